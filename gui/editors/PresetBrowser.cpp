@@ -15,6 +15,7 @@
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <map>
@@ -66,7 +67,7 @@ PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& brows
     setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
     setIcon(compact ? kCompactTabFace : kIconFace, spec.icon);
     if (!compact)
-        setCaption(spec.caption);
+        setCaption(WindowTexts::text(spec.caption));
     available_ = spec.group == -1 || (spec.group >= 0 && model != nullptr && model->itemById(spec.group) != nullptr);
     if (!available_ || model == nullptr)
         return;
@@ -102,20 +103,21 @@ void PresetTabButton::itemStateChanged()
 PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, SettingsItem* clearRecentItem,
                              bool compact)
     : context_(context), dialog_(dialog), model_(dialog.model()), compact_(compact), tabBar_(0), choiceBar_(0),
-      header_(0), noResults_(context, 4, std::string(kNoResults), LABEL_PLAIN, true, 0, -1),
-      hint_(context, 4, std::string(kVuruHint), LABEL_WRAPPED, true, -1, -1), scroll_(&switch_, false)
+      header_(0), noResults_(context, 4, WindowTexts::text(kNoResults), LABEL_PLAIN, true, 0, -1),
+      hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, -1, -1), scroll_(&switch_, false)
 {
     search_.reserve(64);
+    clearHint_ = utf8ToCodePoints(WindowTexts::text(kClearHint));
     filter_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kFilterGlyph,
                                                   [this](int32_t v) { onFilterChosen(v); });
-    filter_->addOption("Show everything", kShowEverything);
-    filter_->addOption("Show built-in", kShowBuiltIn);
-    filter_->addOption("Show user-saved", kShowUserSaved);
+    filter_->addOption(WindowTexts::text("Show everything"), kShowEverything);
+    filter_->addOption(WindowTexts::text("Show built-in"), kShowBuiltIn);
+    filter_->addOption(WindowTexts::text("Show user-saved"), kShowUserSaved);
     filter_->select(kShowEverything);
     sort_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kSortGlyph, [this](int32_t v) { onSortChosen(v); });
-    sort_->addOption("Sort by time of creation", kSortByCreation);
-    sort_->addOption("Sort alphabetically", kSortByName);
-    sort_->addOption("Sort/filter by last loaded", kSortByLastLoaded);
+    sort_->addOption(WindowTexts::text("Sort by time of creation"), kSortByCreation);
+    sort_->addOption(WindowTexts::text("Sort alphabetically"), kSortByName);
+    sort_->addOption(WindowTexts::text("Sort/filter by last loaded"), kSortByLastLoaded);
     sort_->select(kSortByCreation);
 
     clearClick_.bind(this, &PresetBrowser::onClearClicked);
@@ -412,10 +414,9 @@ bool PresetBrowser::onClearHover(HostWindow* window)
     if (hint == nullptr)
         return hovered;
     if (hovered) {
-        static const std::vector<int32_t> text = utf8ToCodePoints(kClearHint);
         hint->setOwner(clearButton_.get());
         hint->setFace(context_.font(1));
-        hint->setCodePoints(text);
+        hint->setCodePoints(clearHint_);
         const Point pointer = InputState::process().pointerPosition;
         const Widget* layer = hint->parent();
         const Point base = layer != nullptr ? layer->contentOrigin() : Point {};

@@ -10,6 +10,7 @@
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/SwitchPanel.h"
 #include "gui/toolkit/TextLabel.h"
+#include "settings/WindowTexts.h"
 
 #include <array>
 #include <cstdint>
@@ -78,7 +79,7 @@ public:
     // The caption, icon, settings group (-1: none, always available) and active-preset item of
     // a tab.
     struct TabSpec {
-        const char* caption;
+        WindowText caption;
         int32_t icon;
         int32_t group;
         int32_t activeItem;
@@ -164,6 +165,8 @@ private:
     PresetRowGrid grid_;
     TextLabel noResults_;
     TextLabel hint_;
+    // The clear button's hint, in the language the browser was built in.
+    std::vector<int32_t> clearHint_;
     SwitchPanel switch_;
     ScrollPanel scroll_;
     std::unique_ptr<SettingsGroupTree> groupTree_;
