@@ -93,6 +93,16 @@ inline constexpr const char* kTexts[] = {
     "Sort by time of creation",
     "Sort alphabetically",
     "Sort/filter by last loaded",
+    // Read-outs and curve editors.
+    "ASIO Granularity",
+    "Latency",
+    "Set value",
+    "Effective value",
+    "No value found",
+    "Resampling rate (turbo mode)",
+    "Resample rate (turbo mode)",
+    "Resample rate",
+    "Buffer filling",
 };
 
 inline constexpr std::size_t kCount = sizeof kTexts / sizeof kTexts[0];
