@@ -9,6 +9,7 @@
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "gui/toolkit/TextFold.h"
+#include "params/ItemBinding.h"
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -72,14 +73,16 @@ PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& brows
     if (!available_ || model == nullptr)
         return;
     if (SettingsItem* item = model->itemById(spec.activeItem)) {
-        watch_ = std::make_unique<ItemWatch>(item, nullptr, [this] { itemStateChanged(); });
-        watch_->refresh();
+        // The button follows its item's visibility and enabled state; childrenChanged gives it
+        // the look of the item's enabled flag.
+        binding_ = std::make_unique<ItemBinding>(item, this, nullptr);
+        binding_->refresh();
     }
 }
 
 PresetTabButton::~PresetTabButton()
 {
-    watch_.reset();
+    binding_.reset();
 }
 
 bool PresetTabButton::onClicked()
@@ -87,13 +90,15 @@ bool PresetTabButton::onClicked()
     return browser_.selectTab(tab_);
 }
 
-void PresetTabButton::itemStateChanged()
+void PresetTabButton::childrenChanged()
 {
-    const bool enabled = watch_ == nullptr || watch_->item()->effectiveEnabled();
-    // Only the look: a tab whose group cannot be used now still shows its presets (and why).
-    for (Widget* w : std::initializer_list<Widget*> {this, icon(), caption()})
-        if (w != nullptr)
-            w->setState(2, 0, !enabled);
+    SettingsItem* item = binding_ != nullptr ? binding_->boundItem() : nullptr;
+    if (item == nullptr)
+        return;
+    const bool enabled = item->effectiveEnabled();
+    // The dimmed look, not the inactive one: an inactive button takes no click, and a tab whose
+    // group cannot be used now must still open, to show its presets and the hint that says why.
+    setDimmed(!enabled, !enabled);
     if (tab_ == 2)
         browser_.setVuruAvailable(enabled);
 }
@@ -103,8 +108,8 @@ void PresetTabButton::itemStateChanged()
 PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, SettingsItem* clearRecentItem,
                              bool compact)
     : context_(context), dialog_(dialog), model_(dialog.model()), compact_(compact), tabBar_(0), choiceBar_(0),
-      header_(0), noResults_(context, 4, WindowTexts::text(kNoResults), LABEL_PLAIN, true, 0, -1),
-      hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, -1, -1), scroll_(&switch_, false)
+      header_(0), noResults_(context, 4, WindowTexts::text(kNoResults), LABEL_ELIDED, true, 0, -1),
+      hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, 0, -1), scroll_(&switch_, false)
 {
     search_.reserve(64);
     clearHint_ = utf8ToCodePoints(WindowTexts::text(kClearHint));
@@ -157,8 +162,11 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
             }, nullptr);
     }
 
+    // The header and its two bars share one region; "No results" and the hint share another.
+    tabBar_.attachToRegion(context.region(RegionId::tabBar));
     tabBar_.setPacking(0);
     tabBar_.setSizePolicy(3, 4);
+    choiceBar_.attachToRegion(context.region(RegionId::tabBar));
     choiceBar_.setPacking(2);
     choiceBar_.setSizePolicy(0, 4);
     choiceBar_.addChild(&filter_->comboBox());
@@ -170,9 +178,11 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
 
     noResults_.setStyle(context.style(GuiContext::kPanelTextStyle));
     noResults_.setSizePolicy(3, 4);
+    noResults_.attachToRegion(context.region(RegionId::labelCell));
     hint_.setStyle(context.style(GuiContext::kHintStyle));
     hint_.setSizePolicy(3, 4);
     hint_.forceHide();
+    hint_.attachToRegion(context.region(RegionId::labelCell));
     grid_.attachToRegion(context.region(RegionId::browserList));
     switch_.addChild(&noResults_);
     switch_.addChild(&grid_);

@@ -38,15 +38,16 @@ public:
     int tab() const { return tab_; }
     bool available() const { return available_; }
     bool onClicked();
-    // The watched item's enabled state changed.
-    void itemStateChanged();
+    // The bound active-preset item's enabled flag changed: the dimmed look follows it (and, on
+    // the VURU tab, whether the VURU can be used).
+    void childrenChanged() override;
 
 private:
     PresetBrowser& browser_;
     int tab_;
     bool available_ = false;
     MemberDelegate<PresetTabButton> click_;
-    std::unique_ptr<ItemWatch> watch_;
+    std::unique_ptr<ItemBinding> binding_;
 };
 
 // The preset browser of the presets popup: a header with the category tabs ("Recent", "All",

@@ -502,3 +502,58 @@ TEST_F(PresetBrowserTest, ClearButtonTipShowsWhileHoveredAndHidesOnlyItsOwnTip)
     EXPECT_FALSE(tip->forcedHidden()) << "the other widget's tip is not hidden";
     tip->setOwner(nullptr);
 }
+
+// A tab button follows its active-preset item: hidden while the item is, shown again with it;
+// while the item is disabled the button is dimmed and still opens its tab (whose presets, and on
+// the VURU tab the hint, say why the group cannot be used now).
+TEST_F(PresetBrowserTest, TabButtonsFollowTheVisibilityAndEnabledStateOfTheirItems)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    struct Case {
+        int tab;
+        int32_t item;
+    } cases[] = {{0, ID_PRESETPELRO_ACTIVE_CONFIG}, {3, ID_PRESETPELRO_ACTIVE_REPAIR}};
+    for (const Case& c : cases) {
+        SettingsItem* item = model_->itemById(c.item);
+        ASSERT_NE(item, nullptr) << c.tab;
+        PresetTabButton& button = browser.tabButton(c.tab);
+        ASSERT_FALSE(button.hidden()) << c.tab;
+        item->setVisible(false);
+        changePass();
+        EXPECT_TRUE(button.hidden()) << c.tab << ": the button stayed with its item hidden";
+        item->setVisible(true);
+        changePass();
+        EXPECT_FALSE(button.hidden()) << c.tab;
+
+        item->setEnabled(false);
+        changePass();
+        EXPECT_TRUE(button.hasState(2)) << c.tab << ": no dimmed look";
+        EXPECT_TRUE(button.onClicked());
+        EXPECT_EQ(browser.currentTab(), c.tab);
+        item->setEnabled(true);
+        changePass();
+        EXPECT_FALSE(button.hasState(2)) << c.tab;
+        browser.selectTab(4);
+    }
+}
+
+// The header and both its bars share one region, "No results" and the hint another; "No
+// results" elides and the hint wraps.
+TEST_F(PresetBrowserTest, HeaderBarsAndTextsShareTheirRegions)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    ASSERT_EQ(browser.children().size(), 3u);
+    Widget* header = browser.children()[0];
+    ASSERT_NE(header->region(), nullptr);
+    ASSERT_EQ(header->children().size(), 2u);
+    for (Widget* bar : header->children())
+        EXPECT_EQ(bar->region(), header->region());
+    ASSERT_NE(browser.noResultsLabel().region(), nullptr);
+    EXPECT_EQ(browser.hintLabel().region(), browser.noResultsLabel().region());
+    EXPECT_EQ(browser.noResultsLabel().mode(), LABEL_ELIDED);
+    EXPECT_EQ(browser.hintLabel().mode(), LABEL_WRAPPED);
+}
