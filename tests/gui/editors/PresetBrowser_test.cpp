@@ -557,3 +557,40 @@ TEST_F(PresetBrowserTest, HeaderBarsAndTextsShareTheirRegions)
     EXPECT_EQ(browser.noResultsLabel().mode(), LABEL_ELIDED);
     EXPECT_EQ(browser.hintLabel().mode(), LABEL_WRAPPED);
 }
+
+// A preset dialog that shows a preset follows the preset's new texts; when the preset's row is
+// hidden as its texts change, the dialog closes. A row has an extra line under the description,
+// which no preset fills, so it takes no room.
+TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRow)
+{
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    PresetRow* row = rowNamed(browser, "Evening");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->extraLabel().text(), "");
+    EXPECT_EQ(row->children().back(), &row->extraLabel());
+    PresetDialog& dialog = control->dialog();
+    const auto describe = [&](const std::string& text) {
+        ASSERT_TRUE(catalog().lock());
+        listed("Evening")->setDescription(text);
+        catalog().unlock();
+        control->optionsChanged();
+    };
+
+    ASSERT_TRUE(row->onClick());
+    ASSERT_TRUE(dialog.isShowing());
+    describe("Late news");
+    EXPECT_EQ(row->descriptionLabel().text(), "Late news");
+    EXPECT_TRUE(dialog.isShowing());
+    EXPECT_EQ(dialog.entry(PresetInfoEntry::kDescription).value(), "Late news") << "the dialog kept the old text";
+
+    // The search leaves the row out: the next change of its texts closes the dialog.
+    control->searchEntry()->setText("xyz");
+    ASSERT_TRUE(row->hideRequested());
+    describe("Night news");
+    EXPECT_FALSE(dialog.isShowing());
+}
