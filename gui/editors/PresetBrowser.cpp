@@ -126,7 +126,7 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     sort_->select(kSortByCreation);
 
     clearClick_.bind(this, &PresetBrowser::onClearClicked);
-    clearHover_.bind(this, &PresetBrowser::onClearHover);
+    clearHover_.bind(this, &PresetBrowser::onClearButtonHover);
     if (clearRecentItem != nullptr) {
         clearButton_ = std::make_unique<ActionItemButton>(context, clearRecentItem, kIconFace, kClearGlyph, false,
                                                           &clearClick_);
@@ -415,7 +415,7 @@ bool PresetBrowser::onClearClicked()
     return true;
 }
 
-bool PresetBrowser::onClearHover(HostWindow* window)
+bool PresetBrowser::onClearButtonHover(HostWindow* window)
 {
     if (!clearButton_)
         return false;

@@ -134,7 +134,7 @@ public:
 
     // The clear button's click (before its action clears the ranks) and hover hint.
     bool onClearClicked();
-    bool onClearHover(HostWindow* window);
+    bool onClearButtonHover(HostWindow* window);
 
     bool applyHidden(bool notify) override;
 

@@ -481,23 +481,23 @@ TEST_F(PresetBrowserTest, ClearButtonTipShowsWhileHoveredAndHidesOnlyItsOwnTip)
 
     // On the button: the tip.
     window.input().setHoveredWidget(clear);
-    EXPECT_TRUE(browser.onClearHover(&window));
+    EXPECT_TRUE(browser.onClearButtonHover(&window));
     EXPECT_EQ(tip->owner(), clear);
     EXPECT_EQ(codePointsToUtf8(tip->codePoints()), "Clear recently loaded");
     EXPECT_FALSE(tip->forcedHidden());
 
     // Away from it: hidden again.
     window.input().setHoveredWidget(nullptr);
-    EXPECT_FALSE(browser.onClearHover(&window));
+    EXPECT_FALSE(browser.onClearButtonHover(&window));
     EXPECT_TRUE(tip->forcedHidden());
 
     // A tip another widget took over stays.
     window.input().setHoveredWidget(clear);
-    browser.onClearHover(&window);
+    browser.onClearButtonHover(&window);
     Widget other;
     tip->setOwner(&other);
     window.input().setHoveredWidget(nullptr);
-    browser.onClearHover(&window);
+    browser.onClearButtonHover(&window);
     EXPECT_EQ(tip->owner(), &other);
     EXPECT_FALSE(tip->forcedHidden()) << "the other widget's tip is not hidden";
     tip->setOwner(nullptr);
