@@ -93,6 +93,9 @@ inline constexpr const char* kTexts[] = {
     "Sort by time of creation",
     "Sort alphabetically",
     "Sort/filter by last loaded",
+    // The About popup.
+    "A real-time audio processor for radio broadcasting, with a tone-switched RDS encoder feed.",
+    "Thanks to everyone who tested it on air and reported what they heard.",
     // Read-outs and curve editors.
     "ASIO Granularity",
     "Latency",
