@@ -20,8 +20,6 @@ public:
     ItemWatch& operator=(const ItemWatch&) = delete;
 
     SettingsItem* item() const { return item_; }
-    // Brings the watcher in line with the item (both callbacks run).
-    void refresh();
 
     void setHidden(bool hidden) override { (void)hidden; }
     void setEnabled(bool enabled) override { (void)enabled; }
