@@ -22,6 +22,7 @@
 #include "settings/ValueEscaping.h"
 #include "platform/FileSync.h"
 #include "platform/OperatorLines.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1406,6 +1407,7 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     }
     reportedLanguageProblem_.clear();
     translateAll();
+    WindowTexts::take(languageTable_);
     languageLoads_.fetch_add(1, std::memory_order_release);
     return true;
 }
@@ -1428,6 +1430,9 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
                     lines.emplace_back(std::move(key), std::move(text));
             }
         }
+        // The window's own texts (buttons, dialogs, hints) after the items' captions.
+        for (auto& line : WindowTexts::exportLines())
+            lines.push_back(std::move(line));
         std::string where;
         written = writeLanguageFile(firstFolder, secondFolder, name, lines, &where);
         // The operator pressed a button: the file is somewhere, or nowhere, and is told so.

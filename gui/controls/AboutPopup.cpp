@@ -6,6 +6,7 @@
 #include "params/BoundWidget.h"
 #include "params/ItemBinding.h"
 #include "params/SettingsItem.h"
+#include "settings/WindowTexts.h"
 
 namespace {
 
@@ -63,12 +64,14 @@ std::string AboutPopup::versionText()
     return std::string(kProductName) + " version " + kProductVersion + " (September 2023)";
 }
 
-const char* AboutPopup::noticeText()
+std::string AboutPopup::noticeText()
 {
-    return "A real-time audio processor for radio broadcasting, with a tone-switched RDS encoder feed.\n"
-           "Thanks to everyone who tested it on air and reported what they heard.";
+    return WindowTexts::text("A real-time audio processor for radio broadcasting, with a tone-switched RDS encoder feed.")
+           + "\n" + WindowTexts::text("Thanks to everyone who tested it on air and reported what they heard.");
 }
 
+// The credits name the libraries and fonts and quote their copyright and licence notices as
+// their holders give them: they stay as written in every language.
 std::vector<std::string> AboutPopup::creditTexts()
 {
     return {
@@ -112,7 +115,7 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
                        SettingsItem* websiteItem, PageHost& host, ModelAction::Operation openProfile,
                        ModelAction::Operation openHashtag)
     : StandalonePopup(context), row_(1), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
-      notice_(context, 2, std::string(noticeText()), LABEL_WRAPPED, true, -1, -1),
+      notice_(context, 2, noticeText(), LABEL_WRAPPED, true, -1, -1),
       profileAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openProfile)),
       hashtagAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openHashtag)),
       profileButton_(context, kBrandFace, kProfileGlyph, &profileAction_, std::string(), nullptr, false, kSocialStyleCode),

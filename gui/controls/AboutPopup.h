@@ -27,8 +27,8 @@ class AboutPopup : public StandalonePopup {
 public:
     // The product line: the product's name, " version ", the version and the release month.
     static std::string versionText();
-    // The notice and thanks text.
-    static const char* noticeText();
+    // The notice and thanks text, in the language in use.
+    static std::string noticeText();
     // The credits, one text each: the first line names the library and its version, the others
     // its notice and licence.
     static std::vector<std::string> creditTexts();

@@ -2,8 +2,8 @@
 
 #include "params/EnumItem.h"
 #include "params/WidgetKind.h"
+#include "settings/WindowTexts.h"
 
-const char* const EnumItemBinding::kNothingEntered = "-- nothing entered --";
 
 SettingsItem* EnumItemBinding::item() const
 {
@@ -52,6 +52,6 @@ std::string EnumItemBinding::valueText(SettingsItem* item)
 {
     const char* text = item != nullptr ? item->valuePart(0, 0) : nullptr;
     if (text == nullptr || *text == '\0')
-        return kNothingEntered;
+        return WindowTexts::text(kNothingEntered);
     return text;
 }

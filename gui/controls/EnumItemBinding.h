@@ -31,5 +31,5 @@ public:
     // The text the closed drop-down shows: the value part of the item's label, or the
     // placeholder "-- nothing entered --" when it is empty.
     static std::string valueText(SettingsItem* item);
-    static const char* const kNothingEntered;
+    static constexpr const char* kNothingEntered = "-- nothing entered --";
 };

@@ -94,18 +94,22 @@ void EnumOptionList::update()
 {
     SettingsItem* item = binding_.item();
     selectByValue(EnumItemBinding::currentKey(item));
-    dropDown_->showValueText(EnumItemBinding::valueText(item));
+    // A device without a name shows nothing: the list has no "nothing entered" placeholder.
+    const char* text = item != nullptr ? item->valuePart(0, 0) : nullptr;
+    dropDown_->showValueText(text != nullptr ? std::string(text) : std::string());
 }
 
 void EnumOptionList::pick()
 {
     if (!enabled())
         return;
-    if (!EnumItemBinding::applyPick(binding_.enumItem(), value())) {
-        // The list is older than the item's options: show what the item offers now.
-        rebuild();
-        update();
-        return;
+    if (EnumItem* item = binding_.enumItem()) {
+        // A row the item does not offer (the unknown row, or an option that went away before
+        // the list heard of it) is a refused choice: the item stays as it is. The after-choice
+        // hook runs and the list closes all the same; the item's changed options rebuild it.
+        if (value() != EnumItem::kNoValue && EnumItemBinding::offersKey(item, value()))
+            item->activateChoice(value());
+        item->execute(0);
     }
     dropDown_->setOpen(false);
 }

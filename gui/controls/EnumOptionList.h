@@ -15,8 +15,10 @@ class DropDown;
 // a heading). A heading is shown only while an option under it is. Row widgets are kept per
 // value for the list's life: a rebuild reattaches the row of every value it met before (the
 // unknown row of a device choice comes back as the same widget) and only makes rows for new
-// values. Choosing a row stores its value in the item and closes the drop-down; a choice of an
-// option that vanished from the item is refused and the list rebuilt.
+// values. Choosing a row stores its value in the item, runs the item's after-choice hook and
+// closes the drop-down; a choice the item refuses (the unknown row, an option that vanished)
+// leaves the item as it is, and the hook and the close follow all the same. An empty value text
+// leaves both value labels empty.
 class EnumOptionList : public TreeList<int32_t> {
 public:
     EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown* dropDown, SettingsItem* secondItem);

@@ -15,6 +15,7 @@
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
+#include "settings/WindowTexts.h"
 
 #include <cstdio>
 
@@ -66,11 +67,11 @@ PresetNameProblem checkPresetName(const std::string& name)
     return PresetNameProblem::None;
 }
 
-const char* presetNameProblemText(PresetNameProblem problem)
+std::string presetNameProblemText(PresetNameProblem problem)
 {
     switch (problem) {
-    case PresetNameProblem::Path: return "A preset name cannot contain \"/\", \"\\\" or \"..\".";
-    case PresetNameProblem::TooLong: return "The preset name is too long: it can have at most 64 bytes.";
+    case PresetNameProblem::Path: return WindowTexts::text("A preset name cannot contain \"/\", \"\\\" or \"..\".");
+    case PresetNameProblem::TooLong: return WindowTexts::text("The preset name is too long: it can have at most 64 bytes.");
     default: return "";
     }
 }
@@ -128,21 +129,22 @@ PresetDialog::~PresetDialog()
             p->contentBox().removeAllChildren();
 }
 
-std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, const char* caption,
+std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText caption,
                                                      MemberDelegate<PresetDialog>& click, bool (PresetDialog::*member)())
 {
     click.bind(this, member);
     auto button = std::make_unique<ItemButton>(context_, &click);
     button->setLook(context_.style(kButtonStyle), context_.style(kButtonTextStyle));
     button->setIcon(kIconFace, glyph);
-    button->setCaption(caption);
+    button->setCaption(WindowTexts::text(caption));
     return button;
 }
 
-PopupDialog* PresetDialog::makePopup(const char* title, bool question)
+PopupDialog* PresetDialog::makePopup(WindowText title, bool question)
 {
-    PopupDialog* p = question ? static_cast<PopupDialog*>(layer_.newMenuPopup(nullptr, title))
-                              : static_cast<PopupDialog*>(layer_.newPopup(title));
+    const std::string shown = WindowTexts::text(title);
+    PopupDialog* p = question ? static_cast<PopupDialog*>(layer_.newMenuPopup(nullptr, shown))
+                              : static_cast<PopupDialog*>(layer_.newPopup(shown));
     // The dialog shows its title; a question says what it asks in its content.
     if (!question)
         p->createTitleRow(nullptr);
@@ -193,12 +195,12 @@ void PresetDialog::build()
     };
 
     // The three entries, each under its caption in a framed box.
-    const char* captions[] = {"Name", "Author", "Description"};
+    const WindowText captions[] = {"Name", "Author", "Description"};
     BoxContainer* fieldBoxes[3] = {};
     for (int i = 0; i < 3; ++i) {
         entries_[static_cast<size_t>(i)] =
             std::make_unique<PresetInfoEntry>(context_, *this, static_cast<PresetInfoEntry::Field>(i));
-        Widget* caption = keep(makeCaption(captions[i]));
+        Widget* caption = keep(makeCaption(WindowTexts::text(captions[i])));
         fieldBoxes[i] = keepBox(makeBox(1, {caption, entries_[static_cast<size_t>(i)].get()}));
         fieldBoxes[i]->setStyle(context_.style(kFieldBoxStyle));
         if (context_.regions != nullptr)
@@ -215,7 +217,7 @@ void PresetDialog::build()
 
     timeText_ = std::make_unique<TextLabel>(context_, 8, std::string(), LABEL_PLAIN, true, 0, 20);
     timeText_->setStyle(context_.style(kButtonTextStyle));
-    timeBox_ = keepBox(makeBox(1, {keep(makeCaption("Time of creation")), timeText_.get()}));
+    timeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Time of creation"))), timeText_.get()}));
     timeBox_->setStyle(context_.style(kFieldBoxStyle));
 
     // The include list chooses what a save holds; the load list what a load takes.
@@ -240,9 +242,9 @@ void PresetDialog::build()
         named_.push_back(node->row->checkMarks());
         named_.push_back(&node->row->header());
     }
-    includeBox_ = keepBox(makeBox(1, {keep(makeCaption("Select settings to include")), includeList_.get()}));
+    includeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Select settings to include"))), includeList_.get()}));
     includeBox_->setStyle(context_.style(kFieldBoxStyle));
-    BoxContainer* loadBox = keepBox(makeBox(1, {keep(makeCaption("Select settings to load")), loadList_.get()}));
+    BoxContainer* loadBox = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Select settings to load"))), loadList_.get()}));
     loadBox->setStyle(context_.style(kFieldBoxStyle));
     if (context_.regions != nullptr) {
         loadBox->attachToRegion(context_.region(RegionId::dialogBox));
@@ -327,7 +329,7 @@ void PresetDialog::build()
     // The confirmations.
     BoxContainer* confirmBox = keepBox(makeBox(0, {confirmDelete_.get(), confirmCancel_.get()}));
     confirmBox->setPacking(1);
-    deletePopup_->contentBox().addChild(keep(makeCaption("Delete preset")));
+    deletePopup_->contentBox().addChild(keep(makeCaption(WindowTexts::text("Delete preset"))));
     deletePopup_->contentBox().addChild(confirmBox);
     replaceText_ = std::make_unique<TextLabel>(context_, 2, std::string(), LABEL_WRAPPED, true, -1, -1);
     replaceText_->setStyle(context_.style(kButtonTextStyle));
@@ -520,7 +522,8 @@ bool PresetDialog::askReplace(bool exportAfter)
     pendingReplace_ = existing;
     pendingReplaceName_ = existingName;
     pendingExport_ = exportAfter;
-    replaceText_->setText("A preset named \"" + existingName + "\" already exists. Replace it with the current settings?");
+    replaceText_->setText(
+        WindowTexts::format("A preset named \"{}\" already exists. Replace it with the current settings?", {existingName}));
     replacePopup_->show();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/TextEntryField.h"
 #include "gui/toolkit/TextLabel.h"
+#include "settings/WindowTexts.h"
 
 #include <array>
 #include <cstdint>
@@ -33,7 +34,7 @@ enum class PresetNameProblem { None, Empty, Path, TooLong };
 PresetNameProblem checkPresetName(const std::string& name);
 // What the dialog says about a problem; empty for None and Empty (an empty name only marks the
 // entry and disables saving).
-const char* presetNameProblemText(PresetNameProblem problem);
+std::string presetNameProblemText(PresetNameProblem problem);
 
 // The name, author or description entry of the preset dialog. Committing a text (Enter, or a
 // press elsewhere after a change) only makes it the entry's value and lets the dialog check it;
@@ -150,11 +151,11 @@ private:
         std::string creationTimeText;
     };
 
-    std::unique_ptr<ItemButton> makeButton(int32_t glyph, const char* caption, MemberDelegate<PresetDialog>& click,
+    std::unique_ptr<ItemButton> makeButton(int32_t glyph, WindowText caption, MemberDelegate<PresetDialog>& click,
                                            bool (PresetDialog::*member)());
     // A popup on the layer: the dialog's own, with a title row reading the title, or (question)
     // one of its questions, a menu popup without a title row.
-    PopupDialog* makePopup(const char* title, bool question);
+    PopupDialog* makePopup(WindowText title, bool question);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
     std::unique_ptr<BoxContainer> makeBox(int axis, std::initializer_list<Widget*> children);
     void build();

@@ -9,6 +9,7 @@
 #include "params/SettingsItem.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
+#include "settings/WindowTexts.h"
 
 #include <chrono>
 
@@ -92,7 +93,7 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
         saveButton_ = std::make_unique<ItemButton>(context, &saveClick_);
         saveButton_->setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
         saveButton_->setIcon(kIconFace, kSaveGlyph);
-        saveButton_->setCaption("Save current settings as preset...");
+        saveButton_->setCaption(WindowTexts::text("Save current settings as preset..."));
         buttonRow_ = std::make_unique<BoxContainer>(0);
         buttonRow_->setPacking(2);
         buttonRow_->attachToRegion(context.region(RegionId::panelBox));

@@ -41,6 +41,8 @@ ValueEntryField::ValueEntryField(const GuiContext& context, ItemTextInterface* t
 
 ValueEntryField::~ValueEntryField()
 {
+    if (editStateHanded_)
+        text_->setEditState(nullptr);
     HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
     if (hint != nullptr && (hint->owner() == this || (hintOwner_ != nullptr && hint->owner() == hintOwner_))) {
         hint->setOwner(nullptr);
@@ -113,6 +115,8 @@ void ValueEntryField::reloadText()
 
 bool ValueEntryField::loadEditText()
 {
+    text_->setEditState(&editState());
+    editStateHanded_ = true;
     showRefusal(std::string());
     const char* value = text_->hidesSecondText() ? "" : text_->valueText(0);
     const std::vector<int32_t> edited = utf8ToCodePoints(value != nullptr ? value : "");
@@ -121,6 +125,15 @@ bool ValueEntryField::loadEditText()
     codePoints_ = edited;
     refreshText();
     return true;
+}
+
+bool ValueEntryField::restoreText()
+{
+    if (editStateHanded_ && !editModeActive()) {
+        text_->setEditState(nullptr);
+        editStateHanded_ = false;
+    }
+    return TextEntryField::restoreText();
 }
 
 void ValueEntryField::apply()

@@ -38,7 +38,10 @@ public:
     bool resetToFactory();
     bool resetToLastLoaded();
 
+    // An edit begins: the item's text side is handed the edit's state.
     bool loadEditText() override;
+    // The edit ended (or the shown text is put back): the item's text side lets go of the state.
+    bool restoreText() override;
     void apply() override;
     // The refusal is a hint of its control: it goes once the pointer is off the control (or its
     // time is up, wherever the pointer is). Otherwise a value the field shows cut (a long or
@@ -61,6 +64,8 @@ private:
     ItemTextInterface* text_;
     Widget* hintOwner_ = nullptr;
     std::string lastRefusal_;
+    // Whether the item's text side holds this field's edit state.
+    bool editStateHanded_ = false;
     int32_t wantedWidth_ = 0;
     MemberDelegate<ValueEntryField> resetFactoryDelegate_;
     MemberDelegate<ValueEntryField> resetLoadedDelegate_;

@@ -4,6 +4,7 @@
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "settings/ResampleItem.h"
+#include "settings/WindowTexts.h"
 
 #include <cstdio>
 
@@ -22,8 +23,8 @@ ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item
     attachToRegion(context.region(compact_ ? RegionId::meterStrip : RegionId::meterPairWide));
     // The text line lies over the bar, across the whole panel.
     if (!compact_) {
-        textBlock_ = std::make_unique<ValueTextBlock>(context, index_ == 0 ? "Resampling rate (turbo mode)"
-                                                                           : "Buffer filling");
+        textBlock_ = std::make_unique<ValueTextBlock>(context, index_ == 0 ? WindowTexts::text("Resampling rate (turbo mode)")
+                                                                           : WindowTexts::text("Buffer filling"));
         textBlock_->titleLabel().setSizePolicy(0, 3);
         textBlock_->valueLabel().setSizePolicy(1, 3);
         addChild(&textBlock_->textRow());
@@ -53,7 +54,7 @@ void ResamplerReadout::update()
     if (index_ == 0) {
         const bool turbo = resample->isActive();
         const float ratio = resample->ratio();
-        textBlock_->setTitle(turbo ? "Resample rate (turbo mode)" : "Resample rate");
+        textBlock_->setTitle(turbo ? WindowTexts::text("Resample rate (turbo mode)") : WindowTexts::text("Resample rate"));
         const float deviation = (ratio - 1.0f) * 100.0f;
         std::snprintf(text, sizeof text, "%.4f%%", static_cast<double>(deviation));
         textBlock_->setValue(text);

@@ -14,12 +14,6 @@ ItemWatch::~ItemWatch()
     binding_.reset();
 }
 
-void ItemWatch::refresh()
-{
-    if (binding_)
-        binding_->refresh();
-}
-
 void ItemWatch::update()
 {
     if (onValue_)

@@ -9,7 +9,7 @@ class ItemBinding;
 class SettingsItem;
 
 // Follows a settings item for a widget that must not take the item's visibility or enabled
-// state as its own (a preset row follows the active-preset items, a tab button one): the item's
+// state as its own (a preset row follows the active-preset items): the item's
 // value news run onValue, its enabled-state news run onState. It binds on construction and
 // unbinds when it dies, so the item never calls a widget that is gone. GUI thread only.
 class ItemWatch : public BoundWidget {
@@ -20,8 +20,6 @@ public:
     ItemWatch& operator=(const ItemWatch&) = delete;
 
     SettingsItem* item() const { return item_; }
-    // Brings the watcher in line with the item (both callbacks run).
-    void refresh();
 
     void setHidden(bool hidden) override { (void)hidden; }
     void setEnabled(bool enabled) override { (void)enabled; }

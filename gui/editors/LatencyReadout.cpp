@@ -4,6 +4,7 @@
 #include "params/AsioBufferInfoItem.h"
 #include "params/ItemBinding.h"
 #include "params/ItemKinds.h"
+#include "settings/WindowTexts.h"
 
 #include <cstdio>
 
@@ -27,9 +28,9 @@ std::string LatencyReadout::latencyText(float secondsPerSample, int32_t processi
 }
 
 LatencyReadout::LatencyReadout(const GuiContext& context, SettingsItem* item)
-    : BoxContainer(0), granularityTitle_(context, 2, std::string("ASIO Granularity"), LABEL_ELIDED, true, 0, -1),
+    : BoxContainer(0), granularityTitle_(context, 2, WindowTexts::text("ASIO Granularity"), LABEL_ELIDED, true, 0, -1),
       granularityValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10), granularityRow_(0),
-      latencyTitle_(context, 2, std::string("Latency"), LABEL_ELIDED, true, 0, -1),
+      latencyTitle_(context, 2, WindowTexts::text("Latency"), LABEL_ELIDED, true, 0, -1),
       latencyValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 255), latencyRow_(0)
 {
     WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);

@@ -3,6 +3,7 @@
 #include "gui/displays/CurveAxis.h"
 #include "gui/displays/PeqCurveRenderer.h"
 #include "params/PeqCurveItem.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +100,7 @@ void PeqCurveGraph::updateValueReadout()
     const int32_t index = std::clamp(static_cast<int32_t>(std::lround(fraction() * static_cast<float>(count))), 0,
                                      std::max(count - 1, 0));
     const float v = item->pointValue(index);
-    setValueBox_.setText(formatValue("Set value", v, item->millisecondUnit()));
+    setValueBox_.setText(formatValue(WindowTexts::text("Set value").c_str(), v, item->millisecondUnit()));
     const int32_t y1 = areaPosition().y + static_cast<int32_t>(PeqCurveRenderer::valueToY(height, v, *item));
     IconWidget& bullet1 = setValueBox_.bullet();
     const int32_t bw1 = bullet1.size().width / 2;
@@ -109,9 +110,9 @@ void PeqCurveGraph::updateValueReadout()
 
     float e = 0.0f;
     if (effectiveValue(*item, fraction(), e))
-        effectiveValueBox_.setText(formatValue("Effective value", e, item->millisecondUnit()));
+        effectiveValueBox_.setText(formatValue(WindowTexts::text("Effective value").c_str(), e, item->millisecondUnit()));
     else
-        effectiveValueBox_.setText("No value found");
+        effectiveValueBox_.setText(WindowTexts::text("No value found"));
     const int32_t y2 = areaPosition().y + static_cast<int32_t>(PeqCurveRenderer::valueToY(height, e, *item));
     IconWidget& bullet2 = effectiveValueBox_.bullet();
     const int32_t bw2 = bullet2.size().width / 2;

@@ -9,12 +9,14 @@
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "gui/toolkit/TextFold.h"
+#include "params/ItemBinding.h"
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <map>
@@ -66,19 +68,21 @@ PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& brows
     setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
     setIcon(compact ? kCompactTabFace : kIconFace, spec.icon);
     if (!compact)
-        setCaption(spec.caption);
+        setCaption(WindowTexts::text(spec.caption));
     available_ = spec.group == -1 || (spec.group >= 0 && model != nullptr && model->itemById(spec.group) != nullptr);
     if (!available_ || model == nullptr)
         return;
     if (SettingsItem* item = model->itemById(spec.activeItem)) {
-        watch_ = std::make_unique<ItemWatch>(item, nullptr, [this] { itemStateChanged(); });
-        watch_->refresh();
+        // The button follows its item's visibility and enabled state; childrenChanged gives it
+        // the look of the item's enabled flag.
+        binding_ = std::make_unique<ItemBinding>(item, this, nullptr);
+        binding_->refresh();
     }
 }
 
 PresetTabButton::~PresetTabButton()
 {
-    watch_.reset();
+    binding_.reset();
 }
 
 bool PresetTabButton::onClicked()
@@ -86,13 +90,15 @@ bool PresetTabButton::onClicked()
     return browser_.selectTab(tab_);
 }
 
-void PresetTabButton::itemStateChanged()
+void PresetTabButton::childrenChanged()
 {
-    const bool enabled = watch_ == nullptr || watch_->item()->effectiveEnabled();
-    // Only the look: a tab whose group cannot be used now still shows its presets (and why).
-    for (Widget* w : std::initializer_list<Widget*> {this, icon(), caption()})
-        if (w != nullptr)
-            w->setState(2, 0, !enabled);
+    SettingsItem* item = binding_ != nullptr ? binding_->boundItem() : nullptr;
+    if (item == nullptr)
+        return;
+    const bool enabled = item->effectiveEnabled();
+    // The dimmed look, not the inactive one: an inactive button takes no click, and a tab whose
+    // group cannot be used now must still open, to show its presets and the hint that says why.
+    setDimmed(!enabled, !enabled);
     if (tab_ == 2)
         browser_.setVuruAvailable(enabled);
 }
@@ -102,24 +108,25 @@ void PresetTabButton::itemStateChanged()
 PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, SettingsItem* clearRecentItem,
                              bool compact)
     : context_(context), dialog_(dialog), model_(dialog.model()), compact_(compact), tabBar_(0), choiceBar_(0),
-      header_(0), noResults_(context, 4, std::string(kNoResults), LABEL_PLAIN, true, 0, -1),
-      hint_(context, 4, std::string(kVuruHint), LABEL_WRAPPED, true, -1, -1), scroll_(&switch_, false)
+      header_(0), noResults_(context, 4, WindowTexts::text(kNoResults), LABEL_ELIDED, true, 0, -1),
+      hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, 0, -1), scroll_(&switch_, false)
 {
     search_.reserve(64);
+    clearHint_ = utf8ToCodePoints(WindowTexts::text(kClearHint));
     filter_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kFilterGlyph,
                                                   [this](int32_t v) { onFilterChosen(v); });
-    filter_->addOption("Show everything", kShowEverything);
-    filter_->addOption("Show built-in", kShowBuiltIn);
-    filter_->addOption("Show user-saved", kShowUserSaved);
+    filter_->addOption(WindowTexts::text("Show everything"), kShowEverything);
+    filter_->addOption(WindowTexts::text("Show built-in"), kShowBuiltIn);
+    filter_->addOption(WindowTexts::text("Show user-saved"), kShowUserSaved);
     filter_->select(kShowEverything);
     sort_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kSortGlyph, [this](int32_t v) { onSortChosen(v); });
-    sort_->addOption("Sort by time of creation", kSortByCreation);
-    sort_->addOption("Sort alphabetically", kSortByName);
-    sort_->addOption("Sort/filter by last loaded", kSortByLastLoaded);
+    sort_->addOption(WindowTexts::text("Sort by time of creation"), kSortByCreation);
+    sort_->addOption(WindowTexts::text("Sort alphabetically"), kSortByName);
+    sort_->addOption(WindowTexts::text("Sort/filter by last loaded"), kSortByLastLoaded);
     sort_->select(kSortByCreation);
 
     clearClick_.bind(this, &PresetBrowser::onClearClicked);
-    clearHover_.bind(this, &PresetBrowser::onClearHover);
+    clearHover_.bind(this, &PresetBrowser::onClearButtonHover);
     if (clearRecentItem != nullptr) {
         clearButton_ = std::make_unique<ActionItemButton>(context, clearRecentItem, kIconFace, kClearGlyph, false,
                                                           &clearClick_);
@@ -155,8 +162,11 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
             }, nullptr);
     }
 
+    // The header and its two bars share one region; "No results" and the hint share another.
+    tabBar_.attachToRegion(context.region(RegionId::tabBar));
     tabBar_.setPacking(0);
     tabBar_.setSizePolicy(3, 4);
+    choiceBar_.attachToRegion(context.region(RegionId::tabBar));
     choiceBar_.setPacking(2);
     choiceBar_.setSizePolicy(0, 4);
     choiceBar_.addChild(&filter_->comboBox());
@@ -168,9 +178,11 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
 
     noResults_.setStyle(context.style(GuiContext::kPanelTextStyle));
     noResults_.setSizePolicy(3, 4);
+    noResults_.attachToRegion(context.region(RegionId::labelCell));
     hint_.setStyle(context.style(GuiContext::kHintStyle));
     hint_.setSizePolicy(3, 4);
     hint_.forceHide();
+    hint_.attachToRegion(context.region(RegionId::labelCell));
     grid_.attachToRegion(context.region(RegionId::browserList));
     switch_.addChild(&noResults_);
     switch_.addChild(&grid_);
@@ -403,7 +415,7 @@ bool PresetBrowser::onClearClicked()
     return true;
 }
 
-bool PresetBrowser::onClearHover(HostWindow* window)
+bool PresetBrowser::onClearButtonHover(HostWindow* window)
 {
     if (!clearButton_)
         return false;
@@ -412,10 +424,9 @@ bool PresetBrowser::onClearHover(HostWindow* window)
     if (hint == nullptr)
         return hovered;
     if (hovered) {
-        static const std::vector<int32_t> text = utf8ToCodePoints(kClearHint);
         hint->setOwner(clearButton_.get());
         hint->setFace(context_.font(1));
-        hint->setCodePoints(text);
+        hint->setCodePoints(clearHint_);
         const Point pointer = InputState::process().pointerPosition;
         const Widget* layer = hint->parent();
         const Point base = layer != nullptr ? layer->contentOrigin() : Point {};

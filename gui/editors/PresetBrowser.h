@@ -10,6 +10,7 @@
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/SwitchPanel.h"
 #include "gui/toolkit/TextLabel.h"
+#include "settings/WindowTexts.h"
 
 #include <array>
 #include <cstdint>
@@ -37,15 +38,16 @@ public:
     int tab() const { return tab_; }
     bool available() const { return available_; }
     bool onClicked();
-    // The watched item's enabled state changed.
-    void itemStateChanged();
+    // The bound active-preset item's enabled flag changed: the dimmed look follows it (and, on
+    // the VURU tab, whether the VURU can be used).
+    void childrenChanged() override;
 
 private:
     PresetBrowser& browser_;
     int tab_;
     bool available_ = false;
     MemberDelegate<PresetTabButton> click_;
-    std::unique_ptr<ItemWatch> watch_;
+    std::unique_ptr<ItemBinding> binding_;
 };
 
 // The preset browser of the presets popup: a header with the category tabs ("Recent", "All",
@@ -78,7 +80,7 @@ public:
     // The caption, icon, settings group (-1: none, always available) and active-preset item of
     // a tab.
     struct TabSpec {
-        const char* caption;
+        WindowText caption;
         int32_t icon;
         int32_t group;
         int32_t activeItem;
@@ -132,7 +134,7 @@ public:
 
     // The clear button's click (before its action clears the ranks) and hover hint.
     bool onClearClicked();
-    bool onClearHover(HostWindow* window);
+    bool onClearButtonHover(HostWindow* window);
 
     bool applyHidden(bool notify) override;
 
@@ -164,6 +166,8 @@ private:
     PresetRowGrid grid_;
     TextLabel noResults_;
     TextLabel hint_;
+    // The clear button's hint, in the language the browser was built in.
+    std::vector<int32_t> clearHint_;
     SwitchPanel switch_;
     ScrollPanel scroll_;
     std::unique_ptr<SettingsGroupTree> groupTree_;

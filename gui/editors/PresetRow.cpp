@@ -36,7 +36,8 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
       name_(browser.context(), 3, std::string(), LABEL_ELIDED, true, 0, 64),
       author_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64),
       description_(browser.context(), 2, std::string(), LABEL_ELIDED_COMPACT, true, -1, 384),
-      creationTime_(browser.context(), 1, std::string(), LABEL_PLAIN, true, 0, 64)
+      creationTime_(browser.context(), 1, std::string(), LABEL_PLAIN, true, 0, 64),
+      extra_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64)
 {
     const GuiContext& context = browser.context();
     click_.bind(this, &PresetRow::onClick);
@@ -44,7 +45,7 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
     setStyle(context.style(kRowStyle));
     attachToRegion(context.region(RegionId::panelBox));
     setSizePolicy(4, 0);
-    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_}) {
+    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_, &extra_}) {
         label->setStyle(context.style(kTextStyle));
         label->setSizePolicy(4, 0);
     }
@@ -56,6 +57,7 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
         addChild(&author_);
         addChild(&creationTime_);
         addChild(&description_);
+        addChild(&extra_);
     }
 }
 
@@ -73,16 +75,22 @@ void PresetRow::takeFacts(PresetFacts facts)
     const bool textsChanged = facts.name != facts_.name || facts.author != facts_.author
                            || facts.description != facts_.description
                            || facts.creationTimeText != facts_.creationTimeText
-                           || facts.creationTime != facts_.creationTime;
+                           || facts.creationTime != facts_.creationTime || facts.extraText != facts_.extraText;
     const bool vanished = facts_.present && !facts.present;
     facts_ = std::move(facts);
     if (textsChanged)
         fillLabels();
     update();
-    // A preset whose file went can be neither loaded nor deleted: its dialog closes with it.
     PresetDialog& dialog = browser_.dialog();
-    if (vanished && dialog.subject() == record_)
+    if (dialog.subject() != record_ || !dialog.isShowing())
+        return;
+    // A preset whose file went can be neither loaded nor deleted: its dialog closes with it.
+    // Otherwise the dialog follows the preset's new texts.
+    applyVisibilityRule();
+    if (vanished || hidden())
         dialog.closeIfCurrent();
+    else if (textsChanged)
+        dialog.showForPreset(record_, dialog.mode());
 }
 
 void PresetRow::fillLabels()
@@ -94,6 +102,7 @@ void PresetRow::fillLabels()
     author_.setText(facts_.author);
     creationTime_.setText(facts_.creationTime != 0 ? facts_.creationTimeText : std::string());
     description_.setText(facts_.description, true);
+    extra_.setText(facts_.extraText);
     if (Screen* screen = browser_.context().screen)
         screen->nameWidget(this, "preset:" + facts_.name);
     // New texts are searched again.

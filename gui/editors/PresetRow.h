@@ -24,6 +24,8 @@ struct PresetFacts {
     bool builtIn = false;
     bool present = true;
     int32_t recentRank = -1;
+    // A further line under the description; no preset fills it today.
+    std::string extraText;
     // Whether the preset holds the settings group of a category tab (tabs 2 to 5).
     std::array<bool, 6> inTab {};
 
@@ -31,7 +33,8 @@ struct PresetFacts {
 };
 
 // One preset in the preset browser: a clickable row with the preset's name and, unless the
-// browser is compact, its author, creation time and description. It keeps case-folded copies of
+// browser is compact, its author, creation time, description and an extra line (which no preset
+// fills, so it takes no room). It keeps case-folded copies of
 // the name, author and description, in which it finds the browser's search text (every
 // occurrence, overlapping ones too, highlighted); it decides from the browser's tab, filter,
 // sort choice and search text whether it is shown; it has the look of the active preset when
@@ -50,7 +53,9 @@ public:
     PresetRecord* record() const { return record_; }
     const PresetFacts& facts() const { return facts_; }
     // Takes the record's facts afresh; the caller holds the catalogue's list mutex. The texts
-    // are folded and shown again only when they changed.
+    // are folded and shown again only when they changed: a preset whose texts were saved anew
+    // shows them at once, not only after the next start. A preset dialog that shows the preset
+    // then follows it (it shows the new texts) or, when the row is now hidden, closes.
     void takeFacts(PresetFacts facts);
 
     bool matchesSearch() const { return matchesSearch_; }
@@ -70,6 +75,7 @@ public:
     HighlightLabel& authorLabel() { return author_; }
     HighlightLabel& descriptionLabel() { return description_; }
     TextLabel& creationTimeLabel() { return creationTime_; }
+    TextLabel& extraLabel() { return extra_; }
 
     // The active-preset look: state bit 16 on every row but the current tab's active preset.
     void update() override;
@@ -87,6 +93,7 @@ private:
     HighlightLabel author_;
     HighlightLabel description_;
     TextLabel creationTime_;
+    TextLabel extra_;
     bool matchesSearch_ = true;
     std::vector<int32_t> foldedName_;
     std::vector<int32_t> foldedAuthor_;

@@ -4,6 +4,7 @@
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/StandalonePopup.h"
 #include "gui/toolkit/Screen.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -113,8 +114,8 @@ FileDialog::FileDialog(const GuiContext& context, PanelWidget& overlay)
       title_(context, kTitleFont, std::string(), LABEL_PLAIN, false, 0, -1),
       folderText_(context, kCaptionFont, std::string(), LABEL_ELIDED, false, 8, -1), listBox_(1),
       listScroll_(context, &listBox_, false),
-      nameCaption_(context, kCaptionFont, std::string("File name:"), LABEL_PLAIN, false, 0, -1), nameBox_(1),
-      typeCaption_(context, kCaptionFont, std::string("Files of type:"), LABEL_PLAIN, false, 0, -1),
+      nameCaption_(context, kCaptionFont, WindowTexts::text("File name:"), LABEL_PLAIN, false, 0, -1), nameBox_(1),
+      typeCaption_(context, kCaptionFont, WindowTexts::text("Files of type:"), LABEL_PLAIN, false, 0, -1),
       typeText_(context, 2, std::string(), LABEL_ELIDED, false, 8, -1), typeBox_(1),
       message_(context, 2, std::string(), LABEL_WRAPPED, true, -1, -1), buttonRow_(0),
       replaceText_(context, 2, std::string(), LABEL_WRAPPED, false, -1, -1), questionRow_(0)
@@ -212,10 +213,10 @@ void FileDialog::build()
     cancelClick_.bind(this, &FileDialog::cancel);
     replaceClick_.bind(this, &FileDialog::replaceConfirmed);
     keepClick_.bind(this, &FileDialog::replaceDeclined);
-    ok_ = makeButton(kOpenGlyph, "Open", &okClick_);
-    cancel_ = makeButton(kCancelGlyph, "Cancel", &cancelClick_);
-    replace_ = makeButton(kSaveGlyph, "Yes", &replaceClick_);
-    keep_ = makeButton(kCancelGlyph, "No", &keepClick_);
+    ok_ = makeButton(kOpenGlyph, WindowTexts::text("Open"), &okClick_);
+    cancel_ = makeButton(kCancelGlyph, WindowTexts::text("Cancel"), &cancelClick_);
+    replace_ = makeButton(kSaveGlyph, WindowTexts::text("Yes"), &replaceClick_);
+    keep_ = makeButton(kCancelGlyph, WindowTexts::text("No"), &keepClick_);
     buttonRow_.setPacking(1);
     buttonRow_.addChild(ok_.get());
     buttonRow_.addChild(cancel_.get());
@@ -291,10 +292,10 @@ bool FileDialog::open(Kind kind, const std::string& filter, const std::string& d
             start = semicolon + 1;
         }
     }
-    typeText_.setText(description.empty() ? std::string("All files") : description);
-    title_.setText(kind == Kind::Open ? "Open" : "Save As");
+    typeText_.setText(description.empty() ? WindowTexts::text("All files") : description);
+    title_.setText(kind == Kind::Open ? WindowTexts::text("Open") : WindowTexts::text("Save As"));
     ok_->setIcon(kIconFace, kind == Kind::Open ? kOpenGlyph : kSaveGlyph);
-    ok_->setCaption(kind == Kind::Open ? "Open" : "Save");
+    ok_->setCaption(kind == Kind::Open ? WindowTexts::text("Open") : WindowTexts::text("Save"));
     answer_ = std::move(answer);
     pendingPath_.clear();
 
@@ -371,7 +372,7 @@ bool FileDialog::enterFolder(const std::string& path)
     const std::string target = resolve(path);
     std::string reason;
     if (!readFolder(target, reason)) {
-        setMessage("The folder " + target + " cannot be read: " + reason + ".");
+        setMessage(WindowTexts::format("The folder {} cannot be read: {}.", {target, reason}));
         return false;
     }
     folder_ = target;
@@ -473,7 +474,7 @@ bool FileDialog::accept()
         path += defaultExtension_;
     if (kind_ == Kind::Open) {
         if (!fs::is_regular_file(path, ec)) {
-            setMessage("File not found: " + path + ". Check the file name and try again.");
+            setMessage(WindowTexts::format("File not found: {}. Check the file name and try again.", {path}));
             return false;
         }
         finish(true, path);
@@ -481,17 +482,18 @@ bool FileDialog::accept()
     }
     const std::string parent = fs::path(path).parent_path().string();
     if (!fs::is_directory(parent, ec)) {
-        setMessage("The folder " + parent + " does not exist.");
+        setMessage(WindowTexts::format("The folder {} does not exist.", {parent}));
         return false;
     }
     if (fs::is_directory(path, ec)) {
-        setMessage(path + " is a folder.");
+        setMessage(WindowTexts::format("{} is a folder.", {path}));
         return false;
     }
     if (fs::exists(fs::symlink_status(path, ec))) {
         // Replacing a file is what the user confirms first.
         pendingPath_ = path;
-        replaceText_.setText(fs::path(path).filename().string() + " already exists.\nDo you want to replace it?");
+        replaceText_.setText(WindowTexts::format("{} already exists.", {fs::path(path).filename().string()}) + "\n"
+                              + WindowTexts::text("Do you want to replace it?"));
         question_->show();
         return true;
     }

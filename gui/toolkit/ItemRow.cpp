@@ -6,7 +6,7 @@
 #include "gui/toolkit/MeterBar.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupDialog.h"
-#include "gui/toolkit/TitleRow.h"
+#include "gui/toolkit/ItemTitleBar.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item) : BoxContainer(1), List
     setSizePolicy(4, 0);
     setPacking(1);
     if (item != nullptr) {
-        title_ = std::make_unique<TitleRow>(context, item, false);
+        title_ = std::make_unique<ItemTitleBar>(context, item, false);
         addChild(title_.get());
     }
     rowBox_.attachToRegion(context.region(RegionId::blockGrid));
@@ -45,7 +45,7 @@ ItemRow::~ItemRow()
     for (Widget* cell : cells)
         rowBox_.removeChild(cell);
     if (expander_ && title_)
-        title_->monitorGroup().removeChild(expander_.get());
+        title_->controlBox().removeChild(expander_.get());
     expander_.reset();
     lists_.clear();
     groups_.clear();

@@ -5,7 +5,7 @@
 #include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ListGroup.h"
-#include "gui/toolkit/TitleRow.h"
+#include "gui/toolkit/ItemTitleBar.h"
 
 #include <memory>
 
@@ -35,7 +35,7 @@ public:
     bool expanded() const { return expanded_; }
     // Expands or folds every menu and group of the row, and the row itself when it folds.
     void setExpandedAll(bool expanded) override;
-    TitleRow* titleArea() { return title_.get(); }
+    ItemTitleBar* titleArea() { return title_.get(); }
     GridContainer& rowBox() { return rowBox_; }
 
     bool isHideRequested() override;
@@ -45,7 +45,7 @@ private:
     bool onExpanderMove(HostWindow* window);
     void showExpanded(bool expanded);
 
-    std::unique_ptr<TitleRow> title_;
+    std::unique_ptr<ItemTitleBar> title_;
     GridContainer rowBox_;
     std::unique_ptr<IconSwitch> expander_;
     bool expanded_ = true;

@@ -1,7 +1,9 @@
 #include "gui/toolkit/LastLoadedLegend.h"
 
+#include "settings/WindowTexts.h"
+
 LastLoadedLegend::LastLoadedLegend(const GuiContext& context)
-    : label_(context, 1, std::string("Last loaded value"), LABEL_PLAIN, true, -1, -1)
+    : label_(context, 1, WindowTexts::text("Last loaded value"), LABEL_PLAIN, true, -1, -1)
 {
     label_.setFreePlacement(true);
     label_.attachToRegion(context.region(47));

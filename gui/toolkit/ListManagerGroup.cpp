@@ -3,6 +3,7 @@
 #include "gui/toolkit/PopupDialog.h"
 #include "params/ItemBinding.h"
 #include "params/ListManagerItem.h"
+#include "settings/WindowTexts.h"
 
 EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerGroup* group, int32_t index)
     : ItemButton(context, nullptr, nullptr, 0, false), group_(group), index_(index)
@@ -43,7 +44,7 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     addButton_.setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
     // Icon and caption in one look, which dims both while the button cannot act.
     addButton_.setIcon(14, 0xF0FE)->setStyle(context.style(117));
-    addButton_.setCaption("Add item");
+    addButton_.setCaption(WindowTexts::text("Add item"));
     addButton_.caption()->setStyle(context.style(117));
     buttonBar_.attachToRegion(context.region(2));
     buttonBar_.addChild(&addButton_);

@@ -9,6 +9,7 @@
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
 #include "params/ShortLabel.h"
+#include "settings/WindowTexts.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void ListWidget::makeExpander()
         spacer_ = std::make_unique<Widget>();
         // Without a caption of its own the list names what its expander opens.
         if (caption_ && caption_->codePoints().empty()) {
-            caption_->setText(kStandInCaption);
+            caption_->setText(WindowTexts::text(kStandInCaption));
             standInCaption_ = true;
             caption_->setForcedShown(anySelectableVisible_);
         }

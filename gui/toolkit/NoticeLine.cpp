@@ -1,5 +1,7 @@
 #include "gui/toolkit/NoticeLine.h"
 
+#include "settings/WindowTexts.h"
+
 #include <algorithm>
 
 namespace {
@@ -91,7 +93,7 @@ void NoticeLine::showCurrent()
 {
     const std::size_t shown = shownIndex();
     const std::string text = shown < lines_.size() ? lines_[shown].text : std::string();
-    const std::string more = lines_.size() > 1 ? "(" + std::to_string(lines_.size() - 1) + " more)" : std::string();
+    const std::string more = lines_.size() > 1 ? WindowTexts::format("({} more)", {std::to_string(lines_.size() - 1)}) : std::string();
     if (text == label_.text() && more == count_.text())
         return;
     label_.setText(text);

@@ -8,11 +8,10 @@
 #include "gui/toolkit/Screen.h"
 #include "params/SettingsItem.h"
 #include "params/ShortLabel.h"
+#include "settings/WindowTexts.h"
 
 #include <cstdio>
 
-const char* const PageNavigator::kPreviousPageTooltip = "Previous page (Alt + Left)";
-const char* const PageNavigator::kNextPageTooltip = "Next page (Alt + Right)";
 
 namespace {
 
@@ -184,7 +183,7 @@ void PageNavigator::activeChanged(Page* page, bool active)
         }
 }
 
-bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const char* tooltip)
+bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const std::string& tooltip)
 {
     const bool hovered = button->applyCursor(window);
     const bool show = hovered && !button->inactive();
@@ -208,10 +207,10 @@ bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const
 
 bool PageNavigator::onBackHover(HostWindow* window)
 {
-    return onHistoryHover(window, back_.get(), kPreviousPageTooltip);
+    return onHistoryHover(window, back_.get(), WindowTexts::text(kPreviousPageTooltip));
 }
 
 bool PageNavigator::onForwardHover(HostWindow* window)
 {
-    return onHistoryHover(window, forward_.get(), kNextPageTooltip);
+    return onHistoryHover(window, forward_.get(), WindowTexts::text(kNextPageTooltip));
 }

@@ -6,6 +6,7 @@
 #include "gui/toolkit/NavigatorEntry.h"
 #include "gui/toolkit/PageListener.h"
 #include "gui/toolkit/PageTree.h"
+#include "settings/WindowTexts.h"
 
 #include <memory>
 #include <string>
@@ -56,15 +57,15 @@ public:
     const std::vector<std::unique_ptr<NavigatorLevel>>& levels() const { return levels_; }
     PageRegistry* registry() const { return registry_; }
 
-    static const char* const kPreviousPageTooltip;
-    static const char* const kNextPageTooltip;
+    static constexpr const char* kPreviousPageTooltip = "Previous page (Alt + Left)";
+    static constexpr const char* kNextPageTooltip = "Next page (Alt + Right)";
 
 private:
     NavigatorLevel* levelOf(Page* parent);
     // Notes the level a page is the level page of, or a row of the tree of (the first one).
     void noteLevel(Page* page, NavigatorLevel* level);
     void reportMissingParent(Page* page, Page* parent) const;
-    bool onHistoryHover(HostWindow* window, ItemButton* button, const char* tooltip);
+    bool onHistoryHover(HostWindow* window, ItemButton* button, const std::string& tooltip);
 
     PageRegistry* registry_;
     GuiContext context_;

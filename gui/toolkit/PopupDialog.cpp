@@ -99,11 +99,11 @@ SettingsItem* PopupDialog::item() const
     return binding_ ? binding_->item() : nullptr;
 }
 
-TitleRow* PopupDialog::createTitleRow(SettingsItem* titleItem)
+ItemTitleBar* PopupDialog::createTitleRow(SettingsItem* titleItem)
 {
     if (titleRow_)
         removeChild(titleRow_.get());
-    titleRow_ = std::make_unique<TitleRow>(context_, titleItem, true);
+    titleRow_ = std::make_unique<ItemTitleBar>(context_, titleItem, true);
     // The title is the popup's first child; what stands below it (a page's meter bar, the body)
     // follows in its order.
     const std::vector<Widget*> below = children_;

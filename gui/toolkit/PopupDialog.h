@@ -5,7 +5,7 @@
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/ScrollPanel.h"
-#include "gui/toolkit/TitleRow.h"
+#include "gui/toolkit/ItemTitleBar.h"
 
 #include <memory>
 #include <string>
@@ -48,8 +48,8 @@ public:
 
     // Replaces the title row by a large one for the item; returns it. The page's title stands
     // above everything else of the page.
-    virtual TitleRow* createTitleRow(SettingsItem* titleItem);
-    TitleRow* titleRow() const { return titleRow_.get(); }
+    virtual ItemTitleBar* createTitleRow(SettingsItem* titleItem);
+    ItemTitleBar* titleRow() const { return titleRow_.get(); }
     // A new section row for the item (null: a section without title).
     ItemRow* addItemRow(SettingsItem* item);
     // Appends a widget to the content box in the popup content look.
@@ -116,7 +116,7 @@ protected:
     BoxContainer contentBox_;
     ScrollPanel scroll_;
     PanelWidget body_;
-    std::unique_ptr<TitleRow> titleRow_;
+    std::unique_ptr<ItemTitleBar> titleRow_;
     uint8_t fillMode_ = 1;
     std::vector<ListGroup*> listGroups_;
     std::vector<std::unique_ptr<ItemRow>> rows_;

@@ -60,7 +60,7 @@ bool PopupHost::showPage(PopupDialog* popup)
             inner->closeIfCurrent();
     if (popup != nullptr) {
         popup->reveal();
-        if (TitleRow* title = popup->titleRow()) {
+        if (ItemTitleBar* title = popup->titleRow()) {
             closeIcon_.setSizePolicy(2, 3);
             closeIcon_.setStyle(context_.style(GuiContext::kTitleCloseIconStyle));
             closeIcon_.detachFromRegion();

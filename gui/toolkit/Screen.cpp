@@ -35,6 +35,7 @@
 #include "params/WidgetKind.h"
 #include "platform/FileSync.h"
 #include "platform/TypeName.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -425,7 +426,7 @@ void Screen::setHomePage(std::string address, Opener opener)
 
 bool Screen::openHomePage()
 {
-    return openAddress(homePage_, "No home page address is set.");
+    return openAddress(homePage_, WindowTexts::text("No home page address is set."));
 }
 
 void Screen::setSocialPages(std::string profile, std::string hashtag)
@@ -436,18 +437,18 @@ void Screen::setSocialPages(std::string profile, std::string hashtag)
 
 bool Screen::openSocialPage(int which)
 {
-    return which == 0 ? openAddress(socialPages_[0], "No social-media profile page address is set.")
-                      : openAddress(socialPages_[1], "No social-media hashtag page address is set.");
+    return which == 0 ? openAddress(socialPages_[0], WindowTexts::text("No social-media profile page address is set."))
+                      : openAddress(socialPages_[1], WindowTexts::text("No social-media hashtag page address is set."));
 }
 
-bool Screen::openAddress(const std::string& address, const char* missing)
+bool Screen::openAddress(const std::string& address, const std::string& missing)
 {
     // What cannot be opened is said in the window too, where the press was made.
     std::string problem;
     if (address.empty())
         problem = missing;
     else if (!openAddress_)
-        problem = "Web pages cannot be opened here: " + address;
+        problem = WindowTexts::format("Web pages cannot be opened here: {}", {address});
     else if (openAddress_(address, problem))
         return true;
     std::fprintf(stderr, "%s\n", problem.c_str());

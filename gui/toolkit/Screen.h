@@ -178,7 +178,7 @@ private:
     bool hintUnderNotice() const;
     // Opens an address with the opener; without an address (or opener), or when the opener
     // cannot start, the problem goes to standard error and the notice line.
-    bool openAddress(const std::string& address, const char* missing);
+    bool openAddress(const std::string& address, const std::string& missing);
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;
     // The rows of an open drop-down for the widget map, under the drop-down's key.

@@ -375,7 +375,7 @@ void ScreenReader::readPage(const json& entry, Page* parent, const std::string& 
     if (const json* bar = optional(entry, "meterBar"); bar != nullptr && content != nullptr)
         readMeterBar(*bar, content->createMeterBar(), child(path, "meterBar"));
     if (const json* title = optional(entry, "pageTitle")) {
-        TitleRow* row = page->createTitleRow(pageItem);
+        ItemTitleBar* row = page->createTitleRow(pageItem);
         readTitleWidgets(*title, row, page->host(), child(path, "pageTitle"));
     }
     forEach(required(entry, "pageContents", path), child(path, "pageContents"), [&](const json& el, const std::string& at) {
@@ -660,7 +660,7 @@ void ScreenReader::readTogglePage(const json& entry, ItemContainer* container, W
     }
     const bool advanced = optionalFlag(entry, "advanced", path);
     PopupDialog* popup = screen_->addTogglePage(pageItem, titleItem, container, advanced, placement);
-    TitleRow* row = popup->createTitleRow(titleItem);
+    ItemTitleBar* row = popup->createTitleRow(titleItem);
     if (title != nullptr)
         if (const json* contents = optional(*title, "titleContents"))
             readTitleWidgets(*contents, row, popup->host(), child(titlePath, "titleContents"));
@@ -668,9 +668,9 @@ void ScreenReader::readTogglePage(const json& entry, ItemContainer* container, W
     leave();
 }
 
-void ScreenReader::readTitleWidgets(const json& object, TitleRow* titleRow, Widget* host, const std::string& path)
+void ScreenReader::readTitleWidgets(const json& object, ItemTitleBar* titleRow, Widget* host, const std::string& path)
 {
-    const bool large = titleRow->large();
+    const bool large = titleRow->inPopup();
     const struct {
         const char* key;
         int32_t glyph;

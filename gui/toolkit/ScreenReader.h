@@ -19,7 +19,7 @@ class Page;
 class PopupDialog;
 class Screen;
 class SettingsItem;
-class TitleRow;
+class ItemTitleBar;
 class Widget;
 class ItemRow;
 
@@ -105,7 +105,7 @@ private:
                    const std::string& path);
     void readTogglePage(const nlohmann::json& entry, ItemContainer* container, WidgetPlacement placement,
                         const std::string& path);
-    void readTitleWidgets(const nlohmann::json& object, TitleRow* titleRow, Widget* host, const std::string& path);
+    void readTitleWidgets(const nlohmann::json& object, ItemTitleBar* titleRow, Widget* host, const std::string& path);
     void buildNotices(const ScreenOptions& options);
     WidgetPlacement basePlacement(ItemContainer* container) const;
 

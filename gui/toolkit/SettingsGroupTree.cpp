@@ -6,6 +6,7 @@
 #include "params/SettingsItem.h"
 #include "params/SubLevelItem.h"
 #include "settings/PresetRecord.h"
+#include "settings/WindowTexts.h"
 
 #include <cstdio>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 std::string captionOf(const ContentGroupNode& group, SettingsItem* item)
 {
     if (group.isOtherNode())
-        return SettingsGroupTree::kOtherCaption;
+        return WindowTexts::text(SettingsGroupTree::kOtherCaption);
     if (auto* sub = dynamic_cast<SubLevelItem*>(item)) {
         if (sub->groupTitle() != nullptr)
             return sub->groupTitle();

@@ -2,11 +2,11 @@
 
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupHost.h"
-#include "gui/toolkit/TitleRow.h"
+#include "gui/toolkit/ItemTitleBar.h"
 
-TitleRow* StandalonePopup::createTitleRow(SettingsItem* titleItem)
+ItemTitleBar* StandalonePopup::createTitleRow(SettingsItem* titleItem)
 {
-    TitleRow* row = PopupDialog::createTitleRow(titleItem);
+    ItemTitleBar* row = PopupDialog::createTitleRow(titleItem);
     row->makeCompact();
     if (titleItem == nullptr && !title_.empty())
         row->caption().setText(title_);

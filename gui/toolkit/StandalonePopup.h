@@ -12,7 +12,7 @@ class StandalonePopup : public PopupDialog {
 public:
     explicit StandalonePopup(const GuiContext& context) : PopupDialog(context) {}
 
-    TitleRow* createTitleRow(SettingsItem* titleItem) override;
+    ItemTitleBar* createTitleRow(SettingsItem* titleItem) override;
     bool applyHidden(bool notify) override;
 
 protected:

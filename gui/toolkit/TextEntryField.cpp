@@ -222,6 +222,7 @@ void TextEntryField::setCaret(int32_t index, bool moveGoal)
         goalIndex_ = index;
     const bool wasActive = editModeActive_ || !selections_.empty();
     caret_ = index;
+    editState_.position = caret_ >= 0 ? caret_ : -1;
     scrollToCaret();
     setState(8, 0, caret_ >= 0);
     if (caret_ >= 0) {

@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/TextLabel.h"
+#include "params/ItemTextInterface.h"
 
 #include <functional>
 #include <string>
@@ -65,6 +66,8 @@ public:
     // The dimmed look (state bit 2), and no editing while it is on.
     void setInactive(bool inactive);
     void setCaret(int32_t index, bool moveGoal = true);
+    // The open edit's state for the item's text side: the caret's place, -1 while none.
+    const ItemTextInterface::EditState& editState() const { return editState_; }
     void setSelection(int32_t a, int32_t b);
     void addSelectionRange(CharRange range);
     void collapseSelection();
@@ -178,6 +181,7 @@ private:
     bool editModeActive_ = false;
     bool modified_ = false;
     int32_t caret_ = kNone;
+    ItemTextInterface::EditState editState_;
     int32_t goalIndex_ = kNone;
     int32_t pressIndex_ = kNone;
     Rect caretRect_ {};

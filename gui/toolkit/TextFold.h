@@ -7,7 +7,9 @@
 // Case folding for searches and name comparisons: a code point lower-cased by the Unicode case
 // tables of the C.UTF-8 locale (only A to Z where the system has no such locale), whatever
 // locale the process runs in. Searched texts and search texts are folded alike, so a match is a
-// plain comparison of folded code points. Any thread.
+// plain comparison of folded code points. The whole code point is folded and kept: cut to its
+// low 16 bits, a character beyond U+FFFF would fold as another one (U+1F600 as U+F600) and be
+// found where it is not. Any thread.
 int32_t foldCodePoint(int32_t codePoint);
 // Every code point of the text folded.
 std::vector<int32_t> foldCodePoints(const std::vector<int32_t>& text);

@@ -2,6 +2,7 @@
 
 #include "gui/host/HostWindow.h"
 #include "gui/toolkit/TooltipEntry.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 
@@ -64,12 +65,12 @@ TooltipPopup::TooltipPopup(const GuiContext& context) : BoxContainer(1), context
     setFreePlacement(true);
     setSizePolicy(0, 0);
     entries_.reserve(6);
-    addEntry(3, 0xF0E2, "Reset to last loaded value", false);
-    addEntry(4, 0xF0E2, "Reset to factory default", true);
-    addEntry(0, 0xF304, "Type a value", false);
-    addEntry(1, 0xF0EA, "Paste from clipboard", false);
-    addEntry(2, 0xF0C5, "Copy to clipboard", true);
-    addEntry(5, 0xF059, "What is this?", false);
+    addEntry(3, 0xF0E2, WindowTexts::text("Reset to last loaded value"), false);
+    addEntry(4, 0xF0E2, WindowTexts::text("Reset to factory default"), true);
+    addEntry(0, 0xF304, WindowTexts::text("Type a value"), false);
+    addEntry(1, 0xF0EA, WindowTexts::text("Paste from clipboard"), false);
+    addEntry(2, 0xF0C5, WindowTexts::text("Copy to clipboard"), true);
+    addEntry(5, 0xF059, WindowTexts::text("What is this?"), false);
     subscribeMessage(EVENT_ESCAPE, &escape_);
     subscribeMessage(EVENT_LEFT_PRESS, &press_);
     subscribeMessage(EVENT_RIGHT_PRESS, &press_);

@@ -2,6 +2,7 @@
 
 #include "params/ItemKinds.h"
 #include "params/WarningItem.h"
+#include "settings/WindowTexts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int32_t kCaptionMinimumCharacters = 5;
 
 WarningOptOutBox::WarningOptOutBox(const GuiContext& context, WarningItem* warning)
     : BoxContainer(0), warning_(warning), marks_(*context.regions, kCheckFace, kSquareCheck, kCheckFace, kSquare),
-      caption_(context, 1, std::string(kCaption), LABEL_ELIDED, true, kCaptionMinimumCharacters, -1)
+      caption_(context, 1, WindowTexts::text(kCaption), LABEL_ELIDED, true, kCaptionMinimumCharacters, -1)
 {
     press_.bind(this, &WarningOptOutBox::onPress);
     move_.bind(this, &WarningOptOutBox::onMove);

@@ -387,6 +387,77 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
     EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
 }
 
+// The device list: a choice reaches the item, runs the item's after-choice hook and closes the
+// list, and so does a choice the item refuses (the unknown row of a saved device that is gone,
+// an option that went away under the open list), which leaves the item as it is. A device
+// without a name leaves both value labels empty.
+TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
+{
+    class HookedItem : public EnumItem {
+    public:
+        using EnumItem::EnumItem;
+        int32_t execute(int slot) override
+        {
+            hookRuns += slot == 0 ? 1 : 100;
+            return 0;
+        }
+        int hookRuns = 0;
+    };
+    struct Case {
+        const char* name;
+        const char* stored; // null: the listed device 2 is chosen
+        int32_t pick;
+        bool vanishes; // the picked option goes away before the list hears of it
+        const char* valueAfter;
+    } cases[] = {
+        {"listed device", nullptr, 0, false, "HDA Intel PCH"},
+        {"unknown row", "USB Studio", kUnknown, false, "USB Studio (not detected)"},
+        {"vanished option", nullptr, 1, true, "system"},
+    };
+    for (const Case& c : cases) {
+        std::vector<OptionEntry> table = deviceTable();
+        std::vector<OptionEntry> fewer = {table[0], table[1], table[3], table[4]};
+        HookedItem item(&host_, data_.get(), 9051, TYPE_ENUM, table.data(), true, static_cast<int32_t>(table.size()),
+                        10, 2, SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"), ItemLabels("Device|%s"),
+                        true);
+        if (c.stored != nullptr)
+            item.setValue(item.valueForText(0, c.stored));
+        const int32_t before = item.current();
+        auto* box = place<EnumListDropDown>(&item, Point {20, 20});
+        auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+        ASSERT_NE(list, nullptr) << c.name;
+        box->setOpen(true);
+        layout();
+        list->selectByValue(c.pick);
+        ASSERT_EQ(list->value(), c.pick) << c.name;
+        if (c.vanishes) {
+            item.setOptionCount(static_cast<int32_t>(fewer.size()));
+            item.setOptions(fewer.data());
+        }
+        list->pick();
+        EXPECT_EQ(item.hookRuns, 1) << c.name;
+        EXPECT_FALSE(box->isOpen()) << c.name;
+        if (c.pick == 0 && !c.vanishes)
+            EXPECT_EQ(item.current(), 0) << c.name;
+        else
+            EXPECT_EQ(item.current(), before) << c.name << ": a refused choice changed the item";
+        list->update();
+        EXPECT_EQ(box->valueLabel().text(), c.valueAfter) << c.name;
+        control_.reset();
+    }
+
+    // A device whose name is empty: both value labels show nothing, its row stays highlighted.
+    const std::vector<OptionEntry> unnamed {{0, "a", "Alpha"}, {1, "b", ""}};
+    auto* item = makeItem(unnamed, 1, false, true, "Device|%s");
+    auto* box = place<EnumListDropDown>(item, Point {20, 20});
+    EXPECT_EQ(box->valueLabel().text(), "");
+    EXPECT_EQ(box->headerValueLabel().text(), "");
+    auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->currentValueRow(), nullptr);
+    EXPECT_TRUE(list->currentValueRow()->hasState(8));
+}
+
 TEST_F(DropDownTest, CaptionsJoinTheCaptionRegionOfTheControls)
 {
     const std::vector<OptionEntry> options {{0, "a", "Alpha"}};

@@ -194,6 +194,48 @@ TEST_F(TextEntryTest, MaskedTextIsEditedFromEmptyAndNeverCopied)
     EXPECT_EQ(secret->text(), "xy");
 }
 
+// While an edit is open the item's text side holds the field's edit state, whose position is
+// the caret's; it holds it still when the typed text is applied (typing is under way then), and
+// lets go of it when the edit ends, applied or left.
+TEST_F(TextEntryTest, TheItemHoldsTheEditStateWhileTheEditIsOpen)
+{
+    class WatchedText : public StringItem {
+    public:
+        using StringItem::StringItem;
+        void setEditState(const EditState* state) override { state_ = state; }
+        bool setFromText(const char* text, int32_t flag) override
+        {
+            positionAtApply = state_ != nullptr ? state_->position : -1;
+            return StringItem::setFromText(text, flag);
+        }
+        int32_t position() const { return state_ != nullptr ? state_->position : -1; }
+        const EditState* state_ = nullptr;
+        int32_t positionAtApply = -2;
+    };
+    for (const bool escape : {false, true}) {
+        WatchedText item(&host_, data_.get(), 8527, 32, "ab", SettingsKey("Rt"), LabelPair("Rurez"), LabelPair("RT"),
+                         ItemLabels("RadioText|%s"));
+        ValueEntryField entry(context(), &item, true);
+        EXPECT_EQ(item.state_, nullptr);
+        entry.beginEdit(nullptr);
+        ASSERT_NE(item.state_, nullptr) << escape;
+        EXPECT_EQ(item.position(), 2) << "the caret stands after the text";
+        for (int32_t c : {'x', 'y', 'z'}) {
+            InputState::process().typedCharacter = c;
+            entry.insertTypedChar();
+        }
+        EXPECT_EQ(item.position(), 3) << "typing over the selected text";
+        if (escape) {
+            entry.leaveEditMode();
+            EXPECT_EQ(item.positionAtApply, -2) << "leaving the edit applied the text";
+        } else {
+            entry.onEnterKey(nullptr);
+            EXPECT_EQ(item.positionAtApply, 3) << "the text was applied without the edit's state";
+        }
+        EXPECT_EQ(item.state_, nullptr) << escape << ": the item kept the state of an edit that ended";
+    }
+}
+
 TEST_F(TextEntryTest, ControlFollowsItsItemsEditabilityAndEnabledStates)
 {
     auto pi = hex(0x1234);

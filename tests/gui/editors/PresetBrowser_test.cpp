@@ -481,24 +481,116 @@ TEST_F(PresetBrowserTest, ClearButtonTipShowsWhileHoveredAndHidesOnlyItsOwnTip)
 
     // On the button: the tip.
     window.input().setHoveredWidget(clear);
-    EXPECT_TRUE(browser.onClearHover(&window));
+    EXPECT_TRUE(browser.onClearButtonHover(&window));
     EXPECT_EQ(tip->owner(), clear);
     EXPECT_EQ(codePointsToUtf8(tip->codePoints()), "Clear recently loaded");
     EXPECT_FALSE(tip->forcedHidden());
 
     // Away from it: hidden again.
     window.input().setHoveredWidget(nullptr);
-    EXPECT_FALSE(browser.onClearHover(&window));
+    EXPECT_FALSE(browser.onClearButtonHover(&window));
     EXPECT_TRUE(tip->forcedHidden());
 
     // A tip another widget took over stays.
     window.input().setHoveredWidget(clear);
-    browser.onClearHover(&window);
+    browser.onClearButtonHover(&window);
     Widget other;
     tip->setOwner(&other);
     window.input().setHoveredWidget(nullptr);
-    browser.onClearHover(&window);
+    browser.onClearButtonHover(&window);
     EXPECT_EQ(tip->owner(), &other);
     EXPECT_FALSE(tip->forcedHidden()) << "the other widget's tip is not hidden";
     tip->setOwner(nullptr);
+}
+
+// A tab button follows its active-preset item: hidden while the item is, shown again with it;
+// while the item is disabled the button is dimmed and still opens its tab (whose presets, and on
+// the VURU tab the hint, say why the group cannot be used now).
+TEST_F(PresetBrowserTest, TabButtonsFollowTheVisibilityAndEnabledStateOfTheirItems)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    struct Case {
+        int tab;
+        int32_t item;
+    } cases[] = {{0, ID_PRESETPELRO_ACTIVE_CONFIG}, {3, ID_PRESETPELRO_ACTIVE_REPAIR}};
+    for (const Case& c : cases) {
+        SettingsItem* item = model_->itemById(c.item);
+        ASSERT_NE(item, nullptr) << c.tab;
+        PresetTabButton& button = browser.tabButton(c.tab);
+        ASSERT_FALSE(button.hidden()) << c.tab;
+        item->setVisible(false);
+        changePass();
+        EXPECT_TRUE(button.hidden()) << c.tab << ": the button stayed with its item hidden";
+        item->setVisible(true);
+        changePass();
+        EXPECT_FALSE(button.hidden()) << c.tab;
+
+        item->setEnabled(false);
+        changePass();
+        EXPECT_TRUE(button.hasState(2)) << c.tab << ": no dimmed look";
+        EXPECT_TRUE(button.onClicked());
+        EXPECT_EQ(browser.currentTab(), c.tab);
+        item->setEnabled(true);
+        changePass();
+        EXPECT_FALSE(button.hasState(2)) << c.tab;
+        browser.selectTab(4);
+    }
+}
+
+// The header and both its bars share one region, "No results" and the hint another; "No
+// results" elides and the hint wraps.
+TEST_F(PresetBrowserTest, HeaderBarsAndTextsShareTheirRegions)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    ASSERT_EQ(browser.children().size(), 3u);
+    Widget* header = browser.children()[0];
+    ASSERT_NE(header->region(), nullptr);
+    ASSERT_EQ(header->children().size(), 2u);
+    for (Widget* bar : header->children())
+        EXPECT_EQ(bar->region(), header->region());
+    ASSERT_NE(browser.noResultsLabel().region(), nullptr);
+    EXPECT_EQ(browser.hintLabel().region(), browser.noResultsLabel().region());
+    EXPECT_EQ(browser.noResultsLabel().mode(), LABEL_ELIDED);
+    EXPECT_EQ(browser.hintLabel().mode(), LABEL_WRAPPED);
+}
+
+// A preset dialog that shows a preset follows the preset's new texts; when the preset's row is
+// hidden as its texts change, the dialog closes. A row has an extra line under the description,
+// which no preset fills, so it takes no room.
+TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRow)
+{
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    PresetRow* row = rowNamed(browser, "Evening");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->extraLabel().text(), "");
+    EXPECT_EQ(row->children().back(), &row->extraLabel());
+    PresetDialog& dialog = control->dialog();
+    const auto describe = [&](const std::string& text) {
+        ASSERT_TRUE(catalog().lock());
+        listed("Evening")->setDescription(text);
+        catalog().unlock();
+        control->optionsChanged();
+    };
+
+    ASSERT_TRUE(row->onClick());
+    ASSERT_TRUE(dialog.isShowing());
+    describe("Late news");
+    EXPECT_EQ(row->descriptionLabel().text(), "Late news");
+    EXPECT_TRUE(dialog.isShowing());
+    EXPECT_EQ(dialog.entry(PresetInfoEntry::kDescription).value(), "Late news") << "the dialog kept the old text";
+
+    // The search leaves the row out: the next change of its texts closes the dialog.
+    control->searchEntry()->setText("xyz");
+    ASSERT_TRUE(row->hideRequested());
+    describe("Night news");
+    EXPECT_FALSE(dialog.isShowing());
 }

@@ -284,3 +284,132 @@ TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndA
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
 }
+
+// The texts the window's own widgets and dialogs show (buttons, the file dialog, the preset
+// browser's choices, the answers of buttons without an address) are in the export beside the
+// items' captions, and a language that gives them shows them translated.
+TEST_F(ConfigurationWindowTest, TheWindowsOwnTextsAreInTheLanguageExportAndATranslationReachesThem)
+{
+    constexpr int kSchedulerPage = 10183;
+    constexpr int kScheduleSwitch = 6681;
+    constexpr int kScheduleList = 8140;
+    constexpr int kPresetsControl = 11060;
+    constexpr const char* kImport = "14480";
+    constexpr const char* kHomePageButton = "14172";
+    const struct {
+        const char* english;
+        const char* translated;
+    } texts[] = {
+        {"Add item", "Nog een regel toevoegen aan de lijst"},
+        {"Cancel", "Annuleren en terug naar het venster"},
+        {"Save current settings as preset...", "De huidige instellingen als nieuwe voorinstelling bewaren..."},
+        {"Show everything", "Alles tonen"},
+        {"No home page address is set.", "Er is geen adres voor de startpagina ingesteld."},
+    };
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    const fs::path programFolder = home_ / "program";
+    fs::create_directories(programFolder);
+    fs::copy_file(kProgram, programFolder / "zorvikrurez");
+    {
+        std::ofstream language(programFolder / "Nederlands.kpw", std::ios::binary);
+        for (const auto& t : texts)
+            language << t.english << '=' << t.translated << "\r\n";
+    }
+    Child program({(programFolder / "zorvikrurez").string()}, programEnvironment(home_, screen_->name().c_str()));
+    ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program.output();
+
+    // The export holds the window's own texts, each as it shows now.
+    openPage(window, kConfigurationPage);
+    const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
+    int x = 0, y = 0;
+    ASSERT_TRUE(findWidget("10612", x, y, 30000)) << "no language export button";
+    click(window, x, y);
+    for (int i = 0; i < 300 && !fs::exists(exported); ++i)
+        sleepMs(100);
+    ASSERT_TRUE(fs::exists(exported)) << program.output();
+    sleepMs(300);
+    std::ifstream in(exported, std::ios::binary);
+    const std::string text = "\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* own : {"Add item", "Advanced settings", "-- nothing entered --", "No results", "Open", "Save",
+                            "Save As", "Cancel", "File name:", "Previous page (Alt + Left)", "What is this?",
+                            "Show everything", "No home page address is set.", "The folder {} does not exist."})
+        EXPECT_NE(text.find("\n" + std::string(own) + "=" + own + "\r\n"), std::string::npos)
+            << own << " is not in the export";
+
+    // What the texts' widgets show, in English and then in the language: the widths of the
+    // buttons, the texts of the preset filter's options and of the line a button without an
+    // address answers on.
+    const auto mapText = [](std::string t) {
+        std::replace(t.begin(), t.end(), ' ', '_');
+        return t;
+    };
+    const auto widthOf = [&](const std::string& key) {
+        MapEntry e;
+        return findRect(key, e, 30000) ? e.width : 0;
+    };
+    struct Look {
+        int addItem = 0, cancel = 0, save = 0;
+        std::string options;
+        std::string notice;
+    };
+    const auto look = [&] {
+        Look l;
+        if (!findWidget("page:" + std::to_string(kSchedulerPage), x, y, 1000))
+            openPage(window, kConfigurationPage);
+        openPage(window, kSchedulerPage);
+        if (!findWidget("add:" + std::to_string(kScheduleList), x, y, 3000))
+            clickWidget(window, std::to_string(kScheduleSwitch));
+        l.addItem = widthOf("add:" + std::to_string(kScheduleList));
+        openPage(window, kButtonsPage);
+        clickWidget(window, kImport);
+        l.cancel = widthOf("file-dialog:cancel");
+        clickWidget(window, "file-dialog:cancel");
+        gone("file-dialog:name", 30000);
+        clickWidget(window, std::to_string(kPresetsControl));
+        l.save = widthOf("presets:save");
+        clickWidget(window, "presets:filter");
+        for (int i = 0; i < 100 && l.options.empty(); ++i) {
+            for (const MapEntry& e : readMap())
+                if (e.key.rfind("option:presets:filter:", 0) == 0)
+                    l.options += e.key + "\n";
+            sleepMs(50);
+        }
+        pressKey(XK_Escape);
+        pressKey(XK_Escape);
+        gone("presets:save", 30000);
+        if (!findWidget("page:" + std::to_string(kConfigurationPage), x, y, 1000))
+            openPage(window, kConfigurationPage);
+        openPage(window, kConfigurationPage);
+        closeMessageLine(window, false);
+        clickWidget(window, kHomePageButton);
+        for (int i = 0; i < 200 && l.notice.empty(); ++i) {
+            l.notice = messageLine();
+            sleepMs(50);
+        }
+        closeMessageLine(window, false);
+        return l;
+    };
+    const Look english = look();
+    ASSERT_GT(english.addItem, 0) << widgetMap();
+    ASSERT_GT(english.cancel, 0) << widgetMap();
+    ASSERT_GT(english.save, 0) << widgetMap();
+    ASSERT_NE(english.options.find(":" + mapText(texts[3].english) + "\n"), std::string::npos) << english.options;
+    ASSERT_EQ(english.notice, mapText(texts[4].english));
+
+    if (!findWidget("2607", x, y, 1000))
+        openPage(window, kConfigurationPage);
+    chooseLanguage(window, 1);
+    closeTranslationNotice(window);
+    sleepMs(1000);
+    const Look dutch = look();
+    EXPECT_GT(dutch.addItem, english.addItem) << "\"Add item\" stayed English";
+    EXPECT_GT(dutch.cancel, english.cancel) << "the file dialog's \"Cancel\" stayed English";
+    EXPECT_GT(dutch.save, english.save) << "\"Save current settings as preset...\" stayed English";
+    EXPECT_NE(dutch.options.find(":" + mapText(texts[3].translated) + "\n"), std::string::npos) << dutch.options;
+    EXPECT_EQ(dutch.notice, mapText(texts[4].translated));
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
+}

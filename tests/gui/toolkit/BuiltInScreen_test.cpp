@@ -8,7 +8,7 @@
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/TextLabel.h"
-#include "gui/toolkit/TitleRow.h"
+#include "gui/toolkit/ItemTitleBar.h"
 #include "gui/toolkit/UnimplementedWidget.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
@@ -196,7 +196,7 @@ TEST_F(BuiltInScreen, TitleRowHidesAndDimsWithItsItem)
     SettingsItem* item = model_->itemById(PARAM_Rurez_on);
     ASSERT_NE(item, nullptr);
     GuiContext context {&regions_, &theme_, nullptr};
-    TitleRow row(context, item, false);
+    ItemTitleBar row(context, item, false);
     ASSERT_NE(row.binding(), nullptr);
     EXPECT_EQ(row.binding()->item(), item);
     item->setEnabled(false);
@@ -212,7 +212,7 @@ TEST_F(BuiltInScreen, TitleRowHidesAndDimsWithItsItem)
     item->setVisible(true);
     row.makeCompact();
     EXPECT_EQ(row.caption().sizePolicyX(), 0);
-    EXPECT_EQ(row.monitorGroup().sizePolicyY(), 4);
+    EXPECT_EQ(row.controlBox().sizePolicyY(), 4);
 }
 
 TEST_F(BuiltInScreen, LongAdviceTextsAreWrappedAndOtherPlainReadOutsAreCutShort)

@@ -73,7 +73,7 @@ TEST_F(MeterPageRows, ATitledRowFoldsWithItsChevronAndWithExpandAll)
     EXPECT_EQ(titled.expander()->current(), &titled.expander()->iconA());
     EXPECT_EQ(titled.expander()->iconA().codePoint(), 0xF078);
     EXPECT_EQ(titled.expander()->iconB().codePoint(), 0xF054);
-    EXPECT_EQ(titled.expander()->parent(), &titled.titleArea()->monitorGroup()) << "at the title's end";
+    EXPECT_EQ(titled.expander()->parent(), &titled.titleArea()->controlBox()) << "at the title's end";
 
     titled.setExpandedAll(false);
     EXPECT_FALSE(titled.expanded());

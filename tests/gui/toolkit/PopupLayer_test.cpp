@@ -106,8 +106,8 @@ TEST_F(PopupLayerTest, EachKindTakesItsLooksRegionsAndTitle)
         EXPECT_TRUE(p->subscribes(EVENT_ESCAPE)) << k.menu;
         // Its title stands above the body, with the text it was made with; a second title row
         // replaces the first in view.
-        TitleRow* first = p->createTitleRow(nullptr);
-        TitleRow* second = p->createTitleRow(nullptr);
+        ItemTitleBar* first = p->createTitleRow(nullptr);
+        ItemTitleBar* second = p->createTitleRow(nullptr);
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(p->children().front(), second) << k.menu;
         EXPECT_EQ(std::count(p->children().begin(), p->children().end(), static_cast<Widget*>(first)), 0);

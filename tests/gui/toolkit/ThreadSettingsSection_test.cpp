@@ -8,7 +8,7 @@
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
-#include "gui/toolkit/TitleRow.h"
+#include "gui/toolkit/ItemTitleBar.h"
 #include "params/ParamIds.h"
 
 #include <string>

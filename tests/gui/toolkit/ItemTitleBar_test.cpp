@@ -10,27 +10,27 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/TextLabel.h"
-#include "gui/toolkit/TitleRow.h"
+#include "gui/toolkit/ItemTitleBar.h"
 #include "params/ParamIds.h"
 
 #include <cstdlib>
 
 namespace {
 
-class TitleRowTest : public ScreenFixture {
+class ItemTitleBarTest : public ScreenFixture {
 protected:
     GuiContext context() { return GuiContext {&regions_, &theme_, nullptr}; }
 
-    static void collectTitles(Widget* widget, std::vector<TitleRow*>& out)
+    static void collectTitles(Widget* widget, std::vector<ItemTitleBar*>& out)
     {
-        if (auto* title = dynamic_cast<TitleRow*>(widget))
+        if (auto* title = dynamic_cast<ItemTitleBar*>(widget))
             out.push_back(title);
         for (Widget* child : widget->children())
             collectTitles(child, out);
     }
-    static bool holdsShownControl(TitleRow& title)
+    static bool holdsShownControl(ItemTitleBar& title)
     {
-        for (const Widget* w : title.monitorGroup().children())
+        for (const Widget* w : title.controlBox().children())
             if (!w->effectivelyHidden())
                 return true;
         return false;
@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(TitleRowTest, TheBarHoldsOneRowBoxWithTheCaptionThenTheMonitorGroupInEachForm)
+TEST_F(ItemTitleBarTest, TheBarHoldsOneRowBoxWithTheCaptionThenTheControlBoxInEachForm)
 {
     SettingsItem* item = model_->itemById(PARAM_Rurez_on);
     ASSERT_NE(item, nullptr);
@@ -68,14 +68,14 @@ TEST_F(TitleRowTest, TheBarHoldsOneRowBoxWithTheCaptionThenTheMonitorGroupInEach
     };
     for (const auto& c : cases) {
         Widget control;
-        TitleRow row(ctx, item, c.large);
+        ItemTitleBar row(ctx, item, c.large);
         if (c.compact)
             row.makeCompact();
         if (c.withControl)
             row.addWidget(&control);
         ASSERT_EQ(row.children().size(), 1u) << c.what;
         EXPECT_EQ(row.children().front(), &row.rowBox()) << c.what;
-        const std::vector<Widget*> inRow {&row.caption(), &row.monitorGroup()};
+        const std::vector<Widget*> inRow {&row.caption(), &row.controlBox()};
         EXPECT_EQ(row.rowBox().children(), inRow) << c.what;
         EXPECT_EQ(row.packing(), 1) << c.what;
         EXPECT_EQ(row.region(), ctx.region(c.barRegion)) << c.what;
@@ -90,13 +90,13 @@ TEST_F(TitleRowTest, TheBarHoldsOneRowBoxWithTheCaptionThenTheMonitorGroupInEach
         EXPECT_EQ(row.caption().minimumCharacters(), 2) << c.what << ": elided, the caption keeps two characters";
         EXPECT_EQ(row.caption().sizePolicyX(), c.caption.x) << c.what;
         EXPECT_EQ(row.caption().sizePolicyY(), c.caption.y) << c.what;
-        EXPECT_EQ(row.monitorGroup().region(), nullptr) << c.what;
-        EXPECT_EQ(row.monitorGroup().sizePolicyX(), c.group.x) << c.what;
-        EXPECT_EQ(row.monitorGroup().sizePolicyY(), c.group.y) << c.what;
+        EXPECT_EQ(row.controlBox().region(), nullptr) << c.what;
+        EXPECT_EQ(row.controlBox().sizePolicyX(), c.group.x) << c.what;
+        EXPECT_EQ(row.controlBox().sizePolicyY(), c.group.y) << c.what;
     }
 }
 
-TEST_F(TitleRowTest, CaptionsStandCentredAndTitleSwitchesBeginAtTheMiddle)
+TEST_F(ItemTitleBarTest, CaptionsStandCentredAndTitleSwitchesBeginAtTheMiddle)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
@@ -107,30 +107,30 @@ TEST_F(TitleRowTest, CaptionsStandCentredAndTitleSwitchesBeginAtTheMiddle)
         if (page->item() != nullptr && page->item()->id() == ID_SUBLEVEL_RUREZ)
             rurez = page;
     ASSERT_NE(rurez, nullptr);
-    std::vector<TitleRow*> titles;
+    std::vector<ItemTitleBar*> titles;
     collectTitles(rurez, titles);
     ASSERT_FALSE(titles.empty());
 
     // The page's title holds the Rurez switch: the caption ends at the middle, the switch
     // begins there, one spacing of the row box apart.
-    TitleRow* pageTitle = rurez->titleRow();
+    ItemTitleBar* pageTitle = rurez->titleRow();
     ASSERT_NE(pageTitle, nullptr);
     ASSERT_TRUE(holdsShownControl(*pageTitle));
     const Rect bar = pageTitle->outerRect();
     const int32_t middle = (bar.left + bar.right) / 2;
     const Rect caption = pageTitle->caption().outerRect();
-    const Rect group = pageTitle->monitorGroup().outerRect();
+    const Rect group = pageTitle->controlBox().outerRect();
     const int32_t spacing = pageTitle->rowBox().spacing();
     EXPECT_LE(std::abs(caption.width() - group.width()), 1) << "the row box shares its width equally";
     EXPECT_EQ(caption.right + spacing, group.left);
     EXPECT_LE(std::abs(group.left - spacing / 2 - middle), 1) << "the controls begin at the middle";
     const TextLabel& text = pageTitle->caption();
     EXPECT_EQ(text.contentOrigin().x + text.contentSize().width, caption.right) << "the caption's text ends there";
-    EXPECT_EQ(pageTitle->monitorGroup().children().front()->outerRect().left, group.left);
+    EXPECT_EQ(pageTitle->controlBox().children().front()->outerRect().left, group.left);
 
     // The section titles without controls ("Server settings", "RDS data") are centred.
     int alone = 0;
-    for (TitleRow* title : titles) {
+    for (ItemTitleBar* title : titles) {
         if (title == pageTitle || title->effectivelyHidden() || holdsShownControl(*title))
             continue;
         const Rect r = title->outerRect();
@@ -140,7 +140,7 @@ TEST_F(TitleRowTest, CaptionsStandCentredAndTitleSwitchesBeginAtTheMiddle)
     EXPECT_GE(alone, 2);
 }
 
-TEST_F(TitleRowTest, APopupsCloseIconClosesItsTitleBar)
+TEST_F(ItemTitleBarTest, APopupsCloseIconClosesItsTitleBar)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
@@ -153,7 +153,7 @@ TEST_F(TitleRowTest, APopupsCloseIconClosesItsTitleBar)
     p->contentBox().addChild(row.get());
     p->own(std::move(row));
     p->initForItem(nullptr, &frame);
-    TitleRow* title = p->createTitleRow(nullptr);
+    ItemTitleBar* title = p->createTitleRow(nullptr);
     title->makeCompact();
     title->caption().setText("About");
     p->setFillMode(0);

@@ -9,24 +9,25 @@
 class SettingsItem;
 
 // The heading row that names a settings item: a dark bar whose only child is a row box holding
-// the item's caption (the larger title font for pages and popups) and the monitor group that
+// the item's caption (the larger title font for pages and popups) and the control box that
 // takes the controls put into the title (the block's on switch, place, difference and listen
 // buttons; a row's expander). The row box shares its width equally between the two, so a title
 // with controls reads as caption and controls side by side around the middle of the bar, and a
 // title without any stands centred. It is bound to its item: it hides while the item is not
-// shown and dims (with its caption) while the item is not enabled.
-class TitleRow : public BoxContainer {
+// shown and dims (with its caption) while the item is not enabled. The caption is a text bound
+// to the item: it shows the item's label as the item gives it now.
+class ItemTitleBar : public BoxContainer {
 public:
-    // large: the title of a page or popup.
-    TitleRow(const GuiContext& context, SettingsItem* item, bool large);
-    ~TitleRow() override;
+    // inPopup: the title of a page or popup (a popup made for the item).
+    ItemTitleBar(const GuiContext& context, SettingsItem* item, bool inPopup);
+    ~ItemTitleBar() override;
 
-    bool large() const { return large_; }
+    bool inPopup() const { return inPopup_; }
     DisplayText& caption() { return caption_; }
-    BoxContainer& monitorGroup() { return monitorGroup_; }
+    BoxContainer& controlBox() { return controlBox_; }
     BoxContainer& rowBox() { return rowBox_; }
     KindItemBinding* binding() { return binding_.get(); }
-    // Adds a title widget (not owned) to the monitor group; the caption then stands against it.
+    // Adds a title widget (not owned) to the control box; the caption then stands against it.
     void addWidget(Widget* widget);
     // The narrow form: caption and controls at their own widths.
     void makeCompact();
@@ -34,9 +35,9 @@ public:
     void childrenChanged() override;
 
 private:
-    bool large_;
+    bool inPopup_;
     DisplayText caption_;
-    BoxContainer monitorGroup_;
+    BoxContainer controlBox_;
     BoxContainer rowBox_;
     std::unique_ptr<KindItemBinding> binding_;
 };

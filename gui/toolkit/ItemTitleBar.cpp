@@ -1,4 +1,4 @@
-#include "gui/toolkit/TitleRow.h"
+#include "gui/toolkit/ItemTitleBar.h"
 
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
@@ -12,22 +12,23 @@ constexpr int32_t kCaptionMinimumCharacters = 2;
 
 } // namespace
 
-TitleRow::TitleRow(const GuiContext& context, SettingsItem* item, bool large)
-    : BoxContainer(0), large_(large), caption_(context, large ? 5 : 4, LABEL_ELIDED, kCaptionMinimumCharacters), monitorGroup_(0), rowBox_(0)
+ItemTitleBar::ItemTitleBar(const GuiContext& context, SettingsItem* item, bool inPopup)
+    : BoxContainer(0), inPopup_(inPopup), caption_(context, inPopup ? 5 : 4, LABEL_ELIDED, kCaptionMinimumCharacters),
+      controlBox_(0), rowBox_(0)
 {
     // The bar is at least as high as the switches put into it (the larger ones for a page or
     // popup), with a block gap at either end.
-    attachToRegion(context.region(large ? RegionId::largeIconButton : RegionId::iconButton));
+    attachToRegion(context.region(inPopup ? RegionId::largeIconButton : RegionId::iconButton));
     setStyle(context.style(GuiContext::kTopBarStyle));
     caption_.setStyle(context.style(kCaptionStyle));
     caption_.setSizePolicy(3, 3);
     caption_.bindItem(item);
-    monitorGroup_.setSizePolicy(1, 4);
+    controlBox_.setSizePolicy(1, 4);
     rowBox_.attachToRegion(context.region(RegionId::gapSpaced));
     rowBox_.setPacking(2);
     rowBox_.setSizePolicy(3, 4);
     rowBox_.addChild(&caption_);
-    rowBox_.addChild(&monitorGroup_);
+    rowBox_.addChild(&controlBox_);
     setPacking(1);
     addChild(&rowBox_);
     if (item != nullptr) {
@@ -38,30 +39,30 @@ TitleRow::TitleRow(const GuiContext& context, SettingsItem* item, bool large)
     }
 }
 
-TitleRow::~TitleRow()
+ItemTitleBar::~ItemTitleBar()
 {
     binding_.reset();
 }
 
-void TitleRow::addWidget(Widget* widget)
+void ItemTitleBar::addWidget(Widget* widget)
 {
     if (widget == nullptr)
         return;
-    monitorGroup_.addChild(widget);
+    controlBox_.addChild(widget);
     // The caption leans on the controls: its end meets the middle of the bar, where they begin.
     caption_.setSizePolicy(2, 3);
 }
 
-void TitleRow::makeCompact()
+void ItemTitleBar::makeCompact()
 {
     caption_.setSizePolicy(0, 3);
-    monitorGroup_.setSizePolicy(0, 4);
+    controlBox_.setSizePolicy(0, 4);
     rowBox_.setPacking(3);
     // The row box and a popup's close icon.
     reserveChildren(2);
 }
 
-void TitleRow::childrenChanged()
+void ItemTitleBar::childrenChanged()
 {
     const bool dimmed = binding_ && binding_->item() != nullptr && !binding_->item()->effectiveEnabled();
     setState(2, 0, dimmed);
