@@ -570,7 +570,7 @@ void Model::switchWarning(int32_t id, bool on)
 void Model::checkWarnings()
 {
     const InstanceProcessingSetupB& setup = processor_->setupB();
-    const InstanceProcessingSetupB::FmSettingsRecord& fm = setup.fmSettings;
+    const InstanceProcessingSetupB::FmSection& fm = setup.fmSettings;
     const int32_t* answers = processor_->displayCapture().dialogAnswers;
     // The FM warnings only while the FM processing runs (its mode and the processor's FM
     // switch), each while its don't-show answer is clear; a warning pops up when its condition

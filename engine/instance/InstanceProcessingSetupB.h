@@ -450,7 +450,7 @@ public:
     alignas(64) GainTable pairTable;
     alignas(64) NineBandBand sourceTableC;
     alignas(64) SourcedBlock sourcedBlockC;
-    alignas(64) LevelParamBlock levelBlockA;
+    alignas(64) AnalysisBlock levelBlockA;
     struct alignas(64) LevelAuxRecord {
         bool enabled = false;
         bool flag = false;
@@ -465,14 +465,14 @@ public:
         bool switchC = false;
         int32_t count = 2;
     } levelAux;
-    alignas(64) LevelParamBlock levelBlockB;
-    alignas(64) LevelParamBlock levelBlockC;
+    alignas(64) AnalysisBlock levelBlockB;
+    alignas(64) AnalysisBlock levelBlockC;
     // The composite band shaper's settings: gains 1.0, rotations 0.0, mode and band select 0.
     alignas(64) MpxBandSettings bandShaper;
     alignas(64) TableBlock emphasisTable;
 
     // --- FM settings, block buffers and the late sub-blocks ---
-    struct alignas(64) FmSettingsRecord {
+    struct alignas(64) FmSection {
         bool fmMode = false;
         bool preEmphasis = true;
         bool fmOutput = false;

@@ -582,9 +582,9 @@ TEST(SetupB, SourcedBlockVariantsWriteTheirKindRecordsHeader)
 TEST(SetupB, LevelBlocksByTheirVariants)
 {
     SetupRig rig;
-    const LevelParamBlock& a = rig.s.levelBlockA;
-    const LevelParamBlock& b = rig.s.levelBlockB;
-    const LevelParamBlock& c = rig.s.levelBlockC;
+    const AnalysisBlock& a = rig.s.levelBlockA;
+    const AnalysisBlock& b = rig.s.levelBlockB;
+    const AnalysisBlock& c = rig.s.levelBlockC;
     EXPECT_FALSE(a.enabled);
     EXPECT_EQ(a.p[0], 1.0f);
     EXPECT_EQ(a.valueI, 11025.0f);
@@ -598,7 +598,7 @@ TEST(SetupB, LevelBlocksByTheirVariants)
     EXPECT_FALSE(c.enabled);
     EXPECT_EQ(c.valueI, 0.0f);
     EXPECT_EQ(c.valueK, 0.5f);
-    LevelParamBlock both;
+    AnalysisBlock both;
     both.initPart11(true, true);
     EXPECT_TRUE(both.enabled);
     EXPECT_EQ(both.valueI, 0.0f);
