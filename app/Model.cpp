@@ -17,6 +17,7 @@
 #include "params/SubLevelItem.h"
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/OperatorLines.h"
 #include "platform/ThreadReporting.h"
 #include "settings/GroupSelection.h"
@@ -131,14 +132,21 @@ bool Model::startInstance(InstanceSetup setup)
     setup_ = std::move(setup);
     if (setup_.pagesFor) {
         // The processing object comes first: the tree's items take their factory values from it.
+        // Storage that cannot be had has been reported with its size by the allocator; without
+        // a processor there is no instance to run, so the start ends there and the caller says
+        // so. An exception of the constructor is no shortage this start can ride out: the
+        // storage goes back and the exception travels on to whoever started the instance (in
+        // the program, the crash handler, which logs it and restarts when so configured).
+        // Nothing of the start is kept by then, so a later start finds the model as it was.
+        static_assert(alignof(InstanceProcessor) <= kAlign64);
+        void* storage = malloc_aligned(sizeof(InstanceProcessor), kAlign64);
+        if (storage == nullptr)
+            return false;
         try {
-            processor_ = std::make_unique<InstanceProcessor>(this, &setup_.start);
-        } catch (const std::bad_alloc&) {
-            std::fprintf(stderr, "The processing instance could not be built: out of memory.\n");
-            return false;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "The processing instance could not be built: %s.\n", e.what());
-            return false;
+            processor_.reset(::new (storage) InstanceProcessor(this, &setup_.start));
+        } catch (...) {
+            free_aligned(storage);
+            throw;
         }
         // The processor's start word comes over before the tree exists.
         startValue_ = processor_->modelStartValue;
@@ -562,7 +570,7 @@ void Model::switchWarning(int32_t id, bool on)
 void Model::checkWarnings()
 {
     const InstanceProcessingSetupB& setup = processor_->setupB();
-    const InstanceProcessingSetupB::FmSettingsRecord& fm = setup.fmSettings;
+    const InstanceProcessingSetupB::FmSection& fm = setup.fmSettings;
     const int32_t* answers = processor_->displayCapture().dialogAnswers;
     // The FM warnings only while the FM processing runs (its mode and the processor's FM
     // switch), each while its don't-show answer is clear; a warning pops up when its condition

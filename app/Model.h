@@ -115,8 +115,10 @@ public:
     // Builds the processing object (when the setup asks for one: before the tree, whose items
     // take their factory values from it), makes the preset catalogue and the settings tree, lists
     // the presets, sets the started flag and starts the autosave and modal threads. False, with a
-    // message on standard error and nothing left running, when the processing object or the tree
-    // could not be built or an instance runs already (it has to be closed first).
+    // message on standard error and nothing left running, when the processing object's storage
+    // or the tree could not be had or an instance runs already (it has to be closed first). An
+    // exception of the processing object's construction passes on, with nothing of the start
+    // kept.
     bool startInstance(InstanceSetup setup);
     // The processing object of the running instance (null: none).
     InstanceProcessor* processor() const { return processor_.get(); }

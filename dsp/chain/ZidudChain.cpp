@@ -75,6 +75,11 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
     const float half = 0.5f * sampleRate;
     e.overallCutoff = overall < half ? overall : half;
 
+    // The incoming-copy gate as framework B's chain computes it. Framework A's chain would add a
+    // per-worker switch that turns the copy off for good, an extra request and an edge-clamp
+    // term in place of the high-pass switch; framework A is never built in this program, and the
+    // settings it would be given (snapshotChainSettingsA) clear every request, the deferred pass
+    // and the high-pass switch, which gives its outcome: no incoming copy.
     bool requested = s.deferSecondPass;
     for (bool r : s.inputCopyRequest)
         requested = requested || r;

@@ -35,7 +35,7 @@ float orderFactor(int32_t order)
 SpectralBigfBlock::SpectralBigfBlock(int32_t capacity)
 {
     const int32_t table = std::max(capacity, 0) + kTableSlack;
-    const size_t floats = 4 * static_cast<size_t>(table) + kBaseWindowFloats;
+    const size_t floats = 4 * static_cast<size_t>(table);
     storage_ = static_cast<float*>(malloc_aligned(floats * sizeof(float)));
     if (storage_ == nullptr)
         return;
@@ -47,7 +47,6 @@ SpectralBigfBlock::SpectralBigfBlock(int32_t capacity)
     synthesisWindow_ = analysisWindow_ + table;
     inverseAnalysisWindow_ = synthesisWindow_ + table;
     tailGain_ = inverseAnalysisWindow_ + table;
-    baseWindow_ = tailGain_ + table;
 }
 
 SpectralBigfBlock::~SpectralBigfBlock()

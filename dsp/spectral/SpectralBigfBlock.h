@@ -67,21 +67,24 @@ private:
     void writeTables(float* combined, float* shape, float blendWeight, bool overHalf, double regularisation);
     void writeTailGain(int32_t N, int32_t A, int32_t B, float blendWeight, bool overHalf);
 
-    int32_t capacity_ = 0;
+    // The block's record in its order: the table storage and the four tables in it, the two
+    // values of the last rebuild, the capacity, the key of the last rebuild and the base window
+    // held inside the block; then what this implementation keeps beside them.
     float* storage_ = nullptr;
     float* analysisWindow_ = nullptr;
     float* synthesisWindow_ = nullptr;
     float* inverseAnalysisWindow_ = nullptr;
     float* tailGain_ = nullptr;
-    float* baseWindow_ = nullptr;
     float regularisation_ = 0.0f;
     float analysisWindowSum_ = 0.0f;
-    float blendWeight_ = 0.0f;
-    float blendExponent_ = 1.0f;
+    int32_t capacity_ = 0;
     int32_t builtFrameLength_ = -1;
     int32_t builtOverlapLength_ = -1;
     int32_t builtTailLength_ = -1;
     int32_t builtFftOrder_ = -1;
+    float baseWindow_[kBaseWindowFloats] = {};
+    float blendWeight_ = 0.0f;
+    float blendExponent_ = 1.0f;
     bool rebuildRequested_ = false;
     bool ready_ = false;
 };

@@ -30,12 +30,13 @@ struct StftGeometry {
     bool wideOverlap = false;
     // The window set of this geometry (analysis and synthesis windows), or null.
     SpectralBigfBlock* block = nullptr;
-    // The slot's weight-table set that this geometry drives, or null.
-    StftTableSet* tableSet = nullptr;
     // Where the window set-ups borrow their scratch; the slot's own pool.
     BigFloatSource* pool = nullptr;
     // frameLength - overlapLength; set by apply (-1 until then).
     int32_t hopLength = -1;
+    // Beside the record's own fields: the slot's weight-table set that this geometry drives, or
+    // null.
+    StftTableSet* tableSet = nullptr;
     // The hop handed on to the block descriptor; -1 until the block set-up fills the record.
     int32_t outputHopLength = -1;
     // Passed on to the window set-up with the record (0: the standard windows).

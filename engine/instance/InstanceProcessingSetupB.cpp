@@ -176,7 +176,9 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     nineBandA.initPart04(false, 2, 2, false, true, false, 0, false);
     nineBandB.initPart04(false, 2, 2, false, true, true, 0, false);
     nineBandF.initPart04(true, 1, 1, false, false, false, 0, false);
-    // 9. The level blocks' variants.
+    // 9. The level blocks' variants: the second block takes the first flag, the third the
+    // second, as the construction, the restore and the chain stages that read them all have it
+    // (the defaults pass keeps whichever flags a block already has).
     levelBlockB.initPart11(true, false);
     levelBlockC.initPart11(false, true);
     // 10.
@@ -307,7 +309,7 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     levelBlockB.initPart11(levelBlockB.flagA, levelBlockB.flagB);
     levelBlockC.initPart11(levelBlockC.flagA, levelBlockC.flagB);
 
-    fmSettings = FmSettingsRecord{};
+    fmSettings = FmSection{};
     lateTableA.clearHistory();
     lateTableB.resetHead();
     lateTableB.enabled = true;
@@ -335,7 +337,7 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     deriveBandValues(bandRecordC, bandScaleC, 40.96f);
 }
 
-float InstanceProcessingSetupB::FmSettingsRecord::combinedLevel() const
+float InstanceProcessingSetupB::FmSection::combinedLevel() const
 {
     const float pilot = pilotExcluded ? 0.0f : pilotLevelPercent;
     return std::sqrt(pilot * pilot + rdsLevelPercent * rdsLevelPercent) / 100.0f;

@@ -33,6 +33,10 @@ public:
     InstanceProcessorBase(const InstanceProcessorBase&) = delete;
     InstanceProcessorBase& operator=(const InstanceProcessorBase&) = delete;
 
+    // Four operations after the destructor, and an adapter entry handed back by value: the
+    // shape the model and the console use. There is no reserved operation between the entry and
+    // the redraw preparation, and no form that copies an entry into one the caller holds; neither
+    // would have a caller.
     // The number of network adapters (the first call reads them from the system).
     virtual int32_t networkAdapterCount() = 0;
     // A copy of adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.

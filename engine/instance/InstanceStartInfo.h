@@ -7,6 +7,10 @@ struct UserPathSources;
 
 // The start record of an instance: what the program start hands through the runner and the
 // model to the processor's constructor (which may get none).
+//
+// The record carries no engine slot number of its own: the hub delivers each connection kind to
+// the engine slot that kind always has, so a slot number from the start record (0 from every
+// attach, -1 without a record) would be written to the hub and read by nothing.
 struct InstanceStartInfo {
     // Kept by framework B's chain blocks (0 from the program start).
     int32_t frameworkBOption = 0;

@@ -216,6 +216,10 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
         return;
     if (reconfigurePending.load(std::memory_order_acquire))
         return;
+    if (kind == 0)
+        delayFmChannel(channels, block, commitFrames);
+    // The FM output's placement would also move by an output offset of the hub times its scale;
+    // the hub keeps no such offset (nothing would set one), so the placement is the caller's.
 
     const float level = volume[kind].load(std::memory_order_relaxed);
     const float gains[2] = {level, separateGain[kind] ? secondVolume[kind] : level};
@@ -252,6 +256,34 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     engine->deliverToTargets(engine->instanceNumber(), kEngineSlotOfKind[kind], channels, block,
                               commitFrames >> rateShift, blockFrames >> rateShift, gains, writeOffset >> rateShift, 0);
     engine->unlockEngine();
+}
+
+void IoHub::delayFmChannel(int32_t channels, float* block, int32_t commitFrames)
+{
+    // Nothing sets the channel delay in this edition (the connections' reset turns it off);
+    // the step runs as the FM output's option asks once something does.
+    if (!fmChannelDelayOn || fmDelayedChannel < 0 || fmDelayedChannel >= channels)
+        return;
+    const auto length = static_cast<int32_t>(fmChannelDelay + 0.5f);
+    const bool usable = (length >= 1 && length < IoHubDefaults::kDelayLineSamples) || (length == 0 && fmChannelInvert);
+    if (!usable)
+        return;
+    // A zero length (inverting only) still passes each sample through one place: a one-frame delay.
+    const int32_t ringLength = std::max(length, 1);
+    const float sign = fmChannelInvert ? -1.0f : 1.0f;
+    float* ring = delayLine_.get();
+    float* samples = block + fmDelayedChannel * kPlaneFrames;
+    int32_t position = delayWritePosition;
+    if (position < 0 || position >= ringLength)
+        position = 0;
+    for (int32_t i = 0; i < commitFrames; ++i) {
+        const float leaving = ring[position];
+        ring[position] = samples[i] * sign;
+        samples[i] = leaving;
+        if (++position >= ringLength)
+            position = 0;
+    }
+    delayWritePosition = position;
 }
 
 void IoHub::rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames)

@@ -265,6 +265,8 @@ public:
 
 private:
     // The kind's fade-in ramp and the clean-up of samples that are not finite, in the block.
+    // The FM output's channel delay on the committed frames of the delayed channel, in place.
+    void delayFmChannel(int32_t channels, float* block, int32_t commitFrames);
     void rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames);
 
     std::atomic<EnginePort*> engine_{nullptr};

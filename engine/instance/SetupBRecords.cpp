@@ -611,9 +611,9 @@ void NineBandBlock::fourBandDefaults()
     }
 }
 
-// --- LevelParamBlock -----------------------------------------------------------------------
+// --- AnalysisBlock -----------------------------------------------------------------------
 
-void LevelParamBlock::initPart11(bool first, bool second)
+void AnalysisBlock::initPart11(bool first, bool second)
 {
     flagA = first;
     flagB = second;

@@ -332,7 +332,7 @@ private:
 
 // A level parameter block (the high-frequency reconstruction parameters): set by initPart06 and,
 // with its two variant switches, by initPart11.
-struct LevelParamBlock {
+struct AnalysisBlock {
     bool enabled = false;
     bool switchB = false;
     float p[8] = {};

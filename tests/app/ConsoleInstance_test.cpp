@@ -184,7 +184,8 @@ TEST(ConsoleInstance, AFailedProcessingObjectEndsTheStartWithAMessage)
                                                              + " failed.\n"))
         << err;
     EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << err;
-    EXPECT_NE(err.find("The processing instance could not be built: out of memory.\n"), std::string::npos) << err;
+    // The allocation message is the model's whole report; the start's own line follows it.
+    EXPECT_EQ(err.find("could not be built"), std::string::npos) << err;
     EXPECT_NE(err.find("Could not start the processing instance.\n"), std::string::npos) << err;
     // The next start works.
     EXPECT_TRUE(instance.start());

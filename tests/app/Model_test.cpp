@@ -3,6 +3,9 @@
 #include "app/ModelActionScopes.h"
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
+#include "core/UserPaths.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ProcessingState.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
 #include "params/MeterValueCheck.h"
@@ -10,6 +13,7 @@
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
+#include "platform/AlignedAlloc.h"
 #include "settings/GroupSelection.h"
 #include "settings/IniFile.h"
 #include "tests/params/FakeWidget.h"
@@ -977,4 +981,57 @@ TEST(ModelNotices, EveryNoticeRegistersAsItIsBuiltAndTheListsGoWithTheTree)
     model.closeInstance();
     EXPECT_TRUE(model.notices().empty());
     EXPECT_TRUE(model.smallWarnings().empty());
+}
+
+// A start whose processing object cannot be had is told and ends there; an exception of the
+// object's construction travels on to the caller. Either way the model keeps nothing of the
+// start, so the next start runs as on a fresh model.
+TEST_F(ModelTest, ProcessorStartFailuresAreToldAndKeepNothing)
+{
+    model->closeInstance();
+    UserPathSources paths;
+    paths.profileSet = true;
+    paths.profileFolder = dir.file("profile");
+    paths.appDataFolder = dir.file("appdata");
+    auto processorSetup = [&] {
+        InstanceSetup setup = instanceSetup();
+        setup.pagesFor = [this](InstanceProcessor&) { return instanceSetup().pages; };
+        setup.start.pathSources = &paths;
+        return setup;
+    };
+    struct Case {
+        long succeeding;
+        std::size_t failedSize;
+        bool throws;
+    };
+    // The object's own storage is the first aligned request of the start; its processing state
+    // comes after the two scratch buffers.
+    const Case cases[] = {{0, sizeof(InstanceProcessor), false}, {3, sizeof(ProcessingState), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.succeeding);
+        ::testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(c.succeeding);
+        bool threw = false;
+        bool started = true;
+        try {
+            started = model->startInstance(processorSetup());
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(threw, c.throws);
+        if (!c.throws) {
+            EXPECT_FALSE(started);
+        }
+        EXPECT_EQ(told, "Memory allocation of size " + std::to_string(c.failedSize) + " failed.\n");
+        EXPECT_EQ(model->processor(), nullptr);
+        EXPECT_EQ(model->tree(), nullptr);
+        EXPECT_EQ(model->catalog(), nullptr);
+
+        ASSERT_TRUE(model->startInstance(processorSetup()));
+        EXPECT_NE(model->processor(), nullptr);
+        EXPECT_NE(model->tree(), nullptr);
+        model->closeInstance();
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -215,3 +216,28 @@ TEST_F(SpectralBigfBlockTest, GeometryBeyondTheTablesIsRefusedOncePerChange)
 }
 
 }  // namespace
+
+// The base window is part of the block itself, whole, with the key of the last rebuild ahead of
+// it; the four tables live in the block's one allocation.
+TEST_F(SpectralBigfBlockTest, TheBaseWindowIsHeldInsideTheBlock)
+{
+    const auto* first = reinterpret_cast<const unsigned char*>(&block);
+    const auto* base = reinterpret_cast<const unsigned char*>(block.baseWindow());
+    ASSERT_GE(base, first);
+    EXPECT_LE(base + SpectralBigfBlock::kBaseWindowFloats * sizeof(float), first + sizeof(SpectralBigfBlock));
+    for (const float* table : {block.analysisWindow(), block.synthesisWindow(), block.inverseAnalysisWindow(),
+                               block.tailGain()}) {
+        const auto* t = reinterpret_cast<const unsigned char*>(table);
+        EXPECT_TRUE(t < first || t >= first + sizeof(SpectralBigfBlock));
+    }
+    prepare(1024, 256);
+    ASSERT_TRUE(block.ready());
+    EXPECT_EQ(block.baseWindow()[512], 1.0f) << "the flat top of the last rebuild";
+}
+
+// The geometry record in its order: the slot's pool follows the window set, the hop the pool.
+TEST(StftGeometryRecord, ThePoolFollowsTheBlockAndTheHopThePool)
+{
+    EXPECT_EQ(offsetof(StftGeometry, pool), offsetof(StftGeometry, block) + sizeof(void*));
+    EXPECT_EQ(offsetof(StftGeometry, hopLength), offsetof(StftGeometry, pool) + sizeof(void*));
+}

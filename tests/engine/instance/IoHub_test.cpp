@@ -198,6 +198,66 @@ TEST(IoHubDelivery, ARateShiftThinsTheBlockAndEveryCount)
     EXPECT_EQ(c.right[2], -8.0f);
 }
 
+// The FM output's channel delay: the delayed channel's committed frames pass through a ring as
+// long as the delay (rounded to the nearest sample), inverted on request, and the ring's place
+// carries over to the next block; the other channel, the tail and the other kinds stay as they are.
+TEST(IoHubDelivery, TheFmChannelDelayShiftsOneChannelAcrossBlocks)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        bool on;
+        bool invert;
+        float delay;
+        int32_t channel;
+        // Where sample i of the delayed channel (value i + 1) shows in the two blocks of 4
+        // committed frames, and the sign it has there; 0 for none.
+        int shift;
+        float sign;
+    };
+    const Case cases[] = {
+        {"three samples", 0, true, false, 2.6f, 1, 3, 1.0f},
+        {"left channel", 0, true, false, 2.4f, 0, 2, 1.0f},
+        {"inverted", 0, true, true, 1.0f, 1, 1, -1.0f},
+        {"inverting only", 0, true, true, 0.0f, 1, 1, -1.0f},
+        {"zero without invert", 0, true, false, 0.2f, 1, 0, 1.0f},
+        {"too long", 0, true, false, 384000.0f, 1, 0, 1.0f},
+        {"channel not in the block", 0, true, false, 2.0f, 2, 0, 1.0f},
+        {"switched off", 0, false, true, 2.0f, 1, 0, 1.0f},
+        {"not the FM output", 4, true, false, 2.0f, 1, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HubRig rig;
+        rig.hub.fmChannelDelayOn = c.on;
+        rig.hub.fmChannelInvert = c.invert;
+        rig.hub.fmChannelDelay = c.delay;
+        rig.hub.fmDelayedChannel = c.channel;
+        std::vector<float> delayed, other;
+        for (int b = 0; b < 2; ++b) {
+            std::vector<float> block(2 * kPlane, 0.0f);
+            for (int i = 0; i < 6; ++i) {
+                block[i] = c.channel == 0 ? static_cast<float>(4 * b + i + 1) : 100.0f;
+                block[kPlane + i] = c.channel == 0 ? 100.0f : static_cast<float>(4 * b + i + 1);
+            }
+            rig.hub.deliverBlock(c.kind, 2, block.data(), 4, 6, 0, 0, 0);
+            const auto& call = rig.engine.calls.back();
+            const auto& d = c.channel == 0 ? call.left : call.right;
+            const auto& o = c.channel == 0 ? call.right : call.left;
+            delayed.insert(delayed.end(), d.begin(), d.begin() + 4);
+            other.insert(other.end(), o.begin(), o.end());
+            // The provisional tail is never delayed.
+            EXPECT_EQ(d[4], static_cast<float>(4 * b + 5));
+        }
+        for (int i = 0; i < 8; ++i) {
+            const float expected = i < c.shift ? 0.0f : c.sign * static_cast<float>(i - c.shift + 1);
+            EXPECT_EQ(delayed[i], c.channel < 2 ? expected : static_cast<float>(i + 1)) << i;
+        }
+        for (float v : other)
+            EXPECT_EQ(v, 100.0f);
+    }
+}
+
 TEST(IoHubDelivery, NothingButFiniteSamplesReachesTheEngine)
 {
     HubRig rig;

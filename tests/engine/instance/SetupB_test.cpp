@@ -582,9 +582,9 @@ TEST(SetupB, SourcedBlockVariantsWriteTheirKindRecordsHeader)
 TEST(SetupB, LevelBlocksByTheirVariants)
 {
     SetupRig rig;
-    const LevelParamBlock& a = rig.s.levelBlockA;
-    const LevelParamBlock& b = rig.s.levelBlockB;
-    const LevelParamBlock& c = rig.s.levelBlockC;
+    const AnalysisBlock& a = rig.s.levelBlockA;
+    const AnalysisBlock& b = rig.s.levelBlockB;
+    const AnalysisBlock& c = rig.s.levelBlockC;
     EXPECT_FALSE(a.enabled);
     EXPECT_EQ(a.p[0], 1.0f);
     EXPECT_EQ(a.valueI, 11025.0f);
@@ -598,7 +598,7 @@ TEST(SetupB, LevelBlocksByTheirVariants)
     EXPECT_FALSE(c.enabled);
     EXPECT_EQ(c.valueI, 0.0f);
     EXPECT_EQ(c.valueK, 0.5f);
-    LevelParamBlock both;
+    AnalysisBlock both;
     both.initPart11(true, true);
     EXPECT_TRUE(both.enabled);
     EXPECT_EQ(both.valueI, 0.0f);
@@ -716,6 +716,18 @@ TEST(SetupB, TheBandShaperSettingsAndTheStepSetsAsTheirRecordsLayThemOut)
               8) << "each level beside its second value";
     EXPECT_EQ(rig.s.nineStepSet.steps[4].level, -50.0f);
     EXPECT_EQ(rig.s.nineStepSet.lastLevel, -80.0f);
+
+    // Each level has its unwritten field before it: the first follows the integer 0 after one
+    // such field, and the record's flag follows the last level directly.
+    using Set = InstanceProcessingSetupB::LevelStepSet;
+    using Nine = InstanceProcessingSetupB::NineStepSet;
+    using Step = InstanceProcessingSetupB::LevelStep;
+    EXPECT_EQ(offsetof(Step, level), 4u);
+    EXPECT_EQ(offsetof(Set, steps), offsetof(Set, valueB) + 4);
+    EXPECT_EQ(offsetof(Set, flagC), offsetof(Set, steps) + 8 * sizeof(Step));
+    EXPECT_EQ(offsetof(Nine, steps), offsetof(Nine, valueH) + 4);
+    EXPECT_EQ(offsetof(Nine, lastLevel), offsetof(Nine, steps) + 8 * sizeof(Step) + 4);
+    EXPECT_EQ(offsetof(Nine, switchC), offsetof(Nine, lastLevel) + 4);
 }
 
 TEST(SetupB, RurezDefaults)
