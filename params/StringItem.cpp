@@ -19,7 +19,7 @@ constexpr std::size_t kTextLimit = 8192;
 StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
                        const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
                        const ItemLabels& labels)
-    : ValueItem<std::string>(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
+    : TextValueItem(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
       ItemTextInterface(this), maxLength_(std::max(maxLength, 0))
 {
     storeAll(defaultText != nullptr ? defaultText : "");
@@ -47,7 +47,7 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 bool StringItem::setValue(const std::string& value)
 {
     maskLength_ = value.empty() ? 0 : kMaskedLength;
-    if (!ValueItem<std::string>::setValue(value))
+    if (!TextValueItem::setValue(value))
         return false;
     textChanged_ = true;
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/ItemTextInterface.h"
-#include "params/ValueItem.h"
+#include "params/TextValueItem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 // text field of a record that other code reads: every stored change sets the text-changed flag,
 // and the settings tree's state pass copies the text into that field once per change
 // (takeText). The item can show its text masked, as asterisks.
-class StringItem : public ValueItem<std::string>, public ItemTextInterface {
+class StringItem : public TextValueItem, public ItemTextInterface {
 public:
     // Asterisks a masked item shows for a text that was set from outside an edit.
     static constexpr int32_t kMaskedLength = 10;

@@ -285,17 +285,17 @@ public:
     }
 
 protected:
-    // Index of a kind's place in stored_: 0 current, 1 factory default, 2 last loaded, 3 preset.
+    // Index of a kind's place in stored_: 0 current, 1 factory default, 2 preset, 3 last loaded.
     static int slotOf(int32_t kind)
     {
         switch (kind) {
         case KIND_FACTORY_DEFAULT:
         case KIND_FACTORY_DEFAULT_B:
             return 1;
-        case KIND_LAST_LOADED:
-            return 2;
         case KIND_PRESET:
         case KIND_PRESET_B:
+            return 2;
+        case KIND_LAST_LOADED:
             return 3;
         default:
             return 0;

@@ -83,12 +83,17 @@ TEST_F(ValueItemTest, StoredValuesByKindAndDefaultTest)
 {
     item.valueByKind(KIND_LAST_LOADED) = 6;
     item.valueByKind(KIND_PRESET) = 7;
+    // The four places in record order: current, factory default, preset, last loaded.
+    const int32_t* places = &item.valueByKind(KIND_CURRENT);
     const struct {
         int32_t kind;
         int32_t value;
-    } cases[] = {{0, 4}, {1, 4}, {2, 6}, {3, 7}, {4, 7}, {5, 4}, {7, 4}, {-1, 4}};
-    for (const auto& c : cases)
+        int place;
+    } cases[] = {{0, 4, 1}, {1, 4, 1}, {2, 6, 3}, {3, 7, 2}, {4, 7, 2}, {5, 4, 0}, {7, 4, 0}, {-1, 4, 0}};
+    for (const auto& c : cases) {
         EXPECT_EQ(item.valueByKind(c.kind), c.value) << c.kind;
+        EXPECT_EQ(&item.valueByKind(c.kind), places + c.place) << c.kind;
+    }
 
     // Current equals the factory default, but the last-loaded value does not.
     EXPECT_FALSE(item.isAtDefault());
