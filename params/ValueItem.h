@@ -28,7 +28,7 @@ template <typename T>
 class ValueItem : public SettingsItem {
 public:
     // Builds the SettingsItem part, then the value part: stored values T{}, control enabled in
-    // every slot, group mode 3, saved, takes group values, excludable, no popup, the value-text
+    // every slot (the reason is at controlEnabledIn_), group mode 3, saved, takes group values, excludable, no popup, the value-text
     // buffer in the second half of text buffer 0, the key and both records copied, and the
     // section and item names taken from the records (file text when set, else display text).
     ValueItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels,
