@@ -47,6 +47,8 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 bool StringItem::setValue(const std::string& value)
 {
     maskLength_ = value.empty() ? 0 : kMaskedLength;
+    for (StringItem* other : clearedItems_)
+        other->setValue(std::string());
     if (!TextValueItem::setValue(value))
         return false;
     textChanged_ = true;
@@ -88,10 +90,14 @@ int32_t StringItem::entryLimit()
 
 bool StringItem::setFromText(const char* text, int32_t flag)
 {
-    (void)flag;
     if (!textRefusal(text).empty())
         return false;
-    return activateChoice(text != nullptr ? std::string(text) : std::string());
+    const bool typing = flag == 0 && editPosition() != -1;
+    const std::string value = text != nullptr ? std::string(text) : std::string();
+    const bool changed = activateChoice(value);
+    if (typing)
+        maskLength_ = static_cast<int32_t>(std::min(value.size(), static_cast<std::size_t>(maxLength_)));
+    return changed;
 }
 
 std::string StringItem::textRefusal(const char* text)
