@@ -14,5 +14,7 @@ void LinkItem::exportInfo(StateWords& out)
     // The whole target goes out, not cut to the texts' usual 8,192 characters; only a target
     // beyond what the 16-bit length word holds is cut there (the system's have 32 characters).
     out.putText(target_.c_str(), 0xFFFF);
+    // The direction follows the target, one word: the reader of the entries learns from it
+    // whether the address takes a preset in or gives one out.
     out.putByte(upload_ ? 1 : 0);
 }

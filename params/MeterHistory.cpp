@@ -127,12 +127,16 @@ void MeterHistory::lookup(int slot, float delay, float& outA, float& outB, float
     for (int i = first;; i = wrap(i + 1)) {
         Entry e;
         if (read(i, e)) {
-            float candidate;
-            if (peakMode)
-                candidate = aggregate(e.a, e.b, true);
-            else
-                candidate = e.b < 0.0f ? e.a : aggregate(e.a, e.b, false);
-            peak = havePeak ? aggregate(peak, candidate, peakMode) : candidate;
+            if (peakMode) {
+                // Both values are candidates of their own, the first before the second, so a
+                // value that is not a number replaces the running peak as in every aggregate.
+                peak = havePeak ? aggregate(peak, e.a, true) : e.a;
+                peak = aggregate(peak, e.b, true);
+            } else {
+                // A negative second value is absent; otherwise the entry's smaller value counts.
+                const float candidate = e.b < 0.0f ? e.a : aggregate(e.a, e.b, false);
+                peak = havePeak ? aggregate(peak, candidate, false) : candidate;
+            }
             havePeak = true;
         }
         if (i == end)

@@ -27,6 +27,12 @@ NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t 
     visible_ = false;
     if (model_ != nullptr)
         model_->registerNotice(this, widgetKind == TYPE_WARNINGMINI);
+    // The linked setting lists the notice's choices (none yet) and is out of view until its
+    // page shows it.
+    if (linkedItem_ != nullptr) {
+        publishOptions();
+        linkedItem_->setVisible(false);
+    }
 }
 
 NoticeItem::~NoticeItem() = default;
@@ -111,7 +117,7 @@ void NoticeItem::sync()
     }
 }
 
-void NoticeItem::publishOptions(bool linkedVisible)
+void NoticeItem::publishOptions()
 {
     if (linkedItem_ == nullptr)
         return;
@@ -119,7 +125,6 @@ void NoticeItem::publishOptions(bool linkedVisible)
     if (linkedItem_->options() != first)
         linkedItem_->setOptions(first);
     linkedItem_->setOptionCount(static_cast<int32_t>(options_.size()));
-    linkedItem_->setVisible(linkedVisible);
 }
 
 char* NoticeItem::labelText(int slot, int n)

@@ -18,7 +18,7 @@ class NoticeAction;
 class NoticeItem : public ItemTextInterface, public SettingsItem, public LinkedItem {
 public:
     // A notice of the widget kind with the label "|", off (not shown, not visible), registered
-    // with the model. The linked setting (may be null) is not touched here.
+    // with the model. The linked setting (may be null) gets the notice's choices and is hidden.
     NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
                const char* title, const char* message, int32_t width, int32_t height);
     ~NoticeItem() override;
@@ -90,8 +90,9 @@ protected:
     // Counts a switch in the flood window (popups other than small warnings and the help box)
     // and answers whether showing is held back now.
     bool countSwitch(bool on);
-    // Hands the choices to the linked setting and makes it visible or hidden.
-    void publishOptions(bool linkedVisible);
+    // Hands the choices (array and count) to the linked setting; whether the setting is shown
+    // is its page's business.
+    void publishOptions();
     // A text of the popup takes a new text (null: the empty text) and, when that differs,
     // marks every display slot.
     void replaceText(std::string& held, const char* text);

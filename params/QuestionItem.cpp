@@ -12,7 +12,7 @@ QuestionItem::QuestionItem(ItemHost* model, ItemData* itemData, int32_t id, Enum
     setLayoutNumber(0, 0);
     if (linkedItem_ != nullptr) {
         options_.emplace_back(0, "0", "Always ask", 0, true);
-        publishOptions(false);
+        publishOptions();
     }
 }
 
@@ -30,7 +30,7 @@ NoticeAction& QuestionItem::addValueAction(const char* text, const char* optionT
                                                       true, value));
     options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
     // The list may have moved: the linked setting gets the new array and count.
-    publishOptions(true);
+    publishOptions();
     return *answers_.back();
 }
 

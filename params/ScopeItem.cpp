@@ -104,14 +104,15 @@ int32_t ScopeItem::handleCommand(ViewContext& requester, const int32_t* words, i
     (void)requester;
     if (words == nullptr)
         return 0;
-    // A command that carries the display's size has its zoom word behind the two size words.
-    const bool hasSize = count > 2;
+    // count is the number of words after the command word. A command that carries the
+    // display's size (two words or more) has its zoom word behind the two size words.
+    const bool hasSize = count > 1;
     if (hasSize) {
         outcome.displayHeight = std::clamp(words[2], 0, 2047);
         outcome.displayWidth = outcome.displayHeight == 0 ? 0 : std::clamp(words[1], 0, 2048);
     }
     const int32_t zoomIndex = hasSize ? 3 : 1;
-    if (count <= zoomIndex || widgetKind() == TYPE_MPX)
+    if (count < zoomIndex || widgetKind() == TYPE_MPX)
         return 0;
     return zoomValue(zoomFactorForWord(words[zoomIndex])) ? 1 : 0;
 }

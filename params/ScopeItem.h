@@ -150,8 +150,8 @@ public:
     // at most 10 s, 4.9..5.1 s becomes 6.4 s, at least 0.0025 s; refused when the result is
     // outside 0.0025..12.5 s or unchanged. TYPE_MPX items never zoom.
     bool zoomValue(float factor);
-    // The zoom command of a display: with three or more words, words 1 and 2 are the display's
-    // size and word 3 the zoom word, else word 1 is the zoom word. The factor of the word goes to
+    // The zoom command of a display (count: the words after word 0): with two or more, words 1
+    // and 2 are the display's size and word 3 the zoom word, else word 1 is the zoom word. The factor of the word goes to
     // the zoom (up the follow chain); 1 when the window changed, 0 otherwise (TYPE_MPX items and
     // commands too short for their zoom word change nothing).
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;

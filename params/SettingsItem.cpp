@@ -389,7 +389,7 @@ void SettingsItem::setOverrideEditable(bool on)
     if (on == overrideEditable_)
         return;
     overrideEditable_ = on;
-    markDirty(-1, true);
+    markControlChanged(-1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -125,7 +125,8 @@ public:
     bool overrideEditable() const { return overrideEditable_; }
     // GUI override: a change marks every visibility mark and queues the item.
     void setOverrideVisible(bool on);
-    // GUI override: a change marks the value of every slot changed.
+    // GUI override: a change marks the control state of every slot changed (markControlChanged),
+    // so the widgets take their enabled state again; the value itself did not change.
     void setOverrideEditable(bool on);
     // Shown in one display slot only (-1: none).
     bool ownSlotOnly() const { return ownSlotOnly_; }

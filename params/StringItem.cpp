@@ -19,7 +19,7 @@ constexpr std::size_t kTextLimit = 8192;
 StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
                        const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
                        const ItemLabels& labels)
-    : ValueItem<std::string>(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
+    : TextValueItem(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
       ItemTextInterface(this), maxLength_(std::max(maxLength, 0))
 {
     storeAll(defaultText != nullptr ? defaultText : "");
@@ -47,7 +47,9 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 bool StringItem::setValue(const std::string& value)
 {
     maskLength_ = value.empty() ? 0 : kMaskedLength;
-    if (!ValueItem<std::string>::setValue(value))
+    for (StringItem* other : clearedItems_)
+        other->setValue(std::string());
+    if (!TextValueItem::setValue(value))
         return false;
     textChanged_ = true;
     return true;
@@ -88,10 +90,14 @@ int32_t StringItem::entryLimit()
 
 bool StringItem::setFromText(const char* text, int32_t flag)
 {
-    (void)flag;
     if (!textRefusal(text).empty())
         return false;
-    return activateChoice(text != nullptr ? std::string(text) : std::string());
+    const bool typing = flag == 0 && editPosition() != -1;
+    const std::string value = text != nullptr ? std::string(text) : std::string();
+    const bool changed = activateChoice(value);
+    if (typing)
+        maskLength_ = static_cast<int32_t>(std::min(value.size(), static_cast<std::size_t>(maxLength_)));
+    return changed;
 }
 
 std::string StringItem::textRefusal(const char* text)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "params/ItemTextInterface.h"
-#include "params/ValueItem.h"
+#include "params/TextEditState.h"
+#include "params/TextValueItem.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 // A setting whose value is a text of bounded length (a server address, a list of alternative
@@ -12,7 +14,7 @@
 // text field of a record that other code reads: every stored change sets the text-changed flag,
 // and the settings tree's state pass copies the text into that field once per change
 // (takeText). The item can show its text masked, as asterisks.
-class StringItem : public ValueItem<std::string>, public ItemTextInterface {
+class StringItem : public TextValueItem, public ItemTextInterface {
 public:
     // Asterisks a masked item shows for a text that was set from outside an edit.
     static constexpr int32_t kMaskedLength = 10;
@@ -46,6 +48,15 @@ public:
     // Shows the text as asterisks (the export then never carries the text).
     void setMasked(bool on);
     bool masked() const { return masked_; }
+    // The asterisks a masked item shows: 10 for a text set from outside an edit (0 for an
+    // empty one), the typed length for a text typed into an open edit.
+    int32_t maskLength() const { return maskLength_; }
+
+    // The open edit of the text (null: none). The entry that edits the text attaches its state
+    // while the user types and takes it back (null) before it goes; not owned.
+    void setEditState(const TextEditState* state) { editState_ = state; }
+    // The caret position of the open edit, -1 without one.
+    int32_t editPosition() const { return editState_ != nullptr ? editState_->position : -1; }
 
     // --- ItemTextInterface ---
 
@@ -57,13 +68,17 @@ public:
     // with its reason rather than cut as it is typed or pasted.
     int32_t entryLimit() override;
     // Stores a typed or received text (cut to the maximum length, or refused when too long with
-    // refusesLongerTexts); true when it changed, followed by the after-change popup.
+    // refusesLongerTexts); true when it changed, followed by the after-change popup. A text typed
+    // into an open edit (flag 0) sets the mask length to its own length, so the asterisks follow
+    // what the user types.
     bool setFromText(const char* text, int32_t flag = 0) override;
     // "<caption> takes at most <maxLength> characters." for too long a text with
     // refusesLongerTexts; then the text rule's reason; otherwise every text is taken.
     std::string textRefusal(const char* text) override;
     bool hidesSecondText() override { return masked_; }
     bool isFreeText() override { return true; }
+    // The export's last two words: the edit position (-1 without an open edit).
+    int32_t linkedNumber() override { return editPosition(); }
     // The current text itself (the slot is not used).
     const char* valueText(int slot) override;
 
@@ -81,8 +96,9 @@ public:
     std::string valueText() override { return current(); }
     // A text has no bar position.
     float barPosition() const override { return -1.0f; }
-    // Stores the text when it differs in its first maxLength characters; sets the text-changed
-    // flag on a store. The mask length follows the text (10 when not empty).
+    // Empties the items whose texts go with this one, then stores the text when it differs in
+    // its first maxLength characters; sets the text-changed flag on a store. The mask length
+    // follows the text (10 when not empty).
     bool setValue(const std::string& value) override;
     // Label n used as a format with the text as its only argument.
     char* labelWithValue(int slot, int n, const std::string& value) override;
@@ -103,5 +119,9 @@ private:
     TextRule textRule_ = nullptr;
     bool masked_ = false;
     int32_t maskLength_ = 0;
+    const TextEditState* editState_ = nullptr;
+    // Other text items emptied whenever this one is set (none so far: no setting of the
+    // program needs one yet).
+    std::set<StringItem*> clearedItems_;
     bool textChanged_ = false;
 };

@@ -20,7 +20,8 @@ public:
 
     // Nesting level, 0 at the top.
     int32_t level() const { return level_; }
-    // True when the sub-level is a settings group (it was given a group title).
+    // True when the sub-level is a settings group (it was given a group title). The title is
+    // the group's value: a header has a group value exactly when it has a title.
     bool isGroup() const { return isGroup_; }
     // The group title, or null.
     const char* groupTitle() const { return groupTitle_; }

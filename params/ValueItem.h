@@ -28,7 +28,7 @@ template <typename T>
 class ValueItem : public SettingsItem {
 public:
     // Builds the SettingsItem part, then the value part: stored values T{}, control enabled in
-    // every slot, group mode 3, saved, takes group values, excludable, no popup, the value-text
+    // every slot (the reason is at controlEnabledIn_), group mode 3, saved, takes group values, excludable, no popup, the value-text
     // buffer in the second half of text buffer 0, the key and both records copied, and the
     // section and item names taken from the records (file text when set, else display text).
     ValueItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels,
@@ -285,17 +285,17 @@ public:
     }
 
 protected:
-    // Index of a kind's place in stored_: 0 current, 1 factory default, 2 last loaded, 3 preset.
+    // Index of a kind's place in stored_: 0 current, 1 factory default, 2 preset, 3 last loaded.
     static int slotOf(int32_t kind)
     {
         switch (kind) {
         case KIND_FACTORY_DEFAULT:
         case KIND_FACTORY_DEFAULT_B:
             return 1;
-        case KIND_LAST_LOADED:
-            return 2;
         case KIND_PRESET:
         case KIND_PRESET_B:
+            return 2;
+        case KIND_LAST_LOADED:
             return 3;
         default:
             return 0;

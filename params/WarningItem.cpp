@@ -12,7 +12,7 @@ WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumIt
     if (withChoices_) {
         options_.emplace_back(0, "0", "Warn me", 0, true);
         options_.emplace_back(4, "1", "Don't warn me again", 0, true);
-        publishOptions(true);
+        publishOptions();
     }
 }
 

@@ -1,7 +1,7 @@
 #include "settings/PageContext.h"
 
 #include "params/SettingsItem.h"
-#include "params/ValueItem.h"
+#include "params/TextValueItem.h"
 #include "settings/ItemStates.h"
 #include "settings/SettingsTree.h"
 
@@ -54,7 +54,7 @@ void PageContext::setInt(int32_t id, int64_t v) const
 
 void PageContext::setText(int32_t id, const std::string& text) const
 {
-    if (auto* item = dynamic_cast<ValueItem<std::string>*>(find(id)))
+    if (auto* item = dynamic_cast<TextValueItem*>(find(id)))
         item->setValue(text);
 }
 

@@ -238,7 +238,7 @@ void linkedFlagVisible(PageContext& c)
     c.visible(kNotices[c.row().index].linked, true);
 }
 
-// A notice that hands its choices to its linked flag also makes the flag visible; the page offers
+// A notice that hands its choices to its linked flag leaves the flag hidden; the page offers
 // only the two close questions' flags (linkedFlagVisible), the others stay out of view: the
 // warnings' "Don't warn me again" and the Extreme Tweaker question's answer are given in the
 // popups themselves.

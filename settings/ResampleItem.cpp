@@ -43,5 +43,5 @@ bool ResampleItem::isActive() const
     const NumericItem* threshold = firstThreshold_ != nullptr ? firstThreshold_ : secondThreshold_;
     if (threshold != nullptr)
         return threshold->current() < std::fabs(ratio() - 1.0f);
-    return reference() != 1.0f;
+    return !isResampling();
 }

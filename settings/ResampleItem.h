@@ -20,7 +20,7 @@ class ResampleItem : public SettingsItem {
 public:
     // indicationEnabled: whether the turbo-mode indication may come on; the threshold items (may
     // be null, not owned) give the ratio deviation above which it does. The five values start at
-    // 1.0 and resampling at false.
+    // 1.0 and the mode (resampling) at 0.
     ResampleItem(ItemHost* model, ItemData* itemData, int32_t id, bool indicationEnabled,
                  const NumericItem* firstThreshold, const NumericItem* secondThreshold);
 
@@ -42,8 +42,9 @@ public:
 
     // Whether the turbo-mode indication is on: never while the indication is not enabled; else
     // when the first threshold item's value (the second's without a first) is below the ratio's
-    // deviation from 1; without threshold items when the reference value is not exactly 1.
-    // A comparison with a value that is not a number gives false.
+    // deviation from 1; without threshold items when the mode (the resampling flag) is not 1,
+    // so such an item shows turbo mode until the resampler reports that it runs. A comparison
+    // with a value that is not a number gives false.
     bool isActive() const;
 
     // The GUI thread's frame step: a report since the last tick marks every display slot

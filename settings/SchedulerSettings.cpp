@@ -5,7 +5,7 @@
 #include "params/SettingsItem.h"
 #include "params/SettingsKey.h"
 #include "params/StringItem.h"
-#include "params/ValueItem.h"
+#include "params/TextValueItem.h"
 #include "settings/PageContext.h"
 #include "settings/Scheduler.h"
 #include "settings/SettingsTree.h"
@@ -226,7 +226,7 @@ void SchedulerSettings::clearRow(SettingsTree& tree, int64_t row)
         return;
     const auto r = static_cast<int32_t>(row);
     for (int32_t id : {kTimeBase + r, kFileBase + r})
-        if (auto* text = dynamic_cast<ValueItem<std::string>*>(tree.itemById(id)))
+        if (auto* text = dynamic_cast<TextValueItem*>(tree.itemById(id)))
             text->setValue(std::string());
     for (int32_t id : {kTestBase + r, kActiveBase + r})
         if (SettingsItem* item = tree.itemById(id))
@@ -240,8 +240,8 @@ void SchedulerSettings::moveRow(SettingsTree& tree, Scheduler* schedule, int64_t
     const auto f = static_cast<int32_t>(from);
     const auto t = static_cast<int32_t>(to);
     for (int32_t base : {kTimeBase, kFileBase}) {
-        auto* source = dynamic_cast<ValueItem<std::string>*>(tree.itemById(base + f));
-        auto* target = dynamic_cast<ValueItem<std::string>*>(tree.itemById(base + t));
+        auto* source = dynamic_cast<TextValueItem*>(tree.itemById(base + f));
+        auto* target = dynamic_cast<TextValueItem*>(tree.itemById(base + t));
         if (source != nullptr && target != nullptr)
             target->setValue(source->current());
     }

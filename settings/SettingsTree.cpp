@@ -8,7 +8,7 @@
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/SubLevelItem.h"
-#include "params/ValueItem.h"
+#include "params/TextValueItem.h"
 #include "params/WidgetKind.h"
 #include "params/EnumItem.h"
 #include "params/Int64Item.h"
@@ -1357,7 +1357,7 @@ void SettingsTree::updateUptimeText()
     std::snprintf(text, sizeof text, "%d day%s, %d:%02d:%02d", static_cast<int>(d), d == 1 ? "" : "s",
                   static_cast<int>(h % 24), static_cast<int>(m % 60), static_cast<int>(s % 60));
     uptimeText_ = text;
-    if (auto* textItem = dynamic_cast<ValueItem<std::string>*>(item))
+    if (auto* textItem = dynamic_cast<TextValueItem*>(item))
         textItem->setValue(uptimeText_);
 }
 

@@ -16,6 +16,7 @@
 #include "params/SubLevelItem.h"
 #include "params/TextItem.h"
 #include "params/TiltItem.h"
+#include "params/TextValueItem.h"
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
 #include "settings/DeviceChoiceItem.h"
@@ -318,7 +319,7 @@ void TablePage::copyFromLive(PageContext& c, const PageRow& row, SettingsItem& i
         item.setIntValue(static_cast<long long>(*static_cast<uint64_t*>(p)));
         break;
     case LiveType::Text:
-        if (auto* value = dynamic_cast<ValueItem<std::string>*>(&item))
+        if (auto* value = dynamic_cast<TextValueItem*>(&item))
             value->setValue(*static_cast<std::string*>(p));
         break;
     case LiveType::None:

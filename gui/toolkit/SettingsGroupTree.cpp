@@ -134,9 +134,10 @@ int32_t SettingsGroupTree::groupState(const PresetRecord& record, int32_t id)
     return it->second;
 }
 
-void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t defaultState, const PresetRecord* record)
+void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const PresetRecord* record)
 {
-    if (record == nullptr)
+    // A node without a row is skipped with everything below it.
+    if (record == nullptr || node.row == nullptr)
         return;
     int32_t state = 0;
     const bool allowed = slotAllowed(node);
@@ -147,10 +148,11 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t defaultState, c
             const int32_t content = groupState(*record, node.id);
             if (content == 1) {
                 state = 2;
-            } else if (content < 0 && defaultState != 0 && node.parent != nullptr) {
-                // Not decided by the preset: the group shows ticked and locked, and loads with
-                // its parent.
-                state = 3;
+            } else if (content < 0 && incoming != 0 && node.parent != nullptr) {
+                // Not decided by the preset: a settings group of its own shows ticked and
+                // locked, and loads with its parent; a plain heading takes its parent's mark.
+                const auto* level = dynamic_cast<const SubLevelItem*>(node.item);
+                state = level != nullptr && level->isGroup() ? 3 : incoming;
             }
         }
     }
@@ -167,9 +169,10 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t defaultState, c
     node.row->setEnabled(allowed);
     node.row->setCheckLocked(state == 3);
     node.row->setCheckState(state);
+    // The groups below take this group's mark as theirs where the preset says nothing of them.
     for (auto& child : node.children)
         if (child.get() != node.other)
-            refreshCheck(*child, defaultState, record);
+            refreshCheck(*child, state, record);
     if (node.other != nullptr) {
         // A preset saved with a sub-group left out holds the group's own settings without the
         // whole group: its remaining-settings row follows what the preset says of them.

@@ -83,7 +83,7 @@ private:
     // The preset's content state of a group (1 held, 0 not, -1 unknown); a group the preset
     // has no state for is written to standard error and answers -1.
     static int32_t groupState(const PresetRecord& record, int32_t id);
-    void refreshCheck(SubLevelNode& node, int32_t defaultState, const PresetRecord* record);
+    void refreshCheck(SubLevelNode& node, int32_t incoming, const PresetRecord* record);
     bool propagateCheck(SubLevelNode& node, int32_t value);
     // Finds the identifier under node; notTicked tells whether the found mark is unticked.
     bool findCheckState(const SubLevelNode& node, int32_t id, bool& notTicked, bool fold) const;

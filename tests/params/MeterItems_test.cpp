@@ -131,6 +131,32 @@ TEST_F(MeterItemsTest, MinimumPeakIgnoresAnAbsentSecondValue)
     EXPECT_FLOAT_EQ(peak, 0.4f);
 }
 
+TEST_F(MeterItemsTest, PeakWindowTakesEachValueInTurnSoANumberThatIsNotOneReplacesTheRunningPeak)
+{
+    // Entries (5, 5), (a, b), (0, 0): every value is a candidate of its own in the peak mode (the
+    // first before the second), an entry's smaller value is in the minimum mode.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        float a, b;
+        bool peakMode;
+        float peak;
+    } cases[] = {
+        {"first value not a number, peak mode", nan, 1.0f, true, 1.0f},
+        {"second value not a number, peak mode", 1.0f, nan, true, 0.0f},
+        {"first value not a number, minimum mode", nan, 1.0f, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        MeterHistory h;
+        push(h, 0.1f, 5.0f, 5.0f);
+        push(h, 0.1f, c.a, c.b);
+        push(h, 0.1f, 0.0f, 0.0f);
+        float oa, ob, oc, od, peak;
+        h.lookup(0, 0.0f, oa, ob, oc, od, peak, c.peakMode);
+        EXPECT_EQ(peak, c.peak) << c.what;
+    }
+}
+
 TEST_F(MeterItemsTest, DualMeterFixedLabelAndInfo)
 {
     auto m = makeDual();

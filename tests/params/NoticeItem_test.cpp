@@ -92,6 +92,23 @@ TEST_F(NoticeItemTest, UncountedCloseStartsNoWindowAndLateOpeningRestartsIt)
     EXPECT_EQ(w.switchWindowStart(), host.now);
 }
 
+TEST_F(NoticeItemTest, ANoticeGivesItsLinkedSettingItsChoicesAndHidesIt)
+{
+    // A plain notice has no choices: the linked setting's own list goes, and the setting is out
+    // of view until its page shows it.
+    auto linked = makeLinked();
+    static const OptionEntry own[] = {{0, "0", "Own", 0, true}};
+    linked->setOptions(own);
+    linked->setOptionCount(1);
+    linked->setVisible(true);
+    linked->takeOptionsChanged(0);
+    NoticeItem n(&host, data.get(), 14200, TYPE_WARNING, linked.get(), "T", "M", 0, 0);
+    EXPECT_EQ(linked->options(), nullptr);
+    EXPECT_EQ(linked->optionCount(), 0);
+    EXPECT_FALSE(linked->visible());
+    EXPECT_TRUE(linked->takeOptionsChanged(0));
+}
+
 TEST_F(NoticeItemTest, QuestionWithLinkedSettingOffersAlwaysAsk)
 {
     auto linked = makeLinked();
@@ -120,7 +137,7 @@ TEST_F(NoticeItemTest, ValueAnswersAddDecimalChoicesAndFollowTheMovingList)
     EXPECT_EQ(q.options()[2].label, "12");
     EXPECT_EQ(linked->optionCount(), 4);
     EXPECT_EQ(linked->options(), q.options().data());
-    EXPECT_TRUE(linked->visible());
+    EXPECT_FALSE(linked->visible()) << "the page decides whether the setting is shown";
 }
 
 TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
@@ -226,7 +243,7 @@ TEST_F(NoticeItemTest, WarningChoicesAndCloseAction)
     EXPECT_EQ(w.options()[1].label, "1");
     EXPECT_EQ(w.options()[1].text, "Don't warn me again");
     EXPECT_EQ(linked->optionCount(), 2);
-    EXPECT_TRUE(linked->visible());
+    EXPECT_FALSE(linked->visible()) << "the page decides whether the setting is shown";
     EXPECT_EQ(w.closeAction().text(), "Close");
     EXPECT_EQ(w.closeAction().value(), 4);
 

@@ -138,6 +138,7 @@ TEST_F(ScopeItemTest, ZoomSteps)
 
 TEST_F(ScopeItemTest, ZoomCommandTakesItsWordBehindTheDisplaySize)
 {
+    // The count is that of the words after the command word, as for every item's command.
     const struct {
         std::vector<int32_t> words;
         int32_t result;
@@ -154,7 +155,8 @@ TEST_F(ScopeItemTest, ZoomCommandTakesItsWordBehindTheDisplaySize)
         auto item = make(&capture, 2.0f);
         ViewContext view;
         ViewContext outcome;
-        EXPECT_EQ(item->handleCommand(view, c.words.data(), static_cast<int32_t>(c.words.size()), outcome), c.result)
+        EXPECT_EQ(item->handleCommand(view, c.words.data(), static_cast<int32_t>(c.words.size()) - 1, outcome),
+                  c.result)
             << c.words.size();
         EXPECT_FLOAT_EQ(item->current(), c.window) << c.words.size();
     }
@@ -171,7 +173,7 @@ TEST_F(ScopeItemTest, ZoomCommandTakesItsWordBehindTheDisplaySize)
         ViewContext view;
         ViewContext outcome;
         const int32_t words[] = {0, s.width, s.height};
-        item->handleCommand(view, words, 3, outcome);
+        item->handleCommand(view, words, 2, outcome);
         EXPECT_EQ(outcome.displayWidth, s.keptWidth) << s.width << "x" << s.height;
         EXPECT_EQ(outcome.displayHeight, s.keptHeight) << s.width << "x" << s.height;
     }
@@ -179,10 +181,10 @@ TEST_F(ScopeItemTest, ZoomCommandTakesItsWordBehindTheDisplaySize)
     auto follower = make(&capture, 1.0f, root.get());
     ViewContext view;
     const int32_t words[] = {0, 32769};
-    EXPECT_EQ(follower->handleCommand(view, words, 2, view), 1);
+    EXPECT_EQ(follower->handleCommand(view, words, 1, view), 1);
     EXPECT_FLOAT_EQ(root->current(), 1.0333333f) << "the zoom lands at the end of the chain";
     auto mpx = make(&capture, 1.0f, nullptr, TYPE_MPX);
-    EXPECT_EQ(mpx->handleCommand(view, words, 2, view), 0);
+    EXPECT_EQ(mpx->handleCommand(view, words, 1, view), 0);
     EXPECT_FLOAT_EQ(mpx->current(), 1.0f);
 }
 

@@ -142,6 +142,46 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
     EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{0, 0}));
 }
 
+TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
+{
+    // Typed into an open edit: as many asterisks as typed characters (at most the maximum),
+    // and the edit's caret goes out in the text side's last two words.
+    auto item = make(8, "secret");
+    item->setMasked(true);
+    TextEditState edit;
+    edit.position = 2;
+    item->setEditState(&edit);
+    const struct {
+        const char* typed;
+        int32_t flag;
+        const char* shown;
+    } cases[] = {
+        {"abc", 0, "***"},
+        {"abcdefghijk", 0, "********"},
+        {"abcdefghijk", 0, "********"}, // the same text again: nothing stored, the length kept
+        {"xy", 1, "**********"},        // not from the edit: ten, as for a loaded text
+    };
+    for (const auto& c : cases) {
+        item->setFromText(c.typed, c.flag);
+        EXPECT_STREQ(item->labelValuePart(0), c.shown) << c.typed << " " << c.flag;
+    }
+    std::vector<uint16_t> words(6);
+    StateWords out(words.data(), words.size());
+    item->exportInfo(out);
+    EXPECT_EQ(words[4], 2);
+    EXPECT_EQ(words[5], 0);
+
+    // Without an open edit a typed text shows ten asterisks.
+    item->setEditState(nullptr);
+    item->setFromText("abc", 0);
+    EXPECT_STREQ(item->labelValuePart(0), "**********");
+    EXPECT_EQ(item->editPosition(), -1);
+    edit.position = -1;
+    item->setEditState(&edit);
+    item->setFromText("abcd", 0);
+    EXPECT_STREQ(item->labelValuePart(0), "**********") << "an edit without typing under way";
+}
+
 TEST_F(StringItemTest, TypedTextAndTextCommands)
 {
     auto item = make(8, "old");

@@ -73,8 +73,15 @@ TEST_F(ValueItemTest, CommitRule)
         EXPECT_EQ(item.valueMarks().get(i), 1) << i;
     EXPECT_EQ(host.pending.size(), 1u);
 
-    // Blocked by the GUI override: refused, value unchanged.
+    // Blocked by the GUI override: the control state of every slot is marked (the widgets take
+    // their enabled state again), not the value; then refused, value unchanged.
+    host.runChangePass();
+    item.valueMarks().fill(0);
     item.setOverrideEditable(false);
+    EXPECT_FALSE(anyValueMark());
+    for (int i = 0; i < 31; ++i)
+        EXPECT_EQ(item.controlChanged().get(i), 1) << i;
+    EXPECT_EQ(host.pending.size(), 1u);
     EXPECT_FALSE(item.setValue(11));
     EXPECT_EQ(item.current(), 9);
 }
@@ -83,12 +90,17 @@ TEST_F(ValueItemTest, StoredValuesByKindAndDefaultTest)
 {
     item.valueByKind(KIND_LAST_LOADED) = 6;
     item.valueByKind(KIND_PRESET) = 7;
+    // The four places in record order: current, factory default, preset, last loaded.
+    const int32_t* places = &item.valueByKind(KIND_CURRENT);
     const struct {
         int32_t kind;
         int32_t value;
-    } cases[] = {{0, 4}, {1, 4}, {2, 6}, {3, 7}, {4, 7}, {5, 4}, {7, 4}, {-1, 4}};
-    for (const auto& c : cases)
+        int place;
+    } cases[] = {{0, 4, 1}, {1, 4, 1}, {2, 6, 3}, {3, 7, 2}, {4, 7, 2}, {5, 4, 0}, {7, 4, 0}, {-1, 4, 0}};
+    for (const auto& c : cases) {
         EXPECT_EQ(item.valueByKind(c.kind), c.value) << c.kind;
+        EXPECT_EQ(&item.valueByKind(c.kind), places + c.place) << c.kind;
+    }
 
     // Current equals the factory default, but the last-loaded value does not.
     EXPECT_FALSE(item.isAtDefault());

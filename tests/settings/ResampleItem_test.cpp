@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(ResampleItemTest, TurboModeFollowsTheThresholdOrElseTheReferenceValue)
+TEST_F(ResampleItemTest, TurboModeFollowsTheThresholdOrElseTheMode)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Threshold small(&host, data.get(), 0.01f), large(&host, data.get(), 0.05f);
@@ -42,24 +42,28 @@ TEST_F(ResampleItemTest, TurboModeFollowsTheThresholdOrElseTheReferenceValue)
         const char* what;
         bool enabled;
         const NumericItem *first, *second;
+        bool resampling;
         float reference, ratio;
         bool active;
     };
     const Case cases[] = {
-        {"deviation above the threshold", true, &small, nullptr, 1.0f, 1.02f, true},
-        {"deviation below the threshold", true, &large, nullptr, 1.0f, 1.02f, false},
-        {"the second threshold without a first", true, nullptr, &small, 1.0f, 0.98f, true},
-        {"the first threshold before the second", true, &large, &small, 1.0f, 1.02f, false},
-        {"no thresholds, reference 1", true, nullptr, nullptr, 1.0f, 1.5f, false},
-        {"no thresholds, reference not 1", true, nullptr, nullptr, 1.25f, 1.0f, true},
-        {"a ratio that is not a number", true, &small, nullptr, 1.0f, nan, false},
-        {"indication not enabled", false, &small, nullptr, 1.25f, 1.5f, false},
+        {"deviation above the threshold", true, &small, nullptr, true, 1.0f, 1.02f, true},
+        {"deviation below the threshold", true, &large, nullptr, true, 1.0f, 1.02f, false},
+        {"the second threshold without a first", true, nullptr, &small, true, 1.0f, 0.98f, true},
+        {"the first threshold before the second", true, &large, &small, true, 1.0f, 1.02f, false},
+        {"a threshold ignores the mode", true, &small, nullptr, false, 1.0f, 1.02f, true},
+        {"no thresholds, mode 1", true, nullptr, nullptr, true, 1.25f, 1.5f, false},
+        {"no thresholds, mode 0", true, nullptr, nullptr, false, 1.0f, 1.0f, true},
+        {"a ratio that is not a number", true, &small, nullptr, true, 1.0f, nan, false},
+        {"indication not enabled", false, nullptr, nullptr, false, 1.25f, 1.5f, false},
     };
     for (const Case& c : cases) {
         ResampleItem item(&host, data.get(), 10406, c.enabled, c.first, c.second);
-        item.update(true, c.reference, 1.0f, c.ratio, 1.0f, 1.0f);
+        item.update(c.resampling, c.reference, 1.0f, c.ratio, 1.0f, 1.0f);
         EXPECT_EQ(item.isActive(), c.active) << c.what;
     }
+    // A new item's mode is 0: without thresholds the indication is on from the start.
+    EXPECT_TRUE(ResampleItem(&host, data.get(), 10406, true, nullptr, nullptr).isActive());
 }
 
 TEST_F(ResampleItemTest, AReportStoresItsValuesWithoutAHeapCallAndTheNextTickMarksTheItem)

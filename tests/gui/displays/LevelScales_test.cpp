@@ -8,8 +8,11 @@
 #include "gui/host/NumberLabelCache.h"
 #include "gui/host/RegionSet.h"
 #include "gui/host/TextLayout.h"
-#include "params/WidgetKind.h"
+#include "params/LabelPair.h"
 #include "params/MeterReadout.h"
+#include "params/NumericItem.h"
+#include "params/SettingsKey.h"
+#include "params/WidgetKind.h"
 #include "settings/ResampleItem.h"
 #include "tests/params/FakeItemHost.h"
 
@@ -147,7 +150,9 @@ TEST(LevelScales, SisterScalesFollowTheirItemsState)
     EXPECT_FALSE(scale.hasState(2));
 
     // The resampler scales need the resampler in use; the rate scale goes inactive in turbo mode.
-    ResampleItem resample(&host, data.get(), 10406, true, nullptr, nullptr);
+    NumericItem threshold(&host, data.get(), 534, TYPE_FLOAT, 0.0f, 1.0f, 1.0f, 0.2f, 0, 1.0f, SettingsKey("T"),
+                          LabelPair("S"), LabelPair("N"), ItemLabels("Threshold|%.3f"), 1.0f, false, false);
+    ResampleItem resample(&host, data.get(), 10406, true, &threshold, nullptr);
     ResampleScale rate(context, &resample, &resample, 0, 0);
     ResampleScale filling(context, &resample, &resample, 0, 1);
     EXPECT_EQ(rate.labels().range(), &LevelScale::resamplerFirst());
@@ -156,7 +161,7 @@ TEST(LevelScales, SisterScalesFollowTheirItemsState)
     resample.update(true, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     EXPECT_TRUE(rate.isItemActive());
     EXPECT_TRUE(filling.isItemActive());
-    resample.update(true, 1.5f, 1.0f, 1.0f, 1.0f, 1.0f); // turbo: the reference value is not 1
+    resample.update(true, 1.0f, 1.0f, 1.3f, 1.0f, 1.0f); // turbo: the ratio is more than 0.2 away from 1
     EXPECT_FALSE(rate.isItemActive());
     EXPECT_TRUE(filling.isItemActive());
     resample.setEnabled(false);

@@ -7,6 +7,10 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
+#include "params/LabelPair.h"
+#include "params/NumericItem.h"
+#include "params/SettingsKey.h"
+#include "params/WidgetKind.h"
 #include "settings/ResampleItem.h"
 #include "tests/params/FakeItemHost.h"
 
@@ -22,8 +26,10 @@ protected:
     std::unique_ptr<ItemData> data = makeItemData();
     ColourTheme theme;
     ImageSurface surface;
-    // Turbo mode comes on when the reference value is not 1 (no threshold items).
-    ResampleItem item {&host, data.get(), 10406, true, nullptr, nullptr};
+    // Turbo mode comes on when the ratio is more than 0.2 away from 1.
+    NumericItem threshold {&host, data.get(), 534, TYPE_FLOAT, 0.0f, 1.0f, 1.0f, 0.2f, 0, 1.0f, SettingsKey("T"),
+                           LabelPair("S"), LabelPair("N"), ItemLabels("Threshold|%.3f"), 1.0f, false, false};
+    ResampleItem item {&host, data.get(), 10406, true, &threshold, nullptr};
 
     uint32_t entry(int n) const { return theme.colour(n - 116); }
     static uint32_t over(uint32_t pixel, uint32_t colour)
@@ -111,7 +117,7 @@ TEST_F(ResamplerReadoutTest, TheRateBarShowsTheDeviationFromTheMiddle)
     paint(layer, 201);
     EXPECT_EQ(marks(201, entry(119)), "M50 M101 M151");
     // Turbo mode: the whole bar in the alarm colour, no marks.
-    item.update(true, 1.5f, 1.0f, 1.001f, 1.0f, 1.0f);
+    item.update(true, 1.0f, 1.0f, 1.3f, 1.0f, 1.0f);
     paint(layer, 200);
     EXPECT_EQ(runs(200, entry(129)), "0..199");
 }
@@ -186,7 +192,7 @@ TEST_F(ResamplerReadoutTest, TheTextLinesGiveTheDeviationAndTheFilling)
         EXPECT_EQ(filling.textBlock()->valueLabel().sizePolicyX(), c.fillPolicy) << c.fill;
     }
     // Turbo mode: the title says so and the value aligns to the right whatever the ratio.
-    item.update(true, 1.5f, 1.0f, 1.0f, 1.0f, 1.0f);
+    item.update(true, 1.0f, 1.0f, 1.3f, 1.0f, 1.0f);
     ResampleDisplay turbo(context, &item, false);
     turbo.rate().meter().update();
     EXPECT_EQ(turbo.rate().meter().textBlock()->title(), "Resample rate (turbo mode)");

@@ -272,3 +272,39 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
     tree->refreshMarks(&without, 0, false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't find sublevel ID_SUBLEVEL_IO\n");
 }
+
+// A group the preset says nothing of takes its parent's mark: none under an unticked parent,
+// locked and mixed for a settings group of its own under a ticked one, the parent's tick for a
+// plain heading. A top group the preset says nothing of is unticked, and so are its groups.
+TEST_F(SettingsGroupTreeTest, AGroupThePresetSaysNothingOfFollowsItsParent)
+{
+    auto tree = make(0);
+    SettingsGroupTree::SubLevelNode* global = tree->findNode(ID_SUBLEVEL_GLOBAL);
+    SettingsGroupTree::SubLevelNode* skinning = tree->findNode(ID_SUBLEVEL_SKINNING);
+    SettingsGroupTree::SubLevelNode* system = tree->findNode(ID_SUBLEVEL_SYSTEM);
+    ASSERT_NE(global, nullptr);
+    ASSERT_NE(skinning, nullptr);
+    ASSERT_NE(system, nullptr);
+    for (const auto* n : {global, skinning, system})
+        ASSERT_TRUE(n->item != nullptr && n->item->slotFlag(0, 0) != 0) << n->id;
+    const struct {
+        int32_t parent;
+        int32_t skinning, system;
+    } cases[] = {{0, 0, 0}, {1, 3, 2}, {-1, 0, 0}};
+    for (const auto& c : cases) {
+        PresetRecord record;
+        walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+            const std::set<int32_t> unsaid {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_SKINNING, ID_SUBLEVEL_SIZES_SUPPORTLEGACY,
+                                            ID_SUBLEVEL_SYSTEM};
+            if (unsaid.count(n.itemId()) == 0)
+                record.setContentState(n.id, 1);
+        });
+        if (c.parent >= 0)
+            record.setContentState(ID_SUBLEVEL_GLOBAL, c.parent);
+        testing::internal::CaptureStderr();
+        tree->refreshMarks(&record, 0, false);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(skinning->row->checkState(), c.skinning) << c.parent;
+        EXPECT_EQ(system->row->checkState(), c.system) << c.parent;
+    }
+}
