@@ -441,8 +441,6 @@ public:
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;
     bool derivedModeFlags[18] = {};
-    bool outputSourceEngaged = false;
-    int32_t outputSourceChoice = 6;
     // The schedule entry the scheduler thread applied last, and whether its file loaded (the
     // model hands them over from the thread). The schedule table itself, the polled settings
     // file's settings and the higher level action mutex are the model's (Model): the model runs
