@@ -460,7 +460,10 @@ public:
     bool mpxMeterAltRate = false;
     bool mpxMeterAltRateLatch = false;
     bool streamMeterBlocked = false;
-    // The output tilt stage on framework B's FM feed (with tilt filter 2).
+    // The output tilt stage on framework B's FM feed (with tilt filter 2). The FM output's tilt
+    // correction has no settings item in this edition (the I/O page offers the input's alone),
+    // so nothing sets the switch and the stage stays off; the block set-up hands it on all the
+    // same.
     bool outputTiltOn = false;
 
     // --- end of construction ---
