@@ -455,6 +455,10 @@ public:
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;
     bool updateFlagOption = false;
+    // Lets the first high-frequency reconstruction record's switch into the block configuration.
+    // No setting of this edition offers it, so nothing sets it and the configuration carries the
+    // switch as off.
+    bool highsStageGate = false;
     // Meter switches of the output stage.
     bool mpxMeterOn = false;
     bool mpxMeterAltRate = false;

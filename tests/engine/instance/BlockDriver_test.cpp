@@ -301,6 +301,33 @@ TEST(BlockDriver, HearAndDifferenceFollowTheirSettingAlone)
     }
 }
 
+// The block configuration takes the first high-frequency reconstruction record's place, and its
+// switch only through the processor's own gate; the slots' skip bytes are cleared every block.
+TEST(BlockDriver, TheSnapshotTakesTheFirstReconstructionRecordsSwitchAndPlace)
+{
+    InstanceProcessor p;
+    const ChainContext::ChainSettings fresh = snapshotChainSettings(p);
+    EXPECT_FALSE(fresh.highsStageOn);
+    EXPECT_EQ(fresh.highsStageLocation, 2) << "\"After Multibands\" as the record starts";
+    const struct {
+        bool gate, on;
+        int32_t location;
+        bool expectedOn;
+    } cases[] = {{true, true, 1, true}, {false, true, 0, false}, {true, false, 2, false}, {false, false, 1, false}};
+    for (const auto& c : cases) {
+        p.highsStageGate = c.gate;
+        p.setupB().levelBlockA.enabled = c.on;
+        p.setupB().levelBlockA.countB = c.location;
+        p.setupB().levelBlockB.enabled = !c.on;
+        p.setupB().levelBlockB.countB = 2 - c.location;
+        const ChainContext::ChainSettings s = snapshotChainSettings(p);
+        EXPECT_EQ(s.highsStageOn, c.expectedOn) << c.gate << c.on << c.location;
+        EXPECT_EQ(s.highsStageLocation, c.location) << c.gate << c.on << c.location;
+        for (bool skip : s.slotSkip)
+            EXPECT_FALSE(skip);
+    }
+}
+
 // The band-limit filter's switch puts the user's low-pass, the pre-filter and the output edge in
 // force, and with them the high-pass: active above a 1 Hz corner, run in the first LP ETC pass
 // when phase linear, which the set-up writes into the shared record while the filter is on.
