@@ -303,6 +303,9 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
         if (outputsApplied_ && !outputChanged(appliedOutputs_[kind], config))
             continue;
         appliedOutputs_[kind] = config;
+        // The fill watchdog's restart time follows the buffer the device was given, not the
+        // setting: a setting of 0, which the device gets as 0.2 s (an empty buffer plays nothing),
+        // restarts after 10.2 s, and one above 12.5 s after 22.5 s.
         hub.appliedBufferSize[kind].store(config.bufferSeconds, std::memory_order_relaxed);
         hub.clearAfterReconfiguration(kind);
     }
