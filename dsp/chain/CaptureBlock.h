@@ -16,8 +16,8 @@ class CaptureBlock : public FftFrameBlock, public CaptureRing {
 public:
     // A ring for samples x channels values: (samples x channels) / 8 entries, / 16 when compact,
     // plus kSpareEntries, each 1e-11. The ring length is the whole storage, the spare entries
-    // included, as with every grown ring, so that a ring's length and its storage never differ
-    // by kind of growth. Any thread but the audio path.
+    // included, as it is after every growth: writers and readers wrap at the storage's end, and
+    // a first ring works as a grown one does. Any thread but the audio path.
     CaptureBlock(int32_t samples, int32_t channels, bool compact);
 
     // Appends one channel of a frame: frames samples (N), of which overlap (V) are shared with the
