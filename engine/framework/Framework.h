@@ -460,6 +460,10 @@ private:
     bool stopDone_ = false;
 
     std::atomic<int32_t> queuedFrames_{0};
+    // A position reset of the block entry and the gathered frames at its request. Nothing in the
+    // program asks for one now: after a flush of the runner's ring the engine side settles the
+    // gathered frames in the balance instead (settleGatheredFrames) and lets the gathering go on,
+    // since those frames are still processed; the block entry still honours a request.
     std::atomic<int32_t> resetFill_{0};
     std::atomic<bool> positionResetRequested_{false};
     // The gathered frames the last resynchronisation took off the balance, and whether there was one.
