@@ -17,6 +17,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ModeFlags.h"
+#include "engine/instance/ProcessingState.h"
 #include "engine/instance/ResamplerControl.h"
 #include "params/DualMeterItem.h"
 #include "settings/PageLiveValues.h"
@@ -302,6 +303,9 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
         if (outputsApplied_ && !outputChanged(appliedOutputs_[kind], config))
             continue;
         appliedOutputs_[kind] = config;
+        // The fill watchdog's restart time follows the buffer the device was given, not the
+        // setting: a setting of 0, which the device gets as 0.2 s (an empty buffer plays nothing),
+        // restarts after 10.2 s, and one above 12.5 s after 22.5 s.
         hub.appliedBufferSize[kind].store(config.bufferSeconds, std::memory_order_relaxed);
         hub.clearAfterReconfiguration(kind);
     }
@@ -525,18 +529,26 @@ bool AudioRoad::waitTurnDone(int timeoutMs)
     return runner_.event(InstanceRunner::kPassDone).wait(timeoutMs);
 }
 
-void AudioRoad::resyncAfterFlush(int droppedFrames, int framesSinceMark)
+bool AudioRoad::resyncAfterFlush(int droppedFrames, int framesSinceMark)
 {
     // The engine side of the frame balance: the dropped frames leave framework B's balance (the
-    // frames since the mark framework A's). A balance that turns negative means the outputs ran
-    // ahead of the input: the framework starts its gathering again at the next frame.
-    if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
-        p->frameworkB().consumeFrames(std::max(droppedFrames, 0));
-        if (FrameworkA* a = p->frameworkA())
-            a->consumeFrames(std::max(framesSinceMark, 0));
-    }
-    // The next block starts a new phase.
-    requestReconfigure();
+    // frames since the mark framework A's), never below 0; then each framework's frames gathered
+    // toward its next block leave it too, those taken off at the previous resynchronisation
+    // coming back, and the block phase follows the dropped and the gathered frames.
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p == nullptr)
+        return true;
+    FrameworkB& b = p->frameworkB();
+    FrameworkA* a = p->frameworkA();
+    b.lowerQueuedFrames(droppedFrames);
+    if (a != nullptr)
+        a->lowerQueuedFrames(framesSinceMark);
+    const int32_t gathered = b.settleGatheredFrames();
+    if (a != nullptr)
+        (void)a->settleGatheredFrames();
+    if (ProcessingState* state = p->processingState())
+        state->blockPhase.store(std::max((65536 - droppedFrames - gathered) % 512, 0), std::memory_order_relaxed);
+    return true;
 }
 
 // --- ProcessorLink -----------------------------------------------------------------------------

@@ -146,7 +146,7 @@ public:
     bool flushQueued(int timeoutMs, int& droppedFrames, int& framesSinceMark) override;
     bool ringEmpty() const override;
     bool waitTurnDone(int timeoutMs) override;
-    void resyncAfterFlush(int droppedFrames, int framesSinceMark) override;
+    bool resyncAfterFlush(int droppedFrames, int framesSinceMark) override;
 
     // --- ProcessorLink ---
     float inputGainLeft() const override { return inputGain(0); }

@@ -422,8 +422,9 @@ int GuiProgram::run()
     // A second copy started from now on brings this window to the front.
     DuplicateApplicationDetector::setRaiseHandler([] { return os_wakeGui(WAKE_RAISE, 0); });
     // The window has no console window of its own that it could show or hide (a terminal the
-    // program may have been started from is not the program's to hide): it found none, and the
-    // "Console visible" switch, which could do nothing, is hidden.
+    // program may have been started from is not the program's to hide): it found none, says so
+    // on the error stream, and the "Console visible" switch, which could do nothing, is hidden.
+    std::fputs("No console window found.\n", stderr);
     instance_.pageLinks().setConsoleState(0);
 
     screen = buildScreen(*host, paths);

@@ -29,7 +29,8 @@ public:
     // Waits up to timeoutMs for the end of the processing thread's next turn; false on time-out.
     virtual bool waitTurnDone(int timeoutMs) = 0;
     // After a flush: takes the dropped frames and the frames since the mark off the frameworks'
-    // queued-frame counters and realigns the processing's block phase (the device side of the
-    // resynchronisation is the engine's own).
-    virtual void resyncAfterFlush(int droppedFrames, int framesSinceMark) = 0;
+    // queued-frame counters (never below 0), settles the frames gathered toward the next block and
+    // realigns the processing's block phase (the device side of the resynchronisation is the
+    // engine's own). True when done.
+    virtual bool resyncAfterFlush(int droppedFrames, int framesSinceMark) = 0;
 };

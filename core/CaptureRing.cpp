@@ -253,15 +253,16 @@ void CaptureRing::grow()
     mutex_.unlock();
 }
 
-void CaptureRing::releaseIfIdle(int viewIndex)
+int32_t CaptureRing::releaseIfIdle(int viewIndex)
 {
     if (retiredStorage.load() != nullptr)
         releaseRetired();
     else if (!pendingResize.load())
         grow();
-    if (viewIndex < 0 || viewIndex + 1 >= kSlotCount)
-        return;
     const int32_t published = publishedPosition.load(std::memory_order_relaxed);
+    if (viewIndex < 0 || viewIndex + 1 >= kSlotCount)
+        return published;
     viewPosition[viewIndex].store(published, std::memory_order_relaxed);
     viewPosition[viewIndex + 1].store(published, std::memory_order_relaxed);
+    return published;
 }

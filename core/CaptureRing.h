@@ -95,8 +95,9 @@ public:
     // GUI side, a view's redraw preparation: frees a replaced storage once nothing uses it (waits at
     // most 1000 ms for the release mutex and 1000 ms for writers to leave; otherwise tries again
     // next time), else grows the ring when more length was requested, then copies
-    // publishedPosition into viewPosition[viewIndex] and [viewIndex + 1]. viewIndex 0..29.
-    void releaseIfIdle(int viewIndex);
+    // publishedPosition into viewPosition[viewIndex] and [viewIndex + 1] and returns it. viewIndex
+    // 0..29 (30 and above release but record nothing).
+    int32_t releaseIfIdle(int viewIndex);
 
     // Fields. Positions are entry indices 0..ringLength - 1.
     std::atomic<int32_t> ringLength{0};

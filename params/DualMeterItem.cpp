@@ -38,10 +38,23 @@ DualMeterItem::DualMeterItem(ItemHost* model, ItemData* itemData, int32_t id, in
         const std::size_t n = strnlen(name, sizeof name_ - 1);
         std::memcpy(name_, name, n);
     }
-    for (auto& slot : values_)
-        for (auto& pair : slot)
+    for (auto& table : tables_)
+        for (auto& pair : table)
             pair = {-1.0f, -1.0f};
-    reference_ = values_;
+}
+
+DualMeterItem::SlotValues DualMeterItem::slotValues(int first, std::size_t slot) const
+{
+    SlotValues v;
+    for (int t = 0; t < kPairs; ++t)
+        v[static_cast<std::size_t>(t)] = tables_[static_cast<std::size_t>(first + t)][slot];
+    return v;
+}
+
+void DualMeterItem::storeSlotValues(int first, std::size_t slot, const SlotValues& values)
+{
+    for (int t = 0; t < kPairs; ++t)
+        tables_[static_cast<std::size_t>(first + t)][slot] = values[static_cast<std::size_t>(t)];
 }
 
 void DualMeterItem::setLimits(int32_t holdMode, int32_t heldValue)
@@ -64,7 +77,7 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         slot = 0;
-    SlotValues v = values_[static_cast<std::size_t>(slot)];
+    SlotValues v = slotValues(0, static_cast<std::size_t>(slot));
     bool bad[kPairs] = {};
     for (int t = 0; t < 5; ++t) {
         std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
@@ -150,8 +163,8 @@ void DualMeterItem::refreshSlot(int slot, float secondsBack)
     if (slot < 0 || slot >= kSlotCount)
         return;
     const std::size_t n = static_cast<std::size_t>(slot);
-    const SlotValues previous = values_[n];
-    SlotValues& now = values_[n];
+    const SlotValues previous = slotValues(0, n);
+    SlotValues now = previous;
     MeterHistory* histories[2] = {historyA_, historyB_};
     for (int c = 0; c < 2; ++c) {
         if (histories[c] == nullptr)
@@ -160,6 +173,7 @@ void DualMeterItem::refreshSlot(int slot, float secondsBack)
                              peakMode_ != 0);
         now[0][c] = histories[c]->levelHint();
     }
+    storeSlotValues(0, n, now);
     if (historyA_ != nullptr)
         historyFlag_ = historyA_->levelHintFlag();
 
@@ -179,7 +193,7 @@ void DualMeterItem::refreshSlot(int slot, float secondsBack)
     // change reaches the display one refresh after the one that first read it.
     bool changed = slotForce_.get(slot) != 0;
     const float f = slot < 2 ? 1.0f : 0.1f;
-    const SlotValues& ref = reference_[n];
+    const SlotValues ref = slotValues(kPairs, n);
     for (int t = 0; t < kPairs && !changed; ++t) {
         for (int c = 0; c < 2 && !changed; ++c) {
             const float p = previous[t][c];
@@ -194,7 +208,7 @@ void DualMeterItem::refreshSlot(int slot, float secondsBack)
     if (changed || holding) {
         wasHoldingA_ = holdTimerA_ > 0.0f;
         wasHoldingB_ = holdTimerB_ > 0.0f;
-        reference_[n] = now;
+        storeSlotValues(kPairs, n, now);
         slotForce_.set(slot, 0);
         markDirty(slot, true);
     }

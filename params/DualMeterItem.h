@@ -74,8 +74,15 @@ public:
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override { refreshSlot(0, displayDelay); }
 
+    // The second selection (-1: none).
+    int32_t secondSelection() const { return secondSelection_; }
+
 private:
     int32_t clipValue(float timer) const;
+    // The pairs of one slot from the six tables starting at first (0: shown, kPairs: reference),
+    // and back into them.
+    SlotValues slotValues(int first, std::size_t slot) const;
+    void storeSlotValues(int first, std::size_t slot, const SlotValues& values);
 
     LevelScale scale_;
     MeterHistory* historyA_;
@@ -84,10 +91,12 @@ private:
     uint8_t peakMode_;
     int32_t mode_;
     char name_[10] = {};
+    // A second selection, as the scale keeps a first one: none (-1) on every read-out made so far.
+    int32_t secondSelection_ = -1;
     int32_t last_;
-    // Per slot: the current values (tables 0 to 5) and the reference values at the last update.
-    std::array<SlotValues, kSlotCount> values_;
-    std::array<SlotValues, kSlotCount> reference_;
+    // Twelve tables of one pair (A, B) per display slot: tables 0 to 5 the values the slot shows
+    // (extra value, series 1 to 4, window value), 6 to 11 the same at the slot's last update.
+    std::array<std::array<std::array<float, 2>, kSlotCount>, 2 * kPairs> tables_;
     SlotFlags slotForce_{1};
     int32_t holdMode_ = 0;
     int32_t heldValue_ = -1;

@@ -78,7 +78,9 @@ public:
     // The screen update rate in frames per second (the display settings' rate; 60 without a
     // processing side). The meters count their hold times down by it.
     virtual float screenUpdateRate() const { return 60.0f; }
-    // The processing sample rate in Hz (48 kHz while the processing side has set none).
+    // The processing sample rate in Hz; 48 kHz while the processing side has set none (its
+    // stored rate is negative until its first block set-up), since the curve displays halve the
+    // rate for their frequency axis and a rate that is not positive would leave them none.
     static constexpr float kDefaultSampleRate = 48000.0f;
     virtual float sampleRate() const { return kDefaultSampleRate; }
     // The transform size the curve displays compute their responses for.

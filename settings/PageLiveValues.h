@@ -172,7 +172,9 @@ struct SelfTestValues {
 
 // The colour theme and the size record of the GUI.
 struct ThemeValues {
-    // Title bar, light accent, main accent, background and block colours (0xRRGGBB).
+    // Title bar, light accent, main accent, background and block colours (0xRRGGBB). The colour
+    // items of the all-settings page point straight at these words: the theme keeps no second,
+    // larger entry per colour, as a colour has nothing to keep but its value.
     std::array<uint32_t, 5> colours{{0x821E82, 0x00D2FF, 0xFF6400, 0x000000, 0xFFFFFF}};
     float blockWeight = 0.15f;
     // Tiny, medium, normal, header, page header, huge and top-bar text sizes in points.

@@ -15,7 +15,9 @@ struct BlockDescriptor;
 class CaptureBlock : public FftFrameBlock, public CaptureRing {
 public:
     // A ring for samples x channels values: (samples x channels) / 8 entries, / 16 when compact,
-    // plus kSpareEntries, each 1e-11. Any thread but the audio path.
+    // plus kSpareEntries, each 1e-11. The ring length is the whole storage, the spare entries
+    // included, as it is after every growth: writers and readers wrap at the storage's end, and
+    // a first ring works as a grown one does. Any thread but the audio path.
     CaptureBlock(int32_t samples, int32_t channels, bool compact);
 
     // Appends one channel of a frame: frames samples (N), of which overlap (V) are shared with the
@@ -41,7 +43,9 @@ public:
     int32_t sampleCount() const { return sampleCount_; }
 
     // The factor by which the block's ring rate exceeds its input rate (1, or 4 for the blocks
-    // their owner feeds through the x4 interpolation); the owner sets it after construction.
+    // their owner feeds through the x4 interpolation); the owner sets it after construction. The
+    // "four-channel" blocks are these: their four values per input sample are one signal at four
+    // times the rate, so the block keeps the factor rather than a count of channels.
     int32_t oversampling = 1;
 
 private:

@@ -127,15 +127,19 @@ void DelayBank::fillCaptureTable(CaptureBufferTable& table) const
 
 void DelayBank::releaseIdleBuffers(int view)
 {
-    // The buffers record positions for display slots view and view + 1: 30 is the last there is.
+    // The buffers record positions for display slots view .. view + 2: 30 is the last there is.
     if (view < 0 || view > kMembers - 1)
         return;
-    for (auto& m : members_) {
-        if (m)
-            m->releaseIfIdle(view);
-    }
-    for (auto& e : chain_) {
-        if (e)
-            e->releaseIfIdle(view);
+    // Two passes, for the view and the one after it: a release the first pass could not make (a
+    // reader still held the ring) is tried again, and the positions reach slots view .. view + 2.
+    for (int slot = view; slot <= view + 1; ++slot) {
+        for (auto& m : members_) {
+            if (m)
+                (void)m->releaseIfIdle(slot);
+        }
+        for (auto& e : chain_) {
+            if (e)
+                (void)e->releaseIfIdle(slot);
+        }
     }
 }

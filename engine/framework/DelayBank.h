@@ -124,9 +124,10 @@ public:
     void setRates(const float (&rates)[5]);
     // Stores the thirteen buffers of the exchange table.
     void fillCaptureTable(CaptureBufferTable& table) const;
-    // A display's redraw preparation: every buffer frees a replaced ring that no display holds and
-    // records its read position for display slots view and view + 1. A view outside 0..29 does
-    // nothing. The GUI thread.
+    // A display's redraw preparation, in two passes for slots view and view + 1: every buffer frees
+    // a replaced ring that no display holds and records its read position for the pass's slot and
+    // the one after it (so slots view .. view + 2 get it). A view outside 0..29 does nothing. The
+    // GUI thread.
     void releaseIdleBuffers(int view);
 
 private:

@@ -327,20 +327,14 @@ void Framework::lowerQueuedFrames(int32_t n)
     } while (!queuedFrames_.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
 }
 
-void Framework::consumeFrames(int32_t frames)
+int32_t Framework::settleGatheredFrames()
 {
-    const int32_t after = queuedFrames_.fetch_sub(frames, std::memory_order_acq_rel) - frames;
-    if (after >= 0)
-        return;
-    // The outputs ran ahead of the input: restart the gathering. The frames gathered toward the
-    // next block leave the balance (those of a reset still pending come back first).
     const int32_t fill = fillCount_.load(std::memory_order_relaxed);
-    const int32_t pending = positionResetRequested_.load(std::memory_order_acquire)
-        ? resetFill_.load(std::memory_order_relaxed)
-        : 0;
-    queuedFrames_.fetch_add(pending - fill, std::memory_order_acq_rel);
-    resetFill_.store(fill, std::memory_order_relaxed);
-    positionResetRequested_.store(true, std::memory_order_release);
+    const int32_t seen = resyncSeen_ ? resyncFill_ : 0;
+    lowerQueuedFrames(fill - seen);
+    resyncFill_ = fill;
+    resyncSeen_ = true;
+    return fill;
 }
 
 bool Framework::takeCollected(int32_t& frames)

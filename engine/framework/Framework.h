@@ -139,9 +139,11 @@ public:
     void addQueuedFrames(int32_t frames) { queuedFrames_.fetch_add(frames, std::memory_order_acq_rel); }
     // Lowers the frames in flight by n in one atomic step, never below 0.
     void lowerQueuedFrames(int32_t n);
-    // The engine's frame balance: subtracts frames; when the balance turns negative the block
-    // entry restarts its ring position (the gathered frames are taken off the balance).
-    void consumeFrames(int32_t frames);
+    // The resynchronisation after a flush of the runner's ring, once the dropped frames have been
+    // lowered: the frames gathered toward the next block leave the balance, those taken off at the
+    // previous resynchronisation come back (never below 0). Returns the gathered frames it saw.
+    // The sound-card engine's service thread only.
+    int32_t settleGatheredFrames();
     // The engine's read of the frames in flight under the collect lock protocol: tries the collect
     // mutex without waiting. When it gets it, stores the count in frames, lets a waiting collect
     // step go on and returns true; when it does not, it asks the collect step to give it a turn
@@ -458,8 +460,15 @@ private:
     bool stopDone_ = false;
 
     std::atomic<int32_t> queuedFrames_{0};
+    // A position reset of the block entry and the gathered frames at its request. Nothing in the
+    // program asks for one now: after a flush of the runner's ring the engine side settles the
+    // gathered frames in the balance instead (settleGatheredFrames) and lets the gathering go on,
+    // since those frames are still processed; the block entry still honours a request.
     std::atomic<int32_t> resetFill_{0};
     std::atomic<bool> positionResetRequested_{false};
+    // The gathered frames the last resynchronisation took off the balance, and whether there was one.
+    int32_t resyncFill_ = 0;
+    bool resyncSeen_ = false;
     CSimpleMutex collectMutex_;
     Event collectWake_;
     Event collectReleased_;

@@ -121,6 +121,10 @@ public:
     CaptureBufferTable captureBuffers;
     MeterHistory histories[kHistories];
     Monitor monitor;
+    // Where in a 512-frame block the processing stands after a flush of the runner's ring: set
+    // by the sound-card engine's resynchronisation from the dropped frames and framework B's
+    // gathered frames.
+    std::atomic<int32_t> blockPhase{0};
 
     // Appends one entry to history h: the four values at the write position, the seconds per
     // entry, then the position moves on (back to 0 after the last entry). The processing thread.

@@ -5,6 +5,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ProcessingState.h"
 #include "settings/PageLiveValues.h"
 #include "tests/app/RoadPacing.h"
 #include "tests/audio_io/FakeAsio.h"
@@ -417,8 +418,8 @@ TEST_F(AudioRoadOverCard, PushedIoSettingsHoldTheHubsDeliveriesUntilTaken)
 }
 
 // A flush of the runner's ring (a changed input device): the dropped frames leave framework B's
-// frame balance; a balance that turns negative restarts the framework's gathering, the frames
-// gathered toward the next block leaving it too.
+// frame balance, never below 0, and so do the frames gathered toward the next block (those of the
+// previous flush coming back); the block phase follows the dropped and the gathered frames.
 TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
 {
     processor.settings.inputSampleRate = 48000;
@@ -428,13 +429,20 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
         ASSERT_TRUE(road.prepareEngine(false));
         ASSERT_TRUE(road.start(processor));
         FrameworkB& framework = processor.frameworkB();
-        // No device: nothing else moves the balance meanwhile.
+        ProcessingState& state = *processor.processingState();
+        // No device: nothing else moves the balance or the gathering meanwhile.
+        framework.addQueuedFrames(1000);
         const int32_t balance = framework.queuedFrames();
         const int32_t gathered = framework.fillCount();
-        road.resyncAfterFlush(10, 0);
-        EXPECT_EQ(framework.queuedFrames(), balance - 10);
-        road.resyncAfterFlush(balance - 10 + 100, 0);
-        EXPECT_EQ(framework.queuedFrames(), -100 - gathered) << "overdrawn: the gathering starts again";
+        ASSERT_GT(balance, 10 + gathered);
+        EXPECT_TRUE(road.resyncAfterFlush(10, 0));
+        EXPECT_EQ(framework.queuedFrames(), balance - 10 - gathered);
+        EXPECT_EQ(state.blockPhase.load(), (65536 - 10 - gathered) % 512);
+        EXPECT_TRUE(road.resyncAfterFlush(balance + 300, 0));
+        EXPECT_EQ(framework.queuedFrames(), 0) << "overdrawn: the balance stops at 0";
+        EXPECT_EQ(state.blockPhase.load(), std::max((65536 - balance - 300 - gathered) % 512, 0));
+        EXPECT_TRUE(road.resyncAfterFlush(70000, 0));
+        EXPECT_EQ(state.blockPhase.load(), 0) << "more dropped than the phase's span: not below 0";
         road.stop();
     }
     engine.shutdown();

@@ -68,9 +68,10 @@ public:
         ++turnWaits;
         return false;
     }
-    void resyncAfterFlush(int droppedFrames, int framesSinceMark) override
+    bool resyncAfterFlush(int droppedFrames, int framesSinceMark) override
     {
         resyncs.emplace_back(droppedFrames, framesSinceMark);
+        return true;
     }
 };
 

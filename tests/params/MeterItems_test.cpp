@@ -164,6 +164,7 @@ TEST_F(MeterItemsTest, DualMeterFixedLabelAndInfo)
     EXPECT_STREQ(m->labelText(0, 0), "Metering");
     EXPECT_EQ(m->labelText(0, 1), nullptr);
     EXPECT_STREQ(m->name(), "IN ");
+    EXPECT_EQ(m->secondSelection(), -1) << "no second selection";
     EXPECT_TRUE(m->wantsTicks());
     std::vector<uint16_t> buf(16);
     StateWords out(buf.data(), buf.size());

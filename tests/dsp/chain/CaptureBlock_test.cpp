@@ -191,7 +191,7 @@ TEST(CaptureBlock, GrowthKeepsReplacedStorageUntilNoReaderOrWriterUsesIt)
     ring.storage.load()->samples[5] = 42.0f;
     ring.publishedPosition.store(123);
     ring.requestLength(length + 100);
-    ring.releaseIfIdle(4);
+    EXPECT_EQ(ring.releaseIfIdle(4), 123) << "the position it recorded";
     EXPECT_EQ(ring.viewPosition[4].load(), 123);
     EXPECT_EQ(ring.viewPosition[5].load(), 123);
     CaptureStorage* old = ring.retiredStorage.load();

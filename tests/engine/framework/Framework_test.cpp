@@ -566,17 +566,26 @@ TEST(FrameworkB, FramesInFlightChangeAtomicallyAndNeverGoBelowZero)
     EXPECT_EQ(rig.framework->queuedFrames(), 1000000 + 4 * 10000);
 }
 
-TEST(FrameworkB, AnOverdrawnBalanceRestartsTheGathering)
+// The resynchronisation after a flush takes the frames gathered toward the next block off the
+// balance, gives back those it took off the time before and never leaves the balance negative;
+// the gathering itself goes on where it stands.
+TEST(FrameworkB, AResynchronisationSettlesTheGatheredFramesOnce)
 {
     FrameworkRig rig;
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
     ASSERT_TRUE(rig.feedRamp(0, 100));
-    rig.framework->addQueuedFrames(50);
-    rig.framework->consumeFrames(80);
-    EXPECT_EQ(rig.framework->queuedFrames(), -30 - 100) << "the gathered frames leave the balance";
-    ASSERT_TRUE(rig.feedRamp(0, 1));
-    EXPECT_EQ(rig.framework->ringWrite(), 1) << "the next frame starts the ring again";
-    EXPECT_EQ(rig.framework->fillCount(), 1);
+    rig.framework->addQueuedFrames(500);
+    EXPECT_EQ(rig.framework->settleGatheredFrames(), 100);
+    EXPECT_EQ(rig.framework->queuedFrames(), 400) << "the first time nothing comes back";
+    ASSERT_TRUE(rig.feedRamp(100, 20));
+    EXPECT_EQ(rig.framework->settleGatheredFrames(), 120);
+    EXPECT_EQ(rig.framework->queuedFrames(), 400 + 100 - 120);
+    rig.framework->lowerQueuedFrames(1000);
+    ASSERT_TRUE(rig.feedRamp(120, 5));
+    EXPECT_EQ(rig.framework->settleGatheredFrames(), 125);
+    EXPECT_EQ(rig.framework->queuedFrames(), 0) << "120 back, 125 off: not below 0";
+    EXPECT_EQ(rig.framework->ringWrite(), 125) << "the gathering is not restarted";
+    EXPECT_EQ(rig.framework->fillCount(), 125);
 }
 
 TEST(FrameworkB, TheEngineSideGetsTheCountWhileTheCollectMutexIsFree)

@@ -616,6 +616,45 @@ TEST(DisplayCapture, RingLengthsFollowRateAndOversampling)
     capture.releaseIdleBuffers(31);
 }
 
+// A view's redraw preparation runs the release twice, for the view and the one after it, so every
+// capture ring's published position reaches display slots view, view + 1 and view + 2 (and no
+// further); a ring whose grown storage waited for the first pass is settled by the second.
+TEST(InstanceConstruction, ARedrawRecordsThePositionsOfTheViewAndTheTwoAfterIt)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+    DisplayCapture& capture = p.displayCapture();
+    std::vector<CaptureBlock*> blocks;
+    for (int i = 0; i < DisplayCapture::kSlots; ++i)
+        if (CaptureBlock* b = capture.slot(i))
+            blocks.push_back(b);
+    for (int i = 0; i < DisplayCapture::kSetSlots; ++i)
+        if (CaptureBlock* b = capture.setSlot(i))
+            blocks.push_back(b);
+    ASSERT_FALSE(blocks.empty());
+    for (int view : {0, 5}) {
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            blocks[k]->publishedPosition.store(100 + static_cast<int32_t>(k) + view);
+            for (auto& v : blocks[k]->viewPosition)
+                v.store(-7);
+        }
+        p.prepareRedraw(view);
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            for (int slot = 0; slot < CaptureBlock::kSlotCount; ++slot) {
+                const bool recorded = slot >= view && slot <= view + 2;
+                EXPECT_EQ(blocks[k]->viewPosition[slot].load(), recorded ? 100 + static_cast<int32_t>(k) + view : -7)
+                    << "view " << view << ", block " << k << ", slot " << slot;
+            }
+        }
+    }
+    CaptureBlock& grown = *capture.slot(16);
+    const int32_t length = grown.ringLength.load();
+    grown.requestLength(length + 100);
+    p.prepareRedraw(0);
+    EXPECT_GT(grown.ringLength.load(), length) << "grown by the first pass, settled by the second";
+    EXPECT_EQ(grown.retiredStorage.load(), nullptr);
+}
+
 TEST(InstanceConstruction, NetworkAdapterEntriesOutsideTheListAreMarkedInvalid)
 {
     TestStart start;
