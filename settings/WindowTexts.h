@@ -107,6 +107,9 @@ inline constexpr const char* kTexts[] = {
     "Resample rate (turbo mode)",
     "Resample rate",
     "Buffer filling",
+    "{} samples",
+    "{} ms ({} processing + {} buffering)",
+    "[no text]",
     // The tray menu ("{}" is the program's name).
     "Open {}",
     "About {}",
