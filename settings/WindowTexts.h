@@ -95,6 +95,7 @@ inline constexpr const char* kTexts[] = {
     "Sort alphabetically",
     "Sort/filter by last loaded",
     // The About popup.
+    "{} version {} (September 2023)",
     "A real-time audio processor for radio broadcasting, with a tone-switched RDS encoder feed.",
     "Thanks to everyone who tested it on air and reported what they heard.",
     // Read-outs and curve editors.
