@@ -1,6 +1,7 @@
 #include "settings/WindowTexts.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -17,6 +18,12 @@ std::array<std::string, windowtexts::kCount>& forms()
 {
     static std::array<std::string, windowtexts::kCount> f;
     return f;
+}
+
+std::atomic<uint32_t>& changes()
+{
+    static std::atomic<uint32_t> n {0};
+    return n;
 }
 
 } // namespace
@@ -52,6 +59,12 @@ void WindowTexts::take(const LanguageTable& table)
         // An empty translation would show nothing where the English text stands: it keeps it.
         forms()[i] = it != table.end() ? it->second : std::string();
     }
+    changes().fetch_add(1, std::memory_order_release);
+}
+
+uint32_t WindowTexts::languageChanges()
+{
+    return changes().load(std::memory_order_acquire);
 }
 
 std::vector<std::pair<std::string, std::string>> WindowTexts::exportLines()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -94,6 +95,7 @@ inline constexpr const char* kTexts[] = {
     "Sort alphabetically",
     "Sort/filter by last loaded",
     // The About popup.
+    "{} version {} (September 2023)",
     "A real-time audio processor for radio broadcasting, with a tone-switched RDS encoder feed.",
     "Thanks to everyone who tested it on air and reported what they heard.",
     // Read-outs and curve editors.
@@ -106,6 +108,37 @@ inline constexpr const char* kTexts[] = {
     "Resample rate (turbo mode)",
     "Resample rate",
     "Buffer filling",
+    "{} samples",
+    "{} ms ({} processing + {} buffering)",
+    "[no text]",
+    // The tray menu ("{}" is the program's name).
+    "Open {}",
+    "About {}",
+    "Bypass processing",
+    "Exit",
+    // The status view the window shows until its screen is built, and the inputs it names.
+    "The processing runs. Messages of the program appear here.",
+    "Last input: none",
+    "Last input: {}",
+    "Point here",
+    "Scroll",
+    "Left press",
+    "Left release",
+    "Left drag",
+    "Long press",
+    "Right press",
+    "Right release",
+    "Middle press",
+    "Middle release",
+    "Escape",
+    "Space",
+    "Enter",
+    "Character",
+    "Left arrow",
+    "Right arrow",
+    "Up arrow",
+    "Down arrow",
+    "Toggle fullscreen",
 };
 
 inline constexpr std::size_t kCount = sizeof kTexts / sizeof kTexts[0];
@@ -143,7 +176,7 @@ private:
 
 // The shown form of the window's own texts for the language in use. There is one language for
 // the program, so the forms are the program's: a language the settings tree loads sets them
-// for every screen built after it.
+// for every screen built after it, and for the tray menu and the status view as they follow it.
 class WindowTexts {
 public:
     // The text shown for t: its translation in the language in use, else the English text.
@@ -155,4 +188,7 @@ public:
     static void take(const LanguageTable& table);
     // The export's lines: each English text and the text shown for it.
     static std::vector<std::pair<std::string, std::string>> exportLines();
+    // How many times a language was taken: what shows these texts since before (the tray menu,
+    // the window's status view) compares it with the count it last saw to follow a new language.
+    static uint32_t languageChanges();
 };

@@ -61,7 +61,7 @@ std::string named(const char* name, const char* version)
 
 std::string AboutPopup::versionText()
 {
-    return std::string(kProductName) + " version " + kProductVersion + " (September 2023)";
+    return WindowTexts::format("{} version {} (September 2023)", {kProductName, kProductVersion});
 }
 
 std::string AboutPopup::noticeText()

@@ -7,12 +7,11 @@
 #include "settings/WindowTexts.h"
 
 #include <cstdio>
+#include <string>
 
 std::string LatencyReadout::granularityText(int32_t granularity)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "%d samples", granularity);
-    return text;
+    return WindowTexts::format("{} samples", {std::to_string(granularity)});
 }
 
 std::string LatencyReadout::latencyText(float secondsPerSample, int32_t processingSamples, float bufferingSamples)
@@ -21,10 +20,14 @@ std::string LatencyReadout::latencyText(float secondsPerSample, int32_t processi
     const float total = ((bufferingSamples + p) * secondsPerSample) * 1000.0f;
     const float processing = (p * secondsPerSample) * 1000.0f;
     const float buffering = (bufferingSamples * secondsPerSample) * 1000.0f;
-    char text[256];
-    std::snprintf(text, sizeof text, "%.1f ms (%.1f processing + %.1f buffering)", static_cast<double>(total),
-                  static_cast<double>(processing), static_cast<double>(buffering));
-    return text;
+    // The figures keep their one decimal; the words around them are in the language in use.
+    const auto figure = [](float ms) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ms));
+        return std::string(text);
+    };
+    return WindowTexts::format("{} ms ({} processing + {} buffering)",
+                               {figure(total), figure(processing), figure(buffering)});
 }
 
 LatencyReadout::LatencyReadout(const GuiContext& context, SettingsItem* item)

@@ -5,6 +5,7 @@
 #include "params/ItemKinds.h"
 #include "params/RdsTexts.h"
 #include "params/SettingsItem.h"
+#include "settings/WindowTexts.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void RdsDisplay::update()
         return;
     header_.setText(orBlank(texts->headerText(), " "));
     const char* body = texts->bodyText();
-    body_.setText(orBlank(body, "[no text]"));
+    body_.setText(body == nullptr || body[0] == '\0' ? WindowTexts::text("[no text]") : std::string(body));
     bodyMissing_ = body == nullptr;
     body_.setState(2, 0, bodyMissing_ || !itemEnabled());
     footer_.setText(orBlank(texts->footerText(), " "));

@@ -64,8 +64,7 @@ bool GuiHost::start(std::string& reason)
     hooks.processParameterChanges = [this] { processParameterChanges(); };
     hooks.paintPolicy = setup_.paintPolicy;
     window_->setHooks(std::move(hooks));
-    statusView_ = std::make_unique<HostStatusView>(std::string(kProductName) + " " + kProductVersion,
-                                                   "The processing runs. Messages of the program appear here.");
+    statusView_ = std::make_unique<HostStatusView>(std::string(kProductName) + " " + kProductVersion);
     window_->setRoot(statusView_.get());
     tray_ = std::make_unique<TrayIcon>([](int32_t request) { os_wakeGui(WAKE_TRAY, request); });
     if (!window_->open(setup_.title, reason)) {

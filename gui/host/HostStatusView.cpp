@@ -3,13 +3,11 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/PixelOps.h"
 #include "gui/host/Utf8.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 
-HostStatusView::HostStatusView(std::string title, std::string status)
-    : title_(std::move(title)), status_(std::move(status)), lastInput_("Last input: none")
-{
-}
+HostStatusView::HostStatusView(std::string title) : title_(std::move(title)) {}
 
 HostStatusView::~HostStatusView() = default;
 
@@ -17,10 +15,11 @@ void HostStatusView::attach(HostWindow& window)
 {
     window_ = &window;
     RegionSet& r = window.regions();
+    language_ = WindowTexts::languageChanges();
     titleText_ = std::make_unique<TextLayout>(r.font(7), utf8ToCodePoints(title_));
-    statusText_ = std::make_unique<TextLayout>(r.font(2), utf8ToCodePoints(status_));
-    inputText_ = std::make_unique<TextLayout>(r.font(8), utf8ToCodePoints(lastInput_));
-    hoverText_ = std::make_unique<TextLayout>(r.font(3), utf8ToCodePoints("Point here"));
+    statusText_ = std::make_unique<TextLayout>(r.font(2), utf8ToCodePoints(statusShown()));
+    inputText_ = std::make_unique<TextLayout>(r.font(8), utf8ToCodePoints(lastInputShown()));
+    hoverText_ = std::make_unique<TextLayout>(r.font(3), utf8ToCodePoints(WindowTexts::text("Point here")));
     dirty_ = true;
 }
 
@@ -33,9 +32,37 @@ void HostStatusView::setText(TextLayout& layout, const std::string& text)
         dirty_ = true;
 }
 
+std::string HostStatusView::statusShown() const
+{
+    return statusGiven_ ? status_ : WindowTexts::text("The processing runs. Messages of the program appear here.");
+}
+
+std::string HostStatusView::lastInputShown() const
+{
+    const std::string name = eventName(lastInput_);
+    if (name.empty())
+        return WindowTexts::text("Last input: none");
+    std::string text = WindowTexts::format("Last input: {}", {name});
+    if (lastInput_ == EVENT_CHARACTER)
+        text += " '" + codePointsToUtf8({lastCharacter_}) + "'";
+    return text;
+}
+
+void HostStatusView::followLanguage()
+{
+    const uint32_t language = WindowTexts::languageChanges();
+    if (language == language_ || !statusText_)
+        return;
+    language_ = language;
+    setText(*statusText_, statusShown());
+    setText(*inputText_, lastInputShown());
+    setText(*hoverText_, WindowTexts::text("Point here"));
+}
+
 void HostStatusView::setStatus(const std::string& status)
 {
     status_ = status;
+    statusGiven_ = true;
     if (statusText_)
         setText(*statusText_, status_);
 }
@@ -68,7 +95,10 @@ Size HostStatusView::layout(Size client)
 
 void HostStatusView::draw(ImageSurface& s, bool full)
 {
-    if (window_ == nullptr || (!dirty_ && !full) || s.width() == 0 || s.height() == 0)
+    if (window_ == nullptr)
+        return;
+    followLanguage();
+    if ((!dirty_ && !full) || s.width() == 0 || s.height() == 0)
         return;
     dirty_ = false;
     ColourTheme& theme = window_->theme();
@@ -99,29 +129,29 @@ void HostStatusView::draw(ImageSurface& s, bool full)
     s.damageAll();
 }
 
-const char* HostStatusView::eventName(WindowEventKind kind)
+std::string HostStatusView::eventName(WindowEventKind kind)
 {
+    const auto shown = [](WindowText t) { return WindowTexts::text(t); };
     switch (kind) {
-    case EVENT_POINTER_MOVE: return "Pointer move";
-    case EVENT_SCROLL: return "Scroll";
-    case EVENT_LEFT_PRESS: return "Left press";
-    case EVENT_LEFT_RELEASE: return "Left release";
-    case EVENT_LEFT_DRAG: return "Left drag";
-    case EVENT_LONG_PRESS: return "Long press";
-    case EVENT_RIGHT_PRESS: return "Right press";
-    case EVENT_RIGHT_RELEASE: return "Right release";
-    case EVENT_MIDDLE_PRESS: return "Middle press";
-    case EVENT_MIDDLE_RELEASE: return "Middle release";
-    case EVENT_ESCAPE: return "Escape";
-    case EVENT_SPACE: return "Space";
-    case EVENT_ENTER: return "Enter";
-    case EVENT_CHARACTER: return "Character";
-    case EVENT_ARROW_LEFT: return "Left arrow";
-    case EVENT_ARROW_RIGHT: return "Right arrow";
-    case EVENT_ARROW_UP: return "Up arrow";
-    case EVENT_ARROW_DOWN: return "Down arrow";
-    case EVENT_TOGGLE_FULLSCREEN: return "Toggle fullscreen";
-    default: return nullptr;
+    case EVENT_SCROLL: return shown("Scroll");
+    case EVENT_LEFT_PRESS: return shown("Left press");
+    case EVENT_LEFT_RELEASE: return shown("Left release");
+    case EVENT_LEFT_DRAG: return shown("Left drag");
+    case EVENT_LONG_PRESS: return shown("Long press");
+    case EVENT_RIGHT_PRESS: return shown("Right press");
+    case EVENT_RIGHT_RELEASE: return shown("Right release");
+    case EVENT_MIDDLE_PRESS: return shown("Middle press");
+    case EVENT_MIDDLE_RELEASE: return shown("Middle release");
+    case EVENT_ESCAPE: return shown("Escape");
+    case EVENT_SPACE: return shown("Space");
+    case EVENT_ENTER: return shown("Enter");
+    case EVENT_CHARACTER: return shown("Character");
+    case EVENT_ARROW_LEFT: return shown("Left arrow");
+    case EVENT_ARROW_RIGHT: return shown("Right arrow");
+    case EVENT_ARROW_UP: return shown("Up arrow");
+    case EVENT_ARROW_DOWN: return shown("Down arrow");
+    case EVENT_TOGGLE_FULLSCREEN: return shown("Toggle fullscreen");
+    default: return std::string();
     }
 }
 
@@ -136,14 +166,11 @@ bool HostStatusView::deliver(WindowEventKind kind)
         hovered_ = inside;
         dirty_ = true;
     }
-    const char* name = eventName(kind);
-    if (name == nullptr || kind == EVENT_POINTER_MOVE)
+    if (kind == EVENT_POINTER_MOVE || eventName(kind).empty())
         return kind == EVENT_POINTER_MOVE && inside;
-    std::string text = std::string("Last input: ") + name;
-    if (kind == EVENT_CHARACTER)
-        text += " '" + codePointsToUtf8({window_->inputState().typedCharacter}) + "'";
-    lastInput_ = text;
-    setText(*inputText_, lastInput_);
+    lastInput_ = kind;
+    lastCharacter_ = window_->inputState().typedCharacter;
+    setText(*inputText_, lastInputShown());
     // The fullscreen toggle is the window's own.
     return kind != EVENT_TOGGLE_FULLSCREEN;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ProductInfo.h"
 #include "gui/host/PixelOps.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +16,17 @@ const Rect kAll {0, kN, 0, kN};
 
 std::vector<TrayService::MenuEntry> TrayIcon::menuEntries(bool bypassOffered, bool bypassed)
 {
-    std::string product = kProductName;
+    // The entries are in the language in use; the program's name stays as it is.
     std::vector<TrayService::MenuEntry> entries = {
-        {kCommandOpen, "Open " + product, false, false},
+        {kCommandOpen, WindowTexts::format("Open {}", {kProductName}), false, false},
         {1, "", false, false},
-        {kCommandAbout, "About " + product, false, false},
+        {kCommandAbout, WindowTexts::format("About {}", {kProductName}), false, false},
         {2, "", false, false},
     };
     // An entry that could bypass nothing and never move its check mark is left out.
     if (bypassOffered)
-        entries.push_back({kCommandBypass, "Bypass processing", true, bypassed});
-    entries.push_back({kCommandExit, "Exit", false, false});
+        entries.push_back({kCommandBypass, WindowTexts::text("Bypass processing"), true, bypassed});
+    entries.push_back({kCommandExit, WindowTexts::text("Exit"), false, false});
     return entries;
 }
 
@@ -137,6 +138,7 @@ bool TrayIcon::add(const std::string& tooltip, bool bypassOffered, bool bypassed
     service_.setTooltip(tooltip);
     bypassOffered_ = bypassOffered;
     menuBypassed_ = bypassed;
+    menuLanguage_ = WindowTexts::languageChanges();
     service_.setMenu(menuEntries(bypassOffered_, bypassed));
     render(bypassed, false, nullptr);
     service_.setIcon(pixels_.data(), kN, kN);
@@ -159,8 +161,11 @@ void TrayIcon::update(bool bypassed)
 {
     if (!added_)
         return;
-    if (bypassed != menuBypassed_) {
+    // A language taken while the icon is there reaches its menu as a new check mark does.
+    const uint32_t language = WindowTexts::languageChanges();
+    if (bypassed != menuBypassed_ || language != menuLanguage_) {
         menuBypassed_ = bypassed;
+        menuLanguage_ = language;
         service_.setMenu(menuEntries(bypassOffered_, bypassed));
     }
     // Only a changed picture goes over the bus; meters at rest cost nothing.

@@ -40,7 +40,7 @@ public:
     static std::string tooltipText(const std::string& extraInfo, const std::string& customName);
 
     // The menu: open and about, the bypass with its check mark when the instance can bypass its
-    // processing (bypassOffered), and exit.
+    // processing (bypassOffered), and exit, in the language in use.
     static std::vector<TrayService::MenuEntry> menuEntries(bool bypassOffered, bool bypassed);
 
     // Puts the icon into the notification area (once); false when the desktop has no tray.
@@ -52,7 +52,8 @@ public:
     // Composes the picture: the base, then the bypass cross (and no meters) or the meters (when
     // levels is given) and the warning mark.
     void render(bool bypassed, bool warning, const Levels* levels);
-    // Sends the current picture and the bypass check mark to the tray.
+    // Sends the current picture and the bypass check mark to the tray, and the menu anew when a
+    // language was taken since it was last sent.
     void update(bool bypassed);
 
     const uint32_t* pixels() const { return pixels_.data(); }
@@ -73,4 +74,6 @@ private:
     bool added_ = false;
     bool bypassOffered_ = false;
     bool menuBypassed_ = false;
+    // The language count (WindowTexts) the menu was last sent in.
+    uint32_t menuLanguage_ = 0;
 };

@@ -3,6 +3,8 @@
 
 #include "core/ProductInfo.h"
 #include "gui/controls/AboutPopup.h"
+#include "settings/LanguageFile.h"
+#include "settings/WindowTexts.h"
 #include "tests/gui/controls/PresetFixture.h"
 
 namespace {
@@ -54,6 +56,26 @@ TEST_F(AboutPopupTest, ShowsTheVersionTheCreditsAndTheRunningTime)
     about.onSizeChanged();
     EXPECT_EQ(about.creditsScroller().fixedSize().width, 600);
     EXPECT_EQ(about.informationBox().fixedSize().width, 400);
+}
+
+// The product line and the notice are in the language in use, the program's name and version as
+// they are; the credits quote their holders' notices as written.
+TEST_F(AboutPopupTest, TheProductLineAndTheNoticeAreInTheLanguageInUse)
+{
+    const std::vector<std::string> englishCredits = AboutPopup::creditTexts();
+    LanguageTable table;
+    parseLanguageText("{} version {} (September 2023)={}, versie {} (september 2023)\r\n"
+                      "Thanks to everyone who tested it on air and reported what they heard.=Dank aan alle testers.\r\n",
+                      table);
+    WindowTexts::take(table);
+    const std::string version = AboutPopup::versionText();
+    const std::string notice = AboutPopup::noticeText();
+    const std::vector<std::string> credits = AboutPopup::creditTexts();
+    WindowTexts::take({});
+    EXPECT_EQ(version, std::string("Zorvik Rurez, versie ") + kProductVersion + " (september 2023)");
+    EXPECT_EQ(notice, "A real-time audio processor for radio broadcasting, with a tone-switched RDS encoder feed.\n"
+                      "Dank aan alle testers.");
+    EXPECT_EQ(credits, englishCredits);
 }
 
 TEST_F(AboutPopupTest, TheSocialMediaButtonsRunTheirActionsUnderTheTexts)

@@ -13,6 +13,8 @@
 #include "params/BandpassLimits.h"
 #include "params/RdsTexts.h"
 #include "params/WidgetKind.h"
+#include "settings/LanguageFile.h"
+#include "settings/WindowTexts.h"
 #include "tests/params/FakeItemHost.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,33 @@ TEST_F(StatusReadoutTest, RdsTextsOnlyInModeTwoWithPlaceholders)
     EXPECT_EQ(rds.bodyLabel().text(), "[no text]");
     EXPECT_FALSE(rds.bodyLabel().hasState(2)) << "an empty body is there";
     EXPECT_EQ(rds.footerLabel().text(), "Now: News");
+}
+
+// The words the latency and RDS read-outs put around their figures are in the language in use;
+// the figures stay as they are.
+TEST_F(StatusReadoutTest, TheReadOutsOwnWordsAreInTheLanguageInUse)
+{
+    LanguageTable table;
+    parseLanguageText("{} samples={} monsters\r\n"
+                      "{} ms ({} processing + {} buffering)={} ms (verwerking {}, buffer {})\r\n"
+                      "[no text]=[geen tekst]\r\n",
+                      table);
+    WindowTexts::take(table);
+    AsioBufferInfoItem asio(&host, data.get(), 10435, ItemLabels("|"));
+    LatencyReadout readout(context, &asio);
+    asio.setRateInfo(48000, 64, 512, 0.002f);
+    readout.update();
+    FakeRds rdsItem(&host, data.get());
+    RdsDisplay rds(context, &rdsItem, 0);
+    rdsItem.modeValue = 2;
+    rds.update();
+    const std::string granularity = readout.granularityValue().text();
+    const std::string latency = readout.latencyValue().text();
+    const std::string body = rds.bodyLabel().text();
+    WindowTexts::take({});
+    EXPECT_EQ(granularity, "64 monsters");
+    EXPECT_EQ(latency, "16.6 ms (verwerking 10.7, buffer 6.0)");
+    EXPECT_EQ(body, "[geen tekst]");
 }
 
 TEST_F(StatusReadoutTest, ReadoutsTakeTheirLooksAndTheirLabelsNoRoomWhileEmpty)

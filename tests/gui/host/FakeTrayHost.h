@@ -2,18 +2,22 @@
 
 // A desktop's tray for the window tests: a private session bus (dbus-daemon) with a stand-in for
 // the StatusNotifierWatcher that takes every icon registered with it. The test process's session
-// bus address points at it while it lives, so the window's tray icon finds a tray there.
+// bus address points at it while it lives, so the window's tray icon finds a tray there. It reads
+// the registered icon's menu as a tray would show it.
 
 #include <dbus/dbus.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 class FakeTrayHost {
@@ -87,6 +91,18 @@ public:
     bool ready() const { return ready_; }
     int registered() const { return registered_.load(); }
 
+    // The labels of the registered icon's menu entries in order, separators left out, as the
+    // icon serves them now; empty when no icon registered or it did not answer.
+    std::vector<std::string> menuLabels()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        labels_.clear();
+        labelsWanted_ = true;
+        labelsRead_.wait_for(lock, std::chrono::seconds(10), [this] { return !labelsWanted_; });
+        labelsWanted_ = false;
+        return labels_;
+    }
+
 private:
     void serve()
     {
@@ -95,8 +111,12 @@ private:
                 if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
                     // Every call gets an empty reply; a registration is counted.
                     if (dbus_message_is_method_call(message, "org.kde.StatusNotifierWatcher",
-                                                    "RegisterStatusNotifierItem"))
+                                                    "RegisterStatusNotifierItem")) {
                         registered_.fetch_add(1);
+                        const char* service = nullptr;
+                        if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID))
+                            item_ = service;
+                    }
                     if (DBusMessage* reply = dbus_message_new_method_return(message)) {
                         dbus_connection_send(connection_, reply, nullptr);
                         dbus_message_unref(reply);
@@ -104,7 +124,65 @@ private:
                 }
                 dbus_message_unref(message);
             }
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (labelsWanted_) {
+                labels_ = readMenuLabels();
+                labelsWanted_ = false;
+                labelsRead_.notify_all();
+            }
         }
+    }
+
+    // GetLayout of the item's menu: (u (ia{sv}av)), the entries as the root's children.
+    std::vector<std::string> readMenuLabels()
+    {
+        std::vector<std::string> labels;
+        if (item_.empty())
+            return labels;
+        DBusMessage* call = dbus_message_new_method_call(item_.c_str(), "/MenuBar", "com.canonical.dbusmenu",
+                                                         "GetLayout");
+        if (call == nullptr)
+            return labels;
+        dbus_int32_t parent = 0, depth = -1;
+        const char* none[] = {nullptr};
+        const char** names = none;
+        dbus_message_append_args(call, DBUS_TYPE_INT32, &parent, DBUS_TYPE_INT32, &depth, DBUS_TYPE_ARRAY,
+                                 DBUS_TYPE_STRING, &names, 0, DBUS_TYPE_INVALID);
+        DBusError error;
+        dbus_error_init(&error);
+        DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection_, call, 5000, &error);
+        dbus_message_unref(call);
+        dbus_error_free(&error);
+        if (reply == nullptr)
+            return labels;
+        DBusMessageIter it, root, children, variant, entry, props, prop, value;
+        if (dbus_message_iter_init(reply, &it) && dbus_message_iter_next(&it)
+            && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_STRUCT) {
+            dbus_message_iter_recurse(&it, &root);
+            dbus_message_iter_next(&root); // the root's id
+            dbus_message_iter_next(&root); // the root's properties
+            dbus_message_iter_recurse(&root, &children);
+            for (; dbus_message_iter_get_arg_type(&children) == DBUS_TYPE_VARIANT; dbus_message_iter_next(&children)) {
+                dbus_message_iter_recurse(&children, &variant);
+                dbus_message_iter_recurse(&variant, &entry);
+                dbus_message_iter_next(&entry); // the entry's id
+                dbus_message_iter_recurse(&entry, &props);
+                for (; dbus_message_iter_get_arg_type(&props) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&props)) {
+                    dbus_message_iter_recurse(&props, &prop);
+                    const char* key = "";
+                    dbus_message_iter_get_basic(&prop, &key);
+                    dbus_message_iter_next(&prop);
+                    dbus_message_iter_recurse(&prop, &value);
+                    if (std::string(key) == "label" && dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_STRING) {
+                        const char* label = "";
+                        dbus_message_iter_get_basic(&value, &label);
+                        labels.emplace_back(label);
+                    }
+                }
+            }
+        }
+        dbus_message_unref(reply);
+        return labels;
     }
 
     std::string folder_;
@@ -115,5 +193,11 @@ private:
     bool ready_ = false;
     std::atomic<bool> stop_ {false};
     std::atomic<int> registered_ {0};
+    // The registered icon's bus name (the serving thread's only).
+    std::string item_;
+    std::mutex mutex_;
+    std::condition_variable labelsRead_;
+    bool labelsWanted_ = false;
+    std::vector<std::string> labels_;
     std::thread thread_;
 };

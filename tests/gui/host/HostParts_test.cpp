@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -520,6 +521,28 @@ TEST(TrayMenu, TheBypassIsOfferedOnlyWithABypassSwitch)
         }
         EXPECT_EQ(ids, c.ids) << "offered " << c.offered;
     }
+}
+
+// The tray menu's entries and the texts of the status view the window shows before its screen is
+// built are in the language export with the window's other texts, "{}" where the program's name or
+// an input's name goes.
+TEST(TrayMenu, ItsTextsAndTheStatusViewsAreInTheLanguageExport)
+{
+    TreeTestModel model;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) { I::number(t, f, 237, "S", "Bypass"); });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    model.tree = &tree;
+    ScratchFolder folder;
+    ASSERT_TRUE(tree.saveLanguageFile(folder.path(), "", "Export"));
+    std::ifstream in(folder.file("Export.kpw"), std::ios::binary);
+    const std::string text = "\n" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (const char* own : {"Open {}", "About {}", "Bypass processing", "Exit",
+                            "The processing runs. Messages of the program appear here.", "Last input: none",
+                            "Last input: {}", "Point here", "Left press", "Right release", "Escape", "Character",
+                            "Up arrow", "Toggle fullscreen"})
+        EXPECT_NE(text.find("\n" + std::string(own) + "=" + own + "\r\n"), std::string::npos) << own;
 }
 
 TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)

@@ -13,6 +13,7 @@
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
 #include "platform/OsWindow.h"
+#include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
 #include "FakeTrayHost.h"
 
@@ -20,11 +21,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -405,6 +409,92 @@ std::string trayReturnWalk()
     return wrong;
 }
 
+// The window's status view and its tray menu, in the language in use: a language file the
+// settings load before the window opens is there at once, one loaded while it is open reaches
+// both at the next frame, and the standard language brings the English texts back. Says what
+// did not hold ("" when all did).
+std::string trayAndStatusLanguageWalk()
+{
+    std::string wrong;
+    auto check = [&wrong](bool held, const std::string& what) {
+        if (!held)
+            wrong += (wrong.empty() ? "" : "; ") + what;
+    };
+    auto joined = [](const std::vector<std::string>& labels) {
+        std::string all;
+        for (const std::string& l : labels)
+            all += "[" + l + "]";
+        return all;
+    };
+    FakeTrayHost tray;
+    if (!tray.ready())
+        return "the test's tray did not start";
+    ScratchFolder folder;
+    folder.write("Nederlands.kpw", "Open {}={} openen\r\n"
+                                   "Bypass processing=Verwerking overslaan\r\n"
+                                   "Exit=Afsluiten\r\n"
+                                   "The processing runs. Messages of the program appear here.=De verwerking loopt.\r\n"
+                                   "Last input: none=Nog niets ingevoerd\r\n"
+                                   "Point here=Wijs hier\r\n");
+    const std::string english = "[Open Zorvik Rurez][About Zorvik Rurez][Bypass processing][Exit]";
+    const std::string dutch = "[Zorvik Rurez openen][About Zorvik Rurez][Verwerking overslaan][Afsluiten]";
+    WindowItems items;
+
+    // What the window shows, with the language in use when it opens and with the one it then
+    // takes; its status view's pixels and its tray menu.
+    struct Look {
+        std::vector<uint32_t> pixels;
+        std::string menu;
+    };
+    auto look = [&](const char* later) {
+        Look opened, after;
+        GuiHostSetup setup;
+        setup.model = &items.model;
+        setup.title = "GUI host test";
+        GuiHost host(setup);
+        std::string reason;
+        if (!host.start(reason)) {
+            check(false, "no window: " + reason);
+            return std::pair<Look, Look> {};
+        }
+        HostWindow& window = *host.window();
+        auto shown = [&](Look& l) {
+            window.runFrame();
+            window.runFrame();
+            const ImageSurface& s = window.backBuffer();
+            l.pixels.assign(s.pixels(), s.pixels() + static_cast<size_t>(s.width()) * s.height());
+        };
+        shown(opened);
+        window.modes().minimiseFromSystem(true);
+        window.runFrame();
+        opened.menu = joined(tray.menuLabels());
+        if (later != nullptr) {
+            // Taken while the icon is in the tray: its menu follows at the next frame, the view
+            // once the window is back.
+            items.tree->loadLanguageFile(folder.path(), later);
+            window.runFrame();
+            after.menu = joined(tray.menuLabels());
+            window.modes().applyWindowMode(true);
+            shown(after);
+        }
+        host.stop();
+        return std::pair<Look, Look> {opened, after};
+    };
+
+    const auto [englishAtStart, dutchLater] = look("Nederlands");
+    check(englishAtStart.menu == english, "the menu in English is " + englishAtStart.menu);
+    check(dutchLater.menu == dutch, "the menu after the language came is " + dutchLater.menu);
+    check(!englishAtStart.pixels.empty() && dutchLater.pixels != englishAtStart.pixels,
+          "the status view stayed English");
+    const auto [dutchAtStart, englishLater] = look("");
+    check(dutchAtStart.menu == dutch, "the menu of a window opened in the language is " + dutchAtStart.menu);
+    check(dutchAtStart.pixels == dutchLater.pixels,
+          "the status view opened in the language differs from the one that took it");
+    check(englishLater.menu == english, "the menu back in the standard language is " + englishLater.menu);
+    check(englishLater.pixels == englishAtStart.pixels, "the status view did not come back to English");
+    return wrong;
+}
+
 } // namespace
 
 // The settings' read-outs are refreshed on the way to the tray and back, and on no other change
@@ -438,6 +528,22 @@ TEST_F(OffscreenVideo, TheWindowLeavesTheTrayWithItsFrameShownAndExitLeavesItToo
     EXPECT_EXIT(
         {
             const std::string wrong = trayReturnWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
+}
+
+// The tray menu and the status view the window shows before its screen is built are in the
+// language in use, whether it was there when the window opened or came later.
+TEST_F(OffscreenVideo, TheTrayMenuAndTheStatusViewFollowTheLanguage)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = trayAndStatusLanguageWalk();
             std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
             std::_Exit(wrong.empty() ? 0 : 1);
         },
