@@ -21,6 +21,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -461,6 +462,20 @@ TEST(JackRoad, LoadsThatChangeTheBlockSizeOverrule_KeepTheOperatorsPatching)
     connectClient(client, run, kSwitchMs);
     if (HasFailure())
         return;
+    // The program joins its ports to the physical ones right after they appear: the operator
+    // takes those connections off once they are there.
+    for (const auto& [port, physical] : {std::pair {"zorvikrurez:in_1", "system:capture_1"},
+                                         std::pair {"zorvikrurez:in_2", "system:capture_2"},
+                                         std::pair {"zorvikrurez:out_2", "system:playback_2"}}) {
+        const auto until = Clock::now() + std::chrono::milliseconds(kSwitchMs);
+        auto joined = [&, port = port, physical = physical] {
+            const std::vector<std::string> now = client.connectionsOf(port);
+            return std::find(now.begin(), now.end(), physical) != now.end();
+        };
+        while (!joined() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(joined()) << port << " was never joined to " << physical << "\n" << said(run);
+    }
     ASSERT_TRUE(client.disconnect("system:capture_1", "zorvikrurez:in_1"));
     ASSERT_TRUE(client.disconnect("system:capture_2", "zorvikrurez:in_2"));
     ASSERT_TRUE(client.disconnect("zorvikrurez:out_2", "system:playback_2"));
