@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/TextEditState.h"
+
 #include <cstdint>
 #include <string>
 
@@ -42,11 +44,8 @@ public:
     virtual int32_t linkedNumber() { return -1; }
     // A display hint for the entry field.
     virtual bool displayHint() { return false; }
-    // The state of an open edit of the text, as the entry field that edits it keeps it: the
-    // caret's place in the typed text, -1 while no typing is under way.
-    struct EditState {
-        int32_t position = -1;
-    };
+    // The state of an open edit of the text, as the entry field that edits it keeps it.
+    using EditState = TextEditState;
     // The entry field that edits the text hands its edit state here while an edit is open, and
     // null when the edit ends (the state lives in the field). An item that tells typing from a
     // text set from elsewhere reads it.

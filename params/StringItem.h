@@ -54,7 +54,7 @@ public:
 
     // The open edit of the text (null: none). The entry that edits the text attaches its state
     // while the user types and takes it back (null) before it goes; not owned.
-    void setEditState(const TextEditState* state) { editState_ = state; }
+    void setEditState(const TextEditState* state) override { editState_ = state; }
     // The caret position of the open edit, -1 without one.
     int32_t editPosition() const { return editState_ != nullptr ? editState_->position : -1; }
 

@@ -56,4 +56,12 @@ struct ChainBlockSettings {
     float outputReserve = 0.0f;
     // The user's low-pass record as it stood when the block was launched.
     LowpassSettings lowpass;
+    // The first high-frequency reconstruction record's switch (only through the processor's gate)
+    // and its place in the chain: 0 before, 1 between, 2 after the multibands. No stage of this
+    // edition reconstructs high frequencies, so nothing reads the pair.
+    bool highsStageOn = false;
+    int32_t highsStageLocation = 2;
+    // A skip byte per chain slot, cleared by every snapshot; nothing of this edition sets one, so
+    // a slot never skips its side copy for it.
+    bool slotSkip[7] = {};
 };

@@ -87,6 +87,7 @@ void EmphasisCurve::reset()
     useCustomTau = false;
     timeConstant = 25.0f;
     holdFrequency = -1.0f;
+    holdWord = 0;
     highLift = false;
     lowRollOff = false;
     capAtUnity = false;

@@ -97,6 +97,9 @@ public:
     float timeConstant = 0.0f;
     // Hold the gain constant above this frequency (Hz); negative = no hold.
     float holdFrequency = -1.0f;
+    // A word of the block's settings beside the hold that the reset clears with it; nothing in
+    // this edition reads or sets it otherwise.
+    int32_t holdWord = 0;
     // Put a first-order emphasis into filterResponse.
     bool useFilterResponse = true;
     // Set when the last computation made the filter response; the caller then multiplies by it.

@@ -253,7 +253,10 @@ public:
     // ran more than one output pass.
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
-    // The output share of the last block's first C/L pass.
+    // The output share of the last block's first C/L pass. It is kept for the processor's
+    // per-block I/O exchange, but no read-out of that exchange takes a figure from it in this
+    // edition (none of the monitor's histories, levels or warnings depends on the first pass's
+    // share), so nothing reads it yet.
     std::atomic<float> passOneLevel{1.0f};
 
 private:

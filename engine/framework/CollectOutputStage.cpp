@@ -278,7 +278,7 @@ void CollectOutputStage::measureFmFeed()
     if (!gates.mpxMeterOn.load(std::memory_order_relaxed)) {
         gates.mpxMeterAltRateLatch.store(gates.mpxMeterAltRate.load(std::memory_order_relaxed),
                                          std::memory_order_relaxed);
-        meter.clear();
+        meter.reset();
         return;
     }
     if (!gates.streamMeterBlocked.load(std::memory_order_relaxed) && gates.streamMeterSelect.load(std::memory_order_relaxed)

@@ -16,8 +16,9 @@ int32_t MpxPowerMeter::ringLengthFor(float rate)
     return static_cast<int32_t>(blocks);
 }
 
-void MpxPowerMeter::clear()
+void MpxPowerMeter::reset()
 {
+    FftFrameBlock::reset();
     runningSum_.store(0, std::memory_order_relaxed);
     ringLength_.store(0, std::memory_order_relaxed);
     ringIndex_ = 0;

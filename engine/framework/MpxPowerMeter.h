@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/chain/FftFrameBlock.h"
+
 // The one-minute mean-square meter of the composite (FM multiplex) output, the quantity the
 // ITU-R BS.412 multiplex power rule limits. Samples, clipped to -32768..32767 and squared, are
 // summed in single precision in blocks of 1024; each block total enters a ring that spans one
@@ -10,10 +12,14 @@
 // sum of the ring that stays exact however long the meter runs. A sample that is not finite
 // counts as silence: it must never turn a block total into garbage for a whole minute.
 //
-// Threads: addSamples and clear run on the thread of framework B's output stage (the collect
+// Threads: addSamples and reset run on the thread of framework B's output stage (the collect
 // thread); sampleRate is written by the block preparation; the read-outs may be taken on any
 // thread while the meter runs (each is one atomic value).
-class MpxPowerMeter {
+//
+// A frame block of the family, so that it resets as the others do; it uses none of the base's
+// frame geometry (its own sampleRate is the rate it measures at). It lives in framework B beside
+// the output stage that feeds it, and the processor hands it out as its meter (powerMeter).
+class MpxPowerMeter : public FftFrameBlock {
 public:
     static constexpr int32_t kRingCapacity = 11250;
     static constexpr int32_t kBlockSamples = 1024;
@@ -25,9 +31,10 @@ public:
 
     // The per-sample step for n samples in order.
     void addSamples(const float* x, int32_t n);
-    // Back to empty: sum, ring length, index, block count and accumulator 0 (the ring entries are
-    // cleared at the first block boundary, which finds a changed ring length).
-    void clear();
+    // Back to empty: the base's run state cleared first, then sum, ring length, index, block
+    // count and accumulator 0 (the ring entries are cleared at the first block boundary, which
+    // finds a changed ring length). The rate stays.
+    void reset() override;
 
     // Rate of the measured samples in Hz (-1.0 until the block preparation sets it).
     std::atomic<float> sampleRate{-1.0f};
@@ -70,7 +77,9 @@ struct MpxMeterGates {
     std::atomic<bool> mpxMeterAltRate{false};
     std::atomic<bool> mpxMeterAltRateLatch{false};
     // The streaming feed is measured instead of the FM feed while streamMeterBlocked is clear,
-    // streamMeterSelect is set and streamMeterIndex is 0 or more.
+    // streamMeterSelect is set and streamMeterIndex is 0 or more. The selection pair belongs to
+    // setup B's output settings, and no setting of this edition chooses the streaming feed for
+    // the meter: nothing writes the pair, so it stays at "none" and the FM feed is measured.
     std::atomic<bool> streamMeterBlocked{false};
     std::atomic<bool> streamMeterSelect{false};
     std::atomic<int32_t> streamMeterIndex{-1};

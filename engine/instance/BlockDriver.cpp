@@ -265,7 +265,9 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     const ProcessorSettings& settings = processor.blockSettings();
     prepareBlock(processor, rate);
     FrameworkB& framework = processor.frameworkB();
-    const int32_t normalSource = returnModeFor(settings.winampOutputOverrule, settings.winampOutputOverruleTarget);
+    // The host return follows the engaged override that the mode fields keep, not the live
+    // switch: switching the override off leaves its last target in force.
+    const int32_t normalSource = returnModeFor(modes_.hostReturnTargetSet, modes_.hostReturnTarget);
     framework.normalSource.store(normalSource, std::memory_order_relaxed);
     framework.setRequestedConfig(plan_.configuration());
     publishOutputSwitches(processor);

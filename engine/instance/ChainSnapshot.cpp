@@ -83,6 +83,13 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     s.outputGain = 1.0f;
     s.outputReserve = 0.0f;
     s.lowpass = lowpass;
+    // The first high-frequency reconstruction record: its switch while the processor lets it
+    // through, and its place; the skip bytes start cleared with the record.
+    const auto& highs = const_cast<InstanceProcessor&>(p).setupB().levelBlockA;
+    s.highsStageOn = p.highsStageGate && highs.enabled;
+    s.highsStageLocation = highs.countB;
+    for (bool& skip : s.slotSkip)
+        skip = false;
     return s;
 }
 

@@ -441,8 +441,6 @@ public:
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;
     bool derivedModeFlags[18] = {};
-    bool outputSourceEngaged = false;
-    int32_t outputSourceChoice = 6;
     // The schedule entry the scheduler thread applied last, and whether its file loaded (the
     // model hands them over from the thread). The schedule table itself, the polled settings
     // file's settings and the higher level action mutex are the model's (Model): the model runs
@@ -457,12 +455,19 @@ public:
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;
     bool updateFlagOption = false;
+    // Lets the first high-frequency reconstruction record's switch into the block configuration.
+    // No setting of this edition offers it, so nothing sets it and the configuration carries the
+    // switch as off.
+    bool highsStageGate = false;
     // Meter switches of the output stage.
     bool mpxMeterOn = false;
     bool mpxMeterAltRate = false;
     bool mpxMeterAltRateLatch = false;
     bool streamMeterBlocked = false;
-    // The output tilt stage on framework B's FM feed (with tilt filter 2).
+    // The output tilt stage on framework B's FM feed (with tilt filter 2). The FM output's tilt
+    // correction has no settings item in this edition (the I/O page offers the input's alone),
+    // so nothing sets the switch and the stage stays off; the block set-up hands it on all the
+    // same.
     bool outputTiltOn = false;
 
     // --- end of construction ---

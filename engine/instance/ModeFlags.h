@@ -99,8 +99,11 @@ public:
     // 1 or NaN leaves both.
     static void inputGainsFor(float base, float balance, float out[2]);
 
-    // Kept from the last return request (no request: unchanged).
-    int32_t hostReturnTarget = 0;
+    // The host return override, engaged by the first return request and never released while
+    // the processor lives: a request copies its target in and engages it; without a request both
+    // keep their values (the switch going off leaves the last target in force). "Streaming" (6)
+    // until a request comes.
+    int32_t hostReturnTarget = 6;
     bool hostReturnTargetSet = false;
     bool forceHighRate = false;
     bool highRatePath = false;

@@ -219,7 +219,7 @@ bool SliderControl::beginTyping(HostWindow* window)
     }
     s_editing = this;
     // With an on-screen keypad in place its keys confirm and cancel.
-    const bool keypadPlaced = entry_.keypad() != nullptr && entry_.keypad()->parent() != nullptr;
+    const bool keypadPlaced = entry_.hasHelperContent();
     confirm_.setForcedShown(!keypadPlaced);
     cancel_.setForcedShown(!keypadPlaced);
     switching_ = true;

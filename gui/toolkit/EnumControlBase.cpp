@@ -4,9 +4,9 @@
 
 namespace {
 
-// The looks of the face's parts: text on a page's panels, text on the dark bars.
-constexpr int kPanelPartStyle = GuiContext::kPanelTextStyle;
-constexpr int kBarPartStyle = GuiContext::kDarkTextStyle;
+// The icon controls' part look: dark ink, greyed while inactive, the accent while the control is
+// marked current or pressed (the page navigator marks its current level so).
+constexpr int kPartStyle = 44;
 
 } // namespace
 
@@ -14,10 +14,11 @@ EnumControlBase::EnumControlBase(const GuiContext& context, int16_t styleCode, W
                                  int32_t iconCode)
     : DropDown(context, styleCode, container, 1)
 {
-    attachToRegion(context.region(styleCode == 2 ? RegionId::topBarItem : RegionId::dropDownButton));
+    attachToRegion(context.region(styleCode == 2 ? RegionId::controlSpacedExtra : RegionId::list));
+    // -1 is the icon options' "no glyph given", so it gets no icon either.
     if (iconCode != 0 && iconCode != -1 && context.regions != nullptr) {
-        icon_ = std::make_unique<IconWidget>(*context.regions, iconFace, iconCode);
-        icon_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? kBarPartStyle : kPanelPartStyle));
+        icon_ = std::make_unique<IconWidget>(*context.regions, iconFace, iconCode, true);
+        icon_->setStyle(context.style(kPartStyle));
         addChild(icon_.get());
     }
 }
@@ -29,7 +30,7 @@ EnumControlBase::EnumControlBase(const GuiContext& context, int16_t styleCode, W
     if (caption.empty())
         return;
     caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode), caption, LABEL_ELIDED, true, 0, -1);
-    caption_->setStyle(context.style(styleCode >= 2 && styleCode <= 4 ? kBarPartStyle : kPanelPartStyle));
+    caption_->setStyle(context.style(kPartStyle));
     caption_->setSizePolicy(3, 3);
     addChild(caption_.get());
 }

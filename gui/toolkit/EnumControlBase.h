@@ -10,8 +10,9 @@
 // A drop-down with a fixed face, an icon and/or a caption, instead of the current value:
 // pressing it opens the list below. The base of the enum action buttons and of the page
 // navigator's entries. The caption's font follows the style code (0 and 1 the body font, 2 the
-// top-bar font, 3 the section-title font, 4 the page-title font); style code 2 puts the box in
-// the wide top-bar region.
+// top-bar font, 3 the section-title font, 4 the page-title font); the box sits in the icon
+// controls' region, style code 2 in its wide variant, and icon and caption take the icon
+// controls' part look.
 class EnumControlBase : public DropDown {
 public:
     // Icon form; no icon for code point 0 or -1.

@@ -7,10 +7,10 @@ constexpr int kAccentStyle = GuiContext::kPanelTextStyle;
 
 } // namespace
 
-KeypadKey::KeypadKey(const GuiContext& context, int32_t face, int32_t codePoint, std::function<void()> action,
+KeypadKey::KeypadKey(const GuiContext& context, int32_t face, int32_t codePoint, const KeypadAction* action,
                      bool accent)
     : TextButton(context, face, codePoint, nullptr, std::string(), &click_, false, 0), accent_(accent),
-      action_(std::move(action))
+      action_(action)
 {
     click_.bind(this, &KeypadKey::onClick);
     if (accent_ && icon_)
@@ -21,6 +21,6 @@ KeypadKey::KeypadKey(const GuiContext& context, int32_t face, int32_t codePoint,
 bool KeypadKey::onClick(HostWindow* window)
 {
     (void)window;
-    action_();
+    (*action_)(*this);
     return true;
 }

@@ -14,6 +14,10 @@ MeterBar::MeterBar(PopupDialog* popup)
     setVerticalScroll(false);
     attachToRegion(context.region(RegionId::meterBar));
     setStyle(context.style(GuiContext::kPageStyle));
+    // The bar spans its row and keeps the height its meters (or its reserved height) give it;
+    // the inner box spans the bar the same way and hands its room out from the first menu on.
+    // With a keep-preferred policy across (3) the scroll panel would leave the inner box at its
+    // preferred width, and the menus would stop short of the width the lanes are laid out for.
     setSizePolicy(4, 0);
     applyLayout(context.region(RegionId::meterBar));
     // The menus keep the gaps of the bar's region.

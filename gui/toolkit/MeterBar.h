@@ -15,8 +15,11 @@
 // bars, the bar reserves a height R of at most L, four thirds of the width hint of its region:
 // its own region then gives the inner box the least height L - R, so R = 0 shows the bar whole
 // at L and a larger R folds it away, down to what its meters need. Without a reserved height
-// (-1) the bar keeps its natural height. It hides while every menu is hidden or disabled. GUI
-// thread only.
+// (-1) the bar keeps its natural height. The unit the meters share comes from the lane layout
+// alone: neither the bar's height nor its region's width raises it, so a tall bar or a wide
+// region does not widen the meters beyond what the bar's width leaves them (and the bar keeps
+// no record of its region's last width for it). It hides while every menu is hidden or
+// disabled. GUI thread only.
 class MeterBar : public ScrollPanel, public ListGroup {
 public:
     explicit MeterBar(PopupDialog* popup);

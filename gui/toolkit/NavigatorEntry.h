@@ -14,6 +14,7 @@ class NavigatorEntry : public EnumControlBase {
 public:
     static constexpr int kEntryClicked = DropDown::kActivate;
 
+    // An empty caption gives the icon-only entry, so one constructor serves both forms.
     NavigatorEntry(const GuiContext& context, const WidgetPlacement& placement, const std::string& caption,
                    int32_t iconFace, int32_t iconCode);
     ~NavigatorEntry() override;

@@ -63,7 +63,7 @@ Size NoticeBox::MessageScroll::maximumSize() const
 NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* panel)
     : BoxContainer(1), context_(context), item_(item), panel_(panel), header_(0),
       title_(context, 4, std::vector<int32_t> {}, LABEL_PLAIN, true, 0, titleReserve(item)),
-      closeIcon_(*context.regions, kCloseFace, kCrossGlyph), body_(1),
+      closeIcon_(*context.regions, kCloseFace, kCrossGlyph, true), body_(1),
       message_(context, 2, std::vector<int32_t> {}, LABEL_WRAPPED, true, 0, messageReserve(item)),
       messageScroll_(context, &message_, false)
 {

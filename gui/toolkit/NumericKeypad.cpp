@@ -2,7 +2,6 @@
 
 #include "gui/toolkit/TextEntryField.h"
 
-#include <functional>
 
 namespace {
 
@@ -22,13 +21,17 @@ constexpr int kConfirmStyle = 5;
 
 NumericKeypad::NumericKeypad(const GuiContext& context) : BoxContainer(1)
 {
+    typeAction_ = [this](KeypadKey& key) { typeKey(key.icon() != nullptr ? key.icon()->codePoint() : 0); };
+    backspaceAction_ = [this](KeypadKey&) { backspaceKey(); };
+    confirmAction_ = [this](KeypadKey&) { confirmKey(); };
+    cancelAction_ = [this](KeypadKey&) { cancelKey(); };
     attachToRegion(context.region(RegionId::popupBody));
     setStyle(context.style(kKeypadStyle));
     setSizePolicy(4, 3);
     const int32_t characterRows[4][3] = {{'7', '8', '9'}, {'4', '5', '6'}, {'1', '2', '3'}, {'-', '0', '.'}};
-    auto makeKey = [&](BoxContainer& row, int32_t face, int32_t code, std::function<void()> action,
+    auto makeKey = [&](BoxContainer& row, int32_t face, int32_t code, const KeypadAction* action,
                        bool accent) -> KeypadKey& {
-        keys_.push_back(std::make_unique<KeypadKey>(context, face, code, std::move(action), accent));
+        keys_.push_back(std::make_unique<KeypadKey>(context, face, code, action, accent));
         KeypadKey& key = *keys_.back();
         key.attachToRegion(context.region(RegionId::keypadKey));
         row.addChild(&key);
@@ -40,19 +43,17 @@ NumericKeypad::NumericKeypad(const GuiContext& context) : BoxContainer(1)
         row.attachToRegion(context.region(RegionId::gapSpaced));
         row.setPacking(2);
         for (int32_t code : codes)
-            makeKey(row, kCharacterFace, code, [this, code] { typeKey(code); }, code >= '0' && code <= '9');
+            makeKey(row, kCharacterFace, code, &typeAction_, code >= '0' && code <= '9');
         addChild(&row);
     }
     rows_.push_back(std::make_unique<BoxContainer>(0));
     BoxContainer& actions = *rows_.back();
     actions.attachToRegion(context.region(RegionId::gapSpaced));
-    makeKey(actions, kIconFace, kCancelGlyph, [this] { cancelKey(); }, false)
-        .icon()
-        ->setStyle(context.style(kCancelStyle));
-    makeKey(actions, kIconFace, kBackspaceGlyph, [this] { backspaceKey(); }, false);
-    makeKey(actions, kIconFace, kConfirmGlyph, [this] { confirmKey(); }, false)
-        .icon()
-        ->setStyle(context.style(kConfirmStyle));
+    cancelKey_ = &makeKey(actions, kIconFace, kCancelGlyph, &cancelAction_, false);
+    cancelKey_->icon()->setStyle(context.style(kCancelStyle));
+    makeKey(actions, kIconFace, kBackspaceGlyph, &backspaceAction_, false);
+    confirmKey_ = &makeKey(actions, kIconFace, kConfirmGlyph, &confirmAction_, false);
+    confirmKey_->icon()->setStyle(context.style(kConfirmStyle));
     addChild(&actions);
     press_.bind(this, &NumericKeypad::onPress);
     subscribeMessage(EVENT_LEFT_PRESS, &press_);
@@ -65,6 +66,11 @@ NumericKeypad::~NumericKeypad()
         row->removeAllChildren();
         removeChild(row.get());
     }
+    // The keys go first, then the rows that held them; the actions the keys point to outlive both.
+    cancelKey_ = nullptr;
+    confirmKey_ = nullptr;
+    keys_.clear();
+    rows_.clear();
 }
 
 void NumericKeypad::setFocusedEdit(TextEntryField* entry)

@@ -32,6 +32,14 @@ public:
 
     // All fifteen keys in creation order (row by row).
     const std::vector<std::unique_ptr<KeypadKey>>& keys() const { return keys_; }
+    // The four callables the keys run: typing gets the pressed key, the others ignore it.
+    const KeypadAction& typeAction() const { return typeAction_; }
+    const KeypadAction& backspaceAction() const { return backspaceAction_; }
+    const KeypadAction& confirmAction() const { return confirmAction_; }
+    const KeypadAction& cancelAction() const { return cancelAction_; }
+    // The cancel and confirm keys (also among the keys).
+    KeypadKey* cancelButton() const { return cancelKey_; }
+    KeypadKey* confirmButton() const { return confirmKey_; }
 
 private:
     bool onPress(HostWindow* window);
@@ -39,5 +47,11 @@ private:
     TextEntryField* target_ = nullptr;
     std::vector<std::unique_ptr<KeypadKey>> keys_;
     std::vector<std::unique_ptr<BoxContainer>> rows_;
+    KeypadAction typeAction_;
+    KeypadAction backspaceAction_;
+    KeypadAction confirmAction_;
+    KeypadAction cancelAction_;
     MemberDelegate<NumericKeypad> press_;
+    KeypadKey* cancelKey_ = nullptr;
+    KeypadKey* confirmKey_ = nullptr;
 };

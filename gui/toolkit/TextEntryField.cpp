@@ -321,6 +321,11 @@ void TextEntryField::collapseSelection()
 
 // --- Edit mode ---
 
+bool TextEntryField::hasHelperContent() const
+{
+    return editKeypad_ != nullptr && editKeypad_->parent() != nullptr;
+}
+
 bool TextEntryField::beginEdit(HostWindow* window)
 {
     if (inactive_)

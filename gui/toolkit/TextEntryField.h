@@ -54,6 +54,8 @@ public:
     // The on-screen keypad that shows while this entry edits (null: none; not owned).
     void setKeypad(NumericKeypad* keypad) { editKeypad_ = keypad; }
     NumericKeypad* keypad() const { return editKeypad_; }
+    // Whether the entry has a keypad placed in the widget tree (its keys then confirm and cancel).
+    bool hasHelperContent() const;
     // Told when the entry leaves edit mode (the value control switches back to its display).
     std::function<void()> ownerLeaveEditMode;
 

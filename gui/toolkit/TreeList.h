@@ -251,10 +251,10 @@ protected:
 
     std::vector<TreeNode*> allRows_;
     std::vector<std::unique_ptr<TreeNode>> ownedRows_;
-    std::vector<TreeNode*> topRows_;
     int32_t lineMinWidth_ = 0;
     int32_t captionExtent_ = 0;
     int32_t labelWidth_ = 0;
+    std::vector<TreeNode*> topRows_;
     bool topRowsIndented_ = false;
     BoxContainer rowBox_;
 

@@ -267,7 +267,11 @@ TEST_F(EmphasisCurveTest, ResetRestoresTheSwitches)
     curve.nrscMode = true;
     curve.highLift = true;
     curve.holdFrequency = 5.0f;
+    curve.holdWord = 7;
+    curve.runFlag = 1;
     curve.reset();
+    EXPECT_EQ(curve.runFlag, 0);
+    EXPECT_EQ(curve.holdWord, 0);
     EXPECT_FALSE(curve.nrscMode);
     EXPECT_FALSE(curve.useCustomTau);
     EXPECT_FALSE(curve.useFilterResponse);

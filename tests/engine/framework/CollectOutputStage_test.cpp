@@ -10,6 +10,7 @@
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ModeFlags.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -370,27 +371,37 @@ TEST(CollectOutputStage, DrySourceReachesTheNormalOutputThroughTheIoHub)
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
-TEST(CollectOutputStage, OverrideSwitchedOffBringsTheProcessedSignalBack)
+TEST(CollectOutputStage, TheOverrideTargetNormalBringsTheProcessedSignalBack)
 {
     StageRig s;
     std::vector<float> returned;
-    // The block set-up's source for the host return target, as it sets it before each block.
+    // The block set-up's source for the host return, as it sets it before each block from the
+    // engaged override that the mode fields keep.
+    ModeFlags modes;
     auto feedBlock = [&](int64_t first, bool overridden, int32_t target) {
-        s.fw().normalSource = BlockDriver::returnModeFor(overridden, target);
+        ModeFlags::Inputs in;
+        in.hostReturnRequestSet = overridden;
+        in.hostReturnRequest = target;
+        modes.update(in);
+        s.fw().normalSource = BlockDriver::returnModeFor(modes.hostReturnTargetSet, modes.hostReturnTarget);
         returned.clear();
         ASSERT_TRUE(s.rig.feedRamp(first, 128, &returned));
     };
     constexpr int32_t kSilence = 0;
     constexpr int32_t kUnprocessedInput = 2;
+    constexpr int32_t kNormal = 3;
     for (int b = 0; b < 4; ++b)
         feedBlock(1 + 128 * b, true, kSilence);
     for (float v : returned)
         EXPECT_EQ(v, 0.0f);
-    feedBlock(1 + 128 * 4, false, kSilence);
-    EXPECT_NE(returned[0], 0.0f) << "the processed ring comes back with the switch off";
+    feedBlock(1 + 128 * 4, false, kNormal);
+    for (float v : returned)
+        EXPECT_EQ(v, 0.0f) << "the switch off keeps the last target";
+    feedBlock(1 + 128 * 5, true, kNormal);
+    EXPECT_NE(returned[0], 0.0f) << "the processed ring comes back with the target Normal";
     EXPECT_EQ(returned[2], returned[0] + 1.0f);
-    feedBlock(1 + 128 * 5, true, kUnprocessedInput);
-    EXPECT_EQ(returned[0], static_cast<float>(1 + 128 * 5)) << "the frame as it came";
+    feedBlock(1 + 128 * 6, true, kUnprocessedInput);
+    EXPECT_EQ(returned[0], static_cast<float>(1 + 128 * 6)) << "the frame as it came";
 }
 
 // The pass-through chain that writes non-finite values into every output of its fifth block.

@@ -1,5 +1,7 @@
 #include "engine/framework/MpxPowerMeter.h"
 
+#include "dsp/chain/FftFrameBlock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,6 +59,33 @@ TEST(MpxPowerMeter, RunningSumStaysExactOnceTheRingIsFull)
     EXPECT_EQ(meter.blocksFilled(), length);
 }
 
+// The meter is a frame block: its reset, called as the family's, clears the run state and then
+// the meter's figures; the rate and the ring entries stay.
+TEST(MpxPowerMeter, TheFrameBlockResetEmptiesTheMeter)
+{
+    MpxPowerMeter meter;
+    meter.sampleRate = 9000.0f;
+    feed(meter, 1000.0f, 1024);
+    feed(meter, 2000.0f, 1024 + 5);
+    FftFrameBlock& block = meter;
+    block.runFlag = 1;
+    block.runValueA = 3;
+    block.runValueB = 8;
+    block.runValueC = 2;
+    block.reset();
+    EXPECT_EQ(block.runFlag, 0);
+    EXPECT_EQ(block.runValueA, 0);
+    EXPECT_EQ(block.runValueB, 0);
+    EXPECT_EQ(block.runValueC, 0);
+    EXPECT_EQ(meter.runningSum(), 0);
+    EXPECT_EQ(meter.ringLength(), 0);
+    EXPECT_EQ(meter.ringIndex(), 0);
+    EXPECT_EQ(meter.blockSamples(), 0);
+    EXPECT_EQ(meter.blocksFilled(), 0);
+    EXPECT_EQ(meter.blockTotal(1), 1024LL * 2000 * 2000) << "the ring entries stay";
+    EXPECT_EQ(meter.sampleRate.load(), 9000.0f);
+}
+
 TEST(MpxPowerMeter, ARateChangeThatChangesTheLengthStartsTheMinuteAgain)
 {
     MpxPowerMeter meter;
@@ -89,12 +118,12 @@ TEST(MpxPowerMeter, NonFiniteSamplesCountAsSilence)
     EXPECT_LT(meter.level(), 1e-3f);
 }
 
-TEST(MpxPowerMeter, ClearEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
+TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
 {
     MpxPowerMeter meter;
     meter.sampleRate = 48000.0f;
     feed(meter, 1000.0f, 5 * 1024 + 7);
-    meter.clear();
+    meter.reset();
     EXPECT_EQ(meter.runningSum(), 0);
     EXPECT_EQ(meter.ringLength(), 0);
     EXPECT_EQ(meter.blocksFilled(), 0);

@@ -168,6 +168,43 @@ TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
     p.setSampleStep(nullptr);
 }
 
+
+// The override switch engages the host return once and for all: switched off, the return keeps
+// the last target taken while it was on (a target changed while it is off is not taken).
+TEST(BlockDriver, TheOverrideKeepsItsLastTargetWhenItsSwitchGoesOff)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    EXPECT_FALSE(driver.modes().hostReturnTargetSet);
+    EXPECT_EQ(driver.modes().hostReturnTarget, 6) << "\"Streaming\" before any override";
+    struct Step {
+        bool overrule;
+        int32_t target;
+        int32_t source;
+    };
+    const Step steps[] = {
+        {false, 0, FrameworkB::kSourceProcessed}, // never engaged
+        {true, 2, 0},                             // "Unprocessed input"
+        {false, 3, 0},                            // off: the last target stays
+        {true, 0, FrameworkB::kSourceSilence},    // "Silence"
+        {false, 6, FrameworkB::kSourceSilence},
+        {true, 3, FrameworkB::kSourceProcessed}, // "Normal" brings the processed signal back
+        {false, 2, FrameworkB::kSourceProcessed},
+    };
+    for (const Step& step : steps) {
+        p.settings.winampOutputOverrule = step.overrule;
+        p.settings.winampOutputOverruleTarget = step.target;
+        p.commitSettings();
+        float s = 0.0f;
+        driver.runBlock(p, &s, 48000.0f, true, 0, 0.0f);
+        driver.runBlock(p, &s, 48000.0f, false, 1, 0.0f);
+        EXPECT_EQ(p.frameworkB().normalSource.load(), step.source)
+            << "switch " << step.overrule << " target " << step.target;
+    }
+    EXPECT_TRUE(driver.modes().hostReturnTargetSet);
+    p.setSampleStep(nullptr);
+}
 TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
 {
     InstanceProcessor p;
@@ -261,6 +298,33 @@ TEST(BlockDriver, HearAndDifferenceFollowTheirSettingAlone)
         p.commitSettings();
         p.takeBlockSettings();
         EXPECT_EQ(snapshotChainSettings(p).diffListening, c.enabled) << c.enabled << c.listen << c.bypass;
+    }
+}
+
+// The block configuration takes the first high-frequency reconstruction record's place, and its
+// switch only through the processor's own gate; the slots' skip bytes are cleared every block.
+TEST(BlockDriver, TheSnapshotTakesTheFirstReconstructionRecordsSwitchAndPlace)
+{
+    InstanceProcessor p;
+    const ChainContext::ChainSettings fresh = snapshotChainSettings(p);
+    EXPECT_FALSE(fresh.highsStageOn);
+    EXPECT_EQ(fresh.highsStageLocation, 2) << "\"After Multibands\" as the record starts";
+    const struct {
+        bool gate, on;
+        int32_t location;
+        bool expectedOn;
+    } cases[] = {{true, true, 1, true}, {false, true, 0, false}, {true, false, 2, false}, {false, false, 1, false}};
+    for (const auto& c : cases) {
+        p.highsStageGate = c.gate;
+        p.setupB().levelBlockA.enabled = c.on;
+        p.setupB().levelBlockA.countB = c.location;
+        p.setupB().levelBlockB.enabled = !c.on;
+        p.setupB().levelBlockB.countB = 2 - c.location;
+        const ChainContext::ChainSettings s = snapshotChainSettings(p);
+        EXPECT_EQ(s.highsStageOn, c.expectedOn) << c.gate << c.on << c.location;
+        EXPECT_EQ(s.highsStageLocation, c.location) << c.gate << c.on << c.location;
+        for (bool skip : s.slotSkip)
+            EXPECT_FALSE(skip);
     }
 }
 

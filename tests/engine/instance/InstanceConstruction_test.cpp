@@ -891,7 +891,7 @@ TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
     const double expected = std::sqrt(3.0 * mean / 4.0) * MpxPowerMeter::kLevelScale;
     EXPECT_NEAR(meter->level(), expected, expected * 1e-4);
     EXPECT_NEAR(meter->filledShare(), 4.0f / 2813.0f, 1e-7f);
-    meter->clear();
+    meter->reset();
     EXPECT_EQ(meter->blocksFilled(), 0);
     EXPECT_EQ(meter->sampleRate.load(), 48000.0f) << "the rate stays";
 }

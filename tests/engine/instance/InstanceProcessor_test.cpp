@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -334,6 +335,21 @@ TEST(DenormalNoise, TwoSourcesHoldTheSameTinyValues)
     a.position = DenormalNoise::kValues - 1;
     a.next();
     EXPECT_EQ(a.position, 0);
+}
+
+// The table holds one entry beyond the values the blocks take: a zero that the fill writes over
+// whatever was there and that the positions, running modulo 4,096, never reach.
+TEST(DenormalNoise, TheTableEndsInAZeroThatNoBlockTakes)
+{
+    static DenormalNoise a;
+    ASSERT_EQ(std::size(a.values), 4097u);
+    std::fill(std::begin(a.values), std::end(a.values), 1.0f);
+    init_denormal_noise(a);
+    EXPECT_EQ(a.values[DenormalNoise::kValues], 0.0f);
+    for (int i = 0; i < 2 * DenormalNoise::kValues; ++i) {
+        a.next();
+        ASSERT_LT(a.position, DenormalNoise::kValues);
+    }
 }
 
 TEST(TargetSlots, FillSetsEveryEntry)

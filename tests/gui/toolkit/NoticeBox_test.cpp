@@ -296,3 +296,18 @@ TEST_F(NoticeBoxTest, ShownNoticeDimsThePageBehindIt)
         EXPECT_EQ(surface_.pixels()[at], dimmed) << p.x << "," << p.y;
     }
 }
+
+TEST_F(NoticeBoxTest, TheCloseCrossIsKeptSquare)
+{
+    WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
+    ASSERT_NE(warning, nullptr);
+    NoticeBox box(context(), warning, nullptr);
+    IconWidget& cross = box.closeIcon();
+    EXPECT_EQ(cross.codePoint(), 0xF00D);
+    EXPECT_EQ(cross.face(), context().font(17));
+    // However wide the room, the cross is as wide as it is high (one more when the parities of
+    // its height and its glyph's width differ, so it stays centred).
+    cross.resize(Size {80, 24}, false);
+    const int32_t width = cross.fixedSize().width;
+    EXPECT_TRUE(width == 24 || width == 25) << width;
+}

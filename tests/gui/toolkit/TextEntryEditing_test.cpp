@@ -318,3 +318,45 @@ TEST_F(TextEntryTest, KeypadFollowsTheEditingEntryAndTypesLikeTheKeyboard)
     keypad.setFocusedEdit(nullptr);
     EXPECT_TRUE(keypad.forcedHidden());
 }
+
+TEST_F(TextEntryTest, EveryKeypadKeyRunsOneOfTheKeypadsFourActions)
+{
+    NumericKeypad keypad(context_);
+    const auto& keys = keypad.keys();
+    ASSERT_EQ(keys.size(), 15u);
+    EXPECT_EQ(keypad.cancelButton(), keys[12].get());
+    EXPECT_EQ(keypad.confirmButton(), keys[14].get());
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(keys[i]->action(), &keypad.typeAction()) << "key " << i;
+    EXPECT_EQ(keys[12]->action(), &keypad.cancelAction());
+    EXPECT_EQ(keys[13]->action(), &keypad.backspaceAction());
+    EXPECT_EQ(keys[14]->action(), &keypad.confirmAction());
+
+    // The typing action takes the character from the key it is given.
+    TextEntryField entry(context_, false, false);
+    entry.setMaxLength(8, 8);
+    entry.setKeypad(&keypad);
+    entry.setText("");
+    entry.saveText();
+    ASSERT_TRUE(entry.beginEdit(nullptr));
+    for (size_t i : {10u, 11u, 6u})
+        (*keys[i]->action())(*keys[i]);
+    EXPECT_EQ(state(entry), "0.1|3");
+    (*keys[14]->action())(*keys[14]);
+    EXPECT_EQ(entry.text(), "0.1");
+    EXPECT_TRUE(keypad.forcedHidden());
+}
+
+TEST_F(TextEntryTest, AnEntryHasHelperContentOnlyWithItsKeypadPlaced)
+{
+    NumericKeypad keypad(context_);
+    BoxContainer holder(0);
+    TextEntryField entry(context_, false, false);
+    EXPECT_FALSE(entry.hasHelperContent()) << "no keypad";
+    entry.setKeypad(&keypad);
+    EXPECT_FALSE(entry.hasHelperContent()) << "a keypad outside the widget tree";
+    holder.addChild(&keypad);
+    EXPECT_TRUE(entry.hasHelperContent());
+    holder.removeChild(&keypad);
+    EXPECT_FALSE(entry.hasHelperContent());
+}
