@@ -1167,9 +1167,18 @@ void Model::noteScheduledLoad(int32_t row, bool loaded)
     }
 }
 
+// What the scheduler thread loads (the polled file, the schedule's file) is what runs from then
+// on, as if the operator had set it: the autosave keeps it in the settings file. Otherwise the
+// file would still hold what ran before, and the next edit of it by hand would bring that back
+// on air.
 bool Model::loadSettingsFile(const std::string& path, int32_t group)
 {
-    return tree_ && tree_->loadSettingsFile(false, path, group, false, -1);
+    const bool loaded = tree_ && tree_->loadSettingsFile(false, path, group, false, -1);
+    // A polled file that is the settings file itself already holds what it brought; saving it
+    // would change its time and have it polled again, once a minute for ever.
+    if (loaded && path != setup_.settingsFilePath)
+        setSettingsDirty();
+    return loaded;
 }
 
 bool Model::loadScheduledFile(const std::string& path, int32_t group, std::string& failure)
@@ -1178,5 +1187,8 @@ bool Model::loadScheduledFile(const std::string& path, int32_t group, std::strin
         failure = "there are no settings to load it into";
         return false;
     }
-    return tree_->loadCompleteSettingsFile(path, group, failure);
+    const bool loaded = tree_->loadCompleteSettingsFile(path, group, failure);
+    if (loaded)
+        setSettingsDirty();
+    return loaded;
 }

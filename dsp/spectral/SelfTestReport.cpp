@@ -8,6 +8,7 @@
 #include <iterator>
 #include <time.h>
 
+#include "core/MessageChannel.h"
 #include "core/ProductInfo.h"
 #include "core/UserPaths.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
@@ -224,8 +225,26 @@ bool SelfTestReport::writeOut()
         contentPath_ = reportPath_;
     }
     std::string content = written_ + reportText_;
-    if (!file_writeSynced(reportPath_, content))
+    std::string reason;
+    if (!file_writeSynced(reportPath_, content, kFileModeFromUmask, reason)) {
+        // A run whose report never appears reads as a sequence that never reached the input, so
+        // a report that cannot be written (an output folder that is not there) is told, once per
+        // report file: the text is kept and every later flush tries again.
+        if (failedPath_ != reportPath_) {
+            failedPath_ = reportPath_;
+            const std::string text = "The self-test report could not be written to " + reportPath_ + ": " + reason + ".";
+            post_warning_message(text.c_str());
+        }
         return false;
+    }
+    if (!failedPath_.empty()) {
+        // The failure told before is no longer true.
+        if (failedPath_ == reportPath_) {
+            const std::string text = "The self-test report was written to " + reportPath_ + ".";
+            post_notice_message(text.c_str());
+        }
+        failedPath_.clear();
+    }
     written_ = std::move(content);
     reportText_.clear();
     return true;

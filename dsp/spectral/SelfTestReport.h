@@ -11,7 +11,8 @@ struct SelfTestSettings;
 // The self-test's report file, "SelfTest_%04d-%02d-%02d_%02d-%02d.txt" (local time of its
 // start) in the output folder. Measured blocks whose harmonic distortion exceeds the threshold
 // become time-stamped lines under a column header per test step; the text goes to the file as
-// soon as it can, and text that could not be written is kept for the next write.
+// soon as it can, and text that could not be written is kept for the next write. A failed write
+// is told once per report file through the message channel, and a later write that works says so.
 //
 // Runs off the audio path, on the thread that drains the self-test's event queue: it formats
 // text, reads the clock and writes the file (through the platform's file layer). Not
@@ -89,6 +90,8 @@ private:
     std::string contentPath_;
     std::string written_;
     bool headerWritten_ = false;
+    // The report file whose failed write was told last (empty: none, or it was written since).
+    std::string failedPath_;
     // The current step's distortion table, per channel.
     struct TableColumn {
         int32_t blocks = 0;

@@ -154,8 +154,10 @@ void SchedulerThread::runCycle()
         post_warning_message(text.c_str());
         failedRow_ = row;
     } else if (row == failedRow_) {
-        // The row's file loads now (its name was mended, the file came): the failure still on
-        // the window's notice line is no longer true.
+        // The row whose file failed loads now: its file name was mended while it is in force, or
+        // the row comes round again after another file ran (a file that turns up later under the
+        // same name is not tried before that). The failure still on the window's notice line is
+        // no longer true.
         failedRow_ = -1;
         const std::string text = "The settings file scheduled for \"" + schedule.rowTime(row) + "\" was loaded: \""
                                + file + "\".";

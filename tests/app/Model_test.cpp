@@ -576,6 +576,40 @@ TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
     EXPECT_TRUE(model->pollIncludesConfiguration());
 }
 
+// What the scheduler thread loads is the running state: the autosave keeps it in the settings
+// file like any change, so that a later edit of that file by hand does not bring back what ran
+// before the load. A load that did not happen leaves nothing to save.
+TEST_F(ModelTest, SchedulerLoadsAreKeptByTheAutosave)
+{
+    dir.write("ok.kps", "[Common]\r\nPre amplifier=21\r\n");
+    dir.write("empty.kps", "");
+    const struct {
+        const char* what;
+        std::function<bool()> load;
+        bool dirty;
+    } cases[] = {
+        {"scheduled", [&] { std::string f; return model->loadScheduledFile(dir.file("ok.kps"), SchedulerThread::kGroupWholeConfiguration, f); }, true},
+        {"polled", [&] { return model->loadSettingsFile(dir.file("ok.kps"), SchedulerThread::kGroupWholeConfiguration); }, true},
+        {"scheduled, missing", [&] { std::string f; return model->loadScheduledFile(dir.file("no.kps"), SchedulerThread::kGroupWholeConfiguration, f); }, false},
+        {"scheduled, empty", [&] { std::string f; return model->loadScheduledFile(dir.file("empty.kps"), SchedulerThread::kGroupWholeConfiguration, f); }, false},
+        {"polled, missing", [&] { return model->loadSettingsFile(dir.file("no.kps"), SchedulerThread::kGroupWholeConfiguration); }, false},
+    };
+    dir.write("instance.ini", "[Common]\r\nPre amplifier=21\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->signalGui(false);
+        ASSERT_FALSE(model->settingsDirty());
+        EXPECT_EQ(c.load(), c.dirty);
+        EXPECT_EQ(model->settingsDirty(), c.dirty);
+    }
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 21);
+
+    // Polling the settings file itself: saving it would only make it polled again.
+    model->signalGui(false);
+    EXPECT_TRUE(model->loadSettingsFile(dir.file("instance.ini"), SchedulerThread::kGroupWholeConfiguration));
+    EXPECT_FALSE(model->settingsDirty());
+}
+
 TEST_F(ModelTest, ResetStateIsIdempotentAndEmptiesTheQueue)
 {
     model->closeInstance();

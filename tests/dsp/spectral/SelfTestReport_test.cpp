@@ -12,6 +12,7 @@
 #include <string>
 #include <time.h>
 
+#include "core/MessageChannel.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestSettings.h"
 
@@ -178,6 +179,45 @@ TEST_F(SelfTestReportTest, TextThatCannotBeWrittenIsKeptForTheNextFlush)
     const std::string text = read(report.reportPath());
     EXPECT_EQ(text.find("TT   Freq"), text.rfind("TT   Freq")) << "one header";
     EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 4) << "both lines, two channels each";
+}
+
+// A report that cannot be written (an output folder that is not there) is told once, with the
+// file and the reason, through the message channel; when it can be written at last, that is told
+// too, so the failure does not stay on the window as if it were still true.
+TEST_F(SelfTestReportTest, AReportThatCannotBeWrittenIsToldOnce)
+{
+    MessageChannel& channel = MessageChannel::process();
+    channel.clearPending();
+    const fs::path missing = folder / "nosuch" / "dir";
+    SelfTestEventQueue queue;
+    SelfTestReport report(missing.string());
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepStart, 1)));
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepEnd)));
+    report.drain(queue, settings);
+    MessageSnapshot message;
+    ASSERT_TRUE(channel.take(message)) << "a failed write of the report says so";
+    EXPECT_EQ(message.kind, MessageChannel::KIND_MESSAGE);
+    EXPECT_EQ(message.text,
+              "The self-test report could not be written to " + report.reportPath() + ": No such file or directory.");
+
+    // The later writes of the same report fail the same way: no new message each step.
+    line(report, 0.5f);
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepStart, 2)));
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepEnd)));
+    report.drain(queue, settings);
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "said once per report";
+
+    fs::create_directories(missing);
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::Flush)));
+    report.drain(queue, settings);
+    ASSERT_TRUE(channel.take(message));
+    EXPECT_EQ(message.kind, MessageChannel::KIND_NOTICE);
+    EXPECT_EQ(message.text, "The self-test report was written to " + report.reportPath() + ".");
+    EXPECT_NE(read(report.reportPath()).find("Step 2: "), std::string::npos) << "nothing was lost meanwhile";
+
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::Flush)));
+    report.drain(queue, settings);
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "a write after a write is no news";
 }
 
 TEST_F(SelfTestReportTest, FlushWithoutAReportKeepsTheText)
