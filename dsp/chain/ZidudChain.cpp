@@ -31,7 +31,6 @@ constexpr const char* kLabelBiyf2 = "Zidud_OZ PC BIYF2";
 constexpr const char* kLabelHiyf2 = "Zidud_OZ PC HIYF2";
 constexpr const char* kLabelLpEtc = "Zidud_OZ PC LP ETC";
 constexpr const char* kLabelIldp = "Zidud_OZ PC ILDP";
-constexpr const char* kLabelIcn3 = "Zidud_OZ PC ICN3";
 constexpr const char* kLabelLp2Etc = "Zidud_OZ PC LP2 ETC";
 constexpr const char* kLabelFc = "Zidud_OZ PC FC";
 constexpr const char* kLabelCl = "Zidud_OZ PC C/L";
@@ -365,11 +364,11 @@ void ZidudChain::lpEtcStage()
 
 void ZidudChain::ildpIcn3Stages()
 {
+    // ILDP has no work but its name; ICN3 has none at all and leaves the stage label as it is.
+    // Its place is where the input copy goes back to the pool.
     label(kLabelIldp);
-    host_.releaseSet(host_.claimSet("outgoing"));
     if (!entry_.inputCopyWanted)
         return;
-    label(kLabelIcn3);
     if (!host_.stageRuns(kInputCopyElement))
         return;
     toggle_ = false;

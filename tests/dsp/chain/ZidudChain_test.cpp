@@ -492,6 +492,35 @@ TEST_F(ZidudChainTest, InputNoiseIsTinyPositiveAndTheSameOnBothChannels)
     }
 }
 
+// ILDP and ICN3 have no work: ILDP only names itself and takes no set; ICN3 does not even name
+// itself, also for a block that wants the input copy (which ICN3's place gives back).
+TEST_F(ZidudChainTest, IldpTakesNoSetAndIcn3StoresNoLabel)
+{
+    struct Case {
+        bool copyRequested;
+        bool lowpass;
+        bool fftHighpass;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, true}}) {
+        struct LabelHost : RecordingHost {
+            std::vector<std::string> written;
+            void labelled(const char* text) override { written.emplace_back(text); }
+        } labels;
+        settings.chainMode = 1;
+        settings.inputCopyRequest[2] = c.copyRequested;
+        settings.lowpassEnabled = c.lowpass;
+        settings.lowpass.cutoffHz = 15000.0f;
+        settings.fftHighpassOn = c.fftHighpass;
+        ZidudChain chain(labels, shared, slot, settings, block);
+        chain.run();
+        EXPECT_EQ(chain.decisions().inputCopyWanted, c.copyRequested || c.lowpass);
+        EXPECT_NE(std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC ILDP"), labels.written.end());
+        EXPECT_EQ(std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC ICN3"), labels.written.end());
+        EXPECT_EQ(std::find(labels.claims.begin(), labels.claims.end(), "outgoing"), labels.claims.end());
+        EXPECT_EQ(labels.setsInUse(), 0);
+    }
+}
+
 TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
 {
     settings.chainMode = 1;
@@ -499,7 +528,7 @@ TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
     fill(2.0f, -2.0f);
     run();
     EXPECT_TRUE(entry.inputCopyWanted);
-    ASSERT_GE(host.claims.size(), 3u);
+    ASSERT_GE(host.claims.size(), 2u);
     EXPECT_EQ(host.claims[1], "incoming_copy");
     EXPECT_EQ(host.setsInUse(), 0);
     // With the limit below 61 the copy stays claimed until the pool's reset.
