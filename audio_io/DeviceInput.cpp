@@ -151,13 +151,16 @@ void DeviceInput::readChannels(int instance, int ioSlot, int n, const int channe
 
     resampler->append(destination, g);
     const int produced = resampler->produce(destination, n);
-    // Frames the resampler could not produce keep the raw frames of this read. Beyond those the
-    // block (or, when adding, the shared scratch) still holds an earlier block's frames, which
-    // would play a second time: they are silence.
-    std::fill(destination + 2 * std::max(produced, g), destination + 2 * std::max(n, g), 0.0f);
-    if (accumulate)
+    // Frames the resampler could not produce keep what the destination holds: the raw frames of
+    // this read, and beyond them the block's own earlier content, which the caller owns.
+    if (accumulate) {
+        // The shared scratch is not the caller's: beyond this read it still holds frames of an
+        // earlier read (another input, another instance), which must not be added onto the
+        // block a second time. Only those frames are cleared; the raw frames are added.
+        std::fill(scratch_ + 2 * std::max(produced, g), scratch_ + 2 * std::max(n, g), 0.0f);
         for (int i = 0; i < 2 * n; ++i)
             block[i] += scratch_[i];
+    }
 }
 
 int DeviceInput::availableFor(int instance, int slot, int record)

@@ -76,8 +76,9 @@ public:
 
     // Reads a block of n frames for the reader (instance, ioSlot, record 0): the channel pair into
     // the interleaved block with the gain pair, replacing or adding; through the reader's
-    // resampler when it resamples. Frames the resampler could not produce are 0. Engine service
-    // thread only (it uses the side's scratch block).
+    // resampler when it resamples. Frames the resampler could not produce keep what the block
+    // held (the raw frames of the read, then the block's earlier content); when adding, frames
+    // beyond the read add nothing. Engine service thread only (it uses the side's scratch block).
     void readChannels(int instance, int ioSlot, int n, const int channels[2], float* block,
                       const float gains[2], bool accumulate);
 

@@ -48,7 +48,8 @@ int32_t ScopeItem::takeNewSampleCount(int slot)
         return -1;
     const int32_t n = capture_->take(index);
     const float rate = capture_->ringRate();
-    float seconds = static_cast<float>(n) / std::max(1.0f, rate);
+    // A ratio that is not a number gives no count (max would take it for 1 and count n).
+    float seconds = std::isnan(rate) ? -1.0f : static_cast<float>(n) / std::max(1.0f, rate);
     if (!(seconds > 0.0f))
         seconds = -1.0f;
     if (restartMark_) {

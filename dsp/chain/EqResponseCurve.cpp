@@ -199,6 +199,8 @@ bool EqResponseCurve::update(float sampleRate, int32_t size, std::span<float> ou
     const EqBandSet& b = *bands;
     const auto s = static_cast<std::size_t>(callerSlot);
     if (bandsChanged(b)) {
+        // Every change maps the caller's slot again, also one that left the curve as it was (a
+        // set switched off): that caller hears of the change through a true result.
         keepBands(b);
         lastRevision_ = revision;
         if (b.on != 0) {
@@ -206,10 +208,7 @@ bool EqResponseCurve::update(float sampleRate, int32_t size, std::span<float> ou
             ++revision;
             lastRevision_ = revision;
         }
-    }
-    // A change that left the curve as it was (a set switched off) raises no generation, so a
-    // slot that has the curve is not written again.
-    if (slotSize_[s] == size && slotSampleRate_[s] == sampleRate && slotRevision_[s] == revision
+    } else if (slotSize_[s] == size && slotSampleRate_[s] == sampleRate && slotRevision_[s] == revision
                && slotObject_[s] == this && slotOwnerStamp_[s] == ownerStamp) {
         return false;
     }

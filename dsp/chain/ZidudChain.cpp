@@ -31,7 +31,6 @@ constexpr const char* kLabelBiyf2 = "Zidud_OZ PC BIYF2";
 constexpr const char* kLabelHiyf2 = "Zidud_OZ PC HIYF2";
 constexpr const char* kLabelLpEtc = "Zidud_OZ PC LP ETC";
 constexpr const char* kLabelIldp = "Zidud_OZ PC ILDP";
-constexpr const char* kLabelIcn3 = "Zidud_OZ PC ICN3";
 constexpr const char* kLabelLp2Etc = "Zidud_OZ PC LP2 ETC";
 constexpr const char* kLabelFc = "Zidud_OZ PC FC";
 constexpr const char* kLabelCl = "Zidud_OZ PC C/L";
@@ -53,25 +52,25 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
     ZidudEntry e;
     const LowpassSettings& lp = s.lowpass;
     e.mode = s.bypass ? 6 : s.chainMode;
-    e.twoPass = s.bypass || s.chainMode == 6
+    e.dualOutput = s.bypass || s.chainMode == 6
         || ((s.chainMode == 4 || s.chainMode == 5) && s.allowTwoPassMode45);
-    e.passes = e.twoPass ? 2 : 1;
-    e.copyToTapAAtEnd = e.mode == 5 || (e.mode == 3 && !s.tapBEnabled);
+    e.outputCopies = e.dualOutput ? 2 : 1;
+    e.mainOutCopyWanted = e.mode == 5 || (e.mode == 3 && !s.tapBEnabled);
 
-    e.lowpassActive = s.lowpassEnabled;
-    e.lowpassCutoff = s.lowpassEnabled ? lp.cutoffHz : ZidudChain::kNoCutoff;
+    e.limitOn = s.lowpassEnabled;
+    e.limitCutoff = s.lowpassEnabled ? lp.cutoffHz : ZidudChain::kNoCutoff;
     // One pass: the last cutoff in force wins; two passes: the largest, each C/L pass then
     // applies its own.
     if (s.fmCutoffActive && lp.secondCutoffOn) {
-        e.lowpassCutoff = e.passes == 1 ? lp.secondCutoffHz : std::max(e.lowpassCutoff, lp.secondCutoffHz);
-        e.lowpassActive = true;
+        e.limitCutoff = e.outputCopies == 1 ? lp.secondCutoffHz : std::max(e.limitCutoff, lp.secondCutoffHz);
+        e.limitOn = true;
     }
     if (s.amCutoffActive && lp.thirdCutoffOn) {
-        e.lowpassCutoff = e.passes == 1 ? lp.thirdCutoffHz : std::max(e.lowpassCutoff, lp.thirdCutoffHz);
-        e.lowpassActive = true;
+        e.limitCutoff = e.outputCopies == 1 ? lp.thirdCutoffHz : std::max(e.limitCutoff, lp.thirdCutoffHz);
+        e.limitOn = true;
     }
     // A cutoff that is not a number leaves the overall low-pass at half the rate.
-    const float overall = e.lowpassCutoff + 100.0f;
+    const float overall = e.limitCutoff + 100.0f;
     const float half = 0.5f * sampleRate;
     e.overallCutoff = overall < half ? overall : half;
 
@@ -88,11 +87,11 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
     else if (requested)
         e.inputCopyWanted = true;
     else
-        e.inputCopyWanted = e.lowpassActive && e.lowpassCutoff < ZidudChain::kNoCutoff && s.fftHighpassOn;
+        e.inputCopyWanted = e.limitOn && e.limitCutoff < ZidudChain::kNoCutoff && s.fftHighpassOn;
 
-    e.lowpassDifferenceWanted = lp.listenLowpassDifference && e.lowpassCutoff < ZidudChain::kNoCutoff;
-    e.highpassDifferenceWanted = lp.listenHighpassDifference && lp.highpassOn && s.lowpassEnabled;
-    e.differenceWanted = e.lowpassDifferenceWanted || e.highpassDifferenceWanted;
+    e.listenLowpassDiff = lp.listenLowpassDifference && e.limitCutoff < ZidudChain::kNoCutoff;
+    e.listenHighpassDiff = lp.listenHighpassDifference && lp.highpassOn && s.lowpassEnabled;
+    e.listenDiff = e.listenLowpassDiff || e.listenHighpassDiff;
     return e;
 }
 
@@ -164,9 +163,9 @@ void ZidudChain::entry()
 {
     const float rate = block_.descriptor != nullptr ? block_.descriptor->sampleRate : 48000.0f;
     entry_ = ZidudEntry::decide(settings_, rate);
-    results_.twoPass = entry_.twoPass;
-    results_.lastLowpassCutoff = entry_.lowpassCutoff;
-    host_.entered(entry_.twoPass, entry_.lowpassCutoff);
+    results_.twoPass = entry_.dualOutput;
+    results_.lastLowpassCutoff = entry_.limitCutoff;
+    host_.entered(entry_.dualOutput, entry_.limitCutoff);
     block_.tapBValid = false;
     block_.tapAValid = false;
     toggle_ = false;
@@ -231,7 +230,7 @@ void ZidudChain::prEtcStage()
     if (lowpass != nullptr && settings_.prEtcLowpassOn && host_.stageRuns(kLowpassElement)
         && !settings_.lowpass.listenLowpassDifference && !settings_.bypass && block_.descriptor != nullptr) {
         lowpass->prepareForBlock(*block_.descriptor);
-        lowpass->settings.cutoffHz = std::max(16000.0f, entry_.lowpassCutoff + 250.0f);
+        lowpass->settings.cutoffHz = std::max(16000.0f, entry_.limitCutoff + 250.0f);
         lowpass->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
     }
     if (block_.descriptor != nullptr) {
@@ -313,23 +312,23 @@ void ZidudChain::lpEtcStage()
     label(kLabelLpEtc);
     const LowpassSettings& user = settings_.lowpass;
     const ZidudEntry& e = entry_;
-    const bool lowpassWanted = e.lowpassActive && e.lowpassCutoff < kNoCutoff;
+    const bool lowpassWanted = e.limitOn && e.limitCutoff < kNoCutoff;
     const BlockDescriptor* desc = block_.descriptor;
 
     FftLowpass* first = shared_.lpEtcLowpass;
     if (lowpassWanted && host_.stageRuns(kLowpassElement) && !settings_.bypass && first != nullptr
         && desc != nullptr) {
         if (slot_.diffMonitor != nullptr)
-            slot_.diffMonitor->capture(host_, block_.samples, e.differenceWanted);
+            slot_.diffMonitor->capture(host_, block_.samples, e.listenDiff);
         first->prepareForBlock(*desc);
         LowpassSettings& s = first->settings;
-        s.cutoffHz = e.differenceWanted && !e.lowpassDifferenceWanted ? kNoCutoff : e.lowpassCutoff;
+        s.cutoffHz = e.listenDiff && !e.listenLowpassDiff ? kNoCutoff : e.limitCutoff;
         s.highpassHz = user.highpassHz;
         s.highpassOn = settings_.lowpassEnabled && user.highpassOn
-            && (!e.differenceWanted || e.highpassDifferenceWanted);
+            && (!e.listenDiff || e.listenHighpassDiff);
         s.highpassHalfBin = settings_.highpassHalfBinEdge;
         first->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
-        if (e.inputCopyWanted && !e.differenceWanted) {
+        if (e.inputCopyWanted && !e.listenDiff) {
             s.highpassOn = false;
             bool ascending = false;
             first->processFrames(slot_.fftContext, inputCopy_, channels_, &ascending);
@@ -340,7 +339,7 @@ void ZidudChain::lpEtcStage()
 
     secondPassPending_ = false;
     FftLowpass* second = shared_.lpEtcSecondLowpass;
-    if (e.lowpassActive && settings_.highpassActive && settings_.secondPassOn && e.lowpassCutoff < kNoCutoff
+    if (e.limitOn && settings_.highpassActive && settings_.secondPassOn && e.limitCutoff < kNoCutoff
         && host_.stageRuns(kLowpassElement) && !settings_.bypass && second != nullptr && desc != nullptr) {
         second->prepareForBlock(*desc);
         LowpassSettings& s = second->settings;
@@ -349,7 +348,7 @@ void ZidudChain::lpEtcStage()
         s.highpassHalfBin = settings_.highpassHalfBinEdge;
         s.highpassExactEdge = !settings_.fftHighpassOn;
         s.highpassEdgeDown = settings_.highpassLowerEdgeBin;
-        s.cutoffHz = e.lowpassCutoff + 500.0f;
+        s.cutoffHz = e.limitCutoff + 500.0f;
         if (settings_.secondPassInLpEtc && !settings_.deferSecondPass) {
             second->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
             if (e.inputCopyWanted) {
@@ -365,11 +364,11 @@ void ZidudChain::lpEtcStage()
 
 void ZidudChain::ildpIcn3Stages()
 {
+    // ILDP has no work but its name; ICN3 has none at all and leaves the stage label as it is.
+    // Its place is where the input copy goes back to the pool.
     label(kLabelIldp);
-    host_.releaseSet(host_.claimSet("outgoing"));
     if (!entry_.inputCopyWanted)
         return;
-    label(kLabelIcn3);
     if (!host_.stageRuns(kInputCopyElement))
         return;
     toggle_ = false;
@@ -382,11 +381,11 @@ void ZidudChain::lp2EtcStage()
     label(kLabelLp2Etc);
     FftLowpass* lowpass = shared_.lp2EtcLowpass;
     const BlockDescriptor* desc = block_.descriptor;
-    if (secondPassPending_ && !entry_.differenceWanted && host_.stageRuns(kLowpassElement) && !settings_.bypass
+    if (secondPassPending_ && !entry_.listenDiff && host_.stageRuns(kLowpassElement) && !settings_.bypass
         && lowpass != nullptr && desc != nullptr) {
         lowpass->prepareForBlock(*desc);
         LowpassSettings& s = lowpass->settings;
-        s.cutoffHz = entry_.lowpassCutoff + 500.0f;
+        s.cutoffHz = entry_.limitCutoff + 500.0f;
         s.highpassHz = settings_.lowpass.highpassHz;
         s.highpassOn = settings_.highpassActive && settings_.secondPassOn;
         s.highpassHalfBin = settings_.highpassHalfBinEdge;
@@ -403,7 +402,7 @@ void ZidudChain::lp2EtcStage()
 
 void ZidudChain::fcStage()
 {
-    if (entry_.passes == 1)
+    if (entry_.outputCopies == 1)
         return;
     const bool down = sweepDown();
     if (channels_ == 0)
@@ -422,11 +421,11 @@ void ZidudChain::clStage()
     label(kLabelCl);
     // The block's own decision, never a context value a later block may have rewritten; and
     // only when FC filled the tap.
-    block_.tapAValid = entry_.twoPass && tapAFilled_;
-    results_.multiPass = entry_.passes > 1;
+    block_.tapAValid = entry_.dualOutput && tapAFilled_;
+    results_.multiPass = entry_.outputCopies > 1;
     host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {
-        for (int32_t pass = 0; pass < entry_.passes; ++pass)
+        for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)
             outputPass(pass);
     }
     host_.handOff(34);
@@ -456,14 +455,14 @@ void ZidudChain::outputPass(int32_t pass)
         fromFmAm = true;
     }
     const BlockDescriptor* desc = block_.descriptor;
-    const float blockLimit = entry_.lowpassCutoff;
+    const float blockLimit = entry_.limitCutoff;
 
     if (blockLimit > cutoff && slot_.passLowpass != nullptr && desc != nullptr) {
         slot_.passLowpass->prepareForBlock(*desc);
         slot_.passLowpass->settings.cutoffHz = cutoff;
         slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
-    const bool w = settings_.overallLowpassWithoutDifference && !entry_.differenceWanted;
+    const bool w = settings_.overallLowpassWithoutDifference && !entry_.listenDiff;
     const bool stepB = (w || (fromFmAm && blockLimit >= cutoff)) && (!settings_.bypass || fromFmAm);
     if (stepB && slot_.overallLowpass != nullptr && desc != nullptr) {
         FftLowpass& overall = *slot_.overallLowpass;
@@ -512,7 +511,7 @@ void ZidudChain::endStage()
     }
     // A tap is marked valid only when this block wrote it.
     if (settings_.tapBEnabled) {
-        if (entry_.twoPass) {
+        if (entry_.dualOutput) {
             block_.tapAValid = tapAFilled_;
             block_.tapBValid = true;
             copyChannels(block_.samples, block_.tapB, nullptr);
@@ -525,7 +524,7 @@ void ZidudChain::endStage()
             block_.tapBValid = true;
             copyChannels(block_.samples, block_.tapB, nullptr);
         }
-    } else if (entry_.copyToTapAAtEnd && !block_.tapAValid) {
+    } else if (entry_.mainOutCopyWanted && !block_.tapAValid) {
         copyChannels(block_.samples, block_.tapA, nullptr);
         block_.tapAValid = true;
     }

@@ -80,17 +80,17 @@ struct ZidudResults {
 // The decisions the body takes at its entry, from the block's own settings.
 struct ZidudEntry {
     int32_t mode = 6;
-    bool twoPass = true;
-    int32_t passes = 2;
-    bool copyToTapAAtEnd = false;
-    float lowpassCutoff = 100000.0f;
-    bool lowpassActive = false;
-    // Cutoff of the C/L stage's overall low-pass: min(lowpassCutoff + 100, rate / 2).
+    bool dualOutput = true;
+    int32_t outputCopies = 2;
+    bool mainOutCopyWanted = false;
+    float limitCutoff = 100000.0f;
+    bool limitOn = false;
+    // Cutoff of the C/L stage's overall low-pass: min(limitCutoff + 100, rate / 2).
     float overallCutoff = 50000.0f;
     bool inputCopyWanted = false;
-    bool lowpassDifferenceWanted = false;
-    bool highpassDifferenceWanted = false;
-    bool differenceWanted = false;
+    bool listenLowpassDiff = false;
+    bool listenHighpassDiff = false;
+    bool listenDiff = false;
 
     static ZidudEntry decide(const ChainBlockSettings& s, float sampleRate);
 };

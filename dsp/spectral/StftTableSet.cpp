@@ -29,7 +29,7 @@ StftTableSet::StftTableSet(int32_t capacity)
     const size_t single = static_cast<size_t>(capacity) + kTableSlack;
     const size_t pair = 2 * static_cast<size_t>(capacity) + kTableSlack;
     const size_t tableFloats = kPairTableCount * pair + (kTableCount - kPairTableCount) * single;
-    const size_t floats = tableFloats + kFadeRampFloats + kCrossfadeFloats;
+    const size_t floats = tableFloats + kCrossfadeFloats;
     tableBlock_ = static_cast<float*>(malloc_aligned(floats * sizeof(float)));
     if (tableBlock_ == nullptr)
         return;
@@ -42,8 +42,7 @@ StftTableSet::StftTableSet(int32_t capacity)
         tables_[t] = next;
         next += t < kPairTableCount ? pair : single;
     }
-    fadeRamp_ = next;
-    crossfadeWindow_ = fadeRamp_ + kFadeRampFloats;
+    crossfadeWindow_ = next;
 }
 
 StftTableSet::~StftTableSet()

@@ -116,7 +116,6 @@ private:
     int32_t capacity_ = 0;
     float* tableBlock_ = nullptr;
     float* tables_[kTableCount] = {};
-    float* fadeRamp_ = nullptr;
     float* crossfadeWindow_ = nullptr;
     float fadeCurveRms_ = 0.0f;
     float fadeTailRms_ = 0.0f;
@@ -132,4 +131,7 @@ private:
     bool ready_ = false;
     int32_t fadeLength_ = -1;
     int32_t fadeStart_ = -1;
+    // The ramp lives in the set itself, on a cache line of its own; only its first fadeLength
+    // entries are used.
+    alignas(64) float fadeRamp_[kFadeRampFloats] = {};
 };

@@ -29,10 +29,12 @@ void MpxPowerMeter::reset()
 
 namespace {
 
-// The clipped square of one sample; a sample that is not finite counts as silence.
+// The clipped square of one sample. An infinity is clipped like any other sample, to full
+// scale, as it is played. A NaN counts as silence: left in, it would make the block total, and
+// with it the running sum, not a number for a whole minute.
 inline float clippedSquare(float x)
 {
-    const float c = std::isfinite(x) ? std::min(32767.0f, std::max(-32768.0f, x)) : 0.0f;
+    const float c = std::isnan(x) ? 0.0f : std::min(32767.0f, std::max(-32768.0f, x));
     return c * c;
 }
 

@@ -9,8 +9,9 @@
 // ITU-R BS.412 multiplex power rule limits. Samples, clipped to -32768..32767 and squared, are
 // summed in single precision in blocks of 1024; each block total enters a ring that spans one
 // minute at the meter's rate (at most 11,250 blocks: a minute at 192 kHz), with a 64-bit running
-// sum of the ring that stays exact however long the meter runs. A sample that is not finite
-// counts as silence: it must never turn a block total into garbage for a whole minute.
+// sum of the ring that stays exact however long the meter runs. An infinite sample is clipped
+// like any other; a NaN counts as silence: it must never turn a block total into garbage for a
+// whole minute.
 //
 // Threads: addSamples and reset run on the thread of framework B's output stage (the collect
 // thread); sampleRate is written by the block preparation; the read-outs may be taken on any

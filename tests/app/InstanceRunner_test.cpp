@@ -314,6 +314,7 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
     rig.runner.modifySamples(big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
     EXPECT_EQ(rig.step.count.load(), 0u);
     EXPECT_EQ(out[0], 7.0f);
+    EXPECT_FALSE(rig.runner.audioSeen()) << "a refused block is no processed audio";
     EXPECT_EQ(log.lines(), (std::vector<std::string>{checkLine("Modify_samples: block larger than the working buffer")}));
 }
 

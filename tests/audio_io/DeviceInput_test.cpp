@@ -94,9 +94,10 @@ TEST(DeviceInput, ANegativeChannelIsSilenceWhenReplacingAndUntouchedWhenAdding)
 }
 
 // A resampling reader whose resampler holds too few frames for the block: the frames it could
-// not produce keep the raw frames of the read; frames beyond the read, which still hold an
-// earlier block's, are silence. Added onto a block (a second input), the same frames are added.
-TEST(DeviceInput, AResamplingReaderKeepsTheRawFramesItCannotProduceAndSilencesOlderOnes)
+// not produce keep the raw frames of the read, and beyond the read the block's earlier content.
+// Added onto a block (a second input), the raw frames are added and nothing beyond the read,
+// even when the shared scratch still holds an earlier read's frames there.
+TEST(DeviceInput, AResamplingReaderKeepsTheRawFramesItCannotProduceAndTheBlockBeyondThem)
 {
     struct Case {
         int take;
@@ -116,6 +117,15 @@ TEST(DeviceInput, AResamplingReaderKeepsTheRawFramesItCannotProduceAndSilencesOl
         const int channels[2] = {0, 1};
         const float gains[2] = {1.0f, 1.0f};
         const float held = c.accumulate ? 0.0f : 123.0f;
+        if (c.accumulate) {
+            // A longer read of another slot leaves its frames in the shared scratch.
+            CaptureReader& other = device.reader(0, 1, 0);
+            other.readPosition = 0;
+            device.setupReaderResampler(0, 1, 0, 1, 1.0f, 1.0f, 0.0f, 1.0);
+            other.framesToTake = 64;
+            std::vector<float> earlier(2 * 32, 0.0f);
+            device.readChannels(0, 1, 32, channels, earlier.data(), gains, true);
+        }
         std::vector<float> block(2 * 32, held);
         device.readChannels(0, 0, 32, channels, block.data(), gains, c.accumulate);
         // The taken frames feed the taps of take - 16 output frames.
@@ -124,7 +134,7 @@ TEST(DeviceInput, AResamplingReaderKeepsTheRawFramesItCannotProduceAndSilencesOl
         for (int f = produced; f < c.take; ++f)
             EXPECT_EQ(block[std::size_t(2 * f)], float(1000 + f)) << c.take << " " << c.accumulate << " " << f;
         for (int f = c.take; f < 32; ++f)
-            EXPECT_EQ(block[std::size_t(2 * f)], 0.0f) << c.take << " " << c.accumulate << " " << f;
+            EXPECT_EQ(block[std::size_t(2 * f)], held) << c.take << " " << c.accumulate << " " << f;
     }
 }
 

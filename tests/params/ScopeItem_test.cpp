@@ -51,7 +51,7 @@ TEST_F(ScopeItemTest, CountThroughTheRingRate)
         int32_t expected;
     } cases[] = {
         {48000.0f, 800, 800}, {4.0f, 300, 300}, {0.5f, 300, 150}, {0.5f, 5, 3}, {0.25f, 1, 0},
-        {0.25f, 2, 1},        {0.0f, 800, 0},   {48000.0f, 0, -1}, {48000.0f, -1, -1}, {std::nanf(""), 10, 0},
+        {0.25f, 2, 1},        {0.0f, 800, 0},   {48000.0f, 0, -1}, {48000.0f, -1, -1}, {std::nanf(""), 10, -1},
     };
     for (const auto& c : cases) {
         CaptureCounters counters;

@@ -133,9 +133,10 @@ TEST(EqResponseCurve, ChangeTestsAndSlotCaching)
     EXPECT_EQ(std::vector<float>(std::begin(curve->curveDb), std::end(curve->curveDb)), before);
     EXPECT_TRUE(curve->update(44100.0f, 2048, c, true, 172)) << "every slot remaps after a recomputation";
 
-    // While the set is off its values may change freely; switching it off keeps the curve, which
-    // the slot already has.
+    // Switching the set off keeps the curve but is a change: the caller's slot is mapped again.
+    // While it is off its values may change freely.
     b.on = 0;
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
     EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155));
     b.gainDb[0] = -8.0f;
     EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155));
@@ -149,8 +150,9 @@ TEST(EqResponseCurve, ChangeTestsAndSlotCaching)
 }
 
 // A change of the band set that leaves the curve as it is (the set switched off) raises no
-// generation: a slot that has the curve is not written again, one that has not is.
-TEST(EqResponseCurve, ASetSwitchedOffWritesOnlySlotsThatLackTheCurve)
+// generation, yet the slot that sees the change is written again from the kept curve; a slot
+// that lacks the curve is written on its first call, and neither again after that.
+TEST(EqResponseCurve, ASetSwitchedOffRemapsTheSlotThatSeesTheChange)
 {
     auto curve = std::make_unique<EqResponseCurve>();
     EqBandSet& b = curve->ownBands;
@@ -162,9 +164,11 @@ TEST(EqResponseCurve, ASetSwitchedOffWritesOnlySlotsThatLackTheCurve)
     ASSERT_TRUE(curve->update(48000.0f, 4096, served, false, 5));
     const int32_t revision = curve->revision;
     b.on = 0;
+    const std::vector<float> mapped = served;
     served.assign(served.size(), -99.0f);
+    EXPECT_TRUE(curve->update(48000.0f, 4096, served, false, 5));
+    EXPECT_EQ(served, mapped) << "the served slot is written again from the kept curve";
     EXPECT_FALSE(curve->update(48000.0f, 4096, served, false, 5));
-    EXPECT_EQ(served[0], -99.0f) << "the served slot is left alone";
     EXPECT_EQ(curve->revision, revision);
     EXPECT_TRUE(curve->update(48000.0f, 4096, fresh, false, 6));
     EXPECT_FALSE(curve->update(48000.0f, 4096, fresh, false, 6));

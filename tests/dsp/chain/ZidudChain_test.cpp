@@ -153,9 +153,9 @@ TEST(ZidudEntryDecisions, ModesPassesAndTheEndCopyFollowTheTable)
         const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
         SCOPED_TRACE(testing::Message() << "mode " << c.chainMode << " bypass " << c.bypass);
         EXPECT_EQ(e.mode, c.mode);
-        EXPECT_EQ(e.twoPass, c.twoPass);
-        EXPECT_EQ(e.passes, c.twoPass ? 2 : 1);
-        EXPECT_EQ(e.copyToTapAAtEnd, c.copyToTapA);
+        EXPECT_EQ(e.dualOutput, c.twoPass);
+        EXPECT_EQ(e.outputCopies, c.twoPass ? 2 : 1);
+        EXPECT_EQ(e.mainOutCopyWanted, c.copyToTapA);
     }
 }
 
@@ -189,9 +189,9 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
         s.lowpass.thirdCutoffOn = c.amOn;
         const ZidudEntry e = ZidudEntry::decide(s, c.rate);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(e.lowpassCutoff, c.cutoff);
+        EXPECT_EQ(e.limitCutoff, c.cutoff);
         EXPECT_EQ(e.overallCutoff, c.overall);
-        EXPECT_EQ(e.lowpassActive, c.active);
+        EXPECT_EQ(e.limitOn, c.active);
     }
     // At 44.1 kHz: 22000 gives 22050 (half the rate), 20000 gives 20100.
     ChainBlockSettings s;
@@ -204,24 +204,24 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
     s.lowpass.cutoffHz = std::numeric_limits<float>::quiet_NaN();
     const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
     EXPECT_EQ(e.overallCutoff, 24000.0f);
-    EXPECT_FALSE(e.lowpassCutoff < ZidudChain::kNoCutoff);
+    EXPECT_FALSE(e.limitCutoff < ZidudChain::kNoCutoff);
 }
 
 TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
 {
     ChainBlockSettings s;
     s.lowpass.listenLowpassDifference = true;
-    EXPECT_FALSE(ZidudEntry::decide(s, 48000.0f).lowpassDifferenceWanted) << "no cutoff, nothing to listen to";
+    EXPECT_FALSE(ZidudEntry::decide(s, 48000.0f).listenLowpassDiff) << "no cutoff, nothing to listen to";
     s.lowpassEnabled = true;
-    EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f).differenceWanted);
+    EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f).listenDiff);
 
     ChainBlockSettings h;
     h.lowpass.listenHighpassDifference = true;
     h.lowpass.highpassOn = true;
     h.fmCutoffActive = true;
-    EXPECT_FALSE(ZidudEntry::decide(h, 48000.0f).highpassDifferenceWanted) << "asks for the block low-pass itself";
+    EXPECT_FALSE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff) << "asks for the block low-pass itself";
     h.lowpassEnabled = true;
-    EXPECT_TRUE(ZidudEntry::decide(h, 48000.0f).highpassDifferenceWanted);
+    EXPECT_TRUE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff);
 
     ChainBlockSettings c;
     c.lowpassEnabled = true;
@@ -492,6 +492,35 @@ TEST_F(ZidudChainTest, InputNoiseIsTinyPositiveAndTheSameOnBothChannels)
     }
 }
 
+// ILDP and ICN3 have no work: ILDP only names itself and takes no set; ICN3 does not even name
+// itself, also for a block that wants the input copy (which ICN3's place gives back).
+TEST_F(ZidudChainTest, IldpTakesNoSetAndIcn3StoresNoLabel)
+{
+    struct Case {
+        bool copyRequested;
+        bool lowpass;
+        bool fftHighpass;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, true}}) {
+        struct LabelHost : RecordingHost {
+            std::vector<std::string> written;
+            void labelled(const char* text) override { written.emplace_back(text); }
+        } labels;
+        settings.chainMode = 1;
+        settings.inputCopyRequest[2] = c.copyRequested;
+        settings.lowpassEnabled = c.lowpass;
+        settings.lowpass.cutoffHz = 15000.0f;
+        settings.fftHighpassOn = c.fftHighpass;
+        ZidudChain chain(labels, shared, slot, settings, block);
+        chain.run();
+        EXPECT_EQ(chain.decisions().inputCopyWanted, c.copyRequested || c.lowpass);
+        EXPECT_NE(std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC ILDP"), labels.written.end());
+        EXPECT_EQ(std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC ICN3"), labels.written.end());
+        EXPECT_EQ(std::find(labels.claims.begin(), labels.claims.end(), "outgoing"), labels.claims.end());
+        EXPECT_EQ(labels.setsInUse(), 0);
+    }
+}
+
 TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
 {
     settings.chainMode = 1;
@@ -499,7 +528,7 @@ TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
     fill(2.0f, -2.0f);
     run();
     EXPECT_TRUE(entry.inputCopyWanted);
-    ASSERT_GE(host.claims.size(), 3u);
+    ASSERT_GE(host.claims.size(), 2u);
     EXPECT_EQ(host.claims[1], "incoming_copy");
     EXPECT_EQ(host.setsInUse(), 0);
     // With the limit below 61 the copy stays claimed until the pool's reset.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "SpectralTestSupport.h"
@@ -205,6 +206,21 @@ TEST_F(StftTableSetTest, ReconstructionProduct_OverlapAddsToOne)
             EXPECT_NEAR(sum, 1.0, 1e-5) << "N " << c.N << " O " << c.O << " at " << i;
         }
     }
+}
+
+// The fade ramp is held by the set itself, starting on a 64-byte boundary, and no ramp is
+// built before the first update.
+TEST_F(StftTableSetTest, TheFadeRampIsPartOfTheSetOnItsOwnCacheLine)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(&tables);
+    const auto* ramp = reinterpret_cast<const unsigned char*>(tables.fadeRamp());
+    ASSERT_GE(ramp, begin);
+    EXPECT_LE(ramp + StftTableSet::kFadeRampFloats * sizeof(float), begin + sizeof(StftTableSet));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ramp) % 64, 0u);
+    EXPECT_EQ(tables.fadeLength(), -1);
+    EXPECT_EQ(tables.fadeStart(), -1);
+    for (int32_t i = 0; i < StftTableSet::kFadeRampFloats; ++i)
+        ASSERT_EQ(tables.fadeRamp()[i], 0.0f) << i;
 }
 
 TEST_F(StftTableSetTest, FadeRampAtItsWorkedValues)

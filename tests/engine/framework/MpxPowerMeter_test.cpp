@@ -104,18 +104,35 @@ TEST(MpxPowerMeter, ARateChangeThatChangesTheLengthStartsTheMinuteAgain)
     EXPECT_EQ(meter.blocksFilled(), 2);
 }
 
-TEST(MpxPowerMeter, NonFiniteSamplesCountAsSilence)
+// An infinite sample is clipped like any other, to full scale; a NaN counts as silence, so that
+// it cannot turn a block total, and with it a whole minute of the meter, into garbage.
+TEST(MpxPowerMeter, InfinitiesAreClippedAndNaNCountsAsSilence)
 {
+    struct Case {
+        float x;
+        int64_t total;
+    };
+    // 32767 squared is 16383 x 65536 in single precision.
+    const Case cases[] = {{std::numeric_limits<float>::infinity(), 1024LL * 16383 * 65536},
+                          {-std::numeric_limits<float>::infinity(), 1024LL * 32768 * 32768},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case& c : cases) {
+        MpxPowerMeter meter;
+        meter.sampleRate = 48000.0f;
+        feed(meter, 0.0f, 1024); // the block that sets the ring's length up enters as 0
+        feed(meter, c.x, 1024);
+        EXPECT_EQ(meter.blocksFilled(), 2) << c.x;
+        EXPECT_EQ(meter.runningSum(), c.total) << c.x;
+    }
+
+    // Mixed in one block: the NaN samples add nothing, the others their clipped squares.
     MpxPowerMeter meter;
     meter.sampleRate = 48000.0f;
     feed(meter, 0.0f, 1024);
-    feed(meter, std::numeric_limits<float>::quiet_NaN(), 512);
-    feed(meter, std::numeric_limits<float>::infinity(), 256);
-    feed(meter, -std::numeric_limits<float>::infinity(), 255);
+    feed(meter, std::numeric_limits<float>::quiet_NaN(), 1023);
     feed(meter, 100.0f, 1);
     EXPECT_EQ(meter.runningSum(), 10000);
     EXPECT_GT(meter.level(), 0.0f);
-    EXPECT_LT(meter.level(), 1e-3f);
 }
 
 TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)

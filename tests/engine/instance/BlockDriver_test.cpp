@@ -275,7 +275,7 @@ TEST(BlockDriver, TheAlternativeCutoffsFollowTheModesNotTheFmOutput)
         EXPECT_EQ(s.fmCutoffActive, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
         EXPECT_EQ(s.amCutoffActive, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
         if (!c.fmCutoff && !c.amCutoff && !c.bypass) {
-            EXPECT_EQ(ZidudEntry::decide(s, 48000.0f).lowpassCutoff, ZidudChain::kNoCutoff) << what;
+            EXPECT_EQ(ZidudEntry::decide(s, 48000.0f).limitCutoff, ZidudChain::kNoCutoff) << what;
         }
         p.setSampleStep(nullptr);
     }
@@ -374,8 +374,8 @@ TEST(BlockDriver, TheBandLimitSwitchBringsTheLowpassAndThePhaseLinearHighpass)
         EXPECT_EQ(shared.highpassOn, c.recordAfter) << c.what;
         EXPECT_EQ(s.lowpass.highpassOn, c.recordAfter) << c.what << ": the chain takes the block's record";
         const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
-        EXPECT_EQ(e.lowpassActive, c.lowpass) << c.what;
-        EXPECT_EQ(e.lowpassCutoff < ZidudChain::kNoCutoff, c.lowpass) << c.what;
+        EXPECT_EQ(e.limitOn, c.lowpass) << c.what;
+        EXPECT_EQ(e.limitCutoff < ZidudChain::kNoCutoff, c.lowpass) << c.what;
     }
 }
 

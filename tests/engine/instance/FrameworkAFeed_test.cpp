@@ -146,7 +146,7 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     ChainBlockSettings s;
     ASSERT_TRUE(p.chainContextA()->readSettings(s));
     const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
-    EXPECT_TRUE(e.lowpassActive) << "the block low-pass is in force";
+    EXPECT_TRUE(e.limitOn) << "the block low-pass is in force";
     EXPECT_FALSE(e.inputCopyWanted);
     EXPECT_FALSE(s.highpassActive || s.secondPassOn || s.deferSecondPass);
     EXPECT_EQ(s.capturePoint, InputCapturePoint::Input);
