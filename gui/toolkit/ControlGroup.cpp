@@ -200,8 +200,7 @@ void ControlGroup::addLabel(SettingsItem* item)
     ListRow* row = labelsRow();
     std::unique_ptr<Widget> label;
     if (item != nullptr) {
-        auto text = std::make_unique<DisplayText>(context_, 2, LABEL_ELIDED);
-        text->setStyle(context_.style(GuiContext::kPanelTextStyle));
+        auto text = std::make_unique<DisplayText>(context_, 2, true, LABEL_ELIDED);
         text->bindItem(item);
         label = std::move(text);
     } else {
