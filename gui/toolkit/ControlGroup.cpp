@@ -251,7 +251,7 @@ void ControlGroup::updateHeaderGrid()
 
 bool ControlGroup::isHideRequested()
 {
-    return hideRequested_ || allMembersHidden();
+    return hideRequested_ || allHiddenOrDisabled();
 }
 
 bool ControlGroup::applyHidden(bool notify)

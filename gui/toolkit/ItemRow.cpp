@@ -120,7 +120,7 @@ std::vector<Widget*> ItemRow::members() const
     return rowBox_.cells();
 }
 
-ControlGroup* ItemRow::addControlGroup(SettingsItem* item)
+ControlGroup* ItemRow::addItemGroup(SettingsItem* item)
 {
     auto group = std::make_unique<ControlGroup>(popup_, item);
     ControlGroup* g = group.get();
@@ -129,7 +129,7 @@ ControlGroup* ItemRow::addControlGroup(SettingsItem* item)
     return g;
 }
 
-ListManagerGroup* ItemRow::addListGroup(SettingsItem* item, bool hasHeaders, bool advanced)
+ListManagerGroup* ItemRow::addGroup(SettingsItem* item, bool hasHeaders, bool advanced)
 {
     auto group = std::make_unique<ListManagerGroup>(popup_, item, popup_->host(), hasHeaders, advanced);
     ListManagerGroup* g = group.get();
@@ -151,5 +151,5 @@ bool ItemRow::isHideRequested()
 {
     if (hideRequested_ || (title_ && (title_->hiddenApplied() || title_->hasState(kDisabledState))))
         return true;
-    return allMembersHidden();
+    return allHiddenOrDisabled();
 }

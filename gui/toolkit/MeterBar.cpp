@@ -84,7 +84,7 @@ int32_t MeterBar::slackHeight() const
 
 bool MeterBar::isHideRequested()
 {
-    return hideRequested_ || allMembersHidden();
+    return hideRequested_ || allHiddenOrDisabled();
 }
 
 bool MeterBar::spacingChanged()
