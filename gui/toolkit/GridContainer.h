@@ -34,9 +34,7 @@ public:
     bool removeChild(Widget* cell) override;
     void resize(Size proposed, bool defer) override;
     bool setSizePolicy(int32_t x, int32_t y) override;
-    // The packing of the lines (the cells along a line); the grid's own packing stacks them.
     void setPacking(int32_t mode) override;
-    int32_t linePacking() const { return linePacking_; }
     void regionWidthChanged() override;
     bool spacingChanged() override;
     bool countShownChildren() override;

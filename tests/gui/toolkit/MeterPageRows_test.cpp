@@ -255,7 +255,12 @@ TEST_F(MeterPageRows, ARowLiesInTheSpacedRegionAndItsGridSharesEachLineEqually)
         const GuiContext& context = row->popup()->context();
         EXPECT_EQ(row->region(), context.region(RegionId::gapSpaced));
         EXPECT_EQ(row->rowBox().region(), context.region(RegionId::blockGrid));
-        EXPECT_EQ(row->rowBox().linePacking(), 2);
+        ASSERT_FALSE(row->rowBox().children().empty());
+        for (Widget* line : row->rowBox().children()) {
+            auto* box = dynamic_cast<BoxContainer*>(line);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->packing(), 2) << "the cells of a line share it equally";
+        }
     }
 }
 
