@@ -153,6 +153,10 @@ private:
     bool vuruAvailable_ = true;
     std::vector<int32_t> search_;
     std::vector<std::unique_ptr<PresetRow>> rows_;
+    // The row of each record this browser has taken. The browser keeps it, not the record: a
+    // record is the settings layer's plain description of a preset and knows nothing of windows,
+    // and every presets widget of the screen makes a browser of its own, so one record can stand
+    // in several browsers' lists at once.
     std::unordered_map<const PresetRecord*, PresetRow*> rowIndex_;
     BoxContainer tabBar_;
     BoxContainer choiceBar_;

@@ -200,8 +200,7 @@ void ControlGroup::addLabel(SettingsItem* item)
     ListRow* row = labelsRow();
     std::unique_ptr<Widget> label;
     if (item != nullptr) {
-        auto text = std::make_unique<DisplayText>(context_, 2, LABEL_ELIDED);
-        text->setStyle(context_.style(GuiContext::kPanelTextStyle));
+        auto text = std::make_unique<DisplayText>(context_, 2, true, LABEL_ELIDED);
         text->bindItem(item);
         label = std::move(text);
     } else {
@@ -252,7 +251,7 @@ void ControlGroup::updateHeaderGrid()
 
 bool ControlGroup::isHideRequested()
 {
-    return hideRequested_ || allMembersHidden();
+    return hideRequested_ || allHiddenOrDisabled();
 }
 
 bool ControlGroup::applyHidden(bool notify)

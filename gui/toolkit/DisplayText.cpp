@@ -6,8 +6,23 @@
 
 #include <cstring>
 
-DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode, int32_t minimumCharacters)
-    : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, true, minimumCharacters, -1),
+namespace {
+
+constexpr int kDisplayTextStyle = 36;
+
+} // namespace
+
+DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, bool textRegion, int32_t mode)
+    : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, false, 0, -1), helpHost_(context.screen)
+{
+    setStyle(context.style(kDisplayTextStyle));
+    attachToRegion(context.region(textRegion ? RegionId::framedCellPadded : RegionId::displayText));
+    setSizePolicy(4, 3);
+}
+
+DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode, bool hideWhenEmpty,
+                         int32_t minimumCharacters)
+    : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, hideWhenEmpty, minimumCharacters, -1),
       helpHost_(context.screen)
 {
 }

@@ -21,19 +21,23 @@ constexpr uint32_t kDisabledState = 16;
 
 } // namespace
 
-ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item) : BoxContainer(1), ListGroup(popup), rowBox_(1, false)
+ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item, bool compactHeader)
+    : BoxContainer(1), ListGroup(popup), rowBox_(1, false)
 {
     const GuiContext& context = popup->context();
-    attachToRegion(context.region(RegionId::panelBox));
+    attachToRegion(context.region(RegionId::gapSpaced));
     setStyle(context.style(GuiContext::kPageStyle));
     setSizePolicy(4, 0);
     setPacking(1);
     if (item != nullptr) {
         title_ = std::make_unique<ItemTitleBar>(context, item, false);
+        if (compactHeader)
+            title_->makeCompact();
         addChild(title_.get());
     }
     rowBox_.attachToRegion(context.region(RegionId::blockGrid));
-    rowBox_.setPacking(1);
+    // The blocks of a line share its width equally.
+    rowBox_.setPacking(2);
     rowBox_.setSizePolicy(4, 0);
     addChild(&rowBox_);
 }
@@ -49,6 +53,7 @@ ItemRow::~ItemRow()
     expander_.reset();
     lists_.clear();
     groups_.clear();
+    meterBars_.clear();
 }
 
 void ItemRow::addExpander(const GuiContext& context)
@@ -115,7 +120,7 @@ std::vector<Widget*> ItemRow::members() const
     return rowBox_.cells();
 }
 
-ControlGroup* ItemRow::addControlGroup(SettingsItem* item)
+ControlGroup* ItemRow::addItemGroup(SettingsItem* item)
 {
     auto group = std::make_unique<ControlGroup>(popup_, item);
     ControlGroup* g = group.get();
@@ -124,7 +129,7 @@ ControlGroup* ItemRow::addControlGroup(SettingsItem* item)
     return g;
 }
 
-ListManagerGroup* ItemRow::addListGroup(SettingsItem* item, bool hasHeaders, bool advanced)
+ListManagerGroup* ItemRow::addGroup(SettingsItem* item, bool hasHeaders, bool advanced)
 {
     auto group = std::make_unique<ListManagerGroup>(popup_, item, popup_->host(), hasHeaders, advanced);
     ListManagerGroup* g = group.get();
@@ -137,7 +142,7 @@ MeterBar* ItemRow::createMeterBar()
 {
     auto bar = std::make_unique<MeterBar>(popup_);
     MeterBar* b = bar.get();
-    groups_.push_back(std::move(bar));
+    meterBars_.push_back(std::move(bar));
     rowBox_.addChild(b);
     return b;
 }
@@ -146,8 +151,5 @@ bool ItemRow::isHideRequested()
 {
     if (hideRequested_ || (title_ && (title_->hiddenApplied() || title_->hasState(kDisabledState))))
         return true;
-    // A folded row keeps its title in view.
-    if (expander_ && !expanded_)
-        return false;
-    return allMembersHidden();
+    return allHiddenOrDisabled();
 }

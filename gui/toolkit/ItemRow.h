@@ -20,20 +20,22 @@ class MeterBar;
 // foldable: a chevron at the title's end then shows or hides the members.
 class ItemRow : public BoxContainer, public ListGroup {
 public:
-    ItemRow(PopupDialog* popup, SettingsItem* item);
+    // compactHeader: the title takes the narrow form (caption and controls at their own widths).
+    ItemRow(PopupDialog* popup, SettingsItem* item, bool compactHeader);
     ~ItemRow() override;
 
     ListWidget* addMenu(SettingsItem* item, bool advanced, const std::string& url) override;
     std::vector<Widget*> members() const override;
-    ControlGroup* addControlGroup(SettingsItem* item);
-    ListManagerGroup* addListGroup(SettingsItem* item, bool hasHeaders, bool advanced);
+    ControlGroup* addItemGroup(SettingsItem* item);
+    ListManagerGroup* addGroup(SettingsItem* item, bool hasHeaders, bool advanced);
     MeterBar* createMeterBar();
     // Puts the fold chevron at the end of the title (down while expanded, right while folded);
     // nothing for a row without title or with a chevron already.
     void addExpander(const GuiContext& context);
     IconSwitch* expander() const { return expander_.get(); }
     bool expanded() const { return expanded_; }
-    // Expands or folds every menu and group of the row, and the row itself when it folds.
+    // Expands or folds every menu and group of the row (not its meter bars), and the row itself
+    // when it folds.
     void setExpandedAll(bool expanded) override;
     ItemTitleBar* titleArea() { return title_.get(); }
     GridContainer& rowBox() { return rowBox_; }
@@ -51,5 +53,8 @@ private:
     bool expanded_ = true;
     MemberDelegate<ItemRow> expanderPress_;
     MemberDelegate<ItemRow> expanderMove_;
+    // Control groups, which fold with the row's expand-all and collapse-all; the meter bars are
+    // kept apart, since their lanes keep the state the user gave them.
     std::vector<std::unique_ptr<Widget>> groups_;
+    std::vector<std::unique_ptr<MeterBar>> meterBars_;
 };

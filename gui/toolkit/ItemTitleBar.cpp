@@ -13,7 +13,7 @@ constexpr int32_t kCaptionMinimumCharacters = 2;
 } // namespace
 
 ItemTitleBar::ItemTitleBar(const GuiContext& context, SettingsItem* item, bool inPopup)
-    : BoxContainer(0), inPopup_(inPopup), caption_(context, inPopup ? 5 : 4, LABEL_ELIDED, kCaptionMinimumCharacters),
+    : BoxContainer(0), inPopup_(inPopup), caption_(context, inPopup ? 5 : 4, LABEL_ELIDED, true, kCaptionMinimumCharacters),
       controlBox_(0), rowBox_(0)
 {
     // The bar is at least as high as the switches put into it (the larger ones for a page or

@@ -12,7 +12,7 @@ void ListGroup::setExpandedAll(bool expanded)
         list->setExpanded(expanded);
 }
 
-bool ListGroup::allMembersHidden() const
+bool ListGroup::allHiddenOrDisabled() const
 {
     // State bit 16: the widget is disabled.
     for (const Widget* w : members())

@@ -24,7 +24,7 @@ public:
     // Expands or collapses every owned menu.
     virtual void setExpandedAll(bool expanded);
     // True when every member is hidden, floating or disabled (true for none).
-    bool allMembersHidden() const;
+    bool allHiddenOrDisabled() const;
     PopupDialog* popup() const { return popup_; }
     const std::vector<std::unique_ptr<ListWidget>>& lists() const { return lists_; }
 

@@ -22,7 +22,11 @@ bool wouldShow(const Widget* w)
 
 ListRow::ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption)
     : BoxContainer(orientation), list_(list), selectable_(selectable), noItemCaption_(noItemCaption),
-      caption_(context, 3, LABEL_ELIDED)
+      // The caption of a row keeps the bold, elided look that takes no room while empty, not the
+      // panel-text look of the screen's texts: in that look (a plain single line in its text
+      // region, holding its place while empty) the window's rows lose their meters' captions and
+      // their buttons drop out of the list's column.
+      caption_(context, 3, LABEL_ELIDED, true, 0)
 {
     applyHidden(false);
     caption_.setStyle(context.style(GuiContext::kPanelTextStyle));

@@ -30,8 +30,10 @@ MeterBar::MeterBar(PopupDialog* popup)
 
 MeterBar::~MeterBar()
 {
-    lists_.clear();
+    // The content leaves first: taking it out re-lays out the bar's lanes, which must still be
+    // there then.
     removeChild(inner_.get());
+    lists_.clear();
 }
 
 ListWidget* MeterBar::addMenu(SettingsItem* item, bool advanced, const std::string& url)
@@ -84,7 +86,7 @@ int32_t MeterBar::slackHeight() const
 
 bool MeterBar::isHideRequested()
 {
-    return hideRequested_ || allMembersHidden();
+    return hideRequested_ || allHiddenOrDisabled();
 }
 
 bool MeterBar::spacingChanged()

@@ -117,7 +117,7 @@ ItemTitleBar* PopupDialog::createTitleRow(SettingsItem* titleItem)
 
 ItemRow* PopupDialog::addItemRow(SettingsItem* item)
 {
-    rows_.push_back(std::make_unique<ItemRow>(this, item));
+    rows_.push_back(std::make_unique<ItemRow>(this, item, false));
     ItemRow* row = rows_.back().get();
     listGroups_.push_back(row);
     contentBox_.addChild(row);

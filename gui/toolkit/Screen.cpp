@@ -306,8 +306,7 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
     else if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart()) {
         auto* textItem = dynamic_cast<TextItem*>(item);
         const int32_t mode = textItem != nullptr && textItem->wrapText() ? LABEL_WRAPPED : LABEL_ELIDED;
-        auto text = std::make_unique<DisplayText>(context_, 2, mode);
-        text->setStyle(context_.style(GuiContext::kPanelTextStyle));
+        auto text = std::make_unique<DisplayText>(context_, 2, true, mode);
         text->bindItem(item);
         made = std::move(text);
     } else

@@ -490,7 +490,7 @@ void ScreenReader::readListGroup(const json& entry, ItemRow* row, const std::str
         return;
     const bool advanced = optionalFlag(entry, "advanced", path);
     const json* headers = optional(entry, "listGroupHeaders");
-    ListManagerGroup* group = row->addListGroup(listItem, headers != nullptr, advanced);
+    ListManagerGroup* group = row->addGroup(listItem, headers != nullptr, advanced);
     if (group != nullptr)
         screen_->noteItemWidget(listItem, group);
     if (headers != nullptr) {
@@ -530,7 +530,7 @@ void ScreenReader::readControlGroup(const json& entry, ItemRow* row, const std::
     SettingsItem* groupItem = item(id);
     if (groupItem == nullptr)
         return;
-    ControlGroup* group = row->addControlGroup(groupItem);
+    ControlGroup* group = row->addItemGroup(groupItem);
     if (const json* labels = optional(entry, "controlGroupLabels")) {
         const std::string at = child(path, "controlGroupLabels");
         const int32_t headerId = identifier(required(*labels, "header", at), child(at, "header"));

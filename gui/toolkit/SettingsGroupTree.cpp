@@ -111,6 +111,14 @@ bool SettingsGroupTree::slotAllowed(const SubLevelNode& node) const
     return node.item == nullptr || node.item->slotFlag(selector_, 0) != 0;
 }
 
+bool SettingsGroupTree::isShownIn(const SubLevelNode& node) const
+{
+    for (const SubLevelNode* n = &node; n != nullptr; n = n->parent)
+        if (!slotAllowed(*n))
+            return false;
+    return true;
+}
+
 void SettingsGroupTree::resetChecks(SubLevelNode& node)
 {
     // A shared row is the earlier group's to reset, before either group marks it.
@@ -166,13 +174,21 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
         }
         return;
     }
-    node.row->setEnabled(allowed);
     node.row->setCheckLocked(state == 3);
     node.row->setCheckState(state);
     // The groups below take this group's mark as theirs where the preset says nothing of them.
     for (auto& child : node.children)
         if (child.get() != node.other)
             refreshCheck(*child, state, record);
+    // Only a partly ticked group opens to show which of its groups are in; a group that is not
+    // in, or that a group above it may not take, cannot be ticked.
+    // Rows of plain headings stay in view, and so do unticked top groups: the user picks the
+    // groups below a heading through its row, and two groups of one level under one caption are
+    // told apart nowhere else (they share a row).
+    const int32_t shown = node.row->checkState();
+    node.row->setCollapsed(shown != 1);
+    const bool enabled = isShownIn(node) && shown != 0;
+    node.row->setEnabled(enabled);
     if (node.other != nullptr) {
         // A preset saved with a sub-group left out holds the group's own settings without the
         // whole group: its remaining-settings row follows what the preset says of them.
@@ -184,7 +200,7 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
             else if (own == 0)
                 otherState = 0;
         }
-        node.other->row->setEnabled(allowed);
+        node.other->row->setEnabled(enabled);
         node.other->row->setCheckLocked(otherState == 3);
         node.other->row->setCheckState(otherState);
     }

@@ -88,6 +88,8 @@ private:
     // Finds the identifier under node; notTicked tells whether the found mark is unticked.
     bool findCheckState(const SubLevelNode& node, int32_t id, bool& notTicked, bool fold) const;
     bool slotAllowed(const SubLevelNode& node) const;
+    // The node and every group above it may be ticked for the tree's selector.
+    bool isShownIn(const SubLevelNode& node) const;
     bool leftOut(int32_t id, bool fold) const;
 
     ItemHost* model_;

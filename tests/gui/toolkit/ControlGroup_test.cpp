@@ -159,7 +159,7 @@ TEST_F(ControlGroupScreen, BandsShadeTheEdgesBeyondWhichColumnsAreHidden)
 TEST_F(ControlGroupScreen, CaptionOfAColumnWiderThanTheViewChoosesItOnceItIsScrolledTo)
 {
     // The group's view is narrower than one column: no column can ever show whole.
-    drawFrame(*screen_, Size {700, 720});
+    drawFrame(*screen_, Size {660, 720});
     frame();
     ListWidget& first = *button(0).list();
     ASSERT_LT(group_->scroller().size().width, first.size().width);

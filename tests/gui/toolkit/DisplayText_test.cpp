@@ -7,6 +7,8 @@
 #include "params/TextItem.h"
 #include "tests/params/FakeItemHost.h"
 
+#include <fstream>
+
 namespace {
 
 class DisplayTextTest : public ScreenFixture {};
@@ -19,7 +21,7 @@ TEST_F(DisplayTextTest, BindsOnceAndReservesTheCaptionPlusAnEllipsis)
     std::unique_ptr<ItemData> data = makeItemData();
     TextItem gain(&host, data.get(), 900, TYPE_DISPLAYTEXT, 16, "", ItemLabels("Gain|3 dB"));
     TextItem other(&host, data.get(), 901, TYPE_DISPLAYTEXT, 16, "", ItemLabels("Level|%s"));
-    DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, LABEL_ELIDED);
+    DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, true, LABEL_ELIDED);
     text.bindItem(&gain);
     EXPECT_EQ(text.glyphCapacity(), 7); // "Gain|" and two more for the ellipsis
     EXPECT_EQ(text.text(), "Gain");
@@ -45,10 +47,55 @@ TEST_F(DisplayTextTest, OffersTheItemsHelpOnTheScreen)
     Screen screen(regions_, theme_, model_.get(), &makers_);
     screen.assemble();
     const GuiContext context {&regions_, &theme_, &screen};
-    DisplayText helped(context, 2, LABEL_ELIDED);
+    DisplayText helped(context, 2, true, LABEL_ELIDED);
     helped.bindItem(withHelp);
     EXPECT_NE(helped.tooltipAction(5), nullptr);
-    DisplayText plain(context, 2, LABEL_ELIDED);
+    DisplayText plain(context, 2, true, LABEL_ELIDED);
     plain.bindItem(withoutHelp);
     EXPECT_EQ(plain.tooltipAction(5), nullptr);
+}
+
+TEST_F(DisplayTextTest, TakesThePanelTextLookAndItsRegionAndStaysWhileEmpty)
+{
+    const GuiContext context {&regions_, &theme_, nullptr};
+    struct Case {
+        bool textRegion;
+        RegionId region;
+    };
+    for (const Case& c : {Case {true, RegionId::framedCellPadded}, Case {false, RegionId::displayText}}) {
+        DisplayText text(context, 2, c.textRegion, LABEL_PLAIN);
+        EXPECT_EQ(text.region(), context.region(c.region)) << c.textRegion;
+        EXPECT_EQ(text.style(), context.style(36)) << c.textRegion;
+        EXPECT_EQ(text.sizePolicyX(), 4);
+        EXPECT_EQ(text.sizePolicyY(), 3);
+        EXPECT_FALSE(text.hideWhenEmpty()) << "an empty text keeps its place";
+    }
+}
+
+TEST_F(DisplayTextTest, TheScreensOwnTextsStandInTheirPaddedCells)
+{
+    SettingsItem* plainText = nullptr;
+    for (SettingsItem* item : model_->tree()->items())
+        if (item->widgetKind() == TYPE_DISPLAYTEXT && item->hasNoValuePart()) {
+            plainText = item;
+            break;
+        }
+    ASSERT_NE(plainText, nullptr);
+    std::ofstream(dir_.file("layout.json"))
+        << R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
+               {"menu": 13045, "menuWidgets": [{"widget": )"
+        << plainText->id() << R"(}]}]}]}]})";
+    ScreenLoader loader(loaderSetup({dir_.file("")}));
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(loader.problem(), "");
+    DisplayText* text = nullptr;
+    for (const auto& [item, widget] : screen->itemWidgets())
+        if (item == plainText)
+            text = dynamic_cast<DisplayText*>(widget);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->region(), &regions_.region(RegionId::framedCellPadded));
+    EXPECT_EQ(text->style(), GuiContext({&regions_, &theme_, nullptr}).style(36));
+    EXPECT_FALSE(text->hideWhenEmpty());
+    screen.reset();
 }

@@ -1,11 +1,12 @@
 // The rows of a meter page read from a user's screen description: a titled row folds through its
 // chevron and through expand-all and collapse-all, and a row hides itself while its title is
 // hidden or disabled or every member is disabled; the meters of a row's bar share its width, and
-// a bar too narrow for them scrolls sideways.
+// a bar too narrow for them scrolls sideways; expand-all and collapse-all leave a bar's lanes alone.
 
 #include "ScreenFixture.h"
 
 #include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/MeterBar.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr const char* kLayout = R"({
   "meterPage": {"page": 10707, "url": "/meters", "meterBars": [
     {"title": 14104, "meterBarMenus": [{"menu": 13045, "menuWidgets": [{"widget": 8093}]}]},
-    {"meterBarMenus": [{"menu": 13045, "menuWidgets": [{"widget": 8092}]},
+    {"meterBarMenus": [{"menu": 13045, "advanced": true, "menuWidgets": [{"widget": 8092}]},
                        {"menu": 13045, "menuWidgets": [{"widget": 10667}, {"widget": 10665}]}]}]},
   "pages": [{"page": 13218, "url": "/rurez", "pageContents": []}]
 })";
@@ -208,4 +209,69 @@ TEST_F(MeterPageRows, ABarsHeightGivesItsMetersNoWidthBeyondTheirShareOfItsWidth
     bar->resize(Size {300, 2000}, false);
     for (size_t i = 0; i < meters.size(); ++i)
         EXPECT_EQ(meters[i]->fixedSize().width, low[i]) << "the bar's height widened meter " << i;
+}
+
+TEST_F(MeterPageRows, AFoldedRowHidesAllTheSameWhenEveryMemberIsDisabled)
+{
+    constexpr uint32_t kDisabled = 16;
+    ItemRow& titled = *rows_[0];
+    titled.setExpandedAll(false);
+    ASSERT_FALSE(titled.expanded());
+    for (Widget* m : titled.members())
+        m->setState(kDisabled, 0, true);
+    EXPECT_TRUE(titled.isHideRequested()) << "folded, with nothing left to unfold";
+    for (Widget* m : titled.members())
+        m->setState(kDisabled, 0, false);
+    EXPECT_FALSE(titled.isHideRequested()) << "folded, with members to unfold";
+}
+
+TEST_F(MeterPageRows, ExpandAllLeavesTheLanesOfARowsMeterBarAsTheyAre)
+{
+    // The second row's bar has a lane of advanced meters, which folds.
+    for (ItemRow* row : rows_) {
+        MeterBar* bar = nullptr;
+        for (Widget* m : row->members())
+            if (auto* b = dynamic_cast<MeterBar*>(m))
+                bar = b;
+        ASSERT_NE(bar, nullptr);
+        ASSERT_FALSE(bar->lists().empty());
+        std::vector<bool> before;
+        for (const auto& lane : bar->lists())
+            before.push_back(lane->expanded());
+        if (row == rows_[1]) {
+            ASSERT_NE(bar->lists()[0]->expander(), nullptr);
+        }
+        for (const bool expanded : {true, false, true}) {
+            row->setExpandedAll(expanded);
+            for (size_t i = 0; i < before.size(); ++i)
+                EXPECT_EQ(bar->lists()[i]->expanded(), before[i]) << "lane " << i << " after " << expanded;
+        }
+    }
+}
+
+TEST_F(MeterPageRows, ARowLiesInTheSpacedRegionAndItsGridSharesEachLineEqually)
+{
+    for (ItemRow* row : rows_) {
+        const GuiContext& context = row->popup()->context();
+        EXPECT_EQ(row->region(), context.region(RegionId::gapSpaced));
+        EXPECT_EQ(row->rowBox().region(), context.region(RegionId::blockGrid));
+        ASSERT_FALSE(row->rowBox().children().empty());
+        for (Widget* line : row->rowBox().children()) {
+            auto* box = dynamic_cast<BoxContainer*>(line);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->packing(), 2) << "the cells of a line share it equally";
+        }
+    }
+}
+
+TEST_F(MeterPageRows, ACompactHeaderGivesTheTitleItsNarrowForm)
+{
+    SettingsItem* item = rows_[0]->titleArea()->binding()->item();
+    for (const bool compact : {false, true}) {
+        ItemRow row(rows_[0]->popup(), item, compact);
+        ASSERT_NE(row.titleArea(), nullptr);
+        EXPECT_EQ(row.titleArea()->caption().sizePolicyX() == 0, compact);
+        EXPECT_EQ(row.titleArea()->rowBox().packing(), compact ? 3 : 2);
+    }
+    EXPECT_NE(rows_[0]->titleArea()->rowBox().packing(), 3) << "a popup's rows keep the full form";
 }

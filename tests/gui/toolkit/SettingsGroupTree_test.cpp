@@ -308,3 +308,44 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetSaysNothingOfFollowsItsParent)
         EXPECT_EQ(system->row->checkState(), c.system) << c.parent;
     }
 }
+
+TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacksCannotBeTicked)
+{
+    constexpr uint32_t kDisabled = 16;
+    auto tree = make(0);
+    // A top group that may be ticked, with sub-groups that may be ticked too.
+    SettingsGroupTree::SubLevelNode* group = nullptr;
+    for (const auto& root : tree->roots()) {
+        size_t open = 0;
+        for (const auto& c : root->children)
+            if (c.get() != root->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0 && !c->sharesRow)
+                ++open;
+        if (root->item != nullptr && root->item->slotFlag(0, 0) != 0 && open >= 2) {
+            group = root.get();
+            break;
+        }
+    }
+    ASSERT_NE(group, nullptr);
+    PresetRecord record;
+    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
+    tree->refreshMarks(&record, 0, false);
+    EXPECT_EQ(group->row->checkState(), 2);
+    EXPECT_TRUE(group->row->isCollapsed()) << "a group wholly in stays closed";
+    EXPECT_FALSE(group->row->hasState(kDisabled));
+
+    // One sub-group left out: the group is partly in and opens on it; the left-out one is greyed.
+    SettingsGroupTree::SubLevelNode* out = nullptr;
+    for (const auto& c : group->children)
+        if (c.get() != group->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0 && !c->sharesRow) {
+            out = c.get();
+            break;
+        }
+    ASSERT_NE(out, nullptr);
+    walk(*out, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 0); });
+    tree->refreshMarks(&record, 0, false);
+    EXPECT_EQ(out->row->checkState(), 0);
+    EXPECT_TRUE(out->row->hasState(kDisabled)) << "a group the preset lacks";
+    ASSERT_EQ(group->row->checkState(), 1);
+    EXPECT_FALSE(group->row->isCollapsed()) << "a partly ticked group opens";
+    EXPECT_FALSE(group->row->hasState(kDisabled));
+}
