@@ -21,7 +21,7 @@ DcWaveItem::Plane DcWaveItem::makePlane(int32_t n)
 }
 
 DcWaveItem::DcWaveItem(ItemHost* model, ItemData* itemData, int32_t id, bool fourChannels, bool detailed)
-    : SettingsItem(model, itemData, id, TYPE_DCWAVE, ItemLabels("")), fourChannels_(fourChannels), detailed_(detailed)
+    : SettingsItem(model, itemData, id, TYPE_DCWAVE, ItemLabels("")), detailed_(detailed), secondPair_(fourChannels)
 {
     for (int s = 0; s < kSlotCount; ++s)
         sources_[s].slotIndex = s;
@@ -32,12 +32,12 @@ DcWaveItem::~DcWaveItem() = default;
 void DcWaveItem::setSeries(const float* levels, const float* samples, const float* flags, const float* markerA,
                            const float* markerB, const int32_t* length)
 {
-    levels_ = levels;
-    samples_ = samples;
-    flags_ = flags;
-    markerA_ = markerA;
-    markerB_ = markerB;
-    length_ = length;
+    peakSource_ = levels;
+    waveSources_[0] = samples;
+    waveSources_[1] = flags;
+    waveSources_[2] = markerA;
+    waveSources_[3] = markerB;
+    sourceLength_ = length;
 }
 
 uint8_t* DcWaveItem::bufferA(int slot) const
@@ -52,7 +52,7 @@ uint8_t* DcWaveItem::bufferB(int slot) const
 
 uint8_t* DcWaveItem::bufferC(int slot) const
 {
-    return fourChannels_ ? planeC_[clampSlot(slot)].get() : nullptr;
+    return secondPair_ ? planeC_[clampSlot(slot)].get() : nullptr;
 }
 
 int32_t DcWaveItem::capacity(int slot) const
@@ -65,11 +65,11 @@ void DcWaveItem::resizeBuffers(int slot, int32_t n)
     const int s = clampSlot(slot);
     if (n < 0)
         n = 0;
-    const bool present = planeA_[s] && planeB_[s] && (!fourChannels_ || planeC_[s]);
+    const bool present = planeA_[s] && planeB_[s] && (!secondPair_ || planeC_[s]);
     if (present && n <= capacity_[s]) {
         std::memset(planeA_[s].get(), 0, static_cast<size_t>(n));
         std::memset(planeB_[s].get(), 0, static_cast<size_t>(n));
-        if (fourChannels_)
+        if (secondPair_)
             std::memset(planeC_[s].get(), 0, static_cast<size_t>(n));
         return;
     }
@@ -80,9 +80,9 @@ void DcWaveItem::resizeBuffers(int slot, int32_t n)
     const int32_t bytes = std::max(n, 1);
     Plane a = makePlane(bytes);
     Plane b = makePlane(bytes);
-    Plane c = fourChannels_ ? makePlane(bytes) : Plane();
+    Plane c = secondPair_ ? makePlane(bytes) : Plane();
     // All planes or none: a renderer never finds one plane shorter than the others.
-    if (!a || !b || (fourChannels_ && !c))
+    if (!a || !b || (secondPair_ && !c))
         return;
     planeA_[s] = std::move(a);
     planeB_[s] = std::move(b);
@@ -92,11 +92,11 @@ void DcWaveItem::resizeBuffers(int slot, int32_t n)
 
 int32_t DcWaveItem::seriesLength() const
 {
-    if (length_ == nullptr || samples_ == nullptr || flags_ == nullptr)
+    if (sourceLength_ == nullptr || waveSources_[0] == nullptr || waveSources_[1] == nullptr)
         return 0;
-    if (fourChannels_ && (markerA_ == nullptr || markerB_ == nullptr))
+    if (secondPair_ && (waveSources_[2] == nullptr || waveSources_[3] == nullptr))
         return 0;
-    return std::max(*length_, 0);
+    return std::max(*sourceLength_, 0);
 }
 
 int32_t DcWaveItem::render(float* samples, float* flags, float* markerA, float* markerB, int32_t count) const
@@ -106,11 +106,11 @@ int32_t DcWaveItem::render(float* samples, float* flags, float* markerA, float* 
         return 0;
     const int32_t half = count / 2;
     int32_t centre = length / 2;
-    if (levels_ != nullptr && half < length - half) {
+    if (peakSource_ != nullptr && half < length - half) {
         float best = -100000.0f;
         for (int32_t i = half; i < length - half; ++i) {
-            if (levels_[i] > best) {
-                best = levels_[i];
+            if (peakSource_[i] > best) {
+                best = peakSource_[i];
                 centre = i;
             }
         }
@@ -118,11 +118,11 @@ int32_t DcWaveItem::render(float* samples, float* flags, float* markerA, float* 
     // A window longer than the series, or one that would start before it, is kept inside it.
     const int32_t copied = std::min(count, length);
     const int32_t start = std::clamp(centre - half, 0, length - copied);
-    std::memcpy(samples, samples_ + start, static_cast<size_t>(copied) * sizeof(float));
-    std::memcpy(flags, flags_ + start, static_cast<size_t>(copied) * sizeof(float));
-    if (fourChannels_ && markerA != nullptr && markerB != nullptr) {
-        std::memcpy(markerA, markerA_ + start, static_cast<size_t>(copied) * sizeof(float));
-        std::memcpy(markerB, markerB_ + start, static_cast<size_t>(copied) * sizeof(float));
+    std::memcpy(samples, waveSources_[0] + start, static_cast<size_t>(copied) * sizeof(float));
+    std::memcpy(flags, waveSources_[1] + start, static_cast<size_t>(copied) * sizeof(float));
+    if (secondPair_ && markerA != nullptr && markerB != nullptr) {
+        std::memcpy(markerA, waveSources_[2] + start, static_cast<size_t>(copied) * sizeof(float));
+        std::memcpy(markerB, waveSources_[3] + start, static_cast<size_t>(copied) * sizeof(float));
     }
     return copied;
 }

@@ -41,7 +41,8 @@ public:
     // replaced. A plane that cannot be had leaves the capacity 0 and a line on standard error.
     void resizeBuffers(int slot, int32_t n);
 
-    bool hasFourChannels() const { return fourChannels_; }
+    // Whether the item carries the second pair of series (the two marker traces).
+    bool countB() const { return secondPair_; }
     // A flag the renderer may read; no display behaviour hangs on it, and it stays clear.
     bool modeFlag() const { return modeFlag_; }
     // Whether the renderer takes its finer step (wider margins), as the detailed-displays switch.
@@ -65,15 +66,14 @@ private:
     static int clampSlot(int slot) { return slot < 0 ? 0 : (slot >= kSlotCount ? kSlotCount - 1 : slot); }
     int32_t seriesLength() const;
 
-    bool fourChannels_;
     bool modeFlag_ = false;
     bool detailed_;
-    const float* levels_ = nullptr;
-    const float* samples_ = nullptr;
-    const float* flags_ = nullptr;
-    const float* markerA_ = nullptr;
-    const float* markerB_ = nullptr;
-    const int32_t* length_ = nullptr;
+    // The producer's series: the level array searched for the peak; samples, flags and the two
+    // marker traces (the last two only with the second pair); the length of all of them.
+    const float* peakSource_ = nullptr;
+    const float* waveSources_[4] = {};
+    const int32_t* sourceLength_ = nullptr;
+    bool secondPair_;
     struct PlaneFree {
         void operator()(uint8_t* p) const;
     };

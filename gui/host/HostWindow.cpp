@@ -736,7 +736,11 @@ int HostWindow::runFrame()
         rootAdapter_->draw(surface_, full);
     });
     // The copy to the screen: a fault in the copy itself is an error, any other fault of the
-    // paint a counted message; either way the next frame paints again.
+    // paint a counted message; either way the next frame paints again. The copy runs here, on
+    // the window's own thread, not on a draw thread of its own that the frame step would start
+    // and wait for: SDL updates a window's surface only from the thread that drives the window.
+    // The frame step still ends only once the frame is on the screen, and a resize needs no
+    // wait for a copy in flight (none can be).
     run_stage(channel, "externalDraw", StageMark::Warning, [this, &channel] {
         run_stage(channel, "Drawing buffer to screen", StageMark::Error, [this] { present(); });
     });

@@ -105,22 +105,29 @@ public:
     DrawingTables* tables() { return tables_; }
 
 private:
+    friend struct ImageSurfaceLayout;
+
     int32_t dirtyRowEnd_ = 0;
     int32_t dirtyRowStart_ = 0;
     uint8_t* rowFlags_ = nullptr;
     int32_t* rowSpanStart_ = nullptr;
     int32_t* rowSpanEnd_ = nullptr;
-    DrawingTables* tables_ = nullptr;
-    uint32_t* pixels_ = nullptr;
-    uint32_t capacity_ = 0;
-    uint32_t rowCapacity_ = 0;
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    Rect clip_ {};
-
+    // The renderers' float scratch record: capacities in floats, the users, the two buffers.
     int32_t scratchCapacityA_ = 0;
     int32_t scratchCapacityB_ = 0;
     int32_t scratchUsers_ = 0;
     float* scratchA_ = nullptr;
     float* scratchB_ = nullptr;
+    DrawingTables* tables_ = nullptr;
+    uint32_t* pixels_ = nullptr;
+    // A 16-bit copy of the pixels for a screen of fewer than 24 bits per pixel. The window hands
+    // its 32-bit pixels to SDL, which converts them to whatever format the screen's surface has,
+    // so the surface stays at 32 bits per pixel and never keeps this buffer.
+    [[maybe_unused]] uint16_t* sideBuffer_ = nullptr;
+    uint32_t capacity_ = 0;
+    uint32_t rowCapacity_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    Rect clip_ {};
+    [[maybe_unused]] int32_t bitsPerPixel_ = 32;
 };

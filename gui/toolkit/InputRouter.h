@@ -173,7 +173,7 @@ public:
             revealFocus();
     }
     // Shows the focus look, or focuses the first shown row; false when the look was shown already.
-    bool showFocusOrStart()
+    bool showFocus()
     {
         recordAnchor();
         if (focused_ != nullptr) {
@@ -267,7 +267,7 @@ public:
     {
         if (!owner_->tryCapturePointer(window))
             return false;
-        if (showFocusOrStart())
+        if (showFocus())
             return true;
         return step(vertical, forward);
     }
@@ -281,7 +281,7 @@ public:
                            || kind == EVENT_ARROW_DOWN;
         if (!arrow && kind != EVENT_ENTER && kind != EVENT_SPACE)
             return false;
-        if (showFocusOrStart())
+        if (showFocus())
             return true;
         if (!arrow) {
             activateCurrent(window, false, true);
@@ -363,7 +363,7 @@ public:
     {
         if (!owner_->tryCapturePointer(window))
             return false;
-        if (showFocusOrStart())
+        if (showFocus())
             return true;
         activateCurrent(window, false);
         return true;

@@ -1003,8 +1003,8 @@ bool Widget::countShownChildren()
 
 void Widget::attachToRegion(LayoutRegion* region)
 {
-    if (region == region_)
-        return;
+    // Joining the region the widget is already in leaves it first too: the widget moves to the
+    // end of the member list and is measured again.
     if (region_ != nullptr)
         detachFromRegion();
     region_ = region;

@@ -5,6 +5,50 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+// Reads the surface's record: its fields in their order and their values on a new surface.
+struct ImageSurfaceLayout {
+    static_assert(std::is_standard_layout_v<ImageSurface>);
+    static std::vector<size_t> offsets()
+    {
+        return {offsetof(ImageSurface, dirtyRowEnd_),     offsetof(ImageSurface, dirtyRowStart_),
+                offsetof(ImageSurface, rowFlags_),        offsetof(ImageSurface, rowSpanStart_),
+                offsetof(ImageSurface, rowSpanEnd_),      offsetof(ImageSurface, scratchCapacityA_),
+                offsetof(ImageSurface, scratchCapacityB_), offsetof(ImageSurface, scratchUsers_),
+                offsetof(ImageSurface, scratchA_),        offsetof(ImageSurface, scratchB_),
+                offsetof(ImageSurface, tables_),          offsetof(ImageSurface, pixels_),
+                offsetof(ImageSurface, sideBuffer_),      offsetof(ImageSurface, capacity_),
+                offsetof(ImageSurface, rowCapacity_),     offsetof(ImageSurface, width_),
+                offsetof(ImageSurface, height_),          offsetof(ImageSurface, clip_),
+                offsetof(ImageSurface, bitsPerPixel_)};
+    }
+    static const uint16_t* sideBuffer(const ImageSurface& s) { return s.sideBuffer_; }
+    static int32_t bitsPerPixel(const ImageSurface& s) { return s.bitsPerPixel_; }
+    static int32_t scratchUsers(const ImageSurface& s) { return s.scratchUsers_; }
+};
+
+TEST(ImageSurface, TheRecordKeepsItsFieldOrderAndStartsEmptyAtThirtyTwoBitsPerPixel)
+{
+    const std::vector<size_t> offsets = ImageSurfaceLayout::offsets();
+    for (size_t i = 1; i < offsets.size(); ++i)
+        EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
+    ImageSurface s;
+    EXPECT_EQ(s.dirtyRowEnd(), 0);
+    EXPECT_EQ(s.dirtyRowStart(), 0);
+    EXPECT_EQ(s.pixels(), nullptr);
+    EXPECT_EQ(ImageSurfaceLayout::sideBuffer(s), nullptr);
+    EXPECT_EQ(s.capacity(), 0u);
+    EXPECT_EQ(s.rowCapacity(), 0u);
+    EXPECT_EQ(s.width(), 0);
+    EXPECT_EQ(s.height(), 0);
+    EXPECT_EQ(s.clip(), (Rect {}));
+    EXPECT_EQ(ImageSurfaceLayout::bitsPerPixel(s), 32);
+    EXPECT_EQ(ImageSurfaceLayout::scratchUsers(s), 0);
+    EXPECT_NE(s.tables(), nullptr);
+}
 
 TEST(ImageSurface, FirstResizeClearsMarksAndClips)
 {

@@ -447,3 +447,43 @@ TEST_F(RouterKeysTest, FocusingARowInsideCollapsedRowsOpensThem)
     EXPECT_FALSE(row("A1")->isCollapsed());
     EXPECT_EQ(focus(), "A11");
 }
+
+TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointerStaysWhereTheKeyLeftIt)
+{
+    // The pointer rests off the rows; a key focuses A there. Then a move message comes, with the
+    // list holding the capture or not and the pointer at the key's point or away from it. Only a
+    // move that found the pointer where the key left it is the window looking again (the focus
+    // stays shown); a capture kept at that point claims no move that left it.
+    constexpr Point kRest {5000, 5000};
+    constexpr Point kAway {5001, 5000};
+    const struct {
+        bool held;
+        bool moved;
+        bool consumed;
+        bool flag;
+    } cases[] = {
+        {true, false, true, true},
+        {true, true, false, false},
+        {false, false, false, true},
+        {false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        window_ = std::make_unique<HostWindow>(nullptr);
+        build();
+        add("A", "", false, 1);
+        add("B", "", false, 2);
+        InputState::process().pointerPosition = kRest;
+        capture();
+        ASSERT_TRUE(key('D'));
+        ASSERT_EQ(focus(), "A");
+        if (!c.held)
+            window_->input().forgetClient(list_.get());
+        if (c.moved)
+            InputState::process().pointerPosition = kAway;
+        EXPECT_EQ(list_->onPointerMove(window_.get()), c.consumed) << c.held << c.moved;
+        EXPECT_EQ(list_->keyboardFocus(), c.flag) << c.held << c.moved;
+        EXPECT_EQ(focus(), c.flag ? "A" : "(A)") << c.held << c.moved;
+        window_.reset();
+    }
+    InputState::process().pointerPosition = kNoPoint;
+}
