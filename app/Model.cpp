@@ -1123,6 +1123,16 @@ void Model::postWarning(const std::string& text)
 
 // --- PresetListHost ---
 
+bool Model::presetFileLoadable(bool builtIn, const std::string& fileName)
+{
+    if (!tree_)
+        return false;
+    const std::string refusal = tree_->presetFileRefusal(builtIn, fileName);
+    if (!refusal.empty())
+        postWarning(refusal);
+    return refusal.empty();
+}
+
 void Model::resetGroupForLoad(int32_t group, int32_t slot)
 {
     if (tree_)

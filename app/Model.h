@@ -357,6 +357,7 @@ public:
 
     // --- PresetListHost ---
 
+    bool presetFileLoadable(bool builtIn, const std::string& fileName) override;
     void resetGroupForLoad(int32_t group, int32_t slot) override;
     bool loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot) override;
     bool deletePreset(const PresetRecord& record) override;

@@ -511,6 +511,18 @@ bool SettingsTree::loadCompleteSettingsFile(const std::string& path, int32_t gro
     return loaded;
 }
 
+std::string SettingsTree::presetFileRefusal(bool builtIn, const std::string& path) const
+{
+    if (builtIn)
+        return {};
+    IniSectionMap map;
+    std::string fault;
+    if (readCompleteSettingsFile(path, map, sectionsRead(), fault))
+        return {};
+    return "The preset file " + path + " was not loaded because " + (fault.empty() ? "it cannot be read" : fault)
+         + "; no setting was changed.";
+}
+
 bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {

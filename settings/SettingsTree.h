@@ -300,6 +300,10 @@ public:
     // "it cannot be read", what damages it ("it holds NUL bytes", "it has none of the sections the
     // program reads", ...) or "the settings were busy".
     bool loadCompleteSettingsFile(const std::string& path, int32_t group, std::string& failure);
+    // The operator's message refusing a preset file that is no settings text (empty, binary, cut,
+    // without a section of this program, missing); empty when the preset may be loaded. A
+    // built-in preset is always whole.
+    std::string presetFileRefusal(bool builtIn, const std::string& path) const;
     // Loads the instance's own settings file as the whole configuration: a damaged file is set
     // aside and its ".bak" loaded instead (readInstanceSettingsFile); what happened is in read.
     // False when nothing was applied.
