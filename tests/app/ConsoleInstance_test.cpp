@@ -6,6 +6,7 @@
 #include "app/MainLoop.h"
 #include "app/Model.h"
 #include "app/WindowFileChooser.h"
+#include "app/util/CTcpConsole.h"
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "dsp/chain/BlockDescriptor.h"
@@ -31,6 +32,7 @@
 #include "params/SettingsItem.h"
 #include "params/StringItem.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/OperatorLines.h"
 #include "platform/CpuInfo.h"
 #include "platform/RealFft.h"
 #include "settings/PresetRecord.h"
@@ -715,3 +717,51 @@ TEST(ConsoleInstance, TheLanguageChoiceIsTheDisplayRecordsField)
     instance.close();
     RealFft::releaseTables();
 }
+
+namespace {
+
+// A whitelist changed while the program runs (the settings file edited, then reloaded) is told
+// like the one read at the start, entry by entry, as an operator line: the reload's own notice
+// goes through the message channel after it and would take its place there.
+TEST(ConsoleInstance, AWhitelistChangedWhileRunningTellsItsUnreadableEntries)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    CTcpConsole console;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    instance.attachConsole(&console);
+    auto& item = dynamic_cast<StringItem&>(*instance.model()->tree()->itemById(PARAM_WebServer_Whitelist));
+    const struct {
+        const char* whitelist;
+        const char* told;  // null: nothing
+    } cases[] = {
+        {"300.1.1.1", "The TCP console whitelist has entries that could not be read; they are left out: 300.1.1.1"},
+        {"10.0.0.0/33 abc 10.1.2.3",
+         "The TCP console whitelist has entries that could not be read; they are left out: 10.0.0.0/33 abc"},
+        {"10.1.2.3", nullptr},
+        {"10.1.2.3", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        while (OperatorLines::process().take(line)) {
+        }
+        testing::internal::CaptureStderr();
+        item.setValue(c.whitelist);
+        instance.model()->commitSettings();
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        while (OperatorLines::process().take(line))
+            if (line.find("whitelist") != std::string::npos)
+                lines.push_back(line);
+        EXPECT_EQ(lines, c.told != nullptr ? std::vector<std::string>{c.told} : std::vector<std::string>{})
+            << c.whitelist;
+        EXPECT_EQ(terminal, c.told != nullptr ? std::string(c.told) + "\n" : std::string()) << c.whitelist;
+    }
+    instance.attachConsole(nullptr);
+    instance.close();
+    RealFft::releaseTables();
+}
+
+} // namespace
