@@ -1446,7 +1446,8 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
         for (auto& line : WindowTexts::exportLines())
             lines.push_back(std::move(line));
         std::string where;
-        written = writeLanguageFile(firstFolder, secondFolder, name, lines, &where);
+        std::string reason;
+        written = writeLanguageFile(firstFolder, secondFolder, name, lines, &where, &reason);
         // The operator pressed a button: the file is somewhere, or nowhere, and is told so.
         if (model_ != nullptr) {
             if (written)
@@ -1455,7 +1456,7 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
                 model_->postLastMessage("The language file " + name + ".kpw was not written: there is no folder "
                                         "to write it to.", 2);
             else
-                model_->postLastMessage("The language file could not be written to " + where + ".", 2);
+                model_->postLastMessage("The language file could not be written to " + where + ": " + reason + ".", 2);
         }
     }
     translateAll();
