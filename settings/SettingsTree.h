@@ -425,6 +425,8 @@ private:
         SettingsItem* item = nullptr;
         int32_t index = 0;
         std::string value{};
+        // A shorter detail for a message without room for the whole one (empty: detail is short).
+        std::string brief{};
     };
     // Applies a settings map's values to one item; entries that do not fit the item are left
     // out and described in problems.
