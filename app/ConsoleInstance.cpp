@@ -136,6 +136,8 @@ bool ConsoleInstance::start(bool runningAsService)
                             : 0.0f;
     };
 
+    // The answer to a press (an export) is the window's to show on its next frame.
+    modelHooks.showPressAnswer = [this](const std::string& text) { pageLinks_.postPressAnswer(text); };
     // An imported preset opens in the window's preset dialog (a request the window takes).
     modelHooks.showPresetInDialog = [this](PresetRecord* record, int mode) {
         pageLinks_.showPresetInDialog(record, mode);

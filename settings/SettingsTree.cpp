@@ -1470,12 +1470,12 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
         // The operator pressed a button: the file is somewhere, or nowhere, and is told so.
         if (model_ != nullptr) {
             if (written)
-                model_->postLastMessage("The language file was exported to " + where + ".", 2);
+                model_->postPressAnswer("The language file was exported to " + where + ".");
             else if (where.empty())
-                model_->postLastMessage("The language file " + name + ".kpw was not written: there is no folder "
-                                        "to write it to.", 2);
+                model_->postPressAnswer("The language file " + name + ".kpw was not written: there is no folder "
+                                        "to write it to.");
             else
-                model_->postLastMessage("The language file could not be written to " + where + ": " + reason + ".", 2);
+                model_->postPressAnswer("The language file could not be written to " + where + ": " + reason + ".");
         }
     }
     translateAll();

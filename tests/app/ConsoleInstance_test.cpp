@@ -764,4 +764,45 @@ TEST(ConsoleInstance, AWhitelistChangedWhileRunningTellsItsUnreadableEntries)
     RealFft::releaseTables();
 }
 
+// The language export answers the press that asked for it: the window shows the answer at once
+// (it does not wait behind older notices), and the terminal, the TCP console and the log have it
+// as an operator line.
+TEST(ConsoleInstance, TheLanguageExportAnswersItsPressInTheWindow)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    const std::string folder = home.dir.file("languages");
+    std::filesystem::create_directories(folder + "/Export.kpw");
+    const struct {
+        bool folderInTheWay;
+        std::string told;
+    } cases[] = {
+        {true, "The language file could not be written to " + folder + "/Export.kpw: the folder " + folder
+                   + "/Export.kpw is in the way (a save needs that name for a file); move or rename that folder."},
+        {false, "The language file was exported to " + folder + "/Export.kpw."},
+    };
+    for (const auto& c : cases) {
+        if (!c.folderInTheWay)
+            std::filesystem::remove_all(folder + "/Export.kpw");
+        std::string line;
+        while (OperatorLines::process().take(line)) {
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(instance.model()->tree()->saveLanguageFile(folder, "", "Export"), !c.folderInTheWay);
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(instance.pageLinks().takePressAnswer(), c.told);
+        EXPECT_EQ(instance.pageLinks().takePressAnswer(), "") << "once";
+        std::vector<std::string> lines;
+        while (OperatorLines::process().take(line))
+            lines.push_back(line);
+        EXPECT_EQ(lines, std::vector<std::string>{c.told});
+        EXPECT_EQ(terminal, c.told + "\n");
+    }
+    instance.close();
+    RealFft::releaseTables();
+}
+
 } // namespace

@@ -785,9 +785,9 @@ TEST_F(StandardTree, LanguageExportSaysWhereTheFileWent)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        model.messages.clear();
+        model.answers.clear();
         EXPECT_EQ(tree->saveLanguageFile(c.first, c.second, "Export"), c.written);
-        EXPECT_EQ(model.messages, std::vector<std::string>{c.told});
+        EXPECT_EQ(model.answers, std::vector<std::string>{c.told}) << "the answer to the press";
     }
 }
 
