@@ -9,6 +9,7 @@
 #include "app/PageValueCommit.h"
 #include "app/util/CIpWhitelist.h"
 #include "app/util/CTcpConsole.h"
+#include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
@@ -135,6 +136,8 @@ bool ConsoleInstance::start(bool runningAsService)
                             : 0.0f;
     };
 
+    // The answer to a press (an export) is the window's to show on its next frame.
+    modelHooks.showPressAnswer = [this](const std::string& text) { pageLinks_.postPressAnswer(text); };
     // An imported preset opens in the window's preset dialog (a request the window takes).
     modelHooks.showPresetInDialog = [this](PresetRecord* record, int mode) {
         pageLinks_.showPresetInDialog(record, mode);
@@ -381,11 +384,14 @@ void ConsoleInstance::applyShellSettings()
     console_->setWhitelist(whitelist);
     appliedWhitelist_ = s.whitelist;
     whitelistApplied_ = true;
-    if (!whitelist.errors().empty() && starting_ != nullptr) {
+    // Told as an operator line, not through the message channel: a whitelist edited in the
+    // settings file while the program runs comes in with the reload, whose own notice follows
+    // in the channel and would take this one's place there.
+    if (!whitelist.errors().empty()) {
         std::string text = "The TCP console whitelist has entries that could not be read; they are left out:";
         for (const std::string& entry : whitelist.errors())
             text += " " + entry;
-        starting_->postWarning(text);
+        OperatorLines::process().tell(terminalText(text));
     }
 }
 

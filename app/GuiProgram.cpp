@@ -149,6 +149,8 @@ void GuiProgram::takePageRequests(Screen& screen)
             screen.openSocialPage(which);
     if (const char* notice = links.takeAddressNotice())
         screen.showNotice(notice, NoticeLine::Kind::Answer);
+    if (const std::string answer = links.takePressAnswer(); !answer.empty())
+        screen.showNotice(answer, NoticeLine::Kind::Answer);
     // An opener that failed is said where the press was made, once it has ended.
     for (const std::string& problem : addressOpener_.collect()) {
         std::fprintf(stderr, "%s\n", problem.c_str());

@@ -941,6 +941,20 @@ void Model::postLastMessage(const std::string& text, int32_t kind)
         postWarning(text);
 }
 
+void Model::postPressAnswer(const std::string& text)
+{
+    if (!hooks_.showPressAnswer) {
+        postWarning(text);
+        return;
+    }
+    // As an operator line it reaches the terminal, the TCP console and the log in turn with
+    // the others; the window gets it as the answer, which takes the place of the earlier one
+    // instead of waiting behind the notices before it.
+    const std::string told = terminalText(text);
+    OperatorLines::process().tell(told);
+    hooks_.showPressAnswer(told);
+}
+
 // --- SettingsTreeHost ---
 
 bool Model::isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup)
@@ -1122,6 +1136,16 @@ void Model::postWarning(const std::string& text)
 }
 
 // --- PresetListHost ---
+
+bool Model::presetFileLoadable(bool builtIn, const std::string& fileName)
+{
+    if (!tree_)
+        return false;
+    const std::string refusal = tree_->presetFileRefusal(builtIn, fileName);
+    if (!refusal.empty())
+        postWarning(refusal);
+    return refusal.empty();
+}
 
 void Model::resetGroupForLoad(int32_t group, int32_t slot)
 {

@@ -40,6 +40,9 @@ struct ModelHooks {
     // GUI side.
     std::function<void()> refreshGui;
     std::function<void(PresetRecord*, int mode)> showPresetInDialog;
+    // The answer to a press of the user's for the window (already told to the operator);
+    // empty: the answer is a warning like any other.
+    std::function<void(const std::string&)> showPressAnswer;
     // Message channel: a warning for the user (and the messages the model tells the operator at
     // once; empty: the process's channel and its operator lines).
     std::function<void(const std::string&)> postWarning;
@@ -311,6 +314,7 @@ public:
     bool hasHelpText(int32_t id) const override;
     void applyGroupValues(int32_t group, int32_t kind, bool readoutsFirst, bool refreshAfter, int32_t slot) override;
     void postLastMessage(const std::string& text, int32_t kind) override;
+    void postPressAnswer(const std::string& text) override;
 
     // --- SettingsTreeHost ---
 
@@ -357,6 +361,7 @@ public:
 
     // --- PresetListHost ---
 
+    bool presetFileLoadable(bool builtIn, const std::string& fileName) override;
     void resetGroupForLoad(int32_t group, int32_t slot) override;
     bool loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot) override;
     bool deletePreset(const PresetRecord& record) override;

@@ -16,6 +16,8 @@
 #include "settings/ResampleItem.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 // The status texts of the I/Os (the buffer read-outs' text key is the I/O kind).
 class ProgramPageLinks::IoTexts : public MeterTextSource {
@@ -221,6 +223,18 @@ void ProgramPageLinks::openWebPage(const std::string& which)
                                              : "No address is known for this page.";
     std::fprintf(stderr, "%s\n", text);
     addressNotice_.store(text);
+}
+
+void ProgramPageLinks::postPressAnswer(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(answerMutex_);
+    pressAnswer_ = text;
+}
+
+std::string ProgramPageLinks::takePressAnswer()
+{
+    std::lock_guard<std::mutex> lock(answerMutex_);
+    return std::exchange(pressAnswer_, std::string());
 }
 
 void ProgramPageLinks::simulateCrash()

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class AudioRoad;
@@ -87,6 +88,10 @@ public:
     bool takeSocialPageRequest(int which) { return socialPageRequested_[which & 1].exchange(false); }
     // The notice of a web page the program has no address for, once per press; null when none.
     const char* takeAddressNotice() { return addressNotice_.exchange(nullptr); }
+    // What the last press of the user's came to (an export), for the window; empty when none
+    // came since the last take. Any thread hands it over; the window thread takes it.
+    void postPressAnswer(const std::string& text);
+    std::string takePressAnswer();
     bool takeTrayRequest() { return trayRequested_.exchange(false); }
     bool takeThemeRequest() { return themeRequested_.exchange(false); }
     bool takeRegionsRequest() { return regionsRequested_.exchange(false); }
@@ -137,6 +142,8 @@ private:
     std::atomic<bool> homePageRequested_{false};
     std::atomic<bool> socialPageRequested_[2] = {false, false};
     std::atomic<const char*> addressNotice_{nullptr};
+    std::mutex answerMutex_;
+    std::string pressAnswer_;
     std::atomic<PresetRecord*> presetToShow_{nullptr};
     std::atomic<int> presetMode_{0};
     std::atomic<bool> trayRequested_{false};

@@ -113,4 +113,8 @@ public:
     virtual void registerNotice(SettingsItem* notice, bool smallWarning) { (void)notice; (void)smallWarning; }
     // Puts a text into the message channel's last-message buffer with a message kind, uncounted.
     virtual void postLastMessage(const std::string& text, int32_t kind) { (void)text; (void)kind; }
+    // What a press of the user's came to (an export written, or where it could not go): shown
+    // in the window at once, in place of the answer to an earlier press, and told like any
+    // message. Without a window it is a message like any other.
+    virtual void postPressAnswer(const std::string& text) { postLastMessage(text, 2); }
 };

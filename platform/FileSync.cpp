@@ -101,14 +101,33 @@ bool file_writeSynced(const std::string& path, std::string_view data, int mode, 
 
 bool file_replaceSynced(const std::string& path, std::string_view data, int mode)
 {
+    std::string reason;
+    return file_replaceSynced(path, data, mode, reason);
+}
+
+bool file_replaceSynced(const std::string& path, std::string_view data, int mode, std::string& reason)
+{
+    reason.clear();
+    // A folder under a name the file needs stays in the way of every later try: it is named,
+    // with what to do, rather than the system's bare "Is a directory" or "File exists".
+    auto failedAt = [&reason](int error, const std::string& name) {
+        struct stat entry {};
+        if (::lstat(name.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode))
+            reason = "the folder " + name + " is in the way (a save needs that name for a file); move or rename that folder";
+        else
+            reason = std::strerror(error != 0 ? error : ENOENT);
+        return false;
+    };
     if (path.empty())
-        return false;
+        return failedAt(ENOENT, path);
     const std::string fresh = path + ".NEW";
-    if (!file_writeSynced(fresh, data, mode))
-        return false;
+    int error = 0;
+    if (!writeSynced(fresh, data, mode, error))
+        return failedAt(error, fresh);
     if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        error = errno;
         ::unlink(fresh.c_str());
-        return false;
+        return failedAt(error, path);
     }
     file_syncFolderOf(path);
     return true;

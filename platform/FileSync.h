@@ -30,6 +30,9 @@ bool file_writeSynced(const std::string& path, std::string_view data, int mode, 
 // A link at path is replaced, not followed. False, with path unchanged and no temporary left,
 // when any step fails.
 bool file_replaceSynced(const std::string& path, std::string_view data, int mode = kFileModeFromUmask);
+// The same, with why it failed in reason: a folder under the name (or under its ".NEW") is named
+// with what to do about it; any other failure is the system's text ("Permission denied").
+bool file_replaceSynced(const std::string& path, std::string_view data, int mode, std::string& reason);
 
 // How file_saveWithBackup went.
 enum class BackupSave {

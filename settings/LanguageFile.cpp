@@ -135,8 +135,12 @@ bool loadLanguageTable(const std::string& folder, const std::string& name,
 
 bool writeLanguageFile(const std::string& firstFolder, const std::string& secondFolder,
                        const std::string& name,
-                       const std::vector<std::pair<std::string, std::string>>& lines, std::string* where)
+                       const std::vector<std::pair<std::string, std::string>>& lines, std::string* where,
+                       std::string* reason)
 {
+    std::string ignored;
+    std::string& why = reason != nullptr ? *reason : ignored;
+    why.clear();
     if (where != nullptr)
         where->clear();
     if (name.empty())
@@ -158,9 +162,11 @@ bool writeLanguageFile(const std::string& firstFolder, const std::string& second
         const std::string path = languagePath(*folder, name);
         if (where != nullptr)
             *where = path;
-        if (refuseLongPath(path))
+        if (refuseLongPath(path)) {
+            why = "the path is longer than " + std::to_string(kLanguagePathChars) + " characters";
             continue;
-        if (file_replaceSynced(path, text))
+        }
+        if (file_replaceSynced(path, text, kFileModeFromUmask, why))
             return true;
     }
     return false;

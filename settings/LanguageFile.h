@@ -58,11 +58,12 @@ bool loadLanguageTable(const std::string& folder, const std::string& name,
 // keeps its first text. False when neither file could be written (nothing reported here: the
 // export action tells where the file went, or where it could not go); an over-long path is
 // refused with a message. where, when given, receives the path written, or after a failure the
-// last path tried (empty when no folder was given).
+// last path tried (empty when no folder was given); reason, when given, why that last try failed
+// (empty after a write).
 bool writeLanguageFile(const std::string& firstFolder, const std::string& secondFolder,
                        const std::string& name,
                        const std::vector<std::pair<std::string, std::string>>& lines,
-                       std::string* where = nullptr);
+                       std::string* where = nullptr, std::string* reason = nullptr);
 
 // The language names offered for choice: the built-in names without ".kpw", then the names of
 // the ".kpw" files (extension in any letter case) in folder whose path is at most

@@ -81,6 +81,11 @@ bool namesMatch(const Found& found, const std::string& name)
 
 bool PresetListHost::loadPresetGroups(bool builtIn, const std::string& fileName, int32_t group, int32_t slot)
 {
+    // The reset gives every item of the group its preset value, so a file that holds no settings
+    // at all (an empty or binary file named .kps) would otherwise set the whole group to
+    // defaults, the RDS sender and its target among them.
+    if (!presetFileLoadable(builtIn, fileName))
+        return false;
     resetGroupForLoad(group, slot);
     const bool result = loadPreset(builtIn, fileName, group, slot);
     clearGroupSelection(slot);

@@ -21,6 +21,9 @@ public:
     virtual PresetCatalog* presetCatalog() = 0;
     // Resets the items of a group to a stored value kind before a preset is loaded.
     virtual void resetGroupForLoad(int32_t group, int32_t slot) = 0;
+    // False, after telling the operator why, when a preset file is no settings text at all:
+    // such a file is not loaded, and the group is not reset for it either.
+    virtual bool presetFileLoadable(bool builtIn, const std::string& fileName) = 0;
     // Loads a preset (a built-in text or a file) into the items of a group for a display slot.
     virtual bool loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot) = 0;
     // Saves the current settings as a new preset from the catalogue's working record.

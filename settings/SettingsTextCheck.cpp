@@ -211,3 +211,13 @@ std::string describeVerdict(const SettingsTextCheck& check)
     }
     return {};
 }
+
+std::string briefVerdict(const SettingsTextCheck& check)
+{
+    if (check.verdict != SettingsTextVerdict::Refused)
+        return {};
+    const std::size_t colon = check.reason.find(": ");
+    if (colon == std::string::npos)
+        return {};
+    return check.reason.substr(0, colon) + ". The setting is kept.";
+}

@@ -38,6 +38,10 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
 // quoted in it is cut to a few dozen characters, so that one over-long value cannot fill the
 // report.
 std::string describeVerdict(const SettingsTextCheck& check);
+// The same in fewer words where the item's reason is long (a form with its examples and its
+// ranges): the reason up to its first ": ", that is what the setting takes without the details.
+// Empty when describeVerdict is as short already.
+std::string briefVerdict(const SettingsTextCheck& check);
 
 // A value as a load report quotes it: in double quotes, cut after 40 characters (on a whole
 // character) with its length said.

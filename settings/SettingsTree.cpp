@@ -511,6 +511,18 @@ bool SettingsTree::loadCompleteSettingsFile(const std::string& path, int32_t gro
     return loaded;
 }
 
+std::string SettingsTree::presetFileRefusal(bool builtIn, const std::string& path) const
+{
+    if (builtIn)
+        return {};
+    IniSectionMap map;
+    std::string fault;
+    if (readCompleteSettingsFile(path, map, sectionsRead(), fault))
+        return {};
+    return "The preset file " + path + " was not loaded because " + (fault.empty() ? "it cannot be read" : fault)
+         + "; no setting was changed.";
+}
+
 bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSettingsRead& read)
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
@@ -859,6 +871,8 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         const SettingsTextCheck check = checkSettingsText(item, j, value);
         if (check.verdict != SettingsTextVerdict::Accepted) {
             LoadProblem problem{"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)};
+            if (std::string brief = briefVerdict(check); !brief.empty())
+                problem.brief = "=" + shownSettingsValue(value) + ": " + brief;
             if (check.verdict == SettingsTextVerdict::Clamped || check.verdict == SettingsTextVerdict::UnknownChoice) {
                 problem.item = &item;
                 problem.index = j;
@@ -899,6 +913,8 @@ bool SettingsTree::retryValuesOutOfRange(std::vector<LoadProblem>& problems)
         if (check.verdict == SettingsTextVerdict::Accepted)
             continue;
         problem.detail = "=" + shownSettingsValue(problem.value) + ": " + describeVerdict(check);
+        const std::string brief = briefVerdict(check);
+        problem.brief = brief.empty() ? std::string() : "=" + shownSettingsValue(problem.value) + ": " + brief;
         left.push_back(std::move(problem));
     }
     problems.swap(left);
@@ -957,12 +973,14 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
         return;
     const std::string& lead = ownRead_ != nullptr ? ownRead_->report : std::string();
     // One message for the whole file, whole within the 510 characters that the main loop shows
-    // of a message on the terminal and in the window. Every entry is named: the first with their
-    // details, as long as room for the names of those after them is left (all of them, or
-    // kNamesRoom), then the rest by name alone, as many as fit.
+    // of a message on the terminal and in the window. Every entry is named with what was done
+    // about it: in its whole detail as long as room is left for the others, else in the short
+    // one (a long form help comes to what the setting takes), and only past the room of the
+    // short ones by name alone, as many as fit.
     constexpr std::size_t kMessageRoom = 510;
     constexpr std::size_t kNamesRoom = 200;
     constexpr std::size_t kTailRoom = 32;  // "\nAlso " and " (and 9999 more)."
+    auto brief = [](const LoadProblem& p) -> const std::string& { return p.brief.empty() ? p.detail : p.brief; };
     std::vector<std::size_t> namesAfter(problems.size() + 1, 0);
     for (std::size_t i = problems.size(); i-- > 0;)
         namesAfter[i] = namesAfter[i + 1] + problems[i].setting.size() + 2;
@@ -977,16 +995,27 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
         text = lead + "\n" + text;
         ownRead_->reportTold = true;
     }
-    std::size_t shown = 0;
-    for (; shown < problems.size(); ++shown) {
-        const LoadProblem& p = problems[shown];
-        const std::size_t rest =
-            shown + 1 < problems.size() ? std::min(namesAfter[shown + 1] + kTailRoom, kNamesRoom) : 0;
-        if (text.size() + 1 + p.setting.size() + p.detail.size() + rest > kMessageRoom)
-            break;
-        text += "\n" + p.setting + p.detail;
-    }
-    if (shown < problems.size()) {
+    std::size_t briefSize = text.size();
+    for (const LoadProblem& p : problems)
+        briefSize += 1 + p.setting.size() + brief(p).size();
+    if (briefSize <= kMessageRoom) {
+        // Every entry fits in short: the whole details where they fit too, in file order.
+        for (const LoadProblem& p : problems) {
+            const bool whole = briefSize - brief(p).size() + p.detail.size() <= kMessageRoom;
+            if (whole)
+                briefSize += p.detail.size() - brief(p).size();
+            text += "\n" + p.setting + (whole ? p.detail : brief(p));
+        }
+    } else {
+        std::size_t shown = 0;
+        for (; shown < problems.size(); ++shown) {
+            const LoadProblem& p = problems[shown];
+            const std::size_t rest =
+                shown + 1 < problems.size() ? std::min(namesAfter[shown + 1] + kTailRoom, kNamesRoom) : 0;
+            if (text.size() + 1 + p.setting.size() + brief(p).size() + rest > kMessageRoom)
+                break;
+            text += "\n" + p.setting + brief(p);
+        }
         std::string names;
         std::size_t named = shown;
         for (; named < problems.size(); ++named) {
@@ -995,12 +1024,14 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
                 break;
             names += (named == shown ? "" : ", ") + setting;
         }
+        // Names after details are the others; names alone are the entries themselves.
+        const std::string also = shown == 0 ? "\n" : "\nAlso ";
         if (named == shown)
             text += "\nAnd " + std::to_string(problems.size() - shown) + " more entries.";
         else if (named < problems.size())
-            text += "\nAlso " + names + " (and " + std::to_string(problems.size() - named) + " more).";
+            text += also + names + " (and " + std::to_string(problems.size() - named) + " more).";
         else
-            text += "\nAlso " + names + ".";
+            text += also + names + ".";
     }
     // Through the model it reaches the terminal, the window and the log once each.
     if (model_ != nullptr && (lead.empty() || withLead))
@@ -1434,16 +1465,17 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
         for (auto& line : WindowTexts::exportLines())
             lines.push_back(std::move(line));
         std::string where;
-        written = writeLanguageFile(firstFolder, secondFolder, name, lines, &where);
+        std::string reason;
+        written = writeLanguageFile(firstFolder, secondFolder, name, lines, &where, &reason);
         // The operator pressed a button: the file is somewhere, or nowhere, and is told so.
         if (model_ != nullptr) {
             if (written)
-                model_->postLastMessage("The language file was exported to " + where + ".", 2);
+                model_->postPressAnswer("The language file was exported to " + where + ".");
             else if (where.empty())
-                model_->postLastMessage("The language file " + name + ".kpw was not written: there is no folder "
-                                        "to write it to.", 2);
+                model_->postPressAnswer("The language file " + name + ".kpw was not written: there is no folder "
+                                        "to write it to.");
             else
-                model_->postLastMessage("The language file could not be written to " + where + ".", 2);
+                model_->postPressAnswer("The language file could not be written to " + where + ": " + reason + ".");
         }
     }
     translateAll();

@@ -300,6 +300,10 @@ public:
     // "it cannot be read", what damages it ("it holds NUL bytes", "it has none of the sections the
     // program reads", ...) or "the settings were busy".
     bool loadCompleteSettingsFile(const std::string& path, int32_t group, std::string& failure);
+    // The operator's message refusing a preset file that is no settings text (empty, binary, cut,
+    // without a section of this program, missing); empty when the preset may be loaded. A
+    // built-in preset is always whole.
+    std::string presetFileRefusal(bool builtIn, const std::string& path) const;
     // Loads the instance's own settings file as the whole configuration: a damaged file is set
     // aside and its ".bak" loaded instead (readInstanceSettingsFile); what happened is in read.
     // False when nothing was applied.
@@ -421,6 +425,8 @@ private:
         SettingsItem* item = nullptr;
         int32_t index = 0;
         std::string value{};
+        // A shorter detail for a message without room for the whole one (empty: detail is short).
+        std::string brief{};
     };
     // Applies a settings map's values to one item; entries that do not fit the item are left
     // out and described in problems.

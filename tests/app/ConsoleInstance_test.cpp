@@ -6,6 +6,7 @@
 #include "app/MainLoop.h"
 #include "app/Model.h"
 #include "app/WindowFileChooser.h"
+#include "app/util/CTcpConsole.h"
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "dsp/chain/BlockDescriptor.h"
@@ -31,6 +32,7 @@
 #include "params/SettingsItem.h"
 #include "params/StringItem.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/OperatorLines.h"
 #include "platform/CpuInfo.h"
 #include "platform/RealFft.h"
 #include "settings/PresetRecord.h"
@@ -715,3 +717,92 @@ TEST(ConsoleInstance, TheLanguageChoiceIsTheDisplayRecordsField)
     instance.close();
     RealFft::releaseTables();
 }
+
+namespace {
+
+// A whitelist changed while the program runs (the settings file edited, then reloaded) is told
+// like the one read at the start, entry by entry, as an operator line: the reload's own notice
+// goes through the message channel after it and would take its place there.
+TEST(ConsoleInstance, AWhitelistChangedWhileRunningTellsItsUnreadableEntries)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    CTcpConsole console;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    instance.attachConsole(&console);
+    auto& item = dynamic_cast<StringItem&>(*instance.model()->tree()->itemById(PARAM_WebServer_Whitelist));
+    const struct {
+        const char* whitelist;
+        const char* told;  // null: nothing
+    } cases[] = {
+        {"300.1.1.1", "The TCP console whitelist has entries that could not be read; they are left out: 300.1.1.1"},
+        {"10.0.0.0/33 abc 10.1.2.3",
+         "The TCP console whitelist has entries that could not be read; they are left out: 10.0.0.0/33 abc"},
+        {"10.1.2.3", nullptr},
+        {"10.1.2.3", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        while (OperatorLines::process().take(line)) {
+        }
+        testing::internal::CaptureStderr();
+        item.setValue(c.whitelist);
+        instance.model()->commitSettings();
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        while (OperatorLines::process().take(line))
+            if (line.find("whitelist") != std::string::npos)
+                lines.push_back(line);
+        EXPECT_EQ(lines, c.told != nullptr ? std::vector<std::string>{c.told} : std::vector<std::string>{})
+            << c.whitelist;
+        EXPECT_EQ(terminal, c.told != nullptr ? std::string(c.told) + "\n" : std::string()) << c.whitelist;
+    }
+    instance.attachConsole(nullptr);
+    instance.close();
+    RealFft::releaseTables();
+}
+
+// The language export answers the press that asked for it: the window shows the answer at once
+// (it does not wait behind older notices), and the terminal, the TCP console and the log have it
+// as an operator line.
+TEST(ConsoleInstance, TheLanguageExportAnswersItsPressInTheWindow)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    const std::string folder = home.dir.file("languages");
+    std::filesystem::create_directories(folder + "/Export.kpw");
+    const struct {
+        bool folderInTheWay;
+        std::string told;
+    } cases[] = {
+        {true, "The language file could not be written to " + folder + "/Export.kpw: the folder " + folder
+                   + "/Export.kpw is in the way (a save needs that name for a file); move or rename that folder."},
+        {false, "The language file was exported to " + folder + "/Export.kpw."},
+    };
+    for (const auto& c : cases) {
+        if (!c.folderInTheWay)
+            std::filesystem::remove_all(folder + "/Export.kpw");
+        std::string line;
+        while (OperatorLines::process().take(line)) {
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(instance.model()->tree()->saveLanguageFile(folder, "", "Export"), !c.folderInTheWay);
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(instance.pageLinks().takePressAnswer(), c.told);
+        EXPECT_EQ(instance.pageLinks().takePressAnswer(), "") << "once";
+        std::vector<std::string> lines;
+        while (OperatorLines::process().take(line))
+            lines.push_back(line);
+        EXPECT_EQ(lines, std::vector<std::string>{c.told});
+        EXPECT_EQ(terminal, c.told + "\n");
+    }
+    instance.close();
+    RealFft::releaseTables();
+}
+
+} // namespace

@@ -51,11 +51,13 @@ protected:
     std::unique_ptr<Model> model;
     PresetListItem* list = nullptr;
     std::vector<uint16_t> words = std::vector<uint16_t>(65536);
+    std::vector<std::string> warnings;
 
     void SetUp() override
     {
         ModelHooks hooks;
         hooks.nowSeconds = [] { return int64_t{1714566605}; };
+        hooks.postWarning = [this](const std::string& t) { warnings.push_back(t); };
         model = std::make_unique<Model>(hooks);
         BuiltInTextTable builtIns;
         builtIns.add("01 Factory.kps", "[Preset info]\r\nName=Factory\r\n[Common]\r\nPre amplifier=1\r\n");
@@ -194,6 +196,41 @@ TEST_F(PresetListTest, LoadCommandChecksTheNameAtTheIndex)
     std::vector<int32_t> longName = textWords(std::string(400, 'x'));
     EXPECT_EQ(run(cut, command({{1, 0, 5}, longName})), 0);
     EXPECT_EQ(cut.loadFailed, 1);
+}
+
+// A file in the presets folder that holds no settings is refused before the group is reset
+// for it: otherwise every setting of the group would take its default.
+TEST_F(PresetListTest, AFileThatIsNoSettingsTextIsRefusedAndChangesNothing)
+{
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"Empty.kps", "", "it is empty"},
+        {"Binary.kps", std::string("\x8f\x02\xe1\xff\x10\x7f[\x03\n\xc3(=\x01\n", 14), "line 1 is neither a section nor a setting"},
+        {"Zeros.kps", std::string(64, '\0'), "it holds NUL bytes"},
+        {"Notes.kps", "Pre amplifier=5\nsome notes\n", "it has none of the sections the program reads"},
+        {"Gone.kps", "", "it does not exist"},
+    };
+    model->itemById(PARAM_PreAmp)->setIntValue(30);
+    for (const auto& c : cases) {
+        const std::string path = dir.file(std::string(".presets/") + c.file);
+        if (std::string(c.file) != "Gone.kps")
+            dir.write(std::string(".presets/") + c.file, c.bytes);
+        warnings.clear();
+        EXPECT_FALSE(model->loadPresetGroups(false, path, ID_SAVE_ALLSETTINGS, 0)) << c.file;
+        EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 30) << c.file;
+        EXPECT_EQ(model->itemById(ID_PRESETPELRO_ACTIVE_PROCESSING)->settingsText(0), "") << c.file;
+        EXPECT_EQ(warnings, std::vector<std::string>{"The preset file " + path + " was not loaded because " + c.reason
+                                                     + "; no setting was changed."})
+            << c.file;
+    }
+    // A whole preset and a built-in one still load.
+    EXPECT_TRUE(model->loadPresetGroups(false, dir.file(".presets/Rock.kps"), ID_SAVE_ALLSETTINGS, 0));
+    EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 55);
+    EXPECT_TRUE(model->loadPresetGroups(true, "01 Factory.kps", ID_SAVE_ALLSETTINGS, 0));
+    EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 1);
 }
 
 TEST_F(PresetListTest, SaveCommandsAndOverlongFields)

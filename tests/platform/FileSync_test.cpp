@@ -177,6 +177,23 @@ TEST(FileSync, AFolderInTheWayOfASaveIsNamed)
         EXPECT_EQ(dir.read("settings.ini"), "old") << c.folder;
         EXPECT_TRUE(std::filesystem::is_directory(dir.file(c.folder) + "/inside")) << c.folder;
     }
+    // A replace alike, under the name itself or its temporary; other failures give the system's text.
+    for (const char* folder : {"Export.kpw", "Export.kpw.NEW"}) {
+        ScratchFolder dir;
+        std::filesystem::create_directories(dir.file(folder) + "/inside");
+        std::string reason;
+        EXPECT_FALSE(file_replaceSynced(dir.file("Export.kpw"), "new", kFileModeFromUmask, reason)) << folder;
+        EXPECT_EQ(reason, "the folder " + dir.file(folder)
+                              + " is in the way (a save needs that name for a file); move or rename that folder")
+            << folder;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(folder) + "/inside")) << folder;
+    }
+    ScratchFolder dir;
+    std::string reason;
+    EXPECT_FALSE(file_replaceSynced(dir.file("missing/Export.kpw"), "new", kFileModeFromUmask, reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_TRUE(file_replaceSynced(dir.file("Export.kpw"), "new", kFileModeFromUmask, reason));
+    EXPECT_EQ(reason, "");
 }
 
 TEST(FileSync, AppendRefusesLinksPipesAndFolders)

@@ -413,6 +413,39 @@ TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
     EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
 }
 
+// A schedule time in a form the scheduler cannot read brings a long help with it: the report
+// gives it in short where the whole would crowd out what was done about the other entries, and
+// every entry keeps its value and the value used instead.
+TEST_F(Pages, ALongRefusalLeavesRoomForTheOtherEntriesDetails)
+{
+    const std::string time = "[Quello Tone Dynamic Settings] Schedule time 4=\"mon 99:99\": ";
+    const struct {
+        const char* what;
+        std::string rurez;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"alone", "", {time + "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour 0 to 23"}},
+        {"with three more",
+         "Detection threshold=1.5\r\nRepeat interval=-1\r\nPort=0\r\n",
+         {time + "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\". "
+                 "The setting is kept.\n",
+          "\n[Rurez] Detection threshold=\"1.5\": out of range, \"", "\n[Rurez] Repeat interval=\"-1\": out of range, \"",
+          "\n[Rurez] Port=\"0\": out of range, \"1\" is used"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("edit.ini", "[Quello Tone Dynamic Settings]\r\nSchedule time 4=mon 99:99\r\n[Rurez]\r\n" + c.rurez);
+        model.messages.clear();
+        ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("edit.ini"), ID_SAVE_TOTALINI, false, -1));
+        ASSERT_EQ(model.messages.size(), 1u);
+        const std::string& message = model.messages[0];
+        for (const std::string& told : c.told)
+            EXPECT_NE(message.find(told), std::string::npos) << told << "\nin\n" << message;
+        EXPECT_EQ(message.find("Also"), std::string::npos) << message;
+        EXPECT_LE(message.size(), 510u) << message;
+    }
+}
+
 // A choice name that a setting does not offer is read as any stored name: it finds no choice, and
 // the setting goes back to the value it was built with, at a start and in an edit while the
 // program runs alike. The operator is told which choice is in force.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <thread>
 
@@ -760,10 +761,11 @@ TEST_F(StandardTree, LanguageLoadTranslatesAndExportReloadsToTheSameLabels)
 }
 
 // The export says where its file went: the first folder, else the second, else that it could
-// not be written and where it was tried.
+// not be written, where it was tried and why.
 TEST_F(StandardTree, LanguageExportSaysWhereTheFileWent)
 {
     dir.write("blocker", "a file, no folder");
+    std::filesystem::create_directories(dir.file("taken/Export.kpw"));
     const struct {
         const char* what;
         std::string first;
@@ -775,14 +777,17 @@ TEST_F(StandardTree, LanguageExportSaysWhereTheFileWent)
         {"second folder", dir.file("blocker"), dir.path(), true,
          "The language file was exported to " + dir.file("Export.kpw") + "."},
         {"nowhere", dir.file("blocker"), "", false,
-         "The language file could not be written to " + dir.file("blocker") + "/Export.kpw."},
+         "The language file could not be written to " + dir.file("blocker") + "/Export.kpw: Not a directory."},
+        {"a folder in the way", dir.file("taken"), "", false,
+         "The language file could not be written to " + dir.file("taken") + "/Export.kpw: the folder " + dir.file("taken")
+             + "/Export.kpw is in the way (a save needs that name for a file); move or rename that folder."},
         {"no folder", "", "", false, "The language file Export.kpw was not written: there is no folder to write it to."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        model.messages.clear();
+        model.answers.clear();
         EXPECT_EQ(tree->saveLanguageFile(c.first, c.second, "Export"), c.written);
-        EXPECT_EQ(model.messages, std::vector<std::string>{c.told});
+        EXPECT_EQ(model.answers, std::vector<std::string>{c.told}) << "the answer to the press";
     }
 }
 

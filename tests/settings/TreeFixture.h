@@ -69,6 +69,8 @@ public:
         (void)kind;
         messages.push_back(text);
     }
+    void postPressAnswer(const std::string& text) override { answers.push_back(text); }
+    std::vector<std::string> answers;
 };
 
 // The model side the tree asks for: level lists per slot, popups, the catalogue and a clock.
