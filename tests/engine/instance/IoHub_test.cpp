@@ -256,6 +256,21 @@ TEST(IoHubDelivery, TheFmChannelDelayShiftsOneChannelAcrossBlocks)
         for (float v : other)
             EXPECT_EQ(v, 100.0f);
     }
+
+    // The delay runs on the collect thread: its line is the hub's own, and a delivery through it
+    // takes nothing from the heap.
+    HubRig rig;
+    rig.hub.fmChannelDelayOn = true;
+    rig.hub.fmChannelInvert = true;
+    rig.hub.fmChannelDelay = 480.0f;
+    rig.hub.fmDelayedChannel = 1;
+    rig.engine.keepCalls = false;
+    std::vector<float> block(2 * kPlane, 0.5f);
+    HeapCallCounter counter;
+    for (int b = 0; b < 20; ++b)
+        rig.hub.deliverBlock(0, 2, block.data(), 4, 6, 0, 0, 0);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }
 
 TEST(IoHubDelivery, NothingButFiniteSamplesReachesTheEngine)
