@@ -177,12 +177,14 @@ bool PresetCatalog::firstRescan(const std::function<bool()>& stop)
 
 PresetRecord* PresetCatalog::rescanWith(std::string_view fileName, const std::function<bool()>* stop, bool& stopped)
 {
-    std::vector<ScannedFile> files = scanFolder(stop, stopped);
-
+    // The list stays locked from the folder's listing to the new list, through every file read:
+    // a rescan that listed the folder earlier must not put its older picture in place after a
+    // later one, or a preset that is on disk would drop out of the list.
     if (!lock()) {
         std::fprintf(stderr, "Preset list is busy; the presets folder was not rescanned\n");
         return nullptr;
     }
+    std::vector<ScannedFile> files = scanFolder(stop, stopped);
     PresetRecord* result = nullptr;
     bool contentChange = false;
     bool membershipChange = false;

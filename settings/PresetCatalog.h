@@ -100,9 +100,10 @@ public:
     // read.
     bool readRecord(bool builtIn, PresetRecord& record);
 
-    // Rebuilds the shown list from the presets folder. The files are read before the list mutex
-    // is taken; the new state is then put in place under it. Returns the listed record whose
-    // file name equals fileName (none for an empty name).
+    // Rebuilds the shown list from the presets folder. The list mutex is held from the folder's
+    // listing to the new list, every file read included, so rescans on several threads follow
+    // one another and readers wait meanwhile. Returns the listed record whose file name equals
+    // fileName (none for an empty name, or when the list mutex could not be had).
     PresetRecord* rescan(std::string_view fileName = {});
 
     // The rescan of the instance's start, which a stop may cut short: stop is asked while the

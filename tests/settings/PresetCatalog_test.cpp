@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -30,6 +32,46 @@ public:
     void markPresetListDirty() override { ++dirtyMarks; }
     void markPresetListChanged() override { ++listMarks; }
     const std::vector<ContentGroupNode>* presetContentGroups() override { return &groups; }
+};
+
+// A host that can hold one thread inside its first preset file read (reading a file asks for the
+// settings groups) until the test lets it go.
+class HeldReadHost : public FakeCatalogHost {
+public:
+    // The calling thread's next file read waits there.
+    void holdThisThread()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        heldThread_ = std::this_thread::get_id();
+    }
+    void waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        letGo_ = true;
+        changed_.notify_all();
+    }
+    const std::vector<ContentGroupNode>* presetContentGroups() override
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (std::this_thread::get_id() == heldThread_ && !held_) {
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return letGo_; });
+        }
+        return &groups;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread::id heldThread_;
+    bool held_ = false;
+    bool letGo_ = false;
 };
 
 std::string presetText(const std::string& name, long long date, const std::string& extra = "")
@@ -510,4 +552,42 @@ TEST_F(PresetCatalogTest, ConcurrentRescansMakeOneRecordPerFile)
         t.join();
     EXPECT_EQ(catalog->allRecordCount(), 20);
     EXPECT_EQ(catalog->shownCount(), 20);
+}
+
+// Two rescans that overlap: one is still reading the files it listed when a preset is saved and
+// another rescan lists it. The older picture of the folder must not be put in place after the
+// newer one, or the new preset drops out of the list while its file is on disk.
+TEST_F(PresetCatalogTest, AnOlderRescanNeverUnlistsAPresetThatALaterOneFound)
+{
+    dir.write("a.kps", presetText("A", 10));
+    HeldReadHost readHost;
+    PresetCatalog held(&readHost, dir.path() + "/", BuiltInTextTable{});
+    std::thread older([&] {
+        readHost.holdThisThread();
+        held.rescan();
+    });
+    readHost.waitUntilHeld();
+
+    // While a rescan reads its files, the list is not to be had.
+    const bool listFree = held.lock(std::chrono::milliseconds(0));
+    if (listFree)
+        held.unlock();
+    EXPECT_FALSE(listFree) << "the list was free while a rescan read its files";
+
+    dir.write("b.kps", presetText("B", 20));
+    PresetRecord* b = nullptr;
+    std::thread newer([&] { b = held.rescan(dir.file("b.kps")); });
+    // Where the list was free, the newer rescan can end before the older one: let it, as a save
+    // on another thread would.
+    if (listFree)
+        newer.join();
+    readHost.letGo();
+    older.join();
+    if (newer.joinable())
+        newer.join();
+
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->isMissing());
+    EXPECT_EQ(shownNames(held), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(held.findByFileName(dir.file("b.kps")), b);
 }
