@@ -6,6 +6,7 @@
 #include "params/SettingsKey.h"
 #include "params/WidgetKind.h"
 #include "settings/ItemStates.h"
+#include "settings/PresetsPage.h"
 #include "settings/SettingsTree.h"
 
 namespace {
@@ -110,21 +111,26 @@ std::vector<PageRow> OverviewPage::makeRows()
         // The active presets: restored only from the instance's own settings file.
         {.id = ID_PRESETPELRO_ACTIVE_CONFIG, .kind = ItemKind::Text, .key = "ActConf", .name = "Config source",
          .labels = {"Active configuration preset|%d"}, .section = Section::PresetInfo, .maxLength = 384,
-         .after = kInstanceFileOnly, .level = 100, .mask = 0x40},
+         .startText = PresetsPage::catalogText, .after = kInstanceFileOnly, .level = 100, .mask = 0x40,
+         .pageState = PresetsPage::copyTextToCatalog},
         {.id = ID_PRESETPELRO_ACTIVE_REPAIR, .kind = ItemKind::Text, .key = "ActRepr", .name = "Repair source",
          .labels = {"Active repair preset|%d"}, .section = Section::PresetInfo, .maxLength = 384,
-         .after = kInstanceFileOnly, .level = 100, .mask = 0x40},
+         .startText = PresetsPage::catalogText, .after = kInstanceFileOnly, .level = 100, .mask = 0x40,
+         .pageState = PresetsPage::copyTextToCatalog},
         {.id = ID_PRESETPELRO_ACTIVE_PROCESSING, .kind = ItemKind::Text, .key = "ActProc",
          .name = "Processing source", .labels = {"Active processing preset|%d"}, .section = Section::PresetInfo,
-         .maxLength = 384, .after = kInstanceFileOnly, .level = 100, .mask = 0x40},
+         .maxLength = 384, .startText = PresetsPage::catalogText, .after = kInstanceFileOnly, .level = 100,
+         .mask = 0x40, .pageState = PresetsPage::copyTextToCatalog},
         // The key store keeps eight characters: "ActTrans".
         {.id = ID_PRESETPELRO_ACTIVE_TRANSMITTER, .kind = ItemKind::Text, .key = "ActTransm",
          .name = "Transmitter source", .labels = {"Active transmitter preset|%d"}, .section = Section::PresetInfo,
-         .maxLength = 384, .after = kInstanceFileOnly, .level = 100, .mask = 0x40},
+         .maxLength = 384, .startText = PresetsPage::catalogText, .after = kInstanceFileOnly, .level = 100,
+         .mask = 0x40, .pageState = PresetsPage::copyTextToCatalog},
         {.id = ID_PRESETPELRO_ACTIVE_VURU, .kind = ItemKind::Text, .key = "ActVURU", .name = "VURU source",
          .labels = {"Active VURU preset|%d"}, .section = Section::PresetInfo, .maxLength = 384,
-         .after = kInstanceFileOnly, .level = 100, .mask = 0x40,
-         .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_MODE_VURU); }},
+         .startText = PresetsPage::catalogText, .after = kInstanceFileOnly, .level = 100, .mask = 0x40,
+         .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_MODE_VURU); },
+         .pageState = PresetsPage::copyTextToCatalog},
         // Headings of the warnings and questions.
         {.id = ID_Hide_WarningsQuestions, .kind = ItemKind::Rule, .labels = {"Warnings, questions and confirmations"},
          .level = 100, .mask = 1},

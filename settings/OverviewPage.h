@@ -9,7 +9,8 @@
 // the warnings and questions and the 29 hidden flags that silence a warning or question.
 //
 // Its values live in the display record (window), the live start-up page fields and the
-// items themselves (the preset catalogue keeps the active preset names in the five text items).
+// items themselves; the five active-preset items are made on the preset catalogue's texts, which
+// the page-state pass keeps in step with them.
 class OverviewPage : public TablePage {
 public:
     explicit OverviewPage(PageEnvironment& env);

@@ -2,6 +2,8 @@
 
 #include "core/TerminalText.h"
 #include "params/ParamIds.h"
+#include "params/StringItem.h"
+#include "params/TextItem.h"
 #include "settings/IniFile.h"
 #include "settings/PresetFiles.h"
 #include "settings/ValueEscaping.h"
@@ -354,6 +356,37 @@ void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)
     host_->applyPresetItemText(itemId, record != nullptr ? record->fileName() : std::string());
     if (itemId == ID_PRESETPELRO_ACTIVE_PROCESSING)
         host_->applyPresetItemText(ID_ENUMACTION_PRESETPELRO, record != nullptr ? record->name() : std::string());
+}
+
+const std::string* PresetCatalog::itemText(int32_t itemId) const
+{
+    if (itemId == ID_ENUMACTION_PRESETPELRO)
+        return &presetsListText_;
+    for (int i = 0; i < kActivePresetCount; ++i) {
+        if (kActivePresetItems[i] == itemId)
+            return &activePresetTexts_[static_cast<std::size_t>(i)];
+    }
+    return nullptr;
+}
+
+bool PresetCatalog::takeItemText(SettingsItem& item)
+{
+    std::string* place = itemTextPlace(item.id());
+    if (place == nullptr)
+        return false;
+    std::string text;
+    bool changed = false;
+    if (auto* value = dynamic_cast<StringItem*>(&item)) {
+        changed = value->textChanged();
+        value->takeText(text);
+    } else if (auto* shown = dynamic_cast<TextItem*>(&item)) {
+        changed = shown->takeText(text);
+    }
+    if (!changed)
+        return false;
+    const std::size_t capacity = place == &presetsListText_ ? kPresetsListTextChars : kActivePresetTextChars;
+    *place = text.substr(0, capacity);
+    return true;
 }
 
 bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)

@@ -6,6 +6,7 @@
 #include "settings/IniFile.h"
 #include "settings/PresetRecord.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+class SettingsItem;
 
 // What importing a file into the presets folder did.
 struct PresetImport {
@@ -62,6 +65,9 @@ public:
     // The five active-preset items, in the order parts are always handled.
     static constexpr int kActivePresetCount = 5;
     static const int32_t kActivePresetItems[kActivePresetCount];
+    // Capacities of the texts behind the presets-list item and the active-preset items.
+    static constexpr std::size_t kPresetsListTextChars = 64;
+    static constexpr std::size_t kActivePresetTextChars = 384;
 
     // An empty catalogue for a presets folder (ending in "/") and the built-in presets.
     PresetCatalog(PresetCatalogHost* host, std::string presetsFolder, BuiltInTextTable builtIns);
@@ -134,6 +140,21 @@ public:
     // presets-list item shows the preset's name.
     void setActivePreset(PresetRecord* record, int32_t itemId);
 
+    // --- The texts behind the preset items ---
+
+    // The presets-list item's text (the active processing preset's name) and the texts of the
+    // active-preset items (file names), index i for kActivePresetItems[i]. The items hold the
+    // texts in force (files store them, loads and the active-preset rule set them); the page
+    // builder makes the items on these texts and the settings tree's page-state pass copies an
+    // item's text back here once per change. Read them under the tree lock, as the pass writes.
+    const std::string& presetsListText() const { return presetsListText_; }
+    const std::string& activePresetText(int index) const { return activePresetTexts_.at(static_cast<std::size_t>(index)); }
+    // The text behind the presets-list item or an active-preset item; null for any other item.
+    const std::string* itemText(int32_t itemId) const;
+    // Copies the item's text here when it changed since the last copy (cut to the capacity);
+    // false when it did not change or is no text of the catalogue's.
+    bool takeItemText(SettingsItem& item);
+
     // --- Preset files ---
 
     // Writes the record's name, author and description into its preset file when they differ
@@ -166,17 +187,24 @@ private:
     void sortShown();
     const std::vector<ContentGroupNode>* contentGroups();
 
+    std::string* itemTextPlace(int32_t itemId)
+    {
+        return const_cast<std::string*>(static_cast<const PresetCatalog*>(this)->itemText(itemId));
+    }
+
     PresetCatalogHost* host_;
     std::string presetsFolder_;
     BuiltInTextTable builtIns_;
+    std::string presetsListText_;
+    std::atomic<int32_t> shownCount_{0};
+    std::array<std::string, kActivePresetCount> activePresetTexts_{};
     PresetRecord working_{true};
-    CSimpleMutex listMutex_;
     std::vector<PresetRecord*> shown_;
     std::vector<std::unique_ptr<PresetRecord>> all_;
+    std::atomic<int32_t> lastRecentRank_{0};
+    CSimpleMutex listMutex_;
     // The user records of all_ by file name (a record's file name never changes).
     std::unordered_map<std::string, PresetRecord*> userRecords_;
-    std::atomic<int32_t> shownCount_{0};
-    std::atomic<int32_t> lastRecentRank_{0};
     // The entries under a preset's name that are no file (a pipe, a device), told once each per
     // run; rescans may run on several threads.
     std::mutex toldMutex_;

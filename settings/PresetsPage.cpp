@@ -17,6 +17,7 @@
 #include "params/WidgetKind.h"
 #include "settings/ChainStageSelection.h"
 #include "settings/ItemStates.h"
+#include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/SettingsTree.h"
 
@@ -115,6 +116,21 @@ const char* const PresetsPage::kContinuousLearningAdvice =
     "useful for example to remove the sound of a driving car from speech, and to some extent to "
     "remove reverb, but it sounds really bad on music. It can also use a lot of CPU processing "
     "power.";
+
+std::string PresetsPage::catalogText(PageContext& c)
+{
+    SettingsTreeHost* host = c.tree().host();
+    const PresetCatalog* catalog = host != nullptr ? host->presetCatalog() : nullptr;
+    const std::string* text = catalog != nullptr ? catalog->itemText(c.row().id) : nullptr;
+    return text != nullptr ? *text : std::string();
+}
+
+void PresetsPage::copyTextToCatalog(PageContext& c)
+{
+    SettingsTreeHost* host = c.tree().host();
+    if (PresetCatalog* catalog = host != nullptr ? host->presetCatalog() : nullptr)
+        catalog->takeItemText(c.item());
+}
 
 namespace {
 
@@ -264,7 +280,7 @@ SettingsItem* makeActionSelector(PageContext& c)
 SettingsItem* makePresetList(PageContext& c)
 {
     auto* host = dynamic_cast<PresetListHost*>(c.tree().model());
-    return new PresetListItem(c.tree().model(), c.tree().itemData(), host, "");
+    return new PresetListItem(c.tree().model(), c.tree().itemData(), host, PresetsPage::catalogText(c).c_str());
 }
 
 SettingsItem* makeLink(PageContext& c)
@@ -415,7 +431,7 @@ std::vector<PageRow> PresetsPage::makeRows()
          .make = makeActionSelector, .index = 2, .level = 0, .mask = 0x40},
         // The presets list takes picks: its control stays enabled (a value item's start).
         {.id = ID_ENUMACTION_PRESETPELRO, .kind = ItemKind::Custom, .after = kNotStored, .make = makePresetList,
-         .level = 100, .mask = 0x40},
+         .level = 100, .mask = 0x40, .pageState = PresetsPage::copyTextToCatalog},
         panelHeading(ID_OPEN_PRESETPELRO_RECENT, "Recently used presets", 100, 0x40),
         panelHeading(ID_OPEN_PRESETPELRO_CUSTOM, "Custom presets", 100, 0x40),
         panelHeading(ID_OPEN_PRESETPELRO_REPAIR, "Repair presets", 100, 0x40),

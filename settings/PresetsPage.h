@@ -17,6 +17,12 @@ public:
     // The page's rows, in display order.
     static std::vector<PageRow> makeRows();
 
+    // The rules of the rows made on the preset catalogue's texts (the presets list here, the
+    // active presets on the overview page): the start text is the catalogue's, and the
+    // page-state pass copies each change of the item's text back to the catalogue.
+    static std::string catalogText(PageContext& c);
+    static void copyTextToCatalog(PageContext& c);
+
     // The three advice texts.
     static const char* const kNoiseGateAdvice;
     static const char* const kLowInputAdvice;

@@ -5,6 +5,7 @@
 #include "params/ParamIds.h"
 #include "params/ScopeItem.h"
 #include "params/SlotFlags.h"
+#include "params/TextValueItem.h"
 #include "settings/CpuLatencyPage.h"
 #include "settings/IniFile.h"
 #include "settings/PresetCatalog.h"
@@ -765,4 +766,54 @@ TEST_F(Pages, ProcessingAndRurezPagesMakeTheirItemsAsBefore)
               "Rurez ON AF-B main=\nRurez ON AF-B region=\nRurez ON AF-B same=\nRurez ON PI=65535\nRurez ON RT=\n");
     for (const char* entry : {"\nPost amplifier - Limit at 0 dB=1\n", "\nPost amplifier=1\n", "\nPre amplifier=1\n"})
         EXPECT_NE(text.find(entry), std::string::npos) << entry;
+}
+
+// The presets-list item and the five active-preset items are made on the preset catalogue's
+// texts, and each change of an item's text reaches the catalogue with the next page-state pass,
+// cut to the text's room there.
+TEST_F(Pages, ThePresetItemsTextsAreKeptInTheCatalogue)
+{
+    PresetCatalog catalog(nullptr, dir.path() + "/", BuiltInTextTable{});
+    EXPECT_EQ(catalog.presetsListText(), "");
+    for (int i = 0; i < PresetCatalog::kActivePresetCount; ++i)
+        EXPECT_EQ(catalog.activePresetText(i), "") << i;
+    host.catalog = &catalog;
+    struct Forget {
+        TreeTestHost& host;
+        ~Forget() { host.catalog = nullptr; }
+    } forget{host};
+    build();
+    refresh();
+
+    const std::string longName(70, 'n');
+    const std::string longFile = "/presets/" + std::string(400, 'f') + ".kps";
+    const struct {
+        int32_t id;
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {ID_ENUMACTION_PRESETPELRO, "Morning show", "Morning show"},
+        {ID_ENUMACTION_PRESETPELRO, longName, longName.substr(0, 64)},
+        {ID_PRESETPELRO_ACTIVE_CONFIG, "/presets/Config.kps", "/presets/Config.kps"},
+        {ID_PRESETPELRO_ACTIVE_REPAIR, "/presets/Repair.kps", "/presets/Repair.kps"},
+        {ID_PRESETPELRO_ACTIVE_PROCESSING, longFile, longFile.substr(0, 384)},
+        {ID_PRESETPELRO_ACTIVE_TRANSMITTER, "/presets/FM.kps", "/presets/FM.kps"},
+        {ID_PRESETPELRO_ACTIVE_VURU, "/presets/Vuru.kps", "/presets/Vuru.kps"},
+        {ID_PRESETPELRO_ACTIVE_CONFIG, "", ""},
+    };
+    for (const auto& c : cases) {
+        auto* text = dynamic_cast<TextValueItem*>(&item(c.id));
+        ASSERT_NE(text, nullptr) << c.id;
+        text->setValue(c.text);
+        refresh();
+        EXPECT_EQ(*catalog.itemText(c.id), c.kept) << c.id;
+    }
+    EXPECT_EQ(catalog.itemText(PARAM_PreAmp), nullptr);
+
+    // A tree made again starts from the catalogue's texts.
+    build();
+    EXPECT_EQ(text(ID_PRESETPELRO_ACTIVE_PROCESSING), longFile.substr(0, 384));
+    EXPECT_EQ(text(ID_PRESETPELRO_ACTIVE_VURU), "/presets/Vuru.kps");
+    EXPECT_EQ(text(ID_PRESETPELRO_ACTIVE_CONFIG), "");
+    EXPECT_EQ(dynamic_cast<TextValueItem&>(item(ID_ENUMACTION_PRESETPELRO)).current(), longName.substr(0, 64));
 }
