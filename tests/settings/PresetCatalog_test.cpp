@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <thread>
@@ -23,11 +24,18 @@ public:
     int dirtyMarks = 0;
     int listMarks = 0;
     std::vector<ContentGroupNode> groups;
+    // Runs at every dirty mark of the presets-list item (what the model would then show).
+    std::function<void()> onDirtyMark;
 
     bool catalogStarted() const override { return started; }
     std::string presetItemText(int32_t id) override { return texts[id]; }
     void applyPresetItemText(int32_t id, const std::string& text) override { texts[id] = text; }
-    void markPresetListDirty() override { ++dirtyMarks; }
+    void markPresetListDirty() override
+    {
+        ++dirtyMarks;
+        if (onDirtyMark)
+            onDirtyMark();
+    }
     void markPresetListChanged() override { ++listMarks; }
     const std::vector<ContentGroupNode>* presetContentGroups() override { return &groups; }
 };
@@ -305,6 +313,40 @@ TEST_F(PresetCatalogTest, RanksCountUpAndCanBeRestoredAndCleared)
     catalog->clearRecentRanks();
     EXPECT_EQ(a->recentRank(), -1);
     EXPECT_EQ(catalog->lastRecentRank(), -1);
+}
+
+// The presets list is marked changed while the list is still held: a reader that takes the list
+// for the mark's refresh sees every rank cleared, never a list between the two.
+TEST_F(PresetCatalogTest, ClearingTheRanksMarksTheListWhileItIsHeld)
+{
+    dir.write("a.kps", presetText("A", 1));
+    dir.write("b.kps", presetText("B", 2));
+    catalog->rescan();
+    PresetRecord* a = catalog->findByFileName(dir.file("a.kps"));
+    PresetRecord* b = catalog->findByFileName(dir.file("b.kps"));
+    catalog->markMostRecent(a);
+    catalog->markMostRecent(b);
+    const int marksBefore = host.dirtyMarks;
+    bool heldAtMark = false;
+    std::vector<std::string> ranksAtMark;
+    int32_t highestAtMark = 0;
+    host.onDirtyMark = [&] {
+        std::thread other([&] {
+            const bool taken = catalog->lock(std::chrono::milliseconds(0));
+            if (taken)
+                catalog->unlock();
+            heldAtMark = !taken;
+        });
+        other.join();
+        ranksAtMark = {a->recentRankText(), b->recentRankText()};
+        highestAtMark = catalog->lastRecentRank();
+    };
+    catalog->clearRecentRanks();
+    EXPECT_EQ(host.dirtyMarks, marksBefore + 1);
+    EXPECT_TRUE(heldAtMark) << "the list was marked after it was let go";
+    EXPECT_EQ(ranksAtMark, (std::vector<std::string>{"-1", "-1"}));
+    EXPECT_EQ(highestAtMark, -1);
+    host.onDirtyMark = nullptr;
 }
 
 TEST_F(PresetCatalogTest, AnActivationRankRaisesTheHighestRankAndMinusOneResetsIt)
