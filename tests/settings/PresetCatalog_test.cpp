@@ -205,6 +205,30 @@ TEST_F(PresetCatalogTest, UnreadableFileIsListedWithEmptyTexts)
     EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Ok", ""}));
 }
 
+// A preset file that cannot be read stays in the list: a new one with empty texts and no time,
+// so after every dated preset and before the built-in ones; one listed before keeps what it had.
+TEST_F(PresetCatalogTest, UnreadableFilesStayListedNewOnesBeforeTheBuiltInOnes)
+{
+    makeCatalog({{"01 Factory.kps", presetText("Factory", 0)}});
+    dir.write("fine.kps", presetText("Was fine", 30));
+    catalog->rescan();
+    std::filesystem::remove(dir.file("fine.kps"));
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("fine.kps"));
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("broken.kps"));
+    dir.write("ok.kps", presetText("Ok", 20));
+    dir.write("undated.kps", "[Preset info]\r\nName=Undated\r\n");
+    catalog->rescan();
+    EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Was fine", "Ok", "", "Undated", "Factory"}));
+    const PresetRecord* broken = catalog->findByFileName(dir.file("broken.kps"));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->creationTime(), 0);
+    EXPECT_TRUE(broken->author().empty());
+    EXPECT_TRUE(broken->description().empty());
+    const PresetRecord* fine = catalog->findByFileName(dir.file("fine.kps"));
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->creationTime(), 30);
+}
+
 // A pipe or a device under a preset's name is no preset: it is not listed (a preset without
 // groups would fill the window with a line per group) and is named once, however often the
 // folder is read again.
