@@ -702,9 +702,8 @@ void Model::clearRecentPresets()
 {
     if (!catalog_)
         return;
+    // The catalogue marks the presets-list item itself, while it still holds the list.
     catalog_->clearRecentRanks();
-    if (SettingsItem* list = itemById(ID_ENUMACTION_PRESETPELRO))
-        list->markDirty(-1, true);
 }
 
 void Model::setGroupSelection(int32_t slot, const GroupSelection* selection)

@@ -62,6 +62,11 @@ public:
     virtual bool isRunning() const = 0;
     // True once the instance has started (after the first preset rescan).
     virtual bool isStarted() const = 0;
+    // Whether the instance runs as an application of its own, with its own window and process:
+    // always, so the settings that only such a process has (the tray, the close questions'
+    // answers, auto-start, the crash restart) are built, shown and honoured. The model keeps
+    // this answer; a test host may answer false to see who asks.
+    virtual bool alwaysTrueFeatureGate() const { return true; }
     // The processing instance's bypass flag.
     virtual bool bypassProcessing() const = 0;
     // The processing instance's copy of "Show deprecated settings".

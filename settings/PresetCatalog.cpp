@@ -329,11 +329,17 @@ bool PresetCatalog::restoreRecentRank(std::string_view fileName, int32_t rank)
 
 void PresetCatalog::clearRecentRanks()
 {
-    if (!lock())
+    if (!lock()) {
+        std::fprintf(stderr, "Preset list is busy; the recently loaded presets were not cleared\n");
         return;
+    }
     for (auto& owned : all_)
         owned->setRecentRank(-1);
     lastRecentRank_.store(-1, std::memory_order_relaxed);
+    // Marked before the list is let go, so the list's next refresh finds the ranks cleared
+    // whoever takes the list in between. The mark only queues the item: it takes no list lock.
+    if (host_ != nullptr)
+        host_->markPresetListDirty();
     unlock();
 }
 

@@ -131,7 +131,8 @@ public:
     // Gives the shown record of that file name a restored rank (the configuration's recent
     // rows); false when no shown record has that name.
     bool restoreRecentRank(std::string_view fileName, int32_t rank);
-    // Forgets every recent-load rank.
+    // Forgets every recent-load rank (the highest one too) and marks the presets-list item
+    // changed, all under the list mutex.
     void clearRecentRanks();
     // Shows the active preset of the configuration, repair, processing and transmitter parts
     // again; a preset that is no longer listed leaves its item empty.

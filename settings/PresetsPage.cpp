@@ -4,6 +4,7 @@
 #include "params/ButtonItem.h"
 #include "params/DualMeterItem.h"
 #include "params/EnumItem.h"
+#include "params/ItemHost.h"
 #include "params/LinkItem.h"
 #include "params/MeterReadout.h"
 #include "params/MeteringItem.h"
@@ -249,9 +250,12 @@ ModelAction::Operation revertToExpertMode(PageContext& c)
     };
 }
 
+// The close questions' answers belong to a program with a window and a process of its own,
+// which is what the model says the instance is.
 void linkedFlagVisible(PageContext& c)
 {
-    c.visible(kNotices[c.row().index].linked, true);
+    const ItemHost* model = c.tree().model();
+    c.visible(kNotices[c.row().index].linked, model == nullptr || model->alwaysTrueFeatureGate());
 }
 
 // A notice that hands its choices to its linked flag leaves the flag hidden; the page offers

@@ -174,7 +174,8 @@ std::vector<PageRow> RurezPage::makeRows()
         setting({.id = PARAM_RUREZ_RT_1, .kind = ItemKind::Text, .key = "ZVRT1", .name = "Rurez ON RT",
                  .labels = {"Rurez CLOSED RadioText|%s"}, .maxLength = kList,
                  .startText = [](PageContext& c) { return fieldText(record(c).radioText[1]); }}),
-        // Resend interval in whole seconds (the fraction of the record's value is cut off).
+        // Resend interval in whole seconds (the fraction of the record's value is cut off). 0 is
+        // a setting like any other: the sender then sends the data set again with every block.
         setting({.id = PARAM_RurezRepeatInterval, .kind = ItemKind::Integer, .key = "ZV4Rep",
                  .name = "Repeat interval", .labels = {"Repeat interval|%d seconds"}, .min = 0, .max = 3600,
                  .scale = 604800, .start = [](PageContext& c) {

@@ -1,10 +1,25 @@
 #include "gui/editors/BrowserChoiceList.h"
 
+namespace {
+
+// The plain kind of drop-down; its panel goes to the screen's popup overlay.
+constexpr int16_t kPlainKind = 0;
+
+} // namespace
+
 BrowserChoiceList::BrowserChoiceList(const GuiContext& context, int32_t iconFace, int32_t iconCode,
                                      std::function<void(int32_t)> onChosen)
-    : OptionListView(context, true, 0), combo_(context, iconFace, iconCode), onChosen_(std::move(onChosen))
+    : OptionListView(context, true, 0), combo_(context, kPlainKind, nullptr, iconFace, iconCode),
+      onChosen_(std::move(onChosen))
 {
     combo_.setOptionSource(this);
+    // The browser lays its choices out itself; the box looks like the browser's other buttons
+    // and its icon like the panel's text.
+    combo_.detachFromRegion();
+    combo_.setStyle(context.style(GuiContext::kClickableStyle));
+    combo_.setPartsStyle(context.style(GuiContext::kPanelTextStyle));
+    // The list opens below the box with its right edge at the box's.
+    combo_.setPlacement(0, 1);
 }
 
 BrowserChoiceList::~BrowserChoiceList()
@@ -14,7 +29,6 @@ BrowserChoiceList::~BrowserChoiceList()
 
 void BrowserChoiceList::addOption(const std::string& text, int32_t value)
 {
-    options_.emplace_back(text, value);
     addRow(text, value);
     combo_.listChanged();
 }
@@ -22,9 +36,6 @@ void BrowserChoiceList::addOption(const std::string& text, int32_t value)
 void BrowserChoiceList::select(int32_t value)
 {
     selectByValue(value);
-    for (const auto& [text, v] : options_)
-        if (v == value)
-            combo_.showValueText(text);
 }
 
 void BrowserChoiceList::choose(int32_t value)
@@ -40,11 +51,6 @@ void BrowserChoiceList::onActivate(HostWindow* window)
     (void)window;
     if (hasValue())
         choose(value());
-}
-
-void BrowserChoiceList::onGlyphReserveChanged()
-{
-    combo_.reserveValueGlyphs(glyphReserve());
 }
 
 void BrowserChoiceList::onRowsResized()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/controls/OptionListView.h"
-#include "gui/editors/BrowserCombo.h"
+#include "gui/toolkit/EnumControlBase.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +10,9 @@
 
 // One of the preset browser's choices (the filter, the sort order): its options as a list that
 // its drop-down shows, the chosen value, and what a pick tells the browser. The list owns its
-// drop-down; the browser places the drop-down where it wants it. GUI thread only.
+// drop-down, a fixed icon face that opens the list below itself, right-aligned with it, and
+// shows no value (the browser marks a choice that narrows the list on the icon); the browser
+// places the drop-down where it wants it. GUI thread only.
 class BrowserChoiceList : public OptionListView {
 public:
     // onChosen runs after the user picked an option (not for select).
@@ -18,7 +20,7 @@ public:
                       std::function<void(int32_t)> onChosen);
     ~BrowserChoiceList() override;
 
-    BrowserCombo& comboBox() { return combo_; }
+    EnumControlBase& comboBox() { return combo_; }
     // Adds an option.
     void addOption(const std::string& text, int32_t value);
     // Makes a value the current one without telling the browser.
@@ -29,11 +31,9 @@ public:
     void choose(int32_t value);
 
     void onActivate(HostWindow* window) override;
-    void onGlyphReserveChanged() override;
     void onRowsResized() override;
 
 private:
-    BrowserCombo combo_;
-    std::vector<std::pair<std::string, int32_t>> options_;
+    EnumControlBase combo_;
     std::function<void(int32_t)> onChosen_;
 };

@@ -395,13 +395,13 @@ void PresetBrowser::openPresetDialog(PresetRecord* record)
 
 void PresetBrowser::onFilterChosen(int32_t value)
 {
-    filter_->comboBox().setHighlighted(value != kShowEverything);
+    filter_->comboBox().forwardState(8, 0, value != kShowEverything);
     updateRows();
 }
 
 void PresetBrowser::onSortChosen(int32_t value)
 {
-    sort_->comboBox().setHighlighted(value == kSortByLastLoaded);
+    sort_->comboBox().forwardState(8, 0, value == kSortByLastLoaded);
     updateRows();
 }
 
@@ -410,7 +410,7 @@ bool PresetBrowser::onClearClicked()
     // Forgetting the ranks empties the "last loaded" order: back to the time of creation.
     if (sortMode() == kSortByLastLoaded) {
         sort_->select(kSortByCreation);
-        sort_->comboBox().setHighlighted(false);
+        sort_->comboBox().forwardState(8, 0, false);
     }
     return true;
 }

@@ -13,9 +13,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 namespace {
+
+// How long a frame waits for the draw thread's copy.
+constexpr int kPaintWaitMs = 2500;
 
 // Passes events to the root and does what no widget takes.
 class RootAdapter : public RootView {
@@ -114,7 +118,7 @@ void HostWindow::setRoot(RootView* root)
         input_.forgetAllClients();
     root_ = root;
     sizeChanged_ = true;
-    fullRepaint_ = true;
+    fullCopyRequested_ = true;
     if (root_ != nullptr)
         root_->attach(*this);
 }
@@ -203,19 +207,51 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     const OsRect now = os_.clientArea();
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
-    fullRepaint_ = true;
+    fullCopyRequested_ = true;
     // A drag that hides the cursor puts it back where the drag began after every move; where
     // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
     InputState& state = InputState::process();
     state.cursorWarpWorks = os_.canWarpPointer();
     state.cursorHideAllowed = state.cursorWarpWorks;
     timers_.startTimers();
+    startDrawThread();
     return true;
+}
+
+void HostWindow::startDrawThread()
+{
+    if (drawThread_)
+        return;
+    drawThread_ = std::make_unique<DrawThreadState>(this, &guiPlacement_);
+    copyInFlight_ = false;
+    try {
+        drawThread_->thread = std::thread(drawThreadMain, drawThread_.get());
+        drawThread_->started = true;
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "Could not start the draw thread (%s): the window shows nothing\n", e.what());
+    }
+}
+
+void HostWindow::stopDrawThread()
+{
+    if (!drawThread_)
+        return;
+    DrawThreadState& d = *drawThread_;
+    d.stop.store(true, std::memory_order_release);
+    d.exiting.store(true, std::memory_order_release);
+    d.started = false;
+    d.startEvent.set();
+    if (d.thread.joinable())
+        d.thread.join();
+    drawThread_.reset();
+    copyInFlight_ = false;
 }
 
 void HostWindow::close()
 {
     timers_.stop();
+    // The copy in flight ends before the window and its back buffer may go.
+    stopDrawThread();
     if (placementDirty_)
         storePlacementFile();
     os_.destroy();
@@ -292,7 +328,7 @@ void HostWindow::updateDpi()
     if (writeSetting(kDpiSetting, newDpi))
         settings_->updateParset();
     sizeChanged_ = true;
-    fullRepaint_ = true;
+    fullCopyRequested_ = true;
 }
 
 Size HostWindow::contentMinimumSize() const
@@ -308,7 +344,7 @@ void HostWindow::setTitle(const std::string& title)
 
 void HostWindow::triggerRedraw()
 {
-    fullRepaint_ = true;
+    fullCopyRequested_ = true;
     os_wakeGui(WAKE_FRAME, 0);
 }
 
@@ -539,9 +575,11 @@ void HostWindow::restoreFromTray()
         return;
     raise();
     triggerRedraw();
-    // The copy to the screen runs on this thread: when it returns, the window shows its whole
-    // last frame instead of what it showed before it went to the tray.
-    present();
+    // When the copy is done, the window shows its whole last frame instead of what it showed
+    // before it went to the tray.
+    fullCopyRequested_ = true;
+    if (copyFinished())
+        waitPaintDone();
 }
 
 void HostWindow::bringBack()
@@ -560,7 +598,10 @@ void HostWindow::onResized(int32_t width, int32_t height)
         return;
     clientSize_ = Size {width, height};
     sizeChanged_ = true;
-    fullRepaint_ = true;
+    fullCopyRequested_ = true;
+    // The new size shows the last frame at once, in full, until the next frame lays it out.
+    if (copyFinished())
+        waitPaintDone();
     commitSetting(kClientWidth, WindowPlacement::toUnits96(width, dpi()));
     commitSetting(kClientHeight, WindowPlacement::toUnits96(height, dpi()));
     saveWindowSize();
@@ -606,11 +647,11 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
             modes_.applyWindowMode(false);
         else
             modes_.syncModeWithOsState();
-        fullRepaint_ = true;
+        fullCopyRequested_ = true;
         break;
     case T::Shown:
     case T::Exposed:
-        fullRepaint_ = true;
+        fullCopyRequested_ = true;
         break;
     case T::FocusGained: {
         const OsModifiers m = OsWindow::modifiersHeld();
@@ -697,7 +738,7 @@ void HostWindow::applyClientSize()
             surfaceCleared_ = true;
         }
     }
-    fullRepaint_ = true;
+    fullCopyRequested_ = true;
     input_.forgetLeftPress();
     const Size allowed = minimumOnScreen();
     os_.setMinimumSize(allowed.width, allowed.height);
@@ -715,9 +756,13 @@ Size HostWindow::minimumOnScreen() const
 
 int HostWindow::runFrame()
 {
-    framePainted_ = false;
     if (!os_.valid())
         return 1;
+    // A copy that outlived the last paint wait still owns the back buffer: nothing draws into it
+    // or resizes it before that copy is done.
+    if (!copyFinished())
+        return 1;
+    framePainted_ = false;
     MessageChannel& channel = MessageChannel::process();
     run_stage(channel, "Processing parameter changes", StageMark::Error, [this] {
         if (hooks_.processParameterChanges)
@@ -731,44 +776,88 @@ int HostWindow::runFrame()
             input_.dispatch(EVENT_POINTER_MOVE);
     });
     run_stage(channel, "Drawing widgets to buffer", StageMark::Error, [this] {
-        const bool full = surfaceCleared_ || fullRepaint_;
+        const bool full = surfaceCleared_ || fullCopyRequested_;
         surfaceCleared_ = false;
         rootAdapter_->draw(surface_, full);
     });
-    // The copy to the screen: a fault in the copy itself is an error, any other fault of the
-    // paint a counted message; either way the next frame paints again. The copy runs here, on
-    // the window's own thread, not on a draw thread of its own that the frame step would start
-    // and wait for: SDL updates a window's surface only from the thread that drives the window.
-    // The frame step still ends only once the frame is on the screen, and a resize needs no
-    // wait for a copy in flight (none can be).
-    run_stage(channel, "externalDraw", StageMark::Warning, [this, &channel] {
-        run_stage(channel, "Drawing buffer to screen", StageMark::Error, [this] { present(); });
-    });
     // A mode setting changed without a window event (the settings page, the TCP console, a
-    // loaded settings file) takes effect at the frame.
+    // loaded settings file) takes effect at the frame, before the copy: the copy then shows the
+    // window as it is.
     modes_.reconcile(wantedBorderless());
+    // The copy to the screen, on the draw thread while this thread waits: a fault in the copy
+    // itself is an error, any other fault of the paint a counted message; either way the next
+    // frame paints again. While this thread waits it makes no window-system call, so the copy's
+    // calls never meet this thread's.
+    return waitPaintDone();
+}
+
+int HostWindow::waitPaintDone()
+{
+    if (!drawThread_)
+        return 1;
+    DrawThreadState& d = *drawThread_;
+    // What the copy reads of this thread's state is written before the request.
+    framePolicy_ = paintPolicy();
+    d.paintResult.store(1, std::memory_order_relaxed);
+    if (d.started) {
+        d.doneEvent.reset();
+        d.startEvent.set();
+        if (!d.doneEvent.wait(kPaintWaitMs)) {
+            std::fputs("Paint done event timed out\n", stderr);
+            copyInFlight_ = true;
+        }
+    }
+    return d.paintResult.load(std::memory_order_relaxed);
+}
+
+bool HostWindow::copyFinished()
+{
+    if (!copyInFlight_ || !drawThread_)
+        return true;
+    if (!drawThread_->doneEvent.wait(kPaintWaitMs))
+        return false;
+    copyInFlight_ = false;
+    return true;
+}
+
+int HostWindow::drawBufferToScreen()
+{
+    run_stage(MessageChannel::process(), "Drawing buffer to screen", StageMark::Error,
+              [this] { copyBufferToScreen(); });
     return 0;
 }
 
-void HostWindow::present()
+void HostWindow::copyBufferToScreen()
 {
-    const PaintPolicy policy = paintPolicy();
-    const std::vector<Rect> runs = collectPaintRuns(surface_, fullRepaint_, policy);
-    fullRepaint_ = false;
+    // An empty back buffer has nothing to show; its damage record and the full-copy request
+    // wait for a buffer that has rows. (A window system that draws from the buffer itself
+    // knows no area waiting to be painted, so there is nothing to mark as done.)
+    if (surface_.width() == 0 || surface_.height() == 0)
+        return;
+    const bool full = fullCopyRequested_.exchange(false);
+    if (!os_.valid())
+        return;
+    const PaintPolicy& policy = framePolicy_;
+    const std::vector<Rect> runs = collectPaintRuns(surface_, full, policy);
     framePainted_ = !runs.empty();
-    if (runs.empty())
-        return;
-    std::vector<OsRect> rects;
-    rects.reserve(runs.size());
-    for (const Rect& r : runs)
-        rects.push_back(OsRect {r.left, r.top, r.right - r.left, r.bottom - r.top});
-    if (!policy.safeDrawing) {
-        if (!os_.present(surface_.pixels(), surface_.width(), surface_.height(), rects))
-            fullRepaint_ = true; // the window surface was not there: show everything next time
-        return;
+    for (const Rect& r : runs) {
+        const OsRect rect {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        // Safe drawing: a run of drawingSpeed thousand pixels after each 1 ms pause.
+        if (policy.safeDrawing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!os_.present(surface_.pixels(), surface_.width(), surface_.height(), {rect})) {
+            // The window surface was not there: show everything next time.
+            fullCopyRequested_ = true;
+            return;
+        }
     }
-    for (const OsRect& r : rects) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        os_.present(surface_.pixels(), surface_.width(), surface_.height(), {r});
-    }
+}
+
+void HostWindow::applyTimerPlacement(const CpuPlacement& placement)
+{
+    timers_.applyPlacement(placement);
+    // The draw thread reads it during its copies only; none runs now unless a paint wait timed
+    // out, and then the placement waits for a later frame.
+    if (!copyInFlight_)
+        guiPlacement_ = placement;
 }

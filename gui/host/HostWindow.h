@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/host/ColourTheme.h"
+#include "gui/host/DrawThreadState.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/InputTranslator.h"
 #include "gui/host/PaintRuns.h"
@@ -10,6 +11,7 @@
 #include "gui/host/WindowPlacement.h"
 #include "platform/OsWindow.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -56,7 +58,8 @@ struct HostWindowHooks {
 //
 // Stages of a frame (runFrame), each guarded so that an exception is reported with the stage's
 // text and the frame goes on: "Processing parameter changes", "Updating widget dimensions",
-// "Drawing widgets to buffer".
+// "Drawing widgets to buffer"; the frame then hands the back buffer to the window's draw thread,
+// which copies the damaged rows to the screen while the frame waits (waitPaintDone).
 class HostWindow : private PointerSystem, private ModeTarget {
 public:
     static constexpr int32_t kDefaultWidth = 1302;
@@ -104,7 +107,22 @@ public:
     // Returns 0 when the frame reached the screen, 1 otherwise.
     int runFrame();
     // Whether the last frame showed anything new (damaged rows reached the screen).
-    bool framePainted() const { return framePainted_; }
+    bool framePainted() const { return framePainted_.load(std::memory_order_relaxed); }
+
+    // --- The paint handshake with the draw thread ---
+
+    // Hands the back buffer to the draw thread and waits up to 2500 ms for its copy ("Paint done
+    // event timed out" on standard error when it does not come). 0 when the thread copied the
+    // frame; 1 without a draw thread, while it is not started or stopping, after a fault outside
+    // the copy, or on the time-out. After a time-out the next frame first waits for that copy,
+    // so nothing draws into or resizes the back buffer while it may still be copied.
+    int waitPaintDone();
+    // The guarded copy: a fault inside it is reported as the stage "Drawing buffer to screen",
+    // marked as an error, and ends the copy where it stood. Returns 0. Draw thread (or the
+    // window's thread while the draw thread is not there).
+    int drawBufferToScreen();
+    // The draw thread's record while the window is open; null otherwise.
+    const DrawThreadState* drawThread() const { return drawThread_.get(); }
 
     // --- For the widget tree ---
     RegionSet& regions() { return regions_; }
@@ -121,7 +139,7 @@ public:
     void relayout()
     {
         sizeChanged_ = true;
-        fullRepaint_ = true;
+        fullCopyRequested_ = true;
     }
     // Sets the title (applied at once on the GUI thread).
     void setTitle(const std::string& title);
@@ -150,8 +168,10 @@ public:
     // the front with its whole frame on the screen before this returns. Every mode change and
     // the tray's Exit pass here.
     void restoreFromTray() override;
-    // Places the window's timer thread by the CPU placement of the GUI threads (once a frame).
-    void applyTimerPlacement(const CpuPlacement& placement) { timers_.applyPlacement(placement); }
+    // Places the window's timer thread by the CPU placement of the GUI threads, and keeps the
+    // placement for the draw thread, which applies it to itself after its next copy (once a
+    // frame).
+    void applyTimerPlacement(const CpuPlacement& placement);
 
     // --- Placement (96-dpi units in the settings) ---
     void saveWindowPosition();
@@ -189,12 +209,20 @@ private:
     void markShown() override;
     void onGuiHidden() override;
     void hideToTray(bool force) override;
-    void requestPaint() override { fullRepaint_ = true; }
+    void requestPaint() override { fullCopyRequested_ = true; }
 
     void loadPlacement();
     void updateDpi();
     void applyClientSize();
-    void present();
+    // The copy itself: the damaged rows (every row when a full copy was asked for) to the
+    // screen, in runs as the paint policy of the frame says. Draw thread.
+    void copyBufferToScreen();
+    // Starts and stops the draw thread (with the window).
+    void startDrawThread();
+    void stopDrawThread();
+    // After a paint wait that timed out: waits up to 2500 ms more for that copy; false while it
+    // still runs.
+    bool copyFinished();
     void onResized(int32_t width, int32_t height);
     // A mode flag of the settings, or the kept one when the settings do not have it.
     bool wantedFlag(int32_t id, bool kept) const;
@@ -224,8 +252,17 @@ private:
     bool fullHeightWanted_ = false;
     Size clientSize_ {0, 0};
     bool sizeChanged_ = true;
-    bool fullRepaint_ = true;
-    bool framePainted_ = false;
+    // The next copy takes every row at full width (set by the window's thread, cleared by the
+    // copy).
+    std::atomic<bool> fullCopyRequested_ {true};
+    std::atomic<bool> framePainted_ {false};
+    // The draw thread's record, the GUI threads' placement it reads, and the paint policy of the
+    // frame being copied (written by the window's thread before it asks for the copy).
+    std::unique_ptr<DrawThreadState> drawThread_;
+    CpuPlacement guiPlacement_;
+    PaintPolicy framePolicy_;
+    // A paint wait timed out and its copy may still run.
+    bool copyInFlight_ = false;
     bool created_ = false;
     bool clipboardReadAllowed_ = false;
     bool placementDirty_ = false;

@@ -51,6 +51,14 @@ void EnumControlBase::forwardState(uint32_t mask1, uint32_t mask2, bool on)
         caption_->setState(mask1, mask2, on);
 }
 
+void EnumControlBase::setPartsStyle(WidgetStyle* style)
+{
+    if (icon_)
+        icon_->setStyle(style);
+    if (caption_)
+        caption_->setStyle(style);
+}
+
 void EnumControlBase::setEnabled(bool enabled)
 {
     forwardState(16, 0, !enabled);

@@ -182,13 +182,14 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
             refreshCheck(*child, state, record);
     // Only a partly ticked group opens to show which of its groups are in; a group that is not
     // in, or that a group above it may not take, cannot be ticked.
-    // Rows of plain headings stay in view, and so do unticked top groups: the user picks the
-    // groups below a heading through its row, and two groups of one level under one caption are
-    // told apart nowhere else (they share a row).
     const int32_t shown = node.row->checkState();
     node.row->setCollapsed(shown != 1);
     const bool enabled = isShownIn(node) && shown != 0;
     node.row->setEnabled(enabled);
+    // Only settings groups have rows in view: a plain heading's settings go with its group's
+    // remaining-settings row, and a top group with nothing ticked has nothing to offer here.
+    const auto* level = dynamic_cast<const SubLevelItem*>(node.item);
+    const bool inView = level != nullptr && level->isGroup() && (node.parent != nullptr || shown != 0);
     if (node.other != nullptr) {
         // A preset saved with a sub-group left out holds the group's own settings without the
         // whole group: its remaining-settings row follows what the preset says of them.
@@ -203,7 +204,9 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
         node.other->row->setEnabled(enabled);
         node.other->row->setCheckLocked(otherState == 3);
         node.other->row->setCheckState(otherState);
+        node.other->row->setHidden(!inView);
     }
+    node.row->setHidden(!inView);
 }
 
 void SettingsGroupTree::refreshMarks(const PresetRecord* record, int16_t mode, bool preselect)

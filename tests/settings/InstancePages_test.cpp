@@ -272,6 +272,20 @@ TEST_F(Pages, TheTreeKeepsTheFullDeviceLists)
 
 // The don't-show flags that the popups answer for themselves stay out of view; the page offers
 // only the two close questions' flags, each with its question's choices.
+// The close questions' flags are offered because the instance runs as a program of its own:
+// a model that answered otherwise would see them hidden.
+TEST_F(Pages, TheCloseQuestionsFlagsFollowTheStandaloneAnswer)
+{
+    for (const bool standalone : {true, false}) {
+        model.standalone = standalone;
+        build();
+        refresh();
+        for (const int32_t id : {PARAM_close_dontshow, PARAM_close_or_tray})
+            EXPECT_EQ(item(id).visible(), standalone) << IdNameTable(id) << (standalone ? " standalone" : " hosted");
+    }
+    model.standalone = true;
+}
+
 TEST_F(Pages, OnlyTheCloseQuestionsFlagsAreOffered)
 {
     refresh();

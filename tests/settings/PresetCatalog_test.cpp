@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -25,11 +26,18 @@ public:
     int dirtyMarks = 0;
     int listMarks = 0;
     std::vector<ContentGroupNode> groups;
+    // Runs at every dirty mark of the presets-list item (what the model would then show).
+    std::function<void()> onDirtyMark;
 
     bool catalogStarted() const override { return started; }
     std::string presetItemText(int32_t id) override { return texts[id]; }
     void applyPresetItemText(int32_t id, const std::string& text) override { texts[id] = text; }
-    void markPresetListDirty() override { ++dirtyMarks; }
+    void markPresetListDirty() override
+    {
+        ++dirtyMarks;
+        if (onDirtyMark)
+            onDirtyMark();
+    }
     void markPresetListChanged() override { ++listMarks; }
     const std::vector<ContentGroupNode>* presetContentGroups() override { return &groups; }
 };
@@ -239,6 +247,30 @@ TEST_F(PresetCatalogTest, UnreadableFileIsListedWithEmptyTexts)
     EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Ok", ""}));
 }
 
+// A preset file that cannot be read stays in the list: a new one with empty texts and no time,
+// so after every dated preset and before the built-in ones; one listed before keeps what it had.
+TEST_F(PresetCatalogTest, UnreadableFilesStayListedNewOnesBeforeTheBuiltInOnes)
+{
+    makeCatalog({{"01 Factory.kps", presetText("Factory", 0)}});
+    dir.write("fine.kps", presetText("Was fine", 30));
+    catalog->rescan();
+    std::filesystem::remove(dir.file("fine.kps"));
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("fine.kps"));
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("broken.kps"));
+    dir.write("ok.kps", presetText("Ok", 20));
+    dir.write("undated.kps", "[Preset info]\r\nName=Undated\r\n");
+    catalog->rescan();
+    EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Was fine", "Ok", "", "Undated", "Factory"}));
+    const PresetRecord* broken = catalog->findByFileName(dir.file("broken.kps"));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->creationTime(), 0);
+    EXPECT_TRUE(broken->author().empty());
+    EXPECT_TRUE(broken->description().empty());
+    const PresetRecord* fine = catalog->findByFileName(dir.file("fine.kps"));
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->creationTime(), 30);
+}
+
 // A pipe or a device under a preset's name is no preset: it is not listed (a preset without
 // groups would fill the window with a line per group) and is named once, however often the
 // folder is read again.
@@ -347,6 +379,40 @@ TEST_F(PresetCatalogTest, RanksCountUpAndCanBeRestoredAndCleared)
     catalog->clearRecentRanks();
     EXPECT_EQ(a->recentRank(), -1);
     EXPECT_EQ(catalog->lastRecentRank(), -1);
+}
+
+// The presets list is marked changed while the list is still held: a reader that takes the list
+// for the mark's refresh sees every rank cleared, never a list between the two.
+TEST_F(PresetCatalogTest, ClearingTheRanksMarksTheListWhileItIsHeld)
+{
+    dir.write("a.kps", presetText("A", 1));
+    dir.write("b.kps", presetText("B", 2));
+    catalog->rescan();
+    PresetRecord* a = catalog->findByFileName(dir.file("a.kps"));
+    PresetRecord* b = catalog->findByFileName(dir.file("b.kps"));
+    catalog->markMostRecent(a);
+    catalog->markMostRecent(b);
+    const int marksBefore = host.dirtyMarks;
+    bool heldAtMark = false;
+    std::vector<std::string> ranksAtMark;
+    int32_t highestAtMark = 0;
+    host.onDirtyMark = [&] {
+        std::thread other([&] {
+            const bool taken = catalog->lock(std::chrono::milliseconds(0));
+            if (taken)
+                catalog->unlock();
+            heldAtMark = !taken;
+        });
+        other.join();
+        ranksAtMark = {a->recentRankText(), b->recentRankText()};
+        highestAtMark = catalog->lastRecentRank();
+    };
+    catalog->clearRecentRanks();
+    EXPECT_EQ(host.dirtyMarks, marksBefore + 1);
+    EXPECT_TRUE(heldAtMark) << "the list was marked after it was let go";
+    EXPECT_EQ(ranksAtMark, (std::vector<std::string>{"-1", "-1"}));
+    EXPECT_EQ(highestAtMark, -1);
+    host.onDirtyMark = nullptr;
 }
 
 TEST_F(PresetCatalogTest, AnActivationRankRaisesTheHighestRankAndMinusOneResetsIt)

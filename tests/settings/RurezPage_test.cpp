@@ -388,6 +388,25 @@ TEST_F(RurezPageTest, AfListVisibilityFollowsEachStatesMethod)
     EXPECT_EQ(afListVisibility(), (std::vector<bool>{false, true, false, false, false, false, false, false}));
 }
 
+// A repeat interval of 0 is a setting of its own, not "no value": it reaches the sender as 0
+// (which then sends the data set again with every block), as does a fraction below one second.
+TEST_F(RurezPageTest, AZeroRepeatIntervalReachesTheSenderAsZero)
+{
+    const struct {
+        const char* stored;
+        float published;
+    } cases[] = {{"0", 0.0f}, {"0.9", 0.0f}, {"1", 1.0f}, {"3600", 3600.0f}};
+    for (const auto& c : cases) {
+        publishRecord([](RurezSettings& s) { s.repeatInterval = 60.0f; });
+        build();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(loadFile(std::string("[Rurez]\r\nRepeat interval=") + c.stored + "\r\n"));
+        testing::internal::GetCapturedStderr();
+        tree->refreshPageStates();
+        EXPECT_EQ(published().repeatInterval, c.published) << c.stored;
+    }
+}
+
 TEST_F(RurezPageTest, LoadingASettingsFileFillsTheRecord)
 {
     publishRecord([](RurezSettings& s) { s.toneFrequency = 1200.0f; });

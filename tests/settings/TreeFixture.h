@@ -57,6 +57,10 @@ public:
     bool isStarted() const override { return true; }
     bool bypassProcessing() const override { return false; }
     bool showDeprecatedSettings() const override { return false; }
+    // What the model answers for an instance that runs as a program of its own (a test may
+    // answer otherwise, to see who asks).
+    bool standalone = true;
+    bool alwaysTrueFeatureGate() const override { return standalone; }
     int64_t nowSeconds() const override { return 0; }
     SettingsItem* itemById(int32_t id) override { return tree != nullptr ? tree->itemById(id) : nullptr; }
     void markSlotsChanged(int32_t slot) override

@@ -132,9 +132,44 @@ TEST_F(PresetBrowserTest, TabsFiltersAndSearchDecideTheShownRows)
         EXPECT_EQ(shownSet(browser), c.shown) << "tab " << c.tab << ", filter " << c.filter << ", search " << c.search;
         EXPECT_EQ(browser.showsNoResults(), c.shown.empty());
         EXPECT_EQ(browser.rowGrid().cellsPerLine(), c.search[0] == '\0' ? 3 : 1);
-        EXPECT_EQ(browser.filterChoice().comboBox().hasState(8), c.filter != PresetBrowser::kShowEverything);
+        // The mark is on the icon; the box keeps its own states.
+        EXPECT_EQ(browser.filterChoice().comboBox().icon()->hasState(8), c.filter != PresetBrowser::kShowEverything);
+        EXPECT_FALSE(browser.filterChoice().comboBox().hasState(8));
     }
     EXPECT_EQ(browser.noResultsLabel().text(), "No results");
+}
+
+// The filter and sort choices are fixed icon faces that the browser lays out itself: the box in
+// the browser's button look, the icon in the panel's text look, the list opening below the icon
+// with its right edge at the icon's; a pick changes no part of the face.
+TEST_F(PresetBrowserTest, ChoicesAreFixedIconFacesInTheBrowsersLooks)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    const GuiContext context {&regions_, &theme_, nullptr};
+    const struct {
+        BrowserChoiceList* choice;
+        int32_t other;
+    } choices[] = {{&browser.filterChoice(), PresetBrowser::kShowBuiltIn},
+                   {&browser.sortChoice(), PresetBrowser::kSortByName}};
+    for (const auto& c : choices) {
+        EnumControlBase& box = c.choice->comboBox();
+        ASSERT_NE(box.icon(), nullptr);
+        EXPECT_EQ(box.caption(), nullptr);
+        EXPECT_EQ(box.children(), (std::vector<Widget*> {box.icon()}));
+        EXPECT_EQ(box.icon()->style(), context.style(GuiContext::kPanelTextStyle));
+        EXPECT_EQ(box.style(), context.style(GuiContext::kClickableStyle));
+        EXPECT_EQ(box.region(), nullptr);
+        EXPECT_EQ(box.placement(0), 1);
+        EXPECT_EQ(box.placement(1), 1);
+        const int32_t glyph = box.icon()->codePoint();
+        c.choice->choose(c.other);
+        EXPECT_EQ(box.icon()->codePoint(), glyph);
+        EXPECT_EQ(box.children(), (std::vector<Widget*> {box.icon()}));
+    }
 }
 
 TEST_F(PresetBrowserTest, BuiltInFilterWithoutBuiltInPresetsShowsNoResults)
@@ -175,7 +210,8 @@ TEST_F(PresetBrowserTest, SortChoiceOrdersTheRows)
     for (const auto& c : cases) {
         browser.sortChoice().choose(c.sort);
         EXPECT_EQ(shownNames(browser), c.order) << "sort " << c.sort;
-        EXPECT_EQ(browser.sortChoice().comboBox().hasState(8), c.highlighted);
+        EXPECT_EQ(browser.sortChoice().comboBox().icon()->hasState(8), c.highlighted);
+        EXPECT_FALSE(browser.sortChoice().comboBox().hasState(8));
     }
     // Clearing the recent presets leaves the "last loaded" order and empties "Recent".
     ASSERT_NE(browser.clearButton(), nullptr);

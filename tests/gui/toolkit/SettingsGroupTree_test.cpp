@@ -349,3 +349,50 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     EXPECT_FALSE(group->row->isCollapsed()) << "a partly ticked group opens";
     EXPECT_FALSE(group->row->hasState(kDisabled));
 }
+
+// Only settings groups have rows in view: a plain heading never (its settings go with its
+// group's remaining-settings row), a top group only while something of it is ticked, a group
+// below another whatever its mark. A group's remaining-settings row shows with the group's own.
+TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTicked)
+{
+    auto tree = make(0);
+    SettingsGroupTree::SubLevelNode* top = tree->findNode(ID_SUBLEVEL_GLOBAL);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->other, nullptr);
+    const SettingsGroupTree::SubLevelNode* plain = nullptr;
+    const SettingsGroupTree::SubLevelNode* sub = nullptr;
+    walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) {
+        const auto* level = dynamic_cast<const SubLevelItem*>(n.item);
+        if (level == nullptr || n.sharesRow || n.parent == nullptr)
+            return;
+        if (!level->isGroup() && plain == nullptr)
+            plain = &n;
+        if (level->isGroup() && sub == nullptr && n.item->slotFlag(0, 0) != 0)
+            sub = &n;
+    });
+    ASSERT_NE(plain, nullptr) << "a plain heading below the configuration";
+    ASSERT_NE(sub, nullptr) << "a settings group below the configuration";
+
+    const struct {
+        int32_t topState, subState;
+        bool topShown, subShown;
+    } cases[] = {
+        {1, 1, true, true},
+        {1, 0, true, true},   // a sub-group the preset lacks is greyed, not hidden
+        {0, 0, false, true},  // nothing of the top group: its row goes, the rows below with it
+    };
+    for (const auto& c : cases) {
+        PresetRecord record;
+        walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
+        walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, c.topState); });
+        walk(*sub, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, c.subState); });
+        testing::internal::CaptureStderr();
+        tree->refreshMarks(&record, 0, false);
+        testing::internal::GetCapturedStderr();
+        const std::string which = "top " + std::to_string(c.topState) + ", sub " + std::to_string(c.subState);
+        EXPECT_EQ(!top->row->hidden(), c.topShown) << which;
+        EXPECT_EQ(!top->other->row->hidden(), c.topShown) << which << ": remaining settings";
+        EXPECT_EQ(!sub->row->hidden(), c.subShown) << which;
+        EXPECT_TRUE(plain->row->hidden()) << which << ": plain heading";
+    }
+}

@@ -1,0 +1,143 @@
+// The window's draw thread: its record as it is made, the CPU placement it gives itself, the
+// end of its loop, and the paint handshake of a window's frames.
+
+#include "gui/host/DrawThreadState.h"
+#include "gui/host/HostWindow.h"
+#include "platform/OsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records the placement calls instead of making them.
+class PlacementRecorder : public ThreadPlacementApi {
+public:
+    std::vector<std::string> calls;
+    void setAffinityMask(const ThreadHandle& thread, uint32_t mask) override
+    {
+        (void)thread;
+        calls.push_back("mask " + std::to_string(mask));
+    }
+    void setIdealProcessor(const ThreadHandle& thread, int32_t processor) override
+    {
+        (void)thread;
+        calls.push_back("ideal " + std::to_string(processor));
+    }
+};
+
+class DrawThreadWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("ZORVIKRUREZ_DPI", "96", 1);
+        std::string reason;
+        ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    }
+    void TearDown() override
+    {
+        OsWindow::stopVideo();
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("ZORVIKRUREZ_DPI");
+    }
+};
+
+} // namespace
+
+TEST(DrawThreadState, StartsIdleWithNothingAppliedAndNoPaintAskedFor)
+{
+    CpuPlacement placement;
+    DrawThreadState state(nullptr, &placement);
+    EXPECT_EQ(state.window, nullptr);
+    EXPECT_EQ(state.placement, &placement);
+    EXPECT_FALSE(state.startEvent.isSet());
+    EXPECT_FALSE(state.doneEvent.isSet());
+    EXPECT_FALSE(state.thread.joinable());
+    EXPECT_FALSE(state.started);
+    EXPECT_FALSE(state.stop.load());
+    EXPECT_FALSE(state.exiting.load());
+    EXPECT_EQ(state.paintResult.load(), -1);
+    EXPECT_EQ(state.lastAffinityMask, -1);
+    EXPECT_EQ(state.lastIdealProcessor, -1);
+    EXPECT_FALSE(state.placementApplied);
+}
+
+// The thread's own placement: nothing while only "anywhere" was asked for; then each change once,
+// a forced core without an ideal processor; a placement asked for again makes no call.
+TEST(DrawThreadState, PlacesItselfOncePerChangeAndNotBeforeAnythingButAnywhere)
+{
+    CpuPlacement none;
+    DrawThreadState state(nullptr, &none);
+    PlacementRecorder api;
+    const struct {
+        CpuPlacement placement;
+        std::vector<std::string> calls;
+        bool applied;
+    } steps[] = {
+        {{kCpuCoreAny, 0xFFFFFFFF, false}, {}, false},
+        {{3, 0xF0, true}, {"mask 8"}, true},
+        {{3, 0xF0, true}, {}, true},
+        {{3, 0xF0, false}, {"mask 240", "ideal 3"}, true},
+        {{kCpuCoreUseMask, 0x3, false}, {"mask 3", "ideal -1"}, true},
+        {{40, 0xFF, true}, {"mask 0"}, true},
+        {{kCpuCoreAny, 0xFFFFFFFF, false}, {"mask 4294967295", "ideal -1"}, true},
+    };
+    for (const auto& s : steps) {
+        api.calls.clear();
+        state.applyPlacement(s.placement, api);
+        EXPECT_EQ(api.calls, s.calls) << "core " << s.placement.core;
+        EXPECT_EQ(state.placementApplied, s.applied) << "core " << s.placement.core;
+    }
+    EXPECT_EQ(state.lastAffinityMask, -1);
+    EXPECT_EQ(state.lastIdealProcessor, -1);
+}
+
+// A thread told to stop before its first pass ends without a paint and clears its exiting flag.
+TEST(DrawThreadState, AStopBeforeTheFirstPassEndsTheLoopWithoutAPaint)
+{
+    CpuPlacement placement;
+    DrawThreadState state(nullptr, &placement);
+    state.stop = true;
+    state.exiting = true;
+    state.paintResult = 1;
+    int result = -1;
+    std::thread thread([&] { result = drawThreadMain(&state); });
+    thread.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(state.exiting.load());
+    EXPECT_EQ(state.paintResult.load(), 1);
+    EXPECT_FALSE(state.doneEvent.isSet());
+}
+
+TEST(DrawThreadState, AWindowWithoutADrawThreadReportsItsFramesAsNotPainted)
+{
+    HostWindow window(nullptr);
+    EXPECT_EQ(window.drawThread(), nullptr);
+    EXPECT_EQ(window.waitPaintDone(), 1);
+}
+
+// An open window has a running draw thread; its frames are copied there (only the thread sets
+// the result 0) and leave no damage behind; closing the window ends the thread.
+TEST_F(DrawThreadWindow, FramesAreCopiedByTheDrawThreadWhileTheFrameWaits)
+{
+    HostWindow window(nullptr);
+    std::string reason;
+    ASSERT_TRUE(window.open("Draw thread test", reason)) << reason;
+    ASSERT_NE(window.drawThread(), nullptr);
+    EXPECT_TRUE(window.drawThread()->started);
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame == 2)
+            window.addDamage(Rect {2, 9, 3, 5});
+        EXPECT_EQ(window.runFrame(), 0) << "frame " << frame;
+        EXPECT_EQ(window.drawThread()->paintResult.load(), 0) << "frame " << frame;
+        EXPECT_EQ(window.backBuffer().dirtyRowEnd(), 0) << "frame " << frame;
+    }
+    window.close();
+    EXPECT_EQ(window.drawThread(), nullptr);
+    EXPECT_EQ(window.runFrame(), 1);
+}
