@@ -87,6 +87,7 @@ bool ConsoleInstance::start(bool runningAsService)
     // The settings file is the one the processing object's user paths name.
     // The presets sit beside the settings file and carry its name: "<data name>.presets/".
     setup.presetsFolder = paths.userFolder() + "/" + paths.dataName() + ".presets/";
+    // No preset comes with the program: builtInPresets stays empty and the list holds the user's.
     setup.programFolder = paths.programFolder();
     // A stop (SIGTERM, Ctrl+C) during the start need not wait for thousands of presets.
     setup.stopRequested = [] { return os_terminationPending(); };

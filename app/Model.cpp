@@ -183,6 +183,7 @@ bool Model::startInstance(InstanceSetup setup)
         return false;
     }
     buildContentGroups();
+    buildSettingsGroupLists();
     catalog_->addBuiltInRecords();
     if (!catalog_->firstRescan(setup_.stopRequested)) {
         startCutShort_.store(true);
@@ -713,6 +714,25 @@ void Model::setGroupSelection(int32_t slot, const GroupSelection* selection)
 }
 
 // --- Pages and popups ---
+
+void Model::buildSettingsGroupLists()
+{
+    if (!tree_)
+        return;
+    for (int action = 0; action < 3; ++action) {
+        OptionEntry* options = tree_->actionScopeOptions(action);
+        int32_t count = 0;
+        for (const ActionScopeRow& row : kActionScopeRows) {
+            if (count == SettingsTree::kActionScopeOptionCount)
+                break;
+            bool listed = false;
+            for (int32_t i = 0; i < count && !listed; ++i)
+                listed = options[i].value == row.group;
+            if (!listed)
+                options[count++].set(row.group, "", row.caption, 0, true, 0);
+        }
+    }
+}
 
 void Model::updateActionScopeOptions(SettingsItem* item)
 {

@@ -242,7 +242,12 @@ public:
     // The sub-level page in view, whose group the reset, load and save actions offer first.
     void setPageInView(int32_t pageId) override { pageInView_ = pageId; }
     int32_t pageInView() const override { return pageInView_; }
-    // Rebuilds the scope options of the reset, load or save chooser for the page in view.
+    // Fills the reset, load and save scope lists with every settings group a page offers
+    // (identifier and caption), in table order; the instance start does it once, after the tree
+    // is built and before any window shows a chooser.
+    void buildSettingsGroupLists();
+    // Rebuilds the scope options of the reset, load or save chooser for the page in view: it
+    // rewrites the head of its list.
     void updateActionScopeOptions(SettingsItem* item) override;
     // Switches a popup on or off by identifier.
     void setPopup(int32_t id, bool on) override;

@@ -244,17 +244,3 @@ EnumItem* EnumItem::setOptions(const OptionEntry* options)
     markOptionsChanged(-1);
     return this;
 }
-
-void EnumItem::applyPendingValue()
-{
-    if (unknownAllowed_ || unknownLabel_[0] != '\0') {
-        const std::string label(unknownLabel_);
-        loadFromSettingsText(-1, label.c_str());
-    } else if (current() != kNoValue) {
-        const int32_t v = current();
-        setValue(v);
-    }
-    // Choosing again after the list changed is no change by the user: the force mark, which
-    // the page passes read as one, is left clear.
-    valueMarks_.set(SlotFlags::kForce, 0);
-}

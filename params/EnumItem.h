@@ -49,9 +49,12 @@ public:
     void setOptionCount(int32_t count);
     // Replaces the array when it differs, selects again (when not null) and marks all slots.
     EnumItem* setOptions(const OptionEntry* options);
-    // Selects the value again against the current list: through the remembered label when
-    // unknown values are allowed or a label is remembered, else through the current value.
-    void applyPendingValue();
+    // The value that waits on the item (applyPendingValue selects it again against the current
+    // list): the remembered label when unknown values are allowed or a label is remembered, else
+    // the current value.
+    bool keepsValueAsText() const override { return unknownAllowed_; }
+    const char* pendingText() const override { return unknownLabel_; }
+    int64_t pendingNumber() const override { return current(); }
 
     // --- Hooks of the action choosers ---
 

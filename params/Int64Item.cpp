@@ -61,8 +61,9 @@ bool readTypedInt32(const char* text, long long& out)
 Int64Item::Int64Item(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, long long rangeMin,
                      long long rangeMax, long long barScale, long long initialValue, const SettingsKey& keys,
                      const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels)
-    : ValueItem<long long>(owner, textSlots, id, widgetKind, labels, keys, sectionRecord, nameRecord),
-      ItemValueScale(this), ItemTextInterface(this), rangeMin_(rangeMin), rangeMax_(rangeMax), barScale_(barScale),
+    : ItemValueScale(this), ItemTextInterface(this),
+      ValueItem<long long>(owner, textSlots, id, widgetKind, labels, keys, sectionRecord, nameRecord),
+      rangeMin_(rangeMin), rangeMax_(rangeMax), barScale_(barScale),
       lowPinValue_(LLONG_MIN), highPinValue_(LLONG_MAX)
 {
     storeAll(initialValue);

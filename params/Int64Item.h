@@ -10,8 +10,9 @@
 // An integer setting (block sizes, repeat intervals, window positions): a signed 64-bit value
 // with a range that maps onto a control position, a separate full scale for bar displays, an
 // optional pinned text at each end ("Unlimited") and a display offset between the stored value
-// and the number the user reads and types. HexItem and DecItem derive from it.
-class Int64Item : public ValueItem<long long>, public ItemValueScale, public ItemTextInterface {
+// and the number the user reads and types. HexItem and DecItem derive from it. The object holds
+// its scale, its text side and its settings-item part in that order.
+class Int64Item : public ItemValueScale, public ItemTextInterface, public ValueItem<long long> {
 public:
     // owner: the instance's model; textSlots: the tree's shared text area; widgetKind: TYPE_INT
     // in every use; initialValue goes unchecked into all four stored values.

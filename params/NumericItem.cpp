@@ -26,8 +26,9 @@ NumericItem::NumericItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32
                          float rangeMax, float barScale, float initialValue, int32_t formatCode, float curve,
                          const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
                          const ItemLabels& labels, float displayMultiplier, bool reversed, bool ratioForm)
-    : ValueItem<float>(owner, textSlots, id, widgetKind, labels, keys, sectionRecord, nameRecord),
-      ItemValueScale(this), ItemTextInterface(this), rangeMin_(rangeMin), rangeMax_(rangeMax), effMin_(rangeMin),
+    : ItemValueScale(this), ItemTextInterface(this),
+      ValueItem<float>(owner, textSlots, id, widgetKind, labels, keys, sectionRecord, nameRecord),
+      rangeMin_(rangeMin), rangeMax_(rangeMax), effMin_(rangeMin),
       effMax_(rangeMax), barScale_(barScale), curveExponent_(std::fabs(curve)),
       curveNegative_(curve < 0.0f), displayMultiplier_(displayMultiplier),
       reversed_(reversed), ratioForm_(ratioForm), lowPinValue_(FLT_MIN), highPinValue_(FLT_MAX),

@@ -11,8 +11,9 @@
 // range maps onto a control position through a curve, whose ends can be pinned to a value shown
 // with a text ("off"), and whose value is shown scaled, offset and rounded by a display-format
 // code, as a ratio, or together with linked items. FloatItem (decibels), TiltItem and the scope
-// window derive from it.
-class NumericItem : public ValueItem<float>, public ItemValueScale, public ItemTextInterface {
+// window derive from it. The object holds its scale, its text side and its settings-item part
+// in that order.
+class NumericItem : public ItemValueScale, public ItemTextInterface, public ValueItem<float> {
 public:
     // Display-format code groups: a decimals count (at least -100) plus one of these bases.
     static constexpr int32_t kHalfStepCode = 0x10000000;

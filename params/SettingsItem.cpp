@@ -503,6 +503,21 @@ void SettingsItem::removeObserver(ItemBinding* b)
 // ---------------------------------------------------------------------------------------------
 // Options
 
+void SettingsItem::applyPendingValue()
+{
+    const char* text = pendingText();
+    if (keepsValueAsText() || (text != nullptr && text[0] != '\0')) {
+        // Copied first: the text setter may replace the text it is given.
+        char kept[kPendingTextChars + 1] = {};
+        if (text != nullptr)
+            std::strncpy(kept, text, kPendingTextChars);
+        loadFromSettingsText(-1, kept);
+    } else if (const int64_t number = pendingNumber(); number != kNoPendingNumber) {
+        setIntValue(number);
+    }
+    valueMarks_.set(SlotFlags::kForce, 0);
+}
+
 bool SettingsItem::isEnumIndexInvalid(int32_t index) const
 {
     const int32_t count = optionCount();

@@ -219,6 +219,25 @@ public:
     virtual int32_t optionValueAt(int32_t index) const { (void)index; return 0; }
     virtual bool isUnknownActive() const { return false; }
 
+    // --- The value that waits on an item ---
+
+    // A pending number that is absent.
+    static constexpr int64_t kNoPendingNumber = -9999;
+    // Longest pending text, in characters.
+    static constexpr int kPendingTextChars = 128;
+    // Applies the value that waits on the item again, after its choices changed: when the item
+    // keeps its value as text (keepsValueAsText, or a pendingText that is not empty) through
+    // its text setter for all display slots; otherwise, unless the pending number is absent,
+    // through the commit rule. Then the force mark is cleared: choosing again is no change by
+    // the user. Never fails.
+    void applyPendingValue();
+    // Answers of applyPendingValue; the base keeps no value (false, "", kNoPendingNumber).
+    // An enumerated item answers with its value outside the list, its remembered label and
+    // its current value.
+    virtual bool keepsValueAsText() const { return false; }
+    virtual const char* pendingText() const { return ""; }
+    virtual int64_t pendingNumber() const { return kNoPendingNumber; }
+
     // --- Popups ---
 
     // Opens (on) or closes the popup named by target by the popup rule: the 48 kHz Livewire

@@ -19,8 +19,9 @@ constexpr std::size_t kTextLimit = 8192;
 StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
                        const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
                        const ItemLabels& labels)
-    : TextValueItem(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
-      ItemTextInterface(this), maxLength_(std::max(maxLength, 0))
+    : ItemTextInterface(this),
+      TextValueItem(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
+      maxLength_(std::max(maxLength, 0))
 {
     storeAll(defaultText != nullptr ? defaultText : "");
     // Preset writers never leave a text setting out.

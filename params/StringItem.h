@@ -13,8 +13,9 @@
 // frequencies, a RadioText, a folder or file path, a schedule time). It mirrors a fixed-size
 // text field of a record that other code reads: every stored change sets the text-changed flag,
 // and the settings tree's state pass copies the text into that field once per change
-// (takeText). The item can show its text masked, as asterisks.
-class StringItem : public TextValueItem, public ItemTextInterface {
+// (takeText). The item can show its text masked, as asterisks. As every text item it is one
+// object with its text side first and its settings-item part right behind it.
+class StringItem : public ItemTextInterface, public TextValueItem {
 public:
     // Asterisks a masked item shows for a text that was set from outside an edit.
     static constexpr int32_t kMaskedLength = 10;

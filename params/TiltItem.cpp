@@ -43,9 +43,11 @@ float TiltItem::curveValue(float position)
 
 float TiltItem::curvePosition(float value)
 {
-    const double t = std::fabs(static_cast<double>(value) * 0.2);
-    const double p = std::pow(t, 1.0 / 13.0);
-    const auto b = static_cast<float>(1.0 - p);
+    // Single precision throughout, as the rest of the value logic (the curve's own constant
+    // alone is a double).
+    const float t = std::fabs(value * 0.2f);
+    const float p = std::pow(t, 1.0f / 13.0f);
+    const float b = 1.0f - p;
     const float r = value < 0.0f ? 1.0f - 2.425f * b : 1.0f + 2.425f * b;
     return 0.5f * r;
 }

@@ -108,10 +108,11 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         // Group 1: the page, configuration, language and the developer's crash test.
         {.id = ID_BEGIN_ALLSETTINGS_START, .kind = ItemKind::Begin, .labels = {"---ALLSETTINGS START---"},
          .level = kSkipRow},
-        // A switch of old versions, kept off and out of files.
+        // A switch of old versions, kept off and out of files; its caption is a name, the same
+        // in every language and never given to a translator.
         {.id = PARAM_HACK_LowLatencyDualProcessingHack, .kind = ItemKind::Switch, .key = "HACK_Dua",
          .name = "HACK: LowLatencyDualProcessingHack", .labels = {"LowLatencyDualProcessingHack|%s"},
-         .section = Section::Configuration, .after = kNotStored, .level = 100, .mask = 1,
+         .section = Section::Configuration, .after = kNotTranslated | kNotStored, .level = 100, .mask = 1,
          .readout = [](PageContext& c) { c.item().setIntValue(0); }},
         {.id = ID_SUBLEVEL_GLOBAL, .kind = ItemKind::SubLevel, .labels = {"Configuration", "Config"},
          .section = Section::Configuration, .depth = 0, .group = "Configuration", .level = 0, .mask = 1},
@@ -127,10 +128,13 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         heading(ID_OPEN_BYPASS, "Bypass", 0, 0x8),
         heading(ID_OPEN_LANGUAGE, "Language", 0, 0x400),
         // The language is chosen from the list, never restored from a stored value; the
-        // page-state pass hands a new choice on, and the shared statement loads it.
+        // page-state pass hands a new choice on, and the shared statement loads it. It starts
+        // at the language in force when the tree is built.
         {.id = PARAM_Language, .kind = ItemKind::Enum, .key = "LANGUAGE", .name = "Language",
          .labels = {"Language|%s"}, .section = Section::Configuration, .optionSource = Options::Languages,
-         .unknownAllowed = true, .limit = 256, .after = kNoReset, .level = 0, .mask = 0x400,
+         .unknownAllowed = true, .limit = 256,
+         .start = [](PageContext& c) { return static_cast<double>(c.tree().host()->languageIndex()); },
+         .after = kNoReset, .level = 0, .mask = 0x400,
          .first = [](PageContext& c) {
              c.item().setGroupMode(0);
              c.item().setLayoutNumber(0, c.grantedLevel() >= 4 ? 50 : 100);

@@ -48,10 +48,18 @@ PresetCatalog::PresetCatalog(PresetCatalogHost* host, std::string presetsFolder,
 
 PresetCatalog::~PresetCatalog()
 {
-    std::lock_guard<CSimpleMutex> guard(listMutex_);
+    if (!listMutex_.tryLockFor(static_cast<int>(kListWait.count()))) {
+        // Someone still walks the list (a reader that did not let go): its record pointers
+        // must stay valid, so the records are left in memory rather than freed under it.
+        std::fprintf(stderr, "Did not wait for preset list mutex; the preset records are left in memory\n");
+        for (std::unique_ptr<PresetRecord>& record : all_)
+            (void)record.release();
+        return;
+    }
     shown_.clear();
     userRecords_.clear();
     all_.clear();
+    listMutex_.unlock();
 }
 
 const std::vector<ContentGroupNode>* PresetCatalog::contentGroups()

@@ -71,6 +71,8 @@ public:
 
     // An empty catalogue for a presets folder (ending in "/") and the built-in presets.
     PresetCatalog(PresetCatalogHost* host, std::string presetsFolder, BuiltInTextTable builtIns);
+    // Frees the records under the list mutex, waiting for it at most kListWait; when the wait
+    // runs out this is said on standard error and the records are left in memory.
     ~PresetCatalog();
     PresetCatalog(const PresetCatalog&) = delete;
     PresetCatalog& operator=(const PresetCatalog&) = delete;

@@ -391,7 +391,8 @@ public:
     // Number of records in each action scope list.
     static constexpr int kActionScopeOptionCount = 47;
     // The option records of the reset (0), load (1) and save (2) scope choosers; the model
-    // rewrites their heads for the page in view.
+    // fills them with every settings group at the start and rewrites their heads for the page
+    // in view.
     OptionEntry* actionScopeOptions(int action) { return actionScopeOptions_[action < 0 || action > 2 ? 0 : action].data(); }
 
     // The placeholder item that the processing page switches; never registered.

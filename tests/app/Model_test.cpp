@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +31,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -517,6 +520,41 @@ TEST_F(ModelTest, ActionScopesFollowThePageInView)
     model->updateActionScopeOptions(load);
     EXPECT_EQ(load->optionCount(), 3);
     model->updateActionScopeOptions(item(PARAM_PreAmp));
+}
+
+// At the start the three scope lists hold every group a page offers, once each in table order;
+// a page in view then rewrites only the head of a list.
+TEST_F(ModelTest, TheScopeListsHoldEveryGroupBehindTheirHeads)
+{
+    std::vector<std::pair<int32_t, std::string>> groups;
+    for (const ActionScopeRow& row : kActionScopeRows)
+        if (std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == row.group; })
+            == groups.end())
+            groups.emplace_back(row.group, row.caption);
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups.front(), (std::pair<int32_t, std::string>{ID_SUBLEVEL_TOP1, "All audio repair settings"}));
+    EXPECT_EQ(groups.back(), (std::pair<int32_t, std::string>{ID_SUBLEVEL_FM_SIGNAL, "FM signal settings"}));
+
+    const int32_t actions[] = {ID_ENUMACTION_RESET, ID_ENUMACTION_LOAD, ID_ENUMACTION_SAVE};
+    for (int32_t id : actions) {
+        auto* chooser = dynamic_cast<EnumItem*>(item(id));
+        ASSERT_NE(chooser, nullptr);
+        const OptionEntry* options = chooser->options();
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            EXPECT_EQ(options[i].value, groups[i].first) << id << " " << i;
+            EXPECT_EQ(options[i].text, groups[i].second) << id << " " << i;
+            EXPECT_EQ(options[i].label, groups[i].second) << id << " " << i;
+        }
+    }
+
+    auto* load = dynamic_cast<EnumItem*>(item(ID_ENUMACTION_LOAD));
+    model->setPageInView(ID_SUBLEVEL_EQ);
+    model->updateActionScopeOptions(load);
+    ASSERT_EQ(load->optionCount(), 4);
+    EXPECT_EQ(load->options()[0].text, "Equalizer settings");
+    EXPECT_EQ(load->options()[3].text, "All settings");
+    for (std::size_t i = 4; i < groups.size(); ++i)
+        EXPECT_EQ(load->options()[i].value, groups[i].first) << "behind the head the list is as built: " << i;
 }
 
 TEST_F(ModelTest, AMeterThatSawNoNumberLeavesAnUncountedNotice)

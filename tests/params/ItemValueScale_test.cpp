@@ -1,10 +1,21 @@
 #include "params/ItemValueScale.h"
 
+#include "params/DecItem.h"
+#include "params/Int64Item.h"
+#include "params/ItemTextInterface.h"
+#include "params/NumericItem.h"
 #include "params/StateWords.h"
+#include "params/TiltItem.h"
+#include "params/WidgetKind.h"
+
+#include "tests/params/FakeItemHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,4 +185,40 @@ TEST(ItemValueScale, ScaleWithoutStepsIsNeverMoved)
     EXPECT_FALSE(scale.setPosition(0.9f, ItemValueScale::kNormal));
     EXPECT_FALSE(scale.step(1.0f, ItemValueScale::kCoarse));
     EXPECT_EQ(scale.stores, 0);
+}
+
+// A numeric item is one object of three parts in a fixed order: its scale, its text side right
+// behind it, and its settings-item part behind that; each part reaches the others as the same
+// item.
+TEST(ItemValueScale, ANumericItemHoldsItsScaleThenItsTextSideThenItsSettingsPart)
+{
+    FakeItemHost host;
+    auto data = makeItemData();
+    std::vector<std::pair<const char*, std::unique_ptr<SettingsItem>>> items;
+    items.emplace_back("float", std::make_unique<NumericItem>(&host, data.get(), 3000, TYPE_FLOAT, 0.0f, 1.0f, 1.0f,
+                                                              0.5f, 2, 1.0f, SettingsKey("Key"), LabelPair("S"),
+                                                              LabelPair("N"), ItemLabels("Gain|%s"), 1.0f, false,
+                                                              false));
+    items.emplace_back("tilt", std::make_unique<TiltItem>(&host, data.get(), 458, 5.0f, 50.0f, 5.0f, 6,
+                                                          SettingsKey("ScInRc"), LabelPair("S"), LabelPair("N"),
+                                                          ItemLabels("Tilt|%s")));
+    items.emplace_back("64-bit", std::make_unique<Int64Item>(&host, data.get(), 1000, TYPE_INT, 0, 100, 100, 5,
+                                                             SettingsKey("Key"), LabelPair("S"), LabelPair("N"),
+                                                             ItemLabels("Size|%d")));
+    items.emplace_back("decimal", std::make_unique<DecItem>(&host, data.get(), 8092, 5, 4001, SettingsKey("Key"),
+                                                            LabelPair("S"), LabelPair("N"), ItemLabels("Port|%s")));
+    for (const auto& [name, part] : items) {
+        const auto* whole = static_cast<const unsigned char*>(dynamic_cast<const void*>(part.get()));
+        const auto at = [&](const void* p) { return static_cast<const unsigned char*>(p) - whole; };
+        auto* scale = dynamic_cast<ItemValueScale*>(part.get());
+        auto* text = dynamic_cast<ItemTextInterface*>(part.get());
+        ASSERT_NE(scale, nullptr) << name;
+        ASSERT_NE(text, nullptr) << name;
+        EXPECT_EQ(at(scale), 0) << name << ": the scale opens the object";
+        EXPECT_EQ(at(text), static_cast<std::ptrdiff_t>(sizeof(ItemValueScale))) << name;
+        EXPECT_EQ(at(part.get()), static_cast<std::ptrdiff_t>(sizeof(ItemValueScale) + sizeof(ItemTextInterface)))
+            << name;
+        EXPECT_EQ(scale->part(), part.get()) << name;
+        EXPECT_EQ(text->part(), part.get()) << name;
+    }
 }

@@ -202,6 +202,53 @@ TEST_F(SettingsItemTest, SlotRuleMarksPairsAndForce)
     EXPECT_EQ(setMarks(bare), (std::set<int>{3, 4, 30}));
 }
 
+// A value waits on an item as a text or as a number; applied again, a text goes through the
+// item's text setter (it becomes the last-loaded value too), a number through the commit rule,
+// and neither leaves the force mark set.
+TEST_F(SettingsItemTest, AWaitingValueIsAppliedAgainAsTextOrAsNumber)
+{
+    struct WaitingItem : TestIntItem {
+        bool keeps = false;
+        const char* text = "";
+        int64_t number = kNoPendingNumber;
+        using TestIntItem::TestIntItem;
+        bool keepsValueAsText() const override { return keeps; }
+        const char* pendingText() const override { return text; }
+        int64_t pendingNumber() const override { return number; }
+    };
+    const struct {
+        bool keeps;
+        const char* text;
+        int64_t number;
+        int32_t current;
+        int32_t lastLoaded;
+    } cases[] = {
+        {false, "", SettingsItem::kNoPendingNumber, 4, 4},
+        {false, "", 7, 7, 4},
+        {false, "12", 7, 12, 12},
+        {true, "", 7, 0, 0},
+        {true, "12", SettingsItem::kNoPendingNumber, 12, 12},
+    };
+    for (const auto& c : cases) {
+        WaitingItem item(&host, data.get(), 300, 4);
+        item.keeps = c.keeps;
+        item.text = c.text;
+        item.number = c.number;
+        item.applyPendingValue();
+        EXPECT_EQ(item.current(), c.current) << c.keeps << " '" << c.text << "' " << c.number;
+        EXPECT_EQ(item.valueByKind(KIND_LAST_LOADED), c.lastLoaded) << c.keeps << " '" << c.text << "' " << c.number;
+        EXPECT_EQ(item.valueMarks().get(0), c.current != 4 ? 1 : 0) << c.keeps << " '" << c.text << "' " << c.number;
+        EXPECT_EQ(item.valueMarks().get(SlotFlags::kForce), 0) << c.keeps << " '" << c.text << "' " << c.number;
+    }
+
+    // A plain item keeps no value: nothing changes and nothing is marked.
+    SettingsItem plain(&host, data.get(), 100, TYPE_EMPTY, ItemLabels("Caption|%s"));
+    plain.valueMarks().set(SlotFlags::kForce, 1);
+    plain.applyPendingValue();
+    EXPECT_EQ(plain.valueMarks().get(0), 0);
+    EXPECT_EQ(plain.valueMarks().get(SlotFlags::kForce), 0);
+}
+
 TEST_F(SettingsItemTest, TakeSlotFlagReportsOnceAndSlotFlagReadsWithoutClearing)
 {
     SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -56,6 +57,23 @@ TEST_F(StringItemTest, DefaultTextIsCutAndStoredInAllFourPlaces)
         EXPECT_FALSE(item->isExcludable()) << "preset writers keep text settings";
         EXPECT_EQ(item->widgetKind(), TYPE_STRING);
     }
+}
+
+// A text item is one object with its text side first and its settings-item part right behind
+// it, and each side reaches the other as the same item.
+TEST_F(StringItemTest, TheTextSideStandsInFrontOfTheSettingsPart)
+{
+    auto item = make(64, "example.org");
+    ItemTextInterface* text = item.get();
+    SettingsItem* part = item.get();
+    const auto at = [&](const void* p) {
+        return static_cast<const unsigned char*>(p) - reinterpret_cast<const unsigned char*>(item.get());
+    };
+    EXPECT_EQ(at(text), 0) << "the text side opens the object";
+    EXPECT_EQ(at(part), static_cast<std::ptrdiff_t>(sizeof(ItemTextInterface)))
+        << "the settings-item part follows the text side directly";
+    EXPECT_EQ(text->part(), part);
+    EXPECT_EQ(dynamic_cast<ItemTextInterface*>(part), text);
 }
 
 TEST_F(StringItemTest, StoringComparesTheFirstMaxLengthCharacters)

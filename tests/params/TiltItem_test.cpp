@@ -88,6 +88,25 @@ TEST_F(TiltItemTest, ValueToPositionIsNotClamped)
         EXPECT_NEAR(TiltItem::curvePosition(TiltItem::curveValue(p)), p, 1e-6f) << p;
 }
 
+TEST_F(TiltItemTest, ValueToPositionRoundsAsSinglePrecision)
+{
+    // Positions as the single-precision steps give them, to the last bit: a computation in
+    // double that is narrowed at the end lands one step off for these values.
+    const struct {
+        float value;
+        float position;
+    } cases[] = {
+        {1.0f, 0.641190767f},    {-1.0f, 0.358809203f}, {-2.5f, 0.437043965f},
+        {-0.005f, 0.000209420919f}, {3.3f, 0.538141966f},
+    };
+    auto item = make(1.0f);
+    NumericItem& numeric = *item;
+    for (const auto& c : cases) {
+        EXPECT_EQ(TiltItem::curvePosition(c.value), c.position) << c.value;
+        EXPECT_EQ(numeric.toNormalized(c.value), c.position) << c.value;
+    }
+}
+
 TEST_F(TiltItemTest, PositionEntryStoresAndSignals)
 {
     auto item = make(1.0f);

@@ -1,6 +1,7 @@
 // Rules of the overview, all-settings, scheduler, processing and presets pages in a whole tree.
 
 #include "params/DualMeterItem.h"
+#include "params/EnumItem.h"
 #include "params/HexItem.h"
 #include "params/NumericItem.h"
 #include "params/ParamIds.h"
@@ -151,6 +152,40 @@ TEST_F(PageRules, TheDualProcessingHackAlwaysReadsOff)
     set(PARAM_HACK_LowLatencyDualProcessingHack, 1);
     tree->refreshReadouts();
     EXPECT_EQ(value(PARAM_HACK_LowLatencyDualProcessingHack), 0);
+}
+
+// The switch of old versions keeps its English caption in every language and gives a
+// translator nothing, while the captions around it are translated and exported.
+TEST_F(PageRules, TheDualProcessingHackStaysEnglishAndOutOfLanguageFiles)
+{
+    dir.write("Dutch.kpw", "LowLatencyDualProcessingHack=Vertraagde verwerking\r\nShow tooltips=Tips tonen\r\n");
+    ASSERT_TRUE(tree->loadLanguageFile(dir.path(), "Dutch"));
+    EXPECT_STREQ(item(PARAM_HACK_LowLatencyDualProcessingHack).displayLabel(0), "LowLatencyDualProcessingHack|%s");
+    EXPECT_STREQ(item(PARAM_GUI_show_tooltips).displayLabel(0), "Tips tonen|%s");
+
+    ASSERT_TRUE(tree->loadLanguageFile(dir.path(), ""));
+    ASSERT_TRUE(tree->saveLanguageFile(dir.path(), "", "Export"));
+    const std::string exported = dir.read("Export.kpw");
+    EXPECT_EQ(exported.find("LowLatencyDualProcessingHack"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("Show tooltips=Show tooltips\r\n"), std::string::npos) << exported;
+    EXPECT_FALSE(item(PARAM_HACK_LowLatencyDualProcessingHack).isSaved());
+}
+
+// The language item starts at the language in force when the tree is built: that is its
+// factory value as well as its value.
+TEST_F(PageRules, TheLanguageStartsAtTheLanguageInForce)
+{
+    dir.write("Dutch.kpw", "Language=Taal\r\n");
+    host.folder = dir.path();
+    for (int32_t language : {1, 0}) {
+        host.languageIndexValue = language;
+        build();
+        auto* item = dynamic_cast<EnumItem*>(tree->itemById(PARAM_Language));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->valueByKind(KIND_CURRENT), language);
+        EXPECT_EQ(item->valueByKind(KIND_FACTORY_DEFAULT), language);
+        EXPECT_EQ(item->valueByKind(KIND_LAST_LOADED), language);
+    }
 }
 
 TEST_F(PageRules, TooltipsOnlyInEnglish)

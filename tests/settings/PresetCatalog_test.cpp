@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -656,4 +657,30 @@ TEST_F(PresetCatalogTest, AnOlderRescanNeverUnlistsAPresetThatALaterOneFound)
     EXPECT_FALSE(b->isMissing());
     EXPECT_EQ(shownNames(held), (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ(held.findByFileName(dir.file("b.kps")), b);
+}
+
+// A reader that never lets go of the list does not hold up the close for ever: the close says
+// so after its wait and leaves the records, whose pointers the reader may still use.
+TEST_F(PresetCatalogTest, TheCloseGivesUpOnAListThatIsNeverLetGo)
+{
+    dir.write("kept.kps", presetText("Kept", 5));
+    catalog->rescan();
+    std::promise<const PresetRecord*> held;
+    std::promise<void> closed;
+    std::thread reader([&] {
+        catalog->lock();
+        held.set_value(catalog->shownList().front());
+        closed.get_future().wait();
+        // The catalogue is gone: its mutex is never touched again.
+    });
+    const PresetRecord* record = held.get_future().get();
+    testing::internal::CaptureStderr();
+    catalog.reset();
+    const std::string err = testing::internal::GetCapturedStderr();
+    closed.set_value();
+    reader.join();
+    EXPECT_EQ(err, "Did not wait for preset list mutex; the preset records are left in memory\n");
+    EXPECT_EQ(record->name(), "Kept") << "the record the reader holds is still there";
+    // The only record: the test, as its last reader, lets go of it.
+    delete record;
 }
