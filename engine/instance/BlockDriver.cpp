@@ -257,7 +257,6 @@ void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap,
     g.fftOrder = plan_.order;
     g.sampleRate = rate;
     g.apply();
-    g.outputHopLength = g.hopLength;
 }
 
 void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)

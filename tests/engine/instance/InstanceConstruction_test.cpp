@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -308,16 +309,25 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
                         o.flagK, o.flagL, o.levelB, o.levelC, o.flagM, o.flagN, o.wordE, o.flagO, o.wordF,
                         o.flagP, o.gainE, o.flagQ, o.flagR, o.flagS, o.flagT, o.flagU));
 
+    // The geometries: frame length, hop, the hop handed on and the size exponent -1, rate -1.0,
+    // not overlapping half, no window block, window option (the pool word) 0; the ten fields
+    // lead the record, one after another, with only the weight-table link after them.
     for (StftGeometry* g : {&p.blockGeometry(), &p.planGeometry()}) {
         EXPECT_EQ(g->frameLength, -1);
-        EXPECT_EQ(g->hopLength, -1);
-        EXPECT_EQ(g->outputHopLength, -1);
+        EXPECT_EQ(g->overlapLength, -1);
+        EXPECT_EQ(g->tailLength, -1);
         EXPECT_EQ(g->fftOrder, -1);
         EXPECT_EQ(g->sampleRate, -1.0f);
         EXPECT_FALSE(g->wideOverlap);
         EXPECT_EQ(g->block, nullptr);
-        EXPECT_EQ(g->windowOption, 0);
+        EXPECT_EQ(g->pool, nullptr);
+        EXPECT_TRUE(inOrder(g->frameLength, g->overlapLength, g->tailLength, g->overlapRatio, g->fftOrder,
+                            g->sampleRate, g->wideOverlap, g->block, g->pool, g->hopLength, g->tableSet));
     }
+    EXPECT_EQ(offsetof(StftGeometry, frameLength), 0u);
+    EXPECT_EQ(offsetof(StftGeometry, hopLength), offsetof(StftGeometry, pool) + sizeof(void*));
+    EXPECT_EQ(sizeof(StftGeometry), offsetof(StftGeometry, tableSet) + sizeof(void*))
+        << "a field after the weight-table link";
 
     const DisplayCapture& d = p.displayCapture();
     EXPECT_FALSE(d.guiShown.load());
