@@ -453,9 +453,9 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     recordInputLevels(processor, n, period, decay, stereo);
 
     // Composite power of the one-minute meter that framework B's output stage feeds.
-    const MpxPowerMeter& meter = processor.powerMeter();
-    const float power = meter.level();
-    const float ratio = meter.filledShare();
+    const MpxPowerMeter* meter = processor.powerMeter();
+    const float power = meter != nullptr ? meter->level() : 0.0f;
+    const float ratio = meter != nullptr ? meter->filledShare() : 0.0f;
     state.append(kMpxPowerHistory, power * 0.25f, -1.0f, std::pow(10.0f, (1.0f - ratio) * 0.9f - 1.0f) / kMpxFillDivisor,
                  -1.0f, period);
 

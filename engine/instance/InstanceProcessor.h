@@ -216,8 +216,9 @@ public:
     // The two subcarrier band low-passes (order 14, bound to FFT context pair 0); null when one
     // could not be built in full.
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
-    // The one-minute composite power meter; framework B's output stage feeds it.
-    MpxPowerMeter& powerMeter();
+    // The one-minute meter of the composite output (null when its storage could not be had: then
+    // nothing is measured and the power history shows an empty minute).
+    MpxPowerMeter* powerMeter() { return powerMeter_.get(); }
     // The display capture's delay bank, which framework B's output stage writes and aligns.
     DelayBank& delayBank();
     // Tilt filters 0 and 1 serve the input path, 2 framework B's output; null where one could not
@@ -551,6 +552,7 @@ private:
     std::unique_ptr<StftGeometry> planGeometry_;
     AlignedPtr<FftBandFilter> scaAudioFilters_[2];
     AlignedPtr<FftLowpass> scaBandFilters_[2];
+    AlignedPtr<MpxPowerMeter> powerMeter_;
     AlignedPtr<TiltFilter> tiltFilters_[3];
     std::unique_ptr<DisplayCapture> displayCapture_;
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
