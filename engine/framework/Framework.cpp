@@ -699,7 +699,9 @@ void Framework::runChainBlock(int slot, bool threaded)
     // of the body makes it with those options.
     block.bandShape = false;
     block.emphasis = false;
+    block.composite = false;
     if (block.fmRingsWanted) {
+        block.composite = compositeMode.load(std::memory_order_relaxed);
         const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
         block.bandShape = same && spectralOptions[0].load(std::memory_order_relaxed);
         block.emphasis = same && spectralOptions[1].load(std::memory_order_relaxed);

@@ -67,6 +67,12 @@ BlockDriver::CompositeOptions BlockDriver::compositeOptionsFor(const InstancePro
     return o;
 }
 
+bool BlockDriver::compositeModeFor(const InstanceProcessor& processor)
+{
+    const auto& fm = processor.setupB().fmSettings;
+    return processor.compositeFlagA && fm.fmMode && processor.fmModesEnabled && (fm.stereoEncoder || fm.rdsEncoder);
+}
+
 void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
 {
     IoHub& hub = processor.ioHub();
@@ -299,6 +305,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
         for (int i = 0; i < 2; ++i)
             framework.emphasisTimeConstants[i].store(composite.timeConstants[i], std::memory_order_relaxed);
     }
+    framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
     processor.chainContextB().publishSettings(snapshotChainSettings(processor));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();

@@ -189,6 +189,7 @@ public:
     ChainContext& chainContextB() { return *chainContextB_; }
     ChainContext* chainContextA() { return chainContextA_.get(); }
     InstanceProcessingSetupB& setupB() { return *setupB_; }
+    const InstanceProcessingSetupB& setupB() const { return *setupB_; }
     DisplayCapture& displayCapture() { return *displayCapture_; }
     // The first input's drift resampler (built, never run in this edition: the block front end
     // does not resample; the sound-card engine corrects drift on its own side; null when its
@@ -438,6 +439,11 @@ public:
     // generated. The block's mode flags and the alternative cutoffs of the chain's low-pass follow
     // the two modes only while it is on.
     bool fmModesEnabled = false;
+    // The processor's own condition of the composite mode of framework B's composite call (the
+    // call's single-channel output at four times the base rate), beside fmModesEnabled and setup
+    // B's FM mode with its stereo or RDS coder: cleared at construction, and nothing of this
+    // edition sets it, so the composite call never runs in composite mode.
+    bool compositeFlagA = false;
     int32_t pendingBlocks = 0;
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;
