@@ -676,10 +676,21 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.input2 = nullptr;
 
     context.setThreadPool(slot, w.pool.get());
+    const FrameGeometry& g0 = w.geometry[0];
+    context.slotShapeKey[slot] = g0.order;
+    context.slotHopFrames[slot] = g0.hop;
+    context.slotBlockFrames[slot] = g0.frameSize;
+    context.slotOverlapFrames[slot] = g0.overlap;
+    context.slotOverlapFrames2[slot] = g0.overlap2;
+    context.overlapMismatch = g0.overlap2 != w.geometry[1].overlap2;
+    context.frameCount[slot] = g0.frameSize;
+    context.slotBlockDescriptors[slot] = &w.geometry[0];
+    context.channelCount = config.samplesPerFrame;
     w.pool->reset();
     if (ChainFrameBlock* frameBlock = context.slotStorage(slot).frameBlock.get()) {
         frameBlock->pool = w.pool.get();
         frameBlock->channelCount = config.samplesPerFrame;
+        frameBlock->modeFlag = context.frameFlag;
         frameBlock->frameSize = w.geometry[0].frameSize;
     }
     // The pool's reset has given back whatever the monitor held; the chain body sets the block's
