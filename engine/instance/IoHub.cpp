@@ -19,7 +19,6 @@
 
 IoHub::IoHub(int32_t instanceNumber)
 {
-    delayLine_ = allocateFloats(IoHubDefaults::kDelayLineSamples, true);
     for (int k = 0; k < kKinds; ++k) {
         fadeGain[k].store(1.0f, std::memory_order_relaxed);
         fadeStep[k].store(0.0f, std::memory_order_relaxed);
@@ -133,7 +132,7 @@ void IoHub::resetConnections()
     std::fill(std::begin(runBytes), std::end(runBytes), uint8_t{0});
     std::fill(std::begin(runCounters), std::end(runCounters), int64_t{0});
     std::fill(std::begin(runFactors), std::end(runFactors), 0.0f);
-    std::fill(delayLine_.get(), delayLine_.get() + kDelayLineSamples, 0.0f);
+    std::fill(std::begin(delayLine_), std::end(delayLine_), 0.0f);
     delayWritePosition = 0;
     resetConnectionDefaults();
 }
@@ -286,7 +285,7 @@ void IoHub::delayFmChannel(int32_t channels, float* block, int32_t commitFrames)
     // A zero length (inverting only) still passes each sample through one place: a one-frame delay.
     const int32_t ringLength = std::max(length, 1);
     const float sign = fmChannelInvert ? -1.0f : 1.0f;
-    float* ring = delayLine_.get();
+    float* ring = delayLine_;
     float* samples = block + fmDelayedChannel * kPlaneFrames;
     int32_t position = delayWritePosition;
     if (position < 0 || position >= ringLength)

@@ -4,6 +4,7 @@
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/OutputHubState.h"
 #include "audio_io/DriftResampler.h"
+#include "engine/instance/IoHubDefaults.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/ThreadPlacement.h"
 
@@ -49,7 +50,7 @@ public:
     static constexpr int kChainChars = 1023;
 
     // A hub initialised for the instance (IoHub::init). Throws std::bad_alloc (after the
-    // allocation message) when its delay line or resampler tables cannot be had.
+    // allocation message) when its resampler tables cannot be had.
     explicit IoHub(int32_t instanceNumber = 0);
     IoHub(const IoHub&) = delete;
     IoHub& operator=(const IoHub&) = delete;
@@ -246,8 +247,13 @@ public:
     int32_t initWordB = 0;
     uint8_t initBytesD[2] = {};
 
-    // The FM output's delay line (kDelayLineSamples) and its write position.
-    float* delayLine() { return delayLine_.get(); }
+    // The FM output's delay line (kDelayLineSamples, part of the hub) and its write position.
+    float* delayLine() { return delayLine_; }
+
+private:
+    float delayLine_[IoHubDefaults::kDelayLineSamples];
+
+public:
     int32_t delayWritePosition = 0;
 
     // The instance's number; the ASIO channel pair base.
@@ -282,6 +288,5 @@ private:
 
     // Deliveries between taking the engine link and letting go of it.
     std::atomic<int32_t> deliveriesInFlight_{0};
-    AlignedFloats delayLine_;
     std::atomic<int64_t> dropped_{0};
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -569,6 +570,7 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
                             &h.deviceRefreshRequest,
                             &h.reconfigurePending,
                             &h.initBytesD,
+                            h.delayLine(),
                             &h.delayWritePosition,
                             &h.instanceNumber,
                             &h.statusSpare,
@@ -579,6 +581,9 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
     for (std::size_t i = 1; i < std::size(fields); ++i)
         EXPECT_LT(reinterpret_cast<std::uintptr_t>(fields[i - 1]), reinterpret_cast<std::uintptr_t>(fields[i]))
             << "field " << i;
+    // The delay line is part of the record, between the applied copies and its write position.
+    EXPECT_EQ(reinterpret_cast<const char*>(&h.delayWritePosition) - reinterpret_cast<const char*>(h.delayLine()),
+              static_cast<std::ptrdiff_t>(IoHubDefaults::kDelayLineSamples * sizeof(float)));
 }
 
 TEST(IoHubDefaults, TheTableRowsNameTheConnections)
