@@ -5,6 +5,7 @@
 #include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/PerfCounter.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/RealFft.h"
 
@@ -53,10 +54,13 @@ ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* place
       ringSize_(std::clamp(ringSize, 2, kMaxRing)),
       slots_(std::clamp(slots, 1, kMaxSlots))
 {
+    const auto constructed = static_cast<int32_t>(processClockMs());
     for (int slot = 0; slot < kMaxSlots; ++slot)
         for (int entry = 0; entry < 2; ++entry) {
-            threadEntries[slot][entry].entryIndex = entry;
-            threadEntries[slot][entry].slotIndex = slot;
+            ThreadEntry& e = threadEntries[slot][entry];
+            e.entryIndex = entry;
+            e.slotIndex = slot;
+            std::fill(std::begin(e.failureTimes), std::end(e.failureTimes), constructed);
         }
     // Every counter unused, except the last slot's: the first block finds its predecessor done.
     for (int i = 0; i < kMaxRing; ++i)

@@ -261,7 +261,14 @@ public:
         Event wakeEvent;
         Event doneEvent;
         std::atomic<bool> running{false};
-        // The thread ended through a failure (never, for the second threads of this program).
+        // The times (process clock, ms) of the thread's last ten failures, all ten starting at the
+        // context's construction, with the failure count and the next index of the ring; and
+        // whether the thread ended through a failure. The second threads of this program only
+        // wait and answer, so none fails and these keep their start values.
+        static constexpr int kFailureTimes = 10;
+        int32_t failureCount = 0;
+        int32_t failureIndex = 0;
+        int32_t failureTimes[kFailureTimes] = {};
         bool crashed = false;
     };
 

@@ -9,6 +9,7 @@
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/PerfCounter.h"
 #include "platform/RealFft.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
 {
     for (bool frameworkB : {true, false}) {
         SCOPED_TRACE(frameworkB);
+        const int64_t before = processClockMs();
         auto context = frameworkB ? ChainContext::forFrameworkB(nullptr) : ChainContext::forFrameworkA(nullptr);
         ChainContext& c = *context;
         EXPECT_TRUE(c.hearAndDifferenceEnabled.load());
@@ -125,6 +127,12 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
                 const bool running = frameworkB && slot == 0 && entry == 1;
                 EXPECT_EQ(e.owner, running ? &c : nullptr) << slot << "/" << entry;
                 EXPECT_FALSE(e.crashed);
+                EXPECT_EQ(e.failureCount, 0);
+                EXPECT_EQ(e.failureIndex, 0);
+                for (int32_t t : e.failureTimes) {
+                    EXPECT_GE(t, static_cast<int32_t>(before)) << "the construction's time";
+                    EXPECT_EQ(t, e.failureTimes[0]);
+                }
                 EXPECT_FALSE(c.laneRestart[slot][entry]);
             }
         }
