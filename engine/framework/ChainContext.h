@@ -333,9 +333,9 @@ private:
 
 public:
     // The slot's block geometry record (its chain format), set by the chain step before every
-    // block.
+    // block. The channel count is one for all slots, which every chain thread stores.
     const FrameGeometry* slotBlockDescriptors[kMaxSlots] = {};
-    int32_t channelCount = 2;
+    std::atomic<int32_t> channelCount{2};
 
 private:
     StageEvent stageEvents[kMaxRing];
@@ -357,7 +357,7 @@ public:
     int32_t slotBlockFrames[kMaxSlots] = {};
     int32_t slotOverlapFrames[kMaxSlots] = {};
     int32_t slotOverlapFrames2[kMaxSlots] = {};
-    bool overlapMismatch = false;
+    std::atomic<bool> overlapMismatch{false};
     // Handed to each slot's frame block with every block.
     bool frameFlag = true;
     // Per thread entry: start the thread again before the slot's next block. The second threads

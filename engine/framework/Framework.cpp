@@ -682,10 +682,10 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.slotBlockFrames[slot] = g0.frameSize;
     context.slotOverlapFrames[slot] = g0.overlap;
     context.slotOverlapFrames2[slot] = g0.overlap2;
-    context.overlapMismatch = g0.overlap2 != w.geometry[1].overlap2;
+    context.overlapMismatch.store(g0.overlap2 != w.geometry[1].overlap2, std::memory_order_relaxed);
     context.frameCount[slot] = g0.frameSize;
     context.slotBlockDescriptors[slot] = &w.geometry[0];
-    context.channelCount = config.samplesPerFrame;
+    context.channelCount.store(config.samplesPerFrame, std::memory_order_relaxed);
     w.pool->reset();
     if (ChainFrameBlock* frameBlock = context.slotStorage(slot).frameBlock.get()) {
         frameBlock->pool = w.pool.get();

@@ -112,10 +112,10 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
         EXPECT_FALSE(c.twoPassActive.load());
         EXPECT_EQ(c.passOneLevel.load(), 1.0f);
         EXPECT_EQ(c.effectiveCutoff.load(), 100000.0f);
-        EXPECT_EQ(c.channelCount, 2);
+        EXPECT_EQ(c.channelCount.load(), 2);
         EXPECT_EQ(c.ndTap, nullptr);
         EXPECT_TRUE(c.frameFlag);
-        EXPECT_FALSE(c.overlapMismatch);
+        EXPECT_FALSE(c.overlapMismatch.load());
         for (int slot = 0; slot < c.slots(); ++slot) {
             EXPECT_EQ(c.frameCount[slot], 0);
             EXPECT_EQ(c.slotBlockDescriptors[slot], nullptr);

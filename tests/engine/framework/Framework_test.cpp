@@ -131,7 +131,7 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     FrameworkRig rig;
     ChainContext& c = *rig.context;
     EXPECT_TRUE(c.frameFlag);
-    EXPECT_FALSE(c.overlapMismatch);
+    EXPECT_FALSE(c.overlapMismatch.load());
     EXPECT_EQ(c.slotBlockFrames[0], 0);
     c.frameFlag = false;
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
@@ -144,9 +144,9 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     EXPECT_EQ(c.slotOverlapFrames[0], 128);
     EXPECT_EQ(c.slotOverlapFrames2[0], 128);
     EXPECT_EQ(c.slotHopFrames[0], 128);
-    EXPECT_FALSE(c.overlapMismatch);
+    EXPECT_FALSE(c.overlapMismatch.load());
     EXPECT_EQ(c.frameCount[0], 256);
-    EXPECT_EQ(c.channelCount, 1);
+    EXPECT_EQ(c.channelCount.load(), 1);
     EXPECT_EQ(c.slotBlockDescriptors[0], &g0);
     EXPECT_FALSE(c.slotStorage(0).frameBlock->modeFlag) << "the context's frame flag";
 }
