@@ -42,6 +42,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
     Framework::Links links;
     links.context = context.get();
     links.delivery = &hub;
+    MpxPowerMeter meter;
     auto framework = std::make_unique<FrameworkB>(links);
     framework->outputGain = 1.0f;
     framework->outputHub.enabled[OutputHubState::kNormalOutput] = true;
@@ -58,7 +59,8 @@ void BM_FrameworkBBlock(benchmark::State& state)
         framework->tiltEnabled = true;
         framework->provisionalTail = true;
         framework->meterGates.mpxMeterOn = true;
-        framework->mpxPowerMeter.sampleRate = rate;
+        meter.sampleRate = rate;
+        framework->powerMeter = &meter;
         framework->outputHub.enabled[OutputHubState::kFmOutput] = true;
         framework->outputHub.enabled[OutputHubState::kStreamingOutput] = true;
     }

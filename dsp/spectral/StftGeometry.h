@@ -6,13 +6,20 @@ class BigFloatSource;
 class SpectralBigfBlock;
 class StftTableSet;
 
-// The frame geometry of one short-time transform of a chain slot: frames of frameLength samples
-// that advance by hopLength, so that successive frames share overlapLength samples. A chain slot
-// keeps several (its input, chain, oversampled and output formats); the chain step refills them
-// before every block and calls apply, which keeps the window tables of the geometry current.
-// The FFT-domain blocks read the geometry and the tables of its window set.
+// The frame geometry of one short-time transform: frames of frameLength samples that advance by
+// hopLength, so that successive frames share overlapLength samples. Each chain slot keeps five
+// (its input, chain, oversampled and output formats); the chain step refills them before every
+// block and calls apply, which keeps the window tables of the geometry current. The processor's
+// block set-up keeps two more of the same record (the block and plan geometries, and framework A
+// one of its own) and fills the same fields.
 //
-// Used by one chain slot's thread only; nothing is locked.
+// The record's ten fields come first, in this order; the processor's records read some of them
+// under their own names: the second as the plan's hop, the third (a copy of the second) as the hop
+// handed on to the block descriptor, the fifth as the block-size exponent, the ninth (null in
+// their records) as the window option 0 that reaches the window set-up, and the last as the frame
+// length less the plan's hop.
+//
+// Used by one thread only (a chain slot's, or the processing thread's); nothing is locked.
 struct StftGeometry {
     // Frame length N in samples; -1 until the chain step first fills the record.
     int32_t frameLength = -1;
@@ -30,17 +37,14 @@ struct StftGeometry {
     bool wideOverlap = false;
     // The window set of this geometry (analysis and synthesis windows), or null.
     SpectralBigfBlock* block = nullptr;
-    // Where the window set-ups borrow their scratch; the slot's own pool.
+    // Where the window set-ups borrow their scratch; the slot's own pool (null in the processor's
+    // records).
     BigFloatSource* pool = nullptr;
     // frameLength - overlapLength; set by apply (-1 until then).
     int32_t hopLength = -1;
     // Beside the record's own fields: the slot's weight-table set that this geometry drives, or
     // null.
     StftTableSet* tableSet = nullptr;
-    // The hop handed on to the block descriptor; -1 until the block set-up fills the record.
-    int32_t outputHopLength = -1;
-    // Passed on to the window set-up with the record (0: the standard windows).
-    int32_t windowOption = 0;
 
     // Completes the derived fields (hop, wide-overlap flag) and rebuilds the window tables of
     // block and tableSet when their geometry changed. The slot's thread, before the block's

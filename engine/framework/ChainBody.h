@@ -43,6 +43,8 @@ struct ChainBlock {
     bool bandShape = false;
     bool emphasis = false;
     float timeConstants[2] = {};
+    // The composite call runs in composite mode (single-channel frames at four times the rate).
+    bool composite = false;
     // The section label slot: every section stores its label as it starts.
     const char** label = nullptr;
 

@@ -278,11 +278,9 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         const bool bandShape = block.bandShape && shaper != nullptr;
         const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
         OutputConversion job = conversion(0, s.samples.get());
-        // The composite flag of this call is the conjunction of two instance switches and setup
-        // B's composite bytes; the first switch is cleared by the processor's construction and
-        // nothing sets it afterwards, so the flag is always clear: no power-of-two pass ahead of
-        // the length change, no single-channel frames at four times the rate and no test tone.
-        job.composite = false;
+        // Composite mode: the power-of-two pass ahead of the length change, single-channel frames
+        // at four times the rate and the test tone.
+        job.composite = block.composite;
         if (bandShape || emphasis) {
             // With a treatment on, ring 1 takes the treated frames (the alternate output), both
             // channels of them.

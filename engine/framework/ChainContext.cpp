@@ -5,6 +5,7 @@
 #include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/PerfCounter.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/RealFft.h"
 
@@ -49,16 +50,24 @@ void ChainContext::BlockFree::operator()(VazurAzeRovede* block) const
 }
 
 ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* placements)
-    : ringSize_(std::clamp(ringSize, 2, kMaxRing)),
-      slots_(std::clamp(slots, 1, kMaxSlots)),
-      placements_(placements)
+    : threadPlacement(placements),
+      ringSize_(std::clamp(ringSize, 2, kMaxRing)),
+      slots_(std::clamp(slots, 1, kMaxSlots))
 {
+    const auto constructed = static_cast<int32_t>(processClockMs());
+    for (int slot = 0; slot < kMaxSlots; ++slot)
+        for (int entry = 0; entry < 2; ++entry) {
+            ThreadEntry& e = threadEntries[slot][entry];
+            e.entryIndex = entry;
+            e.slotIndex = slot;
+            std::fill(std::begin(e.failureTimes), std::end(e.failureTimes), constructed);
+        }
     // Every counter unused, except the last slot's: the first block finds its predecessor done.
     for (int i = 0; i < kMaxRing; ++i)
-        stage_[i].store(-1, std::memory_order_relaxed);
-    stage_[ringSize_ - 1].store(kStageDone, std::memory_order_release);
-    stageEvent_[ringSize_ - 1].set();
-    for (auto& ready : slotReady_)
+        stages[i].store(-1, std::memory_order_relaxed);
+    stages[ringSize_ - 1].store(kStageDone, std::memory_order_release);
+    stageEvents[ringSize_ - 1].set();
+    for (auto& ready : slotStarted)
         ready.store(false, std::memory_order_relaxed);
 }
 
@@ -140,37 +149,37 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
 
 void ChainContext::setBlockSlot(int thread, int ringSlot)
 {
-    blockSlot_[thread] = ((ringSlot % ringSize_) + ringSize_) % ringSize_;
+    ringPositions[thread] = ((ringSlot % ringSize_) + ringSize_) % ringSize_;
 }
 
 void ChainContext::waitThenPublish(int thread, int stage)
 {
-    const int p = blockSlot_[thread];
+    const int p = ringPositions[thread];
     const int q = previousSlot(p);
-    while (stage_[q].load(std::memory_order_acquire) <= stage) {
+    while (stages[q].load(std::memory_order_acquire) <= stage) {
         if (stageStop_.load(std::memory_order_acquire))
             throw ChainStopped();
-        stageEvent_[q].wait();
+        stageEvents[q].wait();
     }
     if (stage == kStageDone)
-        stage_[q].store(0, std::memory_order_release);
-    stage_[p].store(stage, std::memory_order_release);
-    stageEvent_[p].set();
+        stages[q].store(0, std::memory_order_release);
+    stages[p].store(stage, std::memory_order_release);
+    stageEvents[p].set();
 }
 
 void ChainContext::publishStage(int thread, int stage)
 {
-    const int p = blockSlot_[thread];
+    const int p = ringPositions[thread];
     if (stage == kStageDone)
-        stage_[previousSlot(p)].store(0, std::memory_order_release);
-    stage_[p].store(stage, std::memory_order_release);
-    stageEvent_[p].set();
+        stages[previousSlot(p)].store(0, std::memory_order_release);
+    stages[p].store(stage, std::memory_order_release);
+    stageEvents[p].set();
 }
 
 void ChainContext::runInputSection(int thread, const char*& label)
 {
     label = kInputSectionLabel;
-    SampleSetPool* pool = threadPool_[thread];
+    SampleSetPool* pool = slotPools[thread];
     waitThenPublish(thread, 4);
     // Right after the pool's reset every set is free, so this claim always succeeds; the set
     // goes back on the freed stack and the body's own first claim gets it again.
@@ -188,13 +197,13 @@ void ChainContext::requestStageStop()
     stageStop_.store(true, std::memory_order_release);
     // One waiter per event: the thread of the block after the slot's block.
     for (int i = 0; i < ringSize_; ++i)
-        stageEvent_[i].set();
+        stageEvents[i].set();
 }
 
 void ChainContext::startSecondThread(int slot)
 {
-    SecondThread& second = second_[slot];
-    if (second.thread.isStarted())
+    ThreadEntry& second = threadEntries[slot][1];
+    if (second.threadHandle.isStarted())
         return;
     const std::size_t workBytes = std::max<std::size_t>(RealFft::largestWorkBytes(), 64);
     SlotStorage fresh;
@@ -214,9 +223,10 @@ void ChainContext::startSecondThread(int slot)
     std::fill(std::begin(fresh.values), std::end(fresh.values), 0);
     fresh.framedLowpass = std::shared_ptr<FftLowpass>(new_aligned<FftLowpass>(-14, 0, 2, 0, 0), deleteLowpassBlock);
 
-    second.wake.reset();
+    second.owner = this;
+    second.wakeEvent.reset();
     second.running.store(true, std::memory_order_release);
-    if (!second.thread.start([this, slot] { secondThreadBody(slot); }, "ProcessingChain", THREAD_PRIORITY_NORMAL)) {
+    if (!second.threadHandle.start([this, slot] { secondThreadBody(slot); }, "ProcessingChain", THREAD_PRIORITY_NORMAL)) {
         second.running.store(false, std::memory_order_release);
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
                                 "second chain thread");
@@ -224,63 +234,63 @@ void ChainContext::startSecondThread(int slot)
     storage_[slot] = std::move(fresh);
     CpuPlacement placement;
     if (secondaryPlacement(slot, placement)) {
-        const ThreadHandle handle = second.thread.handle();
-        applyThreadCpuPlacement(&handle, placement, placementState_[slot][1]);
+        const ThreadHandle handle = second.threadHandle.handle();
+        applyThreadCpuPlacement(&handle, placement, affinityStates[slot][1]);
     }
 }
 
 void ChainContext::secondThreadBody(int slot)
 {
-    SecondThread& second = second_[slot];
+    ThreadEntry& second = threadEntries[slot][1];
     for (;;) {
-        second.wake.wait();
-        if (secondStop_.load(std::memory_order_acquire))
+        second.wakeEvent.wait();
+        if (stopAll.load(std::memory_order_acquire))
             break;
-        second.answer.set();
+        second.doneEvent.set();
     }
     // One more answer, so that a waiter that woke the thread on its way out is not left waiting.
-    second.answer.set();
+    second.doneEvent.set();
     second.running.store(false, std::memory_order_release);
 }
 
 void ChainContext::stopSecondThreads()
 {
-    secondStop_.store(true, std::memory_order_release);
+    stopAll.store(true, std::memory_order_release);
     for (int i = 0; i < kMaxSlots; ++i) {
-        if (!second_[i].thread.isStarted())
+        if (!threadEntries[i][1].threadHandle.isStarted())
             continue;
-        second_[i].wake.set();
-        second_[i].thread.join();
+        threadEntries[i][1].wakeEvent.set();
+        threadEntries[i][1].threadHandle.join();
     }
 }
 
 ThreadHandle ChainContext::secondThreadHandle(int slot) const
 {
-    return second_[slot].thread.handle();
+    return threadEntries[slot][1].threadHandle.handle();
 }
 
 bool ChainContext::pingSecondThread(int slot, int timeoutMs)
 {
-    if (!second_[slot].thread.isStarted())
+    if (!threadEntries[slot][1].threadHandle.isStarted())
         return false;
-    second_[slot].wake.set();
-    return second_[slot].answer.wait(timeoutMs);
+    threadEntries[slot][1].wakeEvent.set();
+    return threadEntries[slot][1].doneEvent.wait(timeoutMs);
 }
 
 bool ChainContext::mainPlacement(int slot, CpuPlacement& out) const
 {
-    if (placements_ == nullptr) {
+    if (threadPlacement == nullptr) {
         out = CpuPlacement{};
         return true;
     }
-    return placements_->placement(2 * slot, out);
+    return threadPlacement->placement(2 * slot, out);
 }
 
 bool ChainContext::secondaryPlacement(int slot, CpuPlacement& out) const
 {
-    if (placements_ == nullptr) {
+    if (threadPlacement == nullptr) {
         out = CpuPlacement{};
         return true;
     }
-    return placements_->placement(2 * slot + 1, out);
+    return threadPlacement->placement(2 * slot + 1, out);
 }

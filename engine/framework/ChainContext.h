@@ -16,6 +16,7 @@
 class CaptureBlock;
 class ChainDiffMonitor;
 class ChainFrameBlock;
+class FrameGeometry;
 class ChainStageControl;
 class FftLowpass;
 class SampleSetPool;
@@ -128,17 +129,17 @@ public:
 
     // The ring slot of the block the thread works on now.
     void setBlockSlot(int thread, int ringSlot);
-    int blockSlot(int thread) const { return blockSlot_[thread]; }
+    int blockSlot(int thread) const { return ringPositions[thread]; }
     // The last stage published in a ring slot (-1 never used, 0 free, 1..98 a section, 99 done).
-    int32_t stageCounter(int ringSlot) const { return stage_[ringSlot].load(std::memory_order_acquire); }
+    int32_t stageCounter(int ringSlot) const { return stages[ringSlot].load(std::memory_order_acquire); }
     // Waits without time-out until the previous block's counter is greater than stage (strictly),
     // then publishes stage. Throws ChainStopped when a stop is requested while it waits.
     void waitThenPublish(int thread, int stage);
     // Publishes stage without waiting; 99 also frees the previous block's counter (0).
     void publishStage(int thread, int stage);
     // The pool of the thread's chain worker; the chain step stores it at the start of every block.
-    void setThreadPool(int thread, SampleSetPool* pool) { threadPool_[thread] = pool; }
-    SampleSetPool* threadPool(int thread) const { return threadPool_[thread]; }
+    void setThreadPool(int thread, SampleSetPool* pool) { slotPools[thread] = pool; }
+    SampleSetPool* threadPool(int thread) const { return slotPools[thread]; }
     // The chain's input section: stages 4, 6, 7, 10, 11 and 12 in order, holding the set
     // "incoming" from the thread's pool between 4 and 11. label names the section the block is in.
     void runInputSection(int thread, const char*& label);
@@ -151,7 +152,7 @@ public:
     // --- per-slot storage and second thread ---
 
     // Whether the slot's storage exists and its second thread runs.
-    bool slotReady(int slot) const { return slotReady_[slot].load(std::memory_order_acquire); }
+    bool slotReady(int slot) const { return slotStarted[slot].load(std::memory_order_acquire); }
     // Builds the slot's storage and starts its second thread (normal priority), then applies the
     // slot's secondary placement to it. Allocates: off the audio path, when the framework prepares
     // the slot. Throws std::bad_alloc (after the allocation message) when its work storage cannot
@@ -160,8 +161,11 @@ public:
     void startSecondThread(int slot);
     // Marks the slot's storage ready (the framework's slot preparation does after
     // startSecondThread).
-    void markSlotReady(int slot) { slotReady_[slot].store(true, std::memory_order_release); }
+    void markSlotReady(int slot) { slotStarted[slot].store(true, std::memory_order_release); }
     SlotStorage& slotStorage(int slot) { return storage_[slot]; }
+    // A thread entry of the slot: 0 its chain thread, 1 its second thread.
+    struct ThreadEntry;
+    const ThreadEntry& threadEntry(int slot, int entry) const { return threadEntries[slot][entry]; }
     // The slot's second thread (an invalid handle while none runs).
     ThreadHandle secondThreadHandle(int slot) const;
     // Wakes the slot's second thread and waits at most timeoutMs for its answer; true when it
@@ -172,23 +176,10 @@ public:
     // none could be read now. And the state of what was last applied to each of its two threads.
     bool mainPlacement(int slot, CpuPlacement& out) const;
     bool secondaryPlacement(int slot, CpuPlacement& out) const;
-    CpuPlacementState& mainPlacementState(int slot) { return placementState_[slot][0]; }
-    CpuPlacementState& secondaryPlacementState(int slot) { return placementState_[slot][1]; }
+    CpuPlacementState& mainPlacementState(int slot) { return affinityStates[slot][0]; }
+    CpuPlacementState& secondaryPlacementState(int slot) { return affinityStates[slot][1]; }
 
-    // Stage selection of the chain bodies (processing setup B's record; may be null) and the
-    // limit switch the chain step copies into it every block.
-    ChainStageControl* stageControl = nullptr;
-    bool limitSwitch = true;
 
-    // Read by the chain and collect steps: either request keeps framework B's FM-rate rings (0
-    // and 1) gathered while the FM output is off (they would feed the meter and the displays).
-    // Nothing in the program asks for that: no setting or display requests the FM rings apart
-    // from the FM output, so the block snapshot writes no value here, both stay clear, and the
-    // FM rings follow the FM output's switch alone.
-    std::atomic<bool> fmRingRequests[2] = {};
-    // The chain's auxiliary stage runs for the block, and the frames of delay it adds.
-    std::atomic<bool> auxStageActive{false};
-    std::atomic<int32_t> auxStageLatency{0};
 
     // --- framework B's links, shared blocks and published values ---
 
@@ -204,8 +195,6 @@ public:
     // block that cannot be had is left null as in initFrameworkB.
     void initFrameworkA(const FrameworkBLinks& links);
 
-    // The user's low-pass settings the chain reads every block (null before initFrameworkB).
-    LowpassSettings* lowpassSettings = nullptr;
     FftLowpass* prEtcLowpass() const { return prEtcLowpass_.get(); }
     FftLowpass* lpEtcLowpass() const { return lpEtcLowpass_.get(); }
     FftLowpass* lpEtcLowpass2() const { return lpEtcLowpass2_.get(); }
@@ -216,16 +205,15 @@ public:
     // What every slot's chain body shares: the four stage low-passes, the sender and the capture
     // taps (filled by initFrameworkB; all null before).
     const ZidudShared& zidudShared() const { return zidudShared_; }
-    // The capture taps the chain writes (null: no tap).
-    CaptureBlock* ndTap = nullptr;
-    CaptureBlock* outputTaps[2] = {};
-    CaptureBlock* inputTaps[2] = {};
-    CaptureBlock* lowpassTaps[3][2] = {};
 
     // The snapshot side publishes the chain settings of the next blocks; the launcher takes a
     // copy when it hands a block over (false, out unchanged, in the rare case that publishes kept
     // overlapping the copy: the step keeps its last copy).
-    void publishSettings(const ChainSettings& settings) { settings_.store(settings); }
+    void publishSettings(const ChainSettings& settings)
+    {
+        hearAndDifferenceEnabled.store(settings.diffListening, std::memory_order_relaxed);
+        settings_.store(settings);
+    }
     bool readSettings(ChainSettings& out) const { return settings_.tryLoad(out); }
 
     // Where the frames queued for the next block came from: the submitting thread notes every
@@ -243,12 +231,82 @@ public:
         return any;
     }
 
-    // Values the chain publishes for the rest of the instance (written by the chain step,
-    // read without a lock by the block set-up, the I/O exchange and the settings pages).
-    // The low-pass cutoff of the block that entered the chain last (100000: none), stored as it
-    // enters.
-    std::atomic<float> effectiveCutoff{100000.0f};
+
+private:
+    // A block waits for its predecessor's stages, which the other chain threads publish a few
+    // microseconds apart: the waits watch the signal briefly before they sleep.
+    struct StageEvent : Event {
+        StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::SpinThenSleep) {}
+    };
+
+    struct BlockFree {
+        void operator()(FftLowpass* block) const;
+        void operator()(VazurAzeRovede* block) const;
+    };
+
+    int previousSlot(int ringSlot) const { return ringSlot == 0 ? ringSize_ - 1 : ringSlot - 1; }
+    void secondThreadBody(int slot);
+    void stopSecondThreads();
+
+public:
+    // A thread of a chain slot, each on its own 64-byte boundary: entry 0 stands for the slot's
+    // chain thread (it needs no thread or events here), entry 1 is its second thread, which only
+    // answers its wake event.
+    struct alignas(64) ThreadEntry {
+        // The context, once the thread is started.
+        ChainContext* owner = nullptr;
+        int32_t entryIndex = 0;
+        int32_t slotIndex = 0;
+        CSimpleThread threadHandle;
+        Event wakeEvent;
+        Event doneEvent;
+        std::atomic<bool> running{false};
+        // The times (process clock, ms) of the thread's last ten failures, all ten starting at the
+        // context's construction, with the failure count and the next index of the ring; and
+        // whether the thread ended through a failure. The second threads of this program only
+        // wait and answer, so none fails and these keep their start values.
+        static constexpr int kFailureTimes = 10;
+        int32_t failureCount = 0;
+        int32_t failureIndex = 0;
+        int32_t failureTimes[kFailureTimes] = {};
+        bool crashed = false;
+    };
+
+    // --- the record, in its order (arrays per slot are sized for the largest framework) ---
+
+    // Frames per channel of the slot's current block and (below) the channels in its buffers:
+    // the chain step sets them before every block.
+    int32_t frameCount[kMaxSlots] = {};
+    // The context's copy of the Hear and Difference switch, refreshed with every settings publish.
+    std::atomic<bool> hearAndDifferenceEnabled{true};
+
+private:
+    // Per slot: the two FFT work pairs (scratch area and transform work buffers), the difference
+    // monitor and the two C/L low-pass blocks, made by startSecondThread.
+    SlotStorage storage_[kMaxSlots];
+    // The chain's settings for the next blocks (bypass, mode, switches, gains), one whole record.
+    SeqlockValue<ChainSettings> settings_;
+    std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_;
+
+public:
+    // The user's low-pass settings the chain reads every block (null before initFrameworkB).
+    LowpassSettings* lowpassSettings = nullptr;
+
+private:
+    std::unique_ptr<VazurAzeRovede, BlockFree> rdsSender_;
+    std::unique_ptr<FftLowpass, BlockFree> lpEtcLowpass2_, lp2EtcLowpass_;
+
+public:
+    // Values the chain publishes for the rest of the instance (written by the chain step, read
+    // without a lock by the block set-up, the I/O exchange and the settings pages).
     std::atomic<bool> modeSixActive{false};
+
+private:
+    ThreadEntry threadEntries[kMaxSlots][2];
+    // Set by the teardown: ends every second thread.
+    std::atomic<bool> stopAll{false};
+
+public:
     // The block that entered the chain last runs two passes (stored as it enters); the last block
     // ran more than one output pass.
     std::atomic<bool> twoPassActive{false};
@@ -258,47 +316,71 @@ public:
     // edition (none of the monitor's histories, levels or warnings depends on the first pass's
     // share), so nothing reads it yet.
     std::atomic<float> passOneLevel{1.0f};
+    // The low-pass cutoff of the block that entered the chain last (100000: none), stored as it
+    // enters.
+    std::atomic<float> effectiveCutoff{100000.0f};
+    // The capture taps the chain writes (null: no tap).
+    CaptureBlock* ndTap = nullptr;
+    CaptureBlock* outputTaps[2] = {};
+    CaptureBlock* inputTaps[2] = {};
+    CaptureBlock* lowpassTaps[3][2] = {};
 
 private:
-    struct SecondThread {
-        CSimpleThread thread;
-        Event wake;
-        Event answer;
-        std::atomic<bool> running{false};
-    };
+    // What was last applied to each thread entry's placement (index slot, entry).
+    CpuPlacementState affinityStates[kMaxSlots][2];
+    // The pool of each slot's chain worker, set by the chain step at the start of every block.
+    SampleSetPool* slotPools[kMaxSlots] = {};
 
-    // A block waits for its predecessor's stages, which the other chain threads publish a few
-    // microseconds apart: the waits watch the signal briefly before they sleep.
-    struct StageEvent : Event {
-        StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::SpinThenSleep) {}
-    };
+public:
+    // The slot's block geometry record (its chain format), set by the chain step before every
+    // block. The channel count is one for all slots, which every chain thread stores.
+    const FrameGeometry* slotBlockDescriptors[kMaxSlots] = {};
+    std::atomic<int32_t> channelCount{2};
 
-    int previousSlot(int ringSlot) const { return ringSlot == 0 ? ringSize_ - 1 : ringSlot - 1; }
-    void secondThreadBody(int slot);
-    void stopSecondThreads();
+private:
+    StageEvent stageEvents[kMaxRing];
+    int ringPositions[kMaxSlots] = {};
+    std::atomic<int32_t> stages[kMaxRing];
+    // The instance's committed placement table (two entries per slot), may be null.
+    const PlacementSource* threadPlacement;
+    std::atomic<bool> slotStarted[kMaxSlots];
 
+public:
+    // Stage selection of the chain bodies (processing setup B's record; may be null) and the
+    // limit switch the chain step copies into it every block.
+    ChainStageControl* stageControl = nullptr;
+    // The chain step's copies of each slot's stage-0 geometry (its order, hop, frame and two
+    // overlap lengths), written before every block, and whether the second overlaps of stages 0
+    // and 1 differ (one for all slots).
+    int32_t slotShapeKey[kMaxSlots] = {};
+    int32_t slotHopFrames[kMaxSlots] = {};
+    int32_t slotBlockFrames[kMaxSlots] = {};
+    int32_t slotOverlapFrames[kMaxSlots] = {};
+    int32_t slotOverlapFrames2[kMaxSlots] = {};
+    std::atomic<bool> overlapMismatch{false};
+    // Handed to each slot's frame block with every block.
+    bool frameFlag = true;
+    // Per thread entry: start the thread again before the slot's next block. The second threads
+    // of this program only wait and answer, so none ends early and nothing sets a request.
+    bool laneRestart[kMaxSlots][2] = {};
+
+    // --- beside the record ---
+
+    bool limitSwitch = true;
+    // Read by the chain and collect steps: either request keeps framework B's FM-rate rings (0
+    // and 1) gathered while the FM output is off (they would feed the meter and the displays).
+    // Nothing in the program asks for that: no setting or display requests the FM rings apart
+    // from the FM output, so the block snapshot writes no value here, both stay clear, and the
+    // FM rings follow the FM output's switch alone.
+    std::atomic<bool> fmRingRequests[2] = {};
+    // The chain's auxiliary stage runs for the block, and the frames of delay it adds.
+    std::atomic<bool> auxStageActive{false};
+    std::atomic<int32_t> auxStageLatency{0};
+
+private:
     const int ringSize_;
     const int slots_;
-    const PlacementSource* placements_;
-    std::atomic<int32_t> stage_[kMaxRing];
-    StageEvent stageEvent_[kMaxRing];
-    int blockSlot_[kMaxSlots] = {};
-    SampleSetPool* threadPool_[kMaxSlots] = {};
     std::atomic<bool> stageStop_{false};
-
-    struct BlockFree {
-        void operator()(FftLowpass* block) const;
-        void operator()(VazurAzeRovede* block) const;
-    };
-    std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_, lpEtcLowpass2_, lp2EtcLowpass_;
-    std::unique_ptr<VazurAzeRovede, BlockFree> rdsSender_;
-    SeqlockValue<ChainSettings> settings_;
     bool substituteNoted_ = false;
     ZidudShared zidudShared_;
-
-    std::atomic<bool> secondStop_{false};
-    std::atomic<bool> slotReady_[kMaxSlots];
-    SlotStorage storage_[kMaxSlots];
-    SecondThread second_[kMaxSlots];
-    CpuPlacementState placementState_[kMaxSlots][2];
 };

@@ -274,11 +274,12 @@ void CollectOutputStage::feedFmDelays()
 void CollectOutputStage::measureFmFeed()
 {
     MpxMeterGates& gates = fw_.meterGates;
-    MpxPowerMeter& meter = fw_.mpxPowerMeter;
+    MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
     if (!gates.mpxMeterOn.load(std::memory_order_relaxed)) {
         gates.mpxMeterAltRateLatch.store(gates.mpxMeterAltRate.load(std::memory_order_relaxed),
                                          std::memory_order_relaxed);
-        meter.reset();
+        if (meter != nullptr)
+            meter->reset();
         return;
     }
     if (!gates.streamMeterBlocked.load(std::memory_order_relaxed) && gates.streamMeterSelect.load(std::memory_order_relaxed)
@@ -286,7 +287,8 @@ void CollectOutputStage::measureFmFeed()
         figures_.meterDeferred = true;
         return;
     }
-    meter.addSamples(scratch(0), figures_.fmDue);
+    if (meter != nullptr)
+        meter->addSamples(scratch(0), figures_.fmDue);
 }
 
 void CollectOutputStage::applyFmAlternate()
@@ -423,8 +425,9 @@ void CollectOutputStage::streamingFeed()
         return;
     copyFromRing(fw_.outputRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
                  sb.subChannels);
-    if (figures_.meterDeferred)
-        fw_.mpxPowerMeter.addSamples(scratch(0), due);
+    MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
+    if (figures_.meterDeferred && meter != nullptr)
+        meter->addSamples(scratch(0), due);
 }
 
 void CollectOutputStage::feedStreamingDelays()

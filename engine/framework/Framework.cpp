@@ -676,10 +676,21 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.input2 = nullptr;
 
     context.setThreadPool(slot, w.pool.get());
+    const FrameGeometry& g0 = w.geometry[0];
+    context.slotShapeKey[slot] = g0.order;
+    context.slotHopFrames[slot] = g0.hop;
+    context.slotBlockFrames[slot] = g0.frameSize;
+    context.slotOverlapFrames[slot] = g0.overlap;
+    context.slotOverlapFrames2[slot] = g0.overlap2;
+    context.overlapMismatch.store(g0.overlap2 != w.geometry[1].overlap2, std::memory_order_relaxed);
+    context.frameCount[slot] = g0.frameSize;
+    context.slotBlockDescriptors[slot] = &w.geometry[0];
+    context.channelCount.store(config.samplesPerFrame, std::memory_order_relaxed);
     w.pool->reset();
     if (ChainFrameBlock* frameBlock = context.slotStorage(slot).frameBlock.get()) {
         frameBlock->pool = w.pool.get();
         frameBlock->channelCount = config.samplesPerFrame;
+        frameBlock->modeFlag = context.frameFlag;
         frameBlock->frameSize = w.geometry[0].frameSize;
     }
     // The pool's reset has given back whatever the monitor held; the chain body sets the block's
@@ -699,7 +710,9 @@ void Framework::runChainBlock(int slot, bool threaded)
     // of the body makes it with those options.
     block.bandShape = false;
     block.emphasis = false;
+    block.composite = false;
     if (block.fmRingsWanted) {
+        block.composite = compositeMode.load(std::memory_order_relaxed);
         const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
         block.bandShape = same && spectralOptions[0].load(std::memory_order_relaxed);
         block.emphasis = same && spectralOptions[1].load(std::memory_order_relaxed);

@@ -221,6 +221,8 @@ public:
     // The time constants (microseconds, 0: off) of framework B's two emphasis curves, written into
     // the curves just before the composite call. Written once per block by the block set-up.
     std::atomic<float> emphasisTimeConstants[2] = {};
+    // The composite call runs in composite mode (written once per block by the block set-up).
+    std::atomic<bool> compositeMode{false};
     // The alternate composite output of slot s was valid for its last collected block.
     bool fmAltReady(int slot) const { return slot_[slot].fmAltReady.load(std::memory_order_acquire); }
 

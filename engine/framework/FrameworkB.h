@@ -96,9 +96,10 @@ public:
     // only ever called with that width, so the scale reaches no sample: it is an output-side
     // figure, not a gain on the incoming block. Its one reader is the level history's range peak.
     std::atomic<float> returnGain{1.0f};
-    // The one-minute mean-square meter of the composite output; the block preparation sets its
-    // sampleRate, the instance reads its level.
-    MpxPowerMeter mpxPowerMeter;
+    // The instance's one-minute mean-square meter of the composite output, which the output
+    // stage feeds: the instance owns it (and keeps it until the framework has stopped), sets its
+    // sampleRate in the block preparation and reads its level. Null: nothing is measured.
+    std::atomic<MpxPowerMeter*> powerMeter{nullptr};
     MpxMeterGates meterGates;
 
     // --- the I/O hub's side ---

@@ -18,8 +18,9 @@
 // thread while the meter runs (each is one atomic value).
 //
 // A frame block of the family, so that it resets as the others do; it uses none of the base's
-// frame geometry (its own sampleRate is the rate it measures at). It lives in framework B beside
-// the output stage that feeds it, and the processor hands it out as its meter (powerMeter).
+// frame geometry (its own sampleRate is the rate it measures at). The instance processor owns it
+// (64-byte aligned, made while the instance is built and deleted with it) and links it to the
+// output stage of framework B that feeds it.
 class MpxPowerMeter : public FftFrameBlock {
 public:
     static constexpr int32_t kRingCapacity = 11250;

@@ -67,6 +67,12 @@ BlockDriver::CompositeOptions BlockDriver::compositeOptionsFor(const InstancePro
     return o;
 }
 
+bool BlockDriver::compositeModeFor(const InstanceProcessor& processor)
+{
+    const auto& fm = processor.setupB().fmSettings;
+    return processor.compositeFlagA && fm.fmMode && processor.fmModesEnabled && (fm.stereoEncoder || fm.rdsEncoder);
+}
+
 void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
 {
     IoHub& hub = processor.ioHub();
@@ -257,7 +263,6 @@ void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap,
     g.fftOrder = plan_.order;
     g.sampleRate = rate;
     g.apply();
-    g.outputHopLength = g.hopLength;
 }
 
 void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
@@ -300,6 +305,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
         for (int i = 0; i < 2; ++i)
             framework.emphasisTimeConstants[i].store(composite.timeConstants[i], std::memory_order_relaxed);
     }
+    framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
     processor.chainContextB().publishSettings(snapshotChainSettings(processor));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();
@@ -454,9 +460,9 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     recordInputLevels(processor, n, period, decay, stereo);
 
     // Composite power of the one-minute meter that framework B's output stage feeds.
-    const MpxPowerMeter& meter = processor.powerMeter();
-    const float power = meter.level();
-    const float ratio = meter.filledShare();
+    const MpxPowerMeter* meter = processor.powerMeter();
+    const float power = meter != nullptr ? meter->level() : 0.0f;
+    const float ratio = meter != nullptr ? meter->filledShare() : 0.0f;
     state.append(kMpxPowerHistory, power * 0.25f, -1.0f, std::pow(10.0f, (1.0f - ratio) * 0.9f - 1.0f) / kMpxFillDivisor,
                  -1.0f, period);
 

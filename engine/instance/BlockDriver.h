@@ -81,6 +81,10 @@ public:
         float timeConstants[2] = {};
     };
     static CompositeOptions compositeOptionsFor(const InstanceProcessor& processor, const CrossThreadSettings& cross);
+    // Whether framework B's composite call runs in composite mode: the processor's compositeFlagA,
+    // setup B's FM mode with the processor's switch for it (fmModesEnabled), and its stereo or RDS
+    // coder, all together.
+    static bool compositeModeFor(const InstanceProcessor& processor);
 
     // Framework B's output source (what the host gets back and the normal output carries) for
     // the host return target: 2 (processed) while no target is set; targets 0 "Silence" and

@@ -86,8 +86,8 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // The first high-frequency reconstruction record: its switch while the processor lets it
     // through, and its place; the skip bytes start cleared with the record.
     const auto& highs = const_cast<InstanceProcessor&>(p).setupB().levelBlockA;
-    s.highsStageOn = p.highsStageGate && highs.enabled;
-    s.highsStageLocation = highs.countB;
+    s.highsStageOn = p.highsStageGate && highs.on;
+    s.highsStageLocation = highs.location;
     for (bool& skip : s.slotSkip)
         skip = false;
     return s;

@@ -305,9 +305,9 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     for (SourcedBlock* s : {&sourcedBlock1, &sourcedBlockA, &sourcedBlockC, &sourcedBlockD, &sourcedBlockE,
                             &sourcedBlockF})
         s->initPart05();
-    levelBlockA.initPart11(levelBlockA.flagA, levelBlockA.flagB);
-    levelBlockB.initPart11(levelBlockB.flagA, levelBlockB.flagB);
-    levelBlockC.initPart11(levelBlockC.flagA, levelBlockC.flagB);
+    levelBlockA.initPart11(levelBlockA.variantA, levelBlockA.variantB);
+    levelBlockB.initPart11(levelBlockB.variantA, levelBlockB.variantB);
+    levelBlockC.initPart11(levelBlockC.variantA, levelBlockC.variantB);
 
     fmSettings = FmSection{};
     lateTableA.clearHistory();

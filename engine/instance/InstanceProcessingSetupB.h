@@ -452,7 +452,7 @@ public:
     alignas(64) GainTable pairTable;
     alignas(64) NineBandBand sourceTableC;
     alignas(64) SourcedBlock sourcedBlockC;
-    alignas(64) AnalysisBlock levelBlockA;
+    alignas(64) AbsoluteHighsParams levelBlockA;
     struct alignas(64) LevelAuxRecord {
         bool enabled = false;
         bool flag = false;
@@ -467,8 +467,8 @@ public:
         bool switchC = false;
         int32_t count = 2;
     } levelAux;
-    alignas(64) AnalysisBlock levelBlockB;
-    alignas(64) AnalysisBlock levelBlockC;
+    alignas(64) AbsoluteHighsParams levelBlockB;
+    alignas(64) AbsoluteHighsParams levelBlockC;
     // The composite band shaper's settings: gains 1.0, rotations 0.0, mode and band select 0.
     alignas(64) MpxBandSettings bandShaper;
     alignas(64) TableBlock emphasisTable;

@@ -276,6 +276,10 @@ void InstanceProcessor::buildFilterBlocks()
         }
         filter->attachContext(fftContext_[0]);
     }
+    // The meter that framework B's output stage feeds; without it (after the allocation message)
+    // nothing is measured.
+    powerMeter_.reset(new_aligned<MpxPowerMeter>());
+    frameworkB_->powerMeter.store(powerMeter_.get(), std::memory_order_release);
     timerRecord_ = std::make_unique<BlockTimerRecord>();
     // A tilt filter that could not be had is left null (after the allocation message): its path
     // passes untilted.
@@ -383,6 +387,8 @@ InstanceProcessor::~InstanceProcessor()
     chainContextB_.reset();
     chainContextA_.reset();
     networkAdapters_.reset();
+    frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
+    powerMeter_.reset();
     for (auto& filter : tiltFilters_)
         filter.reset();
     blockGeometry_.reset();
@@ -426,11 +432,6 @@ int32_t InstanceProcessor::networkAdapterCount()
 NetworkAdapterAddress InstanceProcessor::networkAdapterEntry(int32_t index)
 {
     return networkAdapters_->entry(index);
-}
-
-MpxPowerMeter& InstanceProcessor::powerMeter()
-{
-    return frameworkB_->mpxPowerMeter;
 }
 
 DelayBank& InstanceProcessor::delayBank()

@@ -189,6 +189,7 @@ public:
     ChainContext& chainContextB() { return *chainContextB_; }
     ChainContext* chainContextA() { return chainContextA_.get(); }
     InstanceProcessingSetupB& setupB() { return *setupB_; }
+    const InstanceProcessingSetupB& setupB() const { return *setupB_; }
     DisplayCapture& displayCapture() { return *displayCapture_; }
     // The first input's drift resampler (built, never run in this edition: the block front end
     // does not resample; the sound-card engine corrects drift on its own side; null when its
@@ -216,8 +217,9 @@ public:
     // The two subcarrier band low-passes (order 14, bound to FFT context pair 0); null when one
     // could not be built in full.
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
-    // The one-minute composite power meter; framework B's output stage feeds it.
-    MpxPowerMeter& powerMeter();
+    // The one-minute meter of the composite output (null when its storage could not be had: then
+    // nothing is measured and the power history shows an empty minute).
+    MpxPowerMeter* powerMeter() { return powerMeter_.get(); }
     // The display capture's delay bank, which framework B's output stage writes and aligns.
     DelayBank& delayBank();
     // Tilt filters 0 and 1 serve the input path, 2 framework B's output; null where one could not
@@ -437,6 +439,11 @@ public:
     // generated. The block's mode flags and the alternative cutoffs of the chain's low-pass follow
     // the two modes only while it is on.
     bool fmModesEnabled = false;
+    // The processor's own condition of the composite mode of framework B's composite call (the
+    // call's single-channel output at four times the base rate), beside fmModesEnabled and setup
+    // B's FM mode with its stereo or RDS coder: cleared at construction, and nothing of this
+    // edition sets it, so the composite call never runs in composite mode.
+    bool compositeFlagA = false;
     int32_t pendingBlocks = 0;
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;
@@ -551,6 +558,7 @@ private:
     std::unique_ptr<StftGeometry> planGeometry_;
     AlignedPtr<FftBandFilter> scaAudioFilters_[2];
     AlignedPtr<FftLowpass> scaBandFilters_[2];
+    AlignedPtr<MpxPowerMeter> powerMeter_;
     AlignedPtr<TiltFilter> tiltFilters_[3];
     std::unique_ptr<DisplayCapture> displayCapture_;
     std::unique_ptr<NetworkAdapterList> networkAdapters_;

@@ -19,7 +19,6 @@
 
 IoHub::IoHub(int32_t instanceNumber)
 {
-    delayLine_ = allocateFloats(IoHubDefaults::kDelayLineSamples, true);
     for (int k = 0; k < kKinds; ++k) {
         fadeGain[k].store(1.0f, std::memory_order_relaxed);
         fadeStep[k].store(0.0f, std::memory_order_relaxed);
@@ -41,7 +40,17 @@ void IoHub::init(int32_t number)
     breakAwayWarning.store(false, std::memory_order_relaxed);
     slowFadePending.store(false, std::memory_order_relaxed);
     reconfigurePending.store(false, std::memory_order_relaxed);
-    initState = InitState{};
+    statusSpare = 0;
+    std::fill(std::begin(activeSpare), std::end(activeSpare), uint8_t{0});
+    initByteA = 0;
+    initValueA = 0.0f;
+    initByteB = 1;
+    outputTargets = nullptr;
+    initWordA = -1;
+    initCounterA = 0;
+    initByteC = 0;
+    initWordB = 0;
+    std::fill(std::begin(initBytesD), std::end(initBytesD), uint8_t{0});
     instanceNumber = number;
     engineInstanceIndex = 0;
     inputPlacement = nullptr;
@@ -97,7 +106,11 @@ void IoHub::resetConnections()
         if (row.separateGain != kKeepFlag)
             separateGain[k] = row.separateGain != 0;
         connectionBufferMs[k].store(row.bufferSeconds, std::memory_order_relaxed);
-        stream[k] = StreamParameters{};
+        streamParam1[k] = streamParam2[k] = streamParam3[k] = streamParam4[k] = streamParam5[k] = -1;
+        streamLevel[k] = -1.0f;
+        for (char* text : {streamTextA[k], streamTextB[k], streamTextC[k], streamTextD[k], streamTextE[k], streamTextF[k]})
+            text[0] = '\0';
+        streamFlagA[k] = streamFlagB[k] = false;
         streamExtraFlag[k] = 0;
         deviceId[k] = kResetDeviceId;
         autoRestart[k].store(false, std::memory_order_relaxed);
@@ -119,7 +132,7 @@ void IoHub::resetConnections()
     std::fill(std::begin(runBytes), std::end(runBytes), uint8_t{0});
     std::fill(std::begin(runCounters), std::end(runCounters), int64_t{0});
     std::fill(std::begin(runFactors), std::end(runFactors), 0.0f);
-    std::fill(delayLine_.get(), delayLine_.get() + kDelayLineSamples, 0.0f);
+    std::fill(std::begin(delayLine_), std::end(delayLine_), 0.0f);
     delayWritePosition = 0;
     resetConnectionDefaults();
 }
@@ -149,11 +162,12 @@ void IoHub::resetConnectionDefaults()
     }
     // The streaming output: its connection type and parameters.
     deviceClass[5] = kConnections[5].deviceClass;
-    StreamParameters& s = stream[5];
-    std::copy(std::begin(kStreamingParams), std::end(kStreamingParams), s.params);
-    std::snprintf(s.textC, sizeof s.textC, "%s", kStreamingText);
-    s.flagA = kStreamingFlags[0];
-    s.flagB = kStreamingFlags[1];
+    int32_t* const params[5] = {streamParam1, streamParam2, streamParam3, streamParam4, streamParam5};
+    for (int i = 0; i < 5; ++i)
+        params[i][5] = kStreamingParams[i];
+    std::snprintf(streamTextC[5], sizeof streamTextC[5], "%s", kStreamingText);
+    streamFlagA[5] = kStreamingFlags[0];
+    streamFlagB[5] = kStreamingFlags[1];
     streamUntouchedA[5] = kStreamingUntouched[0];
     streamUntouchedFlag[5] = static_cast<uint8_t>(kStreamingUntouched[1]);
     streamUntouchedB[5] = kStreamingUntouched[2];
@@ -271,7 +285,7 @@ void IoHub::delayFmChannel(int32_t channels, float* block, int32_t commitFrames)
     // A zero length (inverting only) still passes each sample through one place: a one-frame delay.
     const int32_t ringLength = std::max(length, 1);
     const float sign = fmChannelInvert ? -1.0f : 1.0f;
-    float* ring = delayLine_.get();
+    float* ring = delayLine_;
     float* samples = block + fmDelayedChannel * kPlaneFrames;
     int32_t position = delayWritePosition;
     if (position < 0 || position >= ringLength)

@@ -4,6 +4,7 @@
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/OutputHubState.h"
 #include "audio_io/DriftResampler.h"
+#include "engine/instance/IoHubDefaults.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/ThreadPlacement.h"
 
@@ -48,22 +49,8 @@ public:
     static constexpr int kHostApis = 4;  // MME, DirectSound, WASAPI, Kernel Streaming
     static constexpr int kChainChars = 1023;
 
-    // The connection parameters the engine watches per connection (a change reopens it).
-    struct StreamParameters {
-        int32_t params[5] = {-1, -1, -1, -1, -1};
-        float level = -1.0f;
-        char textA[65] = {};
-        char textB[257] = {};
-        char textC[65] = {};
-        char textD[65] = {};
-        bool flagA = false;
-        bool flagB = false;
-        char textE[129] = {};
-        char textF[129] = {};
-    };
-
     // A hub initialised for the instance (IoHub::init). Throws std::bad_alloc (after the
-    // allocation message) when its delay line or resampler tables cannot be had.
+    // allocation message) when its resampler tables cannot be had.
     explicit IoHub(int32_t instanceNumber = 0);
     IoHub(const IoHub&) = delete;
     IoHub& operator=(const IoHub&) = delete;
@@ -118,7 +105,9 @@ public:
     // Blocks dropped because the engine mutex was not had in time.
     int64_t droppedBlocks() const { return dropped_.load(std::memory_order_relaxed); }
 
-    // --- wanted configuration (the settings; the commit writes the atomics) ---
+    // The hub's fields follow in the record's order: wanted values and the engine's applied copies
+    // interleaved as the record has them, then the resampler, the run-time state, the remaining
+    // applied copies, the FM delay line, the instance number and the status bytes.
 
     // When set, the engine takes each connection's ASIO channels from alternativeAsioChannels;
     // every settings commit clears it.
@@ -138,6 +127,17 @@ public:
     int32_t connectionParameter[kKinds] = {};
     // The engine runs a wanted connection only while it is allowed.
     std::atomic<bool> connectionAllowed[kKinds];
+    // The connection runs (wanted and allowed); written by the engine. Four spare bytes follow.
+    std::atomic<bool> active[kKinds];
+    uint8_t activeSpare[4] = {};
+    // The engine's copies of the connection parameter, block-size overrule, block size, latency,
+    // ASIO driver and ASIO block size (-1: not applied yet).
+    int32_t appliedConnectionParameter[kKinds] = {};
+    int32_t appliedBlockSizeOverrule[kKinds] = {};
+    int32_t appliedBlockSize[kKinds] = {};
+    float appliedLatency[kKinds] = {};
+    int32_t appliedAsioDevice = -1;
+    int32_t appliedAsioBlockSize = -1;
     // Output volume as a factor (the first gain of a delivered block; the commit writes position
     // 4, the collect threads read it per block), its second gain, and the switch that gives
     // channel 1 the second gain.
@@ -146,64 +146,58 @@ public:
     bool separateGain[kKinds] = {};
     // Output buffer size in seconds; the commit writes positions 0, 4 and 1 (never negative).
     std::atomic<float> connectionBufferMs[kKinds];
-    // The connection parameters the engine watches.
-    StreamParameters stream[kKinds];
+    // The connection's stream parameters, which the engine compares with its applied copies: the
+    // first group, the group the reset leaves alone, the second group (the reset gives every
+    // float -1.0, integer -1, byte 0 and empties every text), and one more byte array.
+    int32_t streamParam1[kKinds] = {};
+    int32_t streamParam2[kKinds] = {};
     int32_t streamUntouchedA[kKinds] = {};
     uint8_t streamUntouchedFlag[kKinds] = {};
     int32_t streamUntouchedB[kKinds] = {};
+    float streamLevel[kKinds] = {};
+    int32_t streamParam3[kKinds] = {};
+    int32_t streamParam4[kKinds] = {};
+    char streamTextA[kKinds][65] = {};
+    int32_t streamParam5[kKinds] = {};
+    char streamTextB[kKinds][257] = {};
+    char streamTextC[kKinds][65] = {};
+    char streamTextD[kKinds][65] = {};
+    bool streamFlagA[kKinds] = {};
+    bool streamFlagB[kKinds] = {};
+    char streamTextE[kKinds][129] = {};
+    char streamTextF[kKinds][129] = {};
     uint8_t streamExtraFlag[kKinds] = {};
+    // The engine opens a connection only while its open flag is set and it is in use.
+    bool connectionOpen[kKinds] = {};
     // Class of the selected device id: 1 for -200000, 3 for -300000 .. -200001, 4 for -400000,
     // 5 for -500000, else 0.
     int32_t deviceClass[kKinds] = {};
+    // The class with which the engine last opened each connection (bufferFill's status code).
+    std::atomic<int32_t> ioState[kKinds];
     // The selected device: an entry of the device lists or a special id (-200000 "ASIO").
     int32_t deviceId[kKinds] = {};
     int32_t sampleRate[kKinds] = {};
-    // The engine opens a connection only while its open flag is set and it is in use.
-    bool connectionOpen[kKinds] = {};
-    // The stream-output chains (VLC --sout strings).
+    // The stream-output chains (VLC --sout strings), and the engine's applied copies of them.
     char streamChain[kKinds][kChainChars + 1] = {};
+    char appliedStreamChain[kKinds][kChainChars + 1] = {};
+    // (The auto-restart switches, limits and statistics, and the applied buffer sizes, are the
+    // OutputHubState part, which framework B's output stage shares.)
     // The ASIO driver in use (0 when the driver list has one, else -1) and the ASIO block size
     // the commit copies in.
     int32_t asioDevice = -1;
     std::atomic<int32_t> asioBlockSize{0};
 
-    // --- applied copies and state (the engine) ---
-
-    // The connection runs (wanted and allowed); written by the engine.
-    std::atomic<bool> active[kKinds];
-    int32_t appliedConnectionParameter[kKinds] = {};
-    int32_t appliedBlockSizeOverrule[kKinds] = {};
-    int32_t appliedBlockSize[kKinds] = {};
-    float appliedLatency[kKinds] = {};
-    int32_t appliedAsioDevice = -1;
-    int32_t appliedAsioBlockSize = -1;
-    // The class with which the engine last opened each connection (bufferFill's status code).
-    std::atomic<int32_t> ioState[kKinds];
-    float appliedLevel[kKinds] = {};
-    int32_t appliedDeviceId[kKinds] = {};
-    int32_t appliedSampleRate[kKinds] = {};
-    int32_t appliedAsioChannels[kKinds][2] = {};
-    int32_t workingAsioChannels[kKinds][2] = {};
-    int32_t appliedStreamParams[kKinds][2] = {};
-    bool appliedOpen[kKinds] = {};
-    char appliedStreamChain[kKinds][kChainChars + 1] = {};
-    // Set by the defaults: the engine's next pass has every open device republish its error.
-    std::atomic<bool> deviceRefreshRequest{false};
-
     // The normal output's drift resampler (kept in step with the FM output by the engine).
     DriftResampler outputResampler;
 
-    // The FM output's channel delay: on, inverted, delay in samples (to the nearest whole sample,
-    // 1..383,999; 0 only with the invert flag) and the delayed channel.
+    // The run-time state of the engine and the block hand-over. The FM output's channel delay:
+    // on, inverted, delay in samples (to the nearest whole sample, 1..383,999; 0 only with the
+    // invert flag) and the delayed channel.
     bool fmChannelDelayOn = false;
     bool fmChannelInvert = false;
     float fmChannelDelay = 0.0f;
     int32_t fmDelayedChannel = 1;
-    // The delay line (kDelayLineSamples) and its write position.
-    float* delayLine() { return delayLine_.get(); }
-    int32_t delayWritePosition = 0;
-    // State of the engine and the block hand-over, reset with the connections; their users give
-    // them their meaning.
+    // Reset with the connections; their users give them their meaning.
     uint8_t runFlags[12] = {};
     std::atomic<bool> mainInputInUse{false};
     std::atomic<bool> secondInputInUse{false};
@@ -211,57 +205,80 @@ public:
     uint8_t runBytes[12] = {};
     int64_t runCounters[4] = {};
     float runFactors[4] = {};
+    // The state init resets: a byte and a float no part of this program reads, the break-away
+    // warning (raises PARAM_WARNING_BREAKAW while set), the request for a ten-second fade (the
+    // settings file could not be loaded), a byte, the engine instance index, the output-target
+    // records the engine side would link (none here), and a word, a counter and a byte no part
+    // of this program reads.
+    uint8_t initByteA = 0;
+    float initValueA = 0.0f;
+    std::atomic<bool> breakAwayWarning{false};
+    std::atomic<bool> slowFadePending{false};
+    uint8_t initByteB = 1;
+    int32_t engineInstanceIndex = 0;
+    const IoTargetRecord* outputTargets = nullptr;
+    int32_t initWordA = -1;
+    int64_t initCounterA = 0;
+    uint8_t initByteC = 0;
 
-    // --- links and status ---
+    // The sound-card engine's record of this instance (the engine the blocks go to).
+    EnginePort* engineInstance() const { return engine_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<EnginePort*> engine_{nullptr};
+
+public:
+    // The engine's further applied copies (device ids, rates, channel pairs, stream parameters,
+    // open flags), all unknown after the defaults. Set by the defaults: the engine's next pass has
+    // every open device republish its error.
+    float appliedLevel[kKinds] = {};
+    int32_t appliedDeviceId[kKinds] = {};
+    int32_t appliedSampleRate[kKinds] = {};
+    int32_t appliedAsioChannels[kKinds][2] = {};
+    int32_t workingAsioChannels[kKinds][2] = {};
+    int32_t appliedStreamParams[kKinds][2] = {};
+    bool appliedOpen[kKinds] = {};
+    std::atomic<bool> deviceRefreshRequest{false};
+    // The delivery hold: set by the engine's I/O-settings step when it pushed changed I/O
+    // settings, cleared by its next device step once that has taken them over (both under the
+    // engine's device mutex, through the audio road): meanwhile no block goes out. Then a word and
+    // two bytes no part of this program reads.
+    std::atomic<bool> reconfigurePending{false};
+    int32_t initWordB = 0;
+    uint8_t initBytesD[2] = {};
+
+    // The FM output's delay line (kDelayLineSamples, part of the hub) and its write position.
+    float* delayLine() { return delayLine_; }
+
+private:
+    float delayLine_[IoHubDefaults::kDelayLineSamples];
+
+public:
+    int32_t delayWritePosition = 0;
 
     // The instance's number; the ASIO channel pair base.
     int32_t instanceNumber = 0;
+    // The status bytes: a spare byte; set by the processor's teardown just before the hub goes;
+    // raises the warning PARAM_WARNING_STRDS while set; makes the engine's I/O-settings step
+    // return at once while set; the second condition of the low-latency output's
+    // connection-allowed flag.
+    uint8_t statusSpare = 0;
+    std::atomic<bool> closing{false};
+    std::atomic<bool> stereoRdsWarning{false};
+    std::atomic<bool> applyHold{false};
+    std::atomic<bool> lowLatencyAllowed{false};
+
+    // --- beside the record ---
+
     // The placements in force (the processor's active table); entry kInputPlacementEntry is the
     // audio input thread's: the sound-card engine's hand-over thread reads it there at every pass
     // (the audio road hands it to the engine).
     static constexpr int kInputPlacementEntry = 22;
     const PlacementSource* inputPlacement = nullptr;
-    // The sound-card engine's record of this instance (the engine the blocks go to).
-    EnginePort* engineInstance() const { return engine_.load(std::memory_order_acquire); }
-    int32_t engineInstanceIndex = 0;
-    // Set by the processor's teardown just before the hub goes.
-    std::atomic<bool> closing{false};
-    // Raises the warning PARAM_WARNING_STRDS while set.
-    std::atomic<bool> stereoRdsWarning{false};
-    // Makes the engine's I/O-settings step return at once while set.
-    std::atomic<bool> applyHold{false};
-    // The second condition of the low-latency output's connection-allowed flag.
-    std::atomic<bool> lowLatencyAllowed{false};
-    // Raises the warning PARAM_WARNING_BREAKAW while set.
-    std::atomic<bool> breakAwayWarning{false};
-    // The state fields init resets that no part of this program reads (the status block's spare
-    // byte, the spare bytes after the active flags, and the run-time state's words), at their
-    // reset values; and the output-target records the engine side would link (none here).
-    struct InitState {
-        uint8_t statusSpare = 0;
-        uint8_t activeSpare[4] = {};
-        uint8_t byteA = 0;
-        float valueA = 0.0f;
-        uint8_t byteB = 1;
-        const IoTargetRecord* outputTargets = nullptr;
-        int32_t wordA = -1;
-        int64_t counterA = 0;
-        uint8_t byteC = 0;
-        int32_t wordB = 0;
-        uint8_t bytesD[2] = {};
-    } initState;
 
-    // --- delivery ---
-
-    // Set by the engine's I/O-settings step when it pushed changed I/O settings, cleared by its
-    // next device step once that has taken them over (both under the engine's device mutex, through
-    // the audio road): meanwhile no block goes out.
-    std::atomic<bool> reconfigurePending{false};
     // Per kind: the fade-in gain (1.0 or more: no fade running) and its step per frame.
     std::atomic<float> fadeGain[kKinds];
     std::atomic<float> fadeStep[kKinds];
-    // Start-up request for a ten-second fade (the settings file could not be loaded).
-    std::atomic<bool> slowFadePending{false};
 
 private:
     // The kind's fade-in ramp and the clean-up of samples that are not finite, in the block.
@@ -269,9 +286,7 @@ private:
     void delayFmChannel(int32_t channels, float* block, int32_t commitFrames);
     void rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames);
 
-    std::atomic<EnginePort*> engine_{nullptr};
     // Deliveries between taking the engine link and letting go of it.
     std::atomic<int32_t> deliveriesInFlight_{0};
-    AlignedFloats delayLine_;
     std::atomic<int64_t> dropped_{0};
 };

@@ -49,6 +49,7 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // rate cannot change under a running minute.
     const bool alternative = gates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
     processor.mpxMeterAltRateLatch = alternative;
-    framework.mpxPowerMeter.sampleRate.store(
-        meterRate(rate, chainRate, alternative, processor.powerMeterRateDivisor), std::memory_order_relaxed);
+    if (MpxPowerMeter* meter = processor.powerMeter())
+        meter->sampleRate.store(meterRate(rate, chainRate, alternative, processor.powerMeterRateDivisor),
+                                std::memory_order_relaxed);
 }

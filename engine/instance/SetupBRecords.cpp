@@ -611,34 +611,34 @@ void NineBandBlock::fourBandDefaults()
     }
 }
 
-// --- AnalysisBlock -----------------------------------------------------------------------
+// --- AbsoluteHighsParams -----------------------------------------------------------------------
 
-void AnalysisBlock::initPart11(bool first, bool second)
+void AbsoluteHighsParams::initPart11(bool first, bool second)
 {
-    flagA = first;
-    flagB = second;
-    enabled = first;
+    variantA = first;
+    variantB = second;
+    on = first;
     switchB = false;
     const float pv[8] = {first ? 1.41f : 1.0f, 1.5f, 100.0f, 24.0f, 5.0f, 0.3f, 160.0f, 1.0f};
     copyAll(p, pv);
     switchC = switchD = false;
-    countA = 32;
-    valueA = first ? 0.25f : 0.5f;
-    collectImmediately = false;
+    shapeWidth = 32;
+    bandDistance = first ? 0.25f : 0.5f;
+    sharedFlag = false;
     if (second) {
-        valueI = valueJ = 0.0f;
+        slopeUpTo = maximumWorkingAbove = 0.0f;
     } else if (first) {
-        valueI = 800.0f;
-        valueJ = 600.0f;
+        slopeUpTo = 800.0f;
+        maximumWorkingAbove = 600.0f;
     } else {
-        valueI = 11025.0f;
-        valueJ = 9200.0f;
+        slopeUpTo = 11025.0f;
+        maximumWorkingAbove = 9200.0f;
     }
     switchF = true;
     switchG = false;
-    valueB = 2.5f;
-    valueC = 1000.0f;
-    countB = 2;
+    peakDistanceMultiplier = 2.5f;
+    peakDistanceMaximum = 1000.0f;
+    location = 2;
     valueD = 5.0f;
     countC = 1;
     const bool hm[6] = {true, true, false, false, false, true};

@@ -330,27 +330,30 @@ private:
     void releaseRecords();
 };
 
-// A level parameter block (the high-frequency reconstruction parameters): set by initPart06 and,
-// with its two variant switches, by initPart11.
-struct AnalysisBlock {
-    bool enabled = false;
+// A parameter record of the high-frequency reconstruction stage (Duzezazo Zorur), three in
+// setup B: set by initPart06 and, with its two variant switches, by initPart11. The unnamed
+// parameters of the stage keep their defaults: no stage of this edition reads them.
+struct AbsoluteHighsParams {
+    bool on = false;
     bool switchB = false;
     float p[8] = {};
     bool switchC = false;
     bool switchD = false;
-    int32_t countA = 0;
-    float valueA = 0.0f;
-    bool collectImmediately = false;
-    float valueI = 0.0f;
-    float valueJ = 0.0f;
+    int32_t shapeWidth = 0;
+    float bandDistance = 0.0f;
+    // An on/off value that the settings pass copies in (records one and three).
+    bool sharedFlag = false;
+    float slopeUpTo = 0.0f;
+    float maximumWorkingAbove = 0.0f;
     bool switchF = false;
     bool switchG = false;
-    float valueB = 0.0f;
-    float valueC = 0.0f;
+    float peakDistanceMultiplier = 0.0f;
+    float peakDistanceMaximum = 0.0f;
     // Where the stage sits: 0 before, 1 between, 2 after the multibands.
-    int32_t countB = 0;
-    bool flagA = false;
-    bool flagB = false;
+    int32_t location = 0;
+    // The record's variant: it selects the defaults and stays for every later re-default.
+    bool variantA = false;
+    bool variantB = false;
     float valueD = 0.0f;
     int32_t countC = 0;
     bool switchHtoM[6] = {};

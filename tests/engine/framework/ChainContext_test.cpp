@@ -9,6 +9,7 @@
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/PerfCounter.h"
 #include "platform/RealFft.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <numbers>
 #include <new>
@@ -93,6 +95,67 @@ TEST(StageRing, AStopWakesEveryStageWait)
     waiter.join();
     EXPECT_TRUE(stopped.load());
     EXPECT_EQ(context.stageCounter(1), -1) << "nothing published";
+}
+
+// A new context: its published values and per-block members at their start values, its fields in
+// the record's order, and every thread entry on its own 64-byte boundary knowing its slot and
+// entry, with its owner only once the thread runs.
+TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
+{
+    for (bool frameworkB : {true, false}) {
+        SCOPED_TRACE(frameworkB);
+        const int64_t before = processClockMs();
+        auto context = frameworkB ? ChainContext::forFrameworkB(nullptr) : ChainContext::forFrameworkA(nullptr);
+        ChainContext& c = *context;
+        EXPECT_TRUE(c.hearAndDifferenceEnabled.load());
+        EXPECT_FALSE(c.modeSixActive.load());
+        EXPECT_FALSE(c.twoPassActive.load());
+        EXPECT_EQ(c.passOneLevel.load(), 1.0f);
+        EXPECT_EQ(c.effectiveCutoff.load(), 100000.0f);
+        EXPECT_EQ(c.channelCount.load(), 2);
+        EXPECT_EQ(c.ndTap, nullptr);
+        EXPECT_TRUE(c.frameFlag);
+        EXPECT_FALSE(c.overlapMismatch.load());
+        for (int slot = 0; slot < c.slots(); ++slot) {
+            EXPECT_EQ(c.frameCount[slot], 0);
+            EXPECT_EQ(c.slotBlockDescriptors[slot], nullptr);
+            for (int entry = 0; entry < 2; ++entry) {
+                const ChainContext::ThreadEntry& e = c.threadEntry(slot, entry);
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&e) % 64, 0u);
+                EXPECT_EQ(e.slotIndex, slot);
+                EXPECT_EQ(e.entryIndex, entry);
+                const bool running = frameworkB && slot == 0 && entry == 1;
+                EXPECT_EQ(e.owner, running ? &c : nullptr) << slot << "/" << entry;
+                EXPECT_FALSE(e.crashed);
+                EXPECT_EQ(e.failureCount, 0);
+                EXPECT_EQ(e.failureIndex, 0);
+                for (int32_t t : e.failureTimes) {
+                    EXPECT_GE(t, static_cast<int32_t>(before)) << "the construction's time";
+                    EXPECT_EQ(t, e.failureTimes[0]);
+                }
+                EXPECT_FALSE(c.laneRestart[slot][entry]);
+            }
+        }
+        const std::uintptr_t at[] = {reinterpret_cast<std::uintptr_t>(&c.frameCount),
+                                     reinterpret_cast<std::uintptr_t>(&c.hearAndDifferenceEnabled),
+                                     reinterpret_cast<std::uintptr_t>(&c.lowpassSettings),
+                                     reinterpret_cast<std::uintptr_t>(&c.modeSixActive),
+                                     reinterpret_cast<std::uintptr_t>(&c.threadEntry(0, 0)),
+                                     reinterpret_cast<std::uintptr_t>(&c.twoPassActive),
+                                     reinterpret_cast<std::uintptr_t>(&c.passOneLevel),
+                                     reinterpret_cast<std::uintptr_t>(&c.effectiveCutoff),
+                                     reinterpret_cast<std::uintptr_t>(&c.ndTap),
+                                     reinterpret_cast<std::uintptr_t>(&c.slotBlockDescriptors),
+                                     reinterpret_cast<std::uintptr_t>(&c.channelCount),
+                                     reinterpret_cast<std::uintptr_t>(&c.stageControl)};
+        for (std::size_t i = 1; i < std::size(at); ++i)
+            EXPECT_LT(at[i - 1], at[i]) << "field " << i;
+        // The settings publish refreshes the Hear and Difference copy.
+        ChainContext::ChainSettings settings;
+        settings.diffListening = false;
+        c.publishSettings(settings);
+        EXPECT_FALSE(c.hearAndDifferenceEnabled.load());
+    }
 }
 
 TEST(InputSection, StepsThroughItsStagesAndLeavesSetZeroOnTheStack)

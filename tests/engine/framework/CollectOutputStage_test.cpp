@@ -156,6 +156,7 @@ struct StageRig {
         EXPECT_TRUE(fw().setRequestedConfig(config));
         EXPECT_TRUE(fw().prepareSlots(threads));
         fw().setThreadsInUse(threads);
+        fw().powerMeter = &meter;
     }
     FrameworkB& fw() { return *rig.framework; }
     void enable(std::initializer_list<int> kinds)
@@ -167,6 +168,8 @@ struct StageRig {
     void feed(int64_t first, int64_t count) { ASSERT_TRUE(rig.feedRamp(first, count)); }
 
     BlockRecorder recorder;
+    // The instance's meter, which the output stage feeds.
+    MpxPowerMeter meter;
     FrameworkRig rig;
 };
 
@@ -431,7 +434,7 @@ TEST(CollectOutputStage, ANonFiniteBlockComesOutAsSilenceAndLeavesTheMeterIntact
     s.fw().delayBank = &bank;
     s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput});
     s.fw().meterGates.mpxMeterOn = true;
-    s.fw().mpxPowerMeter.sampleRate = 48000.0f;
+    s.meter.sampleRate = 48000.0f;
     s.fw().provisionalTail = true;
     s.feed(1, 128 * 40);
     MpxPowerMeter reference;
@@ -447,8 +450,8 @@ TEST(CollectOutputStage, ANonFiniteBlockComesOutAsSilenceAndLeavesTheMeterIntact
                 reference.addSamples(&b.left[static_cast<std::size_t>(i)], 1);
     }
     EXPECT_GE(silentFrames, 2 * 128) << "the poisoned block and the tail it left";
-    EXPECT_EQ(s.fw().mpxPowerMeter.runningSum(), reference.runningSum());
-    EXPECT_GT(s.fw().mpxPowerMeter.runningSum(), 0);
+    EXPECT_EQ(s.meter.runningSum(), reference.runningSum());
+    EXPECT_GT(s.meter.runningSum(), 0);
     // The delay bank holds silence where the poisoned block was, never a NaN.
     const CaptureStorage* ring = bank.normalOutput(0).storage.load();
     for (int32_t i = 0; i < bank.normalOutput(0).writeIndex(); ++i)
@@ -797,7 +800,7 @@ TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileO
         s.fw().meterGates.mpxMeterOn = true;
         s.fw().meterGates.streamMeterSelect = deferred;
         s.fw().meterGates.streamMeterIndex = 0;
-        s.fw().mpxPowerMeter.sampleRate = 48000.0f;
+        s.meter.sampleRate = 48000.0f;
         s.feed(1, 128 * 24);
         EXPECT_EQ(s.fw().outputStage().figures().meterDeferred, deferred);
         MpxPowerMeter reference;
@@ -805,23 +808,23 @@ TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileO
         // Rings 0 and 2 carry the same pass-through signal: either feed gives the same reading.
         for (float x : s.recorder.stream(0))
             reference.addSamples(&x, 1);
-        EXPECT_EQ(s.fw().mpxPowerMeter.runningSum(), reference.runningSum());
-        EXPECT_EQ(s.fw().mpxPowerMeter.blocksFilled(), 3);
+        EXPECT_EQ(s.meter.runningSum(), reference.runningSum());
+        EXPECT_EQ(s.meter.blocksFilled(), 3);
 
         s.fw().meterGates.mpxMeterOn = false;
         s.fw().meterGates.mpxMeterAltRate = true;
         s.feed(1 + 128 * 24, 128);
-        EXPECT_EQ(s.fw().mpxPowerMeter.runningSum(), 0);
-        EXPECT_EQ(s.fw().mpxPowerMeter.blocksFilled(), 0);
+        EXPECT_EQ(s.meter.runningSum(), 0);
+        EXPECT_EQ(s.meter.blocksFilled(), 0);
         EXPECT_TRUE(s.fw().meterGates.mpxMeterAltRateLatch.load());
     }
     // Without an FM feed the meter is neither run nor cleared.
     StageRig s;
-    s.fw().mpxPowerMeter.sampleRate = 48000.0f;
+    s.meter.sampleRate = 48000.0f;
     const std::vector<float> hundreds(2048, 100.0f);
-    s.fw().mpxPowerMeter.addSamples(hundreds.data(), 2048);
+    s.meter.addSamples(hundreds.data(), 2048);
     s.feed(1, 128 * 4);
-    EXPECT_EQ(s.fw().mpxPowerMeter.blocksFilled(), 2);
+    EXPECT_EQ(s.meter.blocksFilled(), 2);
 }
 
 TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)

@@ -124,6 +124,33 @@ TEST(FrameworkB, TheChainStepGivesTheSlotsFrameBlockItsPoolAndTheBlocksShape)
     EXPECT_EQ(monitor->heldSet, nullptr);
 }
 
+// Before every block the chain step copies the slot's stage-0 geometry and the block's shape into
+// the chain context, and hands the context's frame flag to the slot's frame block.
+TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
+{
+    FrameworkRig rig;
+    ChainContext& c = *rig.context;
+    EXPECT_TRUE(c.frameFlag);
+    EXPECT_FALSE(c.overlapMismatch.load());
+    EXPECT_EQ(c.slotBlockFrames[0], 0);
+    c.frameFlag = false;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
+    rig.framework->stop();
+    ASSERT_GE(rig.framework->launches(), 1);
+    const FrameGeometry& g0 = rig.framework->slotGeometry(0)[0];
+    EXPECT_EQ(c.slotShapeKey[0], 8);
+    EXPECT_EQ(c.slotBlockFrames[0], 256);
+    EXPECT_EQ(c.slotOverlapFrames[0], 128);
+    EXPECT_EQ(c.slotOverlapFrames2[0], 128);
+    EXPECT_EQ(c.slotHopFrames[0], 128);
+    EXPECT_FALSE(c.overlapMismatch.load());
+    EXPECT_EQ(c.frameCount[0], 256);
+    EXPECT_EQ(c.channelCount.load(), 1);
+    EXPECT_EQ(c.slotBlockDescriptors[0], &g0);
+    EXPECT_FALSE(c.slotStorage(0).frameBlock->modeFlag) << "the context's frame flag";
+}
+
 TEST(FrameworkB, ThreeThreadsRotateOverSlotsPreparedBeforehand)
 {
     FrameworkRig rig;

@@ -48,6 +48,7 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
         CountingBody body;
         CountingOutputs outputs;
         RecordingDelivery delivery;
+        MpxPowerMeter meter;
         FrameworkRig rig(&body, &delivery, &outputs);
         FrameworkB& fw = *rig.framework;
         outputs.stage = &fw.outputStage();
@@ -61,7 +62,8 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
         fw.tiltEnabled = true;
         fw.provisionalTail = true;
         fw.meterGates.mpxMeterOn = true;
-        fw.mpxPowerMeter.sampleRate = 48000.0f;
+        meter.sampleRate = 48000.0f;
+        fw.powerMeter = &meter;
         for (int k : {OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput})
             fw.outputHub.enabled[k] = true;
         fw.spectralOptions[0] = true;

@@ -316,10 +316,10 @@ TEST(BlockDriver, TheSnapshotTakesTheFirstReconstructionRecordsSwitchAndPlace)
     } cases[] = {{true, true, 1, true}, {false, true, 0, false}, {true, false, 2, false}, {false, false, 1, false}};
     for (const auto& c : cases) {
         p.highsStageGate = c.gate;
-        p.setupB().levelBlockA.enabled = c.on;
-        p.setupB().levelBlockA.countB = c.location;
-        p.setupB().levelBlockB.enabled = !c.on;
-        p.setupB().levelBlockB.countB = 2 - c.location;
+        p.setupB().levelBlockA.on = c.on;
+        p.setupB().levelBlockA.location = c.location;
+        p.setupB().levelBlockB.on = !c.on;
+        p.setupB().levelBlockB.location = 2 - c.location;
         const ChainContext::ChainSettings s = snapshotChainSettings(p);
         EXPECT_EQ(s.highsStageOn, c.expectedOn) << c.gate << c.on << c.location;
         EXPECT_EQ(s.highsStageLocation, c.location) << c.gate << c.on << c.location;

@@ -6,10 +6,13 @@
 // part is tested on its own.
 
 #include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/ChainContext.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/framework/PassThroughBody.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "platform/RealFft.h"
 #include "tests/engine/framework/WaitForTransforms.h"
 #include "tests/support/HeapCallCounter.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -217,4 +221,85 @@ TEST(BlockDriver, TheCompositeOptionsFollowTheProcessorsLevels)
         EXPECT_EQ(o.timeConstants[0], c.first);
         EXPECT_EQ(o.timeConstants[1], c.second);
     }
+}
+
+// Composite mode of the composite call: only with the processor's own flag, setup B's FM mode
+// with the processor's switch for it, and the stereo or the RDS coder, all together. The
+// construction leaves it off. The block set-up hands the result to framework B, and the chain
+// step to the composite call of every block that produces the FM rings.
+namespace {
+
+class CompositeModeRecorder : public PassThroughBody {
+public:
+    void writeOutputs(ChainBlock& block) override
+    {
+        if (block.fmRingsWanted)
+            (block.composite ? withMode : withoutMode).fetch_add(1);
+        PassThroughBody::writeOutputs(block);
+    }
+    std::atomic<int> withMode{0};
+    std::atomic<int> withoutMode{0};
+};
+
+} // namespace
+
+TEST(BlockDriver, CompositeModeNeedsEveryOneOfItsConditions)
+{
+    InstanceProcessor processor;
+    EXPECT_FALSE(processor.compositeFlagA) << "cleared at construction";
+    EXPECT_FALSE(BlockDriver::compositeModeFor(processor));
+    const struct {
+        bool flagA, fmMode, fmModesEnabled, stereo, rds, mode;
+    } cases[] = {
+        {true, true, true, true, false, true},   {true, true, true, false, true, true},
+        {true, true, true, true, true, true},    {false, true, true, true, true, false},
+        {true, false, true, true, true, false},  {true, true, false, true, true, false},
+        {true, true, true, false, false, false},
+    };
+    auto& fm = processor.setupB().fmSettings;
+    for (const auto& c : cases) {
+        processor.compositeFlagA = c.flagA;
+        fm.fmMode = c.fmMode;
+        processor.fmModesEnabled = c.fmModesEnabled;
+        fm.stereoEncoder = c.stereo;
+        fm.rdsEncoder = c.rds;
+        EXPECT_EQ(BlockDriver::compositeModeFor(processor), c.mode)
+            << c.flagA << c.fmMode << c.fmModesEnabled << c.stereo << c.rds;
+        BlockDriver driver;
+        driver.setUpBlock(processor, kRate);
+        EXPECT_EQ(processor.frameworkB().compositeMode.load(), c.mode);
+    }
+}
+
+TEST(CompositeCallMode, TheChainStepHandsTheModeToTheCompositeCall)
+{
+    RealFft::acquireTables();
+    for (bool mode : {false, true}) {
+        SCOPED_TRACE(mode);
+        CompositeModeRecorder body;
+        FmRingRecorder rings;
+        IoHub hub;
+        auto context = ChainContext::forFrameworkB(nullptr);
+        Framework::Links links;
+        links.context = context.get();
+        links.body = &body;
+        links.delivery = &hub;
+        links.outputs = &rings;
+        FrameworkB framework(links);
+        const BlockConfiguration c = blocks(4096);
+        ASSERT_TRUE(waitForTransforms(framework, c));
+        ASSERT_TRUE(framework.setRequestedConfig(c));
+        ASSERT_TRUE(framework.prepareSlots(0));
+        framework.setThreadsInUse(0);
+        framework.compositeMode = mode;
+        for (int n = 0; n < 4096 * 4; ++n) {
+            float frame[2] = {0.0f, 0.0f};
+            const float side[2] = {};
+            framework.submitFrames(frame, side);
+        }
+        framework.stop();
+        EXPECT_GT((mode ? body.withMode : body.withoutMode).load(), 0);
+        EXPECT_EQ((mode ? body.withoutMode : body.withMode).load(), 0);
+    }
+    RealFft::releaseTables();
 }

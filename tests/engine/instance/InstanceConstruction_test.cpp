@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -308,16 +309,25 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
                         o.flagK, o.flagL, o.levelB, o.levelC, o.flagM, o.flagN, o.wordE, o.flagO, o.wordF,
                         o.flagP, o.gainE, o.flagQ, o.flagR, o.flagS, o.flagT, o.flagU));
 
+    // The geometries: frame length, hop, the hop handed on and the size exponent -1, rate -1.0,
+    // not overlapping half, no window block, window option (the pool word) 0; the ten fields
+    // lead the record, one after another, with only the weight-table link after them.
     for (StftGeometry* g : {&p.blockGeometry(), &p.planGeometry()}) {
         EXPECT_EQ(g->frameLength, -1);
-        EXPECT_EQ(g->hopLength, -1);
-        EXPECT_EQ(g->outputHopLength, -1);
+        EXPECT_EQ(g->overlapLength, -1);
+        EXPECT_EQ(g->tailLength, -1);
         EXPECT_EQ(g->fftOrder, -1);
         EXPECT_EQ(g->sampleRate, -1.0f);
         EXPECT_FALSE(g->wideOverlap);
         EXPECT_EQ(g->block, nullptr);
-        EXPECT_EQ(g->windowOption, 0);
+        EXPECT_EQ(g->pool, nullptr);
+        EXPECT_TRUE(inOrder(g->frameLength, g->overlapLength, g->tailLength, g->overlapRatio, g->fftOrder,
+                            g->sampleRate, g->wideOverlap, g->block, g->pool, g->hopLength, g->tableSet));
     }
+    EXPECT_EQ(offsetof(StftGeometry, frameLength), 0u);
+    EXPECT_EQ(offsetof(StftGeometry, hopLength), offsetof(StftGeometry, pool) + sizeof(void*));
+    EXPECT_EQ(sizeof(StftGeometry), offsetof(StftGeometry, tableSet) + sizeof(void*))
+        << "a field after the weight-table link";
 
     const DisplayCapture& d = p.displayCapture();
     EXPECT_FALSE(d.guiShown.load());
@@ -410,6 +420,46 @@ TEST(InstanceConstruction, TheLargeObjectsLiveOnAlignedStorage)
     }
 }
 
+// Without its power meter (the storage could not be had) the construction goes on, framework B
+// measures nothing and the blocks run.
+TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
+{
+    TestStart start;
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    { InstanceProcessor p(nullptr, &start.start); total = aligned_allocations_counted(); }
+    bool found = false;
+    for (long n = 0; n < total && !found; ++n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        std::unique_ptr<InstanceProcessor> p;
+        try {
+            p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+        } catch (const std::bad_alloc&) {
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!p || p->powerMeter() != nullptr)
+            continue;
+        found = true;
+        EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(MpxPowerMeter)) + " failed.\n"),
+                  std::string::npos) << err;
+        EXPECT_EQ(p->frameworkB().powerMeter.load(), nullptr);
+        EXPECT_NE(p->tiltFilter(0), nullptr) << "the blocks after it are built";
+        p->mpxMeterOn = true;
+        p->ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
+        BlockDriver driver;
+        p->setSampleStep(&driver);
+        for (int f = 0; f < 2048; ++f)
+            for (int c = 0; c < 2; ++c) {
+                float x = 1000.0f;
+                driver.runBlock(*p, &x, 48000.0f, f == 0, c, 0.0f);
+            }
+        p->setSampleStep(nullptr);
+    }
+    EXPECT_TRUE(found) << "no construction without its power meter";
+}
+
 // Without a tilt filter (its storage could not be had) the construction goes on, the input
 // passes untilted while the correction is on, and the commit passes the filter by.
 TEST(InstanceConstruction, WithoutItsTiltFilterTheInputPassesUntilted)
@@ -478,9 +528,16 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
         EXPECT_EQ(p.scaBandFilter(i)->scratchArea, p.fftContext(0).scratchArea);
         EXPECT_NE(p.scaAudioFilter(i), nullptr);
     }
-    EXPECT_EQ(p.powerMeter().sampleRate.load(), -1.0f);
-    EXPECT_EQ(p.powerMeter().ringLength(), 0);
-    EXPECT_EQ(&p.powerMeter(), &p.frameworkB().mpxPowerMeter);
+    // The meter is the processor's own block, on its own 64-byte boundary, that framework B's
+    // output stage is linked to.
+    ASSERT_NE(p.powerMeter(), nullptr);
+    EXPECT_EQ(p.powerMeter()->sampleRate.load(), -1.0f);
+    EXPECT_EQ(p.powerMeter()->ringLength(), 0);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.powerMeter()) % 64, 0u);
+    EXPECT_EQ(p.frameworkB().powerMeter.load(), p.powerMeter());
+    const auto* fwStart = reinterpret_cast<const char*>(&p.frameworkB());
+    const auto* meterAt = reinterpret_cast<const char*>(p.powerMeter());
+    EXPECT_TRUE(meterAt < fwStart || meterAt >= fwStart + sizeof(FrameworkB)) << "not a part of framework B";
     EXPECT_EQ(p.tiltFilter(0)->rc(), 5.0f);
     EXPECT_EQ(p.tiltFilter(2)->slope(), 5.0f);
 }

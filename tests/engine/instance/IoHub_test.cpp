@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -450,28 +454,29 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
         EXPECT_EQ(std::string(hub.streamChain[0]).size(), 113u);
         EXPECT_STREQ(hub.streamChain[1], "");
         EXPECT_STREQ(hub.streamChain[5], "");
-        EXPECT_STREQ(hub.stream[5].textC, "source");
-        EXPECT_EQ(hub.stream[5].params[0], 3);
-        EXPECT_TRUE(hub.stream[5].flagA);
-        EXPECT_EQ(hub.stream[4].params[0], -1);
+        EXPECT_STREQ(hub.streamTextC[5], "source");
+        EXPECT_EQ(hub.streamParam1[5], 3);
+        EXPECT_TRUE(hub.streamFlagA[5]);
+        EXPECT_EQ(hub.streamParam1[4], -1);
+        EXPECT_EQ(hub.streamLevel[4], -1.0f);
+        EXPECT_EQ(hub.streamParam5[4], -1);
         EXPECT_EQ(hub.streamUntouchedA[5], 320);
         EXPECT_EQ(hub.outputResampler.control.kernelLength, 6) << "set after the resampler's own reset";
         EXPECT_EQ(hub.outputResampler.control.trailingValue, 0.0f);
         EXPECT_EQ(hub.instanceNumber, instance);
         // The state fields init resets without a reader of their own.
-        const IoHub::InitState& s = hub.initState;
-        EXPECT_EQ(s.statusSpare, 0);
-        for (uint8_t b : s.activeSpare)
+        EXPECT_EQ(hub.statusSpare, 0);
+        for (uint8_t b : hub.activeSpare)
             EXPECT_EQ(b, 0);
-        EXPECT_EQ(s.byteA, 0);
-        EXPECT_EQ(s.valueA, 0.0f);
-        EXPECT_EQ(s.byteB, 1);
-        EXPECT_EQ(s.outputTargets, nullptr);
-        EXPECT_EQ(s.wordA, -1);
-        EXPECT_EQ(s.counterA, 0);
-        EXPECT_EQ(s.byteC, 0);
-        EXPECT_EQ(s.wordB, 0);
-        EXPECT_EQ(s.bytesD[0] + s.bytesD[1], 0);
+        EXPECT_EQ(hub.initByteA, 0);
+        EXPECT_EQ(hub.initValueA, 0.0f);
+        EXPECT_EQ(hub.initByteB, 1);
+        EXPECT_EQ(hub.outputTargets, nullptr);
+        EXPECT_EQ(hub.initWordA, -1);
+        EXPECT_EQ(hub.initCounterA, 0);
+        EXPECT_EQ(hub.initByteC, 0);
+        EXPECT_EQ(hub.initWordB, 0);
+        EXPECT_EQ(hub.initBytesD[0] + hub.initBytesD[1], 0);
     }
 }
 
@@ -495,6 +500,90 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     EXPECT_TRUE(hub.active[2].load()) << "the reset leaves what the engine keeps";
     EXPECT_EQ(hub.restartProgress[4].load(), 0.5f);
     EXPECT_EQ(hub.appliedBlockSize[2], 256);
+}
+
+// The hub's own fields lie in the record's order.
+TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
+{
+    auto hub = std::make_unique<IoHub>(0);
+    IoHub& h = *hub;
+    const void* fields[] = {&h.alternativeChannelSet,
+                            &h.asioChannels,
+                            &h.alternativeAsioChannels,
+                            &h.connectionEnabled,
+                            &h.blockSizeOverrule,
+                            &h.blockSize,
+                            &h.latencyOverrideOn,
+                            &h.latencyOverride,
+                            &h.currentLatency,
+                            &h.connectionParameter,
+                            &h.connectionAllowed,
+                            &h.active,
+                            &h.activeSpare,
+                            &h.appliedConnectionParameter,
+                            &h.appliedBlockSizeOverrule,
+                            &h.appliedBlockSize,
+                            &h.appliedLatency,
+                            &h.appliedAsioDevice,
+                            &h.appliedAsioBlockSize,
+                            &h.volume,
+                            &h.secondVolume,
+                            &h.separateGain,
+                            &h.connectionBufferMs,
+                            &h.streamParam1,
+                            &h.streamParam2,
+                            &h.streamUntouchedA,
+                            &h.streamUntouchedFlag,
+                            &h.streamUntouchedB,
+                            &h.streamLevel,
+                            &h.streamParam3,
+                            &h.streamParam4,
+                            &h.streamTextA,
+                            &h.streamParam5,
+                            &h.streamTextB,
+                            &h.streamTextC,
+                            &h.streamTextD,
+                            &h.streamFlagA,
+                            &h.streamFlagB,
+                            &h.streamTextE,
+                            &h.streamTextF,
+                            &h.streamExtraFlag,
+                            &h.deviceClass,
+                            &h.ioState,
+                            &h.deviceId,
+                            &h.sampleRate,
+                            &h.streamChain,
+                            &h.appliedStreamChain,
+                            &h.asioDevice,
+                            &h.asioBlockSize,
+                            &h.outputResampler,
+                            &h.fmChannelDelayOn,
+                            &h.runFactors,
+                            &h.initByteA,
+                            &h.breakAwayWarning,
+                            &h.slowFadePending,
+                            &h.engineInstanceIndex,
+                            &h.outputTargets,
+                            &h.initByteC,
+                            &h.appliedLevel,
+                            &h.appliedOpen,
+                            &h.deviceRefreshRequest,
+                            &h.reconfigurePending,
+                            &h.initBytesD,
+                            h.delayLine(),
+                            &h.delayWritePosition,
+                            &h.instanceNumber,
+                            &h.statusSpare,
+                            &h.closing,
+                            &h.stereoRdsWarning,
+                            &h.applyHold,
+                            &h.lowLatencyAllowed};
+    for (std::size_t i = 1; i < std::size(fields); ++i)
+        EXPECT_LT(reinterpret_cast<std::uintptr_t>(fields[i - 1]), reinterpret_cast<std::uintptr_t>(fields[i]))
+            << "field " << i;
+    // The delay line is part of the record, between the applied copies and its write position.
+    EXPECT_EQ(reinterpret_cast<const char*>(&h.delayWritePosition) - reinterpret_cast<const char*>(h.delayLine()),
+              static_cast<std::ptrdiff_t>(IoHubDefaults::kDelayLineSamples * sizeof(float)));
 }
 
 TEST(IoHubDefaults, TheTableRowsNameTheConnections)

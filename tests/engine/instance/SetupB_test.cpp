@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -582,28 +584,42 @@ TEST(SetupB, SourcedBlockVariantsWriteTheirKindRecordsHeader)
 TEST(SetupB, LevelBlocksByTheirVariants)
 {
     SetupRig rig;
-    const AnalysisBlock& a = rig.s.levelBlockA;
-    const AnalysisBlock& b = rig.s.levelBlockB;
-    const AnalysisBlock& c = rig.s.levelBlockC;
-    EXPECT_FALSE(a.enabled);
+    const AbsoluteHighsParams& a = rig.s.levelBlockA;
+    const AbsoluteHighsParams& b = rig.s.levelBlockB;
+    const AbsoluteHighsParams& c = rig.s.levelBlockC;
+    EXPECT_FALSE(a.on);
     EXPECT_EQ(a.p[0], 1.0f);
-    EXPECT_EQ(a.valueI, 11025.0f);
-    EXPECT_EQ(a.valueJ, 9200.0f);
-    EXPECT_EQ(a.countB, 2) << "the stage sits after the multibands";
-    EXPECT_TRUE(b.enabled);
+    EXPECT_EQ(a.slopeUpTo, 11025.0f);
+    EXPECT_EQ(a.maximumWorkingAbove, 9200.0f);
+    EXPECT_EQ(a.location, 2) << "the stage sits after the multibands";
+    EXPECT_TRUE(b.on);
     EXPECT_EQ(b.p[0], 1.41f);
-    EXPECT_EQ(b.valueA, 0.25f);
-    EXPECT_EQ(b.valueI, 800.0f);
-    EXPECT_EQ(b.valueJ, 600.0f);
-    EXPECT_FALSE(c.enabled);
-    EXPECT_EQ(c.valueI, 0.0f);
+    EXPECT_EQ(b.bandDistance, 0.25f);
+    EXPECT_EQ(b.slopeUpTo, 800.0f);
+    EXPECT_EQ(b.maximumWorkingAbove, 600.0f);
+    EXPECT_FALSE(c.on);
+    EXPECT_EQ(c.slopeUpTo, 0.0f);
     EXPECT_EQ(c.valueK, 0.5f);
-    AnalysisBlock both;
+    AbsoluteHighsParams both;
     both.initPart11(true, true);
-    EXPECT_TRUE(both.enabled);
-    EXPECT_EQ(both.valueI, 0.0f);
+    EXPECT_TRUE(both.on);
+    EXPECT_EQ(both.slopeUpTo, 0.0f);
     EXPECT_EQ(both.valueK, 0.5f);
-    EXPECT_EQ(both.valueA, 0.25f);
+    EXPECT_EQ(both.bandDistance, 0.25f);
+    EXPECT_TRUE(both.variantA && both.variantB) << "the variant stays in the record";
+    // The named fields lie in the record's order.
+    const std::uintptr_t at[] = {
+        reinterpret_cast<std::uintptr_t>(&both.on),          reinterpret_cast<std::uintptr_t>(&both.shapeWidth),
+        reinterpret_cast<std::uintptr_t>(&both.bandDistance), reinterpret_cast<std::uintptr_t>(&both.sharedFlag),
+        reinterpret_cast<std::uintptr_t>(&both.slopeUpTo),
+        reinterpret_cast<std::uintptr_t>(&both.maximumWorkingAbove),
+        reinterpret_cast<std::uintptr_t>(&both.peakDistanceMultiplier),
+        reinterpret_cast<std::uintptr_t>(&both.peakDistanceMaximum),
+        reinterpret_cast<std::uintptr_t>(&both.location),    reinterpret_cast<std::uintptr_t>(&both.variantA),
+        reinterpret_cast<std::uintptr_t>(&both.variantB)};
+    EXPECT_TRUE(std::is_sorted(std::begin(at), std::end(at)));
+    EXPECT_EQ(both.shapeWidth, 32);
+    EXPECT_FALSE(both.sharedFlag);
 }
 
 TEST(NineBandBlock, APlainBlockGetsTheStandardFiveBandsAndResetsIdempotently)
