@@ -561,6 +561,12 @@ public:
     alignas(64) SharedRurezSettings rurez;
     alignas(64) ChainStageControl stageControl;
 
+    // --- the block set-up's stage values ---
+    // The delay (samples) the short-block stage adds to the block latency while it runs, and the
+    // combined stage-20 switch the set-up writes while the stage-20 option is on.
+    int32_t stageDelay = 32;
+    bool stage20Combined = false;
+
     // Whether pre-emphasis is in force: fmSettings.preEmphasis and the mode table's choice 0 or
     // greater.
     bool preEmphasisInForce() const { return fmSettings.preEmphasis && modeTable.emphasisStandard >= 0; }

@@ -365,6 +365,17 @@ public:
     bool highRateOverride = true;
     bool qualityOptionFlag = false;
     bool modeFlags[13] = {};
+    // Set-up inputs that no setting of this edition offers: only the standard rates (38,400,
+    // 44,100, 48,000 Hz) as reduced rates; the composite hold as the block configuration last
+    // applied it (the set-up clears it on a changed frame plan unless the hold is in force); the
+    // stage-20 option.
+    bool standardReducedRates = false;
+    bool compositeHoldApplied = false;
+    bool stage20Setting = false;
+    // The share of the composite signal left to the main channel, and 1 / the high-path rate, as
+    // the last block set-up computed them.
+    float mainShare = 1.0f;
+    float highPathRateInverse = 1.0f;
     // Change memories: -1 matches no real input.
     float lastQuality = -1.0f;
     int32_t lastBlockSizeExponent = -1;

@@ -251,6 +251,15 @@ public:
         uint8_t bytesD[2] = {};
     } initState;
 
+    // --- the block set-up's rates ---
+
+    // The rate (Hz) each kind's connection runs at, as the last block set-up planned it, and
+    // whether a set-up has planned them yet.
+    std::atomic<int32_t> ioRate[kKinds] = {};
+    std::atomic<bool> ioRatesSet{false};
+    // Asks the next block set-up to restart the latency counter; the set-up takes the request.
+    std::atomic<bool> rateResetRequest{false};
+
     // --- delivery ---
 
     // Set by the engine's I/O-settings step when it pushed changed I/O settings, cleared by its
