@@ -9,7 +9,9 @@
 
 // The sample array of a capture ring with the number of readers that hold it, per display slot.
 struct CaptureStorage {
-    // The ring's entries (capacity floats, 64-byte aligned).
+    // The ring's entries (capacity floats, 64-byte aligned). The storage keeps its own capacity,
+    // so that a growth and the release of a replaced storage need not work it out again from the
+    // lengths that were in force when it was made.
     float* samples = nullptr;
     int32_t capacity = 0;
     // Per display slot, the readers that hold this storage now.
@@ -99,18 +101,24 @@ public:
     // 0..29 (30 and above release but record nothing).
     int32_t releaseIfIdle(int viewIndex);
 
-    // Fields. Positions are entry indices 0..ringLength - 1.
+    // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Three parts of
+    // the ring live elsewhere: its rate (ringRate) and the per-slot advance counters are the
+    // CaptureCounters base's, which the scope items share with the rings' other users; the
+    // decimating stage (its staging buffers, fill, index, transform values and windows) belongs
+    // to the collect step's own rings only, and is theirs (BlockDelayBuffer), so the chain's
+    // capture blocks carry none; the sample count given at construction is CaptureBlock's,
+    // which is built from it.
     std::atomic<int32_t> ringLength{0};
     std::atomic<CaptureStorage*> storage{nullptr};
     std::atomic<int32_t> writePosition{0};
-    // Times writePosition wrapped to 0 since the last origin update.
-    std::atomic<int32_t> wrapCount{0};
-    std::atomic<int32_t> lastWritePosition{0};
     // Per stage-ring position, writePosition after the last block appended for it.
     std::atomic<int32_t> blockEnd[kRingPositions] = {};
     // Per display slot, publishedPosition as of the slot's last redraw preparation.
     std::atomic<int32_t> viewPosition[kSlotCount] = {};
     std::atomic<int32_t> publishedPosition{0};
+    // Per display slot, trigger search state (GUI side only).
+    int32_t trackPosition[kSlotCount] = {};
+    float trackLevel[kSlotCount] = {};
     // Seconds by which publishedPosition lags the recorded block end (set by the collect step).
     std::atomic<float> delay{0.0f};
     // 1 = every input sample stored; readers multiply every sample by it.
@@ -118,19 +126,20 @@ public:
     // Values the writer was given since, and including, the last one at or beyond full scale;
     // kept by the writers that stage their input (the four-times rings), 0 on the others.
     std::atomic<int32_t> samplesSinceOverload{0};
-    // Per display slot, trigger search state and read origin (GUI side only).
-    int32_t trackPosition[kSlotCount] = {};
-    float trackLevel[kSlotCount] = {};
+    // Times writePosition wrapped to 0 since the last origin update.
+    std::atomic<int32_t> wrapCount{0};
+    std::atomic<int32_t> lastWritePosition{0};
+    // Per display slot, the read origin of the last origin update (GUI side only).
     int32_t readOrigin[kSlotCount];
-    // Largest length the scope items asked for.
-    std::atomic<int32_t> requestedLength{0};
-    // A larger storage is installed and pendingLength is not yet in effect. The pending length
-    // is the ring length that applies once a retired storage is released; the constructor's
-    // first storage sets it and takes it at once.
-    std::atomic<bool> pendingResize{false};
-    std::atomic<int32_t> pendingLength{0};
     std::atomic<CaptureStorage*> retiredStorage{nullptr};
     std::atomic<bool> slotClaim[kSlotCount] = {};
+    // The pending length is the ring length that applies once a retired storage is released;
+    // the constructor's first storage sets it and takes it at once.
+    std::atomic<int32_t> pendingLength{0};
+    // Largest length the scope items asked for.
+    std::atomic<int32_t> requestedLength{0};
+    // A larger storage is installed and pendingLength is not yet in effect.
+    std::atomic<bool> pendingResize{false};
     // Accesses under way (writers and copying readers).
     std::atomic<int32_t> busy{0};
     // Set only while a release runs.

@@ -21,8 +21,11 @@ struct ChainBlockSettings {
     // The Bypass switch: mode 6, two passes, and the stages leave their optional work out.
     bool bypass = false;
     bool allowTwoPassMode45 = false;
-    // END copies the finished block into the second tap.
+    // END routes the block to the second tap (in mode 4 to both taps): separate outputs.
     bool tapBEnabled = false;
+    // With separate outputs, END copies the finished block into the second tap; framework A's
+    // configuration always sets it, and framework B's too (its outputs always take the copy).
+    bool altOutCopy = true;
     // The block low-pass of the user's low-pass record is on, and the FM / AM cutoffs are in
     // force (each also needs its own switch in the record).
     bool lowpassEnabled = false;

@@ -460,6 +460,7 @@ void ZidudChain::outputPass(int32_t pass)
     if (blockLimit > cutoff && slot_.passLowpass != nullptr && desc != nullptr) {
         slot_.passLowpass->prepareForBlock(*desc);
         slot_.passLowpass->settings.cutoffHz = cutoff;
+        slot_.passLowpass->settings.highpassHz = -1.0f;
         slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     const bool w = settings_.overallLowpassWithoutDifference && !entry_.listenDiff;
@@ -509,22 +510,27 @@ void ZidudChain::endStage()
         if (shared_.outputCapture[1] != nullptr)
             shared_.outputCapture[1]->write(*block_.descriptor, block_.samples + kStride, block_.ringEntry);
     }
-    // A tap is marked valid only when this block wrote it.
+    // A tap is marked valid only when this block wrote it. With separate outputs the second tap
+    // takes the block (while altOutCopy asks for it), in mode 4 both taps do; then the main copy
+    // fills the first tap where the mode wants one and nothing has filled it yet.
     if (settings_.tapBEnabled) {
         if (entry_.dualOutput) {
             block_.tapAValid = tapAFilled_;
-            block_.tapBValid = true;
-            copyChannels(block_.samples, block_.tapB, nullptr);
+            if (settings_.altOutCopy) {
+                copyChannels(block_.samples, block_.tapB, nullptr);
+                block_.tapBValid = true;
+            }
         } else if (entry_.mode == 4) {
             block_.tapBValid = true;
             copyChannels(block_.samples, block_.tapA, block_.tapB);
             block_.tapAValid = true;
-        } else {
+        } else if (settings_.altOutCopy) {
             block_.tapAValid = false;
             block_.tapBValid = true;
             copyChannels(block_.samples, block_.tapB, nullptr);
         }
-    } else if (entry_.mainOutCopyWanted && !block_.tapAValid) {
+    }
+    if (entry_.mainOutCopyWanted && !block_.tapAValid) {
         copyChannels(block_.samples, block_.tapA, nullptr);
         block_.tapAValid = true;
     }

@@ -87,7 +87,6 @@ void EmphasisCurve::reset()
     useCustomTau = false;
     timeConstant = 25.0f;
     holdFrequency = -1.0f;
-    holdWord = 0;
     highLift = false;
     lowRollOff = false;
     capAtUnity = false;
@@ -136,8 +135,8 @@ bool EmphasisCurve::inputsChanged(const Coefficients& c, bool filterWanted, bool
 {
     if (differs(c.A, last_.A) || differs(c.B, last_.B) || differs(sampleRate, last_.sampleRate))
         return true;
-    if (highLift != last_.highLift || lowRollOff != last_.lowRollOff || capAtUnity != last_.capAtUnity
-        || divideByEmphasis != last_.divideByEmphasis || eqEnabled != last_.eqEnabled)
+    if (highLift != lastShaping_.highLift || lowRollOff != lastShaping_.lowRollOff || capAtUnity != lastShaping_.capAtUnity
+        || divideByEmphasis != lastShaping_.divideByEmphasis || eqEnabled != last_.eqEnabled)
         return true;
     if (eqEnabled && (eq->changeCount() != last_.eqChangeCount || eq->extraCount() != last_.eqExtraCount))
         return true;
@@ -156,10 +155,10 @@ bool EmphasisCurve::update(EqResponseSource* eq)
     last_.A = c.A;
     last_.B = c.B;
     last_.sampleRate = sampleRate;
-    last_.highLift = highLift;
-    last_.lowRollOff = lowRollOff;
-    last_.capAtUnity = capAtUnity;
-    last_.divideByEmphasis = divideByEmphasis;
+    lastShaping_.highLift = highLift;
+    lastShaping_.lowRollOff = lowRollOff;
+    lastShaping_.capAtUnity = capAtUnity;
+    lastShaping_.divideByEmphasis = divideByEmphasis;
     last_.eqEnabled = eqEnabled;
     last_.holdFrequency = holdFrequency;
     last_.binCount = frameLength;

@@ -97,24 +97,23 @@ public:
     float timeConstant = 0.0f;
     // Hold the gain constant above this frequency (Hz); negative = no hold.
     float holdFrequency = -1.0f;
-    // A word of the block's settings beside the hold that the reset clears with it; nothing in
-    // this edition reads or sets it otherwise.
-    int32_t holdWord = 0;
     // Put a first-order emphasis into filterResponse.
     bool useFilterResponse = true;
     // Set when the last computation made the filter response; the caller then multiplies by it.
     bool filterActive = false;
-    // Pre-emphasis (gain H) when set, de-emphasis (gain 1/H) when clear; fixed for the block's life.
-    bool emphasize = true;
-    // The block's settings record.
-    const EmphasisSettings* settings = nullptr;
 
+    // The members keep the block's order: the gain and equaliser tables, the direction, the
+    // first part of the last inputs, the filter response, the last shaping switches, the
+    // settings. The tables live in one aligned storage made with the block (the pointers stand in
+    // their place), so that the block itself stays small.
 private:
     struct Coefficients {
         float A;
         float B;
         float fc;
     };
+    // The inputs of the last computation: the coefficients, the rate, the equaliser's switch and
+    // counters, the bin count, the hold and whether the filter response was wanted.
     struct LastInputs {
         float A = -1.0f;
         float B = -1.0f;
@@ -125,22 +124,38 @@ private:
         int32_t binCount = -1;
         float holdFrequency = -1.0f;
         bool filterWanted = false;
+    };
+    // The shaping switches of the last computation.
+    struct LastShaping {
         bool highLift = false;
         bool lowRollOff = false;
         bool capAtUnity = false;
         bool divideByEmphasis = false;
     };
 
+    float* storage_ = nullptr;
+    float* gainTable_ = nullptr;
+    float* eqDbTable_ = nullptr;
+
+public:
+    // Pre-emphasis (gain H) when set, de-emphasis (gain 1/H) when clear; fixed for the block's life.
+    bool emphasize = true;
+
+private:
+    LastInputs last_;
+    float* filterResponse_ = nullptr;
+    LastShaping lastShaping_;
+    bool tablesValid_ = false;
+
+public:
+    // The block's settings record.
+    const EmphasisSettings* settings = nullptr;
+
+private:
+
     Coefficients coefficients() const;
     bool inputsChanged(const Coefficients& c, bool filterWanted, bool eqEnabled, const EqResponseSource* eq) const;
     void writeGainTable(const Coefficients& c, bool filter, bool eqEnabled);
     bool designFilterResponse(float fc);
     void applyHold();
-
-    float* storage_ = nullptr;
-    float* gainTable_ = nullptr;
-    float* eqDbTable_ = nullptr;
-    float* filterResponse_ = nullptr;
-    LastInputs last_;
-    bool tablesValid_ = false;
 };

@@ -28,6 +28,7 @@ void MpxBandShaper::reset()
 {
     FftFrameBlock::reset();
     tonePhase = 0.0;
+    toneAttenuation = 0.0f;
 }
 
 void MpxBandShaper::process(int32_t order, float rate, const float* src, float* dst)

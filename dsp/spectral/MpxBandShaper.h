@@ -52,7 +52,7 @@ public:
     // stays unset (0) until the first process.
     MpxBandShaper(const FftContext& context, const MpxBandSettings* settings);
 
-    // Clears the run state and the test tone's phase.
+    // Clears the run state, the test tone's phase and its attenuation.
     void reset() override;
 
     // The base's per-frame hook stays as it is; the shaping below is a separate operation.
@@ -63,10 +63,10 @@ public:
     // positive or a missing transform leave dst silent. The chain slot's thread, in block order.
     void process(int32_t order, float rate, const float* src, float* dst);
 
-    // The settings the shaper reads (the chain points it at the block's copy).
-    const MpxBandSettings* settings = nullptr;
     // Attenuation of the composite test tone (0 = none).
     float toneAttenuation = 0.0f;
     // Phase of the composite test tone in radians, carried from block to block.
     double tonePhase = 0.0;
+    // The settings the shaper reads (the chain points it at the block's copy).
+    const MpxBandSettings* settings = nullptr;
 };

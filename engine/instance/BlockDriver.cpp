@@ -132,6 +132,9 @@ void BlockDriver::updateModes(InstanceProcessor& processor)
     in.order = settings.blockSizeSetting;
     in.highPathRate = plan_.raisedRate;
     in.compositeHighRate = plan_.compositeHighRate;
+    in.standardReducedRates = processor.standardReducedRates;
+    in.compositeHoldApplied = processor.compositeHoldApplied;
+    in.stage20Setting = processor.stage20Setting;
     in.compositeAvailable = processor.fmModesEnabled;
     in.compositeEnabled = fm.fmMode;
     in.stereoEnabled = fm.stereoEncoder;
@@ -170,6 +173,14 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.reducedRateAutoTarget = settings.processAt38kAutoTarget;
     in.reducedRateTarget = settings.processAt38kTarget;
     in.measuredBandwidth = processor.chainContextB().effectiveCutoff.load(std::memory_order_relaxed);
+    // The target keeps room for the composite stages while the block configuration applies the
+    // composite hold. This edition's setup B has no composite target options and its processing
+    // has no heavy-processing block, so the applied hold alone decides.
+    in.compositeTarget = processor.compositeHoldApplied;
+    in.standardReducedRates = processor.standardReducedRates;
+    // The short-block stage adds setup B's stage delay below block size 11 while it runs.
+    if (modes_.stage15 && settings.blockSizeSetting < 11)
+        in.stageDelay = processor.setupB().stageDelay;
     // The high-latency stage adds its delay (twice, in the plan) while it runs and counts, from
     // block size 12 on, unless bypassed.
     const auto& highLatency = processor.setupB().highLatencyStage;
@@ -187,7 +198,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // input rate: the raised rate the modes ask for (modes_.highRatePath) is kept, not planned.
     in.highRatePath = false;
     in.chainSlots = settings.chainSlotsB;
-    plan_.prepare(in);
+    const bool changed = plan_.prepare(in);
 
     const IoHub& hub = processor.ioHub();
     const auto& fm = processor.setupB().fmSettings;
@@ -209,9 +220,30 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.allowMulticore = settings.allowMulticore;
     ci.pathGateA = processor.setupBGates[0];
     ci.stageSwitch13 = processor.setupB().leadSwitchL;
+    ci.stage20Setting = processor.stage20Setting;
+    // The meter's rate: the scaled rate while the output stage's latch asks for it, else the
+    // high-path rate, divided by the processor's divisor.
+    ci.meterAtScaledRate = processor.frameworkB().meterGates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
+    ci.meterDecimation = processor.powerMeterRateDivisor;
+    // The hub's latency restart request is taken by this set-up, whether or not it is set.
+    ci.rateResetRequest = processor.ioHub().rateResetRequest.exchange(false, std::memory_order_relaxed);
     plan_.planComposite(modes_, ci);
+    for (int kind = 0; kind < IoHub::kKinds; ++kind)
+        processor.ioHub().ioRate[kind].store(plan_.ioRate[kind], std::memory_order_relaxed);
+    processor.ioHub().ioRatesSet.store(plan_.ioRatesSet, std::memory_order_relaxed);
     // The one switch of setup B's leading stretch that the set-up writes, once per block.
     processor.setupB().leadBlockSwitch = plan_.stage13Suppressed;
+    // A changed frame plan (or the first set-up, or a change between short and long blocks)
+    // drops the applied composite hold unless the hold is in force.
+    if (processor.blockSetupPending.load(std::memory_order_relaxed) || changed
+        || plan_.shortBlocks != processor.lastSmallBlocks) {
+        processor.lastSmallBlocks = plan_.shortBlocks;
+        if (!modes_.compositeHold)
+            processor.compositeHoldApplied = false;
+    }
+    if (processor.stage20Setting)
+        processor.setupB().stage20Combined = plan_.stage20Combined;
+    processor.mainShare = plan_.mainShare;
     // While the band-limit filter is on, its high-pass runs in the chain's first LP ETC pass when
     // it is active and phase linear; switched off, the filter leaves the record's switch alone.
     LowpassSettings& lowpass = processor.setupB().lowpassSettings;
@@ -230,7 +262,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.blockSizeExponent = plan_.order;
     processor.smallBlocks = plan_.shortBlocks;
     processor.highRatePath = modes_.highRatePath;
-    processor.inverseInputRate = rate > 0.0f ? 1.0f / rate : processor.inverseInputRate;
+    if (rate > 0.0f) {
+        processor.inverseInputRate = 1.0f / rate;
+        processor.highPathRateInverse = 1.0f / plan_.raisedRate;
+    }
     processor.planWorkingRate.store(rate, std::memory_order_relaxed);
     processor.processingState()->inputs.sampleRate = plan_.processingRate;
     // The two subcarrier band filters take their band: a brick-wall low-pass at the upper edge
@@ -250,8 +285,12 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // they have one) rebuild only for a changed geometry.
     fillGeometry(processor.planGeometry(), plan_.auxBlock, plan_.auxOverlap, plan_.reducedRate);
     fillGeometry(processor.blockGeometry(), plan_.baseBlock, plan_.baseOverlap, plan_.processingRate);
-    OutputStageFeed::publish(processor, plan_, rate);
+    OutputStageFeed::publish(processor, plan_);
     processor.blockSetupPending.store(false, std::memory_order_relaxed);
+    if (changed || plan_.rateDivisor != processor.lastDecimation || plan_.baseHop != processor.lastHopBase) {
+        processor.lastDecimation = plan_.rateDivisor;
+        processor.lastHopBase = plan_.baseHop;
+    }
 }
 
 void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float rate) const

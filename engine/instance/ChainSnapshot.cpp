@@ -65,6 +65,8 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // Tap B is the extra output buffer of a second output; the output modes of this edition have
     // one output (chainMode 1 above), so END never fills it.
     s.tapBEnabled = false;
+    // Separate outputs, when a mode has them, always take their own copy of the block.
+    s.altOutCopy = true;
     // Setup B holds no BIYF record whose place could move the label: it stays at its first place.
     s.biyfPlace = 0;
     // The six input-copy requests are the on switches of setup B's stages that work on the

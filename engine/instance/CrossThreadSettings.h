@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Values that the settings commit publishes for threads other than the processing thread: the
-// block driver's auxiliary level, the tray's meter rate and the draw thread's pacing. The
+// block driver's auxiliary level, the tray's meter rate, the draw thread's pacing and the display
+// frame rate. The
 // processor publishes the whole record at once (a seqlock), so a reader sees one commit's values.
 struct CrossThreadSettings {
     // Level the block driver passes into the block configuration while auxLevelEnabled is set.
@@ -19,4 +20,7 @@ struct CrossThreadSettings {
     bool pacedDraw = false;
     bool waitForProcessing = false;
     int32_t drawSliceRate = 8;
+    // Frames per second of the display capture as committed (the runner's frame interval): a
+    // rate staged on the display capture reaches the draw side with the next commit only.
+    float frameRate = 60.0f;
 };

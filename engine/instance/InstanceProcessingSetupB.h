@@ -362,11 +362,11 @@ public:
 
     // --- switchable records, level blocks, composite-spectrum settings ---
     alignas(64) SourcedBlock sourcedBlockB;
-    // One step of a level step set: an unwritten value (nothing gives it one of its own), then
-    // the step's level.
+    // One step of a level step set: the step's level (dB), then a second value that nothing
+    // gives one of its own.
     struct LevelStep {
-        float value = 0.0f;
         float level = 0.0f;
+        float value = 0.0f;
     };
     struct alignas(64) StepSetHead {
         bool enabled = false;
@@ -386,13 +386,13 @@ public:
         float valueA = 0.0f;
         // Stored beside the values; nothing gives them a value of their own.
         float unsetA[2] = {};
-        int32_t valueB = 0;
-        // Eight steps: a level in dB after a second value each (the second values stay 0); the
-        // flag follows the eighth level.
-        LevelStep steps[8] = {{0.0f, -25.0f}, {0.0f, -35.0f}, {0.0f, -45.0f}, {0.0f, -55.0f},
-                              {0.0f, -65.0f}, {0.0f, -75.0f}, {0.0f, -80.0f}, {0.0f, -80.0f}};
+        float valueB = 0.0f;
+        float unsetB = 0.0f;
+        // Eight steps: a level in dB and a second value each (the second values stay 0).
+        LevelStep steps[8] = {{-25.0f, 0.0f}, {-35.0f, 0.0f}, {-45.0f, 0.0f}, {-55.0f, 0.0f},
+                              {-65.0f, 0.0f}, {-75.0f, 0.0f}, {-80.0f, 0.0f}, {-80.0f, 0.0f}};
         bool flagC = false;
-        int32_t valueC = 0;
+        float valueC = 0.0f;
     };
     alignas(64) LevelStepSet levelSetA;
     alignas(64) LevelStepSet levelSetB;
@@ -413,15 +413,15 @@ public:
         float valueG = 0.0f;
         int32_t countB = 1;
         float unsetA = 0.0f;
-        int32_t valueH = 0;
-        // Nine steps laid out as the level step sets' (not sorted: -54.0 comes before -50.0); the
-        // ninth is its unwritten value and lastLevel.
-        LevelStep steps[8] = {{0.0f, -19.0f}, {0.0f, -40.0f}, {0.0f, -42.0f}, {0.0f, -54.0f},
-                              {0.0f, -50.0f}, {0.0f, -62.0f}, {0.0f, -66.0f}, {0.0f, -73.0f}};
+        float valueH = 0.0f;
         float unsetB = 0.0f;
+        // Eight steps laid out as the level step sets' (not sorted: -54.0 comes before -50.0),
+        // then the ninth level.
+        LevelStep steps[8] = {{-19.0f, 0.0f}, {-40.0f, 0.0f}, {-42.0f, 0.0f}, {-54.0f, 0.0f},
+                              {-50.0f, 0.0f}, {-62.0f, 0.0f}, {-66.0f, 0.0f}, {-73.0f, 0.0f}};
         float lastLevel = -80.0f;
         bool switchC = false;
-        int32_t valueI = 0;
+        float valueI = 0.0f;
         bool switchD = false;
     } nineStepSet;
     struct alignas(64) SwitchRecordP {
@@ -560,6 +560,12 @@ public:
     // --- the Rurez settings and the stage selection ---
     alignas(64) SharedRurezSettings rurez;
     alignas(64) ChainStageControl stageControl;
+
+    // --- the block set-up's stage values ---
+    // The delay (samples) the short-block stage adds to the block latency while it runs, and the
+    // combined stage-20 switch the set-up writes while the stage-20 option is on.
+    int32_t stageDelay = 32;
+    bool stage20Combined = false;
 
     // Whether pre-emphasis is in force: fmSettings.preEmphasis and the mode table's choice 0 or
     // greater.

@@ -540,6 +540,7 @@ bool InstanceProcessor::commitSettings()
     const DisplayCapture& capture = *displayCapture_;
     CrossThreadSettings next = crossThreadSettings_.load();
     next.meterRate = settings.screenUpdate;
+    next.frameRate = capture.frameRate.load(std::memory_order_relaxed);
     next.pacedDraw = capture.pacedDraw();
     next.waitForProcessing = capture.waitForProcessing();
     next.drawSliceRate = static_cast<int32_t>(capture.drawingSpeed + 0.5f);
@@ -648,7 +649,7 @@ bool InstanceProcessor::placement(int entry, CpuPlacement& out) const
 
 float InstanceProcessor::framesPerSecond() const
 {
-    return displayCapture_->frameRate.load(std::memory_order_relaxed);
+    return crossThreadSettings_.load().frameRate;
 }
 
 void InstanceProcessor::chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount])

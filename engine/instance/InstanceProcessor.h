@@ -305,7 +305,8 @@ public:
     // An entry of the placements in force, read entry by entry by the real-time threads.
     bool placement(int entry, CpuPlacement& out) const override;
     TargetSlots activePlacements() const { return activePlacements_.load(); }
-    // Frames per second of the display capture's frame rate (the runner's frame interval).
+    // Frames per second of the display capture's frame rate as committed (the runner's frame
+    // interval).
     float framesPerSecond() const;
 
     // --- settings values (the settings tree's commit hook writes them) ---
@@ -331,23 +332,27 @@ public:
 
     // --- the per-block set-up's start state (the first block rebuilds everything) ---
 
-    int32_t inputChannels = 2;
+    // In the record's order: the latency choice in effect, the processing rate and its second
+    // value, the oversampled rate, the set-up request, the processing rate's reciprocal, the
+    // change memories of quality, block size and short blocks, the oversampling, the two
+    // latencies, the frame settings at the processing rate, the second group's length, the frame
+    // settings at the plan's rate, the item-state flag, the oversampled rate's second copy, the
+    // change memories of decimation and second group, the factor ratio, the high-rate path, and
+    // the change memories of the input rate and the three frame figures. The scratch buffer of the
+    // record is the fixed conversion buffer above, made at construction.
     int32_t blockSizeExponent = 0;
     float processingRate = 1.0f;
     float plannedProcessingRate = 1.0f;
-    float coreRateAlt = 1.0f;
+    float oversampledRate = 1.0f;
     std::atomic<bool> blockSetupPending{true};
-    float inverseInputRate = 1.0f;
-    float oversampledRate = 0.0f;
+    float inverseProcessingRate = 1.0f;
+    // Change memories: -1 matches no real input.
+    float lastQuality = -1.0f;
+    int32_t lastBlockSizeExponent = -1;
     bool lastSmallBlocks = false;
     int32_t oversampling = 1;
-    int32_t rateFactor = 1;
-    float optionalBlocksFactor = 1.0f;
     int32_t latencySamples = 2;
     int32_t coreLatencySamples = 2;
-    int32_t snapshotValue = 6;
-    bool smallBlocks = false;
-    float inverseProcessingRate = 1.0f;
     int32_t blockFrames = 0;
     int32_t hopFrames = 0;
     int32_t hopFramesOut = 0;
@@ -357,26 +362,45 @@ public:
     int32_t planHopFramesOut = 0;
     bool nativeBlockRate = true;
     float coreRate = 44100.0f;
-    bool multiCoreLargeBlocks = false;
-    bool coreRateSelect = false;
-    bool setupFactorSelect = false;
-    int32_t rateFactorShare = 1;
-    bool snapshotValueOverride = false;
-    bool highRatePath = false;
-    bool highRateOverrideEnabled = true;
-    bool highRateOverride = true;
-    bool qualityOptionFlag = false;
-    bool modeFlags[13] = {};
-    // Change memories: -1 matches no real input.
-    float lastQuality = -1.0f;
-    int32_t lastBlockSizeExponent = -1;
-    int32_t lastInputChannels = -1;
     int32_t lastDecimation = -1;
     int32_t lastPlanTailFrames = -1;
+    int32_t rateFactorShare = 1;
+    bool highRatePath = false;
     float lastInputRate = -1.0f;
     int32_t lastHopBase = -1;
     int32_t lastPlanFrames = -1;
     int32_t lastBlockFrames = -1;
+
+    // The block set-up's further state of this edition: the channel count it plans for, the
+    // input rate's reciprocal, the decimation, the per-block figures the block configuration
+    // takes, the mode flags, and the change memory of the channel count.
+    int32_t inputChannels = 2;
+    float coreRateAlt = 1.0f;
+    float inverseInputRate = 1.0f;
+    int32_t rateFactor = 1;
+    float optionalBlocksFactor = 1.0f;
+    int32_t snapshotValue = 6;
+    bool smallBlocks = false;
+    bool multiCoreLargeBlocks = false;
+    bool coreRateSelect = false;
+    bool setupFactorSelect = false;
+    bool snapshotValueOverride = false;
+    bool highRateOverrideEnabled = true;
+    bool highRateOverride = true;
+    bool qualityOptionFlag = false;
+    bool modeFlags[13] = {};
+    int32_t lastInputChannels = -1;
+    // Set-up inputs that no setting of this edition offers: only the standard rates (38,400,
+    // 44,100, 48,000 Hz) as reduced rates; the composite hold as the block configuration last
+    // applied it (the set-up clears it on a changed frame plan unless the hold is in force); the
+    // stage-20 option.
+    bool standardReducedRates = false;
+    bool compositeHoldApplied = false;
+    bool stage20Setting = false;
+    // The share of the composite signal left to the main channel, and 1 / the high-path rate, as
+    // the last block set-up computed them.
+    float mainShare = 1.0f;
+    float highPathRateInverse = 1.0f;
     // Run-time members.
     float handOverFaultSeconds = 0.0f;
     float handOverFaultLimit = 30.0f;
@@ -401,6 +425,10 @@ public:
     // --- pass bands, decoder settings, chain slots ---
 
     bool blockModeFlag = false;
+    // The block set-up divides the power meter's rate by it. The "Show deprecated settings"
+    // switch that follows it in the processor's settings is kept with the settings pages' live
+    // values (PageLiveValues::forceShowDeprecated): the pages are its only reader, and nothing of
+    // the processing reads it.
     int32_t powerMeterRateDivisor = 1;
     bool configOptionFlag = false;
     float blockFactorA = 1.0f;

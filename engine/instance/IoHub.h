@@ -276,6 +276,15 @@ public:
     static constexpr int kInputPlacementEntry = 22;
     const PlacementSource* inputPlacement = nullptr;
 
+    // --- the block set-up's rates ---
+
+    // The rate (Hz) each kind's connection runs at, as the last block set-up planned it, and
+    // whether a set-up has planned them yet.
+    std::atomic<int32_t> ioRate[kKinds] = {};
+    std::atomic<bool> ioRatesSet{false};
+    // Asks the next block set-up to restart the latency counter; the set-up takes the request.
+    std::atomic<bool> rateResetRequest{false};
+
     // Per kind: the fade-in gain (1.0 or more: no fade running) and its step per frame.
     std::atomic<float> fadeGain[kKinds];
     std::atomic<float> fadeStep[kKinds];

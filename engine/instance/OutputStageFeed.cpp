@@ -10,20 +10,19 @@
 
 #include <algorithm>
 
-float OutputStageFeed::meterRate(float outputRate, float processingRate, bool alternative, int divisor)
+float OutputStageFeed::meterRate(float highPathRate, float scaledRate, bool alternative, int divisor)
 {
-    return (alternative ? processingRate : outputRate) / static_cast<float>(std::max(divisor, 1));
+    return (alternative ? scaledRate : highPathRate) / static_cast<float>(std::max(divisor, 1));
 }
 
-void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& plan, float rate)
+void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& plan)
 {
     FrameworkB& framework = processor.frameworkB();
     DelayBank& bank = processor.delayBank();
-    // The chain taps and the chain bank run at the processing rate; the input side and both
-    // output sides at the block's rate (this edition has no raised-rate output path).
-    const float chainRate = plan.processingRate;
-    const float rates[5] = {chainRate, rate, rate, rate, chainRate};
-    bank.setRates(rates);
+    // The chain taps and the chain bank run at the spectral stages' rate (the processing rate,
+    // or the reduced rate while high frequencies are ignored), the input side at the block's
+    // rate, the FM side at the high-path rate and the scaled outputs at the scaled rate.
+    bank.setRates(plan.stageRates);
     ProcessingState& state = *processor.processingState();
     bank.fillCaptureTable(state.captureBuffers);
     framework.delayBank.store(&bank, std::memory_order_release);
@@ -50,6 +49,6 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     const bool alternative = gates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
     processor.mpxMeterAltRateLatch = alternative;
     if (MpxPowerMeter* meter = processor.powerMeter())
-        meter->sampleRate.store(meterRate(rate, chainRate, alternative, processor.powerMeterRateDivisor),
+        meter->sampleRate.store(meterRate(plan.raisedRate, plan.scaledRate, alternative, processor.powerMeterRateDivisor),
                                 std::memory_order_relaxed);
 }

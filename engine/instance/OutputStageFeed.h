@@ -11,9 +11,9 @@ class InstanceProcessor;
 // Threads: the processing thread, in the block set-up. Allocates nothing, takes no lock.
 class OutputStageFeed {
 public:
-    // rate: the block's sample rate (Hz); plan: the block plan just prepared for it.
-    static void publish(InstanceProcessor& processor, const BlockPlan& plan, float rate);
-    // The meter's rate: the output rate, or the processing rate while the stage's latch of the
+    // plan: the block plan just prepared for the block (its stage rates go to the delay bank).
+    static void publish(InstanceProcessor& processor, const BlockPlan& plan);
+    // The meter's rate: the high-path rate, or the scaled rate while the stage's latch of the
     // alternative-rate switch is set, divided by the processor's rate divisor (below 1 counts as 1).
-    static float meterRate(float outputRate, float processingRate, bool alternative, int divisor);
+    static float meterRate(float highPathRate, float scaledRate, bool alternative, int divisor);
 };

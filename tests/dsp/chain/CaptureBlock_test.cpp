@@ -271,3 +271,26 @@ TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
     EXPECT_NE(ring.storage.load(), first);
     EXPECT_EQ(ring.retiredStorage.load(), first);
 }
+
+// The ring part follows the frame block's header in the ring's order: positions and block ends,
+// the view copies and the published position, the trigger state, delay and decimation, the wrap
+// record and read origins, the growth fields, the access marks last.
+TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
+{
+    CaptureBlock block(4096, 1, false);
+    const auto at = [&block](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&block);
+    };
+    const std::ptrdiff_t order[] = {
+        at(&block.hopShift),          at(&block.ringLength),        at(&block.storage),
+        at(&block.writePosition),     at(&block.blockEnd),          at(&block.viewPosition),
+        at(&block.publishedPosition), at(&block.trackPosition),     at(&block.trackLevel),
+        at(&block.delay),             at(&block.decimation),        at(&block.samplesSinceOverload),
+        at(&block.wrapCount),         at(&block.lastWritePosition), at(&block.readOrigin),
+        at(&block.retiredStorage),    at(&block.slotClaim),         at(&block.pendingLength),
+        at(&block.requestedLength),   at(&block.pendingResize),     at(&block.busy),
+        at(&block.frozen),
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+}

@@ -327,7 +327,7 @@ TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
     const Case cases[] = {
         {6, false, true, true, true},   // mode-three switch on, two passes: block into tap B, result in tap A
         {4, false, true, true, true},   // mode 4: block into both
-        {5, false, true, false, true},  // otherwise: tap B only, the mode-5 copy does not apply
+        {5, false, true, true, true},   // otherwise: tap B, and the mode-5 copy into tap A
         {5, false, false, true, false}, // switch off, mode 5: block into tap A
         {1, false, false, false, false},
         {1, true, false, true, false},  // bypass: two passes, the result in tap A
@@ -381,27 +381,56 @@ TEST_F(ZidudChainTest, PrEtcLowpassCutoffNeverBelowSixteenKilohertz)
     EXPECT_EQ(lowpass.settings.cutoffHz, 1.0f);
 }
 
+// The C/L stage's first low-pass cuts at the pass's cutoff with no high-pass edge of its own,
+// whatever the block held before.
+TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
+{
+    FftSlot fft;
+    FftLowpass lowpass(0, 0, 0);
+    slot.passLowpass = &lowpass;
+    slot.fftContext = fft.context();
+    // Two passes: the block's limit is the higher cutoff, the first pass cuts at the FM one.
+    settings.chainMode = 6;
+    settings.lowpassEnabled = true;
+    settings.lowpass.cutoffHz = 20000.0f;
+    settings.fmCutoffActive = true;
+    settings.lowpass.secondCutoffOn = true;
+    settings.lowpass.secondCutoffHz = 5000.0f;
+    lowpass.settings.highpassHz = 300.0f;
+    fill(1000.0f, -1000.0f);
+    run();
+    EXPECT_EQ(lowpass.settings.cutoffHz, 5000.0f) << "the first low-pass ran at the pass's cutoff";
+    EXPECT_EQ(lowpass.settings.highpassHz, -1.0f);
+}
+
 TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
 {
     struct Case {
         bool tapB;
+        bool altCopy;
         int32_t mode;
         bool allow45;
         bool aValid, bValid;
         bool aHoldsCopy;
     };
     const Case cases[] = {
-        {true, 6, false, true, true, false},   // two passes: tap A keeps the second pass
-        {true, 4, false, true, true, true},    // mode 4, one pass: both taps copied
-        {true, 3, false, false, true, false},  // one pass, other modes: only tap B
-        {false, 6, false, true, false, false}, // two passes without tap B
-        {false, 3, false, true, false, true},  // mode 3 or 5: copy into tap A
-        {false, 5, false, true, false, true},
-        {false, 1, false, false, false, false},
-        {false, 4, false, false, false, false},
+        {true, true, 6, false, true, true, false},    // two passes: tap A keeps the second pass
+        {true, true, 4, false, true, true, true},     // mode 4, one pass: both taps copied
+        {true, true, 3, false, false, true, false},   // one pass, mode 3: only tap B
+        {true, true, 5, false, true, true, true},     // one pass, mode 5: tap B and the main copy
+        {true, false, 6, false, true, false, false},  // no second copy: tap B untouched
+        {true, false, 4, false, true, true, true},    // mode 4 copies both whatever the switch
+        {true, false, 3, false, false, false, false}, // mode 3 with separate outputs: no copy at all
+        {true, false, 5, false, true, false, true},   // mode 5: the main copy alone
+        {false, true, 6, false, true, false, false},  // two passes without tap B
+        {false, true, 3, false, true, false, true},   // mode 3 or 5: copy into tap A
+        {false, true, 5, false, true, false, true},
+        {false, true, 1, false, false, false, false},
+        {false, true, 4, false, false, false, false},
     };
     for (const Case& c : cases) {
         settings.tapBEnabled = c.tapB;
+        settings.altOutCopy = c.altCopy;
         settings.chainMode = c.mode;
         settings.allowTwoPassMode45 = c.allow45;
         settings.outputGain = 0.5f;
@@ -409,7 +438,7 @@ TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
         std::fill(tapA.begin(), tapA.end(), 7.0f);
         std::fill(tapB.begin(), tapB.end(), 7.0f);
         run();
-        SCOPED_TRACE(testing::Message() << "tapB " << c.tapB << " mode " << c.mode);
+        SCOPED_TRACE(testing::Message() << "tapB " << c.tapB << " copy " << c.altCopy << " mode " << c.mode);
         EXPECT_EQ(block.tapAValid, c.aValid);
         EXPECT_EQ(block.tapBValid, c.bValid);
         EXPECT_NEAR(samples[0], 500.0f, 1e-3f) << "the final gain halves the block";

@@ -267,17 +267,37 @@ TEST_F(EmphasisCurveTest, ResetRestoresTheSwitches)
     curve.nrscMode = true;
     curve.highLift = true;
     curve.holdFrequency = 5.0f;
-    curve.holdWord = 7;
     curve.runFlag = 1;
     curve.reset();
     EXPECT_EQ(curve.runFlag, 0);
-    EXPECT_EQ(curve.holdWord, 0);
     EXPECT_FALSE(curve.nrscMode);
     EXPECT_FALSE(curve.useCustomTau);
     EXPECT_FALSE(curve.useFilterResponse);
     EXPECT_FALSE(curve.highLift);
     EXPECT_EQ(curve.timeConstant, 25.0f);
     EXPECT_EQ(curve.holdFrequency, -1.0f);
+}
+
+// The block's fields follow the header in their order: the switches up to the hold and the
+// filter flags, the direction after the tables, the settings last of all.
+TEST_F(EmphasisCurveTest, TheFieldsFollowTheHeaderInTheirOrder)
+{
+    const auto at = [this](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&curve);
+    };
+    EXPECT_LT(at(&curve.hopShift), at(&curve.shapedMode));
+    EXPECT_EQ(at(&curve.divideByEmphasis) - at(&curve.shapedMode), 4) << "five option bytes";
+    EXPECT_EQ(at(&curve.nrscMode), at(&curve.divideByEmphasis) + 1);
+    EXPECT_EQ(at(&curve.useCustomTau), at(&curve.nrscMode) + 1);
+    EXPECT_LT(at(&curve.useCustomTau), at(&curve.timeConstant));
+    EXPECT_EQ(at(&curve.holdFrequency), at(&curve.timeConstant) + 4);
+    EXPECT_EQ(at(&curve.useFilterResponse), at(&curve.holdFrequency) + 4) << "nothing between the hold and the flag";
+    EXPECT_EQ(at(&curve.filterActive), at(&curve.useFilterResponse) + 1);
+    EXPECT_GT(at(&curve.emphasize) - at(&curve.filterActive), 1) << "the tables come between";
+    EXPECT_GT(at(&curve.settings) - at(&curve.emphasize), 1) << "the last inputs come between";
+    EXPECT_LE(at(&curve.settings) + sizeof(curve.settings), sizeof(EmphasisCurve));
+    EXPECT_GT(at(&curve.settings) + sizeof(curve.settings) + alignof(EmphasisCurve), sizeof(EmphasisCurve))
+        << "the settings are the last field";
 }
 
 }  // namespace

@@ -150,13 +150,27 @@ TEST_F(MpxBandShaperTest, RateThatIsNotPositiveGivesSilence)
         EXPECT_EQ(v, 0.0f);
 }
 
-TEST_F(MpxBandShaperTest, ResetRestartsTheTonePhase)
+TEST_F(MpxBandShaperTest, ResetRestartsTheTonePhaseAndDropsTheAttenuation)
 {
     shaper.tonePhase = 2.5;
+    shaper.toneAttenuation = 0.5f;
     shaper.runFlag = 1;
     shaper.reset();
     EXPECT_EQ(shaper.tonePhase, 0.0);
+    EXPECT_EQ(shaper.toneAttenuation, 0.0f);
     EXPECT_EQ(shaper.runFlag, 0);
+    EXPECT_EQ(shaper.settings, &settings) << "the settings stay linked";
+}
+
+// The shaper's own fields follow the header: the attenuation, the phase, the settings last.
+TEST_F(MpxBandShaperTest, TheFieldsFollowTheHeaderInTheirOrder)
+{
+    const auto at = [this](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&shaper);
+    };
+    EXPECT_LT(at(&shaper.hopShift), at(&shaper.toneAttenuation));
+    EXPECT_LT(at(&shaper.toneAttenuation), at(&shaper.tonePhase));
+    EXPECT_LT(at(&shaper.tonePhase), at(&shaper.settings));
 }
 
 }  // namespace

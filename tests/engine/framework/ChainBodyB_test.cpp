@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -91,12 +92,12 @@ TEST(ChainBodyB, TheStageLimitHoldsOnlyInBlocksWithHearAndDifferenceEnabled)
 // The collect step's view of the four rings: the second channel of every sub-block's new frames.
 class RingRecorder : public CollectOutputs {
 public:
-    RingRecorder()
+    explicit RingRecorder(bool fmRings = true) : fmRings_(fmRings)
     {
         for (auto& r : rings_)
             r.reserve(4 * 48000);
     }
-    bool collectsFmRings(const Framework&) const override { return true; }
+    bool collectsFmRings(const Framework&) const override { return fmRings_; }
     void deliverSlot(Framework& framework, const CollectedSubBlock& sb) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -124,6 +125,7 @@ public:
     }
 
 private:
+    bool fmRings_;
     std::mutex mutex_;
     std::vector<float> rings_[4];
 };
@@ -170,6 +172,73 @@ TEST(ChainBodyB, EachRingTakesTheBlockOrTheTapItsOutputBlockIsGiven)
         EXPECT_LT(recorder.rms(1, n), 0.01 * tone) << "ring 1: the same frames";
         EXPECT_NEAR(recorder.rms(3, n), tone, 0.02 * tone) << "ring 3: the first tap";
         EXPECT_LT(recorder.rms(2, n), 0.01 * tone) << "ring 2: the block (no second tap)";
+    }
+    RealFft::releaseTables();
+}
+
+// Chain body B that notes, block by block, whether its output step wrote the first ring's buffer.
+class ProbedBodyB : public ChainBodyB {
+public:
+    void writeOutputs(ChainBlock& block) override
+    {
+        constexpr float kMark = 12345.0f;
+        block.outputs[0][1] = kMark;
+        ChainBodyB::writeOutputs(block);
+        if (block.outputs[0][1] != kMark)
+            firstRingWritten.store(true);
+    }
+    std::atomic<bool> firstRingWritten{false};
+};
+
+// The composite conversion into the first rings runs while the collect step takes them, and also
+// for a block whose FM or AM cutoff is in force when it does not.
+TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
+{
+    RealFft::acquireTables();
+    const struct {
+        bool fmRings, fmCutoff, amCutoff;
+        bool converted;
+    } cases[] = {
+        {true, false, false, true},
+        {false, true, false, true},
+        {false, false, true, true},
+        {false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rings " << c.fmRings << " FM " << c.fmCutoff << " AM " << c.amCutoff);
+        ProbedBodyB body;
+        RingRecorder recorder(c.fmRings);
+        FrameworkRig rig(&body, nullptr, &recorder);
+        rig.context->initFrameworkB({});
+        ChainBlockSettings settings;
+        settings.chainMode = 1;
+        settings.fmCutoffActive = c.fmCutoff;
+        settings.amCutoffActive = c.amCutoff;
+        rig.context->publishSettings(settings);
+        BlockConfiguration config;
+        config.order = 12;
+        config.inputBlockFrames = config.blockFrames = config.outputBlockFrames = 4096;
+        config.inputOverlapFrames = config.overlapFrames = config.outputOverlapFrames = 2048;
+        config.inputRate = config.firstStageRate = config.secondStageRate = config.thirdStageRate = 48000.0f;
+        config.decimation = config.outputFactor = 1;
+        config.samplesPerFrame = 2;
+        ASSERT_TRUE(waitForTransforms(*rig.framework, config));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(config));
+        constexpr double kAmplitude = 10000.0;
+        const float side[2] = {0.0f, 0.0f};
+        for (int t = 0; t < 48000; ++t) {
+            const auto v = static_cast<float>(kAmplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * t / 48000.0));
+            float frame[2] = {v, v};
+            ASSERT_FALSE(rig.framework->submitFrames(frame, side));
+        }
+        rig.framework->stop();
+        EXPECT_EQ(body.firstRingWritten.load(), c.converted);
+        const std::size_t n = 12000;
+        const double tone = kAmplitude / std::sqrt(2.0);
+        if (c.fmRings) {
+            EXPECT_NEAR(recorder.rms(0, n), tone, 0.02 * tone) << "ring 0 carries the block";
+        }
+        EXPECT_NEAR(recorder.rms(2, n), tone, 0.02 * tone) << "ring 2 carries the block in every case";
     }
     RealFft::releaseTables();
 }

@@ -8,6 +8,7 @@
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/ChainSnapshot.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -845,4 +846,173 @@ TEST(BlockDriver, EachBlockRunsWithOneWholeCommitWhileTheSettingsChange)
     driver.setUpBlock(p, 48000.0f);
     EXPECT_EQ(p.blockSettings().preAmpGain, 4.0f) << "the next block takes the last commit";
     p.setSampleStep(nullptr);
+}
+
+// The display capture's rings take the rates of the stages that write them: the chain's rings the
+// spectral stages' rate (the reduced one while high frequencies are ignored), the input side the
+// block's rate, the FM side the high-path rate and the scaled outputs the scaled rate.
+TEST(BlockDriver, TheCaptureRingsTakeTheRatesOfTheStagesThatWriteThem)
+{
+    const struct {
+        float rate;
+        bool reduced;
+        float chain;
+    } cases[] = {
+        {48000.0f, false, 48000.0f},
+        {48000.0f, true, 32000.0f},
+        {96000.0f, false, 48000.0f},
+        {96000.0f, true, 32000.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " reduced " << c.reduced);
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.processAt38k = c.reduced;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, c.rate);
+        const BlockPlan& plan = driver.plan();
+        EXPECT_FLOAT_EQ(plan.reducedRate, c.chain);
+        DelayBank& bank = p.delayBank();
+        ASSERT_NE(bank.chainBank(0), nullptr);
+        EXPECT_FLOAT_EQ(bank.chainBank(0)->frameRate(), c.chain);
+        EXPECT_FLOAT_EQ(bank.member(24)->frameRate(), c.chain);
+        EXPECT_FLOAT_EQ(bank.member(0)->frameRate(), c.rate);
+        EXPECT_FLOAT_EQ(bank.member(16)->frameRate(), plan.raisedRate);
+        EXPECT_FLOAT_EQ(bank.member(10)->frameRate(), plan.scaledRate);
+    }
+}
+
+// The power meter runs at the high-path rate, or at the scaled rate while the output stage's latch
+// asks for the alternative, divided by the processor's divisor.
+TEST(BlockDriver, ThePowerMeterTakesTheHighPathOrTheScaledRate)
+{
+    const struct {
+        float rate;
+        bool latch;
+        int32_t divisor;
+        float meter;
+    } cases[] = {
+        {48000.0f, false, 1, 48000.0f}, {96000.0f, true, 1, 96000.0f}, {96000.0f, false, 2, 48000.0f},
+        {192000.0f, true, 4, 48000.0f},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.powerMeterRateDivisor = c.divisor;
+        p.frameworkB().meterGates.mpxMeterAltRateLatch.store(c.latch);
+        BlockDriver driver;
+        driver.prepareBlock(p, c.rate);
+        ASSERT_NE(p.powerMeter(), nullptr);
+        EXPECT_FLOAT_EQ(p.powerMeter()->sampleRate.load(), c.meter) << c.rate << c.latch << c.divisor;
+        EXPECT_FLOAT_EQ(driver.plan().meterRate, c.meter);
+    }
+}
+
+// The applied composite hold is dropped by the first set-up and by one that sees a changed frame
+// plan or a change between short and long blocks; an unchanged set-up keeps it.
+TEST(BlockDriver, AChangedFramePlanDropsTheAppliedCompositeHold)
+{
+    InstanceProcessor p;
+    p.settings.blockSizeSetting = 12;
+    p.commitSettings();
+    BlockDriver driver;
+    p.compositeHoldApplied = true;
+    driver.prepareBlock(p, 48000.0f);
+    EXPECT_FALSE(p.compositeHoldApplied) << "the first set-up";
+    EXPECT_FALSE(p.lastSmallBlocks);
+
+    const struct {
+        const char* what;
+        float quality;
+        int32_t blockSize;
+        float rate;
+        bool dropped;
+    } steps[] = {
+        {"unchanged", 1.0f, 12, 48000.0f, false},   {"quality", 1.5f, 12, 48000.0f, true},
+        {"unchanged again", 1.5f, 12, 48000.0f, false}, {"rate", 1.5f, 12, 44100.0f, true},
+        {"short blocks", 1.5f, 10, 44100.0f, true},  {"unchanged short", 1.5f, 10, 44100.0f, false},
+    };
+    for (const auto& s : steps) {
+        p.settings.qualitySetting = s.quality;
+        p.settings.blockSizeSetting = s.blockSize;
+        p.commitSettings();
+        p.compositeHoldApplied = true;
+        driver.prepareBlock(p, s.rate);
+        EXPECT_EQ(p.compositeHoldApplied, !s.dropped) << s.what;
+        EXPECT_EQ(p.lastSmallBlocks, s.blockSize < 12) << s.what;
+        EXPECT_EQ(p.lastDecimation, driver.plan().rateDivisor) << s.what;
+        EXPECT_EQ(p.lastHopBase, driver.plan().baseHop) << s.what;
+    }
+}
+
+// The set-up leaves its results where their readers find them: the hub's I/O rates, the main
+// share and the high-path rate's inverse; it takes the hub's latency restart request.
+TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
+{
+    InstanceProcessor p;
+    IoHub& hub = p.ioHub();
+    EXPECT_FALSE(hub.ioRatesSet.load());
+    hub.rateResetRequest.store(true);
+    p.mainShare = 0.25f;
+    BlockDriver driver;
+    driver.prepareBlock(p, 44100.0f);
+    EXPECT_TRUE(hub.ioRatesSet.load());
+    for (int kind = 0; kind < IoHub::kKinds; ++kind)
+        EXPECT_EQ(hub.ioRate[kind].load(), driver.plan().ioRate[kind]) << kind;
+    EXPECT_EQ(hub.ioRate[IoHub::kNormalOutput].load(), 44100);
+    EXPECT_FALSE(hub.rateResetRequest.load());
+    EXPECT_FLOAT_EQ(p.mainShare, 1.0f);
+    EXPECT_FLOAT_EQ(p.highPathRateInverse, 1.0f / 44100.0f);
+}
+
+// The short-block stage adds setup B's stage delay to the block latency below block size 11 while
+// it runs; only the standard rates are taken as reduced rates while the processor asks for them.
+TEST(BlockDriver, TheStageDelayAndTheStandardReducedRatesReachThePlan)
+{
+    const struct {
+        bool stageOn;
+        int32_t blockSize;
+        int32_t added;
+    } cases[] = {{true, 10, 32}, {true, 11, 0}, {false, 10, 0}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.commitSettings();
+        BlockDriver without;
+        without.prepareBlock(p, 48000.0f);
+        p.updateFlagOption = c.stageOn;
+        p.setupB().leadSwitchK = c.stageOn;
+        BlockDriver with;
+        with.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(with.plan().latencySamples - without.plan().latencySamples, c.added) << c.stageOn << c.blockSize;
+    }
+
+    for (const bool standard : {false, true}) {
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.processAt38k = true;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        p.standardReducedRates = standard;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_FLOAT_EQ(driver.plan().reducedRate, standard ? 38400.0f : 32000.0f);
+    }
+}
+
+// Setup B's combined stage-20 switch is the set-up's while the stage-20 option is on, and left
+// alone otherwise.
+TEST(BlockDriver, TheStage20OptionLetsTheSetUpWriteTheCombinedSwitch)
+{
+    for (const bool option : {false, true}) {
+        InstanceProcessor p;
+        p.stage20Setting = option;
+        p.setupB().stage20Combined = true;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.setupB().stage20Combined, !option) << option;
+    }
 }

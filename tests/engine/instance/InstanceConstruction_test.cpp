@@ -212,6 +212,28 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(c.value, c.expected) << c.name;
     }
     EXPECT_EQ(p.coreRate, 44100.0f);
+    EXPECT_EQ(p.oversampledRate, 1.0f);
+    EXPECT_EQ(p.inverseProcessingRate, 1.0f);
+    // The per-block set-up's start state in the record's order.
+    {
+        const auto at = [&p](const void* field) {
+            return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&p);
+        };
+        const std::ptrdiff_t order[] = {
+            at(&p.blockSizeExponent),  at(&p.processingRate),     at(&p.plannedProcessingRate),
+            at(&p.oversampledRate),    at(&p.blockSetupPending),  at(&p.inverseProcessingRate),
+            at(&p.lastQuality),        at(&p.lastBlockSizeExponent), at(&p.lastSmallBlocks),
+            at(&p.oversampling),       at(&p.latencySamples),     at(&p.coreLatencySamples),
+            at(&p.blockFrames),        at(&p.hopFrames),          at(&p.hopFramesOut),
+            at(&p.planTailFrames),     at(&p.planFrames),         at(&p.planHopFrames),
+            at(&p.planHopFramesOut),   at(&p.nativeBlockRate),    at(&p.coreRate),
+            at(&p.lastDecimation),     at(&p.lastPlanTailFrames), at(&p.rateFactorShare),
+            at(&p.highRatePath),       at(&p.lastInputRate),      at(&p.lastHopBase),
+            at(&p.lastPlanFrames),     at(&p.lastBlockFrames),
+        };
+        for (std::size_t i = 1; i < std::size(order); ++i)
+            EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    }
     EXPECT_EQ(p.handOverFaultLimit, 30.0f);
     EXPECT_EQ(p.lastQuality, -1.0f);
     EXPECT_EQ(p.planRate, -1.0f);

@@ -41,6 +41,21 @@ TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
     EXPECT_TRUE(p.crossThreadSettings().waitForProcessing);
 }
 
+// The display frame rate reaches the draw side with the commit, not when it is staged.
+TEST(SettingsCommit, TheFrameRateReachesTheDrawSideWithTheCommit)
+{
+    InstanceProcessor p;
+    float committed = p.framesPerSecond();
+    for (const float staged : {30.0f, 75.0f}) {
+        p.displayCapture().frameRate.store(staged);
+        EXPECT_EQ(p.framesPerSecond(), committed) << "staged only";
+        p.commitSettings();
+        EXPECT_EQ(p.crossThreadSettings().frameRate, staged);
+        EXPECT_EQ(p.framesPerSecond(), staged);
+        committed = staged;
+    }
+}
+
 TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpens)
 {
     InstanceProcessor p;

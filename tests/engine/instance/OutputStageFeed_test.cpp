@@ -54,7 +54,7 @@ TEST(OutputStageFeed, TheFmDecimationSwitchAndTiltScaleFollowThePlanAndTheFmVolu
     InstanceProcessor p;
     BlockPlan plan;
     IoHub& hub = p.ioHub();
-    OutputStageFeed::publish(p, plan, 48000.0f);
+    OutputStageFeed::publish(p, plan);
     EXPECT_EQ(hub.tiltDisplayScale.load(), 0.707f) << "the FM volume after the connection reset";
     struct Case {
         bool raised;
@@ -64,7 +64,7 @@ TEST(OutputStageFeed, TheFmDecimationSwitchAndTiltScaleFollowThePlanAndTheFmVolu
         plan.fmOutputRaised = c.raised;
         hub.volume[IoHub::kFmOutput].store(c.fmVolume);
         hub.volume[IoHub::kNormalOutput].store(2.0f);
-        OutputStageFeed::publish(p, plan, 48000.0f);
+        OutputStageFeed::publish(p, plan);
         EXPECT_EQ(hub.fmDecimation.load(), c.raised);
         EXPECT_EQ(hub.tiltDisplayScale.load(), c.fmVolume);
     }

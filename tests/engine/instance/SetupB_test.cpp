@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -295,6 +296,7 @@ TEST(SetupB, DelayStageSourceTablesAndLevelSets)
     EXPECT_EQ(LevelParamSet{}.index, -1);
     EXPECT_EQ(LevelParamSet{}.p[3], 24.0f);
     EXPECT_EQ(rig.s.nineStepSet.steps[3].level, -54.0f) << "not sorted";
+
     EXPECT_NEAR(rig.s.fmSettings.combinedLevel(), 0.100623f, 1e-6f);
     EXPECT_EQ(rig.s.fmSettings.valueA, 0.91f);
     EXPECT_FALSE(rig.s.fmSettings.fmMode);
@@ -733,17 +735,23 @@ TEST(SetupB, TheBandShaperSettingsAndTheStepSetsAsTheirRecordsLayThemOut)
     EXPECT_EQ(rig.s.nineStepSet.steps[4].level, -50.0f);
     EXPECT_EQ(rig.s.nineStepSet.lastLevel, -80.0f);
 
-    // Each level has its unwritten field before it: the first follows the integer 0 after one
-    // such field, and the record's flag follows the last level directly.
+    // Each step is its level and then its unwritten second value; one unwritten member follows
+    // valueB (valueH), so the first level sits 8 bytes after it; the eighth step keeps its second
+    // value before the record's flag (the ninth level). The values around the steps are floats.
     using Set = InstanceProcessingSetupB::LevelStepSet;
     using Nine = InstanceProcessingSetupB::NineStepSet;
     using Step = InstanceProcessingSetupB::LevelStep;
-    EXPECT_EQ(offsetof(Step, level), 4u);
-    EXPECT_EQ(offsetof(Set, steps), offsetof(Set, valueB) + 4);
+    EXPECT_EQ(offsetof(Step, level), 0u);
+    EXPECT_EQ(offsetof(Step, value), 4u);
+    EXPECT_EQ(offsetof(Set, steps), offsetof(Set, valueB) + 8);
     EXPECT_EQ(offsetof(Set, flagC), offsetof(Set, steps) + 8 * sizeof(Step));
-    EXPECT_EQ(offsetof(Nine, steps), offsetof(Nine, valueH) + 4);
-    EXPECT_EQ(offsetof(Nine, lastLevel), offsetof(Nine, steps) + 8 * sizeof(Step) + 4);
+    EXPECT_EQ(offsetof(Nine, steps), offsetof(Nine, valueH) + 8);
+    EXPECT_EQ(offsetof(Nine, lastLevel), offsetof(Nine, steps) + 8 * sizeof(Step));
     EXPECT_EQ(offsetof(Nine, switchC), offsetof(Nine, lastLevel) + 4);
+    static_assert(std::is_same_v<decltype(Set::valueB), float>);
+    static_assert(std::is_same_v<decltype(Set::valueC), float>);
+    static_assert(std::is_same_v<decltype(Nine::valueH), float>);
+    static_assert(std::is_same_v<decltype(Nine::valueI), float>);
 }
 
 TEST(SetupB, RurezDefaults)
