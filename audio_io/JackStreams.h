@@ -49,8 +49,9 @@ public:
     static constexpr int kChunkFrames = 4096;
     // How long a stop waits for a running process callback to return.
     static constexpr int kStopWaitMs = 1000;
-    // How long a request to the server (a join, its ports, an activation, the close) is waited for.
-    static constexpr int kServerAnswerMs = 10000;
+    // How long a request to the server (a join, its ports, an activation, the close) is waited for:
+    // well within the engine's wait for its first device scan at the start.
+    static constexpr int kServerAnswerMs = 5000;
     static constexpr const char* kNoAnswerText =
         "The JACK server does not answer: the program goes on without it and joins it once it answers";
 
