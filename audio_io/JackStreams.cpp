@@ -1,5 +1,6 @@
 #include "audio_io/JackStreams.h"
 
+#include "audio_io/DeviceDirectory.h"
 #include "platform/OperatorLines.h"
 #include "platform/PerfCounter.h"
 
@@ -100,6 +101,13 @@ bool JackStreams::joinLocked()
         toldName_ = client->name();
         std::printf("JACK client name: %s\n", toldName_.c_str());
         std::fflush(stdout);
+    }
+    // A server at a rate the program cannot run at is there all the same: the program says so
+    // once for each rate a join finds, whatever device the settings name.
+    if (client->sampleRate() != joinedRate_) {
+        joinedRate_ = client->sampleRate();
+        if (const std::string unusable = unusableHostTextLocked(); !unusable.empty())
+            OperatorLines::process().tell(unusable + ".");
     }
     return true;
 }
@@ -294,6 +302,31 @@ bool JackStreams::lookForReturnedHost()
     // The client that lost its server goes; a new one joins the server that answers now (the
     // attempt to reach a server that is not there costs about a millisecond).
     return joinLocked();
+}
+
+std::string JackStreams::unusableHostText() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unusableHostTextLocked();
+}
+
+std::string JackStreams::unusableHostTextLocked() const
+{
+    // The client outlives a new reading of the devices while its server runs: the answer holds
+    // through it.
+    if (gate_.wedged() || !client_->isOpen() || client_->lost())
+        return {};
+    const int rate = client_->sampleRate();
+    std::string rates;
+    for (const int probed : DeviceDirectory::kProbeRates) {
+        if (probed == rate || rate <= 0)
+            return {};
+        char kHz[16];
+        std::snprintf(kHz, sizeof kHz, "%g", probed / 1000.0);
+        rates += (rates.empty() ? "" : probed == DeviceDirectory::kProbeRates[7] ? " or " : ", ") + std::string(kHz);
+    }
+    return "JACK server at " + std::to_string(rate) + " Hz, a rate the program cannot use; waiting for " + rates
+           + " kHz";
 }
 
 void JackStreams::abandonStream(void* stream)

@@ -77,6 +77,9 @@ public:
     // While no server is there (none answered, or the client's went away) and no stream is open:
     // one attempt to join a server; true when one answers now and the device is listed again.
     bool lookForReturnedHost() override;
+    // The server answers at a rate the program does not run at (none of the rates the devices
+    // are probed at): what the program waits for.
+    std::string unusableHostText() const override;
 
     // The client's counts, kept across the server's returns.
     LostPeriods lostPeriods() const override { return client_->periodWatch().totals(); }
@@ -121,6 +124,7 @@ private:
     // Whether a request ran (result not LibraryGate::kBusy); when the server did not answer, says
     // so (once until a join works) and keeps it as the host error.
     bool answered(int result);
+    std::string unusableHostTextLocked() const;
 
     // The name asked for at a join: the program's until the first join, then the one it got.
     std::string wantedName_;
@@ -130,6 +134,8 @@ private:
     // The refusal of the environment's server name was said.
     bool refusalTold_ = false;
     bool noAnswerTold_ = false;
+    // The server rate the last join found (said when the program cannot run at it).
+    int joinedRate_ = 0;
     mutable std::mutex mutex_;
     // The requests to the server; before the client, which a request that outlives its caller uses.
     LibraryGate gate_ {kGateAcquireMs, kServerAnswerMs};
