@@ -319,8 +319,11 @@ std::string AudioRoad::ioStatusText(int kind) const
     // that is what it has, not a missing sound card or device information.
     if (kind >= 0 && kind < 6 && jackChoice_[kind].load(std::memory_order_acquire)
         && (text == EngineInstance::kNoDeviceText || text == StreamDevice::kNoDeviceInfoText)
-        && !jackServerListed())
-        return StreamDevice::kNoJackServerText;
+        && !jackServerListed()) {
+        // A server that answers at a rate the program cannot use is there: it is not said away.
+        const std::string unusable = engine_.portAudio().unusableHostText();
+        return unusable.empty() ? std::string(StreamDevice::kNoJackServerText) : unusable;
+    }
     if (!text.empty())
         return text;
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);

@@ -140,6 +140,12 @@ bool HostAudioSystem::refreshIdleDevices()
     return true;
 }
 
+std::string HostAudioSystem::unusableHostText() const
+{
+    const std::string first = first_.unusableHostText();
+    return first.empty() ? second_.unusableHostText() : first;
+}
+
 bool HostAudioSystem::lookForReturnedHost()
 {
     return secondStreams_.load(std::memory_order_acquire) == 0 && second_.lookForReturnedHost();

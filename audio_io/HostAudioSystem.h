@@ -37,6 +37,7 @@ public:
     bool refreshIdleDevices() override;
     // The second library's look, while none of its streams is open.
     bool lookForReturnedHost() override;
+    std::string unusableHostText() const override;
     int streamRate(void* stream) const override;
     bool streamLost(void* stream) const override;
     bool closesWithoutHost(void* stream) const override;

@@ -1,5 +1,7 @@
 #include "audio_io/JackStreams.h"
 
+#include "audio_io/DeviceDirectory.h"
+#include "platform/OperatorLines.h"
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
@@ -14,22 +16,66 @@ constexpr int kOutputSide = 1;
 
 } // namespace
 
-JackStreams::JackStreams(std::string clientName) : wantedName_(std::move(clientName)) {}
+JackStreams::JackStreams(std::string clientName)
+    : wantedName_(std::move(clientName)), client_(std::make_unique<JackClient>())
+{
+}
 
 JackStreams::~JackStreams()
 {
     terminate();
     std::lock_guard<std::mutex> lock(mutex_);
-    client_.close();
+    JackClient* client = client_.get();
+    if (!answered(gate_.callBounded([client] {
+            client->close();
+            return 0;
+        })))
+        // The client stays with the library's call that waits for the server, so that the end of
+        // the program does not wait with it; the process's end takes both.
+        (void)client_.release();
+}
+
+bool JackStreams::answered(int result)
+{
+    if (result != LibraryGate::kBusy)
+        return true;
+    hostError_ = kNoAnswerText;
+    if (!noAnswerTold_) {
+        noAnswerTold_ = true;
+        OperatorLines::process().tell(std::string(kNoAnswerText) + ".");
+    }
+    return false;
 }
 
 bool JackStreams::joinLocked()
 {
+    // While a call is still waiting for the server nothing else may touch the client: the server
+    // counts as away until that call has returned.
+    if (gate_.wedged()) {
+        present_ = answered(LibraryGate::kBusy);
+        return false;
+    }
+    JackClient* client = client_.get();
     // A client whose server still runs stays, with its ports and every connection made to them.
-    if (client_.isOpen() && !client_.lost())
+    if (client->isOpen() && !client->lost()) {
         present_ = true;
-    else
-        present_ = client_.open(wantedName_, hostError_);
+    } else {
+        // The call may outlive this one (a server that does not answer): it keeps what it needs.
+        auto error = std::make_shared<std::string>();
+        const std::string name = wantedName_;
+        const int joined = gate_.callBounded([client, name, error] { return client->open(name, *error) ? 1 : 0; });
+        present_ = answered(joined) && joined == 1;
+        if (joined != LibraryGate::kBusy)
+            hostError_ = *error;
+    }
+    if (present_) {
+        const int inputs = gate_.callBounded([client] { return client->physicalPorts(true); });
+        const int outputs = answered(inputs) ? gate_.callBounded([client] { return client->physicalPorts(false); })
+                                             : LibraryGate::kBusy;
+        present_ = answered(outputs);
+        physicalInputs_ = present_ ? inputs : 0;
+        physicalOutputs_ = present_ ? outputs : 0;
+    }
     if (!present_) {
         // A server name the library cannot take is refused without asking it; said once, as the
         // look for a server is repeated every second.
@@ -43,19 +89,25 @@ bool JackStreams::joinLocked()
         }
         return false;
     }
-    physicalInputs_ = client_.physicalPorts(true);
-    physicalOutputs_ = client_.physicalPorts(false);
     hostError_.clear();
+    noAnswerTold_ = false;
     // The name the first join got is the instance's for the whole run: every later join asks for
     // it again, so that two instances on one server never swap their names.
     if (!named_) {
-        wantedName_ = client_.name();
+        wantedName_ = client->name();
         named_ = true;
     }
-    if (client_.name() != toldName_) {
-        toldName_ = client_.name();
+    if (client->name() != toldName_) {
+        toldName_ = client->name();
         std::printf("JACK client name: %s\n", toldName_.c_str());
         std::fflush(stdout);
+    }
+    // A server at a rate the program cannot run at is there all the same: the program says so
+    // once for each rate a join finds, whatever device the settings name.
+    if (client->sampleRate() != joinedRate_) {
+        joinedRate_ = client->sampleRate();
+        if (const std::string unusable = unusableHostTextLocked(); !unusable.empty())
+            OperatorLines::process().tell(unusable + ".");
     }
     return true;
 }
@@ -87,8 +139,13 @@ int JackStreams::terminate()
     // The client stays while its server runs: a new reading of the devices keeps the program's
     // ports and the operator's connections (they play silence until a stream runs again). Only
     // a client that lost its server goes here; the last one goes with this object.
-    if (client_.lost())
-        client_.close();
+    if (!gate_.wedged() && client_->lost()) {
+        JackClient* client = client_.get();
+        answered(gate_.callBounded([client] {
+            client->close();
+            return 0;
+        }));
+    }
     for (Side& side : sides_)
         side.open = false;
     present_ = false;
@@ -120,8 +177,8 @@ bool JackStreams::deviceFacts(int device, DeviceFacts& facts) const
     facts.hostApiName = kHostApiName;
     facts.maxInputChannels = channelsOffered(true);
     facts.maxOutputChannels = channelsOffered(false);
-    const double rate = client_.sampleRate() > 0 ? double(client_.sampleRate()) : 48000.0;
-    const double period = double(client_.bufferFrames()) / rate;
+    const double rate = client_->sampleRate() > 0 ? double(client_->sampleRate()) : 48000.0;
+    const double period = double(client_->bufferFrames()) / rate;
     facts.defaultLowInputLatency = period;
     facts.defaultLowOutputLatency = period;
     facts.defaultHighInputLatency = period;
@@ -135,7 +192,7 @@ bool JackStreams::isFormatSupported(const StreamRequest& request) const
     std::lock_guard<std::mutex> lock(mutex_);
     if (!initialized() || !present_ || request.device != 0 || request.channels <= 0)
         return false;
-    return request.channels <= channelsOffered(request.input) && int(request.sampleRate) == client_.sampleRate();
+    return request.channels <= channelsOffered(request.input) && int(request.sampleRate) == client_->sampleRate();
 }
 
 int JackStreams::openStream(const StreamRequest& request, Callback callback, void* user, void*& stream)
@@ -147,19 +204,26 @@ int JackStreams::openStream(const StreamRequest& request, Callback callback, voi
     if (!present_ || request.device != 0)
         return kInvalidDevice;
     // The server went away: the device it stood for is gone, not busy.
-    if (client_.lost())
+    if (client_->lost())
         return kInvalidDevice;
     if (request.channels <= 0 || request.channels > channelsOffered(request.input))
         return kInvalidChannelCount;
     Side& side = sides_[request.input ? kInputSide : kOutputSide];
     if (side.open)
         return kDeviceUnavailable;
-    if (!client_.ensurePorts(request.input, request.channels)) {
+    JackClient* client = client_.get();
+    const bool input = request.input;
+    const int channels = request.channels;
+    const int made =
+        gate_.callBounded([client, input, channels] { return client->ensurePorts(input, channels) ? 1 : 0; });
+    if (!answered(made))
+        return kUnanticipatedHostError;
+    if (made != 1) {
         hostError_ = "the JACK server refused the program's ports";
         return kUnanticipatedHostError;
     }
     side.channels = request.channels;
-    side.rate.store(client_.sampleRate(), std::memory_order_release);
+    side.rate.store(client_->sampleRate(), std::memory_order_release);
     side.callback = callback;
     side.user = user;
     side.running.store(false, std::memory_order_release);
@@ -182,12 +246,16 @@ int JackStreams::startStream(void* stream)
     Side* side = sideOf(stream);
     if (side == nullptr)
         return -9988; // bad stream pointer
-    if (client_.lost())
+    if (client_->lost())
         return kInvalidDevice;
     side->running.store(true, std::memory_order_release);
-    if (!client_.activate(&JackStreams::process, this)) {
+    JackClient* client = client_.get();
+    const int active =
+        gate_.callBounded([client, this] { return client->activate(&JackStreams::process, this) ? 1 : 0; });
+    if (active != 1) {
         side->running.store(false, std::memory_order_release);
-        hostError_ = "the JACK server did not activate the program's client";
+        if (answered(active))
+            hostError_ = "the JACK server did not activate the program's client";
         return kUnanticipatedHostError;
     }
     return kNoError;
@@ -229,11 +297,36 @@ int JackStreams::closeStream(void* stream)
 bool JackStreams::lookForReturnedHost()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!initialized() || (present_ && !client_.lost()) || sides_[kInputSide].open || sides_[kOutputSide].open)
+    if (!initialized() || (present_ && !client_->lost()) || sides_[kInputSide].open || sides_[kOutputSide].open)
         return false;
     // The client that lost its server goes; a new one joins the server that answers now (the
     // attempt to reach a server that is not there costs about a millisecond).
     return joinLocked();
+}
+
+std::string JackStreams::unusableHostText() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unusableHostTextLocked();
+}
+
+std::string JackStreams::unusableHostTextLocked() const
+{
+    // The client outlives a new reading of the devices while its server runs: the answer holds
+    // through it.
+    if (gate_.wedged() || !client_->isOpen() || client_->lost())
+        return {};
+    const int rate = client_->sampleRate();
+    std::string rates;
+    for (const int probed : DeviceDirectory::kProbeRates) {
+        if (probed == rate || rate <= 0)
+            return {};
+        char kHz[16];
+        std::snprintf(kHz, sizeof kHz, "%g", probed / 1000.0);
+        rates += (rates.empty() ? "" : probed == DeviceDirectory::kProbeRates[7] ? " or " : ", ") + std::string(kHz);
+    }
+    return "JACK server at " + std::to_string(rate) + " Hz, a rate the program cannot use; waiting for " + rates
+           + " kHz";
 }
 
 void JackStreams::abandonStream(void* stream)
@@ -266,13 +359,13 @@ std::string JackStreams::errorText(int code) const
 int JackStreams::streamRate(void* stream) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return sideOf(stream) != nullptr ? client_.sampleRate() : 0;
+    return sideOf(stream) != nullptr ? client_->sampleRate() : 0;
 }
 
 bool JackStreams::streamLost(void* stream) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return sideOf(stream) != nullptr && client_.lost();
+    return sideOf(stream) != nullptr && client_->lost();
 }
 
 void JackStreams::waitForCallback() const
@@ -301,7 +394,7 @@ void JackStreams::run(const float* const* inputs, int inputCount, float* const* 
     const bool playing = out.running.load();
     // A server whose rate is changed while it runs tells the client the new rate before its
     // first cycle at it: the output stream hears that it no longer runs at its own.
-    const int rate = client_.sampleRate();
+    const int rate = client_->sampleRate();
     const unsigned outFlags = rate > 0 && out.rate.load(std::memory_order_acquire) != rate ? unsigned(kRateMoved) : 0u;
     float* buffer = interleaved_.get();
     for (int done = 0; done < frames;) {

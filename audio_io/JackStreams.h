@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio_io/LibraryGate.h"
 #include "audio_io/PortAudioApi.h"
 #include "platform/JackClient.h"
 
@@ -25,6 +26,13 @@
 // It runs at the server's rate: a stream opened at another rate still opens, at the server's
 // rate (streamRate() tells which).
 //
+// A server that stops answering without going away (a hung driver, a server stopped with SIGSTOP)
+// takes requests and never replies: every call that asks the server something runs on a thread of
+// its own and is waited for at most kServerAnswerMs. A call that is not answered in time leaves
+// the device away ("The JACK server does not answer ...", said once until a join works) and the
+// client alone until the call returns; the device then comes back as after the server's return.
+// At the end a client whose server does not answer is left to that call.
+//
 // Threads: any thread but the audio path (the option lists read the devices while the overseer
 // opens streams and re-reads the server; one mutex orders them); the stream callbacks run on the
 // server's real-time thread (de-interleaving and interleaving into buffers made at
@@ -41,6 +49,11 @@ public:
     static constexpr int kChunkFrames = 4096;
     // How long a stop waits for a running process callback to return.
     static constexpr int kStopWaitMs = 1000;
+    // How long a request to the server (a join, its ports, an activation, the close) is waited for:
+    // well within the engine's wait for its first device scan at the start.
+    static constexpr int kServerAnswerMs = 5000;
+    static constexpr const char* kNoAnswerText =
+        "The JACK server does not answer: the program goes on without it and joins it once it answers";
 
     explicit JackStreams(std::string clientName);
     ~JackStreams() override;
@@ -64,12 +77,15 @@ public:
     // While no server is there (none answered, or the client's went away) and no stream is open:
     // one attempt to join a server; true when one answers now and the device is listed again.
     bool lookForReturnedHost() override;
+    // The server answers at a rate the program does not run at (none of the rates the devices
+    // are probed at): what the program waits for.
+    std::string unusableHostText() const override;
 
     // The client's counts, kept across the server's returns.
-    LostPeriods lostPeriods() const override { return client_.periodWatch().totals(); }
+    LostPeriods lostPeriods() const override { return client_->periodWatch().totals(); }
 
     // The server dropped the client since the last initialisation.
-    bool serverLost() const { return client_.lost(); }
+    bool serverLost() const { return client_->lost(); }
     // The name the server gave the client at its last join (empty before the first).
     std::string clientName() const
     {
@@ -80,6 +96,9 @@ public:
 private:
     // The callback test drives run() with ports of its own, without a server.
     friend struct JackStreamsProbe;
+
+    // Requests are made under the mutex, one at a time: the gate is free unless one is unanswered.
+    static constexpr int kGateAcquireMs = 100;
 
     struct Side {
         std::atomic<bool> running {false};
@@ -102,6 +121,10 @@ private:
     // Under the mutex: joins the server (or keeps the client that is still joined) and reads its
     // ports; says the client's name when it is new. False when no server answers.
     bool joinLocked();
+    // Whether a request ran (result not LibraryGate::kBusy); when the server did not answer, says
+    // so (once until a join works) and keeps it as the host error.
+    bool answered(int result);
+    std::string unusableHostTextLocked() const;
 
     // The name asked for at a join: the program's until the first join, then the one it got.
     std::string wantedName_;
@@ -110,8 +133,13 @@ private:
     std::string toldName_;
     // The refusal of the environment's server name was said.
     bool refusalTold_ = false;
+    bool noAnswerTold_ = false;
+    // The server rate the last join found (said when the program cannot run at it).
+    int joinedRate_ = 0;
     mutable std::mutex mutex_;
-    JackClient client_;
+    // The requests to the server; before the client, which a request that outlives its caller uses.
+    LibraryGate gate_ {kGateAcquireMs, kServerAnswerMs};
+    std::unique_ptr<JackClient> client_;
     std::atomic<bool> initialized_ {false};
     bool present_ = false;
     int physicalInputs_ = 0;

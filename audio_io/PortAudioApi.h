@@ -109,6 +109,9 @@ public:
     // listed again (device indexes of the other hosts do not change); false when it is still
     // away, never went, or streams of it are still open.
     virtual bool lookForReturnedHost() { return false; }
+    // Why a host that answers offers no device the program can use, in the user's words (a JACK
+    // server at a rate the program does not run at); empty when there is no such reason.
+    virtual std::string unusableHostText() const { return {}; }
     // The rate an open stream runs at: 0 when it runs at the rate it was opened with (a JACK
     // stream runs at its server's rate).
     virtual int streamRate(void* stream) const

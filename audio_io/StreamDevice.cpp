@@ -174,8 +174,11 @@ bool StreamDevice::openStream(bool input, int rate)
         // one) follows after a separator rather than running into the first.
         const std::string host = api_.hostErrorText();
         const std::string hostPart = host.empty() ? std::string() : "; " + host;
-        if (jackDevice_ && (request.device < 0 || error == PortAudioApi::kInvalidDevice))
-            std::snprintf(text, sizeof text, "%s", kNoJackServerText);
+        if (jackDevice_ && (request.device < 0 || error == PortAudioApi::kInvalidDevice)) {
+            // A server that answers at a rate the program cannot use is there: it is not said away.
+            const std::string unusable = api_.unusableHostText();
+            std::snprintf(text, sizeof text, "%s", unusable.empty() ? kNoJackServerText : unusable.c_str());
+        }
         else if (error == PortAudioApi::kDeviceUnavailable)
             std::snprintf(text, sizeof text, "Device in use");
         else if (error == PortAudioApi::kInvalidSampleRate)

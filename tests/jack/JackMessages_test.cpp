@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,4 +100,47 @@ TEST(JackMessages, AServerNameTheLibraryCannotTakeIsRefusedInOneLine)
                                       "without JACK.";
         EXPECT_EQ(occurrences(run.errors(), refusal), 1) << run.errors();
     }
+}
+
+// A server that runs at a rate the program does not run at (22050 Hz) is there all the same: the
+// program says at which rate it runs and what it waits for, not that no server runs, and joins it
+// once it runs at a rate of the program's.
+TEST(JackMessages, AServerAtARateTheProgramDoesNotRunAtIsToldAsSuchAndJoinedAtOneItRunsAt)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    const std::string server = "zrrate" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
+    JackServer jack(server, 22050);
+    JackToneClient client;
+    if (!client.openWhen("rurezrate", [&] { return jack.running(); }))
+        GTEST_SKIP() << "No JACK server could be started here: " << client.error();
+    client.close();
+
+    // Saved by a run on a server at 48 kHz: the I/Os name the JACK device.
+    TempFolder home;
+    const std::string folder = std::string(home.path()) + "/.config/zorvikrurez";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream settings(folder + "/ZorvikRurez.ini", std::ios::binary);
+        settings << "[Rurez]\nEnabled=0\n[Soundcard - Input]\nDevice ID=system (JACK Audio Connection Kit)\n"
+                    "[Soundcard - Normal output]\nDevice ID=system (JACK Audio Connection Kit)\n";
+    }
+    ProgramRun run({}, home.path(), env);
+    const std::string told = "JACK server at 22050 Hz, a rate the program cannot use; waiting for 32, 44.1, 48, 88.2, "
+                             "96, 128, 176.4 or 192 kHz";
+    ASSERT_TRUE(run.waitForOutput("Input: " + told, kGenerousMs)) << run.output() << run.errors();
+    EXPECT_EQ(occurrences(run.errors(), told + ".\n"), 1) << run.errors();
+    EXPECT_EQ(run.output().find("No JACK server is running"), std::string::npos) << run.output();
+
+    jack.stop();
+    jack.start(48000);
+    ASSERT_TRUE(client.openWhen("rurezrate", [&] { return jack.running(); }, std::chrono::seconds(60)))
+        << client.error();
+    EXPECT_TRUE(client.connectWhen("zorvikrurez")) << "the program's JACK ports did not appear\n" << run.output()
+                                                   << run.errors();
+    client.close();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
 }

@@ -64,10 +64,24 @@ public:
         }
         return true;
     }
+    // Stops the server's process where it is (SIGSTOP), as a server that hangs: its socket still
+    // takes connections, and nothing answers on them until resume().
+    void pause()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGSTOP);
+    }
+    void resume()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+    }
     void stop()
     {
         if (pid_ <= 0)
             return;
+        // A paused server takes its stop only once it runs again.
+        ::kill(pid_, SIGCONT);
         ::kill(pid_, SIGTERM);
         for (int i = 0; i < 100; ++i) {
             if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
