@@ -761,7 +761,7 @@ void Screen::writeWidgetMap() const
                 continue;
             // A parent's row holds its child rows below its own line: the line is the row.
             auto* node = dynamic_cast<TreeNode*>(row);
-            const Rect r = node != nullptr ? node->header().outerRect() : row->outerRect();
+            const Rect r = node != nullptr ? node->line().outerRect() : row->outerRect();
             out << "page:" << page->item()->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
                 << r.height() << ' ' << widgetKindName(*row) << '\n';
         }
@@ -914,7 +914,7 @@ void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::stri
         if (auto* label = dynamic_cast<TextLabel*>(row))
             text = label->text();
         else if (auto* node = dynamic_cast<TreeNode*>(row))
-            text = node->header().caption().text();
+            text = node->line().caption().text();
         std::replace(text.begin(), text.end(), ' ', '_');
         const Rect o = row->outerRect();
         out << "option:" << key << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' ' << o.width()
