@@ -218,7 +218,7 @@ void AboutPopup::onSizeChanged()
 {
     if (region_ != nullptr && region_->sizeSet() && region_->size().width > 0) {
         const int32_t width = region_->size().width;
-        creditsScroll_.setFixedSize(Size {3 * width, creditsScroll_.fixedSize().height});
+        creditsBox_.setFixedSize(Size {3 * width, creditsBox_.fixedSize().height});
         informationBox_.setFixedSize(Size {2 * width, informationBox_.fixedSize().height});
     }
     StandalonePopup::onSizeChanged();

@@ -54,7 +54,7 @@ TEST_F(AboutPopupTest, ShowsTheVersionTheCreditsAndTheRunningTime)
     ASSERT_NE(region, nullptr);
     region->setSizeComponent(0, 200);
     about.onSizeChanged();
-    EXPECT_EQ(about.creditsScroller().fixedSize().width, 600);
+    EXPECT_EQ(about.creditsBox().fixedSize().width, 600);
     EXPECT_EQ(about.informationBox().fixedSize().width, 400);
 }
 
