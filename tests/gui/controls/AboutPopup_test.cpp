@@ -48,6 +48,11 @@ TEST_F(AboutPopupTest, ShowsTheVersionTheCreditsAndTheRunningTime)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), "Visit our web site for information and updates");
     EXPECT_GE(caption->size().width, caption->naturalSize().width) << "the button's caption is cut";
+    // The texts and buttons stand in the information box in their order, the website button
+    // among them.
+    const std::vector<Widget*> information {&about.productLine(), &about.notice(), &about.runningTime(),
+                                            about.websiteButton(), &about.socialBox()};
+    EXPECT_EQ(about.informationBox().children(), information);
 
     // The region's width sets the column widths: credits three, information two.
     LayoutRegion* region = about.region();
