@@ -172,3 +172,20 @@ TEST_F(AboutPopupTest, StandsOnItsOwnWithTheTreeAndLooksOfTheAboutPopup)
     about.dispatchMessage(EVENT_ESCAPE, nullptr);
     EXPECT_FALSE(layer_.isCurrentPage(&about));
 }
+
+// The model makes the About dialog on the host it is given and keeps it under the About action;
+// without a host it makes nothing and says so.
+TEST_F(AboutPopupTest, TheModelMakesTheAboutPopupOnItsHostAndKeepsIt)
+{
+    testing::internal::CaptureStderr();
+    model_->createPopups(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Not creating popups without a host\n");
+    EXPECT_EQ(model_->popup(ID_ENUMACTION_ABOUT), nullptr);
+
+    model_->createPopups(&layer_);
+    auto* about = dynamic_cast<AboutPopup*>(model_->popup(ID_ENUMACTION_ABOUT));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->host(), &layer_);
+    EXPECT_EQ(about->item(), item(ID_ENUMACTION_ABOUT));
+    model_->forgetPopups();
+}
