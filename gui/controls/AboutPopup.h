@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/controls/DelegateButton.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/controls/TextEntryControl.h"
 #include "gui/controls/TextItemButton.h"
 #include "gui/toolkit/BoxContainer.h"

@@ -16,8 +16,8 @@ constexpr int32_t kListRemoveIconStyle = 118;
 } // namespace
 
 EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index)
-    : TextButton(context, kListButtonFace, kListTrashGlyph, nullptr, std::string(), &clickDelegate_, false, 0), item_(item),
-      index_(index)
+    : DelegateButton(context, kListButtonFace, kListTrashGlyph, nullptr, std::string(), &clickDelegate_, false, 0),
+      item_(item), index_(index)
 {
     clickDelegate_.bind(this, &EntryRemoveButton::onClick);
     if (icon() != nullptr)
@@ -34,7 +34,7 @@ bool EntryRemoveButton::onClick(HostWindow* window)
 
 ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widget* host, bool hasHeaders, bool advanced)
     : ListWidget(popup, item, host, std::string(), true, 3), hasHeaders_(hasHeaders),
-      listItem_(dynamic_cast<ListManagerItem*>(item)),
+      listItem_(dynamic_cast<ListManagerItem*>(item)), buttonBar_(0),
       addButton_(popup->context(), kListButtonFace, kListAddGlyph, nullptr, WindowTexts::text("Add item"), &addDelegate_, true, 0)
 {
     const GuiContext& context = popup->context();
@@ -58,6 +58,11 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
         addSelectable(&buttonBar_);
     if (addButton_.caption() != nullptr)
         addButton_.caption()->setStyle(context.style(kListAddCaptionStyle));
+    // The glyph takes the caption's look: in the plain icon look it would hardly show on the
+    // list's panel while the button can act. The button is as wide as its glyph and caption.
+    if (addButton_.icon() != nullptr)
+        addButton_.icon()->setStyle(context.style(kListAddCaptionStyle));
+    addButton_.setSizePolicy(0, 3);
     buttonBar_.attachToRegion(context.region(2));
     buttonBar_.addChild(&addButton_);
     addChild(&buttonBar_);

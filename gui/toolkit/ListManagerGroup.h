@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextButton.h"
@@ -9,9 +10,9 @@
 
 class ListManagerItem;
 
-// The remove button of one entry of a list group: an icon-only wide button (the trash glyph)
-// that removes its entry from the list-manager item.
-class EntryRemoveButton : public TextButton {
+// The remove button of one entry of a list group: an icon-only button (the trash glyph) that
+// removes its entry from the list-manager item.
+class EntryRemoveButton : public DelegateButton {
 public:
     EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index);
     // The click: the item removes this button's entry (when its limits allow it).
@@ -55,8 +56,9 @@ private:
     ListManagerItem* listItem_;
     MemberDelegate<ListManagerGroup> addDelegate_;
     std::unique_ptr<ScrollPanel> scroller_;
-    // Holds the add button under the table.
-    Widget buttonBar_;
+    // Holds the add button under the table: a box, because a plain widget gives its children no
+    // room of their own and the button would have none to be clicked in.
+    BoxContainer buttonBar_;
     TextButton addButton_;
     std::vector<std::unique_ptr<EntryRemoveButton>> removeButtons_;
     ListRow* firstRow_ = nullptr;

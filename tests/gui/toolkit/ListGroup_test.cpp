@@ -10,7 +10,6 @@
 #include "params/ListManagerItem.h"
 #include "params/SettingsKey.h"
 
-#include <typeinfo>
 
 #include <fstream>
 
@@ -131,14 +130,14 @@ TEST_F(ListGroupLimits, ButtonsFollowTheCountAndTheLimits)
     }
 }
 
-// "Add item" is a wide button with its glyph and caption in its inner box, in a plain widget
-// under the table; each remove button is an icon-only wide button that holds the item.
+// "Add item" is a wide button with its glyph and caption in its inner box, alone in the bar
+// under the table; each remove button is an icon-only button that holds the item.
 TEST_F(ListGroupLimits, ButtonsAreBuiltAsWideButtons)
 {
     OwnList list(model_.get(), model_->tree()->itemData(), 0, 0, 4, 2, context());
     TextButton& add = list.group.addButton();
     ASSERT_NE(add.parent(), nullptr);
-    EXPECT_EQ(typeid(*add.parent()), typeid(Widget)) << "the button bar is a plain widget";
+    EXPECT_EQ(add.parent()->children(), std::vector<Widget*> {&add}) << "the button bar holds the button alone";
     ASSERT_NE(add.icon(), nullptr);
     ASSERT_NE(add.caption(), nullptr);
     EXPECT_EQ(add.caption()->text(), "Add item");
