@@ -110,6 +110,8 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* notice, NoticePanel*
 
 NoticeBox::~NoticeBox()
 {
+    // Leaving the panel below changes the box's visibility, which it would tell its binding.
+    setBinding(nullptr);
     binding_.reset();
     // Taking the box apart below re-measures it; without its panel it cannot rejoin it then.
     NoticePanel* panel = std::exchange(panel_, nullptr);
