@@ -139,6 +139,7 @@ bool ConsoleInstance::start(bool runningAsService)
 
     // The answer to a press (an export) is the window's to show on its next frame.
     modelHooks.showPressAnswer = [this](const std::string& text) { pageLinks_.postPressAnswer(text); };
+    modelHooks.openWebPage = [this](const std::string& which) { pageLinks_.openWebPage(which); };
     // An imported preset opens in the window's preset dialog (a request the window takes).
     modelHooks.showPresetInDialog = [this](PresetRecord* record, int mode) {
         pageLinks_.showPresetInDialog(record, mode);

@@ -10,7 +10,10 @@ void FmAnalyserState::setup(std::size_t workBytes)
     if (setUp_)
         return;
     fmFftContext.scratchArea = nullptr;
-    // A failed work buffer is reported by the allocator; the filters then transform without one.
+    // A failed work buffer is reported by the allocator ("Memory allocation of size N failed."),
+    // as a failed filter is: without it the filters borrow the transform's shared scratch and,
+    // while another thread holds that, take scratch from the heap at every transform, so a
+    // machine short of memory would degrade without a word. The set-up goes on either way.
     fmFftContext.transformWork =
         workBytes > 0 ? static_cast<float*>(malloc_aligned(workBytes, kAlign64)) : nullptr;
     for (int i = 0; i < kAnalysers; ++i) {

@@ -14,7 +14,7 @@
 #include "core/ProductInfo.h"
 #include "core/TerminalText.h"
 #include "core/UserPaths.h"
-#include "gui/controls/AboutPopup.h"
+#include "gui/toolkit/PopupDialog.h"
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/PresetsControl.h"
 #include "gui/displays/DisplayMakers.h"
@@ -78,6 +78,13 @@ int GuiProgram::runConsole()
     return program.run();
 }
 
+void GuiProgram::forgetPopups()
+{
+    // The popup dialogs live on the screen's popup frame: they go with it.
+    if (Model* model = instance_.model())
+        model->forgetPopups();
+}
+
 std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& paths)
 {
     registerControls(WidgetMakers::process());
@@ -103,6 +110,9 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     // A stop signal that comes while a big description is built ends the build; the main loop
     // then takes the signal and stops the program.
     setup.stopRequested = [] { return os_terminationPending(); };
+    // The popup dialogs of the popup items (the About dialog) are made on the popup frame.
+    if (model != nullptr)
+        setup.createPopups = [model](PageHost* host) { model->createPopups(host); };
     ScreenLoader loader(std::move(setup));
     std::unique_ptr<Screen> screen = loader.load();
     if (!screen)
@@ -119,18 +129,6 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
     screen->setSocialPages(profilePage, hashtagPage);
     if (const char* mapFile = std::getenv("ZORVIKRUREZ_WIDGET_MAP"))
         screen->setWidgetMapFile(mapFile);
-    // The About popup opens on the popup frame when the About action asks for it.
-    if (model != nullptr) {
-        if (SettingsItem* aboutItem = model->itemById(ID_ENUMACTION_ABOUT)) {
-            auto about = std::make_unique<AboutPopup>(screen->context(), aboutItem, model->itemById(NOSAVEPARAM_SWUPTIME),
-                                                      model->itemById(NOSAVEPARAM_BUTTON_VISITWEBSITE),
-                                                      *screen->popupFrame(),
-                                                      [this](int32_t) { instance_.pageLinks().openWebPage("profile"); },
-                                                      [this](int32_t) { instance_.pageLinks().openWebPage("hashtag"); });
-            about_ = about.get();
-            screen->popupFrame()->adopt(std::move(about));
-        }
-    }
     // The file dialog stands above every other popup.
     fileDialog_ = std::make_unique<FileDialog>(screen->context(), *screen->popupOverlay());
     host.setRoot(screen.get());
@@ -140,8 +138,11 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
 void GuiProgram::takePageRequests(Screen& screen)
 {
     ProgramPageLinks& links = instance_.pageLinks();
-    if (links.takeAboutRequest() && about_ != nullptr)
-        about_->show();
+    if (links.takeAboutRequest()) {
+        Model* model = instance_.model();
+        if (PopupDialog* about = model != nullptr ? model->popup(ID_ENUMACTION_ABOUT) : nullptr)
+            about->show();
+    }
     if (links.takeHomePageRequest())
         screen.openHomePage();
     for (int which = 0; which < 2; ++which)
@@ -187,7 +188,7 @@ void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& scre
     // language show only on a new screen. What the old one's notice line held stays on.
     const std::vector<NoticeLine::Line> notices = screen->noticeLine().lines();
     host.setRoot(nullptr);
-    about_ = nullptr;
+    forgetPopups();
     // The file dialog lives on the old screen's overlay: it goes first (one still open answers
     // "cancelled"); the new screen brings its own.
     fileDialog_.reset();
@@ -307,6 +308,27 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         display.guiShown.store(shown, std::memory_order_relaxed);
         display.inTray.store(inTray, std::memory_order_relaxed);
         display.windowHandle.store(window, std::memory_order_relaxed);
+    };
+    // The display record keeps the window's placement as the window stores it, also a value its
+    // settings item refuses. A settings commit writes the record under the tree lock; a busy tree
+    // leaves this one out (the window stores its placement again at its next move or resize).
+    const auto storePlacement = [this](float DisplayCapture::*first, float DisplayCapture::*second, float a,
+                                       float b) {
+        Model* model = instance_.model();
+        InstanceProcessor* processor = instance_.processor();
+        if (model == nullptr || processor == nullptr || model->tree() == nullptr
+            || !model->tree()->lockTree(kTitleLockWaitMs))
+            return;
+        DisplayCapture& display = processor->displayCapture();
+        display.*first = a;
+        display.*second = b;
+        model->tree()->unlockTree();
+    };
+    setup.windowPositionStored = [storePlacement](float x, float y) {
+        storePlacement(&DisplayCapture::windowX, &DisplayCapture::windowY, x, y);
+    };
+    setup.windowSizeStored = [storePlacement](float width, float height) {
+        storePlacement(&DisplayCapture::windowWidth, &DisplayCapture::windowHeight, width, height);
     };
     // Hidden to the tray and back, the settings' read-outs are brought up to date.
     setup.trayChanged = [this] {
@@ -491,7 +513,7 @@ int GuiProgram::run()
         // they go before both.
         DuplicateApplicationDetector::setRaiseHandler(nullptr);
         host->setRoot(nullptr);
-        about_ = nullptr;
+        forgetPopups();
         // A dialog still open is cancelled, and so is any the modal thread asks for from now on:
         // the stop waits for the modal thread, and no window would answer it.
         fileDialog_.reset();

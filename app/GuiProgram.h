@@ -9,7 +9,6 @@
 #include <memory>
 #include <ostream>
 
-class AboutPopup;
 class CTcpConsole;
 class ConsoleInstance;
 class FileDialog;
@@ -53,6 +52,8 @@ private:
     void storeLiveValue(const std::function<void(PageLiveValues&)>& store);
     // Builds the window's screen from the screen description and makes it the window's root.
     std::unique_ptr<Screen> buildScreen(GuiHost& host, const UserPaths& paths);
+    // The model no longer keeps the popup dialogs of a screen that goes.
+    void forgetPopups();
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the
     // home page) and the web page openers that failed, the preset the model asks the preset
     // dialog to show, and the modal thread's file dialog.
@@ -66,7 +67,6 @@ private:
 
     ConsoleInstance& instance_;
     // The About popup of the screen (its popup frame owns it); null without a screen.
-    AboutPopup* about_ = nullptr;
     // The window's file dialog (on the screen's popup overlay; null without a screen) and the
     // modal thread's way to it.
     std::unique_ptr<FileDialog> fileDialog_;

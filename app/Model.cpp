@@ -10,7 +10,9 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/TargetSlots.h"
+#include "gui/controls/AboutPopup.h"
 #include "gui/host/GuiOverrideFile.h"
+#include "gui/toolkit/PageHost.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -784,6 +786,34 @@ void Model::registerNotice(SettingsItem* notice, bool smallWarning)
 {
     if (notice != nullptr)
         (smallWarning ? smallWarnings_ : notices_).push_back(notice);
+}
+
+void Model::createPopups(PageHost* host)
+{
+    if (host == nullptr) {
+        std::fprintf(stderr, "Not creating popups without a host\n");
+        return;
+    }
+    popups_.clear();
+    if (SettingsItem* aboutItem = itemById(ID_ENUMACTION_ABOUT)) {
+        const auto open = [this](const char* which) {
+            return [this, which](int32_t) {
+                if (hooks_.openWebPage)
+                    hooks_.openWebPage(which);
+            };
+        };
+        auto about = std::make_unique<AboutPopup>(host->context(), aboutItem, itemById(NOSAVEPARAM_SWUPTIME),
+                                                  itemById(NOSAVEPARAM_BUTTON_VISITWEBSITE), *host, open("profile"),
+                                                  open("hashtag"));
+        popups_[ID_ENUMACTION_ABOUT] = about.get();
+        host->adopt(std::move(about));
+    }
+}
+
+PopupDialog* Model::popup(int32_t id) const
+{
+    const auto it = popups_.find(id);
+    return it != popups_.end() ? it->second : nullptr;
 }
 
 void Model::setPolling(bool enabled, const std::string& path, bool includesConfiguration)

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,8 @@
 
 class GroupSelection;
 class InstanceProcessor;
+class PageHost;
+class PopupDialog;
 
 // What the model hands to the processing side and the GUI, supplied by the instance that owns
 // them. Every hook may stay empty while its part does not exist.
@@ -46,6 +49,8 @@ struct ModelHooks {
     // Message channel: a warning for the user (and the messages the model tells the operator at
     // once; empty: the process's channel and its operator lines).
     std::function<void(const std::string&)> postWarning;
+    // Opens one of the maker's web pages by its name ("profile", "hashtag"); empty: nothing opens.
+    std::function<void(const std::string& which)> openWebPage;
     // The sound-card side's host-API type of a device selection value; empty: 0 (none).
     std::function<int32_t(int32_t deviceValue)> deviceHostApiType;
     // The I/O hub's overrides of the normal output and of input 2; empty: no override.
@@ -93,8 +98,9 @@ struct InstanceSetup {
 // The model of one processing instance: its settings tree, preset catalogue, pending-update
 // queue, autosave, modal file actions and the glue through which items, the tree, the preset
 // catalogue and the scheduler thread reach one another.
-// It keeps no pointer to the GUI or its window and no map of popups: the popups are notice items
-// of the tree (switched by setPopup), the window reaches the model through the hooks, and the
+// It keeps no pointer to the GUI or its window; the notices are notice items of the tree
+// (switched by setPopup), the popup dialogs of its popup items are kept by identifier while the
+// screen that shows them lives (createPopups), the window reaches the model through the hooks, and the
 // page in view is kept by its identifier. A model action runs at once under the action mutex
 // (1000 ms wait) rather than waiting in a queue for the next frame; while the frame's change
 // pass has started (changePassStarted) the item bindings leave the change marks alone.
@@ -257,6 +263,14 @@ public:
     void registerNotice(SettingsItem* notice, bool smallWarning) override;
     const std::vector<SettingsItem*>& notices() const { return notices_; }
     const std::vector<SettingsItem*>& smallWarnings() const { return smallWarnings_; }
+    // Makes the popup dialog of each popup item that exists (the About dialog of the About
+    // action) on host, which owns them, and keeps them by item identifier in place of those of
+    // an earlier host. Without a host nothing is made and standard error says so. GUI thread.
+    void createPopups(PageHost* host);
+    // The popup dialog kept for an item identifier (null: none).
+    PopupDialog* popup(int32_t id) const;
+    // The host of the kept dialogs goes: they are no longer kept.
+    void forgetPopups() { popups_.clear(); }
 
     // The GUI step of a frame: hands the queued items' changes to their widgets, ticks the live
     // items that are shown, and runs a requested parameter-set update.
@@ -466,6 +480,8 @@ private:
     int32_t pageInView_ = -1;
     std::vector<SettingsItem*> notices_;
     std::vector<SettingsItem*> smallWarnings_;
+    // The popup dialogs by item identifier, owned by their host (see createPopups).
+    std::map<int32_t, PopupDialog*> popups_;
     std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
     // The display record's don't-show answers of the three FM warnings.
     static constexpr int kFmQualityAnswer = 14;

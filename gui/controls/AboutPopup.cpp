@@ -4,6 +4,7 @@
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/Screen.h"
 #include "params/BoundWidget.h"
+#include "params/ButtonItem.h"
 #include "params/ItemBinding.h"
 #include "params/SettingsItem.h"
 #include "settings/WindowTexts.h"
@@ -17,6 +18,8 @@ constexpr int32_t kBrandFace = 15;
 constexpr int32_t kProfileGlyph = 0xF082;
 constexpr int32_t kHashtagGlyph = 0xF081;
 constexpr int16_t kSocialStyleCode = 1;
+// The website button: plain look, caption shown.
+constexpr int16_t kWebsiteStyleCode = 0;
 constexpr int kSocialButtonStyle = 22;
 constexpr int kProductLineStyle = 30;
 constexpr int kTextStyle = GuiContext::kPanelTextStyle;
@@ -120,7 +123,7 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
       hashtagAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openHashtag)),
       profileButton_(context, kBrandFace, kProfileGlyph, &profileAction_, std::string(), nullptr, false, kSocialStyleCode),
       hashtagButton_(context, kBrandFace, kHashtagGlyph, &hashtagAction_, std::string(), nullptr, false, kSocialStyleCode),
-      buttonRow_(0), socialBox_(0), informationBox_(1), creditsBox_(1), creditsScroll_(context, &creditsBox_, false)
+      socialBox_(0), informationBox_(1), creditsBox_(1), creditsScroll_(context, &creditsBox_, false)
 {
     initForItem(aboutItem, &host);
     // A host shows the first popup it gets until told otherwise: this one opens on request.
@@ -129,8 +132,9 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     applyStyle();
     setFillMode(0);
     runningTime_ = std::make_unique<DisplayTextEntry>(context, uptimeItem, true, true, nullptr);
-    if (websiteItem != nullptr)
-        website_ = std::make_unique<ActionItemButton>(context, websiteItem, kIconFace, kGlobeGlyph, true);
+    if (auto* website = dynamic_cast<ButtonItem*>(websiteItem))
+        website_ = std::make_unique<TextItemButton>(context, kIconFace, kGlobeGlyph, website, nullptr, true,
+                                                    kWebsiteStyleCode, nullptr);
     reapplyRegion();
 
     creditsBox_.attachToRegion(context.region(RegionId::popupBody));
@@ -154,11 +158,8 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     informationBox_.addChild(&productLine_);
     informationBox_.addChild(&notice_);
     informationBox_.addChild(runningTime_.get());
-    // The website button keeps its caption's width in a row of its own.
-    buttonRow_.setPacking(1);
     if (website_)
-        buttonRow_.addChild(website_.get());
-    informationBox_.addChild(&buttonRow_);
+        informationBox_.addChild(website_.get());
     informationBox_.addChild(&socialBox_);
     // The two buttons stand for no item of their own: the widget map names them.
     if (context.screen != nullptr) {
@@ -190,7 +191,6 @@ AboutPopup::~AboutPopup()
     }
     contentBox().removeAllChildren();
     row_.removeAllChildren();
-    buttonRow_.removeAllChildren();
     socialBox_.removeAllChildren();
     informationBox_.removeAllChildren();
     creditsBox_.removeAllChildren();
@@ -218,7 +218,7 @@ void AboutPopup::onSizeChanged()
 {
     if (region_ != nullptr && region_->sizeSet() && region_->size().width > 0) {
         const int32_t width = region_->size().width;
-        creditsScroll_.setFixedSize(Size {3 * width, creditsScroll_.fixedSize().height});
+        creditsBox_.setFixedSize(Size {3 * width, creditsBox_.fixedSize().height});
         informationBox_.setFixedSize(Size {2 * width, informationBox_.fixedSize().height});
     }
     StandalonePopup::onSizeChanged();

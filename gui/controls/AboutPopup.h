@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gui/controls/ActionItemButton.h"
-#include "gui/controls/DelegateButton.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/controls/TextEntryControl.h"
+#include "gui/controls/TextItemButton.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/StandalonePopup.h"
 #include "gui/toolkit/ScrollPanel.h"
@@ -51,7 +51,7 @@ public:
     ScrollPanel& creditsScroller() { return creditsScroll_; }
     BoxContainer& informationBox() { return informationBox_; }
     BoxContainer& creditsBox() { return creditsBox_; }
-    ActionItemButton* websiteButton() { return website_.get(); }
+    TextItemButton* websiteButton() { return website_.get(); }
     // 0 the profile page's button, 1 the hashtag page's.
     DelegateButton& socialButton(int which) { return which == 0 ? profileButton_ : hashtagButton_; }
     BoxContainer& socialBox() { return socialBox_; }
@@ -64,13 +64,11 @@ private:
     TextLabel productLine_;
     TextLabel notice_;
     std::unique_ptr<DisplayTextEntry> runningTime_;
-    std::unique_ptr<ActionItemButton> website_;
+    std::unique_ptr<TextItemButton> website_;
     ModelAction profileAction_;
     ModelAction hashtagAction_;
     DelegateButton profileButton_;
     DelegateButton hashtagButton_;
-    // The button row under the texts (a button keeps its width in a row).
-    BoxContainer buttonRow_;
     BoxContainer socialBox_;
     BoxContainer informationBox_;
     std::vector<std::unique_ptr<TextLabel>> credits_;

@@ -167,7 +167,7 @@ void EnumOptionList::labelWidthChanged()
         if (row->hidden())
             continue;
         any = true;
-        longest = std::max(longest, static_cast<int32_t>(row->header().caption().codePoints().size()));
+        longest = std::max(longest, static_cast<int32_t>(row->line().caption().codePoints().size()));
     }
     if (any)
         longest += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;

@@ -238,9 +238,9 @@ void PresetDialog::build()
         if (node->row == nullptr || node->row->checkMarks() == nullptr || node->sharesRow)
             continue;
         context_.screen->nameWidget(node->row->checkMarks(), "preset-include:" + std::to_string(node->id));
-        context_.screen->nameWidget(&node->row->header(), "preset-include-row:" + std::to_string(node->id));
+        context_.screen->nameWidget(&node->row->line(), "preset-include-row:" + std::to_string(node->id));
         named_.push_back(node->row->checkMarks());
-        named_.push_back(&node->row->header());
+        named_.push_back(&node->row->line());
     }
     includeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Select settings to include"))), includeList_.get()}));
     includeBox_->setStyle(context_.style(kFieldBoxStyle));

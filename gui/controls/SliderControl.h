@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/controls/DelegateButton.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/controls/OverlayLabel.h"
 #include "gui/controls/SliderTrack.h"
 #include "gui/controls/ValueEntryField.h"

@@ -63,6 +63,8 @@ bool GuiHost::start(std::string& reason)
     hooks.restoreFromTray = [this] { return onRestoreFromTray(); };
     hooks.processParameterChanges = [this] { processParameterChanges(); };
     hooks.paintPolicy = setup_.paintPolicy;
+    hooks.positionStored = setup_.windowPositionStored;
+    hooks.sizeStored = setup_.windowSizeStored;
     window_->setHooks(std::move(hooks));
     statusView_ = std::make_unique<HostStatusView>(std::string(kProductName) + " " + kProductVersion);
     window_->setRoot(statusView_.get());

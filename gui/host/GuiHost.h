@@ -48,6 +48,9 @@ struct GuiHostSetup {
     // How the window copies its frames to the screen, as the instance's settings commit made it;
     // false while there is nothing to read (the window then copies whole frames). May be empty.
     std::function<bool(PaintPolicy& policy)> paintPolicy;
+    // The window's placement in 96-dpi units, each time the window stores it (before its items).
+    std::function<void(float x, float y)> windowPositionStored;
+    std::function<void(float width, float height)> windowSizeStored;
     // The settings asked the theme (their colour rule) or the layout regions (their font and
     // size rule) to follow them since the last call; true once per request. Asked every frame,
     // after frameChanges. May be empty (both follow the settings only when the window opens).

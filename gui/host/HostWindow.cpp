@@ -423,6 +423,8 @@ void HostWindow::saveWindowPosition()
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     stored_.x = WindowPlacement::toUnits96(r.x, dpi());
     stored_.y = WindowPlacement::toUnits96(r.y, dpi());
+    if (hooks_.positionStored)
+        hooks_.positionStored(static_cast<float>(stored_.x), static_cast<float>(stored_.y));
     commitSetting(kPosX, stored_.x);
     commitSetting(kPosY, stored_.y);
     placementDirty_ = true;
@@ -440,6 +442,8 @@ void HostWindow::saveWindowSize()
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     stored_.width = WindowPlacement::toUnits96(r.width, dpi());
     stored_.height = WindowPlacement::toUnits96(r.height, dpi());
+    if (hooks_.sizeStored)
+        hooks_.sizeStored(static_cast<float>(stored_.width), static_cast<float>(stored_.height));
     commitSetting(kWidth, stored_.width);
     commitSetting(kHeight, stored_.height);
     placementDirty_ = true;

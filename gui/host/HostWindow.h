@@ -49,6 +49,10 @@ struct HostWindowHooks {
     // screen tearing", safe drawing and its drawing speed); false leaves the defaults (whole
     // frames), as does an empty hook.
     std::function<bool(PaintPolicy& policy)> paintPolicy;
+    // The placement the window stores, in 96-dpi units, handed on before its settings items are
+    // set, so that the instance's copy has it even when an item refuses the value.
+    std::function<void(float x, float y)> positionStored;
+    std::function<void(float width, float height)> sizeStored;
 };
 
 // The program's window and everything it owns for the GUI: the back buffer (ImageSurface) with

@@ -37,6 +37,14 @@ ItemButton::ItemButton(const GuiContext& context, ModelAction* action, Delegate*
     applyLook(framedRegion);
 }
 
+std::unique_ptr<ItemButton> ItemButton::initLabelled(const GuiContext& context, ModelAction* action, Delegate* click,
+                                                     int16_t styleCode)
+{
+    auto button = std::make_unique<ItemButton>(context, action, click, styleCode, true);
+    button->buildCaption(action != nullptr ? action->text() : std::string())->setSizePolicy(3, 3);
+    return button;
+}
+
 ItemButton::~ItemButton()
 {
     icon_.reset();

@@ -35,6 +35,11 @@ public:
                int axis = 0);
     ~ItemButton() override;
 
+    // A button in the look of the style code (its region always applies) whose caption is the
+    // action's text, fitted to that text; a click runs click (when given), then the action.
+    static std::unique_ptr<ItemButton> initLabelled(const GuiContext& context, ModelAction* action, Delegate* click,
+                                                    int16_t styleCode);
+
     // Gives the button an icon of a face (index into the region set) and a code point; it
     // stands before the caption.
     IconWidget* setIcon(int32_t faceIndex, int32_t codePoint);

@@ -5,28 +5,41 @@
 #include "params/ListManagerItem.h"
 #include "settings/WindowTexts.h"
 
-EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerGroup* group, int32_t index)
-    : ItemButton(context, nullptr, nullptr, 0, false), group_(group), index_(index)
+namespace {
+
+constexpr int32_t kListButtonFace = 14;
+constexpr int32_t kListTrashGlyph = 0xF2ED;
+constexpr int32_t kListAddGlyph = 0xF0FE;
+constexpr int32_t kListAddCaptionStyle = 117;
+constexpr int32_t kListRemoveIconStyle = 118;
+
+} // namespace
+
+EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index)
+    : DelegateButton(context, kListButtonFace, kListTrashGlyph, nullptr, std::string(), &clickDelegate_, false, 0),
+      item_(item), index_(index)
 {
-    click_.bind(this, &EntryRemoveButton::onRemove);
-    setClick(&click_);
-    setIcon(14, 0xF2ED, true)->setStyle(context.style(118));
+    clickDelegate_.bind(this, &EntryRemoveButton::onClick);
+    if (icon() != nullptr)
+        icon()->setStyle(context.style(kListRemoveIconStyle));
 }
 
-bool EntryRemoveButton::onRemove(HostWindow* window)
+bool EntryRemoveButton::onClick(HostWindow* window)
 {
     (void)window;
-    group_->removeEntry(index_);
+    if (item_ != nullptr)
+        item_->applyCountDown(0, index_);
     return true;
 }
 
 ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widget* host, bool hasHeaders, bool advanced)
-    : ListWidget(popup, item, host, std::string(), true, 3), listItem_(dynamic_cast<ListManagerItem*>(item)),
-      hasHeaders_(hasHeaders), buttonBar_(0), addButton_(popup->context(), nullptr)
+    : ListWidget(popup, item, host, std::string(), true, 3), hasHeaders_(hasHeaders),
+      listItem_(dynamic_cast<ListManagerItem*>(item)), buttonBar_(0),
+      addButton_(popup->context(), kListButtonFace, kListAddGlyph, nullptr, WindowTexts::text("Add item"), &addDelegate_, true, 0)
 {
     const GuiContext& context = popup->context();
     addDelegate_.bind(this, &ListManagerGroup::onAddClicked);
-    addButton_.setClick(&addDelegate_);
+    buttonBar_.setSizePolicy(4, 4);
     firstRow_ = rowCount() > 0 ? rowAt(-1, advanced) : addRow(advanced, true);
     firstRow_->applyRowPolicy();
     // Above the remove buttons stands no header, but its line does, so that each button stands
@@ -40,18 +53,19 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     scroller_->attachToRegion(context.region(20));
     scroller_->applyLayout(context.region(22));
     addChild(scroller_.get());
-    buttonBar_.setSizePolicy(4, 4);
-    addButton_.setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
-    // Icon and caption in one look, which dims both while the button cannot act.
-    addButton_.setIcon(14, 0xF0FE)->setStyle(context.style(117));
-    addButton_.setCaption(WindowTexts::text("Add item"));
-    addButton_.caption()->setStyle(context.style(117));
-    buttonBar_.attachToRegion(context.region(2));
-    buttonBar_.addChild(&addButton_);
-    addChild(&buttonBar_);
     // An advanced table shows its "Add item" bar only while it is expanded, with its columns.
     if (advanced)
         addSelectable(&buttonBar_);
+    if (addButton_.caption() != nullptr)
+        addButton_.caption()->setStyle(context.style(kListAddCaptionStyle));
+    // The glyph takes the caption's look: in the plain icon look it would hardly show on the
+    // list's panel while the button can act. The button is as wide as its glyph and caption.
+    if (addButton_.icon() != nullptr)
+        addButton_.icon()->setStyle(context.style(kListAddCaptionStyle));
+    addButton_.setSizePolicy(0, 3);
+    buttonBar_.attachToRegion(context.region(2));
+    buttonBar_.addChild(&addButton_);
+    addChild(&buttonBar_);
     if (binding_)
         binding_->refresh();
 }
@@ -73,7 +87,7 @@ ListRow* ListManagerGroup::rowAt(int32_t index, bool advanced)
 void ListManagerGroup::addEntry()
 {
     const auto index = static_cast<int32_t>(removeButtons_.size());
-    removeButtons_.push_back(std::make_unique<EntryRemoveButton>(popup_->context(), this, index));
+    removeButtons_.push_back(std::make_unique<EntryRemoveButton>(popup_->context(), listItem_, index));
     firstRow_->addToRow(removeButtons_.back().get(), false, 1.0f, nullptr);
     update();
 }
@@ -112,9 +126,4 @@ bool ListManagerGroup::onAddClicked(HostWindow* window)
     if (listItem_ != nullptr)
         listItem_->applyCountUp(0, listItem_->currentValue());
     return true;
-}
-
-bool ListManagerGroup::removeEntry(int32_t index)
-{
-    return listItem_ != nullptr && listItem_->applyCountDown(0, index);
 }

@@ -1,27 +1,29 @@
 #pragma once
 
-#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/ScrollPanel.h"
+#include "gui/toolkit/TextButton.h"
 
 #include <memory>
 #include <vector>
 
-class ListManagerGroup;
 class ListManagerItem;
 
-// The remove button of one entry of a list group: a plain icon button, in the look and the
-// room of the controls beside it.
-class EntryRemoveButton : public ItemButton {
+// The remove button of one entry of a list group: an icon-only button (the trash glyph) that
+// removes its entry from the list-manager item.
+class EntryRemoveButton : public DelegateButton {
 public:
-    EntryRemoveButton(const GuiContext& context, ListManagerGroup* group, int32_t index);
-    bool onRemove(HostWindow* window);
+    EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index);
+    // The click: the item removes this button's entry (when its limits allow it).
+    bool onClick(HostWindow* window);
+    ListManagerItem* item() const { return item_; }
     int32_t index() const { return index_; }
 
 private:
-    ListManagerGroup* group_;
+    ListManagerItem* item_;
     int32_t index_;
-    MemberDelegate<EntryRemoveButton> click_;
+    MemberDelegate<EntryRemoveButton> clickDelegate_;
 };
 
 // A table of the entries of a list-manager item (TYPE_LISTMANAGER): one remove button per entry
@@ -44,19 +46,20 @@ public:
     void setEnabled(bool on) override;
     void childrenChanged() override { update(); }
     bool onAddClicked(HostWindow* window);
-    bool removeEntry(int32_t index);
 
-    ItemButton& addButton() { return addButton_; }
+    TextButton& addButton() { return addButton_; }
     ScrollPanel& scroller() { return *scroller_; }
     const std::vector<std::unique_ptr<EntryRemoveButton>>& removeButtons() const { return removeButtons_; }
 
 private:
-    ListManagerItem* listItem_;
     bool hasHeaders_;
+    ListManagerItem* listItem_;
     MemberDelegate<ListManagerGroup> addDelegate_;
     std::unique_ptr<ScrollPanel> scroller_;
+    // Holds the add button under the table: a box, because a plain widget gives its children no
+    // room of their own and the button would have none to be clicked in.
     BoxContainer buttonBar_;
-    ItemButton addButton_;
+    TextButton addButton_;
     std::vector<std::unique_ptr<EntryRemoveButton>> removeButtons_;
     ListRow* firstRow_ = nullptr;
 };

@@ -1,38 +1,29 @@
 #include "gui/toolkit/MiniWarning.h"
 
 #include "gui/toolkit/Screen.h"
+#include "gui/toolkit/WarningBinding.h"
 #include "params/ItemBinding.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/WarningItem.h"
-#include "settings/ItemStates.h"
 
 namespace {
 
-// The binding of warning lines: it answers only for warning items.
-class WarningBinding : public ItemBinding {
-public:
-    WarningBinding(SettingsItem* item, BoundWidget* widget) : ItemBinding(item, widget) {}
-    SettingsItem* item() const override
-    {
-        SettingsItem* it = boundItem();
-        return is_warning_item(it) ? it : nullptr;
-    }
-};
-
-std::string messageOf(SettingsItem* item)
+// The label reserves as many glyphs as the stored message has room for, so that a message
+// set later within that room lays out without growing the glyph list.
+int32_t messageCapacityOf(SettingsItem* item)
 {
     if (auto* warning = dynamic_cast<WarningItem*>(item))
-        return warning->message();
-    return {};
+        return static_cast<int32_t>(warning->message().capacity());
+    return 0;
 }
 
 } // namespace
 
 MiniWarning::MiniWarning(const GuiContext& context, SettingsItem* item)
     : BoxContainer(0), context_(context), item_(item),
-      label_(context, 3, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, static_cast<int32_t>(messageOf(item).capacity())),
+      label_(context, 3, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, messageCapacityOf(item)),
       closeIcon_(*context.regions, 14, 0xF00D, true)
 {
     click_.bind(this, &MiniWarning::onClick);
@@ -72,7 +63,8 @@ MiniWarning::~MiniWarning()
 
 void MiniWarning::update()
 {
-    label_.setText(messageOf(item_));
+    const WarningItem* warning = binding_->warningItem();
+    label_.setText(warning != nullptr ? warning->message() : std::string());
 }
 
 void MiniWarning::childrenChanged()

@@ -4,10 +4,10 @@
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/IconWidget.h"
 #include "gui/toolkit/TextLabel.h"
+#include "gui/toolkit/WarningBinding.h"
 
 #include <memory>
 
-class ItemBinding;
 class SettingsItem;
 
 // A one-line warning (TYPE_WARNINGMINI) at the top of the main column: the item's message text,
@@ -38,5 +38,5 @@ private:
     IconWidget closeIcon_;
     MemberDelegate<MiniWarning> iconHover_;
     MemberDelegate<MiniWarning> iconClick_;
-    std::unique_ptr<ItemBinding> binding_;
+    std::unique_ptr<WarningBinding> binding_;
 };

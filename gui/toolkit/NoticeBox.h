@@ -7,7 +7,6 @@
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextLabel.h"
-#include "gui/toolkit/WarningOptOutBox.h"
 
 #include <memory>
 #include <vector>
@@ -19,21 +18,23 @@ class NoticePanel;
 
 // A pop-up notice of a question or warning item in a notice panel: a header with the item's
 // title and a close cross, then a body with its message (wrapped, and scrolled inside the box
-// when it is taller than its region allows), for a warning that offers it the "Don't show this
-// warning again" check box, and one button per answer under it (a question's answers in their
-// order, a warning's "Close"). The box is three times as wide as its region. It is shown while the item
-// is shown and shows the texts the item holds at each change; a click on a button runs that
-// answer (which closes the notice and does what the answer says, such as ending the program).
-// The cross and Escape switch the item off without answering.
+// when it is taller than its region allows), followed by what the question or warning box adds
+// under it (QuestionIndicator, WarningIndicator). The box is three times as wide as its region.
+// It is shown while the item is shown and shows the texts the item holds at each change. The
+// cross and Escape switch the item off without answering. GUI thread only.
 class NoticeBox : public BoxContainer {
 public:
+    // The named looks of the box's parts (the theme gives several of them the same look).
+    static constexpr int kBoxStyle = 127;
+    static constexpr int kHeaderStyle = GuiContext::kPlainStyle;
+    static constexpr int kTitleStyle = GuiContext::kPanelTextStyle;
+    static constexpr int kCloseIconStyle = GuiContext::kPanelTextStyle;
+    static constexpr int kBodyStyle = GuiContext::kPlainStyle;
+    static constexpr int kMessageStyle = GuiContext::kPanelTextStyle;
     // Looks of the answer buttons and of the opt-out check box.
     static constexpr int kButtonStyle = 130;
     static constexpr int kOptOutStyle = 131;
 
-    // Builds the box for a question (TYPE_QUESTION) or warning (TYPE_WARNING) item and adds it to
-    // the panel; the caller keeps it (the screen owns the widgets it makes).
-    NoticeBox(const GuiContext& context, NoticeItem* item, NoticePanel* panel);
     ~NoticeBox() override;
 
     // Every frame the item changed: the texts follow the item.
@@ -44,23 +45,38 @@ public:
     // The box is three times as wide as its region's width (when the region has one).
     void onSizeChanged() override;
 
-    NoticeItem* item() const { return item_; }
-    // The answer buttons in answer order, with their answers.
-    size_t answerCount() const { return answers_.size(); }
-    ItemButton& answerButton(size_t index) { return *answers_[index]->button; }
-    NoticeAction* answer(size_t index) const { return answers_[index]->action; }
-    // The opt-out check box of a warning that offers it, else null.
-    WarningOptOutBox* optOutBox() const { return optOut_.get(); }
+    // The bound notice while its kind is the box's, else null.
+    NoticeItem* item() const;
+    // The buttons of the body (a question's answers in their order, a warning's "Close"), with
+    // the answers they run.
+    std::vector<ItemButton*> answerButtons() const;
+    size_t answerCount() const { return answerButtons().size(); }
+    ItemButton& answerButton(size_t index) const { return *answerButtons()[index]; }
+    NoticeAction* answer(size_t index) const;
     IconWidget& closeIcon() { return closeIcon_; }
-    // The body under the header: the message, the opt-out box when offered, the buttons.
+    // The body under the header: the message, then what the question or warning box adds.
     const BoxContainer& body() const { return body_; }
+    const BoxContainer& headerRow() const { return headerRow_; }
+    const ScrollPanel& messageScroll() const { return messageScroll_; }
+    ItemBinding& binding() const { return *binding_; }
     // The labels of the title and the message.
-    const TextLabel& titleLabel() const { return title_; }
-    const TextLabel& messageLabel() const { return message_; }
+    const TextLabel& titleLabel() const { return titleLabel_; }
+    const TextLabel& messageLabel() const { return messageLabel_; }
     // The cross: switches the item off when the press is on it.
     bool onCloseIconPressed(HostWindow* window);
     // Escape: switches the item off.
     bool onDismiss();
+
+protected:
+    // The item kinds a box answers for: a question box only questions (TYPE_QUESTION), a
+    // warning box the warnings (TYPE_WARNING and TYPE_WARNINGMINI).
+    enum class Variant { question, warning };
+
+    // Builds the box for the notice and binds it to its panel (the caller keeps it: the screen
+    // owns the widgets it makes); the derived box then adds its buttons to the body.
+    NoticeBox(const GuiContext& context, NoticeItem* notice, NoticePanel* panel, Variant variant);
+
+    BoxContainer& bodyBox() { return body_; }
 
 private:
     // The message's viewport: as tall as the message, up to the height its region suggests.
@@ -74,25 +90,15 @@ private:
     bool applyRegionWidth();
     bool onCloseHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
 
-    struct Answer {
-        NoticeAction* action = nullptr;
-        std::unique_ptr<CallbackDelegate> click;
-        std::unique_ptr<ItemButton> button;
-    };
-
-    GuiContext context_;
-    NoticeItem* item_;
     NoticePanel* panel_;
-    BoxContainer header_;
-    TextLabel title_;
-    IconWidget closeIcon_;
-    MemberDelegate<NoticeBox> closePress_;
-    MemberDelegate<NoticeBox> closeHover_;
-    MemberDelegate<NoticeBox> dismiss_;
     BoxContainer body_;
-    TextLabel message_;
+    MemberDelegate<NoticeBox> dismissDelegate_;
+    TextLabel titleLabel_;
+    MemberDelegate<NoticeBox> closeClickDelegate_;
+    IconWidget closeIcon_;
+    MemberDelegate<NoticeBox> closeHoverDelegate_;
+    BoxContainer headerRow_;
+    TextLabel messageLabel_;
     MessageScroll messageScroll_;
-    std::unique_ptr<WarningOptOutBox> optOut_;
-    std::vector<std::unique_ptr<Answer>> answers_;
     std::unique_ptr<ItemBinding> binding_;
 };

@@ -26,7 +26,7 @@ public:
 private:
     NoticePanel(const GuiContext& context, Widget* popupOverlay, std::unique_ptr<BoxContainer> content);
 
-    std::unique_ptr<BoxContainer> content_;
     Widget* popupOverlay_;
+    std::unique_ptr<BoxContainer> content_;
     int32_t noticeCount_ = 0;
 };

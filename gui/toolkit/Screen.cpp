@@ -11,6 +11,8 @@
 #include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/MiniWarning.h"
 #include "gui/toolkit/NoticeBox.h"
+#include "gui/toolkit/QuestionIndicator.h"
+#include "gui/toolkit/WarningIndicator.h"
 #include "gui/toolkit/NavStatusPanel.h"
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/PageNavigator.h"
@@ -28,6 +30,8 @@
 #include "params/ItemHost.h"
 #include "params/NoticeAction.h"
 #include "params/NoticeItem.h"
+#include "params/QuestionItem.h"
+#include "params/WarningItem.h"
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/SettingsItem.h"
@@ -298,11 +302,11 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
         made = (*maker)(context_, item, placement, options);
     else if (kind == TYPE_WARNINGMINI)
         made = std::make_unique<MiniWarning>(context_, item);
-    else if ((kind == TYPE_QUESTION || kind == TYPE_WARNING) && dynamic_cast<NoticeItem*>(item) != nullptr) {
+    else if (auto* question = dynamic_cast<QuestionItem*>(item); kind == TYPE_QUESTION && question != nullptr) {
         const bool closing = item->id() == kCloseQuestion || item->id() == kCrossQuestion;
-        NoticePanel* panel = kind == TYPE_QUESTION && closing ? &questionPanel_ : &noticePanel_;
-        made = std::make_unique<NoticeBox>(context_, static_cast<NoticeItem*>(item), panel);
-    }
+        made = std::make_unique<QuestionIndicator>(context_, question, closing ? &questionPanel_ : &noticePanel_);
+    } else if (auto* warning = dynamic_cast<WarningItem*>(item); kind == TYPE_WARNING && warning != nullptr)
+        made = std::make_unique<WarningIndicator>(context_, warning, &noticePanel_);
     else if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart()) {
         auto* textItem = dynamic_cast<TextItem*>(item);
         const int32_t mode = textItem != nullptr && textItem->wrapText() ? LABEL_WRAPPED : LABEL_ELIDED;
@@ -761,7 +765,7 @@ void Screen::writeWidgetMap() const
                 continue;
             // A parent's row holds its child rows below its own line: the line is the row.
             auto* node = dynamic_cast<TreeNode*>(row);
-            const Rect r = node != nullptr ? node->header().outerRect() : row->outerRect();
+            const Rect r = node != nullptr ? node->line().outerRect() : row->outerRect();
             out << "page:" << page->item()->id() << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' '
                 << r.height() << ' ' << widgetKindName(*row) << '\n';
         }
@@ -914,7 +918,7 @@ void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::stri
         if (auto* label = dynamic_cast<TextLabel*>(row))
             text = label->text();
         else if (auto* node = dynamic_cast<TreeNode*>(row))
-            text = node->header().caption().text();
+            text = node->line().caption().text();
         std::replace(text.begin(), text.end(), ' ', '_');
         const Rect o = row->outerRect();
         out << "option:" << key << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' ' << o.width()

@@ -133,6 +133,7 @@ std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const Scree
         stream >> document;
         ScreenReader reader(setup_.model, screen.get(), setup_.notices);
         reader.setStopCheck(setup_.stopRequested);
+        reader.setPopupMaker(setup_.createPopups);
         reader.read(document, options);
         return screen;
     } catch (const ScreenBuildStopped&) {
@@ -198,6 +199,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
             // Nothing to build from: the screen's furniture alone.
             screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
             ScreenReader reader(setup_.model, screen.get(), setup_.notices);
+            reader.setPopupMaker(setup_.createPopups);
             try {
                 reader.read(nlohmann::json::object({{"pages", nlohmann::json::array()}}), options);
             } catch (const std::exception& e) {

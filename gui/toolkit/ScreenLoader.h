@@ -9,6 +9,7 @@
 
 class ColourTheme;
 class ItemHost;
+class PageHost;
 class RegionSet;
 class Screen;
 class SettingsItem;
@@ -43,6 +44,9 @@ public:
         // Asked while the pages are built: true (the program is to stop) ends the build, and load
         // returns no screen. Null: never.
         std::function<bool()> stopRequested;
+        // Makes the popup dialogs of the popup items on the screen's popup frame, once the
+        // screen's widgets are built. Null: none are made.
+        std::function<void(PageHost* host)> createPopups;
     };
 
     explicit ScreenLoader(Setup setup);

@@ -224,6 +224,8 @@ void ScreenReader::read(const json& document, const ScreenOptions& options)
     readDocument(document);
     stopWhenAsked();
     buildNotices(options);
+    if (createPopups_)
+        createPopups_(screen_->popupFrame());
     screen_->unforceHide();
 }
 

@@ -16,6 +16,7 @@ class ListGroup;
 class ListManagerGroup;
 class ListWidget;
 class Page;
+class PageHost;
 class PopupDialog;
 class Screen;
 class SettingsItem;
@@ -62,6 +63,9 @@ public:
     // true ends the reading with ScreenBuildStopped, so that a description of thousands of pages
     // does not hold up a stop.
     void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+    // Makes the popup dialogs of the popup items on a host; read runs it with the screen's popup
+    // frame once the notices are built.
+    void setPopupMaker(std::function<void(PageHost* host)> createPopups) { createPopups_ = std::move(createPopups); }
 
     // The option records of an entry (exposed for tests).
     NavigationOptions readNavigationOptions(const nlohmann::json& entry, const std::string& path);
@@ -112,6 +116,7 @@ private:
     ItemHost* model_;
     Screen* screen_;
     std::vector<SettingsItem*> notices_;
+    std::function<void(PageHost* host)> createPopups_;
     std::function<bool()> stopRequested_;
     int depth_ = 0;
 };

@@ -74,7 +74,11 @@ bool ScrollPanel::isInvisible()
 {
     if (content_ != nullptr && content_->hidden())
         return true;
-    return Widget::isInvisible();
+    if (forcedHidden() || hiddenApplied())
+        return true;
+    // A panel that paints nothing of its own (no fill, and no frame its region draws) is
+    // collapsed while only floating children are shown in it.
+    return hasTransparentFill() && hasNothingToDraw();
 }
 
 int32_t ScrollPanel::barThickness() const

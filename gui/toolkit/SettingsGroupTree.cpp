@@ -85,7 +85,7 @@ SettingsGroupTree::SubLevelNode* SettingsGroupTree::leafNamed(SubLevelNode* pare
 {
     for (const auto& sibling : parent != nullptr ? parent->children : roots_)
         if (sibling->children.empty() && sibling->id < kOtherOffset && !sibling->sharesRow
-            && sibling->row->header().caption().text() == caption)
+            && sibling->row->line().caption().text() == caption)
             return sibling.get();
     return nullptr;
 }

@@ -70,10 +70,10 @@ public:
         topRows_.push_back(row);
         // The list's figures over its top rows are maxima and "any": a new top row is measured
         // alone, so that a list of many rows is built in time in proportion to them.
-        topRowIndentChanged(*row);
+        updateTopRowsIndented(*row);
         // The new row takes the list's flag as well, so that its caption lines up with those of
         // the rows above it that already leave room for a chevron.
-        row->header().setAlwaysIndent(topRowsIndented_);
+        row->line().setAlwaysIndent(topRowsIndented_);
         if (measureAnew_) {
             // The stored maxima still hold rows that left: measure the rows the list has now.
             measureAnew_ = false;
@@ -175,7 +175,7 @@ public:
         }
         setLabelWidth(width, anyShown);
     }
-    void topRowIndentChanged(const TreeNode& row) override
+    void updateTopRowsIndented(const TreeNode& row) override
     {
         // Only a top row of this list counts (a row being made is in no list yet).
         if (row.parentRow() != nullptr || row.parent() != &rowBox_)
@@ -290,7 +290,7 @@ private:
             return;
         topRowsIndented_ = indented;
         for (TreeNode* top : topRows_)
-            top->header().setAlwaysIndent(indented);
+            top->line().setAlwaysIndent(indented);
     }
 
     // The shown top rows that show their chevron: while there is one, every top row leaves room

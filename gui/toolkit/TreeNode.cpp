@@ -5,10 +5,10 @@
 TreeNode::TreeNode(TreeRowHost* host, const std::vector<int32_t>& caption, bool withCheckBox)
     : BoxContainer(1), host_(host),
       checkMarks_(withCheckBox ? std::make_unique<CheckMarkIcons>(host->context, host->styleCode) : nullptr),
-      header_(host->context, caption, host->styleFlag != 0, host->styleCode, checkMarks_.get())
+      line_(host->context, caption, host->styleFlag != 0, host->styleCode, checkMarks_.get())
 {
     setSizePolicy(4, 0);
-    Widget::addChild(&header_);
+    Widget::addChild(&line_);
     setHidden(!host_->passesFilter(this));
 }
 
@@ -60,9 +60,9 @@ void TreeNode::setParentRow(TreeNode* parent)
     setLevelRecursive(parent != nullptr ? parent->level() + 1 : 0);
     if (parent != nullptr) {
         parent->childRowAdded(*this);
-        header_.setAlwaysIndent(true);
+        line_.setAlwaysIndent(true);
     } else {
-        header_.setAlwaysIndent(host_->topRowsIndented());
+        line_.setAlwaysIndent(host_->topRowsIndented());
     }
 }
 
@@ -76,7 +76,7 @@ void TreeNode::childRowAdded(const TreeNode& row)
     if (applyHiddenState(true) || hidden_)
         return;  // a row that was just shown has measured all its children; a hidden one has no widths
     if (chevron != expanderShown()) {
-        // The header itself changed: measured again, with all its children (once per row).
+        // The line itself changed: measured again, with all its children (once per row).
         updateLineWidths();
         updateLabelWidth();
         return;
@@ -87,7 +87,7 @@ void TreeNode::childRowAdded(const TreeNode& row)
 
 void TreeNode::setLevelRecursive(int32_t level)
 {
-    if (!header_.setLevel(level))
+    if (!line_.setLevel(level))
         return;
     for (TreeNode* child : childRows())
         child->setLevelRecursive(level + 1);
@@ -97,8 +97,8 @@ void TreeNode::updateLineWidths()
 {
     int32_t lineMin = 0, extent = 0;
     if (!hidden_) {
-        lineMin = header_.measuredMinimum().width;
-        extent = header_.labelWidth();
+        lineMin = line_.measuredMinimum().width;
+        extent = line_.labelWidth();
         forEachChildRow([&](const TreeNode& child) {
             lineMin = std::max(lineMin, child.lineMinWidth_);
             extent = std::max(extent, child.captionExtent_);
@@ -123,7 +123,7 @@ void TreeNode::updateLabelWidth()
 {
     int32_t width = 0;
     if (!hidden_) {
-        width = header_.caption().reservedGlyphs();
+        width = line_.caption().reservedGlyphs();
         forEachChildRow([&](const TreeNode& child) { width = std::max(width, child.labelWidth_); });
     }
     setLabelWidth(width);
@@ -269,20 +269,20 @@ void TreeNode::setCollapsed(bool collapse)
 {
     if (!childBox_ || !expanderShown() || isCollapsed() == collapse)
         return;
-    header_.setCollapsed(collapse);
+    line_.setCollapsed(collapse);
     revealDescendant(this);
     childBox_->setForcedShown(!collapse);
 }
 
 void TreeNode::setCaption(const std::string& utf8)
 {
-    header_.caption().setText(utf8);
+    line_.caption().setText(utf8);
     refreshWidths(true, true);
 }
 
 void TreeNode::reserveCaptionGlyphs(int32_t count)
 {
-    header_.caption().setGlyphCapacity(count);
+    line_.caption().setGlyphCapacity(count);
     refreshWidths(false, true);
 }
 
@@ -409,7 +409,7 @@ bool TreeNode::applyHidden(bool notify)
 bool TreeNode::applyHiddenState(bool notify)
 {
     const bool wasInvisible = !expanderShown();
-    header_.setExpanderShown(childBox_ && childBox_->hasShownRow);
+    line_.setExpanderShown(childBox_ && childBox_->hasShownRow);
     const bool changed = Widget::applyHidden(notify);
     if (changed)
         refreshWidths(true, true);
@@ -417,14 +417,14 @@ bool TreeNode::applyHiddenState(bool notify)
         if (notify && changed)
             parentRow_->applyHidden(true);
     } else if (changed || wasInvisible != !expanderShown()) {
-        host_->topRowIndentChanged(*this);
+        host_->updateTopRowsIndented(*this);
     }
     return changed;
 }
 
 void TreeNode::setState(uint32_t mask1, uint32_t mask2, bool on)
 {
-    header_.setState(mask1, mask2, on);
+    line_.setState(mask1, mask2, on);
     if (checkMarks_)
         checkMarks_->setState(mask1, mask2, on);
     Widget::setState(mask1, mask2, on);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-// One row of a tree list: a column of the row's header (indent with the expander, optional check
+// One row of a tree list: a column of the row's line (indent with the expander, optional check
 // mark, caption) and, once the first child row is added, the box of child rows, which collapsing
 // hides (a new parent starts collapsed). Every row keeps three widths summarising itself and its
-// shown descendants (header minimum, caption extent, caption glyph reservation) so the list can
+// shown descendants (line minimum, caption extent, caption glyph reservation) so the list can
 // give all captions one column; a change is pushed up until a row's values stay the same.
 //
 // Check states: 0 unticked, 1 mixed, 2 ticked, 3 ticked and locked. A tick spreads down to the
@@ -28,12 +28,12 @@ public:
     TreeRowHost* host() const { return host_; }
     TreeNode* parentRow() const { return parentRow_; }
     TreeChildBox* childBox() const { return childBox_.get(); }
-    TreeNodeHeader& header() { return header_; }
+    TreeNodeHeader& line() { return line_; }
     CheckMarkIcons* checkMarks() const { return checkMarks_.get(); }
     int32_t lineMinWidth() const { return lineMinWidth_; }
     int32_t captionExtent() const { return captionExtent_; }
     int32_t labelWidth() const { return labelWidth_; }
-    int32_t level() const { return header_.level(); }
+    int32_t level() const { return line_.level(); }
     // The rows of the child box, in order.
     std::vector<TreeNode*> childRows() const;
 
@@ -60,8 +60,8 @@ public:
 
     // --- Collapsing, captions, navigation, filter ---
 
-    bool isCollapsed() const { return header_.isCollapsed(); }
-    bool expanderShown() const { return !const_cast<TreeNodeHeader&>(header_).expander().hidden(); }
+    bool isCollapsed() const { return line_.isCollapsed(); }
+    bool expanderShown() const { return !const_cast<TreeNodeHeader&>(line_).expander().hidden(); }
     void setCollapsed(bool collapse);
     void setCaption(const std::string& utf8);
     void reserveCaptionGlyphs(int32_t count);
@@ -79,8 +79,8 @@ public:
     bool applyHidden(bool notify) override;
     void setState(uint32_t mask1, uint32_t mask2, bool on) override;
     void arrangeChildren() override;
-    void reveal() override { header_.reveal(); }
-    void announceDetach() override { header_.announceDetach(); }
+    void reveal() override { line_.reveal(); }
+    void announceDetach() override { line_.announceDetach(); }
     void addChild(Widget* child) override { (void)child; }
     bool removeChild(Widget* child) override
     {
@@ -113,7 +113,7 @@ private:
 
     TreeRowHost* host_;
     std::unique_ptr<CheckMarkIcons> checkMarks_;
-    TreeNodeHeader header_;
+    TreeNodeHeader line_;
     TreeNode* parentRow_ = nullptr;
     std::unique_ptr<TreeChildBox> childBox_;
     int32_t lineMinWidth_ = 0;
@@ -121,11 +121,11 @@ private:
     int32_t labelWidth_ = 0;
 };
 
-// The router's view of tree rows: hit on the header, the expander, the collapse state.
+// The router's view of tree rows: hit on the line, the expander, the collapse state.
 template <>
 struct RowTraits<TreeNode> {
-    static Widget* hitTarget(TreeNode* row) { return &row->header(); }
-    static Widget* expander(TreeNode* row) { return &row->header().expander(); }
+    static Widget* hitTarget(TreeNode* row) { return &row->line(); }
+    static Widget* expander(TreeNode* row) { return &row->line().expander(); }
     static bool expanderShown(TreeNode* row) { return row->expanderShown(); }
     static bool isCollapsed(TreeNode* row) { return row->isCollapsed(); }
     static void setCollapsed(TreeNode* row, bool collapse) { row->setCollapsed(collapse); }

@@ -22,8 +22,10 @@ public:
     // A top row's labelWidth changed.
     virtual void labelWidthChanged() = 0;
     // A row was shown or hidden, or its chevron was: when it is a top row, the list takes again
-    // whether any shown top row shows its chevron and gives a new answer to every top row's header.
-    virtual void topRowIndentChanged(const TreeNode& row) = 0;
+    // whether any shown top row shows its chevron and gives a new answer to every top row's line.
+    // The row that changed is passed so that the list updates its count of indenting top rows for
+    // it alone instead of going over every top row again.
+    virtual void updateTopRowsIndented(const TreeNode& row) = 0;
     virtual bool topRowsIndented() const = 0;
     // Whether the row passes the list's filter (data is bound to it).
     virtual bool passesFilter(const TreeNode* row) const = 0;

@@ -48,13 +48,18 @@ TEST_F(AboutPopupTest, ShowsTheVersionTheCreditsAndTheRunningTime)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), "Visit our web site for information and updates");
     EXPECT_GE(caption->size().width, caption->naturalSize().width) << "the button's caption is cut";
+    // The texts and buttons stand in the information box in their order, the website button
+    // among them.
+    const std::vector<Widget*> information {&about.productLine(), &about.notice(), &about.runningTime(),
+                                            about.websiteButton(), &about.socialBox()};
+    EXPECT_EQ(about.informationBox().children(), information);
 
     // The region's width sets the column widths: credits three, information two.
     LayoutRegion* region = about.region();
     ASSERT_NE(region, nullptr);
     region->setSizeComponent(0, 200);
     about.onSizeChanged();
-    EXPECT_EQ(about.creditsScroller().fixedSize().width, 600);
+    EXPECT_EQ(about.creditsBox().fixedSize().width, 600);
     EXPECT_EQ(about.informationBox().fixedSize().width, 400);
 }
 
@@ -166,4 +171,21 @@ TEST_F(AboutPopupTest, StandsOnItsOwnWithTheTreeAndLooksOfTheAboutPopup)
     ASSERT_TRUE(layer_.isCurrentPage(&about));
     about.dispatchMessage(EVENT_ESCAPE, nullptr);
     EXPECT_FALSE(layer_.isCurrentPage(&about));
+}
+
+// The model makes the About dialog on the host it is given and keeps it under the About action;
+// without a host it makes nothing and says so.
+TEST_F(AboutPopupTest, TheModelMakesTheAboutPopupOnItsHostAndKeepsIt)
+{
+    testing::internal::CaptureStderr();
+    model_->createPopups(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Not creating popups without a host\n");
+    EXPECT_EQ(model_->popup(ID_ENUMACTION_ABOUT), nullptr);
+
+    model_->createPopups(&layer_);
+    auto* about = dynamic_cast<AboutPopup*>(model_->popup(ID_ENUMACTION_ABOUT));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->host(), &layer_);
+    EXPECT_EQ(about->item(), item(ID_ENUMACTION_ABOUT));
+    model_->forgetPopups();
 }

@@ -112,7 +112,7 @@ std::vector<OptionEntry> deviceTable()
 
 std::string caption(TreeNode* row)
 {
-    return row == nullptr ? "-" : row->header().caption().text();
+    return row == nullptr ? "-" : row->line().caption().text();
 }
 
 } // namespace

@@ -486,7 +486,7 @@ TEST_F(PresetDialogTest, TitleReadsPresetAndTheListsShowEachGroupOnce)
             std::multiset<std::string> captions;
             for (TreeNode* row : level)
                 if (!row->hideRequested())
-                    captions.insert(row->header().caption().text());
+                    captions.insert(row->line().caption().text());
             for (const std::string& caption : captions)
                 EXPECT_EQ(captions.count(caption), 1u) << caption;
         }

@@ -57,11 +57,20 @@ NumericItem* windowNumber(SettingsTree& t, WalkFrame& f, int32_t id, float lo, f
 // client size within its range), with the minimise-to-tray switch off so that no tray is asked for.
 class WindowItems {
 public:
+    // widthMax: the top of the width item's range.
+    explicit WindowItems(float widthMax = 32768) : widthMax_(widthMax)
+    {
+        pages.overview = &page;
+        tree = std::make_unique<SettingsTree>(&model, nullptr, pages);
+        model.tree = tree.get();
+    }
+
+    float widthMax_;
     CountingModel model;
-    TreeTestPage page {[](SettingsTree& t, WalkFrame& f) {
+    TreeTestPage page {[this](SettingsTree& t, WalkFrame& f) {
         windowNumber(t, f, HostWindow::kPosX, -32768, 32768, -1000);
         windowNumber(t, f, HostWindow::kPosY, -32768, 32768, -1000);
-        windowNumber(t, f, HostWindow::kWidth, -32768, 32768, 900);
+        windowNumber(t, f, HostWindow::kWidth, -32768, widthMax_, 900);
         windowNumber(t, f, HostWindow::kHeight, -32768, 32768, 600);
         windowNumber(t, f, HostWindow::kClientWidth, 320, 7680, 900);
         windowNumber(t, f, HostWindow::kClientHeight, 256, 4320, 600);
@@ -74,12 +83,6 @@ public:
     TreePages pages;
     std::unique_ptr<SettingsTree> tree;
 
-    WindowItems()
-    {
-        pages.overview = &page;
-        tree = std::make_unique<SettingsTree>(&model, nullptr, pages);
-        model.tree = tree.get();
-    }
     SettingsItem* item(int32_t id) { return tree->itemById(id); }
     int64_t value(int32_t id) { return item(id)->currentValue(); }
 };
@@ -243,6 +246,36 @@ TEST_F(WindowSettingsTest, PlacementModesAndClientSizeAreStoredAsChangesOfTheUse
     EXPECT_FALSE(window_->toggleFullscreen());
     window_->runFrame();
     EXPECT_EQ(window_->modes().mode(), MODE_NORMAL);
+}
+
+// The placement goes to the instance's copy before the items are set: a size the width item
+// refuses still reaches the copy, and the item keeps its value.
+TEST_F(OffscreenVideo, TheStoredPlacementReachesTheCopyAlsoWhenTheItemRefusesIt)
+{
+    WindowItems items(500);
+    GuiSettings settings(&items.model);
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    auto window = std::make_unique<HostWindow>(&settings);
+    std::vector<float> widths;
+    HostWindowHooks hooks;
+    hooks.sizeStored = [&](float width, float) { widths.push_back(width); };
+    window->setHooks(std::move(hooks));
+    ASSERT_TRUE(window->open("Window placement test", reason)) << reason;
+    widths.clear();
+    // The off-screen driver reports the window's size as it has it by then (the size asked for,
+    // or the one it opened at); either lies above the width item's range.
+    OsEvent resized;
+    resized.type = OsEvent::Type::Resized;
+    resized.x = 700;
+    resized.y = 500;
+    window->handleEvent(resized);
+    ASSERT_EQ(widths.size(), 1u);
+    EXPECT_GT(widths[0], 500.0f);
+    EXPECT_EQ(items.value(HostWindow::kWidth), 900) << "the item refuses a width above its range";
+    window->close();
+    window.reset();
+    OsWindow::stopVideo();
 }
 
 // Hiding the window tells the instance (which saves its settings then); showing it does not.

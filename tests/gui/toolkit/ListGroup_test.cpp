@@ -5,6 +5,11 @@
 
 #include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/PopupDialog.h"
+#include "params/LabelPair.h"
+#include "params/ListManagerItem.h"
+#include "params/SettingsKey.h"
+
 
 #include <fstream>
 
@@ -68,4 +73,82 @@ TEST_F(ListGroupScreen, AnOrdinaryTableAlwaysShowsItsAddBar)
     group->setExpanded(true);
     group->setExpanded(false);
     EXPECT_FALSE(bar->forcedHidden());
+}
+
+namespace {
+
+// A list of four entries with its own limits, in a group of its own.
+struct OwnList {
+    OwnList(ItemHost* model, ItemData* data, int32_t fixedRows, int32_t minimum,
+            int32_t maximum, int32_t count, GuiContext context)
+        : item(model, data, 99901, fixedRows, minimum, maximum, 127, count, SettingsKey("TestList"),
+               LabelPair("Test"), LabelPair("List"), "List|%d", [](int64_t) {}, [](int64_t, int64_t) {},
+               [](int64_t, bool) {}),
+          popup(context), group(&popup, &item, &host, false, false)
+    {
+        for (int i = 0; i < 4; ++i)
+            group.addEntry();
+    }
+    ListManagerItem item;
+    PopupDialog popup;
+    Widget host;
+    ListManagerGroup group;
+};
+
+class ListGroupLimits : public ScreenFixture {
+protected:
+    GuiContext context() { return GuiContext {&regions_, &theme_, nullptr}; }
+};
+
+} // namespace
+
+// The buttons follow the count and the limits: "Add item" stops at the maximum, no remove
+// button acts at the minimum or below the first removable entry, and entries at or beyond the
+// count have their remove buttons hidden.
+TEST_F(ListGroupLimits, ButtonsFollowTheCountAndTheLimits)
+{
+    const struct {
+        int32_t fixedRows, minimum, maximum, count;
+        bool addEnabled;
+        const char* remove; // per entry: 'e' enabled, 'd' disabled, '-' hidden
+    } cases[] = {
+        {0, 1, 4, 1, true, "d---"},  // at the minimum
+        {0, 1, 4, 4, false, "eeee"}, // at the maximum
+        {2, 0, 4, 4, false, "ddee"}, // the first two cannot be removed
+        {2, 0, 4, 3, true, "dde-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fixedRows << ' ' << c.minimum << ' ' << c.maximum << ' ' << c.count);
+        OwnList list(model_.get(), model_->tree()->itemData(), c.fixedRows, c.minimum, c.maximum, c.count,
+                     context());
+        list.group.update();
+        EXPECT_EQ(list.group.addButton().enabledFlag(), c.addEnabled);
+        std::string remove;
+        for (const auto& b : list.group.removeButtons())
+            remove += b->isHideRequested() ? '-' : b->enabledFlag() ? 'e' : 'd';
+        EXPECT_EQ(remove, c.remove);
+    }
+}
+
+// "Add item" is a wide button with its glyph and caption in its inner box, alone in the bar
+// under the table; each remove button is an icon-only button that holds the item.
+TEST_F(ListGroupLimits, ButtonsAreBuiltAsWideButtons)
+{
+    OwnList list(model_.get(), model_->tree()->itemData(), 0, 0, 4, 2, context());
+    TextButton& add = list.group.addButton();
+    ASSERT_NE(add.parent(), nullptr);
+    EXPECT_EQ(add.parent()->children(), std::vector<Widget*> {&add}) << "the button bar holds the button alone";
+    ASSERT_NE(add.icon(), nullptr);
+    ASSERT_NE(add.caption(), nullptr);
+    EXPECT_EQ(add.caption()->text(), "Add item");
+    EXPECT_EQ(add.caption()->style(), context().style(117));
+    EXPECT_EQ(add.innerBox().children(), (std::vector<Widget*> {add.icon(), add.caption()}));
+    ASSERT_EQ(list.group.removeButtons().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const EntryRemoveButton& b = *list.group.removeButtons()[i];
+        EXPECT_EQ(b.item(), &list.item);
+        EXPECT_EQ(b.index(), static_cast<int32_t>(i));
+        EXPECT_EQ(list.group.removeButtons()[i]->caption(), nullptr);
+    }
+    EXPECT_EQ(list.group.removeButtons()[0]->icon()->style(), context().style(118));
 }

@@ -8,6 +8,8 @@
 #include "gui/host/PixelOps.h"
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NoticePanel.h"
+#include "gui/toolkit/QuestionIndicator.h"
+#include "gui/toolkit/WarningIndicator.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
@@ -43,7 +45,7 @@ TEST_F(NoticeBoxTest, WarningBodyHoldsTheOptOutBoxOnlyWhenOffered)
     for (bool offered : {true, false}) {
         WarningItem* warning = findItem<WarningItem>([&](WarningItem& w) { return w.withChoices() == offered; });
         ASSERT_NE(warning, nullptr) << "the program has warnings " << (offered ? "with" : "without") << " choices";
-        NoticeBox box(context(), warning, nullptr);
+        WarningIndicator box(context(), warning, nullptr);
         const auto& parts = box.children();
         ASSERT_EQ(parts.size(), 2u) << "a header and a body";
         EXPECT_EQ(parts.front()->children().back(), &box.closeIcon()) << "the cross ends the header";
@@ -60,6 +62,7 @@ TEST_F(NoticeBoxTest, WarningBodyHoldsTheOptOutBoxOnlyWhenOffered)
         ASSERT_EQ(box.answerCount(), 1u);
         EXPECT_EQ(box.answer(0), &warning->closeAction());
         EXPECT_EQ(body.back(), &box.answerButton(0)) << "the Close button ends the body";
+        EXPECT_EQ(&box.answerButton(0), &box.closeButton());
         EXPECT_EQ(box.answerButton(0).style(), context().style(130));
     }
 }
@@ -68,7 +71,7 @@ TEST_F(NoticeBoxTest, QuestionShowsItsAnswersInOrder)
 {
     QuestionItem* question = findItem<QuestionItem>([](QuestionItem& q) { return q.answers().size() >= 2; });
     ASSERT_NE(question, nullptr);
-    NoticeBox box(context(), question, nullptr);
+    QuestionIndicator box(context(), question, nullptr);
     ASSERT_EQ(box.answerCount(), question->answers().size());
     // The buttons stack in the body under the message, one per answer.
     const auto& body = box.body().children();
@@ -78,14 +81,13 @@ TEST_F(NoticeBoxTest, QuestionShowsItsAnswersInOrder)
         EXPECT_EQ(body[1 + i], &box.answerButton(i));
         EXPECT_EQ(box.answerButton(i).style(), context().style(130));
     }
-    EXPECT_EQ(box.optOutBox(), nullptr);
 }
 
 TEST_F(NoticeBoxTest, CrossAndEscapeSwitchTheItemOffAndTheCheckBoxTogglesTheOptOut)
 {
     WarningItem* warning = findItem<WarningItem>([](WarningItem& w) { return w.withChoices(); });
     ASSERT_NE(warning, nullptr);
-    NoticeBox box(context(), warning, nullptr);
+    WarningIndicator box(context(), warning, nullptr);
     HostWindow window(nullptr);
 
     warning->trigger(true);
@@ -178,9 +180,9 @@ TEST_F(NoticeBoxTest, PanelCountsItsBoundNoticesShownOrNotAndHasRoomForThemAll)
     PanelWidget overlay;
     NoticePanel panel(context(), &overlay);
     EXPECT_EQ(panel.noticeCount(), 0);
-    auto first = std::make_unique<NoticeBox>(context(), question, &panel);
+    auto first = std::make_unique<QuestionIndicator>(context(), question, &panel);
     {
-        NoticeBox second(context(), warning, &panel);
+        WarningIndicator second(context(), warning, &panel);
         EXPECT_EQ(panel.noticeCount(), 2);
         EXPECT_GE(panel.notices().children().capacity(), 2u);
     }
@@ -201,8 +203,8 @@ TEST_F(NoticeBoxTest, ShownNoticesStackInTheOrderShownAndHiddenOnesLeaveThePanel
     model_->processParameterChanges();
     PanelWidget overlay;
     NoticePanel panel(context(), &overlay);
-    NoticeBox first(context(), warnings[0], &panel);
-    auto second = std::make_unique<NoticeBox>(context(), warnings[1], &panel);
+    WarningIndicator first(context(), warnings[0], &panel);
+    auto second = std::make_unique<WarningIndicator>(context(), warnings[1], &panel);
     const auto& shown = panel.notices().children();
     EXPECT_TRUE(shown.empty()) << "hidden notices are not in the panel";
     EXPECT_EQ(panel.noticeCount(), 2);
@@ -241,7 +243,7 @@ TEST_F(NoticeBoxTest, BoxIsThreeTimesAsWideAsItsRegion)
 {
     WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
     ASSERT_NE(warning, nullptr);
-    NoticeBox box(context(), warning, nullptr);
+    WarningIndicator box(context(), warning, nullptr);
     LayoutRegion region;
     box.attachToRegion(&region);
     const int32_t height = box.fixedSize().height;
@@ -301,7 +303,7 @@ TEST_F(NoticeBoxTest, TheCloseCrossIsKeptSquare)
 {
     WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
     ASSERT_NE(warning, nullptr);
-    NoticeBox box(context(), warning, nullptr);
+    WarningIndicator box(context(), warning, nullptr);
     IconWidget& cross = box.closeIcon();
     EXPECT_EQ(cross.codePoint(), 0xF00D);
     EXPECT_EQ(cross.face(), context().font(17));
@@ -310,4 +312,81 @@ TEST_F(NoticeBoxTest, TheCloseCrossIsKeptSquare)
     cross.resize(Size {80, 24}, false);
     const int32_t width = cross.fixedSize().width;
     EXPECT_TRUE(width == 24 || width == 25) << width;
+}
+
+// A warning box answers for the warning kinds, the one-line kind too; a question box for
+// questions.
+TEST_F(NoticeBoxTest, EachBoxAnswersForItsOwnKinds)
+{
+    for (int32_t kind : {TYPE_WARNING, TYPE_WARNINGMINI}) {
+        WarningItem* warning = findItem<WarningItem>([&](WarningItem& w) { return w.widgetKind() == kind; });
+        ASSERT_NE(warning, nullptr) << kind;
+        WarningIndicator box(context(), warning, nullptr);
+        EXPECT_EQ(box.binding().item(), warning) << kind;
+        EXPECT_EQ(box.item(), warning) << kind;
+    }
+    QuestionItem* question = findItem<QuestionItem>([](QuestionItem&) { return true; });
+    ASSERT_NE(question, nullptr);
+    QuestionIndicator box(context(), question, nullptr);
+    EXPECT_EQ(box.binding().item(), question);
+}
+
+// Each part of a box joins its own look and region: the box, the header, the title, the cross,
+// the body, the message and its viewport, the buttons.
+TEST_F(NoticeBoxTest, EachPartJoinsItsOwnLookAndRegion)
+{
+    const GuiContext ctx = context();
+    WarningItem* warning = findItem<WarningItem>([](WarningItem& w) { return w.widgetKind() == TYPE_WARNING; });
+    ASSERT_NE(warning, nullptr);
+    WarningIndicator box(ctx, warning, nullptr);
+    const struct {
+        const char* part;
+        const Widget* widget;
+        int style;
+        LayoutRegion* region;
+    } parts[] = {
+        {"box", &box, NoticeBox::kBoxStyle, ctx.region(RegionId::popupBody)},
+        {"header", &box.headerRow(), NoticeBox::kHeaderStyle, nullptr},
+        {"title", &box.titleLabel(), NoticeBox::kTitleStyle, nullptr},
+        {"cross", &box.closeIcon(), NoticeBox::kCloseIconStyle, ctx.region(RegionId::messagePanel)},
+        {"body", &box.body(), NoticeBox::kBodyStyle, ctx.region(RegionId::panelBox)},
+        {"message", &box.messageLabel(), NoticeBox::kMessageStyle, nullptr},
+        {"Close", &box.closeButton(), NoticeBox::kButtonStyle, ctx.region(RegionId::framedControl)},
+    };
+    for (const auto& p : parts) {
+        EXPECT_EQ(p.widget->style(), ctx.style(p.style)) << p.part;
+        if (p.region != nullptr) {
+            EXPECT_EQ(p.widget->region(), p.region) << p.part;
+        }
+    }
+    EXPECT_EQ(box.messageScroll().region(), ctx.region(RegionId::messageColumn));
+}
+
+// The answer buttons are labelled buttons of their answers: the answer's text as a caption that
+// keeps its width, and a click runs the answer itself, which closes the notice.
+TEST_F(NoticeBoxTest, AnswerButtonsAreLabelledButtonsThatRunTheirAnswers)
+{
+    QuestionItem* question = findItem<QuestionItem>([](QuestionItem& q) { return q.answers().size() >= 2; });
+    ASSERT_NE(question, nullptr);
+    QuestionIndicator box(context(), question, nullptr);
+    ASSERT_EQ(box.answerCount(), question->answers().size());
+    for (size_t i = 0; i < box.answerCount(); ++i) {
+        ItemButton& button = box.answerButton(i);
+        EXPECT_EQ(button.action(), question->answers()[i].get()) << i;
+        EXPECT_EQ(button.click(), nullptr) << i;
+        ASSERT_NE(button.caption(), nullptr) << i;
+        EXPECT_EQ(button.caption()->text(), question->answers()[i]->text()) << i;
+        EXPECT_EQ(button.caption()->sizePolicyX(), 3) << i;
+        EXPECT_EQ(button.caption()->sizePolicyY(), 3) << i;
+    }
+
+    WarningItem* warning = findItem<WarningItem>([](WarningItem& w) { return w.widgetKind() == TYPE_WARNING; });
+    ASSERT_NE(warning, nullptr);
+    WarningIndicator notice(context(), warning, nullptr);
+    EXPECT_EQ(notice.closeButton().action(), &warning->closeAction());
+    warning->trigger(true);
+    ASSERT_TRUE(warning->shown());
+    HostWindow window(nullptr);
+    EXPECT_TRUE(notice.closeButton().performClick(&window));
+    EXPECT_FALSE(warning->shown()) << "Close closes the warning";
 }

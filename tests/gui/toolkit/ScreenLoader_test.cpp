@@ -6,6 +6,7 @@
 
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/PopupDialog.h"
 #include "params/ParamIds.h"
 
 #include <nlohmann/json.hpp>
@@ -364,4 +365,24 @@ TEST_F(ScreenLoading, TheWidgetMapReplacesALinkOrAPipeUnderItsName)
     }
     std::ifstream kept(target);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep me\n");
+}
+
+// Once the screen's widgets and notices are built, the model's popups are made on the screen's
+// popup frame, and with the program's model the About dialog is kept under the About action.
+TEST_F(ScreenLoading, ThePopupsAreMadeOnThePopupFrameOfTheScreenBuilt)
+{
+    ScreenLoader::Setup setup = loaderSetup();
+    std::vector<PageHost*> hosts;
+    Model* model = model_.get();
+    setup.createPopups = [&](PageHost* host) {
+        hosts.push_back(host);
+        model->createPopups(host);
+    };
+    ScreenLoader loader(std::move(setup));
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(hosts, std::vector<PageHost*> {screen->popupFrame()});
+    ASSERT_NE(model->popup(ID_ENUMACTION_ABOUT), nullptr);
+    EXPECT_EQ(model->popup(ID_ENUMACTION_ABOUT)->host(), screen->popupFrame());
+    model->forgetPopups();
 }

@@ -1,4 +1,4 @@
-#include "gui/controls/DelegateButton.h"
+#include "gui/toolkit/DelegateButton.h"
 
 DelegateButton::DelegateButton(const GuiContext& context, ModelAction* action, const std::string& caption,
                                Delegate* click, int16_t styleCode)

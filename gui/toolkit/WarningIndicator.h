@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gui/toolkit/NoticeBox.h"
+#include "gui/toolkit/WarningOptOutBox.h"
+
+#include <memory>
+
+class WarningItem;
+
+// The notice of a warning item (TYPE_WARNING): under the message the "Don't show this warning
+// again" check box when the warning offers it, then the "Close" button, which closes the
+// warning (remembering the answer while the check box is ticked).
+class WarningIndicator : public NoticeBox {
+public:
+    WarningIndicator(const GuiContext& context, WarningItem* warning, NoticePanel* panel);
+    ~WarningIndicator() override;
+
+    // The opt-out check box, null when the warning does not offer it.
+    WarningOptOutBox* optOutBox() const { return optOutBox_.get(); }
+    ItemButton& closeButton() { return *closeButton_; }
+
+private:
+    std::unique_ptr<WarningOptOutBox> optOutBox_;
+    // Made by the labelled-button builder, so held by pointer.
+    std::unique_ptr<ItemButton> closeButton_;
+};

@@ -1,0 +1,60 @@
+// The one-line warning: the room its label reserves, and the binding it shares with the warning
+// notice, which answers for warning items only.
+
+#include "ScreenFixture.h"
+
+#include "gui/toolkit/MiniWarning.h"
+#include "gui/toolkit/WarningBinding.h"
+#include "params/WarningItem.h"
+#include "params/WidgetKind.h"
+
+namespace {
+
+class MiniWarningTest : public ScreenFixture {
+protected:
+    SettingsItem* firstOfKind(int32_t kind)
+    {
+        for (SettingsItem* item : model_->tree()->items())
+            if (item->widgetKind() == kind)
+                return item;
+        return nullptr;
+    }
+    GuiContext context() { return GuiContext {&regions_, &theme_, nullptr}; }
+};
+
+} // namespace
+
+TEST_F(MiniWarningTest, LabelReservesTheRoomOfTheStoredMessage)
+{
+    auto* warning = dynamic_cast<WarningItem*>(firstOfKind(TYPE_WARNINGMINI));
+    ASSERT_NE(warning, nullptr);
+    // Room for far more than the message holds: the label takes the room, not the length.
+    warning->reserveTexts(0, 300);
+    const size_t room = warning->message().capacity();
+    ASSERT_GT(room, warning->message().size());
+    MiniWarning line(context(), warning);
+    EXPECT_EQ(line.label().glyphCapacity(), static_cast<int32_t>(room));
+}
+
+TEST_F(MiniWarningTest, WarningBindingAnswersOnlyWarningItems)
+{
+    const struct {
+        int32_t kind;
+        bool answers;
+    } cases[] = {
+        {TYPE_WARNING, true},
+        {TYPE_WARNINGMINI, true},
+        {TYPE_QUESTION, false},
+        {TYPE_BUTTON, false},
+    };
+    for (const auto& c : cases) {
+        SettingsItem* item = firstOfKind(c.kind);
+        ASSERT_NE(item, nullptr) << c.kind;
+        WarningBinding binding(item, nullptr);
+        EXPECT_EQ(binding.item(), c.answers ? item : nullptr) << c.kind;
+        EXPECT_EQ(binding.warningItem(), c.answers ? dynamic_cast<WarningItem*>(item) : nullptr) << c.kind;
+        if (c.answers) {
+            EXPECT_NE(binding.warningItem(), nullptr) << c.kind;
+        }
+    }
+}
