@@ -25,7 +25,12 @@ struct OutputRing {
     float latency = 0.0f;
     // The fill in frames the ring aims at.
     int32_t targetFill = 0;
-    // Frames of one device buffer: the period by which the reader moves on.
+    // Frames of one device buffer: the period by which the reader moves on. An addition to the
+    // ring's positions and fills, kept beside targetFill because it is set with it: the stream
+    // device's prepareRing sizes targetFill and size in whole periods and stores the period it
+    // used here, and the delivering side's room test (at most two periods ahead of the reader
+    // beyond the block) reads it from the ring, so a ring keeps the period it was sized for.
+    // 0: not known (the room test then counts one frame).
     int32_t blockLength = 0;
     // Next frame to be played, and next frame to be written; 0 .. size - 1.
     std::atomic<int32_t> readPos {0};

@@ -289,6 +289,11 @@ bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, cons
     return handover.table != nullptr;
 }
 
+// The placement is applied to the running thread itself. A system that could place the audio input
+// thread only while the input device's stream starts it would have to open the input device again
+// after every change of the input placement; on Linux a thread's placement changes while it runs,
+// so the hand-over thread follows the input entry here, at the top of its pass, and the input
+// device stays open (the hub's own copy of that entry is not compared).
 void SoundCardEngine::applyPlacement(const PlacementSetting& setting, CpuPlacementState& state)
 {
     AudioMutexGuard guard(placementMutex_, 0);

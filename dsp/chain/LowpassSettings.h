@@ -1,19 +1,27 @@
 #pragma once
 
 // The settings of one FFT low-pass pass (FftLowpass) and, with the same fields, the user's band
-// limit of processing setup B. The users write the fields directly before each pass; nothing
-// copies or checks them. Frequencies in Hz.
+// limit of processing setup B. A block's own record is written by the chain's low-pass stage
+// directly before each pass; setup B's record is copied once per block into the chain's block
+// settings, from which the low-pass stage chooses its cutoffs and listening modes. Nothing checks
+// the fields. Frequencies in Hz.
 struct LowpassSettings {
-    // User's record only: the chain plays what its high-pass removes.
+    // Setup B's record: the chain plays what its high-pass removes (while the high-pass and the
+    // chain's low-pass switch are on). A block's own pass does not read it.
     bool listenHighpassDifference = false;
-    // User's record only: the chain plays what its low-pass removes.
+    // Setup B's record: the chain plays what its low-pass removes (while a cutoff is in force) and
+    // skips its early low-pass pass. A block's own pass does not read it.
     bool listenLowpassDifference = false;
     // Low-pass cutoff: bins from the cutoff bin up are removed.
     float cutoffHz = 20000.0f;
-    // User's record only: a second band-limit frequency and whether it may apply.
+    // Setup B's record: the band limit of the FM cutoff and whether it may apply; the chain's
+    // low-pass stage takes it while the block's FM cutoff flag is set. A block's own pass does not
+    // read it.
     float secondCutoffHz = 16400.0f;
     bool secondCutoffOn = true;
-    // User's record only: a third band-limit frequency and whether it may apply.
+    // Setup B's record: the band limit of the AM cutoff and whether it may apply; the chain's
+    // low-pass stage takes it while the block's AM cutoff flag is set. A block's own pass does not
+    // read it.
     float thirdCutoffHz = 4500.0f;
     bool thirdCutoffOn = true;
     // Start of the linear ramp below the cutoff; negative: automatic (about 215 Hz below it).

@@ -49,16 +49,20 @@ const ThreadHandle& currentThread()
     return self;
 }
 
-// A chain output that is not a number or infinite enters the collect rings as silence: from
-// there it would reach every output, delay buffer and meter of the following blocks.
+// The collect rings take the chain's output values as they are, with one exception: a value that
+// is not a number or is infinite (+ or -) goes in as 0.0. It mends the spread of one bad block:
+// the ring overlap-adds the next block onto it, and from the ring it would reach every output,
+// delay buffer and meter of the following blocks, which a NaN never leaves. Every finite value,
+// denormals and -0.0 included, is stored or added unchanged, each sum one single-precision
+// addition; a sum of two finite values that overflows stays the infinity it gives.
 inline float finiteOrSilence(float x)
 {
     return std::isfinite(x) ? x : 0.0f;
 }
 
-// Ring frames to[2i], to[2i + 1] take (or, with Add, add) channel frames left[i], right[i] made
-// finite, for i < n; four frames per step where the processor has SSE2. Each sum is the same
-// single addition either way.
+// Ring frames to[2i], to[2i + 1] take (or, with Add, add) channel frames left[i], right[i] through
+// finiteOrSilence, for i < n; four frames per step where the processor has SSE2. Each sum is the
+// same single addition either way.
 template <bool Add>
 void stereoIntoRing(float* to, const float* left, const float* right, int32_t n)
 {
@@ -953,6 +957,8 @@ void Framework::collectSlot(int slot, bool threaded)
     links_.outputs->afterSlot(*this, sb);
 }
 
+// The slot's output into ring `ring`: its first overlap frames added to what the ring holds, the
+// others stored, each value through finiteOrSilence (the one change to the chain's values).
 void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels)
 {
     const int32_t frames = g.frameSize;

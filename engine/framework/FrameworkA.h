@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+class InstanceProcessingSetupB;
+
 // Framework A: three chain slots and rings of 3,072 frames, for blocks of 128 or 256 frames (times
 // the rate divisor at input rates above 64 kHz). It follows every rule of framework B with its own
 // sizes; its slots are prepared when its feed first asks for them (FrameworkAFeed, off the audio
@@ -64,6 +66,10 @@ public:
     float deliveryGain() const { return output_.gain.load(std::memory_order_relaxed); }
     // Whole blocks (hop frames, then the weighted, clamped overlap tail) instead of hop frames.
     void setDeliverFullBlock(bool on) { output_.fullBlock.store(on, std::memory_order_relaxed); }
+
+    // Processing setup B as the chain and collect code read it: set by the instance that builds
+    // the framework (InstanceProcessor::createFrameworkA), not owned.
+    InstanceProcessingSetupB* setupBLink = nullptr;
 
 private:
     LowLatencyOutput output_;

@@ -330,6 +330,7 @@ void InstanceProcessor::createFrameworkA()
         links.body = bodyA_.get();
         links.delivery = ioHub_.get();
         frameworkA_ = std::make_unique<FrameworkA>(links);
+        frameworkA_->setupBLink = setupB_.get();
         frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
         geometryA_ = std::make_unique<StftGeometry>();
     } catch (...) {

@@ -54,6 +54,7 @@ void IoHub::init(int32_t number)
     instanceNumber = number;
     engineInstanceIndex = 0;
     inputPlacement = nullptr;
+    inputPlacementCopy = CpuPlacement{-1, 0, false};
 
     // No ASIO driver is listed on this system.
     asioBlockSize.store(0, std::memory_order_relaxed);

@@ -274,6 +274,14 @@ public:
     // audio input thread's: the sound-card engine's hand-over thread reads it there at every pass
     // (the audio road hands it to the engine).
     static constexpr int kInputPlacementEntry = 22;
+    // The hub's own copy of that entry, {-1, 0, false} from init. Where the audio input thread can
+    // be placed only as the input device's stream starts it, the device service compares the
+    // entry with this copy and opens the input device again when they differ. On Linux a running
+    // thread's placement is changed in place (pthread_setaffinity_np): the sound-card engine's
+    // hand-over thread places itself from the entry at every pass and keeps what it applied in its
+    // own state, so a new placement leaves the input device open and nothing compares this copy.
+    CpuPlacement inputPlacementCopy{-1, 0, false};
+    // The table of the placements in force (null until the instance links it).
     const PlacementSource* inputPlacement = nullptr;
 
     // --- the block set-up's rates ---

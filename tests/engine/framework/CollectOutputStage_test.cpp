@@ -426,7 +426,9 @@ private:
     int blocks_ = 0;
 };
 
-TEST(CollectOutputStage, ANonFiniteBlockComesOutAsSilenceAndLeavesTheMeterIntact)
+// A chain block of NaN and infinities enters the collect rings as silence (the rings' one change to
+// the chain's values), so it reaches no output, delay buffer or meter as a NaN.
+TEST(CollectOutputStage, ANonFiniteChainBlockEntersTheRingsAsSilenceAndReachesNoOutputDelayOrMeter)
 {
     PoisonedBody body;
     StageRig s(0, &body);

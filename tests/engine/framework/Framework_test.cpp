@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -276,6 +279,81 @@ TEST(FrameworkB, OneChannelLeavesTheSecondChannelAlone)
     for (int p = 0; p < 128 * 8; ++p)
         ASSERT_EQ(ring[2 * p + 1], 0.0f);
     EXPECT_EQ(ring[2 * 300], 300.0f - 127.0f);
+}
+
+// One ring frame's case: the chain's value for a stored frame and for the overlap frame at the
+// same offset, and what the ring then holds there.
+struct RingValueCase {
+    float stored;
+    float overlap;
+    float expectedStored;
+    float expectedSum;  // the previous block's stored frame plus this block's overlap frame
+};
+
+// The pass-through chain whose ring-3 output carries the cases, frame j of the overlap and frame j
+// after it taking case j % 8.
+class RingCaseBody : public PassThroughBody {
+public:
+    explicit RingCaseBody(const std::vector<RingValueCase>& cases) : cases_(cases) {}
+    void writeOutputs(ChainBlock& block) override
+    {
+        PassThroughBody::writeOutputs(block);
+        const int32_t overlap = block.geometry[2].overlap;
+        for (int c = 0; c < block.config->samplesPerFrame; ++c) {
+            float* out = block.outputs[3] + c * ChainWorker::kPlaneFloats;
+            for (int32_t j = 0; j < overlap; ++j) {
+                const RingValueCase& k = cases_[static_cast<std::size_t>(j) % cases_.size()];
+                out[j] = k.overlap;
+                out[overlap + j] = k.stored;
+            }
+        }
+    }
+
+private:
+    const std::vector<RingValueCase>& cases_;
+};
+
+// The collect rings change nothing of the chain's values but one: a value that is not a number or
+// is infinite goes in as 0.0, so one bad block cannot reach the outputs, delay buffers and meters
+// of the blocks after it. Finite values are stored and overlap-added exactly.
+TEST(FrameworkB, OnlyNonFiniteChainValuesEnterTheRingsAsSilence)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float denormal = 1e-40f;
+    const float largest = std::numeric_limits<float>::max();
+    const std::vector<RingValueCase> cases = {
+        {nan, 0.25f, 0.0f, 0.25f},
+        {0.5f, nan, 0.5f, 0.5f},
+        {inf, -inf, 0.0f, 0.0f},
+        {-inf, 1.0f, 0.0f, 1.0f},
+        {denormal, 0.0f, denormal, denormal},
+        {-0.0f, -0.0f, -0.0f, -0.0f},
+        {largest, largest, largest, inf},  // a finite sum that overflows stays what it gives
+        {1.5f, -0.25f, 1.5f, 1.25f},
+    };
+    // Compared bit for bit: -0.0 and denormals are what they were.
+    auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
+    for (int channels : {2, 1}) {
+        SCOPED_TRACE(channels);
+        RingCaseBody body(cases);
+        FrameworkRig rig(&body);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, channels)));
+        ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
+        const float* ring = rig.framework->outputRing(3);
+        const int32_t write = rig.framework->outputWrite(3);
+        ASSERT_GE(write, 128);
+        for (int32_t j = 0; j < 128; ++j) {
+            const RingValueCase& k = cases[static_cast<std::size_t>(j) % cases.size()];
+            for (int c = 0; c < 2; ++c) {
+                const float stored = c < channels ? k.expectedStored : 0.0f;
+                const float sum = c < channels ? k.expectedSum : 0.0f;
+                ASSERT_EQ(bits(ring[2 * (write + j) + c]), bits(stored)) << "stored frame " << j << " channel " << c;
+                ASSERT_EQ(bits(ring[2 * (write - 128 + j) + c]), bits(sum))
+                    << "overlapped frame " << j << " channel " << c;
+            }
+        }
+    }
 }
 
 TEST(FrameworkB, AConfigurationThatDoesNotFitIsRefusedWithACheck)

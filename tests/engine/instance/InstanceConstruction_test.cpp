@@ -625,6 +625,7 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         p.settings.lowLatencyOutputEnabled = false;
         p.createFrameworkA();
         ASSERT_NE(p.frameworkA(), nullptr);
+        EXPECT_EQ(p.frameworkA()->setupBLink, &p.setupB()) << "framework A reads the instance's setup B";
         p.commitSettings();
         EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "the output is off until it is asked for";
         FrameworkA* built = p.frameworkA();

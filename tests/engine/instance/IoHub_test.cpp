@@ -593,4 +593,18 @@ TEST(IoHubDefaults, TheTableRowsNameTheConnections)
         EXPECT_STREQ(IoHubDefaults::kConnections[k].name, names[k]);
 }
 
+TEST(IoHubDefaults, InitLeavesTheHubsCopyOfTheInputPlacementUnset)
+{
+    IoHub hub(0);
+    EXPECT_EQ(hub.inputPlacementCopy.core, -1);
+    EXPECT_EQ(hub.inputPlacementCopy.mask, 0u);
+    EXPECT_FALSE(hub.inputPlacementCopy.forced);
+    // What a copy taken from a placement in force would hold goes again with the next init.
+    hub.inputPlacementCopy = CpuPlacement{3, 0x8, true};
+    hub.init(1);
+    EXPECT_EQ(hub.inputPlacementCopy.core, -1);
+    EXPECT_EQ(hub.inputPlacementCopy.mask, 0u);
+    EXPECT_FALSE(hub.inputPlacementCopy.forced);
+}
+
 } // namespace
