@@ -81,6 +81,9 @@ bool InstanceRunner::start(InstanceProcessor* processor)
 
 void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
 {
+    // Stopping from the first step on, before the runner is taken from the engine and its
+    // thread ends: the processing step runs no new block from here.
+    runnerStopping_.store(true, std::memory_order_release);
     const bool locked = runnerStopMutex().tryLockFor(kMutexWaitMs);
     if (detachFromEngine)
         detachFromEngine();
@@ -95,7 +98,6 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
         thread_.join();
     }
     stopSchedulerThread();
-    runnerStopping_.store(true, std::memory_order_release);
     attached_.store(nullptr, std::memory_order_release);
     // Only once no processing thread can run the step that uses it.
     if (!thread_.isStarted())

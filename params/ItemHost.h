@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class Int64Item;
+class NumericItem;
 class SettingsItem;
 
 // What settings items need of the instance's model and settings tree. The model implements
@@ -96,6 +98,11 @@ public:
 
     // The item with that identifier, or null (always null above 14638).
     virtual SettingsItem* itemById(int32_t id) = 0;
+    // The item with that identifier as an integer item (the whole item, of the Int64Item
+    // family) or as a float item (NumericItem and its kinds); null when there is none or it is
+    // of the other layout, so a float item asked for as an integer is not found.
+    Int64Item* intItemById(int32_t id);
+    NumericItem* floatItemById(int32_t id);
     // Marks display slots of the tree for a new layout (-1: every display).
     virtual void markSlotsChanged(int32_t slot) = 0;
     // The help text of an identifier; empty when it has none.

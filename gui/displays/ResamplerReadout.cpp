@@ -36,9 +36,11 @@ ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item
 
 ResamplerReadout::~ResamplerReadout()
 {
-    binding_.reset();
+    // The text line first, then the binding, then the bar (a member, destroyed after the body).
     if (textBlock_)
         removeChild(&textBlock_->textRow());
+    textBlock_.reset();
+    binding_.reset();
     removeChild(&display_);
 }
 

@@ -46,32 +46,6 @@ inline void sort4(int32_t (&v)[4])
     cx(1, 2);
 }
 
-// The seven graded bands of one column, top down, from the sorted tops t and bottoms b (all
-// within 0 .. height - 1): 52 x the number of quarter spans that cover a row, full coverage 207.
-// Each band begins where the band before it ended. The full-coverage band is empty when its
-// boundaries are out of order (t[3] > b[0], which the main trace gives only where samples that
-// are not finite numbers meet finite ones); the lower bands then follow on from t[3], and
-// nothing is written below row height - 1.
-inline void writeRuns(uint8_t* column, int32_t stride, int32_t height, const int32_t (&t)[4], const int32_t (&b)[4])
-{
-    int32_t row = t[0];
-    auto band = [&](bool written, int32_t length, uint8_t value) {
-        if (!written)
-            return;
-        const int32_t end = std::min(row + length, height);
-        for (int32_t r = row; r < end; ++r)
-            column[static_cast<std::ptrdiff_t>(r) * stride] = value;
-        row += length;
-    };
-    band(t[0] < t[1], t[1] - t[0], ScopeRenderer::kCoverage[0]);
-    band(t[1] < t[2], t[2] - t[1], ScopeRenderer::kCoverage[1]);
-    band(t[2] < t[3], t[3] - t[2], ScopeRenderer::kCoverage[2]);
-    band(t[3] <= b[0], b[0] - t[3] + 1, ScopeRenderer::kCoverage[3]);
-    band(b[0] < b[1], b[1] - b[0], ScopeRenderer::kCoverage[2]);
-    band(b[1] < b[2], b[2] - b[1], ScopeRenderer::kCoverage[1]);
-    band(b[2] < b[3], b[3] - b[2], ScopeRenderer::kCoverage[0]);
-}
-
 inline uint32_t blend(uint32_t a, uint32_t b, uint32_t t)
 {
     return (a * (255 - t) + b * t) >> 8;
@@ -188,10 +162,8 @@ void ScopeRenderer::render(Frame& f)
             static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
         extractEnvelope(f, startColumn, endColumn, g.pixelsPerSample);
         fillColumns(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
-        if (f.secondChannel) {
-            fillGatedColumns(f.bitmapB, f.scratch->spansB(), n, h, g, startColumn, endColumn);
-            fillGatedColumns(f.bitmapB, f.scratch->spansC(), n, h, g, startColumn, endColumn);
-        }
+        if (f.secondChannel)
+            drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, startColumn, endColumn);
     }
 
     if (!f.shortWindow && f.firstDrawnSample != 0) {
@@ -348,11 +320,10 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
 // gated fill: every entry of a main column shares the column's common quarter columns, so entries
 // are empty together except at the edge of a run of non-numbers six quarter columns long. There
 // an empty entry counts as a top on the last row and a bottom on row 0, and the column grades on
-// from its tops as writeRuns carries them (its runs never leave the picture).
+// from its tops as fillGradedColumn carries them (its runs never leave the picture).
 void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                                 int32_t startColumn, int32_t endColumn)
 {
-    const int32_t stride = width + 5;
     for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
         int32_t t[4];
         int32_t b[4];
@@ -363,51 +334,103 @@ void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t widt
         }
         sort4(t);
         sort4(b);
-        writeRuns(bitmap + x, stride, height, t, b);
+        fillGradedColumn(bitmap, width, height, x, ColumnBounds {t[0], t[1], t[2], t[3], b[0], b[1], b[2], b[3]});
     }
+}
+
+// The full-coverage band is empty when its boundaries are out of order (B3 > B4, which the main
+// trace gives only where samples that are not finite numbers meet finite ones); the lower bands
+// then follow on from B3, and nothing is written below row height - 1.
+void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
+                                     const ColumnBounds& b)
+{
+    const std::ptrdiff_t stride = width + 5;
+    uint8_t* cells = bitmap + column;
+    int32_t row = b[0];
+    auto band = [&](bool written, int32_t length, uint8_t value) {
+        if (!written)
+            return;
+        const int32_t end = std::min(row + length, height);
+        for (int32_t r = row; r < end; ++r)
+            cells[r * stride] = value;
+        row += length;
+    };
+    band(b[0] < b[1], b[1] - b[0], kCoverage[0]);
+    band(b[1] < b[2], b[2] - b[1], kCoverage[1]);
+    band(b[2] < b[3], b[3] - b[2], kCoverage[2]);
+    band(b[3] <= b[4], b[4] - b[3] + 1, kCoverage[3]);
+    band(b[4] < b[5], b[5] - b[4], kCoverage[2]);
+    band(b[5] < b[6], b[6] - b[5], kCoverage[1]);
+    band(b[6] < b[7], b[7] - b[6], kCoverage[0]);
+}
+
+int32_t ScopeRenderer::integerRow(float centreRow, float rowScale, float v)
+{
+    return rawRow(centreRow, rowScale, v);
+}
+
+void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
+                                   int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn)
+{
+    const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
+    const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
+    fillGatedColumns(bitmap, negative, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
+    fillGatedColumns(bitmap, nonNegative, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
 }
 
 void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                      const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
-    const int32_t stride = width + 5;
-    const int32_t emptyTop = rawRow(g.centreRow, g.rowScale, kEmptyMax);
-    const int32_t emptyBottom = rawRow(g.centreRow, g.rowScale, kEmptyMin);
+    fillGatedColumns(bitmap, spans, width, height, g, startColumn, endColumn,
+                     rawRow(g.centreRow, g.rowScale, kEmptyMax), rawRow(g.centreRow, g.rowScale, kEmptyMin));
+}
+
+void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
+                                     const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
+                                     int32_t emptyMinRow)
+{
     for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
-        int32_t t[4];
-        int32_t b[4];
-        for (int k = 0; k < 4; ++k) {
-            const Span& e = spans[4 * x + k];
-            t[k] = rawRow(g.centreRow, g.rowScale, e.high);
-            b[k] = rawRow(g.centreRow, g.rowScale, e.low);
-        }
-        sort4(t);
-        sort4(b);
-        if (t[0] > b[3])
-            continue;
-        // Empty entries take the rows of the non-empty ones, so they never widen the envelope.
-        if (t[1] == emptyTop)
-            t[1] = t[0];
-        if (t[2] == emptyTop)
-            t[2] = t[1];
-        if (t[3] == emptyTop)
-            t[3] = t[2];
-        if (b[2] == emptyBottom)
-            b[2] = b[3];
-        if (b[1] == emptyBottom)
-            b[1] = b[2];
-        if (b[0] == emptyBottom)
-            b[0] = b[1];
-        t[3] = std::min(t[3], b[0]);
-        t[2] = std::min(t[2], t[3]);
-        t[1] = std::min(t[1], t[2]);
-        t[0] = std::min(t[0], t[1]);
-        for (int k = 0; k < 4; ++k) {
-            t[k] = std::max(std::min(t[k], height - 1), 0);
-            b[k] = std::max(std::min(b[k], height - 1), 0);
-        }
-        writeRuns(bitmap + x, stride, height, t, b);
+        const std::optional<ColumnBounds> bounds =
+            gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
+        if (bounds)
+            fillGradedColumn(bitmap, width, height, x, *bounds);
     }
+}
+
+std::optional<ScopeRenderer::ColumnBounds> ScopeRenderer::gatedColumnBounds(const Span* entries, float centreRow,
+                                                                            float rowScale, int32_t height,
+                                                                            int32_t emptyMaxRow, int32_t emptyMinRow)
+{
+    int32_t t[4];
+    int32_t b[4];
+    for (int k = 0; k < 4; ++k) {
+        t[k] = rawRow(centreRow, rowScale, entries[k].high);
+        b[k] = rawRow(centreRow, rowScale, entries[k].low);
+    }
+    sort4(t);
+    sort4(b);
+    if (t[0] > b[3])
+        return std::nullopt;
+    // Empty entries take the rows of the non-empty ones, so they never widen the envelope.
+    if (t[1] == emptyMaxRow)
+        t[1] = t[0];
+    if (t[2] == emptyMaxRow)
+        t[2] = t[1];
+    if (t[3] == emptyMaxRow)
+        t[3] = t[2];
+    if (b[2] == emptyMinRow)
+        b[2] = b[3];
+    if (b[1] == emptyMinRow)
+        b[1] = b[2];
+    if (b[0] == emptyMinRow)
+        b[0] = b[1];
+    t[3] = std::min(t[3], b[0]);
+    t[2] = std::min(t[2], t[3]);
+    t[1] = std::min(t[1], t[2]);
+    t[0] = std::min(t[0], t[1]);
+    const auto limit = [height](int32_t r) { return std::max(std::min(r, height - 1), 0); };
+    return ColumnBounds {limit(t[0]), limit(t[1]), limit(t[2]), limit(t[3]),
+                         limit(b[0]), limit(b[1]), limit(b[2]), limit(b[3])};
 }
 
 void ScopeRenderer::buildPalettes(DrawingTables& tables, uint32_t background, uint32_t traceColour)

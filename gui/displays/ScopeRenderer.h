@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class ImageSurface;
 
@@ -106,9 +107,41 @@ public:
     // can meet other entries only beside samples that are not finite numbers).
     static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                             int32_t startColumn, int32_t endColumn);
-    // The same for the gated spans of one sign: empty entries take the rows of the others.
+
+    // The boundary rows of one graded column: the sorted tops B0 .. B3, then the sorted bottoms
+    // B4 .. B7, each within 0 .. height - 1.
+    using ColumnBounds = std::array<int32_t, 8>;
+    // Stores the seven graded bands of one column, top down from B0: 52 up to B1, 104 up to B2,
+    // 156 up to B3, 207 from B3 to B4 both included, then 156, 104 and 52 down to B5, B6 and B7.
+    // Each band begins where the one before it ended; an empty band (equal boundaries, or the
+    // full band when B3 > B4) writes nothing. The bytes are stored, not blended. Rows beyond
+    // height - 1 and the five bytes at the end of a row are never written.
+    static void fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
+                                 const ColumnBounds& b);
+
+    // Row of a value: centreRow - v x rowScale truncated toward zero; a value that is not a
+    // number, or whose row an int32 cannot hold, gives -2^31. Not limited to the bitmap.
+    static int32_t integerRow(float centreRow, float rowScale, float v);
+    // The gated trace of a frame into bitmap B: the spans of the gated samples below zero, then
+    // over the same columns those at or above zero, which stand where the two meet. The rows of
+    // an empty entry's extremes are worked out once for both passes.
+    static void drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
+                               int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn);
+    // One pass of the gated trace, over the spans of one sign: columns whose entries are all
+    // empty are left alone, empty entries take the rows of the others. emptyMaxRow and
+    // emptyMinRow are the rows of an empty entry's high and low (integerRow of kEmptyMax and
+    // kEmptyMin); the short form works them out itself.
+    static void fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
+                                 const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
+                                 int32_t emptyMinRow);
     static void fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                  const Geometry& g, int32_t startColumn, int32_t endColumn);
+    // The boundary rows of one gated column from its four span entries, or nothing when the
+    // column is skipped (its topmost high lies below its lowest low: all four entries empty).
+    // The rows are sorted, empty entries' rows replaced by the others' innermost ones, the tops
+    // capped by the first bottom so the bands stay in order, then each limited to the bitmap.
+    static std::optional<ColumnBounds> gatedColumnBounds(const Span* entries, float centreRow, float rowScale,
+                                                         int32_t height, int32_t emptyMaxRow, int32_t emptyMinRow);
     // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
     static void buildPalettes(DrawingTables& tables, uint32_t background, uint32_t traceColour);
     // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column

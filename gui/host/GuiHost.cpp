@@ -88,9 +88,12 @@ void GuiHost::reportWindowState(bool shown)
 void GuiHost::stop()
 {
     ticker_.reset();
-    tray_.reset();
-    // The window goes away with its icon: nobody is left to look at refreshed read-outs.
+    // The window goes away with its icon: nobody is left to look at refreshed read-outs. The
+    // instance hears it before the icon is freed, and once more when the window is closed.
     inTray_ = false;
+    if (window_)
+        reportWindowState(false);
+    tray_.reset();
     if (window_) {
         window_->close();
         window_->setRoot(nullptr);

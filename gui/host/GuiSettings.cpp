@@ -1,5 +1,6 @@
 #include "gui/host/GuiSettings.h"
 
+#include "params/Int64Item.h"
 #include "params/ItemHost.h"
 #include "params/NumericItem.h"
 #include "params/SettingsItem.h"
@@ -9,7 +10,7 @@ bool GuiSettings::readFloat(int32_t id, FloatSetting& out) const
 {
     if (model_ == nullptr)
         return false;
-    auto* item = dynamic_cast<NumericItem*>(model_->itemById(id));
+    NumericItem* item = model_->floatItemById(id);
     if (item == nullptr)
         return false;
     out.current = item->valueByKind(KIND_CURRENT);
@@ -23,13 +24,18 @@ bool GuiSettings::readInt(int32_t id, int64_t& out) const
 {
     if (model_ == nullptr)
         return false;
-    SettingsItem* item = model_->itemById(id);
-    if (item == nullptr)
-        return false;
-    if (auto* numeric = dynamic_cast<NumericItem*>(item)) {
+    if (Int64Item* integer = model_->intItemById(id)) {
+        out = integer->currentValue();
+        return true;
+    }
+    if (NumericItem* numeric = model_->floatItemById(id)) {
         out = static_cast<int64_t>(numeric->valueByKind(KIND_CURRENT));
         return true;
     }
+    // A choice or a switch answers its current value too.
+    SettingsItem* item = model_->itemById(id);
+    if (item == nullptr)
+        return false;
     out = item->currentValue();
     return true;
 }
@@ -50,7 +56,7 @@ bool GuiSettings::writeFloat(int32_t id, float value) const
 {
     if (model_ == nullptr)
         return false;
-    auto* item = dynamic_cast<NumericItem*>(model_->itemById(id));
+    NumericItem* item = model_->floatItemById(id);
     return item != nullptr && item->setValue(value);
 }
 

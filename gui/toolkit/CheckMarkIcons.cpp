@@ -23,7 +23,7 @@ int32_t secondFace(int16_t code)
 } // namespace
 
 CheckMarkIcons::CheckMarkIcons(const GuiContext& context, int16_t styleCode)
-    : square_(*context.regions, firstFace(styleCode), 0xF0C8),
+    : SwitchPanel(Form::Paged), square_(*context.regions, firstFace(styleCode), 0xF0C8),
       squareMinus_(*context.regions, firstFace(styleCode), 0xF146),
       squareCheck_(*context.regions, secondFace(styleCode), 0xF14A),
       rotateLeft_(*context.regions, secondFace(styleCode), 0xF0E2)

@@ -55,6 +55,8 @@ void DisplayText::update()
 
 void DisplayText::childrenChanged()
 {
+    // The item's own enabled flag: a caption stays in its active look while the processing
+    // bypass holds its item off.
     if (item_ != nullptr)
-        setState(2, 0, !item_->effectiveEnabled());
+        setState(2, 0, !item_->enabled());
 }

@@ -3,7 +3,7 @@
 #include "gui/toolkit/WidgetOptions.h"
 
 IconSwitch::IconSwitch(RegionSet& regions, int32_t faceA, int32_t codeA, int32_t faceB, int32_t codeB, bool keepSquare)
-    : iconA_(regions, faceA, codeA, keepSquare), iconB_(regions, faceB, codeB, keepSquare)
+    : SwitchPanel(Form::Paged), iconA_(regions, faceA, codeA, keepSquare), iconB_(regions, faceB, codeB, keepSquare)
 {
     addPage(&iconB_);
     addPage(&iconA_);

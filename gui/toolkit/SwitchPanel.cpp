@@ -20,6 +20,7 @@ void SwitchPanel::addChild(Widget* child)
 
 int32_t SwitchPanel::addPage(Widget* page)
 {
+    paged_ = true;
     addChild(page);
     pages_.push_back(page);
     return static_cast<int32_t>(pages_.size()) - 1;
@@ -67,11 +68,14 @@ void SwitchPanel::setState(uint32_t mask1, uint32_t mask2, bool on)
 
 void SwitchPanel::arrangeChildren()
 {
-    if (pages_.empty()) {
+    // The plain form (the page registry's, a slider's, the preset list's) is as large as the child
+    // it shows.
+    if (!paged_) {
         PanelWidget::arrangeChildren();
         return;
     }
-    // Every page counts, the hidden ones too (by their drawable), so switching keeps the size.
+    // Every page counts, the hidden ones too (by their drawable), so switching keeps the size;
+    // with no page both sizes are 0 x 0.
     Size mn {0, 0}, mx {0, 0};
     for (const Widget* page : pages_) {
         const Size drawn = page->drawableSize();

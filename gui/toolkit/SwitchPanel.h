@@ -7,12 +7,15 @@
 // Shows exactly one of its children and takes the size of the child it shows (its main child):
 // the first child added is shown, later ones are hidden; switching sends the previous child
 // EVENT_ESCAPE and hides it. A locked panel keeps its child when asked to show none. In its paged
-// form (children added with addPage: the state icons) it is as large as its largest page
-// whichever page it shows, so switching an icon never moves what stands beside it. The pages
-// belong to the panel's owner.
+// form (built paged, or given a page with addPage: the state icons) it is as large as its largest
+// page whichever page it shows, so switching an icon never moves what stands beside it, and
+// without a page it takes no room at all, whatever plain child it shows. The pages belong to the
+// panel's owner.
 class SwitchPanel : public PanelWidget {
 public:
-    SwitchPanel() : PanelWidget(true) {}
+    enum class Form : uint8_t { Plain, Paged };
+
+    explicit SwitchPanel(Form form = Form::Plain) : PanelWidget(true), paged_(form == Form::Paged) {}
 
     void addChild(Widget* child) override;
     // Adds a page; answers its index.
@@ -26,6 +29,7 @@ public:
     const std::vector<Widget*>& pages() const { return pages_; }
     void setLocked(bool locked) { locked_ = locked; }
     bool locked() const { return locked_; }
+    bool paged() const { return paged_; }
 
     void setState(uint32_t mask1, uint32_t mask2, bool on) override;
     void arrangeChildren() override;
@@ -37,4 +41,5 @@ private:
     Widget* current_ = nullptr;
     int32_t currentIndex_ = 0;
     bool locked_ = false;
+    bool paged_ = false;
 };

@@ -251,6 +251,19 @@ TEST(ProcessingThread, StopWakesAnIdleThreadAndAStartRunsAgain)
     }
 }
 
+TEST(Runner, TheStopCountsAsStoppingWhileItTakesTheRunnerFromTheEngine)
+{
+    RunnerRig rig;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        EXPECT_FALSE(rig.runner.runnerStopping()) << "a start runs again, round " << round;
+        bool stoppingWhileDetached = false;
+        rig.runner.stop([&] { stoppingWhileDetached = rig.runner.runnerStopping(); });
+        EXPECT_TRUE(stoppingWhileDetached) << "round " << round;
+        EXPECT_TRUE(rig.runner.runnerStopping());
+    }
+}
+
 TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
 {
     RunnerRig rig;

@@ -49,10 +49,23 @@ inline void countAllocation(size_t bytes)
     threadTotals.bytes += bytes;
 }
 
+// The blocks a HeapReleaseOrder watches on this thread, and the place each was released at.
+struct ReleaseWatch {
+    int count = 0;
+    int released = 0;
+    const void* blocks[HeapReleaseOrder::kMaxBlocks] = {};
+    int places[HeapReleaseOrder::kMaxBlocks] = {};
+};
+constinit thread_local ReleaseWatch releaseWatch;
+
 inline void countRelease(const void* p)
 {
-    if (p != nullptr)
-        ++threadTotals.releases;
+    if (p == nullptr)
+        return;
+    ++threadTotals.releases;
+    for (int i = 0; i < releaseWatch.count; ++i)
+        if (releaseWatch.blocks[i] == p && releaseWatch.places[i] < 0)
+            releaseWatch.places[i] = releaseWatch.released++;
 }
 
 }  // namespace
@@ -307,4 +320,29 @@ HeapCalls HeapCallCounter::calls() const
 void HeapCallCounter::restart()
 {
     start_ = threadTotals;
+}
+
+HeapReleaseOrder::HeapReleaseOrder(std::initializer_list<const void*> blocks)
+{
+    releaseWatch = ReleaseWatch {};
+    for (const void* block : blocks) {
+        if (releaseWatch.count == kMaxBlocks)
+            std::abort(); // more than the watch holds: the test is wrong
+        releaseWatch.blocks[releaseWatch.count] = block;
+        releaseWatch.places[releaseWatch.count] = -1;
+        ++releaseWatch.count;
+    }
+}
+
+HeapReleaseOrder::~HeapReleaseOrder()
+{
+    releaseWatch = ReleaseWatch {};
+}
+
+int HeapReleaseOrder::position(const void* block) const
+{
+    for (int i = 0; i < releaseWatch.count; ++i)
+        if (releaseWatch.blocks[i] == block)
+            return releaseWatch.places[i];
+    return -1;
 }

@@ -22,6 +22,7 @@
 // hooks; there a realloc that moves the block shows as one allocation and one release.
 
 #include <cstddef>
+#include <initializer_list>
 #include <ostream>
 
 // Heap calls made on one thread.
@@ -57,4 +58,27 @@ public:
 
 private:
     HeapCalls start_;
+};
+
+// Notes the order in which the calling thread gives given blocks back to the heap, so that a
+// test can show which of two parts an owner destroys first:
+//
+//     HeapReleaseOrder order({first, second});   // addresses as new returned them
+//     owner.reset();
+//     EXPECT_LT(order.position(first), order.position(second));
+//
+// Watches up to kMaxBlocks blocks, on the thread that made it; one watch at a time. Makes no heap
+// call itself.
+class HeapReleaseOrder {
+public:
+    static constexpr int kMaxBlocks = 4;
+
+    HeapReleaseOrder(std::initializer_list<const void*> blocks);
+    ~HeapReleaseOrder();
+    HeapReleaseOrder(const HeapReleaseOrder&) = delete;
+    HeapReleaseOrder& operator=(const HeapReleaseOrder&) = delete;
+
+    // The place (0 for the first) among the watched blocks at which this one was released; -1
+    // while it is not, or when it is not watched.
+    int position(const void* block) const;
 };

@@ -150,3 +150,21 @@ TEST(HeapCallCounter, Printed_ShowsCountsAndBytes)
     many << HeapCalls{2, 0, 8};
     EXPECT_EQ(many.str(), "2 allocations (8 bytes), 0 releases");
 }
+
+TEST(HeapReleaseOrder, GivesEachWatchedBlockThePlaceItWasReleasedAt)
+{
+    auto* a = new int(1);
+    auto* b = new int(2);
+    auto* c = new int(3);
+    auto* other = new int(4);
+    HeapReleaseOrder order({a, b, c});
+    delete c;
+    delete other;
+    delete a;
+    EXPECT_EQ(order.position(c), 0);
+    EXPECT_EQ(order.position(a), 1) << "a block nobody watches takes no place";
+    EXPECT_EQ(order.position(b), -1) << "not released yet";
+    EXPECT_EQ(order.position(other), -1);
+    delete b;
+    EXPECT_EQ(order.position(b), 2);
+}

@@ -7,12 +7,14 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
+#include "params/ItemBinding.h"
 #include "params/LabelPair.h"
 #include "params/NumericItem.h"
 #include "params/SettingsKey.h"
 #include "params/WidgetKind.h"
 #include "settings/ResampleItem.h"
 #include "tests/params/FakeItemHost.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -200,4 +202,26 @@ TEST_F(ResamplerReadoutTest, TheTextLinesGiveTheDeviationAndTheFilling)
     // A compact read-out has no text line.
     ResampleDisplay compact(context, &item, true);
     EXPECT_EQ(compact.rate().meter().textBlock(), nullptr);
+}
+
+TEST_F(ResamplerReadoutTest, GoingAwayItDestroysItsTextLineBeforeItLeavesTheItem)
+{
+    RegionSet regions;
+    GuiContext context {&regions, &theme, nullptr};
+    for (int16_t index : {0, 1}) {
+        auto readout = std::make_unique<ResamplerReadout>(context, &item, index, false);
+        const ItemBinding* binding = nullptr;
+        for (const ItemBinding* b : item.valueObservers())
+            if (b->widget() == readout.get())
+                binding = b;
+        ASSERT_NE(binding, nullptr);
+        const ValueTextBlock* text = readout->textBlock();
+        ASSERT_NE(text, nullptr);
+        HeapReleaseOrder order({text, binding});
+        readout.reset();
+        EXPECT_EQ(order.position(text), 0) << index;
+        EXPECT_EQ(order.position(binding), 1) << index;
+        for (const ItemBinding* b : item.valueObservers())
+            EXPECT_NE(b, binding) << "the item keeps no binding of a read-out that went";
+    }
 }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -514,6 +515,114 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
                 if (row >= r.from && row <= r.to)
                     expected = r.level;
             EXPECT_EQ(b.at(0, row), expected) << c.name << " row " << row;
+        }
+    }
+}
+
+TEST(ScopeEnvelope, AGradedColumnStoresItsSevenBandsFromItsBoundaries)
+{
+    using Bounds = ScopeRenderer::ColumnBounds;
+    struct Run {
+        int from, to; // inclusive
+        uint8_t level;
+    };
+    struct Case {
+        const char* name;
+        Bounds bounds;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"all on one row", {7, 7, 7, 7, 7, 7, 7, 7}, {{7, 7, 207}}},
+        {"every band", {10, 12, 13, 15, 18, 19, 21, 22},
+         {{10, 11, 52}, {12, 12, 104}, {13, 14, 156}, {15, 18, 207}, {19, 19, 156}, {20, 21, 104}, {22, 22, 52}}},
+        {"two empty bands", {4, 6, 6, 9, 9, 12, 12, 14},
+         {{4, 5, 52}, {6, 8, 156}, {9, 9, 207}, {10, 12, 156}, {13, 14, 52}}},
+        {"bands of one row", {5, 6, 6, 6, 6, 6, 6, 6}, {{5, 5, 52}, {6, 6, 207}}},
+        {"full band inverted", {10, 10, 10, 20, 10, 10, 20, 20}, {{10, 19, 156}, {20, 29, 104}}},
+        // Inverted by far: the lower bands would run past the last row and stop there.
+        {"inverted past the last row", {0, 0, 0, 60, 0, 0, 10, 10}, {{0, 59, 156}, {60, 63, 104}}},
+    };
+    for (const Case& c : cases) {
+        // A column beside others, over bytes that hold more than any level: the stores replace them.
+        Bitmap b(3, 64, 255);
+        ScopeRenderer::fillGradedColumn(b.bytes.data(), 3, 64, 1, c.bounds);
+        for (int row = 0; row <= 64; ++row) {
+            uint8_t expected = 255;
+            for (const Run& r : c.runs)
+                if (row >= r.from && row <= r.to)
+                    expected = r.level;
+            EXPECT_EQ(b.at(1, row), expected) << c.name << " row " << row;
+            EXPECT_EQ(b.at(0, row), 255) << c.name << " row " << row;
+            EXPECT_EQ(b.at(2, row), 255) << c.name << " row " << row;
+        }
+        for (int k = 3; k < 8; ++k)
+            EXPECT_EQ(b.at(k, 63), 255) << c.name << ": the end of a row is never written";
+    }
+}
+
+TEST(ScopeEnvelope, AGatedColumnsBoundsFillTheEmptyEntriesAndStayInOrder)
+{
+    using Bounds = ScopeRenderer::ColumnBounds;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    // Rows from values: row = -value, one row per unit; rows 0 .. 63.
+    auto rows = [](int top, int bottom) { return Span {-static_cast<float>(bottom), -static_cast<float>(top)}; };
+    struct Case {
+        const char* name;
+        Span entries[4];
+        std::optional<Bounds> bounds;
+    } cases[] = {
+        {"all empty", {empty, empty, empty, empty}, std::nullopt},
+        {"one entry", {empty, rows(10, 30), empty, empty}, Bounds {10, 10, 10, 10, 30, 30, 30, 30}},
+        {"overlapping", {rows(10, 20), rows(12, 22), rows(11, 25), rows(14, 18)}, Bounds {10, 11, 12, 14, 18, 20, 22, 25}},
+        {"two apart", {rows(2, 3), rows(8, 9), empty, empty}, Bounds {2, 3, 3, 3, 3, 3, 3, 9}},
+        {"two pairs apart", {rows(2, 3), rows(2, 3), rows(8, 9), rows(8, 9)}, Bounds {2, 2, 3, 3, 3, 3, 9, 9}},
+        {"above row 0", {rows(-20, -5), rows(-9, -3), empty, empty}, Bounds {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"below the last row", {rows(70, 90), empty, empty, empty}, Bounds {63, 63, 63, 63, 63, 63, 63, 63}},
+        {"not a number", {Span {nan, nan}, rows(10, 20), rows(10, 20), rows(10, 20)}, Bounds {0, 0, 0, 0, 0, 20, 20, 20}},
+    };
+    const int32_t emptyMaxRow = ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMax);
+    const int32_t emptyMinRow = ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMin);
+    EXPECT_EQ(emptyMaxRow, 10'000'000);
+    EXPECT_EQ(emptyMinRow, -10'000'000);
+    for (const Case& c : cases) {
+        const std::optional<Bounds> got = ScopeRenderer::gatedColumnBounds(c.entries, 0.0f, 1.0f, 64, emptyMaxRow,
+                                                                           emptyMinRow);
+        ASSERT_EQ(got.has_value(), c.bounds.has_value()) << c.name;
+        if (got) {
+            EXPECT_EQ(*got, *c.bounds) << c.name;
+        }
+    }
+    // With no row scale every row is the centre row, the empty entries' too: nothing is skipped.
+    const Span none[4] = {empty, empty, empty, empty};
+    const int32_t flat = ScopeRenderer::integerRow(30.0f, 0.0f, ScopeRenderer::kEmptyMax);
+    EXPECT_EQ(flat, 30);
+    EXPECT_EQ(ScopeRenderer::gatedColumnBounds(none, 30.0f, 0.0f, 64, flat, flat), (Bounds {30, 30, 30, 30, 30, 30, 30, 30}));
+}
+
+TEST(ScopeEnvelope, TheGatedSpansDrawBelowZeroFirstAndAtOrAboveItOverThem)
+{
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    Geometry g = unitRows();
+    g.centreRow = 32.0f;
+    // Column 0: just below zero (one entry) and zero (one entry) meet on the centre row; column 1
+    // has nothing below zero and a run above; column 2 is outside the drawn range.
+    const Span below[12] = {empty, {-0.5f, -0.5f}, empty, empty, empty, empty, empty, empty,
+                            {-5.0f, -1.0f}, empty, empty, empty};
+    const Span above[12] = {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {2.0f, 6.0f}, empty, empty, empty,
+                            {1.0f, 1.0f}, empty, empty, empty};
+    struct Case {
+        const char* name;
+        int32_t start, end;
+    } cases[] = {{"columns 0 and 1", 0, 2}, {"an empty range", 2, 2}, {"a range backwards", 2, 0}};
+    for (const Case& c : cases) {
+        Bitmap b(3, 64, 9);
+        ScopeRenderer::drawGatedSpans(b.bytes.data(), below, above, 3, 64, g, c.start, c.end);
+        const bool drawn = c.start < c.end;
+        for (int row = 0; row < 64; ++row) {
+            EXPECT_EQ(b.at(0, row), drawn && row == 32 ? 207 : 9) << c.name << " row " << row
+                                                                  << ": the second pass stands on the centre row";
+            EXPECT_EQ(b.at(1, row), drawn && row >= 26 && row <= 30 ? 207 : 9) << c.name << " row " << row;
+            EXPECT_EQ(b.at(2, row), 9) << c.name << " row " << row;
         }
     }
 }

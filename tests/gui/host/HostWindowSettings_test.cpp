@@ -354,7 +354,14 @@ std::string trayWalk(bool withTray)
         bool tray = false;
         const void* window = nullptr;
     } state;
-    setup.windowState = [&state](bool shown, bool tray, const void* window) { state = {shown, tray, window}; };
+    // Whether the tray icon was still there when the stop first told that the window is not shown.
+    GuiHost* stopping = nullptr;
+    int trayAtStop = -1;
+    setup.windowState = [&state, &stopping, &trayAtStop](bool shown, bool tray, const void* window) {
+        state = {shown, tray, window};
+        if (stopping != nullptr && !shown && trayAtStop < 0)
+            trayAtStop = stopping->tray() != nullptr ? 1 : 0;
+    };
     GuiHost host(setup);
     std::string reason;
     if (!host.start(reason))
@@ -379,8 +386,11 @@ std::string trayWalk(bool withTray)
     check(refreshed == back, "a shown window refreshed again");
     if (withTray)
         check(tray->registered() == 1, "the icon went to the tray once");
+    const bool hadTray = host.tray() != nullptr;
+    stopping = &host;
     host.stop();
     check(!state.shown && !state.tray && state.window == nullptr, "a closed window is neither shown nor kept");
+    check(trayAtStop == (hadTray ? 1 : 0), "the window stopped counting as shown before its tray icon went");
     return wrong;
 }
 

@@ -30,6 +30,36 @@ TEST_F(DisplayTextTest, BindsOnceAndReservesTheCaptionPlusAnEllipsis)
     EXPECT_TRUE(other.valueObservers().empty());
 }
 
+TEST_F(DisplayTextTest, TheInactiveLookFollowsTheItemsEnabledFlagAlone)
+{
+    // An item that follows the processing bypass counts as off while the bypass is on; its
+    // caption still looks active as long as the item's own flag is set.
+    const struct {
+        bool enabled;
+        bool bypass;
+        bool inactive;
+    } cases[] = {
+        {true, false, false},
+        {true, true, false},
+        {false, false, true},
+        {false, true, true},
+    };
+    for (const auto& c : cases) {
+        FakeItemHost host;
+        host.bypass = c.bypass;
+        std::unique_ptr<ItemData> data = makeItemData();
+        TextItem gain(&host, data.get(), 900, TYPE_DISPLAYTEXT, 16, "", ItemLabels("Gain|3 dB"));
+        gain.refreshEnabled(); // follows the bypass from here
+        gain.setEnabled(c.enabled);
+        ASSERT_EQ(gain.effectiveEnabled(), c.enabled && !c.bypass);
+        DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, true, LABEL_ELIDED);
+        text.bindItem(&gain);
+        text.setState(2, 0, !c.inactive); // the opposite look, so the pass must set it
+        text.childrenChanged();
+        EXPECT_EQ(text.hasState(2), c.inactive) << "enabled " << c.enabled << ", bypass " << c.bypass;
+    }
+}
+
 TEST_F(DisplayTextTest, OffersTheItemsHelpOnTheScreen)
 {
     SettingsItem* withHelp = nullptr;

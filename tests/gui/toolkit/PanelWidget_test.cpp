@@ -39,8 +39,9 @@ Size leastOf(const Widget& w)
 
 } // namespace
 
-TEST(PanelWidget, ASwitchPanelTakesTheSizeOfThePageItShows)
+TEST(PanelWidget, APlainSwitchPanelTakesTheSizeOfTheChildItShows)
 {
+    // The page registry's form: children added one by one, no page list.
     ShownPanel root;
     SwitchPanel pages;
     Block small(Size {40, 20}, Size {40, 20});
@@ -65,6 +66,41 @@ TEST(PanelWidget, ASwitchPanelTakesTheSizeOfThePageItShows)
 
     root.removeAllChildren();
     pages.removeAllChildren();
+}
+
+TEST(PanelWidget, APagedSwitchPanelWithoutAPageTakesNoRoomWhateverItShows)
+{
+    // A paged panel sizes itself by its pages alone: a plain child it shows does not count.
+    enum class Way { BuiltPaged, PagesAllLeft, Plain };
+    const struct {
+        Way way;
+        Size least;
+        Size most;
+    } cases[] = {
+        {Way::BuiltPaged, {0, 0}, {0, 0}},
+        {Way::PagesAllLeft, {0, 0}, {0, 0}},
+        {Way::Plain, {40, 20}, {40, 20}},
+    };
+    for (const auto& c : cases) {
+        ShownPanel root;
+        SwitchPanel pages(c.way == Way::BuiltPaged ? SwitchPanel::Form::Paged : SwitchPanel::Form::Plain);
+        root.addChild(&pages);
+        Block child(Size {40, 20}, Size {40, 20});
+        if (c.way == Way::PagesAllLeft) {
+            Block page(Size {50, 50}, Size {50, 50});
+            pages.addPage(&page);
+            pages.removeChild(&page);
+        }
+        pages.addChild(&child);
+        pages.setCurrent(&child);
+        ASSERT_EQ(pages.mainChild(), &child) << static_cast<int>(c.way);
+        ASSERT_TRUE(pages.pages().empty());
+        root.resize(Size {0, 0}, false);
+        EXPECT_EQ(leastOf(pages), c.least) << static_cast<int>(c.way);
+        EXPECT_EQ(pages.measuredPreferred(), c.most) << static_cast<int>(c.way);
+        root.removeAllChildren();
+        pages.removeAllChildren();
+    }
 }
 
 TEST(PanelWidget, AnIconSwitchIsAsLargeAsItsLargestGlyphWhicheverItShows)
