@@ -701,7 +701,7 @@ bool SettingsItem::restoreByUser(int32_t kind)
 {
     const bool changed = restoreStored(kind, true);
     if (changed && model_ != nullptr)
-        model_->setParsetUpdatePending();
+        model_->setValuesRestored();
     return changed;
 }
 

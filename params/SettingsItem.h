@@ -286,7 +286,8 @@ public:
     virtual void setGroupMode(int32_t mode) { (void)mode; }
     virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
     // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
-    // with the after-change effects and asks for a parameter-set update when the value changed.
+    // with the after-change effects (the parameter-set update request among them) and, when the
+    // value changed, notes in the model that values were restored.
     bool restoreByUser(int32_t kind);
     // Whether the value context menu offers "Reset to factory default" (the item takes part in
     // group restores) and "Reset to last loaded value" (which also shows a slider's last-loaded
