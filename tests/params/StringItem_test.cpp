@@ -186,8 +186,9 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
     std::vector<uint16_t> words(6);
     StateWords out(words.data(), words.size());
     item->exportInfo(out);
-    EXPECT_EQ(words[4], 2);
-    EXPECT_EQ(words[5], 0);
+    EXPECT_EQ(item->editPosition(), 2);
+    EXPECT_EQ(words[4], 0xFFFF) << "the caret of an open edit stays on this screen";
+    EXPECT_EQ(words[5], 0xFFFF);
 
     // Without an open edit a typed text shows ten asterisks.
     item->setEditState(nullptr);
