@@ -112,8 +112,9 @@ public:
     std::string valueFromBarPosition(int slot, float position) override { (void)slot; (void)position; return current(); }
 
 private:
-    // The first maxLength characters of a text (up to a zero byte).
-    std::string bounded(const std::string& value) const;
+    // Length of the first maxLength characters of a text (up to a zero byte), cut between
+    // UTF-8 characters.
+    std::size_t boundedLength(const std::string& value) const;
 
     int32_t maxLength_;
     bool refusesLongerTexts_ = false;
