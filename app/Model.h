@@ -312,6 +312,9 @@ public:
         parsetUpdatePending_.store(true);
         noteWaitingChange();
     }
+    // Set by a user's restore of an item's stored value; nothing clears it, a reset included.
+    void setValuesRestored() override { valuesRestored_.store(true); }
+    bool valuesRestored() const { return valuesRestored_.load(); }
     void setSettingsDirty() override;
     void signalAutosave() override;
     bool isRunning() const override { return running_.load(); }
@@ -440,6 +443,7 @@ private:
     uint8_t stateFlag_ = 0;
     std::array<int32_t, 2> stateWords_{};
     std::atomic<bool> changePassStarted_{false};
+    std::atomic<bool> valuesRestored_{false};
     std::atomic<bool> parsetUpdatePending_{false};
     // A change waits for the next frame's change pass; the window rests and wants a wake.
     std::atomic<bool> changesWaiting_{false};

@@ -51,6 +51,8 @@ public:
     virtual void updateParset() = 0;
     // Asks the next GUI-side step to run updateParset.
     virtual void setParsetUpdatePending() = 0;
+    // Notes that the user restored a stored value of an item (never cleared by the items).
+    virtual void setValuesRestored() = 0;
     // Marks the settings changed for the autosave thread.
     virtual void setSettingsDirty() = 0;
     // Wakes the autosave thread (restarts its wait).

@@ -21,7 +21,7 @@ PeqCurveItem::PeqCurveItem(ItemHost* owner, ItemData* textSlots, int32_t id, con
                            const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels,
                            const Scale& scale, ResponseCurveSource* equaliser)
     : FloatArrayItem(owner, textSlots, id, TYPE_PEQ, keys, sectionRecord, nameRecord, labels),
-      scale_(checkedScale(scale)), equaliser_(equaliser)
+      equaliser_(equaliser), scale_(checkedScale(scale))
 {
 }
 

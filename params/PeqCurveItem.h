@@ -53,8 +53,10 @@ public:
     ResponseCurveSource* equaliser() const { return equaliser_; }
 
 private:
-    Scale scale_;
+    friend struct PeqCurveItemLayout;
+
     ResponseCurveSource* equaliser_;
+    Scale scale_;
     float response_[kResponseCapacity] = {};
     int32_t responseCount_ = 0;
 };

@@ -288,7 +288,27 @@ bool SettingsItem::effectiveEnabled() const
 
 bool SettingsItem::isShownInSlot0() const
 {
-    return effectiveVisible() && slotEnabled_.get(0) != 0;
+    // The GUI override file's "hide" holds here as everywhere else on the local screen.
+    if (!visible_ || !overrideVisible_ || slotEnabled_.get(0) == 0)
+        return false;
+    // The enabled state counts only for an item that hides at its default. A disabled item's
+    // widgets stay on the screen with their disabled look: a section's switch sits under the
+    // section's heading, which is disabled while the switch is off, and hiding disabled widgets
+    // would take away the very control that turns the section on.
+    return !hideAtDefault_ || keepShown_ || (availableWhenChanged_ && enabled_ && !isAtDefault());
+}
+
+void SettingsItem::setAvailableWhenChanged(bool on)
+{
+    if (on == availableWhenChanged_)
+        return;
+    const bool wasShownHere = isShownInSlot0();
+    noteChange();
+    availableWhenChanged_ = on;
+    if (isShownInSlot0() != wasShownHere) {
+        visibilityMarks_.set(0, 1);
+        queueUpdate();
+    }
 }
 
 std::atomic<uint64_t> SettingsItem::s_changeGeneration {0};
@@ -354,11 +374,17 @@ SettingsItem* SettingsItem::setAvailability(bool hideAtDefault, bool keepShown)
 {
     const bool wasShown = isShownInSlot(-1);
     const bool wasVisible = effectiveVisible();
+    const bool wasShownHere = isShownInSlot0();
     if (hideAtDefault != hideAtDefault_ || keepShown != keepShown_)
         noteChange();
     hideAtDefault_ = hideAtDefault;
     keepShown_ = keepShown;
     updateEffectiveState(wasShown, wasVisible);
+    // An item that is not available when changed can move on the local screen alone.
+    if (isShownInSlot0() != wasShownHere && visibilityMarks_.get(0) == 0) {
+        visibilityMarks_.set(0, 1);
+        queueUpdate();
+    }
     return this;
 }
 
@@ -675,7 +701,7 @@ bool SettingsItem::restoreByUser(int32_t kind)
 {
     const bool changed = restoreStored(kind, true);
     if (changed && model_ != nullptr)
-        model_->setParsetUpdatePending();
+        model_->setValuesRestored();
     return changed;
 }
 

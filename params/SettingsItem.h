@@ -114,6 +114,11 @@ public:
     bool disabledByBypass() const { return disabledByBypass_; }
     bool hideAtDefault() const { return hideAtDefault_; }
     bool keepShown() const { return keepShown_; }
+    // A conditional (hide-at-default) item that is not forced shown is still available while
+    // its value is off its default; true from construction.
+    bool availableWhenChanged() const { return availableWhenChanged_; }
+    // A change that moves the local screen's shown state marks slot 0's visibility changed.
+    void setAvailableWhenChanged(bool on);
     bool visibleFollowsEnabled() const { return visibleFollowsEnabled_; }
     bool shownFollowsEnabled() const { return shownFollowsEnabled_; }
     // Page-builder configuration: setEnabled also sets visible / shown.
@@ -143,8 +148,10 @@ public:
     bool effectiveVisible() const;
     // enabled and not (disabledByBypass and bypassActive).
     bool effectiveEnabled() const;
-    // The local screen shows the item's widgets: effective visible and slotEnabled of slot 0
-    // (the widgets' visibility, where isShownInSlot is the item's place on a page).
+    // The local screen shows the item's widgets: visible, not hidden by the GUI override file,
+    // slotEnabled of slot 0, and, for an item that hides at its default, kept shown or
+    // (available when changed, enabled and off its default). With availableWhenChanged set this
+    // is effective visible in slot 0.
     bool isShownInSlot0() const;
 
     // Stores shown (nothing while shownFollowsEnabled); a change tells the tree when running.
@@ -279,7 +286,8 @@ public:
     virtual void setGroupMode(int32_t mode) { (void)mode; }
     virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
     // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
-    // with the after-change effects and asks for a parameter-set update when the value changed.
+    // with the after-change effects (the parameter-set update request among them) and, when the
+    // value changed, notes in the model that values were restored.
     bool restoreByUser(int32_t kind);
     // Whether the value context menu offers "Reset to factory default" (the item takes part in
     // group restores) and "Reset to last loaded value" (which also shows a slider's last-loaded
@@ -398,6 +406,7 @@ protected:
     bool disabledByBypass_ = false;
     bool hideAtDefault_ = false;
     bool keepShown_ = false;
+    bool availableWhenChanged_ = true;
     bool visible_ = true;
     bool visibleFollowsEnabled_ = false;
     bool shownFollowsEnabled_ = false;

@@ -23,26 +23,33 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
       TextValueItem(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
       maxLength_(std::max(maxLength, 0))
 {
+    // The four stored texts get their full room now, so that no later store allocates.
+    for (int32_t kind : {KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED})
+        valueByKind(kind).reserve(static_cast<std::size_t>(maxLength_));
     storeAll(defaultText != nullptr ? defaultText : "");
     // Preset writers never leave a text setting out.
     setExcludable(false);
 }
 
-std::string StringItem::bounded(const std::string& value) const
+std::size_t StringItem::boundedLength(const std::string& value) const
 {
     // A text cut at the limit keeps whole characters: never the first bytes of a UTF-8 sequence.
     const std::size_t len = std::min(strnlen(value.c_str(), static_cast<std::size_t>(maxLength_)), value.size());
-    return value.substr(0, wholeCharacterLength(value.c_str(), len));
+    return wholeCharacterLength(value.c_str(), len);
 }
 
 void StringItem::storeValue(std::string& place, const std::string& value)
 {
-    place = bounded(value);
+    // Within the room reserved at construction: no allocation.
+    place.assign(value.data(), boundedLength(value));
 }
 
 bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 {
-    return std::strncmp(a.c_str(), b.c_str(), static_cast<std::size_t>(maxLength_)) == 0;
+    // Texts are compared as they would be stored, so that a text whose cut drops the start of a
+    // character equals the cut it gives.
+    const std::size_t n = boundedLength(a);
+    return n == boundedLength(b) && std::memcmp(a.data(), b.data(), n) == 0;
 }
 
 bool StringItem::setValue(const std::string& value)

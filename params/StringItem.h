@@ -56,7 +56,9 @@ public:
     // The open edit of the text (null: none). The entry that edits the text attaches its state
     // while the user types and takes it back (null) before it goes; not owned.
     void setEditState(const TextEditState* state) override { editState_ = state; }
-    // The caret position of the open edit, -1 without one.
+    // The caret position of the open edit, -1 without one: tells setFromText whether typing is
+    // under way. It stays inside the item: the caret of an edit on this screen means nothing to
+    // another display, so the export's last two words are the base's -1.
     int32_t editPosition() const { return editState_ != nullptr ? editState_->position : -1; }
 
     // --- ItemTextInterface ---
@@ -78,8 +80,6 @@ public:
     std::string textRefusal(const char* text) override;
     bool hidesSecondText() override { return masked_; }
     bool isFreeText() override { return true; }
-    // The export's last two words: the edit position (-1 without an open edit).
-    int32_t linkedNumber() override { return editPosition(); }
     // The current text itself (the slot is not used).
     const char* valueText(int slot) override;
 
@@ -112,8 +112,9 @@ public:
     std::string valueFromBarPosition(int slot, float position) override { (void)slot; (void)position; return current(); }
 
 private:
-    // The first maxLength characters of a text (up to a zero byte).
-    std::string bounded(const std::string& value) const;
+    // Length of the first maxLength characters of a text (up to a zero byte), cut between
+    // UTF-8 characters.
+    std::size_t boundedLength(const std::string& value) const;
 
     int32_t maxLength_;
     bool refusesLongerTexts_ = false;

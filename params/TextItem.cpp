@@ -90,12 +90,16 @@ int32_t TextItem::labelPartLength(int slot)
     if (displayLabelCount() <= 0)
         return 0;
     const char* label = displayLabel(0);
-    if (std::strchr(label, '|') != nullptr)
+    const char* bar = std::strchr(label, '|');
+    if (bar != nullptr && bar[1] != '\0')
         return SettingsItem::labelPartLength(0);
-    // No '|': the caption is the whole label with the text in it, so it is measured with room
-    // for the longest text (the widgets reserve their glyphs from this and must not grow).
+    // No value part after a '|': the caption is the label with the text in it, so it is measured
+    // with room for the longest text (the widgets reserve their glyphs from this and must not
+    // grow).
     const std::string formatted = LabelFormat::format(label, {LabelArg::text("")});
-    return static_cast<int32_t>(formatted.size()) + maxLength_;
+    const std::size_t formattedBar = formatted.find('|');
+    const std::size_t caption = formattedBar != std::string::npos ? formattedBar + 1 : formatted.size();
+    return static_cast<int32_t>(caption) + maxLength_;
 }
 
 void TextItem::labelsChanged()

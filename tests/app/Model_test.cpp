@@ -1107,3 +1107,14 @@ TEST_F(ModelTest, ProcessorStartFailuresAreToldAndKeepNothing)
         model->closeInstance();
     }
 }
+
+TEST_F(ModelTest, AUsersRestoreOfAStoredValueIsNoted)
+{
+    SettingsItem* pre = item(PARAM_PreAmp);
+    EXPECT_FALSE(model->valuesRestored());
+    pre->setIntValue(5);
+    EXPECT_TRUE(pre->restoreByUser(1));
+    EXPECT_TRUE(model->valuesRestored());
+    model->updateParset();
+    EXPECT_TRUE(model->valuesRestored()) << "nothing clears the note";
+}

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,28 @@ TEST_F(DisplayItemsTest, RfAndBs412RefuseSeriesThatDoNotHoldTheirWindow)
     EXPECT_TRUE(bs412.setHistory(series, 3));
     EXPECT_TRUE(bs412.hasHistory());
     EXPECT_EQ(bs412.historyLength(), 4);
+}
+
+// Reads where the equaliser curve item keeps its fields.
+struct PeqCurveItemLayout {
+    static std::vector<const void*> fields(const PeqCurveItem& item)
+    {
+        return {&item.equaliser_,       &item.scale_.setCount, &item.scale_.unipolar, &item.scale_.millisecondUnit,
+                &item.scale_.range,     &item.response_,       &item.responseCount_};
+    }
+};
+
+TEST_F(DisplayItemsTest, PeqItemKeepsTheEqualiserAheadOfTheScaleAndTheResponse)
+{
+    CountingSource source;
+    PeqCurveItem item(&host, data.get(), 565, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("EQ|"),
+                      PeqCurveItem::Scale {}, &source);
+    const std::vector<const void*> fields = PeqCurveItemLayout::fields(item);
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        EXPECT_LT(static_cast<const char*>(fields[i - 1]), static_cast<const char*>(fields[i])) << "field " << i;
+    EXPECT_LT(reinterpret_cast<const char*>(&item), static_cast<const char*>(fields[0])) << "after the settings-item part";
+    EXPECT_EQ(item.equaliser(), &source);
+    EXPECT_EQ(item.responseCount(), 0);
 }
 
 TEST_F(DisplayItemsTest, PeqPointValueReadsTheCurrentTableAndNothingOutsideTheSetValues)

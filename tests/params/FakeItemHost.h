@@ -36,6 +36,7 @@ public:
     int actionUnlocks = 0;
     int parsetUpdates = 0;
     bool parsetPending = false;
+    bool valuesRestored = false;
     bool settingsDirty = false;
     int autosaveSignals = 0;
     bool running = true;
@@ -89,6 +90,7 @@ public:
     }
     void updateParset() override { ++parsetUpdates; }
     void setParsetUpdatePending() override { parsetPending = true; }
+    void setValuesRestored() override { valuesRestored = true; }
     void setSettingsDirty() override { settingsDirty = true; }
     void signalAutosave() override { ++autosaveSignals; }
     void requestQuit() override { quitRequested = true; }

@@ -113,6 +113,74 @@ TEST_F(ItemBindingTest, RefreshHidesWidgetOfAnItemNotShownInSlotZero)
     EXPECT_TRUE(w.hidden);
 }
 
+// The local screen's hide rule: visible and in slot 0, and for a conditional (hide-at-default)
+// item forced shown or (available when changed, enabled and off its default). A disabled item
+// that is not conditional keeps its widget, with its disabled look.
+TEST_F(ItemBindingTest, RefreshHidesTheWidgetByAvailability)
+{
+    struct Case {
+        const char* what;
+        bool enabled;
+        bool conditional;
+        bool forced;
+        bool availableWhenChanged;
+        bool changed;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"plain", true, false, false, true, false, false},
+        {"plain, disabled", false, false, false, true, false, false},
+        {"conditional, at default", true, true, false, true, false, true},
+        {"conditional, changed", true, true, false, true, true, false},
+        {"conditional, changed, disabled", false, true, false, true, true, true},
+        {"conditional, forced, at default", true, true, true, true, false, false},
+        {"conditional, forced, disabled", false, true, true, true, false, false},
+        {"conditional, not available when changed, changed", true, true, false, false, true, true},
+        {"conditional, not available when changed, forced", true, true, true, false, false, false},
+        {"plain, not available when changed", true, false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestIntItem subject(&host, data.get(), 410, 0);
+        if (c.changed)
+            subject.setValue(7);
+        subject.setAvailableWhenChanged(c.availableWhenChanged);
+        subject.setAvailability(c.conditional, c.forced);
+        subject.setEnabled(c.enabled);
+        FakeWidget w;
+        ItemBinding b(&subject, &w);
+        b.refresh();
+        EXPECT_EQ(w.hidden, c.hidden);
+        EXPECT_EQ(subject.isShownInSlot0(), !c.hidden);
+    }
+}
+
+// A conditional item that is not available when changed stays hidden through its changes; its
+// widget follows the flag and the availability through the change pass.
+TEST_F(ItemBindingTest, ChangePassFollowsTheAvailableWhenChangedFlag)
+{
+    TestIntItem subject(&host, data.get(), 411, 0);
+    subject.setAvailableWhenChanged(false);
+    subject.setAvailability(true, false);
+    FakeWidget w;
+    ItemBinding b(&subject, &w);
+    b.refresh();
+    host.runChangePass();
+    ASSERT_TRUE(w.hidden);
+    subject.setValue(7);
+    host.runChangePass();
+    EXPECT_TRUE(w.hidden);
+    subject.setAvailableWhenChanged(true);
+    host.runChangePass();
+    EXPECT_FALSE(w.hidden);
+    subject.setAvailableWhenChanged(false);
+    host.runChangePass();
+    EXPECT_TRUE(w.hidden);
+    subject.setAvailability(false, false);
+    host.runChangePass();
+    EXPECT_FALSE(w.hidden) << "no longer conditional";
+}
+
 TEST_F(ItemBindingTest, ShownWidgetsAreCounted)
 {
     TickingItem meter(&host, data.get(), 402, 0);

@@ -5,6 +5,7 @@
 #include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +187,9 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
     std::vector<uint16_t> words(6);
     StateWords out(words.data(), words.size());
     item->exportInfo(out);
-    EXPECT_EQ(words[4], 2);
-    EXPECT_EQ(words[5], 0);
+    EXPECT_EQ(item->editPosition(), 2);
+    EXPECT_EQ(words[4], 0xFFFF) << "the caret of an open edit stays on this screen";
+    EXPECT_EQ(words[5], 0xFFFF);
 
     // Without an open edit a typed text shows ten asterisks.
     item->setEditState(nullptr);
@@ -244,4 +246,38 @@ TEST_F(StringItemTest, TraitsAndKeys)
     EXPECT_EQ(words, (std::vector<uint16_t>{1024, 0, 1, 0, 0xFFFF, 0xFFFF}));
     EXPECT_EQ(item->barPosition(), -1.0f);
     EXPECT_TRUE(item->kindMatches());
+}
+
+// A text whose cut drops the start of a character is the cut it gives: storing it again is no
+// change, and the state pass gets no second copy.
+TEST_F(StringItemTest, ATextEqualToItsCutIsNoChange)
+{
+    auto item = make(4, "");
+    const std::string cutInside = "aaa\xc3\xa9";
+    ASSERT_TRUE(item->setValue(cutInside));
+    EXPECT_EQ(item->text(), "aaa");
+    std::string dest;
+    item->takeText(dest);
+    EXPECT_FALSE(item->setValue(cutInside));
+    EXPECT_FALSE(item->setValue(std::string("aaa")));
+    EXPECT_FALSE(item->textChanged());
+    EXPECT_TRUE(item->setValue(std::string("aab\xc3\xa9")));
+}
+
+// The stored texts have their room from construction on: storing texts up to the maximum
+// length, longer ones cut, into any of them, takes nothing from the heap.
+TEST_F(StringItemTest, StoringTextsAfterConstructionTakesNothingFromTheHeap)
+{
+    auto item = make(1024, "");
+    const std::string full(1024, 'x');
+    const std::string longer(1500, 'y');
+    const std::string shorter = "abc";
+    HeapCallCounter counter;
+    const bool stored = item->setValue(full) && item->setValue(longer) && item->setValue(shorter);
+    item->setValueIfChanged(longer);
+    item->storeAll(full);
+    const HeapCalls calls = counter.calls();
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(item->text(), full);
 }

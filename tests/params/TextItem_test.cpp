@@ -116,8 +116,9 @@ TEST_F(TextItemTest, TypedTextIsTakenThroughTheTextSide)
               (std::vector<uint16_t>{16, 0, 0, 0, 0xFFFF, 0xFFFF}));
 }
 
-// The width counts a label without a value part whole; the caption runs to the '|', and a label
-// without one is its caption whole, with room for the longest text it can show.
+// The width counts a label without a value part whole; the caption runs to the '|' when a
+// character follows it, and otherwise it is the label formatted with the empty text, up to its
+// '|', with room for the longest text it can show.
 TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
 {
     struct Case {
@@ -128,7 +129,9 @@ TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
     const Case cases[] = {
         {"Presets|Preset: %s", 10 + 8, 8},  // caption up to '|'; the value part sizes the width
         {"Name|%s", 10, 5},                 // a format only: its caption alone
-        {"Name|", 10, 5},                   // nothing after '|': the caption shows no text
+        {"Name|", 10, 5 + 10},              // nothing after '|': measured as a whole label
+        {"A|B|", 10 + 2, 2},                // a character after the first '|'
+        {"Now %s|", 10, 5 + 10},            // a format ending in '|': formatted, to its '|'
         {"Preset name", 10 + 11, 11 + 10},  // no '|': the whole label is the value part
         {"Now %s", 10 + 4, 4 + 10},         // formatted with the empty text
     };

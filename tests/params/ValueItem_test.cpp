@@ -264,8 +264,12 @@ TEST_F(ValueItemTest, PageBuilderPresetValueAndUserResets)
 
     EXPECT_FALSE(item.restoreByUser(1)); // already at the factory default
     EXPECT_FALSE(host.parsetPending);
+    EXPECT_FALSE(host.valuesRestored);
     item.setValue(9);
     EXPECT_TRUE(item.restoreByUser(1));
     EXPECT_EQ(item.current(), 4);
     EXPECT_TRUE(host.parsetPending);
+    EXPECT_TRUE(host.valuesRestored);
+    EXPECT_FALSE(item.restoreByUser(1)); // nothing to restore: the note stays
+    EXPECT_TRUE(host.valuesRestored);
 }

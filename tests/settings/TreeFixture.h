@@ -51,6 +51,7 @@ public:
     void unlockActionMutex() override { actionMutex.unlock(); }
     void updateParset() override { ++parsetUpdates; }
     void setParsetUpdatePending() override {}
+    void setValuesRestored() override {}
     void setSettingsDirty() override {}
     void signalAutosave() override {}
     bool isRunning() const override { return running; }
