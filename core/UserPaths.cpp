@@ -66,6 +66,27 @@ bool UserPaths::isKnownModuleName(const std::string& fileName)
     return false;
 }
 
+UserPaths& UserPaths::operator=(const UserPaths& other)
+{
+    if (this == &other)
+        return *this;
+    userFile_ = other.userFile_;
+    pointerFile_ = other.pointerFile_;
+    programFolder_ = other.programFolder_;
+    userFolder_ = other.userFolder_;
+    moduleFile_ = other.moduleFile_;
+    moduleName_ = other.moduleName_;
+    dataName_ = other.dataName_;
+    if (other.nameFromModule_ && other.dataName_ != nullptr)
+        dataName_ = moduleName_.c_str() + (other.dataName_ - other.moduleName_.c_str());
+    nameFromModule_ = other.nameFromModule_;
+    instanceIndex_ = other.instanceIndex_;
+    sources_ = other.sources_;
+    overlongPointerFile_ = other.overlongPointerFile_;
+    overlongPath_ = other.overlongPath_;
+    return *this;
+}
+
 std::string UserPaths::customExeName() const
 {
     if (!nameFromModule_)
@@ -113,24 +134,27 @@ bool UserPaths::resolve(int mode, int instanceIndex)
     }
 
     moduleFile_.clear();
-    dataName_.clear();
+    moduleName_.clear();
+    dataName_ = nullptr;
     nameFromModule_ = false;
     bool usable = !sources.modulePath.empty() && sources.modulePath.size() < kModuleCapacity;
     if (usable) {
         moduleFile_ = sources.modulePath;
-        std::size_t slash = moduleFile_.find_last_of('/');
+        moduleName_ = moduleFile_;
+        // Only '/' ends a folder: on Linux a backslash or a colon is an ordinary character of a
+        // file name.
+        std::size_t slash = moduleName_.find_last_of('/');
         std::size_t nameStart = (slash == std::string::npos) ? 0 : slash + 1;
         if (nameStart >= 2)
             programFolder_ = cut(moduleFile_.substr(0, nameStart - 1), kFolderCapacity);
-        std::string fileName = moduleFile_.substr(nameStart);
+        const std::string fileName = moduleFile_.substr(nameStart);
         // Executables here carry no extension; a dot inside the file name starts one, a dot
         // in a folder name does not count.
-        std::string baseName = fileName;
-        std::size_t dot = fileName.find_last_of('.');
-        if (dot != std::string::npos)
-            baseName = fileName.substr(0, dot);
-        if (!isKnownModuleName(fileName) && !baseName.empty()) {
-            dataName_ = baseName;
+        std::size_t dot = moduleName_.find_last_of('.');
+        if (dot != std::string::npos && dot >= nameStart)
+            moduleName_.resize(dot);
+        if (!isKnownModuleName(fileName) && moduleName_.size() > nameStart) {
+            dataName_ = moduleName_.c_str() + nameStart;
             nameFromModule_ = true;
         }
     }

@@ -48,6 +48,9 @@ public:
     static constexpr const char* kDefaultAppDataFolder = "/etc/zorvikrurez";
 
     UserPaths() = default;
+    // A copy's data name points into the copy's own text.
+    UserPaths(const UserPaths& other) { *this = other; }
+    UserPaths& operator=(const UserPaths& other);
 
     // Uses the given sources instead of the process's own (for tests).
     void setSources(const UserPathSources& sources) { sources_ = sources; }
@@ -78,7 +81,9 @@ public:
     // Full path of the program file.
     const std::string& moduleFile() const { return moduleFile_; }
     // The data name (empty before the first resolve).
-    const std::string& dataName() const { return dataName_; }
+    std::string dataName() const { return dataName_ != nullptr ? dataName_ : std::string(); }
+    // The program file's path without its file name's extension.
+    const std::string& moduleName() const { return moduleName_; }
     // True when the data name comes from the program's file name.
     bool nameFromModule() const { return nameFromModule_; }
     // The program file's own name while the program runs under a name of its own (the data name
@@ -99,15 +104,22 @@ public:
 private:
     void readPointerFile();
 
-    std::optional<UserPathSources> sources_;
+    // The texts are strings held to their capacities by the bounded appends and cuts of
+    // resolve, so a path never grows past its limit.
     std::string userFile_;
     std::string pointerFile_;
-    std::string overlongPointerFile_;
     std::string programFolder_;
     std::string userFolder_;
     std::string moduleFile_;
-    std::string dataName_;
-    std::string overlongPath_;
+    // Working copy of moduleFile_, cut at the file name's extension; dataName_ may point into it.
+    std::string moduleName_;
+    // Not owned: the file-name part of moduleName_ or kDefaultDataName; null until the first
+    // resolve.
+    const char* dataName_ = nullptr;
     bool nameFromModule_ = false;
     int instanceIndex_ = 0;
+
+    std::optional<UserPathSources> sources_;
+    std::string overlongPointerFile_;
+    std::string overlongPath_;
 };

@@ -31,6 +31,7 @@ constexpr const char* kLabelBiyf2 = "Zidud_OZ PC BIYF2";
 constexpr const char* kLabelHiyf2 = "Zidud_OZ PC HIYF2";
 constexpr const char* kLabelLpEtc = "Zidud_OZ PC LP ETC";
 constexpr const char* kLabelIldp = "Zidud_OZ PC ILDP";
+constexpr const char* kLabelIcn3 = "Zidud_OZ PC ICN3";
 constexpr const char* kLabelLp2Etc = "Zidud_OZ PC LP2 ETC";
 constexpr const char* kLabelFc = "Zidud_OZ PC FC";
 constexpr const char* kLabelCl = "Zidud_OZ PC C/L";
@@ -295,14 +296,28 @@ void ZidudChain::labelStages()
     if (settings_.biyfPlace == 0)
         label(kLabelBiyf0);
     label(kLabelHiyf0);
+    latchHiyf(0);
     host_.handOff(21);
     label(kLabelMb3);
     host_.handOff(25);
     if (settings_.biyfPlace == 2)
         label(kLabelBiyf2);
     label(kLabelHiyf2);
+    latchHiyf(2);
     host_.publish(26);
     host_.handOff(27);
+}
+
+void ZidudChain::latchHiyf(int32_t position)
+{
+    // Position first: the stage control is asked only at the latch's own place.
+    if (shared_.hiyfPosition != position)
+        return;
+    if (!host_.stageRuns(kHiyfElement))
+        return;
+    if (settings_.bypass)
+        return;
+    shared_.hiyfCurrent = shared_.hiyfValues[position];
 }
 
 // --- LP ETC, ILDP, ICN3, LP2 ETC ----------------------------------------------------------------
@@ -364,11 +379,14 @@ void ZidudChain::lpEtcStage()
 
 void ZidudChain::ildpIcn3Stages()
 {
-    // ILDP has no work but its name; ICN3 has none at all and leaves the stage label as it is.
-    // Its place is where the input copy goes back to the pool.
+    // ILDP touches no sample: it takes a scratch set and gives it straight back, which moves only
+    // the pool's bookkeeping (the freed stack the later claims of the block see).
     label(kLabelIldp);
+    host_.releaseSet(host_.claimSet("outgoing"));
+    // ICN3 ends the input copy's life; a block without a copy does nothing here and keeps ILDP's label.
     if (!entry_.inputCopyWanted)
         return;
+    label(kLabelIcn3);
     if (!host_.stageRuns(kInputCopyElement))
         return;
     toggle_ = false;

@@ -31,6 +31,13 @@ struct ZidudShared {
     // True for a body whose last stage waits for the previous block to be done (hand-off 35);
     // false for one that only publishes its end.
     bool endWithHandOff = true;
+    // The HIYF latch: at the stage HIYF0 (position 0) or HIYF2 (position 2) the body copies that
+    // position's value into hiyfCurrent; any other position latches nothing. The 32 bits are
+    // copied as they are. hiyfCurrent is written by the chain threads one block after another
+    // (each latch lies between two hand-offs), so it needs no lock.
+    int32_t hiyfPosition = 1;
+    uint32_t hiyfValues[3] = {};
+    mutable uint32_t hiyfCurrent = 0;
 };
 
 // The objects of one chain slot, used only by the slot's thread.
@@ -109,6 +116,7 @@ public:
     // Stage numbers the body asks the stage selection about.
     static constexpr int32_t kLowpassElement = 56;
     static constexpr int32_t kInputCopyElement = 61;
+    static constexpr int32_t kHiyfElement = 34;
     static constexpr int32_t kOutputPassElement = 63;
     // A cutoff that means "no low-pass".
     static constexpr float kNoCutoff = 100000.0f;
@@ -126,6 +134,7 @@ public:
     void rurezStages();
     void icn1Stage();
     void labelStages();
+    void latchHiyf(int32_t position);
     void lpEtcStage();
     void ildpIcn3Stages();
     void lp2EtcStage();

@@ -957,26 +957,38 @@ void Framework::collectSlot(int slot, bool threaded)
     links_.outputs->afterSlot(*this, sb);
 }
 
-// The slot's output into ring `ring`: its first overlap frames added to what the ring holds, the
-// others stored, each value through finiteOrSilence (the one change to the chain's values).
+// The slot's output into ring `ring` (see assembleIntoRing); then the slot's read position, where
+// the frames this block made final begin, and the hop that goes with them.
 void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels)
 {
-    const int32_t frames = g.frameSize;
-    const int32_t overlap = g.overlap;
-    const int32_t limit = std::min<int32_t>(shape_.ringFrames, BlockConfiguration::kPlaneFrames);
-    if (frames < 1 || frames > limit || overlap < 0 || overlap >= frames)
-        return;
-    float* out = outputRing_[ring].get();
+    const int32_t start = outputWrite_[ring];
+    int32_t write = start;
+    if (substituteSelfTest(ring, g, channels, start))
+        write = wrapFrame(int64_t{start} + g.frameSize - g.overlap, shape_.ringFrames);
+    else
+        write = assembleIntoRing(outputRing_[ring].get(), shape_.ringFrames, start, source, g.frameSize, g.overlap,
+                                 channels);
+    outputWrite_[ring] = write;
+    // A hop longer than the ring (a block longer than the ring) still gives a frame inside it.
+    slot_[slot].collectReadPos[ring] = wrapFrame(int64_t{write} - g.hop, shape_.ringFrames);
+    collectHop_[ring] = g.hop;
+}
+
+int32_t Framework::assembleIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* source,
+                                    int32_t frames, int32_t overlap, int channels)
+{
+    // A geometry that would read outside the slot's planes changes nothing.
+    if (ringFrames < 1 || frames < 0 || frames > static_cast<int32_t>(kPlane) || overlap < 0 || overlap > frames)
+        return start;
     const float* left = source;
     const float* right = source + kPlane;
-    const int32_t start = outputWrite_[ring];
     int32_t position = start;
-    const int32_t fromFrame = substituteSelfTest(ring, g, channels, start) ? frames : 0;
-    for (int32_t f = fromFrame; f < frames;) {
-        // One run up to the ring's end or the end of the overlap, whichever comes first.
+    for (int32_t f = 0; f < frames;) {
+        // One run up to the ring's end or the end of the overlap, whichever comes first; a block
+        // longer than the ring goes round it again onto its own earlier frames.
         const int32_t runEnd = f < overlap ? overlap : frames;
-        const int32_t n = std::min(runEnd - f, shape_.ringFrames - position);
-        float* to = out + 2 * static_cast<std::size_t>(position);
+        const int32_t n = std::min(runEnd - f, ringFrames - position);
+        float* to = ring + 2 * static_cast<std::size_t>(position);
         if (channels == 2) {
             if (f < overlap)
                 stereoIntoRing<true>(to, left + f, right + f, n);
@@ -991,12 +1003,10 @@ void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const floa
         }
         f += n;
         position += n;
-        if (position == shape_.ringFrames)
+        if (position == ringFrames)
             position = 0;
     }
-    outputWrite_[ring] = wrapFrame(int64_t{start} + frames - overlap, shape_.ringFrames);
-    slot_[slot].collectReadPos[ring] = wrapFrame(int64_t{outputWrite_[ring]} - g.hop, shape_.ringFrames);
-    collectHop_[ring] = g.hop;
+    return wrapFrame(int64_t{start} + frames - overlap, ringFrames);
 }
 
 bool Framework::substituteSelfTest(int ring, const FrameGeometry& g, int channels, int32_t start)

@@ -197,6 +197,13 @@ public:
     float* outputRing(int k) { return outputRing_[k].get(); }
     const float* outputRing(int k) const { return outputRing_[k].get(); }
     int32_t outputWrite(int k) const { return outputWrite_[k]; }
+    // A block into an output ring of two floats a frame, from ring frame `start`: its first
+    // `overlap` frames added to what the ring holds, the others stored (a block longer than the
+    // ring wraps onto its own earlier frames), each value through finiteOrSilence. The source is
+    // two planes ChainWorker::kPlaneFloats apart; one channel touches only the first float of each frame.
+    // Returns where the next block's overlap goes: start + frames - overlap, round the ring.
+    static int32_t assembleIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* source,
+                                    int32_t frames, int32_t overlap, int channels);
     // Where slot i's new frames of its last collected block start in ring k, and how many there
     // are in ring k's last block.
     int32_t collectReadPos(int slot, int k) const { return slot_[slot].collectReadPos[k]; }

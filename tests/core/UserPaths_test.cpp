@@ -82,6 +82,57 @@ TEST_F(UserPathsTest, DataNameAndProgramFolder_FollowTheProgramFile)
     }
 }
 
+// The working copy of the program path loses only its file name's extension, and the data name
+// is its file-name part. Only '/' separates folders: a backslash or a colon belongs to the name.
+TEST_F(UserPathsTest, ModuleName_IsTheProgramPathWithoutTheFileNamesExtension)
+{
+    struct Case {
+        const char* module;
+        const char* moduleName;
+        const char* dataName;
+    };
+    const Case cases[] = {
+        {"/opt/apps/Studio2.exe", "/opt/apps/Studio2", "Studio2"},
+        {"/opt/apps/a.b.c", "/opt/apps/a.b", "a.b"},
+        {"/home/ann/My.Tools/proc", "/home/ann/My.Tools/proc", "proc"},
+        {"/usr/bin/zorvikrurez", "/usr/bin/zorvikrurez", "ZorvikRurez"},
+        {"/opt/x\\Studio2", "/opt/x\\Studio2", "x\\Studio2"},
+        {"/opt/a:b/c:Studio2.exe", "/opt/a:b/c:Studio2", "c:Studio2"},
+        {"", "", "ZorvikRurez"},
+    };
+    for (const Case& c : cases) {
+        sources.modulePath = c.module;
+        const UserPaths p = resolved(0, 0);
+        EXPECT_EQ(p.moduleName(), c.moduleName) << c.module;
+        EXPECT_EQ(p.dataName(), c.dataName) << c.module;
+    }
+}
+
+// A new object has empty texts and no data name; a copy keeps its own data name when the
+// original resolves again under another program name.
+TEST_F(UserPathsTest, NewObjectHasNoDataNameAndACopyKeepsItsOwn)
+{
+    UserPaths fresh;
+    EXPECT_EQ(fresh.dataName(), "");
+    EXPECT_EQ(fresh.moduleName(), "");
+    EXPECT_EQ(fresh.moduleFile(), "");
+    EXPECT_EQ(fresh.userFile(), "");
+    EXPECT_FALSE(fresh.nameFromModule());
+    EXPECT_EQ(fresh.instanceIndex(), 0);
+
+    sources.modulePath = "/opt/apps/Studio2.exe";
+    UserPaths original = resolved(0, 0);
+    UserPaths copy(original);
+    UserPaths assigned;
+    assigned = original;
+    sources.modulePath = "/opt/apps/Other.exe";
+    original.setSources(sources);
+    original.resolve(0, -1);
+    EXPECT_EQ(original.dataName(), "Other");
+    EXPECT_EQ(copy.dataName(), "Studio2");
+    EXPECT_EQ(assigned.dataName(), "Studio2");
+}
+
 TEST_F(UserPathsTest, CustomExeName_IsTheProgramFileNameOnlyUnderANameOfItsOwn)
 {
     const struct {

@@ -287,6 +287,73 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
     }
 }
 
+// The HIYF latch copies the value of its position at HIYF0 (between hand-offs 20 and 21) or at
+// HIYF2 (between 25 and the publish of 26), only when the HIYF element runs and the block is not
+// bypassed; the stage control is not asked at a position that does not match.
+TEST_F(ZidudChainTest, HiyfLatchCopiesItsPositionsValueAtItsOwnStage)
+{
+    constexpr uint32_t kBefore = 0xdeadbeefu;
+    struct Case {
+        int32_t position;
+        bool bypass;
+        int32_t limit;
+        uint32_t after;
+        uint32_t at21; // hiyfCurrent when hand-off 21 is made
+        bool asked;    // the HIYF element was asked
+    };
+    const Case cases[] = {
+        {0, false, 99, 1u, 1u, true},
+        {2, false, 99, 0x80000003u, kBefore, true},
+        {1, false, 99, kBefore, kBefore, false},
+        {3, false, 99, kBefore, kBefore, false},
+        {0, true, 99, kBefore, kBefore, true},
+        {2, true, 99, kBefore, kBefore, true},
+        {0, false, 33, kBefore, kBefore, true},
+        {2, false, 34, 0x80000003u, kBefore, true},
+    };
+    for (const Case& c : cases) {
+        struct LatchHost : RecordingHost {
+            const ZidudShared* shared = nullptr;
+            std::vector<int32_t> asked;
+            uint32_t at21 = 0;
+            uint32_t at26 = 0;
+            void handOff(int32_t stage) override
+            {
+                if (stage == 21)
+                    at21 = shared->hiyfCurrent;
+                RecordingHost::handOff(stage);
+            }
+            void publish(int32_t stage) override
+            {
+                if (stage == 26)
+                    at26 = shared->hiyfCurrent;
+                RecordingHost::publish(stage);
+            }
+            bool stageRuns(int32_t element) override
+            {
+                asked.push_back(element);
+                return RecordingHost::stageRuns(element);
+            }
+        } latch;
+        latch.shared = &shared;
+        latch.limit = c.limit;
+        shared.hiyfPosition = c.position;
+        shared.hiyfValues[0] = 1u;
+        shared.hiyfValues[1] = 2u;
+        shared.hiyfValues[2] = 0x80000003u;
+        shared.hiyfCurrent = kBefore;
+        settings.chainMode = 1;
+        settings.bypass = c.bypass;
+        ZidudChain chain(latch, shared, slot, settings, block);
+        chain.run();
+        SCOPED_TRACE(testing::Message() << "position " << c.position << " bypass " << c.bypass << " limit " << c.limit);
+        EXPECT_EQ(shared.hiyfCurrent, c.after);
+        EXPECT_EQ(latch.at21, c.at21);
+        EXPECT_EQ(latch.at26, c.after) << "latched before the publish of 26";
+        EXPECT_EQ(std::find(latch.asked.begin(), latch.asked.end(), 34) != latch.asked.end(), c.asked);
+    }
+}
+
 // The chain tells its host the block's pass count and cutoff as the block enters, before its
 // first hand-off, so that they are published while the block is still on its way.
 TEST_F(ZidudChainTest, TheEntryDecisionsAreToldBeforeTheFirstHandOff)
@@ -521,32 +588,60 @@ TEST_F(ZidudChainTest, InputNoiseIsTinyPositiveAndTheSameOnBothChannels)
     }
 }
 
-// ILDP and ICN3 have no work: ILDP only names itself and takes no set; ICN3 does not even name
-// itself, also for a block that wants the input copy (which ICN3's place gives back).
-TEST_F(ZidudChainTest, IldpTakesNoSetAndIcn3StoresNoLabel)
+// ILDP claims a scratch set named "outgoing" and gives it back at once, for every block; ICN3
+// names itself only for a block with an input copy, also when the stage limit keeps the copy
+// claimed, and the labels run ILDP, ICN3, LP2 ETC.
+TEST_F(ZidudChainTest, IldpTakesAndReturnsAScratchSetAndIcn3NamesItselfWithACopy)
 {
     struct Case {
         bool copyRequested;
         bool lowpass;
-        bool fftHighpass;
+        int32_t limit;
+        bool icn3Label;
+        int setsLeft;
     };
-    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, true}}) {
+    for (const Case c : {Case{false, false, 99, false, 0}, Case{true, false, 99, true, 0},
+                         Case{false, true, 99, true, 0}, Case{true, false, 60, true, 1}}) {
         struct LabelHost : RecordingHost {
             std::vector<std::string> written;
-            void labelled(const char* text) override { written.emplace_back(text); }
+            std::vector<std::string> claimsAtLabel;
+            int inUseAtLp2 = -1;
+            void labelled(const char* text) override
+            {
+                written.emplace_back(text);
+                if (written.back() == "Zidud_OZ PC ILDP")
+                    claimsAtLabel = claims;
+                if (written.back() == "Zidud_OZ PC LP2 ETC")
+                    inUseAtLp2 = setsInUse();
+            }
         } labels;
+        labels.limit = c.limit;
         settings.chainMode = 1;
         settings.inputCopyRequest[2] = c.copyRequested;
         settings.lowpassEnabled = c.lowpass;
         settings.lowpass.cutoffHz = 15000.0f;
-        settings.fftHighpassOn = c.fftHighpass;
+        settings.fftHighpassOn = c.lowpass;
         ZidudChain chain(labels, shared, slot, settings, block);
         chain.run();
+        SCOPED_TRACE(testing::Message() << c.copyRequested << c.lowpass << " limit " << c.limit);
         EXPECT_EQ(chain.decisions().inputCopyWanted, c.copyRequested || c.lowpass);
-        EXPECT_NE(std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC ILDP"), labels.written.end());
-        EXPECT_EQ(std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC ICN3"), labels.written.end());
-        EXPECT_EQ(std::find(labels.claims.begin(), labels.claims.end(), "outgoing"), labels.claims.end());
-        EXPECT_EQ(labels.setsInUse(), 0);
+
+        const auto ildp = std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC ILDP");
+        ASSERT_NE(ildp, labels.written.end());
+        const std::vector<std::string> expected = c.icn3Label
+            ? std::vector<std::string>{"Zidud_OZ PC ILDP", "Zidud_OZ PC ICN3", "Zidud_OZ PC LP2 ETC"}
+            : std::vector<std::string>{"Zidud_OZ PC ILDP", "Zidud_OZ PC LP2 ETC"};
+        ASSERT_GE(static_cast<size_t>(labels.written.end() - ildp), expected.size());
+        EXPECT_EQ(std::vector<std::string>(ildp, ildp + static_cast<std::ptrdiff_t>(expected.size())), expected);
+
+        // The claim right after the ILDP label is "outgoing", and it is back before ICN3 or LP2 ETC.
+        const size_t at = labels.claimsAtLabel.size();
+        ASSERT_GT(labels.claims.size(), at);
+        EXPECT_EQ(labels.claims[at], "outgoing");
+        ASSERT_NE(labels.claimed[at], nullptr);
+        // At LP2 ETC only "incoming" (and a copy the limit kept) are still held.
+        EXPECT_EQ(labels.inUseAtLp2, 1 + c.setsLeft);
+        EXPECT_EQ(labels.setsInUse(), c.setsLeft);
     }
 }
 
@@ -557,7 +652,7 @@ TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
     fill(2.0f, -2.0f);
     run();
     EXPECT_TRUE(entry.inputCopyWanted);
-    ASSERT_GE(host.claims.size(), 2u);
+    ASSERT_GE(host.claims.size(), 3u);
     EXPECT_EQ(host.claims[1], "incoming_copy");
     EXPECT_EQ(host.setsInUse(), 0);
     // With the limit below 61 the copy stays claimed until the pool's reset.

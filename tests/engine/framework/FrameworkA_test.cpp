@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,6 +214,55 @@ TEST(FrameworkAGeometry, TheFiveStagesFollowTheShape)
     half.overlap = 65;
     half.applyGeometry();
     EXPECT_TRUE(half.overlapAboveHalf);
+}
+
+// --- output-ring assembly -----------------------------------------------------------------------
+
+// A block into a ring of 8 frames that starts as (100 + f, -100 - f): the overlap adds, the rest
+// stores, in ring order from the start frame, wrapping at the ring's end and, for a block longer
+// than the ring, onto the block's own earlier frames.
+TEST(OutputRingAssembly, OverlapAddsTheRestStoresAndTheBlockWrapsRoundTheRing)
+{
+    constexpr int32_t kSmall = 8;
+    struct Case {
+        int32_t start, frames, overlap;
+        int32_t next;
+        // Per ring frame: the block frame stored there last and whether the ring's value is kept
+        // under it (added onto), or -1 for a ring frame the block leaves alone.
+        std::vector<std::pair<int32_t, bool>> frame;
+    };
+    const Case cases[] = {
+        // No overlap: every frame stored, the write position moves by the block.
+        {2, 4, 0, 6, {{-1, false}, {-1, false}, {0, false}, {1, false}, {2, false}, {3, false}, {-1, false}, {-1, false}}},
+        // Overlap over the whole block: only the adds, the write position stays.
+        {6, 4, 4, 6, {{2, true}, {3, true}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {0, true}, {1, true}}},
+        // Across the ring's end.
+        {6, 4, 2, 0, {{2, false}, {3, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {0, true}, {1, true}}},
+        // Longer than the ring: 12 frames from 6, the later frames overwrite the earlier ones.
+        {6, 12, 2, 0, {{10, false}, {11, false}, {4, false}, {5, false}, {6, false}, {7, false}, {8, false}, {9, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " frames " << c.frames << " overlap " << c.overlap);
+        std::vector<float> source(2 * kPlane, 0.0f);
+        for (int32_t i = 0; i < c.frames; ++i) {
+            source[static_cast<size_t>(i)] = static_cast<float>(1 + i);
+            source[static_cast<size_t>(kPlane + i)] = -static_cast<float>(1 + i);
+        }
+        std::vector<float> ring(2 * kSmall);
+        for (int32_t f = 0; f < kSmall; ++f) {
+            ring[static_cast<size_t>(2 * f)] = 100.0f + static_cast<float>(f);
+            ring[static_cast<size_t>(2 * f + 1)] = -100.0f - static_cast<float>(f);
+        }
+        EXPECT_EQ(Framework::assembleIntoRing(ring.data(), kSmall, c.start, source.data(), c.frames, c.overlap, 2),
+                  c.next);
+        for (int32_t f = 0; f < kSmall; ++f) {
+            const auto [from, added] = c.frame[static_cast<size_t>(f)];
+            const float base = from < 0 || added ? 100.0f + static_cast<float>(f) : 0.0f;
+            const float value = from < 0 ? 0.0f : static_cast<float>(1 + from);
+            EXPECT_EQ(ring[static_cast<size_t>(2 * f)], base + value) << "frame " << f;
+            EXPECT_EQ(ring[static_cast<size_t>(2 * f + 1)], -(base + value)) << "frame " << f;
+        }
+    }
 }
 
 // --- running framework A ------------------------------------------------------------------------
