@@ -18,6 +18,10 @@ namespace {
 constexpr int kDialogAnswerOfDontShow[29] = {13, 15, 14, 0,  4,  5,  6,  7,  8,  9,  10, 11, 12, 17, 18,
                                              19, 20, 21, 22, 23, 24, 25, 26, 29, 30, 31, 34, 35, 36};
 
+// The overview page's values go into the display record at every commit, changed or not. The
+// window's placement too: what the window stored there itself (also a placement its items
+// refused) holds until this commit, and from then the items' values, which the settings file
+// keeps, are the placement the window opens at.
 void commitDisplay(const DisplayValues& d, DisplayCapture& capture)
 {
     capture.windowX = d.windowX;

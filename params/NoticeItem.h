@@ -90,8 +90,8 @@ protected:
     // Counts a switch in the flood window (popups other than small warnings and the help box)
     // and answers whether showing is held back now.
     bool countSwitch(bool on);
-    // Hands the choices (array and count) to the linked setting; whether the setting is shown
-    // is its page's business.
+    // Hands the choices (array and count) to the linked setting; its visibility is not touched
+    // here (hidden when the notice is built, shown once it offers an answer to remember).
     void publishOptions();
     // A text of the popup takes a new text (null: the empty text) and, when that differs,
     // marks every display slot.

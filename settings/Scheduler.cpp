@@ -90,14 +90,13 @@ bool namesDay(std::string word)
     return false;
 }
 
-// A time of day: one or two digits of an hour 0 to 23, optionally ":" and two digits 00 to 59.
+// A time of day: one or two digits of an hour, optionally ":" and two digits 00 to 59. An hour
+// past 23 is a time of the next day ("mon 25:00" is Tuesday 01:00).
 bool isTimeOfDay(std::string_view t)
 {
     const std::size_t colon = t.find(':');
     const std::string_view hour = t.substr(0, colon);
     if (hour.empty() || hour.size() > 2 || std::any_of(hour.begin(), hour.end(), [](char c) { return !isDigit(c); }))
-        return false;
-    if ((hour.size() == 2 ? (hour[0] - '0') * 10 + (hour[1] - '0') : hour[0] - '0') > 23)
         return false;
     if (colon == std::string_view::npos)
         return true;
@@ -141,8 +140,8 @@ std::string Scheduler::timeRefusal(const std::string& caption, const char* text)
 {
     if (text == nullptr || readableTimeText(text))
         return {};
-    return caption + " takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour 0 to 23 and "
-           "the minutes 00 to 59, after the week days it applies on (mon, tue, wed, thu, fri, sat, sun; none for "
+    return caption + " takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour (past 23 a "
+           "time of the next day) and the minutes 00 to 59, after the week days it applies on (mon, tue, wed, thu, fri, sat, sun; none for "
            "every day).";
 }
 

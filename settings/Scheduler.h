@@ -78,11 +78,11 @@ public:
 
     // The events one time text gives for a row, appended to out; returns how many.
     static int parseTimeText(std::string_view text, int32_t row, Event* out);
-    // Whether a typed time text reads as the operator means it: one time of day (an hour 0 to 23,
-    // or an hour and two-digit minutes 00 to 59 after a ":") and any number of week-day words
+    // Whether a typed time text reads as the operator means it: one time of day (an hour of one or two
+    // digits, past 23 a time of the next day, and optionally two-digit minutes 00 to 59 after a ":") and any number of week-day words
     // (each the start of a day's name that reads as that day: "mo", "mon", "monday", "th", "w"),
     // none meaning every day; blanks and commas between them. An empty text is readable (the row
-    // has no time yet). The reading of parseTimeText goes further ("25:99", "daily 12:00" and
+    // has no time yet). The reading of parseTimeText goes further ("12:99", "daily 12:00" and
     // "1 0:3 0" give events or none without a word of warning).
     static bool readableTimeText(std::string_view text);
     // Why a typed time text is refused ("" when it is readable), in the words of a caption: the

@@ -373,6 +373,13 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
             listed = true;
         }
     }
+    // An empty name (a hand-written "Language=") asks for no language file: the standard texts.
+    const bool noName = !listed && value != 0 && choices != nullptr && choices->unknownLabel()[0] == '\0';
+    if (noName) {
+        loadLanguageFile(host_->programFolder(), {});
+        lastLanguage_ = 0;
+        return;
+    }
     std::string problem;
     const bool fromFile = loadProblems_ != nullptr;
     if (listed && loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr)) {

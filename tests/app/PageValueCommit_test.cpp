@@ -175,3 +175,33 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
     for (int h = 0; h < IoHub::kHostApis; ++h)
         EXPECT_EQ(factory.io.latencyFactor[static_cast<std::size_t>(h)], built.ioHub().latencyOverride[h]) << h;
 }
+
+// Every settings commit writes the overview page's window items into the display record, over
+// what the window stored there itself (also a placement the items refused), and copies them as
+// they are: a negative position or a zero width is no reason to keep the record's own.
+TEST(PageValueCommit, TheWindowItemsOverwriteTheRecordsPlacement)
+{
+    const struct {
+        float x, y, width, height;
+    } cases[] = {{120.0f, 80.0f, 1302.0f, 704.0f}, {-40.0f, -8.0f, 0.0f, 600.0f}, {0.0f, 0.0f, 800.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        InstanceProcessor processor;
+        DisplayCapture& record = processor.displayCapture();
+        // What the window stored at its last move and resize.
+        record.windowX = 33000.0f;
+        record.windowY = -5000.0f;
+        record.windowWidth = 50000.0f;
+        record.windowHeight = 17.0f;
+        PageLiveValues v;
+        v.display.windowX = c.x;
+        v.display.windowY = c.y;
+        v.display.windowWidth = c.width;
+        v.display.windowHeight = c.height;
+        commitPageValues(v, processor);
+        EXPECT_EQ(record.windowX, c.x);
+        EXPECT_EQ(record.windowY, c.y);
+        EXPECT_EQ(record.windowWidth, c.width);
+        EXPECT_EQ(record.windowHeight, c.height);
+    }
+}

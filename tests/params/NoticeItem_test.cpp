@@ -128,6 +128,8 @@ TEST_F(NoticeItemTest, ValueAnswersAddDecimalChoicesAndFollowTheMovingList)
 {
     auto linked = makeLinked();
     QuestionItem q(&host, data.get(), 14300, linked.get(), "T", "M", 0, 0);
+    q.addAction("Ask", nullptr, 5);
+    EXPECT_FALSE(linked->visible()) << "nothing to remember yet";
     q.addValueAction("A", "Always A", nullptr, -1);
     q.addValueAction("B", "Always B", nullptr, 12);
     q.addValueAction("C", "Always C", nullptr, 13);
@@ -137,7 +139,7 @@ TEST_F(NoticeItemTest, ValueAnswersAddDecimalChoicesAndFollowTheMovingList)
     EXPECT_EQ(q.options()[2].label, "12");
     EXPECT_EQ(linked->optionCount(), 4);
     EXPECT_EQ(linked->options(), q.options().data());
-    EXPECT_FALSE(linked->visible()) << "the page decides whether the setting is shown";
+    EXPECT_TRUE(linked->visible()) << "a setting that can remember an answer is shown";
 }
 
 TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
@@ -243,7 +245,7 @@ TEST_F(NoticeItemTest, WarningChoicesAndCloseAction)
     EXPECT_EQ(w.options()[1].label, "1");
     EXPECT_EQ(w.options()[1].text, "Don't warn me again");
     EXPECT_EQ(linked->optionCount(), 2);
-    EXPECT_FALSE(linked->visible()) << "the page decides whether the setting is shown";
+    EXPECT_TRUE(linked->visible()) << "a setting that offers \"Don't warn me again\" is shown";
     EXPECT_EQ(w.closeAction().text(), "Close");
     EXPECT_EQ(w.closeAction().value(), 4);
 

@@ -439,7 +439,7 @@ TEST_F(Pages, ALongRefusalLeavesRoomForTheOtherEntriesDetails)
         std::string rurez;
         std::vector<std::string> told;
     } cases[] = {
-        {"alone", "", {time + "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour 0 to 23"}},
+        {"alone", "", {time + "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour (past 23 a time of the next day)"}},
         {"with three more",
          "Detection threshold=1.5\r\nRepeat interval=-1\r\nPort=0\r\n",
          {time + "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\". "

@@ -174,7 +174,8 @@ TEST(ScheduleTable, TypedTimesThatReadOtherwiseThanMeantAreRefused)
     } cases[] = {
         {"mon 10:30", true}, {"22:45", true}, {"sat sun 12:00", true}, {"Monday 6", true}, {"10:30 thu", true},
         {"mo, tu 9", true}, {"mon10:30", true}, {"w 00:00", true}, {"23:59", true}, {"", true}, {"  ", true},
-        {"25:99", false}, {"24:00", false}, {"12:60", false}, {"10:5", false}, {"blah", false}, {"fri", false},
+        {"mon 25:00", true}, {"sun 24:00", true}, {"24:00", true}, {"99:59", true},
+        {"25:99", false}, {"100:00", false}, {"12:60", false}, {"10:5", false}, {"blah", false}, {"fri", false},
         {"daily 12:00", false}, {"weekend 10:00", false}, {"t 8", false}, {"1 0:3 0", false}, {"10:30 11:45", false},
         {"10:30:15", false}, {"mon 10.30", false}, {"123", false},
     };
@@ -184,7 +185,7 @@ TEST(ScheduleTable, TypedTimesThatReadOtherwiseThanMeantAreRefused)
         EXPECT_EQ(Scheduler::timeRefusal("Time", c.text).empty(), c.readable);
     }
     EXPECT_EQ(Scheduler::timeRefusal("Time", "25:99"),
-              "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour 0 to 23 and the "
-              "minutes 00 to 59, after the week days it applies on (mon, tue, wed, thu, fri, sat, sun; none for every "
-              "day).");
+              "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour (past 23 a "
+              "time of the next day) and the minutes 00 to 59, after the week days it applies on (mon, tue, wed, thu, "
+              "fri, sat, sun; none for every day).");
 }

@@ -537,12 +537,12 @@ namespace {
 
 // The all-settings page's language item as the passes treat it: every pass notes the language
 // index before it acts on the item and runs the language statement after; only the page-state
-// pass hands the item's value on to the index.
+// pass hands the item's value on to the index. The item keeps a name it does not list.
 class LanguagePage : public PageSegment {
 public:
     void build(SettingsTree& t, WalkFrame& f) override
     {
-        t.addItem(new EnumItem(t.model(), t.itemData(), PARAM_Language, TYPE_ENUM, t.languageOptions().data(), false,
+        t.addItem(new EnumItem(t.model(), t.itemData(), PARAM_Language, TYPE_ENUM, t.languageOptions().data(), true,
                                static_cast<int32_t>(t.languageOptions().size()),
                                static_cast<int32_t>(t.languageOptions().size()), 0, SettingsKey("GlobLang"),
                                LabelPair("Quello Tone Configuration"), LabelPair("Language"), ItemLabels("Language|%s"),
@@ -1134,4 +1134,48 @@ TEST(SettingsTreeLanguage, AFilesLanguageThatCannotBeUsedStaysTheChoice)
     tree.refreshEnabled();
     EXPECT_STREQ(server.displayLabel(0), "Server|%s") << "the file is not read at every pass";
     EXPECT_EQ(tree.itemById(PARAM_Language)->settingsText(0), "Kapot");
+}
+
+// A settings file whose language is empty asks for no language file: the standard texts are in
+// force (also after a translation), nothing is reported and no translation warning opens.
+TEST(SettingsTreeLanguage, AnEmptyLanguageInAFileIsTheStandardTexts)
+{
+    TreeTestModel model;
+    TreeTestHost host;
+    host.languages.add("Francais.kpw", "Server=Serveur\r\n");
+    ScratchFolder folder;
+    host.folder = folder.path();
+    LanguagePage page;
+    TreePages pages;
+    pages.allSettings = &page;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    const SettingsItem& server = *tree.itemById(PARAM_RurezIP);
+    const struct {
+        const char* before; // the language in force before the load ("" for the standard texts)
+        const char* file;
+        const char* kept; // what the next save writes
+    } cases[] = {
+        {"", "[Quello Tone Configuration]\r\nLanguage=\r\n", ""},
+        {"Francais", "[Quello Tone Configuration]\r\nLanguage=\r\n", ""},
+        {"Francais", "[Quello Tone Configuration]\r\nLanguage=Standard (English)\r\n", "Standard (English)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " / " + c.file);
+        auto& language = *dynamic_cast<EnumItem*>(tree.itemById(PARAM_Language));
+        language.setValue(c.before[0] == '\0' ? 0 : 1);
+        tree.refreshPageStates();
+        ASSERT_STREQ(server.displayLabel(0), c.before[0] == '\0' ? "Server|%s" : "Serveur|%s");
+        model.messages.clear();
+        host.popups.clear();
+        folder.write("settings.ini", c.file);
+        ASSERT_TRUE(tree.loadSettingsFile(false, folder.file("settings.ini"), ID_SAVE_TOTALINI, false, -1));
+        tree.refreshPageStates();
+        EXPECT_STREQ(server.displayLabel(0), "Server|%s");
+        EXPECT_TRUE(model.messages.empty()) << model.messages[0];
+        EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA), 0u);
+        EXPECT_EQ(language.settingsText(0), c.kept);
+        tree.refreshPageStates();
+        EXPECT_STREQ(server.displayLabel(0), "Server|%s") << "a later pass keeps the standard texts";
+    }
 }
