@@ -40,6 +40,8 @@ public:
     bool takesKeyInput() const { return takesInput(); }
     // Enters fine mode while a press runs: hides the cursor, shows the pressed look.
     bool enterFineMode(HostWindow* window);
+    // The handler of the fine-mode messages; the slider subscribes it to its own right press too.
+    Delegate* fineModeDelegate() { return &fineDelegate_; }
 
     // --- Widget ---
     void setEnabled(bool enabled) override;

@@ -181,6 +181,20 @@ TEST_F(SliderTest, FineModeHidesTheCursorOnlyWhileAPressRuns)
     EXPECT_FALSE(track.hasState(8));
 }
 
+TEST_F(SliderTest, RightPressOnTheSliderEntersTheTracksFineModeDuringAPress)
+{
+    auto item = integer(0, 100, 50);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    EXPECT_FALSE(slider.dispatchMessage(EVENT_RIGHT_PRESS, &window_)) << "no press: nothing to refine";
+    press(track, trackPoint(track, 0.25f));
+    EXPECT_TRUE(slider.dispatchMessage(EVENT_RIGHT_PRESS, &window_));
+    EXPECT_TRUE(InputState::process().cursorHiddenForDrag);
+    EXPECT_TRUE(track.hasState(8));
+    release(track);
+}
+
 TEST_F(SliderTest, KeysAndWheelStepTheValueOnlyOverAnEnabledEditableTrack)
 {
     // 0 .. 100 with one decimal: 1000 units, steps 10, 10 and 100 units.
@@ -348,8 +362,19 @@ TEST_F(SliderTest, ContextMenuTextsAreTheValuesTheResetsWouldRestore)
     auto item = integer(0, 100, 30);
     IntSlider slider(context(), item.get(), true, nullptr);
     item->setValue(70);
-    EXPECT_EQ(slider.storedValueText(1), "30 units");
-    EXPECT_EQ(slider.storedValueText(2), "30 units");
+    struct Case {
+        const char* name;
+        std::function<std::string()> text;
+    };
+    const Case cases[] = {
+        {"factory default", slider.factoryDefaultText()},
+        {"last loaded", slider.lastLoadedText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.text) << "the slider keeps the text of the value the reset restores";
+        EXPECT_EQ(c.text(), "30 units");
+    }
     EXPECT_TRUE(slider.resetToFactory());
     EXPECT_EQ(item->current(), 30);
 }
