@@ -47,7 +47,7 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
                              bool showLabel, SettingsItem* secondItem)
     : context_(context), item_(item), text_(dynamic_cast<ItemTextInterface*>(item)),
       value_(dynamic_cast<ItemValueScale*>(item)),
-      legend_(context.screen != nullptr ? context.screen->lastLoadedLegend() : nullptr), track_(value_, this),
+      legend_(context.screen != nullptr ? context.screen->lastLoadedLegend() : nullptr), track_(context, 0, value_, this),
       stepDownDelegate_(&track_, &SliderTrack::stepDown), stepUpDelegate_(&track_, &SliderTrack::stepUp),
       stepDown_(context, 13, 0xF068, nullptr, std::string(), &stepDownDelegate_, false, 1),
       stepUp_(context, 13, 0x2B, nullptr, std::string(), &stepUpDelegate_, false, 1), sliderView_(0),
