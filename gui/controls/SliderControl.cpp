@@ -47,7 +47,7 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
                              bool showLabel, SettingsItem* secondItem)
     : context_(context), item_(item), text_(dynamic_cast<ItemTextInterface*>(item)),
       value_(dynamic_cast<ItemValueScale*>(item)),
-      legend_(context.screen != nullptr ? context.screen->lastLoadedLegend() : nullptr), track_(value_, this),
+      legend_(context.screen != nullptr ? context.screen->lastLoadedLegend() : nullptr), track_(context, 0, value_, this),
       stepDownDelegate_(&track_, &SliderTrack::stepDown), stepUpDelegate_(&track_, &SliderTrack::stepUp),
       stepDown_(context, 13, 0xF068, nullptr, std::string(), &stepDownDelegate_, false, 1),
       stepUp_(context, 13, 0x2B, nullptr, std::string(), &stepUpDelegate_, false, 1), sliderView_(0),
@@ -62,7 +62,6 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     resetLoadedDelegate_.bind(this, &SliderControl::resetToLastLoaded);
     markerPressDelegate_.bind(this, &SliderControl::onMarkerPress);
     markerHoverDelegate_.bind(this, &SliderControl::onMarkerHover);
-    fineDelegate_.bind(&track_, &SliderTrack::enterFineMode);
     typeDelegate_.bind(this, &SliderControl::beginTyping);
     confirmDelegate_.bind(this, &SliderControl::confirmTyping);
     cancelDelegate_.bind(this, &SliderControl::cancelTyping);
@@ -90,12 +89,15 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     // A slider that takes no input (drawn dimmed or disabled) offers none of the entries that set
     // its value.
     const auto takesInput = [this] { return track_.takesKeyInput(); };
-    if (hasFactory_)
-        textPanel_.attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, takesInput,
-                                 [this] { return storedValueText(1); }, level);
+    if (hasFactory_) {
+        factoryDefaultText_ = [this] { return storedValueText(1); };
+        textPanel_.attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, takesInput, factoryDefaultText_,
+                                 level);
+    }
     if (hasLastLoaded_) {
-        textPanel_.attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, takesInput,
-                                 [this] { return storedValueText(2); }, level);
+        lastLoadedText_ = [this] { return storedValueText(2); };
+        textPanel_.attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, takesInput, lastLoadedText_,
+                                 level);
         marker_ = std::make_unique<IconWidget>(*context.regions, 13, 0xF0D8);
         marker_->setStyle(context.style(kMarkerStyle));
         setMarkerAlpha(kMarkerRestAlpha);
@@ -138,7 +140,7 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
 
     binding_ = std::make_unique<KindItemBinding>(kinds, item, this, secondItem);
     textPanel_.attachTooltip(menu, kTypeAValue, &typeDelegate_, takesInput, nullptr, 0);
-    subscribeMessage(EVENT_RIGHT_PRESS, &fineDelegate_);
+    subscribeMessage(EVENT_RIGHT_PRESS, track_.fineModeDelegate());
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, &textPanel_);
     binding_->refresh();

@@ -11,6 +11,7 @@
 #include "gui/toolkit/SwitchPanel.h"
 #include "gui/toolkit/TextLabel.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,9 +54,10 @@ public:
     bool markerHovered() const { return markerHovered_; }
     SettingsItem* item() const { return item_; }
 
-    // The value text of a stored value kind (1 factory default, 2 last loaded), as the context
-    // menu shows it beside a reset entry.
-    std::string storedValueText(int32_t kind) const;
+    // The value texts of the stored factory default and last loaded value, as the context menu
+    // shows them beside the reset entries.
+    const std::function<std::string()>& factoryDefaultText() const { return factoryDefaultText_; }
+    const std::function<std::string()>& lastLoadedText() const { return lastLoadedText_; }
 
     // "Type a value": shows the edit view and begins editing (closing another slider's).
     bool beginTyping(HostWindow* window);
@@ -84,6 +86,8 @@ public:
     void arrangeChildren() override;
 
 private:
+    // The value text of a stored value kind (1 factory default, 2 last loaded).
+    std::string storedValueText(int32_t kind) const;
     void fixTextPanelWidth();
     void updateLegend();
     void setMarkerAlpha(uint8_t alpha);
@@ -106,11 +110,12 @@ private:
     DelegateButton stepDown_;
     DelegateButton stepUp_;
     BoxContainer sliderView_;
+    std::function<std::string()> factoryDefaultText_;
+    std::function<std::string()> lastLoadedText_;
     MemberDelegate<SliderControl> resetFactoryDelegate_;
     MemberDelegate<SliderControl> resetLoadedDelegate_;
     MemberDelegate<SliderControl> markerPressDelegate_;
     MemberDelegate<SliderControl> markerHoverDelegate_;
-    MemberDelegate<SliderTrack> fineDelegate_;
     bool hasLastLoaded_;
     bool hasFactory_;
     bool markerHovered_ = false;

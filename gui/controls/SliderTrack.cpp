@@ -19,8 +19,9 @@ bool cursorHidden()
 
 } // namespace
 
-SliderTrack::SliderTrack(ItemValueScale* value, SliderControl* owner)
-    : Scroller(this, 0), value_(value), owner_(owner)
+SliderTrack::SliderTrack(const GuiContext& context, int axis, ItemValueScale* value, SliderControl* owner)
+    : DisplayWidget(context, &fillBar_), scroller_(this, axis), owner_(owner),
+      fillBar_(value != nullptr ? value->part() : nullptr), value_(value)
 {
     fineDelegate_.bind(this, &SliderTrack::enterFineMode);
     leftDelegate_.bind(this, &SliderTrack::onLeft);
@@ -59,109 +60,20 @@ bool SliderTrack::takesInput() const
     return enabled_ && item != nullptr && item->isEditableInSlot(0) && item->effectiveEnabled();
 }
 
-int32_t SliderTrack::pointerMode()
-{
-    if (cursorHidden())
-        return ItemValueScale::kFine;
-    return InputState::process().shiftHeld ? ItemValueScale::kCoarse : ItemValueScale::kNormal;
-}
-
-// --- Scroller ---
-
-bool SliderTrack::acceptsEvent(HostWindow* window)
-{
-    if (takesInput() && (isHoveredIn(window) || holdsCapture(window))) {
-        s_active = this;
-        tryCapturePointer(window);
-        return true;
-    }
-    if (s_active == this)
-        s_active = nullptr;
-    return false;
-}
-
-bool SliderTrack::updateHover(HostWindow* window)
-{
-    const bool hovered = Scroller::updateHover(window);
-    if (owner_ != nullptr)
-        owner_->onTrackHover(hovered);
-    return hovered;
-}
-
-void SliderTrack::updateHandle()
-{
-    const int32_t margin = region_ != nullptr && region_->layoutParamSet() ? region_->layoutParam() : 0;
-    const int32_t end = contentOrigin_.x + barWidth_;
-    handleRect = Rect {std::max(outerRect_.left, end - margin), std::min(outerRect_.right, end + margin),
-                       outerRect_.top, outerRect_.bottom};
-    if (handleRect.right <= handleRect.left)
-        handleRect = Rect {};
-}
-
-void SliderTrack::applyDrag()
-{
-    int32_t mode = ItemValueScale::kNormal;
-    if (cursorHidden()) {
-        stopAtEnd();
-        mode = ItemValueScale::kFine;
-    } else if (InputState::process().shiftHeld) {
-        mode = ItemValueScale::kCoarse;
-    }
-    if (takesInput())
-        value_->setPosition(Scroller::position + pendingFraction, mode);
-    // With the cursor hidden the pointer is put back where the drag began after every move:
-    // the next move counts from there.
-    const Point anchor = InputState::process().dragAnchor;
-    if (cursorHidden() && anchor != kNoPoint)
-        pressPoint = anchor;
-}
-
-void SliderTrack::setDragging(bool dragging)
-{
-    setState(8, 0, dragging);
-}
-
-void SliderTrack::thumbPressed()
-{
-    if (InputState::process().ctrlHeld)
-        enterFineMode(hostWindow());
-}
-
-void SliderTrack::trackPressed()
-{
-    if (!InputState::process().ctrlHeld) {
-        if (takesInput())
-            value_->setPosition(pendingFraction, pointerMode());
-    } else if (pressPoint != kNoPoint) {
-        enterFineMode(hostWindow());
-    }
-}
-
-void SliderTrack::applyWheel()
-{
-    if (takesInput())
-        value_->step(pendingFraction, pointerMode());
-}
-
-bool SliderTrack::acceptsWheel(HostWindow* window)
-{
-    return s_active == this && window != nullptr && window->input().cursorOwner() == this && takesInput();
-}
-
 bool SliderTrack::enterFineMode(HostWindow* window)
 {
-    if (pressPoint == kNoPoint)
+    if (scroller_.pressPoint == kNoPoint)
         return false;
     HostWindow* w = window != nullptr ? window : hostWindow();
     if (w != nullptr)
         w->input().setCursorHidden(true);
-    setDragging(true);
+    scroller_.setDragging(true);
     return true;
 }
 
 bool SliderTrack::onKey(int kind, HostWindow* window)
 {
-    if (!acceptsEvent(window))
+    if (!scroller_.acceptsEvent(window))
         return false;
     return stepByKey(kind);
 }
@@ -183,7 +95,7 @@ bool SliderTrack::stepByKey(int kind)
         mode = ItemValueScale::kCoarse;
         break;
     }
-    pendingFraction = amount;
+    scroller_.pendingFraction = amount;
     value_->step(amount, mode);
     return true;
 }
@@ -192,7 +104,7 @@ bool SliderTrack::stepUp()
 {
     if (!takesInput())
         return true;
-    pendingFraction = 1.0f;
+    scroller_.pendingFraction = 1.0f;
     value_->step(1.0f, ItemValueScale::kFine);
     return true;
 }
@@ -201,7 +113,7 @@ bool SliderTrack::stepDown()
 {
     if (!takesInput())
         return true;
-    pendingFraction = -1.0f;
+    scroller_.pendingFraction = -1.0f;
     value_->step(-1.0f, ItemValueScale::kFine);
     return true;
 }
@@ -216,14 +128,14 @@ void SliderTrack::setEnabled(bool enabled)
 
 void SliderTrack::update()
 {
-    const float old = Scroller::position;
-    setFraction(value_->normalizedValue(5));
-    const float now = Scroller::position;
-    pendingFraction = now - old;
+    const float old = scroller_.position;
+    scroller_.setFraction(value_->normalizedValue(5));
+    const float now = scroller_.position;
+    scroller_.pendingFraction = now - old;
     if (cursorHidden())
-        accumulatedDrag = 0;
+        scroller_.accumulatedDrag = 0;
     else
-        accumulatedDrag -= trackPixels(now - old);
+        scroller_.accumulatedDrag -= scroller_.trackPixels(now - old);
 }
 
 void SliderTrack::childrenChanged()
@@ -235,15 +147,17 @@ void SliderTrack::childrenChanged()
 
 void SliderTrack::regionWidthChanged()
 {
-    updateHandle();
+    scroller_.updateHandle();
     if (pointerOver_)
         requestUpdate();
 }
 
 void SliderTrack::commitGeometry(bool notifyParent)
 {
+    // Not the display base's leaf rule: the track's cover follows the widget base like any
+    // other control's.
     Widget::commitGeometry(notifyParent);
-    updateHandle();
+    scroller_.updateHandle();
 }
 
 void SliderTrack::updateHoverState()
@@ -255,18 +169,21 @@ void SliderTrack::updateHoverState()
 void SliderTrack::layoutChildren(bool force)
 {
     (void)force;
-    barWidth_ = minimumLength() + updateExtent();
-    barHeight_ = contentSize_.height;
+    fillBar_.resize(Size {scroller_.minimumLength() + scroller_.updateExtent(), contentSize_.height});
     invalidateRect(outerRect_, 3);
-    updateHandle();
+    scroller_.updateHandle();
 }
 
 void SliderTrack::draw(ImageSurface& surface)
 {
-    if (barWidth_ <= 0 || barHeight_ <= 0 || (borderColour_ >> 24) == 0)
-        return;
+    // The track's style keeps the bar's colour in its content record (the border colour of the
+    // widget), not in the text record the display base draws with; the alpha byte of the widget
+    // replaces its alpha as the display base does.
+    uint32_t colour = borderColour_;
+    if (alphaOverride() != 255)
+        colour = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alphaOverride()) << 24);
     const Rect old = surface.clipTo(childClipRect_);
     if (!surface.clip().empty())
-        surface.fillRectangle(contentOrigin_.x, contentOrigin_.y, barWidth_, barHeight_, borderColour_);
+        fillBar_.drawAt(surface, contentOrigin_, colour);
     surface.setClip(old);
 }

@@ -5,6 +5,7 @@
 #include "ControlFixture.h"
 
 #include "gui/controls/SliderControl.h"
+#include "gui/host/ImageSurface.h"
 #include "params/FloatItem.h"
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
@@ -57,11 +58,11 @@ protected:
     {
         pointAt(track, p);
         InputState::process().leftPressPoint = p;
-        track.onPress(&window_);
+        track.scroller().onPress(&window_);
     }
     void release(SliderTrack& track)
     {
-        track.onRelease(&window_);
+        track.scroller().onRelease(&window_);
         InputState::process().leftPressPoint = kNoPoint;
         endEvent();
     }
@@ -69,7 +70,7 @@ protected:
     void dragTo(SliderTrack& track, Point p)
     {
         InputState::process().pointerPosition = p;
-        track.onDragMove(&window_);
+        track.scroller().onDragMove(&window_);
     }
 };
 
@@ -117,6 +118,39 @@ TEST_F(SliderTest, BarShowsTheValuesShareOfTheRangeForEveryKind)
             << c.what;
         EXPECT_FALSE(slider->valueText().text().empty()) << c.what;
         unplace(*slider);
+    }
+}
+
+TEST_F(SliderTest, TrackIsADisplayOfItsFillBarDrawnFromTheLeftInTheContentColour)
+{
+    auto item = integer(0, 100, 25);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    const DisplayWidget& display = track;
+    ASSERT_EQ(display.renderer(), &track.fillBar());
+    const int32_t fill = static_cast<int32_t>(std::floor(0.25 * innerWidth(track)));
+    EXPECT_EQ(track.fillBar().width(), fill);
+    EXPECT_EQ(track.fillBar().height(), track.contentSize().height);
+    ASSERT_GT(fill, 2);
+    ASSERT_NE(track.borderColour() >> 24, 0u) << "the theme draws the bar";
+
+    // The widget's alpha byte, when below 255, replaces the bar colour's own.
+    const struct {
+        uint8_t alpha;
+        bool painted;
+    } cases[] = {{255, true}, {0, false}};
+    const Rect box = track.outerRect();
+    const Point origin {box.left + track.regionInsets().left, box.top + track.regionInsets().top};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alpha));
+        track.setAlphaOverride(c.alpha);
+        ImageSurface surface;
+        ASSERT_TRUE(surface.resize(Size {box.right + 10, box.bottom + 10}));
+        track.draw(surface);
+        const auto at = [&](int32_t x) { return surface.pixels()[origin.y * surface.width() + x]; };
+        EXPECT_EQ(at(origin.x + fill / 2) != 0u, c.painted) << "inside the filled part";
+        EXPECT_EQ(at(origin.x + fill + 1), 0u) << "beyond the value position";
     }
 }
 
@@ -181,6 +215,20 @@ TEST_F(SliderTest, FineModeHidesTheCursorOnlyWhileAPressRuns)
     EXPECT_FALSE(track.hasState(8));
 }
 
+TEST_F(SliderTest, RightPressOnTheSliderEntersTheTracksFineModeDuringAPress)
+{
+    auto item = integer(0, 100, 50);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    EXPECT_FALSE(slider.dispatchMessage(EVENT_RIGHT_PRESS, &window_)) << "no press: nothing to refine";
+    press(track, trackPoint(track, 0.25f));
+    EXPECT_TRUE(slider.dispatchMessage(EVENT_RIGHT_PRESS, &window_));
+    EXPECT_TRUE(InputState::process().cursorHiddenForDrag);
+    EXPECT_TRUE(track.hasState(8));
+    release(track);
+}
+
 TEST_F(SliderTest, KeysAndWheelStepTheValueOnlyOverAnEnabledEditableTrack)
 {
     // 0 .. 100 with one decimal: 1000 units, steps 10, 10 and 100 units.
@@ -213,17 +261,17 @@ TEST_F(SliderTest, KeysAndWheelStepTheValueOnlyOverAnEnabledEditableTrack)
     item->setValue(50.0f);
     slider.update();
     pointAt(track, trackPoint(track, 0.5f));
-    ASSERT_TRUE(track.acceptsEvent(&window_)) << "the track the pointer is over takes the wheel";
+    ASSERT_TRUE(track.scroller().acceptsEvent(&window_)) << "the track the pointer is over takes the wheel";
     ScrollState::process().amount[1] = 1.0f;
-    EXPECT_TRUE(track.onWheel(&window_));
+    EXPECT_TRUE(track.scroller().onWheel(&window_));
     EXPECT_NEAR(item->current(), 51.0f, 1e-4f);
     item->setValue(100.0f);
     slider.update();
     ScrollState::process().reset();
     ScrollState::process().amount[1] = 1.0f;
-    track.onWheel(&window_);
+    track.scroller().onWheel(&window_);
     EXPECT_NEAR(item->current(), 100.0f, 1e-4f);
-    EXPECT_EQ(track.pendingFraction, 0.0f) << "nothing left pending at the end";
+    EXPECT_EQ(track.scroller().pendingFraction, 0.0f) << "nothing left pending at the end";
 
     // Neither keys nor the wheel reach a disabled or a locked item.
     for (int way = 0; way < 2; ++way) {
@@ -237,7 +285,7 @@ TEST_F(SliderTest, KeysAndWheelStepTheValueOnlyOverAnEnabledEditableTrack)
         EXPECT_FALSE(track.dispatchMessage(EVENT_ARROW_UP, &window_));
         ScrollState::process().reset();
         ScrollState::process().amount[1] = 1.0f;
-        EXPECT_FALSE(track.onWheel(&window_));
+        EXPECT_FALSE(track.scroller().onWheel(&window_));
         endEvent();
         EXPECT_NEAR(item->current(), 50.0f, 1e-4f) << (way == 0 ? "disabled" : "locked");
         slider.setEnabled(true);
@@ -348,8 +396,19 @@ TEST_F(SliderTest, ContextMenuTextsAreTheValuesTheResetsWouldRestore)
     auto item = integer(0, 100, 30);
     IntSlider slider(context(), item.get(), true, nullptr);
     item->setValue(70);
-    EXPECT_EQ(slider.storedValueText(1), "30 units");
-    EXPECT_EQ(slider.storedValueText(2), "30 units");
+    struct Case {
+        const char* name;
+        std::function<std::string()> text;
+    };
+    const Case cases[] = {
+        {"factory default", slider.factoryDefaultText()},
+        {"last loaded", slider.lastLoadedText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.text) << "the slider keeps the text of the value the reset restores";
+        EXPECT_EQ(c.text(), "30 units");
+    }
     EXPECT_TRUE(slider.resetToFactory());
     EXPECT_EQ(item->current(), 30);
 }
