@@ -219,10 +219,9 @@ TEST(JackRoad, TheOutputsCarryTheRegeneratedToneAtTheVolumeAndTheToneSwitchesThe
     std::this_thread::sleep_for(std::chrono::milliseconds(kServerAwayMs));
     ASSERT_TRUE(run.alive()) << "the program ended when the JACK server stopped\n" << said(run);
     jack.start();
-    const auto againUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
-    while (!(opened = client.open("rureztest")) && jack.running() && Clock::now() < againUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(opened) << "the JACK server did not start again: " << client.error();
+    // A server that comes back on a loaded machine may take a while to answer.
+    ASSERT_TRUE(client.openWhen("rureztest", [&] { return jack.running(); }, std::chrono::seconds(60)))
+        << "the JACK server did not start again: " << client.error();
     connectClient(client, run, kRecoveryMs);
     if (HasFailure())
         return;
