@@ -25,7 +25,10 @@ DriftResampler::DriftResampler()
 
 void DriftResampler::rebuildKernel()
 {
-    halfTaps = std::clamp<int32_t>(control.kernelLength, 1, kMaxHalfTaps);
+    // A kernel needs two taps per side at the least. The setting itself is kept as the built
+    // length, so that a setting below the least (or above the most) does not rebuild, and reset
+    // the ring, on every set-up.
+    halfTaps = std::clamp<int32_t>(control.kernelLength, kMinHalfTaps, kMaxHalfTaps);
     // The kernel's argument is counted in input frames; a ratio above 1 (fewer output frames)
     // narrows the pass band so that nothing folds back. The small margin keeps the band edge clear
     // of the Nyquist frequency.
@@ -33,7 +36,7 @@ void DriftResampler::rebuildKernel()
     const int taps = 2 * halfTaps + 1;
     for (int t = 0; t < taps; ++t) {
         const double phase = 2.0 * kPi * t / (taps - 1);
-        table[t] = float(0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2.0 * phase));
+        table[t] = float(0.5 - 0.5 * std::cos(phase));
     }
     std::fill(table + taps, table + kWindowEntries, 0.0f);
     for (int k = 0; k < kKernelEntries; ++k) {

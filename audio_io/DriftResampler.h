@@ -7,13 +7,14 @@
 // Converts a stream of stereo frames by a ratio close to 1, to follow the clock of another
 // device: frames are appended to a ring of 32768 frames and read back at a fractional read
 // position that advances by the ratio per output frame, each output frame being the weighted sum
-// of 2 x halfTaps + 1 ring frames around the read position (a windowed sinc, looked up in a table
-// with linear interpolation). One resampler belongs to one reader of one device and is used on one
+// of 2 x halfTaps + 1 ring frames around the read position (a Hann-windowed sinc, looked up in a
+// table with linear interpolation). One resampler belongs to one reader of one device and is used on one
 // thread at a time. It is large (about 2.4 MB): create it with new_aligned, off the steady path.
 class DriftResampler {
 public:
     static constexpr int kRingFrames = 32768;
     static constexpr int kRingMask = kRingFrames - 1;
+    static constexpr int kMinHalfTaps = 2;
     static constexpr int kMaxHalfTaps = 511;
     // The most frames one append hands over (a delivered block), and the largest distance a
     // reader can lag behind the writer: one such block and the taps of its first frame.
@@ -44,7 +45,7 @@ public:
     float ratio = 1.0f;
     // Change of the kernel argument from one tap to the next.
     float kernelStep = 0.0f;
-    // The kernel has 2 x halfTaps + 1 taps; at most 511.
+    // The kernel has 2 x halfTaps + 1 taps; 2 .. 511 once built.
     int32_t halfTaps = 0;
     // Window and kernel.
     float table[kTableEntries];

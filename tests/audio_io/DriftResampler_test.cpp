@@ -98,6 +98,55 @@ TEST(DriftResampler, TheRatioFollowsItsTargetGraduallyAndTheFillBendsIt)
     }
 }
 
+// The kernel's half-length follows the setting within 2 .. 511 taps per side; a setting outside
+// that range is built once, not again at every set-up (a rebuild starts the ring afresh).
+TEST(DriftResampler, TheKernelLengthStaysWithinItsBounds)
+{
+    const struct {
+        int32_t setting, halfTaps;
+    } cases[] = {{-5, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 3}, {16, 16}, {510, 510}, {511, 511}, {512, 511}, {100000, 511}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ResamplerPtr r = makeResampler();
+        r->control.kernelLength = c.setting;
+        r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
+        EXPECT_EQ(r->halfTaps, c.halfTaps);
+        r->writeIndex = 100;
+        r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
+        EXPECT_EQ(r->writeIndex, 100) << "rebuilt again with an unchanged setting";
+    }
+}
+
+// The window is a Hann window over the 2 x halfTaps + 1 taps, 0 at both ends and 1 in the middle;
+// the entries after the last tap are 0.
+TEST(DriftResampler, TheKernelWindowIsAHannWindowOverItsTaps)
+{
+    const struct {
+        int32_t halfTaps;
+        std::vector<float> window;
+    } cases[] = {
+        {2, {0.0f, 0.5f, 1.0f, 0.5f, 0.0f, 0.0f}},
+        {3, {0.0f, 0.25f, 0.75f, 1.0f, 0.75f, 0.25f, 0.0f, 0.0f}},
+        {4, {0.0f, 0.1464466f, 0.5f, 0.8535534f, 1.0f, 0.8535534f, 0.5f, 0.1464466f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.halfTaps);
+        ResamplerPtr r = makeResampler();
+        r->control.kernelLength = c.halfTaps;
+        r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
+        for (std::size_t t = 0; t < c.window.size(); ++t)
+            EXPECT_NEAR(r->table[t], c.window[t], 1e-6f) << "tap " << t;
+    }
+    ResamplerPtr r = makeResampler();
+    r->control.kernelLength = 511;
+    r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
+    EXPECT_NEAR(r->table[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(r->table[511], 1.0f, 1e-6f);
+    EXPECT_NEAR(r->table[1022], 0.0f, 1e-6f);
+    EXPECT_NEAR(r->table[255], 0.5f - 0.5f * float(std::cos(3.14159265358979 * 255.0 / 511.0)), 1e-6f);
+    EXPECT_EQ(r->table[1023], 0.0f);
+}
+
 TEST(DriftResampler, FramesToTakeCountTheBacklog)
 {
     ResamplerPtr r = makeResampler();
