@@ -18,7 +18,7 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ModeFlags.h"
 #include "engine/instance/ProcessingState.h"
-#include "engine/instance/ResamplerControl.h"
+#include "audio_io/ResamplerControl.h"
 #include "params/DualMeterItem.h"
 #include "settings/PageLiveValues.h"
 
@@ -651,7 +651,7 @@ ResamplerControl* syncRecord(InstanceProcessor* p, int slot)
     if (p == nullptr)
         return nullptr;
     if (slot == 0)
-        return &p->resamplerControl();
+        return p->resamplerControl();
     return slot == 1 ? &p->input2ResamplerControl() : nullptr;
 }
 

@@ -5,7 +5,7 @@
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
-#include "engine/instance/ResamplerControl.h"
+#include "audio_io/ResamplerControl.h"
 #include "settings/PageLiveValues.h"
 #include "settings/TreeQueries.h"
 
@@ -201,7 +201,8 @@ void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor
     commitDisplay(values.display, processor.displayCapture());
     commitProcessor(values, processor, followedRate);
     commitIo(values.io, processor.ioHub());
-    commitSync(values.resampler[0], processor.resamplerControl());
+    if (ResamplerControl* control = processor.resamplerControl())
+        commitSync(values.resampler[0], *control);
     commitSync(values.resampler[1], processor.input2ResamplerControl());
     commitTilt(values.tilt, processor.tiltFilter(0));
     commitSetupB(values, processor.setupB());

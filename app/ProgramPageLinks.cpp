@@ -11,7 +11,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
-#include "engine/instance/ResamplerControl.h"
+#include "audio_io/ResamplerControl.h"
 #include "platform/OsProcess.h"
 #include "settings/ResampleItem.h"
 
@@ -80,8 +80,11 @@ void ProgramPageLinks::detach()
 
 void ProgramPageLinks::publishResamplerReadings(InstanceProcessor& processor)
 {
-    const ResamplerControl* records[2] = {&processor.resamplerControl(), &processor.input2ResamplerControl()};
+    const ResamplerControl* records[2] = {processor.resamplerControl(), &processor.input2ResamplerControl()};
     for (int i = 0; i < 2; ++i) {
+        // Without its resampler the first input has no record to show.
+        if (records[i] == nullptr)
+            continue;
         const ResamplerControl& c = *records[i];
         const bool active = c.active.load(std::memory_order_relaxed) != 0;
         Reading& r = readings_[i];

@@ -3,9 +3,10 @@
 #include <cstdint>
 
 // The drift-correction control block of one I/O: eight settings values (mode first), four values
-// that the resampler reports back and the active flag. The processing side holds one each for
-// Input, Input 2 and the Normal output; every I/O slot of the engine and every drift resampler
-// carries a copy, which the engine's service step exchanges with the processing side.
+// that the resampler reports back and the active flag. Every I/O slot of the engine carries one,
+// which the engine's service step exchanges with the processing side's records of Input, Input 2
+// and the Normal output; each drift resampler heads with a record of the same fields
+// (ResamplerControl).
 struct DriftControlBlock {
     // Correction modes.
     static constexpr int32_t kModeAutomatic = 0;

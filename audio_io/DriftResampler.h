@@ -1,53 +1,79 @@
 #pragma once
 
-#include "audio_io/DriftControlBlock.h"
+#include "audio_io/ResamplerControl.h"
+#include "audio_io/ResamplerRing.h"
 
 #include <cstdint>
 
 // Converts a stream of stereo frames by a ratio close to 1, to follow the clock of another
 // device: frames are appended to a ring of 32768 frames and read back at a fractional read
 // position that advances by the ratio per output frame, each output frame being the weighted sum
-// of 2 x halfTaps + 1 ring frames around the read position (a windowed sinc, looked up in a table
-// with linear interpolation). One resampler belongs to one reader of one device and is used on one
-// thread at a time. It is large (about 2.4 MB): create it with new_aligned, off the steady path.
+// of 2 x halfLength + 1 ring frames around the read position (a Hann-windowed sinc, looked up in a
+// table with linear interpolation). One resampler belongs to one reader of one device and is used
+// on one thread at a time. It is large (about 2.4 MB): create it with new_aligned, off the steady path.
 class DriftResampler {
 public:
-    static constexpr int kRingFrames = 32768;
+    static constexpr int kRingFrames = ResamplerRing::kFrames;
     static constexpr int kRingMask = kRingFrames - 1;
+    static constexpr int kMinHalfTaps = 2;
     static constexpr int kMaxHalfTaps = 511;
+    // The least read step (input frames per output frame).
+    static constexpr float kMinStep = 0.001f;
     // The most frames one append hands over (a delivered block), and the largest distance a
     // reader can lag behind the writer: one such block and the taps of its first frame.
     static constexpr int kMaxAppendFrames = 25088;
     static constexpr int kLargestBacklog = kMaxAppendFrames + 2 * kMaxHalfTaps + 2;
-    // Table layout: the window first (one entry per tap), the kernel from kKernelStart on,
-    // kEntriesPerUnit entries per unit of its argument, argument 0 at kKernelStart + kKernelCentre.
+    // Kernel tables as the ring reads them: the window first (one entry per tap), the sinc table
+    // from kKernelStart on, kEntriesPerUnit entries per unit of its argument, argument 0 at
+    // kKernelStart + kKernelCentre.
     static constexpr int kWindowEntries = 1024;
     static constexpr int kKernelStart = kWindowEntries;
     static constexpr int kKernelEntries = 528384;
     static constexpr int kKernelCentre = 264192;
     static constexpr int kEntriesPerUnit = 256;
     static constexpr int kTableEntries = kWindowEntries + kKernelEntries;
+    static constexpr int kHistoryEntries = 1024;
 
     // The initial state: control block at its defaults, ring clear, positions 0, no kernel yet
-    // (window 0.0, kernel -1.0 over its first half and 0.0 after), rebuild pending.
+    // (window 0.0, sinc table -1.0 over its first half and 0.0 after), rebuild pending.
     DriftResampler();
 
-    // The control block: settings copied in by the engine, reports read back.
-    DriftControlBlock control;
-    // Ring of stereo frames (left, right).
-    float ring[kRingFrames][2];
-    // Where the next appended frame goes, 0 .. 32767.
-    int32_t writeIndex = 0;
-    // Fractional ring position of the next output frame, 0 .. below 32768.
-    double readPosition = 0.0;
-    // Input frames per output frame, 0.5 .. 2.
-    float ratio = 1.0f;
-    // Change of the kernel argument from one tap to the next.
-    float kernelStep = 0.0f;
-    // The kernel has 2 x halfTaps + 1 taps; at most 511.
-    int32_t halfTaps = 0;
-    // Window and kernel.
-    float table[kTableEntries];
+    DriftResampler(const DriftResampler&) = delete;
+    DriftResampler& operator=(const DriftResampler&) = delete;
+
+    // Settings copied in by the engine or the settings passes, read-outs written back.
+    ResamplerControl control;
+    // The kernel's window, one entry per tap (2 x halfLength + 1 of them), and right after it the
+    // sinc function at steps of 1/kEntriesPerUnit sample, argument 0 at entry kKernelCentre; the
+    // ring reads both through its kernelTables.
+    alignas(64) float window[kWindowEntries];
+    float sincTable[kKernelEntries];
+    // The input frames and the read state.
+    ResamplerRing ring{window};
+    // Statistics of the ratio update: the time of the previous update (whole seconds), the
+    // settling figures, the smallest deviation seen, the fill offset last seen, the history state
+    // and its entries (ratio samples, two sorted copies used alternately, fills, corrections).
+    int64_t lastUpdateTime = 0;
+    float settleLevel = 0.0f;
+    int32_t settleCount = 0;
+    float bestDeviation = 2.0f;
+    float lastFillOffset = 0.0f;
+    uint8_t historyFull = 0;
+    uint8_t firstPass = 1;
+    int32_t historyIndex = 0;
+    float ratioHistory[kHistoryEntries] = {};
+    float sortedHistory[2][kHistoryEntries] = {};
+    float fillHistory[kHistoryEntries];
+    float correctionHistory[kHistoryEntries];
+    int32_t currentSorted = 0;
+    // The kernel length setting of the last table rebuild.
+    int32_t lastKernelLength = 0;
+    // The tables are rebuilt at the next ratio update.
+    uint8_t rebuildKernel = 1;
+    // The ratio update takes the plain mean of the ratio history.
+    uint8_t useMean = 0;
+    // The block length given with the last ratio update.
+    float lastRate = 0.0f;
 
     // Takes this set-up's figures: the block length of the device (frames), the fill measure
     // (0.5 = on target; not a number counts as on target), the fill base and the ratio (input
@@ -78,21 +104,16 @@ public:
     // reads frames that were not written.
     int produce(float* out, int n);
 
-    // Whether the next setRatio rebuilds the kernel.
-    bool rebuildPending() const { return rebuildPending_; }
-    // The block length given with the last setRatio.
-    float blockLength() const { return blockLength_; }
-
 private:
     // Appended frames beyond what the taps of the next output frame need, wrapped into half a ring
     // either side (negative: the ring is short of frames).
     double backlogBeyondTaps() const;
-    void rebuildKernel();
+    // The read step, never below the least a ratio update gives (before the first update the ring
+    // holds 0).
+    float readStep() const;
+    void buildKernel(float ratioValue);
     void produceFrame(float& left, float& right);
 
-    bool rebuildPending_ = true;
-    int32_t builtKernelLength_ = 0;
-    float blockLength_ = 0.0f;
     float smoothedMeasure_ = 0.5f;
     float correction_ = 0.0f;
 };

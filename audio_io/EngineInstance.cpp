@@ -560,8 +560,8 @@ void EngineInstance::validateTargets()
             else if (setting == DriftControlBlock::kModeAutomatic)
                 mode = sameClock || reference.refNegative ? 0 : 1;
             if (before != nullptr) {
-                before->control.copySettingsFrom(slot.drift);
-                before->control.active = mode != 0;
+                before->control.takeSettings(slot.drift);
+                before->control.active.store(mode != 0 ? 1 : 0, std::memory_order_relaxed);
             }
 
             float fillA;
@@ -590,7 +590,7 @@ void EngineInstance::validateTargets()
             }
             device->setupReaderResampler(instanceNumber, s, i, mode, fillA, fillB, fillC, ratio);
             if (i == 0 && before != nullptr)
-                slot.drift.copyReportFrom(before->control);
+                before->control.giveReport(slot.drift);
         }
     }
 }

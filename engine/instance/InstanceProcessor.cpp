@@ -18,7 +18,7 @@
 #include "engine/instance/NetworkAdapterList.h"
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/RecordHelpers.h"
-#include "engine/instance/ResamplerControl.h"
+#include "audio_io/ResamplerControl.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/CrtRandom.h"
 #include "platform/OperatorLines.h"
@@ -94,7 +94,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
     driftResampler_.reset(new_aligned<DriftResampler>());
-    resamplerControl_ = std::make_unique<ResamplerControl>();
+    resamplerControl_ = driftResampler_ ? &driftResampler_->control : nullptr;
     crossThreadSettings_.store(CrossThreadSettings{});
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateFloatsOrNull(kFrameExchangeValues, true);
@@ -411,7 +411,7 @@ InstanceProcessor::~InstanceProcessor()
     frameExchange_.reset();
     setupB_.reset();
     input2ResamplerControl_.reset();
-    resamplerControl_.reset();
+    resamplerControl_ = nullptr;
     driftResampler_.reset();
     frameworkA_.reset();
     bodyA_.reset();

@@ -195,9 +195,10 @@ public:
     // does not resample; the sound-card engine corrects drift on its own side; null when its
     // storage could not be had) and the
     // synchronisation records of the first and second input: the settings commit writes their
-    // settings, the engine takes them and reports its ratio and active flag back into them.
+    // settings, the engine takes them and reports its ratio and active flag back into them. The
+    // first input's record is the resampler's own control block, so it is null with it.
     DriftResampler* driftResampler() { return driftResampler_.get(); }
-    ResamplerControl& resamplerControl() { return *resamplerControl_; }
+    ResamplerControl* resamplerControl() { return resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
     // framework B (channel c: value c in, 32 + c second value, 16 + c out); null when its
@@ -575,7 +576,7 @@ private:
     ProcessorSettings blockSettings_;
     std::unique_ptr<ResamplerControl> input2ResamplerControl_;
     AlignedPtr<DriftResampler> driftResampler_;
-    std::unique_ptr<ResamplerControl> resamplerControl_;
+    ResamplerControl* resamplerControl_ = nullptr;
     InstanceProcessingSetupB::Owner setupB_;
     AlignedFloats frameExchange_;
     std::unique_ptr<TimingRing> frameTiming_;

@@ -4,7 +4,7 @@
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
-#include "engine/instance/ResamplerControl.h"
+#include "audio_io/ResamplerControl.h"
 #include "settings/PageLiveValues.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
     const struct {
         const ResamplerControl& record;
         const ResamplerValues& values;
-    } sync[] = {{processor.resamplerControl(), v.resampler[0]}, {processor.input2ResamplerControl(), v.resampler[1]}};
+    } sync[] = {{*processor.resamplerControl(), v.resampler[0]}, {processor.input2ResamplerControl(), v.resampler[1]}};
     for (const auto& s : sync) {
         DriftControlBlock engine;
         s.record.readSettings(engine);

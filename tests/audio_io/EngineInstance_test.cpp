@@ -484,7 +484,7 @@ TEST_F(InstanceFixture, DriftCorrectionFollowsTheClocksOfTheDevices)
         EXPECT_EQ(reader.resampling, c.resampling) << c.setting << c.inputKind << c.referenceKind;
         if (c.resampling) {
             ASSERT_NE(reader.resampler, nullptr);
-            EXPECT_NEAR(reader.resampler->ratio, 1.0, 0.01); // 1.001 / 0.999, followed gradually
+            EXPECT_NEAR(reader.resampler->ring.step, 1.0, 0.01); // 1.001 / 0.999, followed gradually
         }
         EXPECT_FALSE(reference.reader(0, kSlotFmOutput, 0).resampling); // the reference never corrects
         instance.targetList(kSlotFmOutput)->target(0).deviceSlot.device = nullptr;
@@ -518,7 +518,7 @@ TEST_F(InstanceFixture, TheServiceStepExchangesDriftSettingsAndReports)
     instance.serviceStep(locks); // from now on it reports
     EXPECT_EQ(instance.slots[kSlotLowLatencyOutput].drift.mode, DriftControlBlock::kModeOff);
     ASSERT_NE(input.reader(0, 0, 0).resampler, nullptr);
-    EXPECT_EQ(input.reader(0, 0, 0).resampler->halfTaps, 8);
+    EXPECT_EQ(input.reader(0, 0, 0).resampler->ring.halfLength, 8);
     EXPECT_TRUE(processor.reports[0].active);
 }
 

@@ -19,7 +19,7 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/NetworkAdapterList.h"
 #include "engine/instance/ProcessingState.h"
-#include "engine/instance/ResamplerControl.h"
+#include "audio_io/ResamplerControl.h"
 #include "engine/framework/MpxPowerMeter.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/CrtRandom.h"
@@ -250,7 +250,7 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     EXPECT_EQ(p.blockGeometry().sampleRate, -1.0f);
 
     // The two drift resampler controls.
-    for (ResamplerControl* control : {&p.resamplerControl(), &p.input2ResamplerControl()}) {
+    for (ResamplerControl* control : {p.resamplerControl(), &p.input2ResamplerControl()}) {
         EXPECT_EQ(control->mode.load(), 0);
         EXPECT_EQ(control->kernelLength.load(), 16);
         EXPECT_EQ(control->correctionGain.load(), 0.005f);
@@ -258,8 +258,8 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(control->appliedRatio.load(), 0.0f);
         EXPECT_EQ(control->active.load(), 0);
     }
-    EXPECT_TRUE(p.driftResampler()->rebuildPending());
-    EXPECT_EQ(p.driftResampler()->writeIndex, 0);
+    EXPECT_EQ(p.driftResampler()->rebuildKernel, 1);
+    EXPECT_EQ(p.driftResampler()->ring.writeIndex, 0);
     // What the engine takes from a control and hands back, in field order.
     DriftControlBlock block;
     p.input2ResamplerControl().kernelLength.store(24);
@@ -971,6 +971,14 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
             if (p.frameworkB().equaliserRecord() == nullptr) {
                 ASSERT_NE(p.frameworkB().secondCurve(), nullptr) << "allocation " << n;
                 EXPECT_EQ(p.frameworkB().secondCurve()->settings, nullptr);
+            }
+            // The first input's control record is the resampler's own: gone with it, while the
+            // blocks after it are built.
+            if (p.driftResampler() == nullptr) {
+                EXPECT_EQ(p.resamplerControl(), nullptr) << "allocation " << n;
+                EXPECT_NE(p.frameExchange(), nullptr) << "allocation " << n;
+            } else {
+                EXPECT_EQ(p.resamplerControl(), &p.driftResampler()->control) << "allocation " << n;
             }
             seen.insert(names.begin(), names.end());
         } catch (const std::bad_alloc&) {

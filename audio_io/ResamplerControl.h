@@ -5,11 +5,12 @@
 #include <atomic>
 #include <cstdint>
 
-// The processing side's control and status record of one drift correction (Input and Input 2
-// each have one in the processor). The settings passes write its eight settings values, the
-// sound-card engine takes them once per service step and hands back the four reported values and
-// the active flag; every field is one atomic value, read and written whole without a lock. The
-// fields are the engine's control block's, in the same order.
+// The control and status record of one drift correction, at the head of every drift resampler
+// (the processor's input resampler carries Input's; Input 2 has a standalone one in the
+// processor). The settings passes write its eight settings values, the sound-card engine takes
+// them once per service step and hands back the four reported values and the active flag; every
+// field is one atomic value, read and written whole without a lock. The fields are the engine's
+// control block's, in the same order.
 struct ResamplerControl {
     // DriftControlBlock::kModeAutomatic (0), kModeOn (1) or kModeOff (2): the modes of the
     // sound-card engine's drift correction, which is the one that runs (the processor's own
@@ -51,6 +52,27 @@ struct ResamplerControl {
         out.ratioSmoothing = maxDeviation.load(std::memory_order_relaxed);
         out.deadBand = ratioMargin.load(std::memory_order_relaxed);
         out.fillOffset = fillOffset.load(std::memory_order_relaxed);
+    }
+    // The eight settings values of the engine's block (the read-outs stay).
+    void takeSettings(const DriftControlBlock& in)
+    {
+        mode.store(in.mode, std::memory_order_relaxed);
+        correctionGain.store(in.step, std::memory_order_relaxed);
+        kernelLength.store(in.kernelLength, std::memory_order_relaxed);
+        adaptState.store(in.ratio, std::memory_order_relaxed);
+        startupGain.store(in.measureSmoothing, std::memory_order_relaxed);
+        maxDeviation.store(in.ratioSmoothing, std::memory_order_relaxed);
+        ratioMargin.store(in.deadBand, std::memory_order_relaxed);
+        fillOffset.store(in.fillOffset, std::memory_order_relaxed);
+    }
+    // The four read-outs and the active flag into the engine's block (its settings stay).
+    void giveReport(DriftControlBlock& out) const
+    {
+        out.reported[0] = ratioEstimate.load(std::memory_order_relaxed);
+        out.reported[1] = correction.load(std::memory_order_relaxed);
+        out.reported[2] = inputRatio.load(std::memory_order_relaxed);
+        out.reported[3] = appliedToCorrection.load(std::memory_order_relaxed);
+        out.active = active.load(std::memory_order_relaxed) != 0;
     }
     // The engine's four reported values and active flag into the read-outs.
     void takeReport(const DriftControlBlock& report)
