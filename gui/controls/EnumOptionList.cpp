@@ -119,8 +119,8 @@ void EnumOptionList::childrenChanged()
     SettingsItem* item = binding_.boundItem();
     if (item == nullptr)
         return;
-    const bool inactive = !item->effectiveEnabled();
-    const bool second = binding_.secondItem() != nullptr ? !binding_.secondItem()->effectiveEnabled() : inactive;
+    const bool inactive = !item->enabled();
+    const bool second = binding_.secondItem() != nullptr ? !binding_.secondItem()->enabled() : inactive;
     dropDown_->setInactive(inactive, second);
     setInactive(inactive);
 }
@@ -160,16 +160,21 @@ void EnumOptionList::extentsChanged()
 
 void EnumOptionList::labelWidthChanged()
 {
-    // The value labels keep room for the longest caption of a shown row and an ellipsis.
-    int32_t longest = 0;
-    bool any = false;
-    for (TreeNode* row : allRows_) {
-        if (row->hidden())
-            continue;
-        any = true;
-        longest = std::max(longest, static_cast<int32_t>(row->line().caption().codePoints().size()));
-    }
-    if (any)
-        longest += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;
-    dropDown_->reserveValueGlyphs(longest);
+    const int32_t before = labelWidth();
+    TreeList::labelWidthChanged();
+    if (labelWidth() != before)
+        textCapacityChanged();
+}
+
+void EnumOptionList::topRowAdded(const TreeNode& row)
+{
+    const int32_t before = labelWidth();
+    TreeList::topRowAdded(row);
+    if (labelWidth() != before)
+        textCapacityChanged();
+}
+
+void EnumOptionList::textCapacityChanged()
+{
+    dropDown_->reserveValueGlyphs(labelWidth());
 }

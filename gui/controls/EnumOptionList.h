@@ -47,15 +47,13 @@ public:
     void onActivate(HostWindow* window) override;
     void onKeyActivate(HostWindow* window) override { onActivate(window); }
     void extentsChanged() override;
+    // The list's label figure is measured again; a new figure goes to the value labels.
     void labelWidthChanged() override;
+    // The drop-down's value labels keep room for the list's text capacity (its label width).
+    void textCapacityChanged();
 
 protected:
-    // The value labels measure every shown row again (a list of options is short).
-    void topRowAdded(const TreeNode& row) override
-    {
-        (void)row;
-        labelWidthChanged();
-    }
+    void topRowAdded(const TreeNode& row) override;
 
 private:
     TreeNode* placeRow(const std::string& caption, int32_t value, TreeNode* parent, int32_t& created);

@@ -72,7 +72,10 @@ void WindowModes::removeBorders(bool keepWidth)
     target_.monitorBounds(x, y, width, height);
     if (keepWidth)
         width = std::min(target_.clientWidth(), width);
-    target_.showNormal();
+    if (keepWidth)
+        target_.showNormal();
+    else
+        target_.showMaximised();
     target_.setWindowRect(x, y, width, height);
 }
 
@@ -123,6 +126,8 @@ void WindowModes::applyStartupMode(int32_t startMode)
     case MODE_TRAY:
         if (open_)
             target_.onGuiHidden();
+        // The mode before the start is the tray: returning to it would leave the window hidden for
+        // good, so a window that starts aside comes back normal.
         restoreMode_ = MODE_NORMAL;
         mode_ = MODE_MINIMISED;
         target_.minimise();
@@ -145,14 +150,15 @@ void WindowModes::applyStartupMode(int32_t startMode)
         break;
     case MODE_FULL_HEIGHT:
     case MODE_FULLSCREEN:
+        // The window is seen from here on, even after a spell hidden before it opened again.
         target_.markShown();
+        // Leaving the borderless start goes to a framed window, never back to the hidden start state.
         previousMode_ = MODE_NORMAL;
         mode_ = startMode;
         modeTransition_ = true;
         bordersPresent_ = false;
         removeBorders(startMode == MODE_FULL_HEIGHT);
         modeTransition_ = false;
-        target_.saveWindowState();
         break;
     default:
         applyWindowMode(true);

@@ -15,6 +15,7 @@
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/EnumItem.h"
+#include "params/ParamIds.h"
 #include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
@@ -55,11 +56,11 @@ protected:
 
     // An item that lives until the fixture ends (after the controls bound to it).
     EnumItem* makeItem(const std::vector<OptionEntry>& options, int32_t initial, bool unknownAllowed, bool asList,
-                       const char* label = "Device|%s")
+                       const char* label = "Device|%s", int32_t id = 9051)
     {
         tables_.push_back(std::make_unique<std::vector<OptionEntry>>(options));
         const std::vector<OptionEntry>& table = *tables_.back();
-        items_.push_back(std::make_unique<EnumItem>(&host_, data_.get(), 9051, TYPE_ENUM,
+        items_.push_back(std::make_unique<EnumItem>(&host_, data_.get(), id, TYPE_ENUM,
                                                     table.empty() ? nullptr : table.data(), unknownAllowed,
                                                     static_cast<int32_t>(table.size()), 10, initial, SettingsKey("Key"),
                                                     LabelPair("Section"), LabelPair("Name"), ItemLabels(label), asList));
@@ -670,4 +671,50 @@ TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
     EXPECT_EQ(list->value(), 1);
     for (OptionRow* row : list->rows())
         EXPECT_FALSE(row->hasState(8)) << "an action list highlighted a row";
+}
+
+// The inactive look follows the items' own enabled flags; a bypass that counts an item as
+// disabled for the controls leaves the list's look as it is.
+TEST_F(DropDownTest, InactiveLookFollowsTheItemsEnabledFlag)
+{
+    const struct {
+        const char* what;
+        bool enabled, bypassed, inactive;
+    } cases[] = {
+        {"enabled", true, false, false},
+        {"enabled, held by the bypass", true, true, false},
+        {"disabled", false, false, true},
+    };
+    for (const auto& c : cases) {
+        host_.bypass = c.bypassed;
+        auto item = makeItem(deviceTable(), 2, false, true);
+        item->setEnabled(c.enabled);
+        if (c.bypassed)
+            item->refreshEnabled();
+        auto* box = place<EnumListDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->hasState(2), c.inactive) << c.what;
+        EXPECT_EQ(box->valueLabel().hasState(2), c.inactive) << c.what;
+        EXPECT_EQ(box->headerValueLabel().hasState(2), c.inactive) << c.what;
+        control_.reset();
+    }
+    host_.bypass = false;
+}
+
+// The value labels keep room for the list's text capacity: the captions' reserves, which for
+// the preset list are far above what its present captions need.
+TEST_F(DropDownTest, ValueLabelsReserveTheListsTextCapacity)
+{
+    const std::vector<OptionEntry> table = {{0, "a", "A", 0}, {1, "b", "B", 0}};
+    for (int32_t id : {9051, static_cast<int32_t>(ID_ENUMACTION_PRESET)}) {
+        auto item = makeItem(table, 0, false, true, "Preset|%s", id);
+        auto* box = place<EnumListDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+        ASSERT_NE(list, nullptr);
+        const int32_t capacity = id == ID_ENUMACTION_PRESET ? 128 : list->labelWidth();
+        for (TextLabel* label : {&box->valueLabel(), &box->headerValueLabel()})
+            EXPECT_GE(label->glyphCapacity(), capacity) << "item " << id;
+        control_.reset();
+    }
 }

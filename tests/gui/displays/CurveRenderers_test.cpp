@@ -244,3 +244,25 @@ TEST_F(CurveRenderersTest, MultibandBandsAtTheReferenceAndAt24DbDown)
     paint(plot, Size {120, 96});
     EXPECT_EQ(fingerprint(plot, "multiband-curve"), 5338052725712085848ull);
 }
+
+// Fewer than two analysis values: each band is one level line across the whole width, at the
+// level of its first value.
+TEST_F(CurveRenderersTest, MultibandBandOfOneValueIsALineAcrossTheWidth)
+{
+    const struct {
+        int32_t countD;
+        float value;
+        int32_t row;
+    } cases[] = {{1, 0.5f, 0}, {0, 0.5f, 0}, {1, 0.5f * std::pow(10.0f, -24.0f / 20.0f), 48}};
+    for (const auto& c : cases) {
+        MultibandCurveItem item(&host, data.get(), 2, ItemLabels("Bands|"));
+        std::vector<MultibandCurveItem::Band> bands(1);
+        bands[0].seriesA.assign(1, c.value);
+        bands[0].flag = 1;
+        item.setBands(bands, MultibandCurveItem::Analysis {.countD = c.countD, .sampleRate = 48000.0f, .levelB = 0.5f});
+        MultibandCurveRenderer plot(&theme, nullptr, &item, &pool);
+        paint(plot, Size {120, 96});
+        for (int x : {0, 60, 118})
+            EXPECT_EQ(pixel(plot, x, c.row) & 0x00FFFFFFu, 0x00FFFFFFu) << "countD " << c.countD << ", x " << x;
+    }
+}

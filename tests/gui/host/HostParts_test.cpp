@@ -49,7 +49,7 @@ struct FakeModeWindow : ModeTarget {
     bool isIconic() override { return iconic; }
     bool isZoomed() override { return zoomed; }
     void releasePointerRoles() override {}
-    void markShown() override {}
+    void markShown() override { log += "s"; }
     void onGuiHidden() override { log += "H"; }
     void hideToTray(bool force) override { log += force ? "T" : "t"; }
     void restoreFromTray() override {}
@@ -330,6 +330,30 @@ TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
     EXPECT_EQ(tray.log.find('T') != std::string::npos, true) << "start mode 1 hides to the tray by force";
     fromTray.applyWindowMode(true);
     EXPECT_EQ(fromTray.mode(), MODE_NORMAL);
+}
+
+// A borderless start: full height keeps a normal window over the monitor's height, fullscreen
+// covers the monitor maximised; the stored state is left as it was read, and leaving either
+// borderless mode brings a framed normal window back.
+TEST(WindowModeLogic, BorderlessStartModes)
+{
+    const struct {
+        int32_t start;
+        const char* log;
+    } cases[] = {{MODE_FULL_HEIGHT, "RshbNR"}, {MODE_FULLSCREEN, "RshbMR"}};
+    for (const auto& c : cases) {
+        FakeModeWindow w;
+        WindowModes modes(w);
+        modes.setOpen(true);
+        modes.applyStartupMode(c.start);
+        EXPECT_EQ(w.log, c.log) << "start mode " << c.start;
+        EXPECT_EQ(modes.mode(), c.start);
+        EXPECT_FALSE(modes.bordersPresent());
+        EXPECT_EQ(modes.previousMode(), MODE_NORMAL);
+        modes.applyWindowMode(true);
+        EXPECT_EQ(modes.mode(), MODE_NORMAL) << "start mode " << c.start;
+        EXPECT_TRUE(modes.bordersPresent());
+    }
 }
 
 // The borderless settings against a window kept aside: a minimised or hidden window comes back
