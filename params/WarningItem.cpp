@@ -1,5 +1,6 @@
 #include "params/WarningItem.h"
 
+#include "params/EnumItem.h"
 #include "params/WidgetKind.h"
 
 WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumItem* linkedItem, const char* title,
