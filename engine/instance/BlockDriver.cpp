@@ -392,8 +392,9 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
     // Noted before the submission, which may launch the block this frame completes.
     processor.chainContextB().noteFrameSource(processor.blockFromDevice);
     float* frame = exchange(processor);
-    if (framework.submitFrames(frame, frame + kSideValues))
-        return;
+    // While the framework stops, the frame stays as submitted and the rest of the completion
+    // still runs: it only counts, copies two values and reads atomics, so it is safe then.
+    framework.submitFrames(frame, frame + kSideValues);
     processor.advanceCaptureProgress();
     // The processed frame came back in place of the input; its two channels become the outputs.
     frame[kOutputValues] = frame[0];
@@ -418,17 +419,9 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
     } while (remaining >= hop);
 }
 
-bool BlockDriver::blockCompleted(const FrameworkB& framework)
+bool BlockDriver::blockCompleted(FrameworkB& framework)
 {
-    bool completed = false;
-    for (int i = 0; i < 7; ++i) {
-        const int32_t mark = framework.timing(i).index();
-        if (mark != completionMarks_[i]) {
-            completionMarks_[i] = mark;
-            completed = true;
-        }
-    }
-    return completed;
+    return framework.takeBlockCompletion();
 }
 
 void BlockDriver::measureLoads(const FrameworkB& framework, int32_t chainSlots, double frequency)
