@@ -640,9 +640,9 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
     }
 
     // The normal output: its device's fill through the framework's slot table (none: no device).
-    // Of the outputs only the HD output has a buffer read-out, so only its fill and restart
-    // progress are recorded; the FM and streaming outputs' progress stays in the hub, where the
-    // status texts read their restarts.
+    // The I/O status histories are those of Input, Input 2 and the normal output, which the
+    // program page shows; the FM and streaming outputs have no history of their own to take their
+    // restart progress, which stays in the hub, where the status texts read their restarts.
     float fill = -1.0f;
     int32_t status = 0;
     bool measured = false;
