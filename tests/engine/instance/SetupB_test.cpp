@@ -821,3 +821,19 @@ TEST(SetupB, TheLaterVariantsHeaderValuesStand)
 }
 
 } // namespace
+
+TEST(SetupB, TheStageControlIsTheLastMemberAfterTheRurezSettings)
+{
+    auto setup = InstanceProcessingSetupB::create();
+    const char* base = reinterpret_cast<const char*>(&*setup);
+    const char* control = reinterpret_cast<const char*>(&setup->stageControl);
+    const char* rurez = reinterpret_cast<const char*>(&setup->rurez);
+    // Nothing but the record's tail padding follows the control.
+    const std::size_t controlEnd = static_cast<std::size_t>(control - base) + sizeof(ChainStageControl);
+    EXPECT_LT(sizeof(InstanceProcessingSetupB) - controlEnd, alignof(InstanceProcessingSetupB));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(control) % 64, 0u);
+    EXPECT_LT(rurez, control);
+    for (const void* member : {static_cast<const void*>(&setup->stageDelay),
+                               static_cast<const void*>(&setup->stage20Combined)})
+        EXPECT_LT(static_cast<const char*>(member), rurez);
+}
