@@ -300,13 +300,17 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
         const IoConfig& config = settings.io[kind];
         // The connection type the status codes follow: 1 on the ASIO driver, else 0.
         hub.ioState[kind].store(config.device == IoConfig::kAsioDevice ? 1 : 0, std::memory_order_relaxed);
+        // The watchdog's time and the restart causes are cleared when the output's configuration
+        // changed, not on every apply: the settings are applied on every change of any setting,
+        // and clearing them then would take the restart's cause off the status text before anyone
+        // read it.
         if (outputsApplied_ && !outputChanged(appliedOutputs_[kind], config))
             continue;
         appliedOutputs_[kind] = config;
         // The fill watchdog's restart time follows the buffer the device was given, not the
         // setting: a setting of 0, which the device gets as 0.2 s (an empty buffer plays nothing),
         // restarts after 10.2 s, and one above 12.5 s after 22.5 s.
-        hub.appliedBufferSize[kind].store(config.bufferSeconds, std::memory_order_relaxed);
+        hub.appliedBufferSize[kind].store(std::max(config.bufferSeconds, 0.0f), std::memory_order_relaxed);
         hub.clearAfterReconfiguration(kind);
     }
     outputsApplied_ = true;

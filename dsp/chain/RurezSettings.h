@@ -38,6 +38,8 @@ struct RurezSettings {
     // RadioText of each data set (keys ZVRT0, ZVRT1).
     char radioText[2][kMaxListLength + 1] = {};
     // Host name or dotted IPv4 address of the RDS encoder ("Target server IP/name|%s", key ZV4Serv).
+    // One byte more than the 64 characters the page lets a host have, for the terminator: a host
+    // of 64 characters is kept whole.
     char host[kMaxHostLength + 1] = "127.0.0.1";
     // UDP port of the RDS encoder, 1..65535 ("Port|%d", key ZV4Port).
     int32_t port = 4001;

@@ -708,6 +708,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.runInputSection(slot, cs.label);
     links_.body->process(block);
     cs.timing.stop();
+    noteBlockCompleted(slot);
     cs.processing.store(false, std::memory_order_release);
     // While the FM rings are produced the block's alternate composite output is valid when a
     // spectral option is on and the block keeps its length through the chain; the composite call

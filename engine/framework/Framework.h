@@ -167,6 +167,24 @@ public:
         return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
     }
     const TimingRing& timing(int slot) const { return slot_[slot].timing; }
+    // A chain slot finished processing a block: its completion flag is set and it becomes the
+    // slot that completed a block last. Any thread.
+    void noteBlockCompleted(int slot)
+    {
+        if (slot < 0 || slot >= kMaxSlots)
+            return;
+        completionFlags_[slot].store(1, std::memory_order_relaxed);
+        lastCompletedSlot_.store(slot, std::memory_order_release);
+    }
+    // Whether the slot that completed a block last has its completion flag set; the flag is
+    // cleared by the look. Lock-free, for the submitting thread.
+    bool takeBlockCompletion()
+    {
+        const int slot = lastCompletedSlot_.load(std::memory_order_acquire);
+        return completionFlags_[slot].exchange(0, std::memory_order_acq_rel) != 0;
+    }
+    int lastCompletedSlot() const { return lastCompletedSlot_.load(std::memory_order_acquire); }
+    bool completionFlag(int slot) const { return completionFlags_[slot].load(std::memory_order_acquire) != 0; }
     int nextSlot() const { return nextSlot_; }
     int slotsInUse() const { return slotsInUse_; }
     int32_t nextSequence() const { return nextSequence_; }
@@ -423,6 +441,8 @@ private:
     std::atomic<SelfTest*> selfTestCheck_{nullptr};
 
     ChainSlot slot_[kMaxSlots];
+    std::atomic<uint8_t> completionFlags_[kMaxSlots] = {};
+    std::atomic<int> lastCompletedSlot_{0};
     // Slots 0 .. slotsPrepared_ - 1 are ready; stored with release after a slot's last part, so
     // the submitting thread that reads it sees the whole slot. The set-up side alone writes the
     // slots at and beyond it.

@@ -392,8 +392,9 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
     // Noted before the submission, which may launch the block this frame completes.
     processor.chainContextB().noteFrameSource(processor.blockFromDevice);
     float* frame = exchange(processor);
-    if (framework.submitFrames(frame, frame + kSideValues))
-        return;
+    // While the framework stops, the frame stays as submitted and the rest of the completion
+    // still runs: it only counts, copies two values and reads atomics, so it is safe then.
+    framework.submitFrames(frame, frame + kSideValues);
     processor.advanceCaptureProgress();
     // The processed frame came back in place of the input; its two channels become the outputs.
     frame[kOutputValues] = frame[0];
@@ -418,17 +419,9 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
     } while (remaining >= hop);
 }
 
-bool BlockDriver::blockCompleted(const FrameworkB& framework)
+bool BlockDriver::blockCompleted(FrameworkB& framework)
 {
-    bool completed = false;
-    for (int i = 0; i < 7; ++i) {
-        const int32_t mark = framework.timing(i).index();
-        if (mark != completionMarks_[i]) {
-            completionMarks_[i] = mark;
-            completed = true;
-        }
-    }
-    return completed;
+    return framework.takeBlockCompletion();
 }
 
 void BlockDriver::measureLoads(const FrameworkB& framework, int32_t chainSlots, double frequency)
@@ -647,9 +640,9 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
     }
 
     // The normal output: its device's fill through the framework's slot table (none: no device).
-    // Of the outputs only the HD output has a buffer read-out, so only its fill and restart
-    // progress are recorded; the FM and streaming outputs' progress stays in the hub, where the
-    // status texts read their restarts.
+    // The I/O status histories are those of Input, Input 2 and the normal output, which the
+    // program page shows; the FM and streaming outputs have no history of their own to take their
+    // restart progress, which stays in the hub, where the status texts read their restarts.
     float fill = -1.0f;
     int32_t status = 0;
     bool measured = false;

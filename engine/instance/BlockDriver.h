@@ -55,7 +55,9 @@ public:
     BlockDriver();
 
     // One sample; see the class comment. setUp asks for the block set-up (it runs with the next
-    // channel-0 sample); tag travels with the sample into framework B as its side value.
+    // channel-0 sample); tag travels with the sample into framework B as its side value. It is a
+    // float: the side values carry the second input's sample of the frame, which an integer
+    // would cut.
     void runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,
                   float tag) override;
 
@@ -136,8 +138,9 @@ private:
     static void raiseWarning(std::atomic<bool>& flag, bool on, const char* text);
 
     void completeFrame(InstanceProcessor& processor);
-    // Whether a chain slot finished a block since the last look (its timing ring moved on).
-    bool blockCompleted(const FrameworkB& framework);
+    // Whether the chain slot that completed a block last has its completion flag set (the look
+    // clears it).
+    static bool blockCompleted(FrameworkB& framework);
 
     BlockPlan plan_;
     ModeFlags modes_;
@@ -152,7 +155,6 @@ private:
     }
     float frameNoise_ = 0.0f;
     int32_t framesSinceRecording_ = 0;
-    int32_t completionMarks_[7] = {};
     float threadLoads_[7] = {};
     float threadLoadHistories_[7] = {};
     float cpuTotal_ = 0.0f;

@@ -185,22 +185,26 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     bandScaleC.master = 2.0f;
     // 11.
     sourcedBlockE.initPart02(&sourceTableE, false, true);
+    overrideSourcedBlockE();
     // 12. The last nine-band block and its four bands.
     nineBandG.initPart04(false, 2, 2, false, false, false, 0, false);
     nineBandG.fourBandDefaults();
     // 13.
     sourcedBlockF.initPart02(&sourceTableF, false, false);
-    // 14., 15. and the overrides of sourced blocks C, E, F and their kind records.
+    // 14., 15. and the overrides of sourced blocks C, F and their kind records.
     sourcedBlockC.initPart02(&sourceTableC, false, false);
     applyFinalOverrides();
 }
 
-void InstanceProcessingSetupB::applyFinalOverrides()
+void InstanceProcessingSetupB::overrideSourcedBlockE()
 {
     sourcedBlockE.levelP = 32.0f;
     sourceTableE.unitRun[4] = 24.0f;
     sourceTableE.range = 21344.451171875f;
+}
 
+void InstanceProcessingSetupB::applyFinalOverrides()
+{
     EqBandSet& pair = *pairTable.curve.bands;
     pair.on = 1;
     pair.gainDb[0] = 6.0f;
@@ -328,6 +332,7 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     for (NineBandBlock* b : {&nineBandD, &nineBandE, &nineBandA, &nineBandB, &nineBandF, &nineBandC, &nineBandG})
         b->initPart10();
     nineBandG.fourBandDefaults();
+    overrideSourcedBlockE();
     applyFinalOverrides();
 
     rurez.publish(RurezSettings{});

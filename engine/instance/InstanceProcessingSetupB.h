@@ -557,15 +557,17 @@ public:
     alignas(64) SourcedBlock sourcedBlockF;
     alignas(64) NineBandBand sourceTableF;
 
-    // --- the Rurez settings and the stage selection ---
+    // --- the block set-up's stage values ---
+    // The delay (samples) the short-block stage adds to the block latency while it runs, and the
+    // combined stage-20 switch the set-up writes while the stage-20 option is on. They stand
+    // before the Rurez settings so that the stage control stays the record's last member.
+    int32_t stageDelay = 32;
+    bool stage20Combined = false;
+
+    // --- the Rurez settings and the stage selection (the last member) ---
     alignas(64) SharedRurezSettings rurez;
     alignas(64) ChainStageControl stageControl;
 
-    // --- the block set-up's stage values ---
-    // The delay (samples) the short-block stage adds to the block latency while it runs, and the
-    // combined stage-20 switch the set-up writes while the stage-20 option is on.
-    int32_t stageDelay = 32;
-    bool stage20Combined = false;
 
     // Whether pre-emphasis is in force: fmSettings.preEmphasis and the mode table's choice 0 or
     // greater.
@@ -576,5 +578,7 @@ private:
     void setLeadingMembers();
     void setSectionDefaults();
     void runInitialisationSequence();
+    // Sourced block E's level and its kind record's run and range, right after its binding.
+    void overrideSourcedBlockE();
     void applyFinalOverrides();
 };

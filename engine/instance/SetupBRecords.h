@@ -57,12 +57,13 @@ struct alignas(64) ChannelMatrix {
 };
 
 // A table block whose head is an on switch, a byte, a count and four gains.
-struct GainTable {
+// 64-byte aligned; the curve state starts after the 64-byte head region.
+struct alignas(64) GainTable {
     bool enabled = false;
     bool option = false;
     int32_t count = 0;
     float gains[4] = {};
-    EqResponseCurve curve;
+    alignas(64) EqResponseCurve curve;
 
     // The reset of this kind: curve state as new, position 1, head cleared with unit gains, the
     // history cleared (generation 1).
@@ -72,12 +73,13 @@ struct GainTable {
 };
 
 // A table block whose head is an on switch, a byte, a factor and a value.
-struct FactorTable {
+// 64-byte aligned; the curve state starts after the 64-byte head region.
+struct alignas(64) FactorTable {
     bool enabled = false;
     bool option = false;
     float factor = 0.0f;
     float value = 0.0f;
-    EqResponseCurve curve;
+    alignas(64) EqResponseCurve curve;
 
     // The reset of this kind: curve state as new (generation 0, position -2), head false, false,
     // 0.125, 300.0.
@@ -98,8 +100,9 @@ struct HistoryTable {
 };
 
 // A band object: a band header followed by the table part. The nine-band blocks own nine each;
-// setup B keeps six as members (its source tables).
-struct NineBandBand {
+// setup B keeps six as members (its source tables). 64-byte aligned; the curve state starts
+// after the 128-byte header region.
+struct alignas(64) NineBandBand {
     bool enabledByte = false;
     bool headerSwitchA = false;
     bool headerSwitchB = false;
@@ -121,7 +124,7 @@ struct NineBandBand {
     float rate = 0.0f;
     float tailValue = 0.0f;
     int32_t tailWord = 0;
-    EqResponseCurve curve;
+    alignas(64) EqResponseCurve curve;
 
     // The band header's values, then the table part as new (length code 12, position -1,
     // generation 1).

@@ -1016,3 +1016,40 @@ TEST(BlockDriver, TheStage20OptionLetsTheSetUpWriteTheCombinedSwitch)
         EXPECT_EQ(p.setupB().stage20Combined, !option) << option;
     }
 }
+
+TEST(BlockDriver, TheCompletionTestReadsAndClearsTheLastCompletedSlotsFlag)
+{
+    struct Case {
+        std::vector<int> completed; // slots in the order they finish a block
+        int lastSlot;
+        bool first;
+        bool second;
+    };
+    const Case cases[] = {
+        {{}, 0, false, false},
+        {{3}, 3, true, false},
+        {{1, 3}, 3, true, false},
+        // Slot 3 finished last and its flag was taken; slot 1's finish before it does not count.
+        {{3, 1, 3}, 3, true, false},
+        {{6, 2}, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        FrameworkB& framework = p.frameworkB();
+        for (int slot : c.completed)
+            framework.noteBlockCompleted(slot);
+        EXPECT_EQ(framework.lastCompletedSlot(), c.lastSlot);
+        EXPECT_EQ(framework.takeBlockCompletion(), c.first);
+        EXPECT_FALSE(framework.completionFlag(c.lastSlot)) << "the look clears the flag";
+        EXPECT_EQ(framework.takeBlockCompletion(), c.second);
+    }
+    // Another slot's timing ring moving on is no completion of the last-completed slot.
+    InstanceProcessor p;
+    FrameworkB& framework = p.frameworkB();
+    framework.noteBlockCompleted(3);
+    ASSERT_TRUE(framework.takeBlockCompletion());
+    auto& ring = const_cast<TimingRing&>(framework.timing(1));
+    ring.start(10);
+    ring.stop(20);
+    EXPECT_FALSE(framework.takeBlockCompletion());
+}

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -821,3 +822,52 @@ TEST(SetupB, TheLaterVariantsHeaderValuesStand)
 }
 
 } // namespace
+
+TEST(SetupB, TheStageControlIsTheLastMemberAfterTheRurezSettings)
+{
+    auto setup = InstanceProcessingSetupB::create();
+    const char* base = reinterpret_cast<const char*>(&*setup);
+    const char* control = reinterpret_cast<const char*>(&setup->stageControl);
+    const char* rurez = reinterpret_cast<const char*>(&setup->rurez);
+    // Nothing but the record's tail padding follows the control.
+    const std::size_t controlEnd = static_cast<std::size_t>(control - base) + sizeof(ChainStageControl);
+    EXPECT_LT(sizeof(InstanceProcessingSetupB) - controlEnd, alignof(InstanceProcessingSetupB));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(control) % 64, 0u);
+    EXPECT_LT(rurez, control);
+    for (const void* member : {static_cast<const void*>(&setup->stageDelay),
+                               static_cast<const void*>(&setup->stage20Combined)})
+        EXPECT_LT(static_cast<const char*>(member), rurez);
+}
+
+TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
+{
+    struct Case {
+        const char* kind;
+        std::size_t align;
+        std::size_t curveOffset;
+        std::size_t expectedOffset;
+    };
+    auto curveOffset = [](const auto& block) {
+        return static_cast<std::size_t>(reinterpret_cast<const char*>(&block.curve)
+                                        - reinterpret_cast<const char*>(&block));
+    };
+    const auto gain = std::make_unique<GainTable>();
+    const auto factor = std::make_unique<FactorTable>();
+    const auto parameter = std::make_unique<NineBandBand>();
+    const Case cases[] = {
+        {"gain", alignof(GainTable), curveOffset(*gain), 64},
+        {"factor", alignof(FactorTable), curveOffset(*factor), 64},
+        {"parameter", alignof(NineBandBand), curveOffset(*parameter), 128},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.align, 64u) << c.kind;
+        EXPECT_EQ(c.curveOffset, c.expectedOffset) << c.kind;
+    }
+    // The bands the nine-band blocks allocate keep the alignment.
+    auto setup = InstanceProcessingSetupB::create();
+    for (const NineBandBand* band : setup->nineBandC.bands) {
+        if (band != nullptr) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(band) % 64, 0u);
+        }
+    }
+}
