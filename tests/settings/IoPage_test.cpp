@@ -185,6 +185,37 @@ TEST_F(IoPageTree, TheSecondTiltStageShowsWhenItDiffers)
     }
 }
 
+// A new tree decides the second stage before either of its items exists: only the deprecated
+// settings flag shows it, however far the stage's values differ; the passes then apply the whole rule.
+TEST_F(IoPageTree, ANewTreeShowsTheSecondTiltStageOnlyForDeprecatedSettings)
+{
+    const struct {
+        bool tilt;
+        bool deprecated;
+        bool shownAtBuild;
+        bool shownAfterPasses;
+    } cases[] = {
+        {true, false, false, true},
+        {true, true, true, true},
+        {false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        model.tree = nullptr;
+        tree.reset();
+        live().processor.inputTiltOn = c.tilt;
+        live().processor.forceShowDeprecated = c.deprecated;
+        live().tilt.rc2Linked = false;
+        live().tilt.rc2 = 1.0f;
+        tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+        model.tree = tree.get();
+        for (int32_t id : {PARAM_inputtilt_rc2_link_to_rc, PARAM_inputtilt_rc2})
+            EXPECT_EQ(visible(id), c.shownAtBuild) << id << " tilt " << c.tilt << " deprecated " << c.deprecated;
+        refresh();
+        for (int32_t id : {PARAM_inputtilt_rc2_link_to_rc, PARAM_inputtilt_rc2})
+            EXPECT_EQ(visible(id), c.shownAfterPasses) << id << " tilt " << c.tilt << " deprecated " << c.deprecated;
+    }
+}
+
 TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
