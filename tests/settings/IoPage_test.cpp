@@ -185,9 +185,10 @@ TEST_F(IoPageTree, TheSecondTiltStageShowsWhenItDiffers)
     }
 }
 
-// A new tree decides the second stage before either of its items exists: only the deprecated
-// settings flag shows it, however far the stage's values differ; the passes then apply the whole rule.
-TEST_F(IoPageTree, ANewTreeShowsTheSecondTiltStageOnlyForDeprecatedSettings)
+// The builder decides the second stage before either of its items exists, and the tree's first pass
+// then applies the whole rule: a new tree shows the stage when its values differ or for the
+// deprecated-settings flag, and keeps it so through the passes.
+TEST_F(IoPageTree, ANewTreeShowsTheSecondTiltStageByTheWholeRule)
 {
     const struct {
         bool tilt;
@@ -195,7 +196,7 @@ TEST_F(IoPageTree, ANewTreeShowsTheSecondTiltStageOnlyForDeprecatedSettings)
         bool shownAtBuild;
         bool shownAfterPasses;
     } cases[] = {
-        {true, false, false, true},
+        {true, false, true, true},
         {true, true, true, true},
         {false, true, false, false},
     };
