@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 // The owner of a device channel or of an output ring: engine instance, I/O slot and target index.
@@ -91,4 +93,53 @@ public:
 private:
     device_interface_detail::Cell<T> current_;
     device_interface_detail::Cell<T> committed_;
+};
+
+// A text of at most Capacity characters, the type argument of a text holder.
+template <std::size_t Capacity>
+struct DeviceTextField {
+    static constexpr std::size_t kCapacity = Capacity;
+};
+
+// A text held twice, each copy a field of Capacity characters and a terminator. Comparisons look
+// at the first Capacity characters at most; every copy takes at most Capacity characters, fills
+// the rest of the field with zeros and ends it with a terminator, so a longer text is cut.
+// Not shared between threads: its owner builds and reads it on one thread.
+template <std::size_t Capacity>
+class DeviceInterface<DeviceTextField<Capacity>> {
+public:
+    static constexpr std::size_t kCapacity = Capacity;
+
+    // Both copies empty, their whole fields zeroed.
+    DeviceInterface() = default;
+    DeviceInterface(const DeviceInterface&) = delete;
+    DeviceInterface& operator=(const DeviceInterface&) = delete;
+
+    const char* current() const { return current_; }
+    const char* committed() const { return committed_; }
+
+    bool isChanged() const { return std::strncmp(current_, committed_, Capacity) != 0; }
+    // The request takes effect: committed into current.
+    void revert() { copyText(current_, committed_); }
+    // The text in effect becomes the request: current into committed.
+    void commit() { copyText(committed_, current_); }
+    // Stores one text into both copies; a null text counts as empty.
+    void set(const char* text)
+    {
+        copyText(current_, text != nullptr ? text : "");
+        copyText(committed_, text != nullptr ? text : "");
+    }
+
+private:
+    static void copyText(char (&target)[Capacity + 1], const char* source)
+    {
+        std::size_t i = 0;
+        for (; i < Capacity && source[i] != '\0'; ++i)
+            target[i] = source[i];
+        for (; i <= Capacity; ++i)
+            target[i] = '\0';
+    }
+
+    char current_[Capacity + 1] = {};
+    char committed_[Capacity + 1] = {};
 };

@@ -138,12 +138,27 @@ bool resamplerShown(PageContext& c)
 
 // The second tilt stage shows while tilt correction is on and either the second stage differs
 // from the first (its link off, its value not the neutral 5.0), or deprecated settings are shown.
-bool secondTiltStageShown(PageContext& c)
+// The difference counts only once both of the stage's items are there: the builder decides right
+// after the first stage, before either exists, so a new tree shows the stage only for the
+// deprecated-settings flag, and the passes apply the whole rule afterwards.
+bool secondTiltStageShown(PageContext& c, bool stageItemsRegistered)
 {
     if (!c.on(PARAM_inputtilt_on))
         return false;
-    return (c.enabledOff(PARAM_inputtilt_rc2_link_to_rc) && c.floatValue(PARAM_inputtilt_rc2) != 5.0f) ||
-           c.live().processor.forceShowDeprecated;
+    const bool differs = stageItemsRegistered && c.find(PARAM_inputtilt_rc2_link_to_rc) != nullptr &&
+                         c.find(PARAM_inputtilt_rc2) != nullptr && c.enabledOff(PARAM_inputtilt_rc2_link_to_rc) &&
+                         c.floatValue(PARAM_inputtilt_rc2) != 5.0f;
+    return differs || c.live().processor.forceShowDeprecated;
+}
+
+void secondTiltStageAtBuild(PageContext& c)
+{
+    c.itemVisible(secondTiltStageShown(c, false));
+}
+
+void secondTiltStageInPass(PageContext& c)
+{
+    c.itemVisible(secondTiltStageShown(c, true));
 }
 
 void tiltWidth(PageContext& c)
@@ -603,19 +618,18 @@ std::vector<PageRow> IoPage::makeRows()
          .labels = {"Second tilt correction different from first|%s", "RC2 different from RC|%s", "RC2 != RC|%s"},
          .section = Section::SoundcardInput, .inverted = true, .live = PAGE_LIVE(tilt.rc2Linked), .width = 50,
          .level = 4, .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on); },
-         .build = [](PageContext& c) { c.itemVisible(secondTiltStageShown(c)); },
-         .state = [](PageContext& c) { c.itemVisible(secondTiltStageShown(c)); }},
+         .build = secondTiltStageAtBuild, .state = secondTiltStageInPass},
         {.id = PARAM_inputtilt_rc2, .kind = ItemKind::Custom, .key = "ScInRc2", .name = "Tilt correction - RC 2",
          .labels = {"Override second lows tilt correction stage|%s"}, .section = Section::SoundcardInput, .max = 5.0,
          .scale = 50.0, .format = 6, .live = PAGE_LIVE(tilt.rc2), .after = kKeepsGroupValue, .width = 50,
          .make = makeSecondTiltStage, .level = 4, .mask = 0x20,
          .enabled = [](PageContext& c) { return c.on(PARAM_inputtilt_on) && !c.on(PARAM_inputtilt_rc2_link_to_rc); },
          .build = [](PageContext& c) {
-             c.itemVisible(secondTiltStageShown(c));
+             secondTiltStageAtBuild(c);
              handOverForce(c, PARAM_inputtilt_rc);
          },
          .state = [](PageContext& c) {
-             c.itemVisible(secondTiltStageShown(c));
+             secondTiltStageInPass(c);
              handOverForce(c, PARAM_inputtilt_rc);
          }},
         {.id = PARAM_inputtilt_fadespeed, .kind = ItemKind::Number, .key = "ScInFade",

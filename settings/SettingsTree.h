@@ -30,11 +30,13 @@ class SettingsItem;
 class SettingsTree;
 
 // The walk state that a page builder and every refresh pass carry through the pages: the running
-// position, the cursor over the items (passes only), the granted level and the two per-slot mask
-// tables.
+// position, the cursor over the items (passes only), a scratch label set, the granted level and the
+// two per-slot mask tables.
 struct WalkFrame {
     int32_t position = 0;
     std::size_t cursor = 0;
+    // Filled as the builders fill theirs; no item reads it.
+    ItemLabels labels{"FAKE DUMMY"};
     int32_t grantedLevel = -1;
     int32_t slotCategoryMasks[SlotFlags::kCount] = {};
     int32_t slotSecondMasks[SlotFlags::kCount] = {};

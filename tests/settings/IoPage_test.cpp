@@ -185,6 +185,38 @@ TEST_F(IoPageTree, TheSecondTiltStageShowsWhenItDiffers)
     }
 }
 
+// The builder decides the second stage before either of its items exists, and the tree's first pass
+// then applies the whole rule: a new tree shows the stage when its values differ or for the
+// deprecated-settings flag, and keeps it so through the passes.
+TEST_F(IoPageTree, ANewTreeShowsTheSecondTiltStageByTheWholeRule)
+{
+    const struct {
+        bool tilt;
+        bool deprecated;
+        bool shownAtBuild;
+        bool shownAfterPasses;
+    } cases[] = {
+        {true, false, true, true},
+        {true, true, true, true},
+        {false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        model.tree = nullptr;
+        tree.reset();
+        live().processor.inputTiltOn = c.tilt;
+        live().processor.forceShowDeprecated = c.deprecated;
+        live().tilt.rc2Linked = false;
+        live().tilt.rc2 = 1.0f;
+        tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+        model.tree = tree.get();
+        for (int32_t id : {PARAM_inputtilt_rc2_link_to_rc, PARAM_inputtilt_rc2})
+            EXPECT_EQ(visible(id), c.shownAtBuild) << id << " tilt " << c.tilt << " deprecated " << c.deprecated;
+        refresh();
+        for (int32_t id : {PARAM_inputtilt_rc2_link_to_rc, PARAM_inputtilt_rc2})
+            EXPECT_EQ(visible(id), c.shownAfterPasses) << id << " tilt " << c.tilt << " deprecated " << c.deprecated;
+    }
+}
+
 TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");

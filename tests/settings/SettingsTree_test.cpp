@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <iterator>
 #include <thread>
@@ -89,6 +90,20 @@ protected:
 };
 
 } // namespace
+
+TEST(SettingsTreeBasics, AFreshWalkFrameCarriesTheScratchLabelBetweenCursorAndLevel)
+{
+    const WalkFrame frame;
+    EXPECT_EQ(frame.position, 0);
+    EXPECT_EQ(frame.cursor, 0u);
+    EXPECT_EQ(frame.labels.count, 1);
+    EXPECT_STREQ(frame.labels.labels[0], "FAKE DUMMY");
+    for (int i = 1; i < ItemLabels::kMaxLabels; ++i)
+        EXPECT_STREQ(frame.labels.labels[i], "") << "label " << i;
+    EXPECT_EQ(frame.grantedLevel, -1);
+    static_assert(offsetof(WalkFrame, cursor) < offsetof(WalkFrame, labels));
+    static_assert(offsetof(WalkFrame, labels) < offsetof(WalkFrame, grantedLevel));
+}
 
 TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
 {
