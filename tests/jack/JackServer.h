@@ -43,11 +43,11 @@ public:
     JackServer& operator=(const JackServer&) = delete;
 
     const std::string& name() const { return name_; }
-    // Whether the server process still runs. A server that ended by itself right after its start
+    // Whether the server process still runs. A server that ended by itself soon after its start
     // found no room: JACK keeps one table of at most eight servers for the whole machine, which
-    // the servers of tests running beside this one may fill for a while. It is started again,
-    // after a pause that differs from process to process, a number of times before it counts as
-    // not running.
+    // the servers of tests running beside this one may fill for a while (and on a loaded machine
+    // a server may take seconds to find that out). It is started again, after a pause that
+    // differs from process to process, a number of times before it counts as not running.
     bool running()
     {
         if (pid_ <= 0)
@@ -55,7 +55,7 @@ public:
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            if (std::chrono::steady_clock::now() - startedAt_ > std::chrono::seconds(2) || retries_ >= kRetries)
+            if (std::chrono::steady_clock::now() - startedAt_ > std::chrono::seconds(10) || retries_ >= kRetries)
                 return false;
             ++retries_;
             const int pauseMs = 250 + static_cast<int>((::getpid() * 7919L + retries_ * 104729L) % 500);
