@@ -19,24 +19,10 @@ public:
     // Starts the server (again, after stop()) at the sample rate.
     void start(int rate = 48000)
     {
-        const std::string rateText = std::to_string(rate);
         if (pid_ > 0)
             return;
-        rate_ = rate;
-        startedAt_ = std::chrono::steady_clock::now();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
-            ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            // A client that falls behind under load is given ten seconds before the server drops it.
-            ::execlp("jackd", "jackd", "--no-realtime", "-t", "10000", "-n", name_.c_str(), "-d", "dummy", "-r",
-                     rateText.c_str(), "-p", "1024", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        firstStartAt_ = std::chrono::steady_clock::now();
+        launch(rate);
     }
     ~JackServer() { stop(); }
     JackServer(const JackServer&) = delete;
@@ -47,7 +33,8 @@ public:
     // found no room: JACK keeps one table of at most eight servers for the whole machine, which
     // the servers of tests running beside this one may fill for a while (and on a loaded machine
     // a server may take seconds to find that out). It is started again, after a pause that
-    // differs from process to process, a number of times before it counts as not running.
+    // differs from process to process, for up to a minute after start() before it counts as not
+    // running.
     bool running()
     {
         if (pid_ <= 0)
@@ -55,12 +42,13 @@ public:
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            if (std::chrono::steady_clock::now() - startedAt_ > std::chrono::seconds(10) || retries_ >= kRetries)
+            const auto now = std::chrono::steady_clock::now();
+            if (now - startedAt_ > std::chrono::seconds(10) || now - firstStartAt_ > kRetryWindow)
                 return false;
             ++retries_;
             const int pauseMs = 250 + static_cast<int>((::getpid() * 7919L + retries_ * 104729L) % 500);
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-            start(rate_);
+            launch(rate_);
         }
         return true;
     }
@@ -96,10 +84,32 @@ public:
     }
 
 private:
-    static constexpr int kRetries = 40;
+    void launch(int rate)
+    {
+        const std::string rateText = std::to_string(rate);
+        rate_ = rate;
+        startedAt_ = std::chrono::steady_clock::now();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+            // A client that falls behind under load is given ten seconds before the server drops it.
+            ::execlp("jackd", "jackd", "--no-realtime", "-t", "10000", "-n", name_.c_str(), "-d", "dummy", "-r",
+                     rateText.c_str(), "-p", "1024", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+
+    // How long after start() a server that found no room is started again.
+    static constexpr std::chrono::seconds kRetryWindow{60};
     std::string name_;
     pid_t pid_ = -1;
     int rate_ = 48000;
     std::chrono::steady_clock::time_point startedAt_;
+    std::chrono::steady_clock::time_point firstStartAt_;
     int retries_ = 0;
 };
