@@ -130,6 +130,27 @@ private:
     std::vector<float> rings_[4];
 };
 
+// One tone (10000 at 1000 Hz, the same on both channels) for a second at 48 kHz, as whole
+// blocks of 4096 frames with half of each overlapping the next.
+constexpr double kAmplitude = 10000.0;
+
+BlockConfiguration toneBlocks()
+{
+    BlockConfiguration c = smallBlocks(4096);
+    c.order = 12;
+    return c;
+}
+
+void submitTone(FrameworkB& framework)
+{
+    const float side[2] = {0.0f, 0.0f};
+    for (int t = 0; t < 48000; ++t) {
+        const auto v = static_cast<float>(kAmplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * t / 48000.0));
+        float frame[2] = {v, v};
+        ASSERT_FALSE(framework.submitFrames(frame, side));
+    }
+}
+
 // The chain step's output blocks take their sources as the chain body leaves them: the FM rings
 // the block itself, ring 3 the first tap that the stages marked valid, ring 2 the block while
 // the second tap is not valid. Two passes in mode 6 with the mid/side output make them differ:
@@ -147,22 +168,10 @@ TEST(ChainBodyB, EachRingTakesTheBlockOrTheTapItsOutputBlockIsGiven)
         settings.chainMode = 6;
         settings.midSideOutput = true;
         rig.context->publishSettings(settings);
-        BlockConfiguration c;
-        c.order = 12;
-        c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = 4096;
-        c.inputOverlapFrames = c.overlapFrames = c.outputOverlapFrames = 2048;
-        c.inputRate = c.firstStageRate = c.secondStageRate = c.thirdStageRate = 48000.0f;
-        c.decimation = c.outputFactor = 1;
-        c.samplesPerFrame = 2;
+        const BlockConfiguration c = toneBlocks();
         ASSERT_TRUE(waitForTransforms(*rig.framework, c));
         ASSERT_TRUE(rig.framework->setRequestedConfig(c));
-        constexpr double kAmplitude = 10000.0;
-        const float side[2] = {0.0f, 0.0f};
-        for (int t = 0; t < 48000; ++t) {
-            const auto v = static_cast<float>(kAmplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * t / 48000.0));
-            float frame[2] = {v, v};
-            ASSERT_FALSE(rig.framework->submitFrames(frame, side));
-        }
+        ASSERT_NO_FATAL_FAILURE(submitTone(*rig.framework));
         rig.framework->stop();
         EXPECT_TRUE(body.slotTapAValid(0));
         EXPECT_FALSE(body.slotTapBValid(0));
@@ -215,22 +224,10 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
         settings.fmCutoffActive = c.fmCutoff;
         settings.amCutoffActive = c.amCutoff;
         rig.context->publishSettings(settings);
-        BlockConfiguration config;
-        config.order = 12;
-        config.inputBlockFrames = config.blockFrames = config.outputBlockFrames = 4096;
-        config.inputOverlapFrames = config.overlapFrames = config.outputOverlapFrames = 2048;
-        config.inputRate = config.firstStageRate = config.secondStageRate = config.thirdStageRate = 48000.0f;
-        config.decimation = config.outputFactor = 1;
-        config.samplesPerFrame = 2;
+        const BlockConfiguration config = toneBlocks();
         ASSERT_TRUE(waitForTransforms(*rig.framework, config));
         ASSERT_TRUE(rig.framework->setRequestedConfig(config));
-        constexpr double kAmplitude = 10000.0;
-        const float side[2] = {0.0f, 0.0f};
-        for (int t = 0; t < 48000; ++t) {
-            const auto v = static_cast<float>(kAmplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * t / 48000.0));
-            float frame[2] = {v, v};
-            ASSERT_FALSE(rig.framework->submitFrames(frame, side));
-        }
+        ASSERT_NO_FATAL_FAILURE(submitTone(*rig.framework));
         rig.framework->stop();
         EXPECT_EQ(body.firstRingWritten.load(), c.converted);
         const std::size_t n = 12000;

@@ -442,16 +442,15 @@ TEST(InstanceConstruction, TheLargeObjectsLiveOnAlignedStorage)
     }
 }
 
-// Without its power meter (the storage could not be had) the construction goes on, framework B
-// measures nothing and the blocks run.
-TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
+// The first construction, failing one aligned allocation after another, that comes out whole
+// but without what `lacks` looks for (null if none does); `err` gets what it wrote to stderr.
+template <typename Lacks>
+std::unique_ptr<InstanceProcessor> builtWithout(TestStart& start, Lacks lacks, std::string& err)
 {
-    TestStart start;
     fail_aligned_allocation_after(-1);
     long total = 0;
     { InstanceProcessor p(nullptr, &start.start); total = aligned_allocations_counted(); }
-    bool found = false;
-    for (long n = 0; n < total && !found; ++n) {
+    for (long n = 0; n < total; ++n) {
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
         std::unique_ptr<InstanceProcessor> p;
@@ -460,10 +459,20 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
         } catch (const std::bad_alloc&) {
         }
         fail_aligned_allocation_after(-1);
-        const std::string err = testing::internal::GetCapturedStderr();
-        if (!p || p->powerMeter() != nullptr)
-            continue;
-        found = true;
+        err = testing::internal::GetCapturedStderr();
+        if (p && lacks(*p))
+            return p;
+    }
+    return nullptr;
+}
+
+// Without its power meter (the storage could not be had) the construction goes on, framework B
+// measures nothing and the blocks run.
+TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
+{
+    TestStart start;
+    std::string err;
+    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.powerMeter() == nullptr; }, err)) {
         EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(MpxPowerMeter)) + " failed.\n"),
                   std::string::npos) << err;
         EXPECT_EQ(p->frameworkB().powerMeter.load(), nullptr);
@@ -478,8 +487,9 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
                 driver.runBlock(*p, &x, 48000.0f, f == 0, c, 0.0f);
             }
         p->setSampleStep(nullptr);
+    } else {
+        ADD_FAILURE() << "no construction without its power meter";
     }
-    EXPECT_TRUE(found) << "no construction without its power meter";
 }
 
 // Without a tilt filter (its storage could not be had) the construction goes on, the input
@@ -487,23 +497,8 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
 TEST(InstanceConstruction, WithoutItsTiltFilterTheInputPassesUntilted)
 {
     TestStart start;
-    fail_aligned_allocation_after(-1);
-    long total = 0;
-    { InstanceProcessor p(nullptr, &start.start); total = aligned_allocations_counted(); }
-    bool found = false;
-    for (long n = 0; n < total && !found; ++n) {
-        testing::internal::CaptureStderr();
-        fail_aligned_allocation_after(n);
-        std::unique_ptr<InstanceProcessor> p;
-        try {
-            p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
-        } catch (const std::bad_alloc&) {
-        }
-        fail_aligned_allocation_after(-1);
-        const std::string err = testing::internal::GetCapturedStderr();
-        if (!p || p->tiltFilter(0) != nullptr)
-            continue;
-        found = true;
+    std::string err;
+    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.tiltFilter(0) == nullptr; }, err)) {
         EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(TiltFilter)) + " failed.\n"),
                   std::string::npos) << err;
         EXPECT_NE(p->tiltFilter(1), nullptr) << "the others are built";
@@ -525,8 +520,9 @@ TEST(InstanceConstruction, WithoutItsTiltFilterTheInputPassesUntilted)
         for (int f : {0, 150, 299})
             EXPECT_EQ(bank.member(6)->storage.load()->samples[start6 + f], bank.member(8)->storage.load()->samples[start8 + f])
                 << "untilted at frame " << f;
+    } else {
+        ADD_FAILURE() << "one of the allocations is the first tilt filter's";
     }
-    EXPECT_TRUE(found) << "one of the allocations is the first tilt filter's";
 }
 
 TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
