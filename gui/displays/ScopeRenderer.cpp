@@ -379,13 +379,6 @@ void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const 
 }
 
 void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
-                                     const Geometry& g, int32_t startColumn, int32_t endColumn)
-{
-    fillGatedColumns(bitmap, spans, width, height, g, startColumn, endColumn,
-                     rawRow(g.centreRow, g.rowScale, kEmptyMax), rawRow(g.centreRow, g.rowScale, kEmptyMin));
-}
-
-void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                      const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
                                      int32_t emptyMinRow)
 {

@@ -130,12 +130,10 @@ public:
     // One pass of the gated trace, over the spans of one sign: columns whose entries are all
     // empty are left alone, empty entries take the rows of the others. emptyMaxRow and
     // emptyMinRow are the rows of an empty entry's high and low (integerRow of kEmptyMax and
-    // kEmptyMin); the short form works them out itself.
+    // kEmptyMin).
     static void fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                  const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
                                  int32_t emptyMinRow);
-    static void fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
-                                 const Geometry& g, int32_t startColumn, int32_t endColumn);
     // The boundary rows of one gated column from its four span entries, or nothing when the
     // column is skipped (its topmost high lies below its lowest low: all four entries empty).
     // The rows are sorted, empty entries' rows replaced by the others' innermost ones, the tops

@@ -47,6 +47,15 @@ Geometry unitRows()
     return g;
 }
 
+// One sign's pass of the gated trace over a one-column bitmap of 64 rows: the spans of the
+// other sign are all empty, and a column whose entries are all empty is left alone.
+void gatedPass(uint8_t* bitmap, const Span* spans)
+{
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    const Span none[4] = {empty, empty, empty, empty};
+    ScopeRenderer::drawGatedSpans(bitmap, spans, none, 1, 64, unitRows(), 0, 1);
+}
+
 TEST(ScopeFrame, ScalesFollowHeightMarginAndWindow)
 {
     struct Case {
@@ -419,7 +428,7 @@ TEST(ScopeEnvelope, RowsBeyondTheIntegerRangeLandOnRowZero)
         Bitmap a(1, 64);
         Bitmap b(1, 64);
         ScopeRenderer::fillColumns(a.bytes.data(), all, 1, 64, unitRows(), 0, 1);
-        ScopeRenderer::fillGatedColumns(b.bytes.data(), one, 1, 64, unitRows(), 0, 1);
+        gatedPass(b.bytes.data(), one);
         for (int row = 0; row <= 64; ++row) {
             EXPECT_EQ(a.at(0, row), row == c.row ? 207 : 0) << c.value << " row " << row;
             EXPECT_EQ(b.at(0, row), row == c.row ? 207 : 0) << c.value << " gated, row " << row;
@@ -447,7 +456,7 @@ TEST(ScopeEnvelope, GatedRunsTakeEmptyEntriesFromTheirNeighbours)
     };
     for (const Case& c : cases) {
         Bitmap b(1, 64, 9);
-        ScopeRenderer::fillGatedColumns(b.bytes.data(), c.spans, 1, 64, unitRows(), 0, 1);
+        gatedPass(b.bytes.data(), c.spans);
         for (int row = 0; row < 64; ++row) {
             uint8_t expected = 9;
             for (const auto& run : c.rows)
@@ -506,7 +515,7 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
         }
         Bitmap b(1, 64, 9);
         if (c.gated)
-            ScopeRenderer::fillGatedColumns(b.bytes.data(), spans, 1, 64, unitRows(), 0, 1);
+            gatedPass(b.bytes.data(), spans);
         else
             ScopeRenderer::fillColumns(b.bytes.data(), spans, 1, 64, unitRows(), 0, 1);
         for (int row = 0; row <= 64; ++row) {
