@@ -40,9 +40,10 @@ public:
     // a cut would turn into another one (a host name). Off as the item is made.
     void setRefusesLongerTexts(bool on) { refusesLongerTexts_ = on; }
     bool refusesLongerTexts() const { return refusesLongerTexts_; }
-    // A rule for typed and received texts (a schedule time that must read as one): given the
-    // item's caption and the text, the reason the text is refused, "" when it is taken. Texts
-    // loaded from files are taken as they are. None as the item is made.
+    // A rule for typed, received and loaded texts (a schedule time that must read as one): given
+    // the item's caption and the text, the reason the text is refused, "" when it is taken. A
+    // settings file's refused text is reported and the setting keeps its value. None as the
+    // item is made.
     using TextRule = std::string (*)(const std::string& caption, const char* text);
     void setTextRule(TextRule rule) { textRule_ = rule; }
 
