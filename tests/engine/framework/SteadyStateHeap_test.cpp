@@ -43,8 +43,15 @@ public:
 
 TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
 {
-    for (int threads : {0, 1, 3, 7}) {
-        SCOPED_TRACE(threads);
+    // Stereo blocks on every thread count, and mono blocks, whose frames go into the output rings
+    // by the one-channel path.
+    const struct {
+        int threads;
+        int channels;
+    } cases[] = {{0, 2}, {1, 2}, {3, 2}, {7, 2}, {0, 1}, {3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.channels << " channels");
+        const int threads = c.threads;
         CountingBody body;
         CountingOutputs outputs;
         RecordingDelivery delivery;
@@ -67,7 +74,7 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
         for (int k : {OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput})
             fw.outputHub.enabled[k] = true;
         fw.spectralOptions[0] = true;
-        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(1024)));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(1024, c.channels)));
         ASSERT_TRUE(rig.framework->prepareSlots(threads));
         rig.framework->setThreadsInUse(threads);
         // Warm-up: every worker built, every thread through its first block.
