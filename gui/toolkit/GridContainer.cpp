@@ -68,14 +68,10 @@ void GridContainer::addChild(Widget* cell)
 
 bool GridContainer::removeChild(Widget* cell)
 {
+    // Only cells leave this way; the line boxes stay the grid's until it is destroyed.
     auto it = std::find(cells_.begin(), cells_.end(), cell);
-    if (it == cells_.end()) {
-        // The grid's own line boxes leave through the base.
-        for (auto& line : lines_)
-            if (line.get() == cell)
-                return Widget::removeChild(cell);
+    if (it == cells_.end())
         return false;
-    }
     cells_.erase(it);
     for (auto& line : lines_)
         if (line->removeChild(cell))
@@ -109,6 +105,14 @@ void GridContainer::regionWidthChanged()
         setLayoutParam(region_->layoutParam());
 }
 
+void GridContainer::onRegionChanged()
+{
+    BoxContainer::onRegionChanged();
+    // A region's parameter is set before most grids join it (the blocks-per-line setting is
+    // applied when the region set is built), so joining takes it as a change of it would.
+    regionWidthChanged();
+}
+
 bool GridContainer::spacingChanged()
 {
     if (region_ != nullptr)
@@ -130,9 +134,6 @@ bool GridContainer::countShownChildren()
 
 void GridContainer::arrangeChildren()
 {
-    // A region's parameter can arrive before the grid joins it.
-    if (region_ != nullptr && region_->layoutParamSet())
-        cellsPerLine_ = region_->layoutParam();
     BoxContainer::arrangeChildren();
     int32_t largestMinimum = 0, largestPreferred = 0, preferredSum = 0;
     for (const Widget* cell : cells_) {

@@ -109,3 +109,36 @@ TEST(GridContainer, UniformLinesAskForTheWidestCellTimesTheCellsPerLine)
     EXPECT_EQ(g.grid.minimumSize().width, 25) << "the widest cell's minimum";
     g.grid.detachFromRegion();
 }
+
+TEST(GridContainer, RemovingAWidgetThatIsNoCellChangesNothing)
+{
+    Grid g({20, 20}, 0);
+    Cell stranger(10);
+    BoxContainer& firstLine = g.grid.line(0);
+    const size_t children = g.grid.children().size();
+    EXPECT_FALSE(g.grid.removeChild(&firstLine)) << "a line box is the grid's own, not a cell";
+    EXPECT_FALSE(g.grid.removeChild(&stranger));
+    EXPECT_EQ(g.grid.children().size(), children);
+    EXPECT_EQ(firstLine.parent(), &g.grid);
+    EXPECT_EQ(g.grid.lineCount(), 2u);
+    EXPECT_EQ(g.linesAt(1000), "2");
+}
+
+TEST(GridContainer, CellsPerLineFollowTheRegionOnlyWhenItsParameterChanges)
+{
+    LayoutRegion region;
+    region.setLayoutParam(2);
+    Grid g({20, 20, 20, 20, 20, 20}, 0);
+    g.grid.attachToRegion(&region);
+    EXPECT_EQ(g.grid.cellsPerLine(), 2) << "joining takes the region's parameter";
+    EXPECT_EQ(g.linesAt(1000), "2 2 2");
+
+    g.grid.setLayoutParam(3);
+    EXPECT_EQ(g.linesAt(1000), "3 3") << "measuring again keeps the grid's own setting";
+    EXPECT_EQ(g.grid.cellsPerLine(), 3);
+
+    region.setLayoutParam(4);
+    EXPECT_EQ(g.grid.cellsPerLine(), 4);
+    EXPECT_EQ(g.linesAt(1000), "4 2");
+    g.grid.detachFromRegion();
+}
