@@ -47,10 +47,16 @@ private:
     // Moves the cells into their lines for the available length along the flow.
     void wrap(int32_t available);
 
-    int flow_;
-    LayoutRegion lineRegion_;
+    // The flow axis: the one across the stacking axis.
+    int flow() const { return 1 - axis(); }
+
+    friend struct GridContainerLayout;
+
+    // Built with the flow axis; one per cell ever added; deleted before the line region.
     std::vector<std::unique_ptr<BoxContainer>> lines_;
     std::vector<Widget*> cells_;
+    // The region every line joins; its spacing is the grid's own region's.
+    LayoutRegion lineRegion_;
     int32_t shownCells_ = 0;
     int32_t cellsPerLine_ = 0;
     int32_t linePolicy_[2] = {4, 4};

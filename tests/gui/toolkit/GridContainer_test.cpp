@@ -6,9 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Reads the grid's record: where each member stands and its start value.
+struct GridContainerLayout {
+    static std::vector<uintptr_t> places(const GridContainer& g)
+    {
+        auto at = [](const auto& member) { return reinterpret_cast<uintptr_t>(&member); };
+        return {at(g.lines_),        at(g.cells_),       at(g.lineRegion_), at(g.shownCells_),
+                at(g.cellsPerLine_), at(g.linePolicy_), at(g.linePacking_)};
+    }
+    static std::vector<int32_t> lineSetup(const GridContainer& g)
+    {
+        return {g.linePolicy_[0], g.linePolicy_[1], g.linePacking_};
+    }
+};
 
 namespace {
 
@@ -141,4 +158,19 @@ TEST(GridContainer, CellsPerLineFollowTheRegionOnlyWhenItsParameterChanges)
     EXPECT_EQ(g.grid.cellsPerLine(), 4);
     EXPECT_EQ(g.linesAt(1000), "4 2");
     g.grid.detachFromRegion();
+}
+
+TEST(GridContainer, MembersStandInTheirOrderWithTheirStartValues)
+{
+    for (bool uniformLines : {false, true}) {
+        const GridContainer g {1, uniformLines};
+        const std::vector<uintptr_t> places = GridContainerLayout::places(g);
+        EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+        EXPECT_TRUE(g.cells().empty());
+        EXPECT_EQ(g.lineCount(), 0u);
+        EXPECT_EQ(g.shownCells(), 0);
+        EXPECT_EQ(g.cellsPerLine(), 0);
+        EXPECT_EQ(GridContainerLayout::lineSetup(g), (std::vector<int32_t> {4, 4, 3}));
+        EXPECT_EQ(g.packing(), uniformLines ? 2 : 3) << "the lines share the stacking axis";
+    }
 }
