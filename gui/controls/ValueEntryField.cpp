@@ -176,7 +176,7 @@ void ValueEntryField::pointerMoved()
         return;
     const Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
     if (hint->owner() == owner && !hint->forcedHidden()) {
-        if (!rectContains(owner->outerRect(), InputState::process().pointerForWidgets()))
+        if (!owner->outerRect().contains(InputState::process().pointerForWidgets()))
             showRefusal(std::string());
         return;
     }
@@ -187,7 +187,7 @@ void ValueEntryField::updateWholeTextHint(HintLabel& hint)
 {
     const InputState& in = InputState::process();
     const bool over = !effectivelyHidden() && (pointerOver_ || in.hoveredWindowCount == 0)
-        && rectContains(outerRect_, in.pointerForWidgets());
+        && outerRect_.contains(in.pointerForWidgets());
     const Size room = availableBox();
     const bool cut = naturalSize_.width > room.width || naturalSize_.height > room.height;
     const bool buttonsUp = in.leftPressPoint == kNoPoint && in.rightPressPoint == kNoPoint && in.middlePressPoint == kNoPoint;

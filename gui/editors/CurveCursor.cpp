@@ -66,5 +66,5 @@ bool curvePaintsOverItsArea(const Widget& curve, const PlotRenderer& plot)
     const Size s = curve.contentSize();
     Rect content {o.x, o.x + s.width, o.y, o.y + s.height};
     content.intersect(curve.outerRect());
-    return plot.isVisible() && rectContainsRect(curve.childClipRect(), content);
+    return plot.isVisible() && curve.childClipRect().containsRect(content);
 }

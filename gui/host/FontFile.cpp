@@ -2,10 +2,10 @@
 
 #include "core/TerminalText.h"
 #include "gui/host/BuiltInFonts.h"
+#include "gui/host/FontFileTable.h"
 #include "platform/FileSync.h"
 #include "platform/FontHandle.h"
 
-#include <array>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -33,15 +33,18 @@ std::string FontFile::fileName(uint32_t index)
     return kNames[index < kCount ? index : 0];
 }
 
-const FontFile& FontFile::table(uint32_t index)
+const FontFileTable& FontFile::table()
 {
-    static const std::array<std::unique_ptr<FontFile>, kCount> entries = [] {
-        std::array<std::unique_ptr<FontFile>, kCount> made;
-        for (uint32_t i = 0; i < kCount; ++i)
-            made[i] = std::make_unique<FontFile>(i);
-        return made;
+    static_assert(std::tuple_size_v<decltype(FontFileTable::entries)> == kCount);
+    // Destroyed at process exit, after main returns.
+    static FontFileTable table;
+    static const bool built = [] {
+        for (uint32_t n = 0; n < kCount; ++n)
+            table.entries[n] = std::make_unique<FontFile>(n);
+        return true;
     }();
-    return *entries[index < kCount ? index : 0];
+    (void)built;
+    return table;
 }
 
 FontFile::FontFile(uint32_t index, const std::string& folder, bool withBuiltIn)

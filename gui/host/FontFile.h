@@ -6,6 +6,7 @@
 
 class FontHandle;
 class FontLibrary;
+struct FontFileTable;
 
 // One of the seven font files of the GUI, by font index: 0 "segoeui.ttf", 1 "segoeuib.ttf",
 // 2 "fas.otf", 3 "far.otf", 4 "fab.otf", 5 "Consolas.ttf", 6 "lcd.ttf"; any other index means 0.
@@ -17,8 +18,10 @@ public:
 
     // The file name of a font index ("segoeui.ttf" above 6).
     static std::string fileName(uint32_t index);
-    // The process-wide table of the seven entries, made on first use.
-    static const FontFile& table(uint32_t index);
+    // The process-wide table of the seven entries, built on the first call (the entries made
+    // in number order) and the same on every later one. The first call must not race another:
+    // the region set makes it on the GUI thread.
+    static const FontFileTable& table();
 
     // Makes the entry of index, looking for the file in folder ("fonts/" for the program);
     // withBuiltIn false leaves out the built-in copy (a machine without the font packages).

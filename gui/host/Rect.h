@@ -1,7 +1,12 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
 
 // A rectangle of pixels {left, right, top, bottom}: it covers the columns left <= x < right and
 // the rows top <= y < bottom (right and bottom exclusive). The same order serves clips, targets
@@ -17,15 +22,20 @@ struct Rect {
     int32_t width() const { return right - left; }
     int32_t height() const { return bottom - top; }
 
-    // Makes this the overlap with other, or {0, 0, 0, 0} when either is empty or they do not meet.
-    void intersect(const Rect& other)
-    {
-        Rect r {std::max(left, other.left), std::min(right, other.right), std::max(top, other.top),
-                std::min(bottom, other.bottom)};
-        if (empty() || other.empty() || r.empty())
-            r = Rect {};
-        *this = r;
-    }
+    // left <= x < right and top <= y < bottom.
+    bool contains(Point p) const;
+    // True when other is empty (wherever it lies); else when other lies inside this one.
+    bool containsRect(const Rect& other) const;
+    // False when other is empty; else the four strict overlap comparisons (touching edges do
+    // not overlap). This rectangle's own emptiness is not tested.
+    bool intersects(const Rect& other) const;
+    // Empty: becomes a copy of other (even an empty one); else other empty: unchanged; else the
+    // smallest rectangle covering both.
+    Rect& unite(const Rect& other);
+    // Empty: unchanged, with its own values; else other empty or no overlap: {0, 0, 0, 0};
+    // else the common part.
+    Rect& intersect(const Rect& other);
+    Rect translated(Point offset) const;
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };
@@ -35,10 +45,4 @@ struct Size {
     int32_t width = 0;
     int32_t height = 0;
     friend bool operator==(const Size&, const Size&) = default;
-};
-
-struct Point {
-    int32_t x = 0;
-    int32_t y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "gui/host/FontFace.h"
 #include "gui/host/FontFile.h"
+#include "gui/host/FontFileTable.h"
 #include "gui/host/GuiSettings.h"
 #include "gui/host/NumberLabelCache.h"
 #include "platform/FontLibrary.h"
@@ -57,8 +58,8 @@ float f(int32_t v)
 
 RegionSet::RegionSet(const FontFile* const* files)
 {
-    for (int i = 0; i < FontFile::kCount; ++i)
-        files_[static_cast<size_t>(i)] = files != nullptr ? files[i] : &FontFile::table(static_cast<uint32_t>(i));
+    for (size_t i = 0; i < files_.size(); ++i)
+        files_[i] = files != nullptr ? files[i] : FontFile::table().entries[i].get();
     library_ = std::make_unique<FontLibrary>();
     if (library_->error() != 0) {
         std::fprintf(stderr, "%d (%X)\n", library_->error(), static_cast<unsigned>(library_->error()));

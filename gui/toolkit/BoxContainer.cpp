@@ -282,7 +282,7 @@ bool BoxContainer::isInvisible()
 void BoxContainer::redrawAbove(ImageSurface& surface, Widget* child, const Rect& r)
 {
     (void)child;
-    if (damageLevel_ > 1 && rectContainsRect(damageRect_, r))
+    if (damageLevel_ > 1 && damageRect_.containsRect(r))
         return;
     if (parent_ != nullptr)
         parent_->redrawAbove(surface, this, r);

@@ -40,7 +40,7 @@ DragController::~DragController() = default;
 bool DragController::pressTest()
 {
     const Point p = pointer();
-    if (!rectContains(handleRect, p))
+    if (!handleRect.contains(p))
         return false;
     accumulatedDrag = 0;
     pendingFraction = 0.0f;
@@ -128,14 +128,14 @@ void Scroller::dragMoved()
 
 bool Scroller::updateHover(HostWindow* window)
 {
-    const int32_t shape = rectContains(handleRect, pointer()) ? owner_->cursorShape() : CURSOR_HAND;
+    const int32_t shape = handleRect.contains(pointer()) ? owner_->cursorShape() : CURSOR_HAND;
     return owner_->setCursorIfHovered(window, shape);
 }
 
 bool Scroller::pressTest()
 {
     const Point p = pointer();
-    if (rectContains(handleRect, p)) {
+    if (handleRect.contains(p)) {
         accumulatedDrag = 0;
         pendingFraction = 0.0f;
         pressPoint = p;
@@ -143,7 +143,7 @@ bool Scroller::pressTest()
         return true;
     }
     const Rect box = owner_->outerRect();
-    if (!rectContains(box, p))
+    if (!box.contains(p))
         return false;
     const int32_t t = gapLength();
     const int32_t start = (axis_ == 0 ? box.left : box.top) + t / 2;

@@ -16,7 +16,7 @@ void setAlong(Size& s, int axis, int32_t v)
 
 } // namespace
 
-GridContainer::GridContainer(int orientation, bool uniformLines) : BoxContainer(orientation), flow_(1 - orientation)
+GridContainer::GridContainer(int orientation, bool uniformLines) : BoxContainer(orientation)
 {
     linePolicy_[0] = sizePolicyX();
     linePolicy_[1] = sizePolicyY();
@@ -31,6 +31,8 @@ GridContainer::~GridContainer()
         line->removeAllChildren();
         Widget::removeChild(line.get());
     }
+    // The lines leave the line region before it goes.
+    lines_.clear();
 }
 
 void GridContainer::setLayoutParam(int32_t n)
@@ -47,7 +49,7 @@ void GridContainer::addChild(Widget* cell)
         return;
     cells_.push_back(cell);
     if (lines_.size() < cells_.size()) {
-        auto line = std::make_unique<BoxContainer>(flow_);
+        auto line = std::make_unique<BoxContainer>(flow());
         line->attachToRegion(&lineRegion_);
         line->setSizePolicy(linePolicy_[0], linePolicy_[1]);
         line->setPacking(linePacking_);
@@ -68,14 +70,10 @@ void GridContainer::addChild(Widget* cell)
 
 bool GridContainer::removeChild(Widget* cell)
 {
+    // Only cells leave this way; the line boxes stay the grid's until it is destroyed.
     auto it = std::find(cells_.begin(), cells_.end(), cell);
-    if (it == cells_.end()) {
-        // The grid's own line boxes leave through the base.
-        for (auto& line : lines_)
-            if (line.get() == cell)
-                return Widget::removeChild(cell);
+    if (it == cells_.end())
         return false;
-    }
     cells_.erase(it);
     for (auto& line : lines_)
         if (line->removeChild(cell))
@@ -109,6 +107,14 @@ void GridContainer::regionWidthChanged()
         setLayoutParam(region_->layoutParam());
 }
 
+void GridContainer::onRegionChanged()
+{
+    BoxContainer::onRegionChanged();
+    // A region's parameter is set before most grids join it (the blocks-per-line setting is
+    // applied when the region set is built), so joining takes it as a change of it would.
+    regionWidthChanged();
+}
+
 bool GridContainer::spacingChanged()
 {
     if (region_ != nullptr)
@@ -130,27 +136,24 @@ bool GridContainer::countShownChildren()
 
 void GridContainer::arrangeChildren()
 {
-    // A region's parameter can arrive before the grid joins it.
-    if (region_ != nullptr && region_->layoutParamSet())
-        cellsPerLine_ = region_->layoutParam();
     BoxContainer::arrangeChildren();
     int32_t largestMinimum = 0, largestPreferred = 0, preferredSum = 0;
     for (const Widget* cell : cells_) {
         if (cell->hidden())
             continue;
-        largestMinimum = std::max(largestMinimum, along(cell->measuredMinimum(), flow_));
-        largestPreferred = std::max(largestPreferred, along(cell->measuredPreferred(), flow_));
-        preferredSum += along(cell->measuredPreferred(), flow_);
+        largestMinimum = std::max(largestMinimum, along(cell->measuredMinimum(), flow()));
+        largestPreferred = std::max(largestPreferred, along(cell->measuredPreferred(), flow()));
+        preferredSum += along(cell->measuredPreferred(), flow());
     }
-    setAlong(reportedMinimum_, flow_, largestMinimum);
+    setAlong(reportedMinimum_, flow(), largestMinimum);
     if (linePacking_ == 2) {
         int32_t n = shownCells_;
         if (cellsPerLine_ >= 1)
             n = std::min(n, cellsPerLine_);
-        const int32_t s = along(lineRegion_.spacing(), flow_);
-        setAlong(reportedPreferred_, flow_, n * largestPreferred + std::max(n - 1, 0) * s);
+        const int32_t s = along(lineRegion_.spacing(), flow());
+        setAlong(reportedPreferred_, flow(), n * largestPreferred + std::max(n - 1, 0) * s);
     } else {
-        setAlong(reportedPreferred_, flow_, preferredSum);
+        setAlong(reportedPreferred_, flow(), preferredSum);
     }
 }
 
@@ -160,8 +163,8 @@ void GridContainer::resize(Size proposed, bool defer)
         return;
     if (layoutLevel_ == 2 || proposed != size_) {
         const Insets in = regionInsets();
-        const int32_t inset = flow_ == 0 ? in.left + in.right : in.top + in.bottom;
-        wrap(along(proposed, flow_) - inset);
+        const int32_t inset = flow() == 0 ? in.left + in.right : in.top + in.bottom;
+        wrap(along(proposed, flow()) - inset);
     }
     BoxContainer::resize(proposed, defer);
 }
@@ -170,7 +173,7 @@ void GridContainer::wrap(int32_t available)
 {
     if (lines_.empty())
         return;
-    const int32_t s = along(lineRegion_.spacing(), flow_);
+    const int32_t s = along(lineRegion_.spacing(), flow());
     int32_t remaining = shownCells_;
     size_t i = 0;
     int32_t count = 0, sum = 0, largest = 0;
@@ -187,7 +190,7 @@ void GridContainer::wrap(int32_t available)
             put(cell, i);
             continue;
         }
-        if (cell->sizePolicy(flow_) == 5) {
+        if (cell->sizePolicy(flow()) == 5) {
             if (count == 0) {
                 put(cell, i);
                 i = std::min(i + 1, last);
@@ -199,7 +202,7 @@ void GridContainer::wrap(int32_t available)
             --remaining;
             continue;
         }
-        const int32_t p = along(cell->measuredPreferred(), flow_);
+        const int32_t p = along(cell->measuredPreferred(), flow());
         sum += p;
         largest = std::max(largest, p);
         bool joins = count == 0 || i == last;

@@ -63,8 +63,8 @@ void RegionWidget::addDamageRect(const Rect& r)
     Rect parts[4];
     bands(boxRect(), own_.margins(), parts);
     for (Rect& band : parts) {
-        rectIntersect(band, r);
+        band.intersect(r);
         if (!band.empty())
-            rectUnite(damageRect_, band);
+            damageRect_.unite(band);
     }
 }

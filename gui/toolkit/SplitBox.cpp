@@ -162,7 +162,7 @@ bool SplitBox::acceptsEvent(HostWindow* window)
 
 bool SplitBox::updateHover(HostWindow* window)
 {
-    if (!rectContains(handleRect, InputState::process().pointerPosition))
+    if (!handleRect.contains(InputState::process().pointerPosition))
         return false;
     return setCursorIfHovered(window, cursorShape());
 }

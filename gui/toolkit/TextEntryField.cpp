@@ -910,7 +910,7 @@ void TextEntryField::updateCaretRect()
             p.x -= w;
         const Point o = textOrigin();
         r = Rect {p.x + o.x, p.x + o.x + w, p.y + o.y, p.y + o.y + layout_->fontHeight()};
-        rectIntersect(r, outerRect_);
+        r.intersect(outerRect_);
         if (r.empty())
             r = Rect {};
     }

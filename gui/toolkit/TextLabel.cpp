@@ -411,7 +411,7 @@ void TextLabel::updateOverflowPopup()
     if (popup == nullptr || popup == this)
         return;
     const InputState& in = InputState::process();
-    const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && rectContains(outerRect_, in.pointerForWidgets());
+    const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && outerRect_.contains(in.pointerForWidgets());
     bool overflows = false;
     if (over) {
         const Size drawn = layout_->size();

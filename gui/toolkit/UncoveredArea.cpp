@@ -28,7 +28,7 @@ void UncoveredArea::subtract(const Rect& s)
     };
     for (int i = 0; i < count_ && !gaveUp_; ++i) {
         const Rect& p = pieces_[static_cast<size_t>(i)];
-        if (!rectIntersects(p, s)) {
+        if (!p.intersects(s)) {
             keep(p);
             continue;
         }

@@ -54,7 +54,7 @@ void subtractOpaqueDescendants(const Widget& w, const Rect& through, UncoveredAr
         return;
     for (const Widget* child : w.children()) {
         // A child and all it holds lie inside its rectangle.
-        if (child->hidden() || !rectIntersects(child->outerRect(), inner))
+        if (child->hidden() || !child->outerRect().intersects(inner))
             continue;
         if (child->paintsOverItsArea()) {
             Rect covered = child->outerRect();
@@ -298,7 +298,7 @@ void Widget::deliverHoverStep(int kind, HostWindow* window)
     InputTranslator* in = input(window);
     if (in == nullptr || in->pointerTarget() != nullptr || pointerTransparent_ || !isPointerKind(kind) || hidden_)
         return;
-    const bool hit = (hasTransparentFill() || pointerTransparent_) ? hitTestChildren() : rectContains(outerRect_, pointer());
+    const bool hit = (hasTransparentFill() || pointerTransparent_) ? hitTestChildren() : outerRect_.contains(pointer());
     if (hit)
         in->setHoveredWidget(this);
 }
@@ -402,12 +402,12 @@ bool Widget::hitTestChildren() const
 {
     const Point p = pointer();
     if (!pointerTransparent_)
-        return rectContains(coverRect_, p);
+        return coverRect_.contains(p);
     for (const Widget* child : children_) {
         if (child->hidden_)
             continue;
         const bool hit = (child->hasTransparentFill() || child->pointerTransparent_) ? child->hitTestChildren()
-                                                                                  : rectContains(child->outerRect_, p);
+                                                                                  : child->outerRect_.contains(p);
         if (hit)
             return true;
     }
@@ -420,7 +420,7 @@ bool Widget::isPointerInside() const
         return false;
     if (hasTransparentFill() || pointerTransparent_)
         return hitTestChildren();
-    return rectContains(outerRect_, pointer());
+    return outerRect_.contains(pointer());
 }
 
 void Widget::setPointerTransparent(bool on)
@@ -888,7 +888,7 @@ void Widget::updateAbsoluteRect()
         absolutePosition_ = abs;
         outerRect_ = Rect {abs.x, abs.x + size_.width, abs.y, abs.y + size_.height};
         if (parent_ != nullptr)
-            rectIntersect(outerRect_, parent_->childClipRect_);
+            outerRect_.intersect(parent_->childClipRect_);
     }
     if (sameArea(outerRect_, oldOuter) && !moved)
         return;
@@ -923,8 +923,8 @@ bool Widget::updateRects(const Rect& previousPainted)
         const int32_t y = absolutePosition_.y;
         const Rect innerBox {x + in.left + std::max(contentOffset_.x, -in.left), x + allocatedSize_.width - in.right,
                              y + in.top + std::max(contentOffset_.y, -in.top), y + allocatedSize_.height - in.bottom};
-        rectIntersect(content, innerBox);
-        rectIntersect(content, outerRect_);
+        content.intersect(innerBox);
+        content.intersect(outerRect_);
         if (content.empty())
             content = Rect {};
         childClipRect_ = content;
@@ -970,8 +970,8 @@ void Widget::commitGeometry(bool notifyParent)
     Rect cover {};
     if (!effectivelyHidden_) {
         for (const Widget* child : children_)
-            rectUnite(cover, child->paintedRect());
-        rectIntersect(cover, childClipRect_);
+            cover.unite(child->paintedRect());
+        cover.intersect(childClipRect_);
         if (cover.empty())
             cover = Rect {};
     }
@@ -1326,7 +1326,7 @@ void Widget::invalidateRect(const Rect& r, int mode)
     if (mode == 1) {
         parentMode = 1;
     } else if (paintsOverItsArea()) {
-        if (rectContainsRect(outerRect_, r))
+        if (outerRect_.containsRect(r))
             parentMode = 1;
     } else {
         for (const Widget* child : children_)
@@ -1343,7 +1343,7 @@ bool Widget::coversOpaque(const Rect& r) const
     if (hidden_)
         return false;
     if (paintsOverItsArea())
-        return rectContainsRect(outerRect_, r);
+        return outerRect_.containsRect(r);
     for (const Widget* child : children_)
         if (child->coversOpaque(r))
             return true;
@@ -1358,14 +1358,14 @@ void Widget::addDamage(const Rect& r, int mode)
     damageLevel_ = level;
     Rect visible = paintedRect();
     if (parent_ != nullptr)
-        rectIntersect(visible, parent_->coverRect_);
+        visible.intersect(parent_->coverRect_);
     Rect area = r;
     if (visible.empty()) {
         damageRect_ = Rect {};
         area = Rect {};
     } else {
-        rectIntersect(damageRect_, visible);
-        rectIntersect(area, visible);
+        damageRect_.intersect(visible);
+        area.intersect(visible);
     }
     if (!area.empty())
         addDamageRect(area);
@@ -1378,7 +1378,7 @@ void Widget::addDamage(const Rect& r, int mode)
 void Widget::addDamageRect(const Rect& r)
 {
     if (damageLevel_ > 1)
-        rectUnite(damageRect_, r);
+        damageRect_.unite(r);
 }
 
 void Widget::collectDamage(ImageSurface& surface)
@@ -1480,14 +1480,14 @@ void Widget::drawTree(ImageSurface& surface, const Rect& r, int level, bool full
             continue;
         if (full) {
             Rect area = child->paintedRect();
-            rectIntersect(area, r);
+            area.intersect(r);
             if (!area.empty())
                 child->drawAt(surface, area, 3, true);
             child->damageLevel_ = 0;
             child->damageRect_ = Rect {};
             continue;
         }
-        if (level > 1 && rectIntersects(r, child->paintedRect()))
+        if (level > 1 && r.intersects(child->paintedRect()))
             child->addDamage(r, 3);
         if (child->damageLevel_ != 0) {
             const Rect area = child->damageRect_;
@@ -1512,12 +1512,12 @@ void Widget::clearDamage()
 
 void Widget::redrawAbove(ImageSurface& surface, Widget* child, const Rect& r)
 {
-    if (damageLevel_ > 1 && rectIntersects(damageRect_, r)) {
+    if (damageLevel_ > 1 && damageRect_.intersects(r)) {
         // Inside its own damage this widget is being drawn now: the children after this one
         // take that damage when the loop reaches them, and its parent redraws above it when it
         // is done. Drawing them here as well would draw them twice over content drawn once,
         // which a blended look (a scroll panel's overflow bands and bars) does not survive.
-        if (rectContainsRect(damageRect_, r))
+        if (damageRect_.containsRect(r))
             return;
         Rect parts[4];
         partsOutside(r, damageRect_, parts);
@@ -1541,13 +1541,13 @@ bool Widget::drawOver(ImageSurface& surface, const Rect& r)
     if (hidden_)
         return false;
     Rect area = r;
-    rectIntersect(area, paintedRect());
+    area.intersect(paintedRect());
     if (area.empty() || paintedRect().empty())
         return false;
     if (damageLevel_ > 1) {
-        if (rectContainsRect(damageRect_, area))
+        if (damageRect_.containsRect(area))
             return true;
-        if (rectIntersects(damageRect_, area)) {
+        if (damageRect_.intersects(area)) {
             Rect parts[4];
             partsOutside(area, damageRect_, parts);
             bool all = true;

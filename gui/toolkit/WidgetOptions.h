@@ -19,12 +19,13 @@ struct WidgetPlacement {
     // A second item the widget is bound to (the companion of a "scaled" group, the check item
     // of a "checkbox" group).
     SettingsItem* pairedItem = nullptr;
-    // The item of the widget beside a compact check box (the second widget of a "checkbox"
-    // group, whose caption stands for both): while that widget is hidden, the check box shows
-    // its own caption, so that it never stands there without one.
-    SettingsItem* captionPartner = nullptr;
     // The widget's share when its container distributes space; -1 unset.
     float weight = -1.0f;
+    // Added after the fields above, which keep their order: the item of the widget beside a
+    // compact check box (the second widget of a "checkbox" group, whose caption stands for
+    // both); while that widget is hidden, the check box shows its own caption, so that it never
+    // stands there without one.
+    SettingsItem* captionPartner = nullptr;
 
     // Stores the weight only while it is unset.
     void setDefaultWeight(float w)

@@ -31,7 +31,7 @@ protected:
         b.onPress(&window_);
         endEvent();
         InputState::process().pointerPosition = releaseAt;
-        if (rectContains(b.outerRect(), releaseAt))
+        if (b.outerRect().contains(releaseAt))
             window_.input().setHoveredWidget(&b);
         b.onRelease(&window_);
         endEvent();

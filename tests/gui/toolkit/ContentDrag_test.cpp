@@ -12,7 +12,7 @@ protected:
     static Widget* widgetAt(Widget* w, Point p)
     {
         for (auto it = w->children().rbegin(); it != w->children().rend(); ++it)
-            if (!(*it)->hidden() && (*it)->shownInTree() && rectContains((*it)->outerRect(), p))
+            if (!(*it)->hidden() && (*it)->shownInTree() && (*it)->outerRect().contains(p))
                 return widgetAt(*it, p);
         return w;
     }

@@ -6,9 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Reads the grid's record: where each member stands and its start value.
+struct GridContainerLayout {
+    static std::vector<uintptr_t> places(const GridContainer& g)
+    {
+        auto at = [](const auto& member) { return reinterpret_cast<uintptr_t>(&member); };
+        return {at(g.lines_),        at(g.cells_),       at(g.lineRegion_), at(g.shownCells_),
+                at(g.cellsPerLine_), at(g.linePolicy_), at(g.linePacking_)};
+    }
+    static std::vector<int32_t> lineSetup(const GridContainer& g)
+    {
+        return {g.linePolicy_[0], g.linePolicy_[1], g.linePacking_};
+    }
+};
 
 namespace {
 
@@ -108,4 +125,52 @@ TEST(GridContainer, UniformLinesAskForTheWidestCellTimesTheCellsPerLine)
     EXPECT_EQ(g.grid.maximumSize().width, 4 * 50 + 3 * 5);
     EXPECT_EQ(g.grid.minimumSize().width, 25) << "the widest cell's minimum";
     g.grid.detachFromRegion();
+}
+
+TEST(GridContainer, RemovingAWidgetThatIsNoCellChangesNothing)
+{
+    Grid g({20, 20}, 0);
+    Cell stranger(10);
+    BoxContainer& firstLine = g.grid.line(0);
+    const size_t children = g.grid.children().size();
+    EXPECT_FALSE(g.grid.removeChild(&firstLine)) << "a line box is the grid's own, not a cell";
+    EXPECT_FALSE(g.grid.removeChild(&stranger));
+    EXPECT_EQ(g.grid.children().size(), children);
+    EXPECT_EQ(firstLine.parent(), &g.grid);
+    EXPECT_EQ(g.grid.lineCount(), 2u);
+    EXPECT_EQ(g.linesAt(1000), "2");
+}
+
+TEST(GridContainer, CellsPerLineFollowTheRegionOnlyWhenItsParameterChanges)
+{
+    LayoutRegion region;
+    region.setLayoutParam(2);
+    Grid g({20, 20, 20, 20, 20, 20}, 0);
+    g.grid.attachToRegion(&region);
+    EXPECT_EQ(g.grid.cellsPerLine(), 2) << "joining takes the region's parameter";
+    EXPECT_EQ(g.linesAt(1000), "2 2 2");
+
+    g.grid.setLayoutParam(3);
+    EXPECT_EQ(g.linesAt(1000), "3 3") << "measuring again keeps the grid's own setting";
+    EXPECT_EQ(g.grid.cellsPerLine(), 3);
+
+    region.setLayoutParam(4);
+    EXPECT_EQ(g.grid.cellsPerLine(), 4);
+    EXPECT_EQ(g.linesAt(1000), "4 2");
+    g.grid.detachFromRegion();
+}
+
+TEST(GridContainer, MembersStandInTheirOrderWithTheirStartValues)
+{
+    for (bool uniformLines : {false, true}) {
+        const GridContainer g {1, uniformLines};
+        const std::vector<uintptr_t> places = GridContainerLayout::places(g);
+        EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+        EXPECT_TRUE(g.cells().empty());
+        EXPECT_EQ(g.lineCount(), 0u);
+        EXPECT_EQ(g.shownCells(), 0);
+        EXPECT_EQ(g.cellsPerLine(), 0);
+        EXPECT_EQ(GridContainerLayout::lineSetup(g), (std::vector<int32_t> {4, 4, 3}));
+        EXPECT_EQ(g.packing(), uniformLines ? 2 : 3) << "the lines share the stacking axis";
+    }
 }

@@ -94,7 +94,7 @@ TEST_F(PageRedraw, ThreadCountChangesDrawTheProcessingPanelAsAWholeRedrawDoes)
         frames(3);
         const ListWidget* menu = menuOf(PARAM_cpu_nof_threads);
         ASSERT_NE(menu, nullptr);
-        rectUnite(area, menu->outerRect());
+        area.unite(menu->outerRect());
         EXPECT_EQ(differingAfterWholeRedraw(area), 0u) << count << " threads";
     }
 }
