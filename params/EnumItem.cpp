@@ -148,11 +148,11 @@ void EnumItem::exportState(ViewContext& view, StateWords& out)
     const bool optionsNew = optionsChanged_.take(view.slot) != 0;
     if (!optionsNew && !view.forced())
         return;
-    // An item that takes values outside its list sends the unknown choice's row with every list,
-    // whether or not it holds such a value now: a view learns from the list alone that the item
-    // has that choice (the drop-down of the window shows the row only while it is held).
+    // The unknown choice's row follows the list while the item holds a value outside it, as the
+    // drop-down shows it.
     const int32_t count = optionCount() > 0 ? optionCount() : 0;
-    out.putWord(static_cast<uint32_t>(count + (unknownAllowed_ ? 1 : 0)));
+    const bool unknownRow = unknownActive_;
+    out.putWord(static_cast<uint32_t>(count + (unknownRow ? 1 : 0)));
     for (int32_t i = 0; i < count; ++i) {
         const OptionEntry& o = options_[i];
         out.putInt32(o.value);
@@ -160,7 +160,7 @@ void EnumItem::exportState(ViewContext& view, StateWords& out)
         out.putByte(o.shown ? 1 : 0);
         out.putText(o.text.c_str());
     }
-    if (unknownAllowed_) {
+    if (unknownRow) {
         out.putInt32(kNoValue);
         out.putWord(0xFFFF);
         out.putByte(1);

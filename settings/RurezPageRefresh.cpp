@@ -15,15 +15,18 @@
 
 namespace {
 
-// Copies an item's text into a record field: at most size - 1 bytes, byte for byte (line feeds
-// and all), the rest of the field cleared so the record holds nothing of an older, longer text.
+// Copies an item's text into a record field when it changed since the last copy (and clears the
+// item's text-changed flag), so a field changed elsewhere keeps its text until the page's text
+// changes: at most size - 1 bytes, byte for byte (line feeds and all), the rest of the field
+// cleared so the record holds nothing of an older, longer text.
 template <std::size_t N>
-void copyText(const SettingsItem* item, char (&field)[N])
+void takeChangedText(SettingsItem* item, char (&field)[N])
 {
-    const auto* text = dynamic_cast<const StringItem*>(item);
-    if (text == nullptr)
+    auto* text = dynamic_cast<StringItem*>(item);
+    if (text == nullptr || !text->textChanged())
         return;
-    const std::string& value = text->text();
+    std::string value;
+    text->takeText(value);
     const std::size_t n = strnlen(value.c_str(), std::min(value.size(), N - 1));
     std::memcpy(field, value.data(), n);
     std::memset(field + n, 0, N - n);
@@ -86,25 +89,29 @@ void RurezPageRefresh::afListVisibility(PageContext& c)
 
 void RurezPageRefresh::showActivePi(PageContext& c)
 {
-    if (c.pass() != PagePass::PageState)
-        c.item().setIntValue(activePi(c.env().rurez()));
+    c.item().setIntValue(activePi(c.env().rurez()));
 }
 
 void RurezPageRefresh::showLastResult(PageContext& c)
 {
-    if (c.pass() == PagePass::PageState)
+    auto* status = dynamic_cast<StringItem*>(&c.item());
+    if (status == nullptr)
         return;
-    if (auto* status = dynamic_cast<StringItem*>(&c.item()))
-        status->setValue(lastResult(c.env().rurez()));
+    // The page-state pass drops a change made on the read-out itself before it shows the result.
+    if (c.pass() == PagePass::PageState) {
+        std::string dropped;
+        status->takeText(dropped);
+    }
+    status->setValue(lastResult(c.env().rurez()));
 }
 
-void RurezPageRefresh::copyValues(const SettingsTree& tree, RurezSettings& out)
+void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)
 {
     auto item = [&tree](int32_t id) { return tree.itemById(id); };
     out.enabled = currentInt(item(PARAM_Rurez_on)) != 0 ? 1 : 0;
     if (const auto* threshold = dynamic_cast<const ValueItem<float>*>(item(PARAM_RUREZ_THRESHOLD)))
         out.threshold = threshold->current();
-    copyText(item(PARAM_RurezIP), out.host);
+    takeChangedText(item(PARAM_RurezIP), out.host);
     out.port = currentInt(item(PARAM_RurezPort));
     const struct {
         int32_t pi, method, afA, afBMain, afBSame, afBRegional, radioText;
@@ -118,11 +125,11 @@ void RurezPageRefresh::copyValues(const SettingsTree& tree, RurezSettings& out)
         const auto& ids = states[state];
         out.piCode[state] = currentInt(item(ids.pi));
         out.afMethod[state] = currentInt(item(ids.method));
-        copyText(item(ids.afA), out.afAList[state]);
-        copyText(item(ids.afBMain), out.afBMain[state]);
-        copyText(item(ids.afBSame), out.afBSame[state]);
-        copyText(item(ids.afBRegional), out.afBRegional[state]);
-        copyText(item(ids.radioText), out.radioText[state]);
+        takeChangedText(item(ids.afA), out.afAList[state]);
+        takeChangedText(item(ids.afBMain), out.afBMain[state]);
+        takeChangedText(item(ids.afBSame), out.afBSame[state]);
+        takeChangedText(item(ids.afBRegional), out.afBRegional[state]);
+        takeChangedText(item(ids.radioText), out.radioText[state]);
     }
     // The page keeps whole seconds.
     if (const SettingsItem* interval = item(PARAM_RurezRepeatInterval))
@@ -134,6 +141,6 @@ void RurezPageRefresh::publish(PageContext& c)
     SharedRurezSettings* shared = c.env().rurez().settings;
     if (shared == nullptr)
         return;
-    const SettingsTree& tree = c.tree();
+    SettingsTree& tree = c.tree();
     shared->update([&tree](RurezSettings& record) { copyValues(tree, record); });
 }

@@ -41,14 +41,15 @@ public:
     // selects the list.
     static bool afListEnabled(PageContext& c);
     static void afListVisibility(PageContext& c);
-    // The sender's active PI code and last transmit result into their read-outs; not in the
-    // page-state pass, which only hands the page's values on.
+    // The sender's active PI code and last transmit result into their read-outs, in every pass
+    // that visits them.
     static void showActivePi(PageContext& c);
     static void showLastResult(PageContext& c);
 
-    // Copies the page's values, found by identifier in the tree, into a record; the tone
-    // frequency, which has no item, is left alone.
-    static void copyValues(const SettingsTree& tree, RurezSettings& out);
+    // Copies the page's values, found by identifier in the tree, into a record: every value, and
+    // each text only when it changed since its last copy (a text field changed elsewhere keeps
+    // its text until then). The tone frequency, which has no item, is left alone.
+    static void copyValues(SettingsTree& tree, RurezSettings& out);
     // The page-state pass's last step: the page's values into the record of the processing side,
     // published in one step (the chain reads either the old or the new record, never a mix).
     static void publish(PageContext& c);

@@ -152,6 +152,15 @@ public:
     bool clipboardReadAllowed() const { return clipboardReadAllowed_; }
     void consumeClipboardPermission() { clipboardReadAllowed_ = false; }
 
+    // --- Keyboard shortcut hooks ---
+    // Ctrl+Alt+S and Ctrl+Alt+P, when no widget takes them, go to these hooks; the answer says
+    // whether the key was handled (non-zero). The window installs its own handlers, which do
+    // nothing and leave the keys unhandled.
+    static int onCtrlAltS() { return 0; }
+    int onCtrlAltP() { return 0; }
+    std::function<int()> ctrlAltSHook = &HostWindow::onCtrlAltS;
+    std::function<int()> ctrlAltPHook = [this] { return onCtrlAltP(); };
+
     // --- Modes ---
     WindowModes& modes() { return modes_; }
     // F11 and Alt+Enter: flips the fullscreen setting as the user's change (false when the

@@ -260,13 +260,13 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
     ViewContext ctx;
     ctx.slot = 7;
     item->exportState(ctx, out);
-    // No value change for slot 7, but its options are new: flag 0, then the option records.
+    // No value change for slot 7, but its options are new: flag 0, then the option records; the
+    // value 0 is listed, so no row for an unknown value.
     const std::vector<uint16_t> expected{
         0,                                  // value flag
-        3,                                  // two options and the unknown one, though 0 is listed
+        2,                                  // the two options
         0, 0, 2, 1, 3, 0x6162, 0x6300,      // option 0: value, level, shown, "abc"
         0xD8F1, 0xFFFF, 0, 0, 0,            // option 1: -9999, level 0, hidden, empty text
-        0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x6162, 0x6300 // unknown: -9999, -1, 1, its text "abc"
     };
     ASSERT_EQ(out.index(), static_cast<int32_t>(expected.size()));
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
@@ -276,6 +276,38 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
     item->exportState(ctx, again);
     EXPECT_EQ(again.index(), 1);
     EXPECT_EQ(buf[0], 0);
+}
+
+// The unknown value's row goes with the list only while the item holds a value outside it.
+TEST_F(EnumItemTest, StateExportSendsTheUnknownRowOnlyWhileSuchAValueIsHeld)
+{
+    const std::vector<OptionEntry> options{{0, "Zero", "zero"}, {1, "One", "one"}, {2, "Two", "two"}};
+    auto item = make(options, true, 1);
+    ViewContext ctx;
+    ctx.slot = 4;
+    ctx.force = 1;
+    std::vector<uint16_t> buf(128, 0xEEEE);
+    auto rowCount = [&] {
+        StateWords out(buf.data(), buf.size());
+        item->exportState(ctx, out);
+        return buf[3]; // after the value flag and the value's two words
+    };
+    EXPECT_EQ(rowCount(), 3) << "value 1 is listed";
+
+    ASSERT_TRUE(item->setValue(7));
+    ASSERT_TRUE(item->isUnknownActive());
+    EXPECT_EQ(rowCount(), 4);
+    StateWords out(buf.data(), buf.size());
+    item->exportState(ctx, out);
+    // Last row: -9999, level -1, shown 1 and the remembered text ("one", from the last choice).
+    const std::vector<uint16_t> unknownRow{0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x6F6E, 0x6500};
+    ASSERT_GE(out.index(), static_cast<int32_t>(unknownRow.size()));
+    EXPECT_EQ(std::vector<uint16_t>(buf.begin() + out.index() - static_cast<int32_t>(unknownRow.size()),
+                                    buf.begin() + out.index()),
+              unknownRow);
+
+    ASSERT_TRUE(item->setValue(2));
+    EXPECT_EQ(rowCount(), 3) << "back on a listed value";
 }
 
 TEST_F(EnumItemTest, EnumActionExecution)

@@ -655,6 +655,28 @@ TEST_F(RurezPageTest, TextsReachTheRecordByteForByte)
         ASSERT_EQ(s.radioText[0][i], '\0') << i;
 }
 
+TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
+{
+    get<StringItem>(PARAM_RUREZ_RT_0).setValue(std::string("on air"));
+    tree->refreshPageStates();
+    ASSERT_STREQ(published().radioText[0], "on air");
+
+    // Fields changed elsewhere keep their texts while the page's texts stay as they are.
+    publishRecord([](RurezSettings& s) {
+        std::strcpy(s.radioText[0], "X");
+        std::strcpy(s.host, "elsewhere");
+    });
+    tree->refreshPageStates();
+    EXPECT_STREQ(published().radioText[0], "X");
+    EXPECT_STREQ(published().host, "elsewhere");
+
+    // A changed text reaches its field once; the others are still left alone.
+    get<StringItem>(PARAM_RUREZ_RT_0).setValue(std::string("next"));
+    tree->refreshPageStates();
+    EXPECT_STREQ(published().radioText[0], "next");
+    EXPECT_STREQ(published().host, "elsewhere");
+}
+
 TEST_F(RurezPageTest, ReadoutsShowTheSendersState)
 {
     EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), 0xFFFF);
@@ -838,6 +860,19 @@ TEST_F(RurezPageTest, EnabledStatesFollowTheSwitchAndEachStatesMethod)
     for (int32_t id : kAfListIds)
         EXPECT_FALSE(tree->itemById(id)->enabled()) << id << ": no method selects it";
     EXPECT_TRUE(get<StringItem>(PARAM_RUREZ_RT_0).enabled());
+}
+
+TEST_F(RurezPageTest, PageStatePassShowsTheSendersReadouts)
+{
+    senderPi = 0x1234;
+    senderResult = "Transmit error 7";
+    auto& status = get<StringItem>(NOSAVEPARAM_RurezStatus);
+    status.setValue(senderResult);
+    ASSERT_TRUE(status.textChanged());
+    tree->refreshPageStates();
+    EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), 0x1234);
+    EXPECT_EQ(status.text(), "Transmit error 7");
+    EXPECT_FALSE(status.textChanged()) << "the change made on the read-out itself is dropped";
 }
 
 TEST_F(RurezPageTest, AfterValuePassAppliesVisibilityAndTheSendersReadouts)

@@ -271,6 +271,35 @@ TEST(WindowModeLogic, AMinimiseGoesToTheTrayOnlyAsTheSettingSays)
     }
 }
 
+// Ctrl+Alt+S and Ctrl+Alt+P reach the window's hooks; the window's own handlers do nothing and
+// leave the keys unhandled, and neither letter with Ctrl alone or Alt alone reaches a hook.
+TEST(WindowShortcutHooks, CtrlAltSAndCtrlAltPCallTheirHooks)
+{
+    FakeGuiSettings settings;
+    HostWindow window(&settings);
+    EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_S)) << "the window's own handler does nothing";
+    EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_P));
+
+    std::string called;
+    window.ctrlAltSHook = [&called] { called += "S"; return 1; };
+    window.ctrlAltPHook = [&called] { called += "P"; return 0; };
+    auto press = [&window](std::vector<int32_t> held, int32_t key) {
+        for (int32_t k : held)
+            window.input().onKeyDown(k);
+        window.input().onKeyDown(key);
+        window.input().onKeyUp(key);
+        for (int32_t k : held)
+            window.input().onKeyUp(k);
+    };
+    press({OsKeyCtrl, OsKeyAlt}, 'S');
+    press({OsKeyCtrl, OsKeyAlt}, 'P');
+    EXPECT_EQ(called, "SP");
+    press({OsKeyCtrl}, 'S');
+    press({OsKeyAlt}, 'P');
+    EXPECT_EQ(called, "SP");
+    EXPECT_TRUE(window.input().dispatch(EVENT_CTRL_ALT_S)) << "the hook's answer says whether it was handled";
+}
+
 TEST(WindowModeLogic, NormalAndMaximisedToggle)
 {
     FakeModeWindow w;
