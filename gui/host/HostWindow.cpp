@@ -257,6 +257,11 @@ void HostWindow::close()
     os_.destroy();
     created_ = false;
     modes_.setOpen(false);
+    // What only an open window needs goes with it; a new open makes a new back buffer at the
+    // client size it then finds.
+    surface_.release();
+    surfaceCleared_ = true;
+    clientSize_ = Size {0, 0};
 }
 
 int32_t HostWindow::forcedDpi(const char* text, std::string& problem)
