@@ -109,6 +109,11 @@ HostWindow::~HostWindow()
         std::fflush(stderr);
     }
     close();
+    // The root view and the tray icon are not the window's to delete: whoever set the root
+    // deletes it before the window goes (its widgets leave the theme's styles and the regions,
+    // which go with the window), and the GUI host frees the tray icon. What is left goes with the
+    // members, in this order: the timer thread (already stopped by close), the theme with its
+    // styles, the regions, the hooks.
 }
 
 void HostWindow::setRoot(RootView* root)
