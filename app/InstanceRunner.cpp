@@ -33,6 +33,10 @@ InstanceRunner::InstanceRunner()
 
 InstanceRunner::~InstanceRunner()
 {
+    // The window, its frame pacing and the model are not the runner's: the GUI program closes
+    // and destroys the window at its stop, and the instance destroys the model after it, both
+    // before the runner goes at exit. The frames are paced on the GUI thread itself, so there is
+    // no frame-ticker thread here to stop.
     if (thread_.isStarted() || attached_.load(std::memory_order_acquire) != nullptr)
         stop();
     stopSchedulerThread();

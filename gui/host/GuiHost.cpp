@@ -87,12 +87,19 @@ void GuiHost::reportWindowState(bool shown)
 
 void GuiHost::stop()
 {
+    // The frame ticker only paces the frames this thread builds: it is no thread, so there is
+    // nothing to stop or wait for, and it serves the one window the host has rather than a list
+    // of windows. The instance's model is not the host's: it outlives the window and goes with
+    // the instance once the host has stopped.
     ticker_.reset();
     // The window goes away with its icon: nobody is left to look at refreshed read-outs. The
     // instance hears it before the icon is freed, and once more when the window is closed.
     inTray_ = false;
     if (window_)
         reportWindowState(false);
+    // The icon goes before the window closes: its menu's requests come to this thread's event
+    // queue, not to the window, and none is left to come for a window that is closing. The icon
+    // knows no window, so there is no handle of the window to take back from it.
     tray_.reset();
     if (window_) {
         window_->close();

@@ -113,6 +113,11 @@ HostWindow::~HostWindow()
         std::fflush(stderr);
     }
     close();
+    // The root view and the tray icon are not the window's to delete: whoever set the root
+    // deletes it before the window goes (its widgets leave the theme's styles and the regions,
+    // which go with the window), and the GUI host frees the tray icon. What is left goes with the
+    // members, in this order: the timer thread (already stopped by close), the theme with its
+    // styles, the regions, the hooks.
 }
 
 void HostWindow::setRoot(RootView* root)
@@ -261,6 +266,11 @@ void HostWindow::close()
     os_.destroy();
     created_ = false;
     modes_.setOpen(false);
+    // What only an open window needs goes with it; a new open makes a new back buffer at the
+    // client size it then finds.
+    surface_.release();
+    surfaceCleared_ = true;
+    clientSize_ = Size {0, 0};
 }
 
 int32_t HostWindow::forcedDpi(const char* text, std::string& problem)

@@ -100,7 +100,8 @@ public:
     // Creates the window at the saved placement, takes the desktop's DPI, shows it in its start
     // mode and starts the timer thread. False (with the reason) when no window could be made.
     bool open(const std::string& title, std::string& reason);
-    // Saves nothing more, stops the timer thread and destroys the window; harmless twice.
+    // Saves nothing more, stops the timer thread and destroys the window; releases the back
+    // buffer and sets the client size to 0, 0 until the window opens again. Harmless twice.
     void close();
     bool isOpen() const { return os_.valid(); }
 

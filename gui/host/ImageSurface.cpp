@@ -48,6 +48,32 @@ ImageSurface::~ImageSurface()
     }
 }
 
+void ImageSurface::release()
+{
+    free_aligned(scratchA_);
+    free_aligned(scratchB_);
+    free_aligned(pixels_);
+    free_aligned(rowFlags_);
+    free_aligned(rowSpanStart_);
+    free_aligned(rowSpanEnd_);
+    scratchA_ = scratchB_ = nullptr;
+    pixels_ = nullptr;
+    rowFlags_ = nullptr;
+    rowSpanStart_ = rowSpanEnd_ = nullptr;
+    scratchCapacityA_ = scratchCapacityB_ = 0;
+    capacity_ = rowCapacity_ = 0;
+    width_ = height_ = 0;
+    dirtyRowStart_ = dirtyRowEnd_ = 0;
+    clip_ = Rect {};
+    if (tables_ != nullptr) {
+        free_aligned(tables_->spansA);
+        free_aligned(tables_->spansB);
+        free_aligned(tables_->spansC);
+        tables_->spansA = tables_->spansB = tables_->spansC = nullptr;
+        tables_->spanCapacity = 0;
+    }
+}
+
 bool ImageSurface::resize(Size size)
 {
     const int32_t w = std::max(size.width, 0);

@@ -30,6 +30,10 @@ public:
     // image. When a buffer cannot be had the message "Memory allocation of size N failed." goes
     // to standard error, the surface keeps its old buffers and size, and false is returned.
     bool resize(Size size);
+    // Gives up the image, its row records, the renderers' scratch buffers and the span arrays:
+    // the surface is as a new one (size 0, clip empty) until the next resize. For a window that
+    // closes; not while anything draws into it or copies from it.
+    void release();
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }

@@ -45,6 +45,11 @@ bool StateColour::merge(const StateColour& other)
     return changed;
 }
 
+void StateColour::clearRules()
+{
+    std::vector<StateColourRule>().swap(rules_);
+}
+
 uint32_t StateColour::resolve(uint32_t state0, uint32_t state1) const
 {
     uint32_t colour = base_;

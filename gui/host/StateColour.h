@@ -38,6 +38,9 @@ public:
     // masks lie in the remaining state and removing its bits.
     uint32_t resolve(uint32_t state0, uint32_t state1) const;
 
+    // Drops every rule (their storage goes with them); the base colour stays.
+    void clearRules();
+
     const std::vector<StateColourRule>& rules() const { return rules_; }
 
 private:

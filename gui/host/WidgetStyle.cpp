@@ -28,6 +28,13 @@ bool isLightColour(uint32_t c)
     return l > 0.179f;
 }
 
+WidgetStyle::~WidgetStyle()
+{
+    text_.clearRules();
+    content_.clearRules();
+    fill_.clearRules();
+}
+
 bool WidgetStyle::applyColour(StateColour& c, uint32_t colour, uint32_t firstMask, uint32_t secondMask, bool blend)
 {
     if (firstMask == 0 && secondMask == 0)

@@ -22,6 +22,13 @@ public:
 // members at once. GUI thread only.
 class WidgetStyle {
 public:
+    WidgetStyle() = default;
+    // Drops the rules of its three colours, the text colour's first and the fill colour's last;
+    // the widgets that joined it are neither told nor deleted (they go before the theme).
+    ~WidgetStyle();
+    WidgetStyle(const WidgetStyle&) = delete;
+    WidgetStyle& operator=(const WidgetStyle&) = delete;
+
     // Colour setters: both masks 0 set the base colour, else the rule for the mask pair (blend:
     // composite over the colour so far). Members are told whether or not anything changed.
     void setColour(uint32_t colour, uint32_t firstMask, uint32_t secondMask, bool blend);

@@ -141,3 +141,34 @@ TEST_F(DrawThreadWindow, FramesAreCopiedByTheDrawThreadWhileTheFrameWaits)
     EXPECT_EQ(window.drawThread(), nullptr);
     EXPECT_EQ(window.runFrame(), 1);
 }
+
+// Closing a window gives up what only an open window needs: the draw thread, the back buffer with
+// its row records, and the client size (0, 0 until the window opens again). A second close changes
+// nothing, and the window opens again with a new back buffer of its new client size.
+TEST_F(DrawThreadWindow, ClosingReleasesTheBackBufferAndForgetsTheClientSize)
+{
+    HostWindow window(nullptr);
+    std::string reason;
+    ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    ASSERT_EQ(window.runFrame(), 0);
+    ASSERT_GT(window.clientSize().width, 0);
+    ASSERT_GT(window.backBuffer().capacity(), 0u);
+    for (int pass = 0; pass < 2; ++pass) {
+        window.close();
+        EXPECT_EQ(window.drawThread(), nullptr) << "close " << pass;
+        EXPECT_EQ(window.clientSize().width, 0) << "close " << pass;
+        EXPECT_EQ(window.clientSize().height, 0) << "close " << pass;
+        const ImageSurface& buffer = window.backBuffer();
+        EXPECT_EQ(buffer.width(), 0) << "close " << pass;
+        EXPECT_EQ(buffer.height(), 0) << "close " << pass;
+        EXPECT_EQ(buffer.pixels(), nullptr) << "close " << pass;
+        EXPECT_EQ(buffer.capacity(), 0u) << "close " << pass;
+        EXPECT_EQ(buffer.rowCapacity(), 0u) << "close " << pass;
+    }
+    ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    EXPECT_EQ(window.runFrame(), 0);
+    EXPECT_EQ(window.backBuffer().width(), window.clientSize().width);
+    EXPECT_EQ(window.backBuffer().height(), window.clientSize().height);
+    EXPECT_NE(window.backBuffer().pixels(), nullptr);
+    window.close();
+}

@@ -104,6 +104,26 @@ TEST(StateColourRules, StayUniqueAndSortedDescending)
     EXPECT_EQ(c.rules()[2].colour, 2u);
 }
 
+// Clearing the rules drops the whole chain at once and keeps the base colour; once empty, a
+// second clear changes nothing, and rules may be added again.
+TEST(StateColourRules, ClearingDropsEveryRuleAndKeepsTheBase)
+{
+    StateColour c;
+    c.setBase(0xFF102030);
+    c.addRule(8, 0, 0xFF0000FF, false);
+    c.addRule(1, 0, 0x80FFFFFF, true);
+    c.addRule(4, 2, 0xFF00FF00, false);
+    ASSERT_EQ(c.rules().size(), 3u);
+    for (int pass = 0; pass < 2; ++pass) {
+        c.clearRules();
+        EXPECT_TRUE(c.rules().empty()) << "clear " << pass;
+        EXPECT_EQ(c.base(), 0xFF102030u) << "clear " << pass;
+        EXPECT_EQ(c.resolve(13, 2), 0xFF102030u) << "clear " << pass;
+    }
+    EXPECT_TRUE(c.addRule(8, 0, 0xFF0000FF, false));
+    EXPECT_EQ(c.resolve(8, 0), 0xFF0000FFu);
+}
+
 TEST(Fills, BoundsAndRectsWriteOnlyInsideTheClippedArea)
 {
     struct Case {
