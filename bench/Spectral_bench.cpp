@@ -68,7 +68,7 @@ struct Slot {
             for (int32_t i = 0; i < 4096; ++i)
                 chainFrames.data[k * DftBlock::kChainStride + i] =
                     10000.0f * std::sin(0.0613f * static_cast<float>(i)) + 3000.0f * std::sin(0.9f * static_cast<float>(i + k));
-        emphasisA.timeConstant = 50.0f;
+        emphasisA->timeConstant = 50.0f;
         shaping.gain[12] = 0.9f;
         shaping.phase[11] = 0.1f;
     }
@@ -89,8 +89,8 @@ struct Slot {
         job.bandShape = filters;
         job.bandShaper = &shaper;
         job.emphasis = filters;
-        job.emphasisA = &emphasisA;
-        job.emphasisB = &emphasisB;
+        job.emphasisA = emphasisA.get();
+        job.emphasisB = emphasisB.get();
         return job;
     }
 
@@ -108,8 +108,9 @@ struct Slot {
     MpxBandSettings shaping;
     MpxBandShaper shaper{context, &shaping};
     EmphasisSettings emphasisSettings;
-    EmphasisCurve emphasisA{&emphasisSettings};
-    EmphasisCurve emphasisB{&emphasisSettings};
+    // Heap storage: each block carries its tables (over half a megabyte).
+    std::unique_ptr<EmphasisCurve> emphasisA = std::make_unique<EmphasisCurve>(&emphasisSettings);
+    std::unique_ptr<EmphasisCurve> emphasisB = std::make_unique<EmphasisCurve>(&emphasisSettings);
     DftBlock block;
 };
 

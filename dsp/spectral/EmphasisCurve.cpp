@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/RunTimeCheckLogger.h"
-#include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
 namespace {
@@ -65,19 +64,6 @@ EmphasisCurve::EmphasisCurve(const EmphasisSettings* emphasisSettings) : setting
     halfLength = 1024;
     halfMask = 1023;
     hopShift = 0;
-    const size_t floats = 2 * static_cast<size_t>(kGainTableFloats) + kResponseFloats;
-    storage_ = static_cast<float*>(malloc_aligned(floats * sizeof(float)));
-    if (storage_ == nullptr)
-        return;
-    std::memset(storage_, 0, floats * sizeof(float));
-    filterResponse_ = storage_;
-    gainTable_ = filterResponse_ + kResponseFloats;
-    eqDbTable_ = gainTable_ + kGainTableFloats;
-}
-
-EmphasisCurve::~EmphasisCurve()
-{
-    free_aligned(storage_);
 }
 
 void EmphasisCurve::reset()
@@ -165,11 +151,15 @@ bool EmphasisCurve::update(EqResponseSource* eq)
     last_.filterWanted = filterWanted;
     filterActive = filterWanted;
 
-    // Every table holds bins 0 .. 8239: frames up to order 14 (the composite output's oversampled
-    // order); a longer frame is refused rather than written past the tables.
-    const bool fits = storage_ != nullptr && frameOrder >= RealFft::kMinOrder && halfLength < kGainTableFloats;
+    // The gain table holds bins 0 .. 8239 (frames up to order 14, the composite output's
+    // oversampled order), the equaliser's table bins 0 .. 2143 (frames up to order 12): a longer
+    // frame is refused rather than written past a table.
+    const bool gainFits = frameOrder >= RealFft::kMinOrder && halfLength < kGainTableFloats;
+    assert_log(gainFits, "EmphasisCurve::update: halfFrameSize < 8240");
+    const bool eqFits = !gainFits || !eqEnabled || halfLength < kEqTableFloats;
+    assert_log(eqFits, "EmphasisCurve::update: halfFrameSize < 2144");
+    const bool fits = gainFits && eqFits;
     tablesValid_ = fits;
-    assert_log(fits, "EmphasisCurve::update: halfFrameSize < 8240");
     if (!fits) {
         filterActive = false;
         return false;

@@ -40,12 +40,17 @@ struct EmphasisSettings {
 // gives the emphasis the phase of a real filter.
 //
 // update recomputes the tables only when one of their inputs changed; it allocates nothing (the
-// tables are made with the block). The output conversion binds the block, sets its geometry and
+// tables are part of the block). The output conversion binds the block, sets its geometry and
 // calls update once per block; a block is updated and read by one thread at a time.
+//
+// With its tables the block is over half a megabyte: it lives on the heap (the framework makes
+// its two with 64-byte alignment), never on a thread's stack.
 class EmphasisCurve : public FftFrameBlock {
 public:
-    // Entries of the gain and equaliser tables: bins 0 .. 8239, frames up to order 14.
+    // Entries of the gain table: bins 0 .. 8239, frames up to order 14.
     static constexpr int32_t kGainTableFloats = 8240;
+    // Entries of the equaliser table: bins 0 .. 2143, frames up to order 12.
+    static constexpr int32_t kEqTableFloats = 2144;
     // Floats of the filter design's scratch and the complex response.
     static constexpr int32_t kResponseFloats = 131136;
     // Longest response the design makes: order 12.
@@ -54,7 +59,6 @@ public:
     // A block of order 11, idle: custom time constant 0 with its filter response switched on,
     // pre-emphasis, every shaping switch off, no hold, reading settings. Not on the audio path.
     explicit EmphasisCurve(const EmphasisSettings* settings);
-    ~EmphasisCurve() override;
 
     // Switches back to the 25 us custom-free defaults; the tables and the record of the last
     // inputs stay.
@@ -65,10 +69,10 @@ public:
 
     // Brings the tables up to date for the block's geometry, settings and switches; recomputes
     // only on a change. Returns true when gainTable (and filterResponse when filterActive) hold
-    // bins 0 .. halfLength. A geometry the tables cannot hold (above order 14, or a filter
-    // response for a frame shorter than the process-wide design) is refused with one run-time
-    // check per change: the result is false, or the response is left out and filterActive is
-    // false. The chain slot's thread.
+    // bins 0 .. halfLength. A geometry the tables cannot hold (above order 14, above order 12
+    // with the equaliser on, or a filter response for a frame shorter than the process-wide
+    // design) is refused with one run-time check per change: the result is false, or the
+    // response is left out and filterActive is false. The chain slot's thread.
     bool update(EqResponseSource* eq);
 
     // The order and length of the designed filter response: fixed by the first design in the
@@ -102,10 +106,9 @@ public:
     // Set when the last computation made the filter response; the caller then multiplies by it.
     bool filterActive = false;
 
-    // The members keep the block's order: the gain and equaliser tables, the direction, the
-    // first part of the last inputs, the filter response, the last shaping switches, the
-    // settings. The tables live in one aligned storage made with the block (the pointers stand in
-    // their place), so that the block itself stays small.
+    // The members keep the block's order: the switches above, the gain and equaliser tables, the
+    // direction, the first part of the last inputs, the filter response, the last shaping
+    // switches, the settings.
 private:
     struct Coefficients {
         float A;
@@ -133,9 +136,9 @@ private:
         bool divideByEmphasis = false;
     };
 
-    float* storage_ = nullptr;
-    float* gainTable_ = nullptr;
-    float* eqDbTable_ = nullptr;
+    // The tables start on cache lines: the transforms run over the response in place.
+    alignas(64) float gainTable_[kGainTableFloats] = {};
+    alignas(64) float eqDbTable_[kEqTableFloats] = {};
 
 public:
     // Pre-emphasis (gain H) when set, de-emphasis (gain 1/H) when clear; fixed for the block's life.
@@ -143,7 +146,7 @@ public:
 
 private:
     LastInputs last_;
-    float* filterResponse_ = nullptr;
+    alignas(64) float filterResponse_[kResponseFloats] = {};
     LastShaping lastShaping_;
     bool tablesValid_ = false;
 
@@ -152,7 +155,6 @@ public:
     const EmphasisSettings* settings = nullptr;
 
 private:
-
     Coefficients coefficients() const;
     bool inputsChanged(const Coefficients& c, bool filterWanted, bool eqEnabled, const EqResponseSource* eq) const;
     void writeGainTable(const Coefficients& c, bool filter, bool eqEnabled);

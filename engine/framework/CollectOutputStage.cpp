@@ -168,9 +168,11 @@ void CollectOutputStage::prepareSubBlock()
         hub.enabled[kNormal].load(std::memory_order_relaxed) || hub.enabled[kStreaming].load(std::memory_order_relaxed);
     fw_.returnGain.store(sb.geometry[1].frameSize == sb.geometry[0].frameSize ? 1.0f : kReturnGainResized,
                          std::memory_order_relaxed);
-    // A rate below 1.0 (or one that is not a number) counts as 1.0: no division by zero.
+    // A rate below 1.0 counts as 1.0: no division by zero. A rate that is not a number passes the
+    // comparison unchanged and gives a duration that is not a number, so the watchdogs' ratio is
+    // not a number either and requests no restart.
     const FrameGeometry& normal = sb.geometry[2];
-    f.elapsedSeconds = static_cast<float>(normal.hop) / std::max(1.0f, normal.rate);
+    f.elapsedSeconds = static_cast<float>(normal.hop) / (normal.rate < 1.0f ? 1.0f : normal.rate);
     f.outputChannels = std::min(sb.subChannels, 2);
     figures_ = f;
     if (f.fmOutputOn && hub.autoRestart[kFm].load(std::memory_order_relaxed))

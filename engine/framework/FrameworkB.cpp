@@ -50,17 +50,13 @@ void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* ban
                               const EmphasisSettings* firstCurveSettings, int32_t value)
 {
     // A block that cannot be had is left null after the allocation message: the composite call
-    // runs without the treatment it serves. So is a curve whose tables could not be had. Without
-    // its record the second curve is built all the same, with no settings to read (a curve
-    // without settings gives the plain emphasis).
+    // runs without the treatment it serves. A curve carries its tables, so one that was had is
+    // complete. Without its record the second curve is built all the same, with no settings to
+    // read (a curve without settings gives the plain emphasis).
     bandShaper_.reset(new_aligned<MpxBandShaper>(pair, bandShaperSettings));
     firstCurve_.reset(new_aligned<EmphasisCurve>(firstCurveSettings));
-    if (firstCurve_ && firstCurve_->gainTable() == nullptr)
-        firstCurve_.reset();
     equaliserRecord_.reset(new_aligned<TableBlock>());
     secondCurve_.reset(new_aligned<EmphasisCurve>(equaliserRecord_.get()));
-    if (secondCurve_ && secondCurve_->gainTable() == nullptr)
-        secondCurve_.reset();
     blocksOption = value;
     blocksFlag = false;
 }

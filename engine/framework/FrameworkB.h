@@ -122,9 +122,9 @@ public:
     // its own (a table block of the emphasis kind) and the second emphasis curve reading that
     // record. Both curves start with their custom time constant 0 and their filter response on.
     // value is kept in blocksOption. Once, while the instance is built (it allocates). A block
-    // that cannot be had (or a curve without its tables, or the second curve without its record)
-    // is left null after the allocation message, and the chain step's composite call leaves out
-    // the treatment it serves.
+    // that cannot be had (a curve with its tables inside it) is left null after the allocation
+    // message, and the chain step's composite call leaves out the treatment it serves; without
+    // its record the second curve is built all the same and gives the plain emphasis.
     void createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,
                       const EmphasisSettings* firstCurveSettings, int32_t value);
     MpxBandShaper* bandShaper() const { return bandShaper_.get(); }

@@ -275,10 +275,10 @@ TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
     EXPECT_NE(fm.fmFftContext.transformWork, nullptr);
     // What the per-block step made of the state survives a start while the instance is attached.
     fm.fmPilotDrift[0] = 1e-6;
-    fm.fmSumFilter[1]->bandSampleRate = 176400.0f;
+    fm.fmSumFilter[1]->sampleRate = 176400.0f;
     ASSERT_TRUE(rig.runner.start(&rig.processor));
     EXPECT_EQ(fm.fmPilotDrift[0], 1e-6);
-    EXPECT_EQ(fm.fmSumFilter[1]->bandSampleRate, 176400.0f);
+    EXPECT_EQ(fm.fmSumFilter[1]->sampleRate, 176400.0f);
     rig.runner.stop();
     EXPECT_FALSE(fm.isSetUp());
     EXPECT_EQ(fm.fmPilotFilter[0], nullptr);

@@ -16,9 +16,9 @@ protected:
     std::unique_ptr<FftBandFilter> filter(float rate, float low, float high)
     {
         auto f = std::make_unique<FftBandFilter>(slot.context(), FftBandFilter::kOrder);
-        f->bandSampleRate = rate;
-        f->lowEdge = low;
-        f->highEdge = high;
+        f->sampleRate = rate;
+        f->lowerEdgeHz = low;
+        f->upperEdgeHz = high;
         return f;
     }
 
@@ -56,11 +56,11 @@ TEST_F(FftBandFilterTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisio
     FftFrameBlock::familyBuilt.store(0);
     const auto f = filter(-1.0f, 0.0f, 0.0f);
     EXPECT_EQ(FftFrameBlock::familyBuilt.load(), 1);
-    EXPECT_EQ(f->bandOrder, 13);
-    EXPECT_EQ(f->bandFrameLength, 8192);
-    EXPECT_EQ(f->bandHop, 4096);
-    EXPECT_EQ(f->writePos, 0);
-    EXPECT_EQ(f->currentHalf, 0);
+    EXPECT_EQ(f->fftOrder, 13);
+    EXPECT_EQ(f->frameLength, 8192);
+    EXPECT_EQ(f->hopLength, 4096);
+    EXPECT_EQ(f->hopPosition, 0);
+    EXPECT_EQ(f->activeHalf, 0);
     const float* w = f->window();
     for (int i = 0; i < 8192; ++i) {
         const float x = (static_cast<float>(i) + 0.5f) * 6.2831855f / 8192.0f;
@@ -72,6 +72,19 @@ TEST_F(FftBandFilterTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisio
     EXPECT_NEAR(w[4096], 1.0f, 1e-6f);
     for (int i = 0; i < 4096; ++i)
         ASSERT_NEAR(w[i] * w[i] + w[i + 4096] * w[i + 4096], 1.0f, 1e-6f) << i;
+}
+
+// The block is one allocation that ends with its window: as long as a frame buffer (the frame and
+// the packed spectrum's two extra values, rounded up to whole cache lines), with the entries past
+// the frame length cleared.
+TEST_F(FftBandFilterTest, TheBlockEndsWithAWindowAsLongAsAFrameBuffer)
+{
+    const auto f = filter(-1.0f, 0.0f, 0.0f);
+    const auto* blockEnd = reinterpret_cast<const char*>(f.get()) + sizeof(FftBandFilter);
+    const auto* windowStart = reinterpret_cast<const char*>(f->window());
+    ASSERT_EQ(blockEnd - windowStart, static_cast<std::ptrdiff_t>(8224 * sizeof(float)));
+    for (int i = FftBandFilter::kFrameLength; i < 8224; ++i)
+        ASSERT_EQ(f->window()[i], 0.0f) << i;
 }
 
 TEST(FftBandFilterBins, WorkedBandsAt192000And176400)

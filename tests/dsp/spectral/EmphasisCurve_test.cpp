@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "SpectralTestSupport.h"
@@ -144,7 +145,9 @@ TEST_F(EmphasisCurveTest, HoldKeepsTheCurveConstantAboveItsFrequency)
 
 TEST_F(EmphasisCurveTest, ShapedModeRampLiftAndCap)
 {
-    EmphasisCurve shaped(&settings);
+    // Heap storage: the block carries its tables (over half a megabyte).
+    const auto block = std::make_unique<EmphasisCurve>(&settings);
+    EmphasisCurve& shaped = *block;
     shaped.attachContext(FftContext{nullptr, work.data()});
     shaped.shapedMode = true;
     shaped.lowRollOff = true;
@@ -240,9 +243,17 @@ TEST_F(EmphasisCurveTest, TablesTooSmallForTheFrameAreRefused)
     EXPECT_FALSE(curve.update(&eq));
     EXPECT_EQ(checks.count("EmphasisCurve::update: halfFrameSize"), 1);
 
-    // The composite output's order 14 with the equaliser on fits.
-    settings.eqEnabled = true;
+    // The composite output's order 14 fits the gain table, but the equaliser's table holds frames
+    // up to order 12 only: with the equaliser on, a longer frame is refused before the equaliser
+    // writes past its table.
     curve.setFrameGeometry(14, 192000.0f);
+    EXPECT_TRUE(curve.update(&eq));
+    settings.eqEnabled = true;
+    EXPECT_FALSE(curve.update(&eq));
+    EXPECT_FALSE(curve.update(&eq));
+    EXPECT_EQ(eq.updates, 0);
+    EXPECT_EQ(checks.count("EmphasisCurve::update: halfFrameSize < 2144"), 1);
+    curve.setFrameGeometry(12, 48000.0f);
     EXPECT_TRUE(curve.update(&eq));
     EXPECT_EQ(eq.updates, 1);
 }
@@ -294,6 +305,15 @@ TEST_F(EmphasisCurveTest, TheFieldsFollowTheHeaderInTheirOrder)
     EXPECT_EQ(at(&curve.useFilterResponse), at(&curve.holdFrequency) + 4) << "nothing between the hold and the flag";
     EXPECT_EQ(at(&curve.filterActive), at(&curve.useFilterResponse) + 1);
     EXPECT_GT(at(&curve.emphasize) - at(&curve.filterActive), 1) << "the tables come between";
+    // The tables live inside the block: the gain table after the filter flags, the equaliser
+    // table right after its 8,240 entries and ending before the direction, the filter response
+    // between the direction and the settings, with room for its 131,136 floats.
+    EXPECT_GT(at(curve.gainTable()), at(&curve.filterActive));
+    EXPECT_EQ(at(curve.eqDbTable()), at(curve.gainTable()) + 8240 * 4);
+    EXPECT_LE(at(curve.eqDbTable()) + 2144 * 4, at(&curve.emphasize));
+    EXPECT_GT(at(curve.eqDbTable()) + 2144 * 4 + 64, at(&curve.emphasize)) << "an equaliser table of 2,144 entries";
+    EXPECT_GT(at(curve.filterResponse()), at(&curve.emphasize));
+    EXPECT_LE(at(curve.filterResponse()) + 131136 * 4, at(&curve.settings));
     EXPECT_GT(at(&curve.settings) - at(&curve.emphasize), 1) << "the last inputs come between";
     EXPECT_LE(at(&curve.settings) + sizeof(curve.settings), sizeof(EmphasisCurve));
     EXPECT_GT(at(&curve.settings) + sizeof(curve.settings) + alignof(EmphasisCurve), sizeof(EmphasisCurve))

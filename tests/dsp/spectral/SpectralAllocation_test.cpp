@@ -2,6 +2,7 @@
 // the window tables may touch the heap.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "DftBlockFixture.h"
@@ -70,10 +71,11 @@ TEST_F(SpectralAllocation, ConversionsAllocateNothingWhileTheLengthsStay)
     shaping.testBand = 11;
     MpxBandShaper shaper(context, &shaping);
     EmphasisSettings emphasisSettings;
-    EmphasisCurve emphasisA(&emphasisSettings);
-    EmphasisCurve emphasisB(&emphasisSettings);
-    emphasisA.timeConstant = 50.0f;
-    emphasisB.timeConstant = 75.0f;
+    // Heap storage: each block carries its tables (over half a megabyte).
+    const auto emphasisA = std::make_unique<EmphasisCurve>(&emphasisSettings);
+    const auto emphasisB = std::make_unique<EmphasisCurve>(&emphasisSettings);
+    emphasisA->timeConstant = 50.0f;
+    emphasisB->timeConstant = 75.0f;
     DftBlock output;
     DftBlock composite;
     ASSERT_TRUE(output.bind(context));
@@ -90,8 +92,8 @@ TEST_F(SpectralAllocation, ConversionsAllocateNothingWhileTheLengthsStay)
     full.bandShape = true;
     full.bandShaper = &shaper;
     full.emphasis = true;
-    full.emphasisA = &emphasisA;
-    full.emphasisB = &emphasisB;
+    full.emphasisA = emphasisA.get();
+    full.emphasisB = emphasisB.get();
     full.scaledChain = &scaled.geometry;
     auto runBlock = [&]() {
         block.transformFrames(deviceInput.geometry, device.geometry, chain.geometry, frames.data(), 2, chainFrames.data());
@@ -136,7 +138,8 @@ TEST_F(SpectralAllocation, EmphasisRecomputationAllocatesNothing)
 {
     SKIP_WHILE_THE_FFT_LAYER_ALLOCATES();
     EmphasisSettings settings;
-    EmphasisCurve curve(&settings);
+    const auto block = std::make_unique<EmphasisCurve>(&settings);
+    EmphasisCurve& curve = *block;
     curve.attachContext(context);
     curve.timeConstant = 50.0f;
     HeapCallCounter counter;

@@ -694,6 +694,43 @@ TEST(OutputWatchdog, RunsForEnabledOutputsWithAutoRestartOnly)
     }
 }
 
+TEST(OutputWatchdog, BlockSecondsComeFromTheNormalGeometryAndARateThatIsNotANumberRestartsNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int32_t hop;
+        float rate;
+        float seconds; // NaN: not a number
+        bool restart;
+    };
+    // A rate below 1.0 counts as 1.0; one that is not a number gives a duration that is not a
+    // number, so the ratio is not a number either and no restart follows.
+    for (const Case& c : {Case{4096, 48000.0f, 4096.0f / 48000.0f, false}, Case{512, 0.5f, 512.0f, true},
+                          Case{512, -1.0f, 512.0f, true}, Case{8192, nan, nan, false}}) {
+        SCOPED_TRACE(testing::Message() << c.hop << " frames at " << c.rate);
+        WatchRig w;
+        w.s.fw().outputHub.enabled[OutputHubState::kNormalOutput] = true;
+        w.hub().autoRestart[4] = true;
+        w.hub().restartBelow[4] = 0.5f;
+        w.hub().appliedBufferSize[4] = 1.0f;
+        w.slots.reportedFill = 0.1f;
+        CollectedSubBlock sb;
+        sb.subChannels = 2;
+        sb.geometry[2].hop = c.hop;
+        sb.geometry[2].rate = c.rate;
+        w.s.fw().outputStage().deliverSlot(w.s.fw(), sb);
+        const float progress = w.hub().restartProgress[4].load();
+        EXPECT_EQ(w.slots.restarts.size(), c.restart ? 1u : 0u);
+        if (std::isnan(c.seconds)) {
+            EXPECT_TRUE(std::isnan(w.s.fw().outputStage().figures().elapsedSeconds));
+            EXPECT_TRUE(std::isnan(progress)) << progress;
+        } else {
+            EXPECT_EQ(w.s.fw().outputStage().figures().elapsedSeconds, c.seconds);
+            EXPECT_EQ(progress, c.seconds / 11.0f);
+        }
+    }
+}
+
 // --- delay bank, tilt stage, meter, display alignment --------------------------------------
 
 TEST(CollectOutputStage, DelayBankCarriesTheFmOutputOnTheMainPairWhileTheFmRingsRun)
