@@ -455,9 +455,10 @@ void CollectOutputStage::publishDisplayState()
         && fw_.auxStageDelayCounted.load(std::memory_order_relaxed))
         auxLatency = context->auxStageLatency.load(std::memory_order_relaxed);
     // The processing delay: the overlap tail of a block waits for the next block, and the
-    // auxiliary stage delays the signal further. A rate below 1.0, or not a number, counts as 1.0.
+    // auxiliary stage delays the signal further. A rate below 1.0 counts as 1.0; one that is not
+    // a number makes the delays not numbers, and the read positions then take no lag.
     const FrameGeometry& g = sb.geometry[1];
-    const float delayScale = 1.0f / std::max(1.0f, g.rate);
+    const float delayScale = 1.0f / (g.rate < 1.0f ? 1.0f : g.rate);
     const float d = static_cast<float>(auxLatency + g.overlap) * delayScale;
     for (int k = 0; k < 6; ++k)
         bank->inputBuffers(k).setDisplayDelay(d);

@@ -518,13 +518,14 @@ void InstanceProcessor::updateCaptureOffsets()
 {
     // The rule of framework B's output stage, from the block set-up's figures: the auxiliary
     // stage's latency while it runs and counts, plus the overlap tail that waits for the next
-    // block, over the processing rate (at least 1.0); the delayed chain buffer waits half the tail.
+    // block, over the processing rate (at least 1.0; one that is not a number gives delays that
+    // are not numbers, as there); the delayed chain buffer waits half the tail.
     int32_t extra = 0;
     if (chainContextB_->auxStageActive.load(std::memory_order_relaxed)
         && frameworkB_->auxStageDelayCounted.load(std::memory_order_relaxed))
         extra = chainContextB_->auxStageLatency.load(std::memory_order_relaxed);
     const StftGeometry& g = *blockGeometry_;
-    const float rate = std::max(1.0f, g.sampleRate);
+    const float rate = g.sampleRate < 1.0f ? 1.0f : g.sampleRate;
     DelayBank& bank = delayBank();
     const float inputs = static_cast<float>(extra + g.overlapLength) / rate;
     for (int k = 0; k < 6; ++k)

@@ -880,6 +880,10 @@ TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)
         {2048, 44100.0f, true, false, 0.046439908f, 0.023219954f},
         {2047, 44100.0f, false, true, 2047.0f / 44100.0f, 0.023197278f},
         {2048, -1.0f, false, true, 2048.0f, 1024.0f},
+        // A rate that is not a number passes the floor of 1.0 as it is: the delays are not
+        // numbers, and the read positions then take no lag.
+        {2048, std::numeric_limits<float>::quiet_NaN(), false, true, std::numeric_limits<float>::quiet_NaN(),
+         std::numeric_limits<float>::quiet_NaN()},
     };
     for (const Case& c : cases) {
         BlockConfiguration config = smallBlocks(4096);
@@ -896,6 +900,13 @@ TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)
         s.rig.context->auxStageLatency = 512;
         s.fw().auxStageDelayCounted = c.auxCounted;
         s.feed(1, 2048);
+        if (std::isnan(c.delay)) {
+            for (int k = 0; k < 6; ++k)
+                EXPECT_TRUE(std::isnan(bank.inputBuffers(k).displayDelay())) << bank.inputBuffers(k).displayDelay();
+            EXPECT_TRUE(std::isnan(bank.delayedChainBuffer().displayDelay()));
+            EXPECT_EQ(bank.inputBuffers(0).readIndex(), 0) << "no lag behind the position recorded at the launch";
+            continue;
+        }
         for (int k = 0; k < 6; ++k)
             EXPECT_FLOAT_EQ(bank.inputBuffers(k).displayDelay(), c.delay) << c.overlap << " " << c.rate;
         EXPECT_FLOAT_EQ(bank.delayedChainBuffer().displayDelay(), c.halfDelay);
