@@ -58,13 +58,15 @@ struct ResamplerControl {
         out.ratioMargin = ratioMargin.load(std::memory_order_relaxed);
         out.fillOffset = fillOffset.load(std::memory_order_relaxed);
     }
-    // The eight settings values of the engine's block (the read-outs stay).
+    // The settings values of the engine's block (the read-outs stay). adaptState stays as well:
+    // it is the resampler's own running state, which the engine copies in at every service step
+    // and which would otherwise be reset there to the settings side's value, undoing the
+    // start-up blend after each restart of the statistics.
     void takeSettings(const DriftControlBlock& in)
     {
         mode.store(in.mode, std::memory_order_relaxed);
         correctionGain.store(in.correctionGain, std::memory_order_relaxed);
         kernelLength.store(in.kernelLength, std::memory_order_relaxed);
-        adaptState.store(in.adaptState, std::memory_order_relaxed);
         startupGain.store(in.startupGain, std::memory_order_relaxed);
         maxDeviation.store(in.maxDeviation, std::memory_order_relaxed);
         ratioMargin.store(in.ratioMargin, std::memory_order_relaxed);

@@ -450,3 +450,30 @@ TEST(DriftResampler, TheRatioUpdateMakesNoHeapCall)
     EXPECT_EQ(calls.total(), 0) << calls;
 }
 
+// The engine copies the settings values into a reader's resampler at every service step; the
+// resampler's own adaptation state is not among them, so a restart's start-up blend survives.
+TEST(DriftResampler, TheEngineSettingsLeaveTheAdaptationState)
+{
+    ResamplerPtr r = makeResampler();
+    r->setRatio(256.0f, 0.5f, 1.0f, 1.0f, 1000);
+    ASSERT_EQ(r->control.adaptState.load(), 2.0f);
+    DriftControlBlock settings;
+    settings.mode = DriftControlBlock::kModeOn;
+    settings.correctionGain = 0.002f;
+    settings.kernelLength = 24;
+    settings.startupGain = 0.003f;
+    settings.maxDeviation = 0.02f;
+    settings.ratioMargin = 0.004f;
+    settings.fillOffset = 0.25f;
+    r->control.takeSettings(settings);
+    EXPECT_EQ(r->control.adaptState.load(), 2.0f);
+    DriftControlBlock back;
+    r->control.readSettings(back);
+    EXPECT_EQ(back.mode, settings.mode);
+    EXPECT_EQ(back.correctionGain, settings.correctionGain);
+    EXPECT_EQ(back.kernelLength, settings.kernelLength);
+    EXPECT_EQ(back.startupGain, settings.startupGain);
+    EXPECT_EQ(back.maxDeviation, settings.maxDeviation);
+    EXPECT_EQ(back.ratioMargin, settings.ratioMargin);
+    EXPECT_EQ(back.fillOffset, settings.fillOffset);
+}
