@@ -90,13 +90,13 @@ void ProgramPageLinks::publishResamplerReadings(InstanceProcessor& processor)
         Reading& r = readings_[i];
         r.active.store(active ? 1 : 0, std::memory_order_relaxed);
         r.published.store(true, std::memory_order_release);
-        // The read-out: whether resampling runs, the ratio as set, the buffer filling (the
-        // smoothed fill measure, 0.5 at the middle, shown with 1.0 meaning half full), the
-        // running ratio, the fill base and the correction.
+        // The read-out: whether resampling runs, the adaptation state, the buffer filling (the
+        // ratio estimate, the smoothed fill with 1.0 meaning half full), the ratio (the limited
+        // correction), the measured ratio and the applied ratio over the correction.
         if (ResampleItem* item = resampleItems_[i].load(std::memory_order_acquire))
             item->update(active, c.adaptState.load(std::memory_order_relaxed),
-                         2.0f * c.correction.load(std::memory_order_relaxed),
                          c.ratioEstimate.load(std::memory_order_relaxed),
+                         c.correction.load(std::memory_order_relaxed),
                          c.inputRatio.load(std::memory_order_relaxed),
                          c.appliedToCorrection.load(std::memory_order_relaxed));
     }

@@ -8,30 +8,35 @@
 // and the Normal output; each drift resampler heads with a record of the same fields
 // (ResamplerControl).
 struct DriftControlBlock {
-    // Correction modes.
+    // Correction modes of the settings side ("Auto", "On", "Off" in settings files as 0, 1, 2).
+    // The sound-card engine's validation turns a slot's mode into the reader's: 1 resamples, 0
+    // resamples only between different clocks, any other value never does. A resampler's own
+    // block step (the processor's input resampler) resamples only at 1.
     static constexpr int32_t kModeAutomatic = 0;
     static constexpr int32_t kModeOn = 1;
     static constexpr int32_t kModeOff = 2;
 
-    // 0 automatic (correct only between different clocks), 1 always, 2 never.
     int32_t mode = kModeAutomatic;
-    // Largest correction of the ratio, as a fraction (0.005 = 0.5 %).
-    float step = 0.005f;
+    // Gain of the rate correction in steady state.
+    float correctionGain = 0.005f;
     // Taps per side of the resampler's interpolation kernel; a change rebuilds the kernel.
     int32_t kernelLength = 16;
-    // The resampler's running ratio (input frames per output frame), kept up to date by it.
-    float ratio = 1.0f;
-    // How fast the fill measure is followed (fraction per set-up; the settings side sets it equal
-    // to the step).
-    float measureSmoothing = 0.1f;
-    // How fast the ratio follows its target (fraction per set-up).
-    float ratioSmoothing = 0.01f;
-    // Fill errors within this band around the middle cause no correction.
-    float deadBand = 0.001f;
-    // Added to the fill measure before it is compared with the middle (0.5).
+    // Blend between the start-up gain (at 2.0) and the steady gain (at 1.0); the resampler sets it
+    // to 2.0 when its statistics start afresh and lowers it as they settle.
+    float adaptState = 1.0f;
+    // Gain of the rate correction while adaptState is above 1.0 (the settings side sets it equal
+    // to correctionGain).
+    float startupGain = 0.1f;
+    // The correction stays within 1/(1 + maxDeviation) .. 1 + maxDeviation.
+    float maxDeviation = 0.01f;
+    // Added to maxDeviation for the limit of the applied ratio.
+    float ratioMargin = 0.001f;
+    // Offset of the fill target (scaled by the resampler's fill scale); a change restarts the
+    // adaptation.
     float fillOffset = 0.0f;
 
-    // Reported back: running ratio, smoothed fill measure, fill base, correction.
+    // Reported back: the ratio estimate, the limited correction, the measured ratio as accepted,
+    // the applied ratio divided by the correction.
     float reported[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     // Resampling is active for the current block.
     bool active = false;
@@ -42,12 +47,12 @@ struct DriftControlBlock {
     void copySettingsFrom(const DriftControlBlock& other)
     {
         mode = other.mode;
-        step = other.step;
+        correctionGain = other.correctionGain;
         kernelLength = other.kernelLength;
-        ratio = other.ratio;
-        measureSmoothing = other.measureSmoothing;
-        ratioSmoothing = other.ratioSmoothing;
-        deadBand = other.deadBand;
+        adaptState = other.adaptState;
+        startupGain = other.startupGain;
+        maxDeviation = other.maxDeviation;
+        ratioMargin = other.ratioMargin;
         fillOffset = other.fillOffset;
     }
     // Copies the four reported values and the active flag of another block.

@@ -1,17 +1,13 @@
 #include "audio_io/DriftResampler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-float clampUnit(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
 
 } // namespace
 
@@ -51,7 +47,73 @@ void DriftResampler::buildKernel(float ratioValue)
     rebuildKernel = 0;
 }
 
-void DriftResampler::setRatio(float blockLength, float fillMeasure, float fillBase, float ratioValue)
+void DriftResampler::restartStatistics()
+{
+    settleLevel = 0.0f;
+    control.adaptState.store(2.0f, std::memory_order_relaxed);
+    bestDeviation = 2.0f;
+    settleCount = 0;
+    std::fill(ratioHistory, ratioHistory + kHistoryEntries, 1.0f);
+    std::fill(sortedHistory[0], sortedHistory[0] + kHistoryEntries, 1.0f);
+    std::fill(sortedHistory[1], sortedHistory[1] + kHistoryEntries, 1.0f);
+    std::fill(fillHistory, fillHistory + kHistoryEntries, 0.5f);
+    firstPass = 1;
+    // The corrections are not refilled: a full history counts again from here.
+    historyFull = 0;
+}
+
+void DriftResampler::replaceSorted(float leaving, float entering)
+{
+    const float* current = sortedHistory[currentSorted];
+    float* next = sortedHistory[1 - currentSorted];
+    bool removed = false;
+    bool inserted = false;
+    int j = 0;
+    for (int i = 0; i < kHistoryEntries; ++i) {
+        const float value = current[i];
+        if (!removed && value == leaving) {
+            removed = true;
+            continue;
+        }
+        if (!inserted && entering <= value) {
+            next[j++] = entering;
+            inserted = true;
+        }
+        // Only when the leaving sample was missing from the copy can it be full here.
+        if (j < kHistoryEntries)
+            next[j++] = value;
+    }
+    if (!inserted && j < kHistoryEntries)
+        next[j++] = entering;
+    currentSorted = 1 - currentSorted;
+}
+
+float DriftResampler::ratioEstimate() const
+{
+    double sum = 0.0;
+    if (useMean != 0) {
+        for (int i = 0; i < kHistoryEntries; ++i)
+            sum += ratioHistory[i];
+        return float(sum / kHistoryEntries);
+    }
+    // The middle half of the sorted samples: a median that still moves by small steps.
+    const float* sorted = sortedHistory[currentSorted];
+    constexpr int kFirst = kHistoryEntries / 4;
+    constexpr int kLast = kHistoryEntries - kHistoryEntries / 4;
+    for (int i = kFirst; i < kLast; ++i)
+        sum += sorted[i];
+    return float(sum / (kLast - kFirst));
+}
+
+void DriftResampler::setRatio(float blockLength, float fillMeasure, float fillScale, float ratioValue)
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    setRatio(blockLength, fillMeasure, fillScale, ratioValue,
+             std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+void DriftResampler::setRatio(float blockLength, float fillMeasure, float fillScale, float ratioValue,
+                              int64_t nowSeconds)
 {
     lastRate = blockLength;
     if (!(ratioValue >= 0.5f && ratioValue <= 2.0f))
@@ -59,28 +121,76 @@ void DriftResampler::setRatio(float blockLength, float fillMeasure, float fillBa
     if (rebuildKernel != 0 || control.kernelLength.load(std::memory_order_relaxed) != lastKernelLength)
         buildKernel(ratioValue);
 
-    const float measure = std::isfinite(fillMeasure) ? fillMeasure : 0.5f;
-    const float fillOffset = control.fillOffset.load(std::memory_order_relaxed);
-    const float measureSmoothing = control.startupGain.load(std::memory_order_relaxed);
-    smoothedMeasure_ += (measure + fillOffset - smoothedMeasure_) * clampUnit(measureSmoothing);
-    float error = smoothedMeasure_ - 0.5f;
-    if (std::fabs(error) <= control.ratioMargin.load(std::memory_order_relaxed))
-        error = 0.0f;
-    const float step = std::fabs(control.correctionGain.load(std::memory_order_relaxed));
-    // A fill half a ring away from the middle asks for the whole step.
-    correction_ = std::clamp(2.0f * error * step, -step, step);
-    const float target = ratioValue * (1.0f + correction_);
-    float ratio = ring.step;
-    ratio += (target - ratio) * clampUnit(control.maxDeviation.load(std::memory_order_relaxed));
-    ratio = std::clamp(ratio, 0.5f, 2.0f);
-    ring.step = ratio;
+    const int64_t gap = nowSeconds - lastUpdateTime;
+    if (gap >= kRestartGapSeconds || gap < 0)
+        restartStatistics();
+    else
+        settleLevel += float(gap);
+    lastUpdateTime = nowSeconds;
 
-    // The running ratio goes into the fourth settings value, as the engine's control block keeps it.
-    control.adaptState.store(ratio, std::memory_order_relaxed);
-    control.ratioEstimate.store(ratio, std::memory_order_relaxed);
-    control.correction.store(smoothedMeasure_, std::memory_order_relaxed);
-    control.inputRatio.store(fillBase, std::memory_order_relaxed);
-    control.appliedToCorrection.store(correction_, std::memory_order_relaxed);
+    float fillOffset = control.fillOffset.load(std::memory_order_relaxed);
+    if (!std::isfinite(fillOffset))
+        fillOffset = 0.0f;
+    if (fillOffset != lastFillOffset) {
+        control.adaptState.store(2.0f, std::memory_order_relaxed);
+        bestDeviation = 2.0f;
+        lastFillOffset = fillOffset;
+    }
+
+    // The ratio sample: 1.0 with the fill on its target, 0 and 2 at a fill half a range below
+    // and above it.
+    const float fill = std::isfinite(fillMeasure) ? fillMeasure : 0.5f;
+    float target = 0.5f + fillOffset * fillScale;
+    if (!std::isfinite(target))
+        target = 0.5f;
+    const float sample = std::clamp(1.0f + 2.0f * (fill - target), 0.0f, 2.0f);
+    fillHistory[historyIndex] = fill;
+    const float leaving = ratioHistory[historyIndex];
+    ratioHistory[historyIndex] = sample;
+    replaceSorted(leaving, sample);
+    const float estimate = ratioEstimate();
+
+    // adaptState: the start-up gain gives way to the steady gain as the estimate comes close to
+    // 1.0, once a whole pass of samples stands in the history, and in any case by halves once the
+    // statistics have run kSettleSeconds.
+    float adapt = std::clamp(control.adaptState.load(std::memory_order_relaxed), 1.0f, 2.0f);
+    if (firstPass == 0) {
+        const float deviation = std::min(estimate > 0.0f ? std::max(estimate, 1.0f / estimate) : 2.0f, 2.0f);
+        bestDeviation = std::min(bestDeviation, deviation);
+        adapt = std::min(adapt, bestDeviation);
+    }
+    if (settleLevel > kSettleSeconds && ++settleCount >= kHistoryEntries) {
+        settleCount = 0;
+        adapt = 1.0f + 0.5f * (adapt - 1.0f);
+    }
+    control.adaptState.store(adapt, std::memory_order_relaxed);
+
+    const float steadyGain = control.correctionGain.load(std::memory_order_relaxed);
+    const float startupGain = control.startupGain.load(std::memory_order_relaxed);
+    const float gain = steadyGain + (adapt - 1.0f) * (startupGain - steadyGain);
+    const float deviationLimit = std::fabs(control.maxDeviation.load(std::memory_order_relaxed));
+    const float appliedLimit = deviationLimit + std::fabs(control.ratioMargin.load(std::memory_order_relaxed));
+    float correction = 1.0f + gain * (estimate - 1.0f);
+    correction = std::isfinite(correction)
+                     ? std::clamp(correction, 1.0f / (1.0f + deviationLimit), 1.0f + deviationLimit)
+                     : 1.0f;
+    const float applied = std::clamp(ratioValue * correction, 1.0f / (1.0f + appliedLimit), 1.0f + appliedLimit);
+    correctionHistory[historyIndex] = correction;
+
+    if (historyIndex == kHistoryEntries - 1) {
+        if (firstPass == 0)
+            historyFull = 1;
+        firstPass = 0;
+    }
+    historyIndex = (historyIndex + 1) % kHistoryEntries;
+
+    ring.step = std::max(applied, kMinStep);
+    ring.cutoffScale = 0.95f * (applied > 1.0f ? 1.0f / applied : 1.0f);
+    control.ratioEstimate.store(estimate, std::memory_order_relaxed);
+    control.correction.store(correction, std::memory_order_relaxed);
+    control.inputRatio.store(ratioValue, std::memory_order_relaxed);
+    control.appliedToCorrection.store(applied / correction, std::memory_order_relaxed);
+    control.appliedRatio.store(applied, std::memory_order_relaxed);
 }
 
 void DriftResampler::append(const float* frames, int count)

@@ -50,9 +50,11 @@ public:
     float sincTable[kKernelEntries];
     // The input frames and the read state.
     ResamplerRing ring{window};
-    // Statistics of the ratio update: the time of the previous update (whole seconds), the
-    // settling figures, the smallest deviation seen, the fill offset last seen, the history state
-    // and its entries (ratio samples, two sorted copies used alternately, fills, corrections).
+    // Statistics of the ratio update: the time of the previous update (whole seconds of the system
+    // clock), the seconds since the statistics last started (the late easing of adaptState waits
+    // for kSettleSeconds of them) and the updates counted for that easing, the smallest deviation
+    // factor of the ratio estimate, the fill offset last seen, the history state and its entries
+    // (ratio samples, two sorted copies used alternately, fills, corrections).
     int64_t lastUpdateTime = 0;
     float settleLevel = 0.0f;
     int32_t settleCount = 0;
@@ -75,14 +77,37 @@ public:
     // The block length given with the last ratio update.
     float lastRate = 0.0f;
 
+    // A gap of this many seconds between two ratio updates (or a clock that stepped back) starts
+    // the statistics afresh.
+    static constexpr int64_t kRestartGapSeconds = 10;
+    // The late easing of adaptState towards the steady gain starts this long after a restart.
+    static constexpr float kSettleSeconds = 20.0f;
+
     // Takes this set-up's figures: the block length of the device (frames), the fill measure
-    // (0.5 = on target; not a number counts as on target), the fill base and the ratio (input
-    // frames per output frame; outside 0.5 .. 2 taken as 1.0). Rebuilds the kernel first when
-    // asked for or when the control block's kernel length changed; a rebuild also sets both ring
-    // positions to 0. Then moves the running ratio towards ratio x (1 + correction), the correction
-    // following the fill measure within +-step, and reports ratio, smoothed measure, fill base and
-    // correction in the control block.
-    void setRatio(float blockLength, float fillMeasure, float fillBase, float ratioValue);
+    // (0.5 = on target; not a number counts as on target), the scale of the control block's fill
+    // offset and the measured ratio (input frames per output frame; outside 0.5 .. 2 taken as
+    // 1.0), at the system clock's present second.
+    //
+    // Rebuilds the kernel first when asked for or when the control block's kernel length changed
+    // (a rebuild also sets both ring positions to 0). Starts the statistics afresh after a gap of
+    // kRestartGapSeconds or a clock that stepped back: adaptState and bestDeviation 2.0, the
+    // ratio history and its sorted copies 1.0, the fill history 0.5, the settling figures 0 and a
+    // new first pass (the history index stays). A new fill offset also sets adaptState and
+    // bestDeviation to 2.0.
+    //
+    // Then it keeps the fill and a ratio sample derived from it (1.0 + 2 x the fill's distance
+    // from its target, within 0 .. 2) in the histories and the sorted copy as a running median.
+    // The ratio estimate is the mean of the middle half of the sorted copy (with useMean the mean
+    // of the whole history). The correction is 1 + gain x (estimate - 1), limited to
+    // 1/(1 + maxDeviation) .. 1 + maxDeviation, the gain blended between startupGain (adaptState
+    // 2.0) and correctionGain (1.0); the applied ratio is the measured ratio times the
+    // correction, limited to 1/(1 + maxDeviation + ratioMargin) .. 1 + maxDeviation + ratioMargin,
+    // and becomes the ring's step. Once the first pass is over, adaptState falls to the smallest
+    // deviation factor of the estimate seen; kSettleSeconds after a restart it also halves its
+    // distance to 1.0 after each full history of updates. Makes no heap call.
+    void setRatio(float blockLength, float fillMeasure, float fillScale, float ratioValue);
+    // The same at a given second of the system clock.
+    void setRatio(float blockLength, float fillMeasure, float fillScale, float ratioValue, int64_t nowSeconds);
 
     // Appends count interleaved stereo frames (count at most 32768).
     void append(const float* frames, int count);
@@ -112,8 +137,10 @@ private:
     // holds 0).
     float readStep() const;
     void buildKernel(float ratioValue);
+    void restartStatistics();
+    // Replaces one occurrence of leaving by entering in the current sorted copy, written into the
+    // other copy, which becomes the current one.
+    void replaceSorted(float leaving, float entering);
+    float ratioEstimate() const;
     void produceFrame(float& left, float& right);
-
-    float smoothedMeasure_ = 0.5f;
-    float correction_ = 0.0f;
 };

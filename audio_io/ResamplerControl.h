@@ -12,26 +12,31 @@
 // field is one atomic value, read and written whole without a lock. The fields are the engine's
 // control block's, in the same order.
 struct ResamplerControl {
-    // DriftControlBlock::kModeAutomatic (0), kModeOn (1) or kModeOff (2): the modes of the
-    // sound-card engine's drift correction, which is the one that runs (the processor's own
-    // resampler is never run, see InstanceProcessor::driftResampler), so 0 corrects between
-    // different clocks rather than meaning off.
+    // The settings side's correction mode (DriftControlBlock::kModeAutomatic, kModeOn, kModeOff).
+    // For this resampler's own block step 1 means on and any other value off; the sound-card
+    // engine, whose drift correction is the one that runs (the processor's own resampler is never
+    // run, see InstanceProcessor::driftResampler), reads 0 as automatic: correct only between
+    // different clocks.
     std::atomic<int32_t> mode{0};
-    // Largest correction of the ratio, as a fraction.
+    // Gain of the rate correction in steady state.
     std::atomic<float> correctionGain{0.005f};
-    // Taps per side of the interpolation kernel.
+    // Taps per side of the interpolation kernel (2 .. 511 used).
     std::atomic<int32_t> kernelLength{16};
-    // The running ratio as last set.
+    // Blend between the start-up gain (at 2.0) and the steady gain (at 1.0); 2.0 when the
+    // statistics start afresh.
     std::atomic<float> adaptState{1.0f};
-    // How fast the fill measure is followed (the settings side sets it equal to the correction
-    // gain) and how fast the ratio follows its target, as fractions per set-up.
+    // Gain of the rate correction while adaptState is above 1.0 (the settings side copies
+    // correctionGain into it).
     std::atomic<float> startupGain{0.1f};
+    // The correction is limited to 1/(1 + maxDeviation) .. 1 + maxDeviation.
     std::atomic<float> maxDeviation{0.01f};
-    // Fill errors within this band cause no correction.
+    // Added to maxDeviation for the limit of the applied ratio.
     std::atomic<float> ratioMargin{0.001f};
-    // Added to the fill measure before it is compared with the middle.
+    // Offset of the fill target; a change restarts the adaptation.
     std::atomic<float> fillOffset{0.0f};
-    // Read-outs: running ratio, smoothed fill measure, fill base, correction.
+    // Read-outs: the ratio estimate (the smoothed fill-derived ratio samples, 1.0 on target), the
+    // limited correction, the measured ratio as accepted (1.0 outside 0.5 .. 2.0) and the applied
+    // ratio divided by the correction.
     std::atomic<float> ratioEstimate{1.0f};
     std::atomic<float> correction{1.0f};
     std::atomic<float> inputRatio{1.0f};
@@ -45,24 +50,26 @@ struct ResamplerControl {
     void readSettings(DriftControlBlock& out) const
     {
         out.mode = mode.load(std::memory_order_relaxed);
-        out.step = correctionGain.load(std::memory_order_relaxed);
+        out.correctionGain = correctionGain.load(std::memory_order_relaxed);
         out.kernelLength = kernelLength.load(std::memory_order_relaxed);
-        out.ratio = adaptState.load(std::memory_order_relaxed);
-        out.measureSmoothing = startupGain.load(std::memory_order_relaxed);
-        out.ratioSmoothing = maxDeviation.load(std::memory_order_relaxed);
-        out.deadBand = ratioMargin.load(std::memory_order_relaxed);
+        out.adaptState = adaptState.load(std::memory_order_relaxed);
+        out.startupGain = startupGain.load(std::memory_order_relaxed);
+        out.maxDeviation = maxDeviation.load(std::memory_order_relaxed);
+        out.ratioMargin = ratioMargin.load(std::memory_order_relaxed);
         out.fillOffset = fillOffset.load(std::memory_order_relaxed);
     }
-    // The eight settings values of the engine's block (the read-outs stay).
+    // The settings values of the engine's block (the read-outs stay). adaptState stays as well:
+    // it is the resampler's own running state, which the engine copies in at every service step
+    // and which would otherwise be reset there to the settings side's value, undoing the
+    // start-up blend after each restart of the statistics.
     void takeSettings(const DriftControlBlock& in)
     {
         mode.store(in.mode, std::memory_order_relaxed);
-        correctionGain.store(in.step, std::memory_order_relaxed);
+        correctionGain.store(in.correctionGain, std::memory_order_relaxed);
         kernelLength.store(in.kernelLength, std::memory_order_relaxed);
-        adaptState.store(in.ratio, std::memory_order_relaxed);
-        startupGain.store(in.measureSmoothing, std::memory_order_relaxed);
-        maxDeviation.store(in.ratioSmoothing, std::memory_order_relaxed);
-        ratioMargin.store(in.deadBand, std::memory_order_relaxed);
+        startupGain.store(in.startupGain, std::memory_order_relaxed);
+        maxDeviation.store(in.maxDeviation, std::memory_order_relaxed);
+        ratioMargin.store(in.ratioMargin, std::memory_order_relaxed);
         fillOffset.store(in.fillOffset, std::memory_order_relaxed);
     }
     // The four read-outs and the active flag into the engine's block (its settings stay).

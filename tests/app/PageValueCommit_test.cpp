@@ -102,9 +102,9 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
         DriftControlBlock engine;
         s.record.readSettings(engine);
         EXPECT_EQ(engine.mode, s.values.mode);
-        EXPECT_EQ(engine.step, s.values.speed);
+        EXPECT_EQ(engine.correctionGain, s.values.speed);
         EXPECT_EQ(engine.kernelLength, s.values.quality);
-        EXPECT_EQ(engine.measureSmoothing, s.values.runningSpeed);
+        EXPECT_EQ(engine.startupGain, s.values.runningSpeed);
     }
 }
 

@@ -405,8 +405,8 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     // The resampler read-out got the per-block step's report.
     auto* readout = dynamic_cast<ResampleItem*>(instance->model()->itemById(PARAM_resample_view));
     ASSERT_NE(readout, nullptr);
-    EXPECT_EQ(readout->ratio(), processor->resamplerControl()->ratioEstimate.load());
-    EXPECT_EQ(readout->bufferFill(), 2.0f * processor->resamplerControl()->correction.load());
+    EXPECT_EQ(readout->ratio(), processor->resamplerControl()->correction.load());
+    EXPECT_EQ(readout->bufferFill(), processor->resamplerControl()->ratioEstimate.load());
     // The capture offsets follow the block figures: the input buffers wait one overlap tail.
     const StftGeometry& g = processor->blockGeometry();
     EXPECT_FLOAT_EQ(processor->delayBank().inputBuffers(0).displayDelay(),

@@ -1,5 +1,6 @@
 #include "audio_io/DriftResampler.h"
 #include "platform/AlignedAlloc.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,12 @@ TEST(DriftControlBlock, StartsAtTheDriftDefaults)
 {
     const DriftControlBlock block;
     EXPECT_EQ(block.mode, 0);
-    EXPECT_EQ(block.step, 0.005f);
+    EXPECT_EQ(block.correctionGain, 0.005f);
     EXPECT_EQ(block.kernelLength, 16);
-    EXPECT_EQ(block.ratio, 1.0f);
-    EXPECT_EQ(block.measureSmoothing, 0.1f);
-    EXPECT_EQ(block.ratioSmoothing, 0.01f);
-    EXPECT_EQ(block.deadBand, 0.001f);
+    EXPECT_EQ(block.adaptState, 1.0f);
+    EXPECT_EQ(block.startupGain, 0.1f);
+    EXPECT_EQ(block.maxDeviation, 0.01f);
+    EXPECT_EQ(block.ratioMargin, 0.001f);
     EXPECT_EQ(block.fillOffset, 0.0f);
     for (float value : block.reported)
         EXPECT_EQ(value, 1.0f);
@@ -110,35 +111,10 @@ TEST(DriftResampler, SetRatioBuildsTheKernelAndKeepsTheRatioInRange)
         EXPECT_EQ(r->rebuildKernel, 0);
         EXPECT_EQ(r->ring.halfLength, 16);
         EXPECT_EQ(r->ring.writeIndex, 0); // a rebuild starts the ring afresh
-        EXPECT_FLOAT_EQ(r->ring.step, c.kept);
-        EXPECT_FLOAT_EQ(r->control.ratioEstimate.load(), c.kept);
+        EXPECT_FLOAT_EQ(r->ring.step, c.kept) << "a fill on target applies the measured ratio";
+        EXPECT_FLOAT_EQ(r->control.inputRatio.load(), c.kept);
+        EXPECT_FLOAT_EQ(r->control.appliedRatio.load(), c.kept);
         EXPECT_FLOAT_EQ(r->lastRate, 256.0f);
-    }
-}
-
-// The ratio moves towards its target by the smoothing share per set-up, never at once, and the
-// fill of the ring pulls the target by up to the step: a full ring reads faster, an empty one
-// slower, one within the dead band around the middle not at all.
-TEST(DriftResampler, TheRatioFollowsItsTargetGraduallyAndTheFillBendsIt)
-{
-    const struct {
-        float fill;
-        float correction;
-    } cases[] = {{0.5f, 0.0f}, {0.5004f, 0.0f}, {1.0f, 0.005f}, {0.0f, -0.005f}, {0.502f, 0.00002f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fill);
-        ResamplerPtr r = makeResampler();
-        r->setRatio(256.0f, 0.5f, 2.0f, 1.0f);
-        ASSERT_FLOAT_EQ(r->ring.step, 1.0f) << "the kernel is built at the asked ratio";
-        r->setRatio(256.0f, c.fill, 2.0f, 1.1f);
-        EXPECT_NEAR(r->ring.step, 1.0f + 0.01f * (1.1f * (1.0f + r->control.appliedToCorrection.load()) - 1.0f), 1e-6f)
-            << "a hundredth of the way";
-        for (int i = 0; i < 3000; ++i)
-            r->setRatio(256.0f, c.fill, 2.0f, 1.1f);
-        EXPECT_NEAR(r->control.appliedToCorrection.load(), c.correction, 1e-6f);
-        EXPECT_NEAR(r->ring.step, 1.1f * (1.0f + c.correction), 1e-5f);
-        EXPECT_EQ(r->control.ratioEstimate.load(), r->ring.step);
-        EXPECT_NEAR(r->control.correction.load(), c.fill, 1e-5f) << "the smoothed fill";
     }
 }
 
@@ -277,4 +253,227 @@ TEST(DriftResampler, ConvertsAToneWithoutChangingItsLevel)
     for (int f = 200; f < produced; ++f)
         peak = std::max(peak, double(std::fabs(out[std::size_t(2 * f)])));
     EXPECT_NEAR(peak, 10000.0, 100.0);
+}
+
+// The first update finds no previous one (its time is 0), so it starts the statistics afresh
+// wherever the history index stands, and records its sample there.
+TEST(DriftResampler, TheFirstUpdateStartsTheStatisticsAfresh)
+{
+    ResamplerPtr r = makeResampler();
+    r->historyIndex = 700;
+    r->firstPass = 0;
+    r->settleCount = 5;
+    r->settleLevel = 30.0f;
+    r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
+    EXPECT_EQ(r->bestDeviation, 2.0f);
+    EXPECT_EQ(r->control.adaptState.load(), 2.0f);
+    EXPECT_EQ(r->firstPass, 1);
+    EXPECT_EQ(r->settleCount, 0);
+    EXPECT_EQ(r->settleLevel, 0.0f);
+    EXPECT_EQ(r->historyIndex, 701);
+    EXPECT_GT(r->lastUpdateTime, 0);
+    for (int i : {0, 699, 700, 701, DriftResampler::kHistoryEntries - 1}) {
+        EXPECT_EQ(r->ratioHistory[i], 1.0f) << i;
+        EXPECT_EQ(r->sortedHistory[0][i], 1.0f) << i;
+        EXPECT_EQ(r->sortedHistory[1][i], 1.0f) << i;
+        EXPECT_EQ(r->fillHistory[i], 0.5f) << i;
+    }
+}
+
+// A gap of 10 s or more since the previous update, or a clock that stepped back, starts the
+// statistics again; a shorter gap adds to the settling time. A new fill offset only restarts the
+// adaptation.
+TEST(DriftResampler, AGapOrAClockStepBackStartsTheStatisticsAgain)
+{
+    const struct {
+        int64_t gap;
+        bool restarts;
+    } cases[] = {{0, false}, {9, false}, {10, true}, {3600, true}, {-1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        ResamplerPtr r = makeResampler();
+        r->setRatio(256.0f, 0.5f, 1.0f, 1.0f, 1000);
+        r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1000);
+        r->bestDeviation = 1.25f;
+        r->control.adaptState.store(1.5f);
+        r->setRatio(256.0f, 0.5f, 1.0f, 1.0f, 1000 + c.gap);
+        EXPECT_EQ(r->lastUpdateTime, 1000 + c.gap);
+        EXPECT_EQ(r->ratioHistory[1], c.restarts ? 1.0f : 1.5f) << "the sample of the fill 0.75";
+        EXPECT_EQ(r->bestDeviation, c.restarts ? 2.0f : 1.25f);
+        EXPECT_EQ(r->control.adaptState.load(), c.restarts ? 2.0f : 1.5f);
+        EXPECT_EQ(r->settleLevel, c.restarts ? 0.0f : float(c.gap));
+    }
+
+    ResamplerPtr r = makeResampler();
+    r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1000);
+    r->bestDeviation = 1.25f;
+    r->control.adaptState.store(1.5f);
+    r->control.fillOffset.store(0.125f);
+    r->setRatio(256.0f, 0.75f, 2.0f, 1.0f, 1001);
+    EXPECT_EQ(r->bestDeviation, 2.0f);
+    EXPECT_EQ(r->control.adaptState.load(), 2.0f);
+    EXPECT_EQ(r->lastFillOffset, 0.125f);
+    EXPECT_EQ(r->ratioHistory[0], 1.5f) << "the histories stay";
+    EXPECT_EQ(r->ratioHistory[1], 1.0f) << "the target moved by the offset times the scale: 0.5 + 0.25";
+    EXPECT_EQ(r->settleLevel, 1.0f);
+}
+
+// Each update records its fill and its ratio sample (1 + 2 x the fill's distance from the target,
+// within 0 .. 2); the current sorted copy always holds the history in order, the copies taking
+// turns.
+TEST(DriftResampler, TheSortedCopyFollowsTheRatioHistory)
+{
+    ResamplerPtr r = makeResampler();
+    uint32_t seed = 12345;
+    std::vector<float> sorted;
+    for (int update = 0; update < 3000; ++update) {
+        seed = seed * 1664525u + 1013904223u;
+        const float fill = float(seed >> 8) / float(1u << 24) * 1.4f - 0.2f; // -0.2 .. 1.2
+        const int index = r->historyIndex;
+        const int before = r->currentSorted;
+        r->setRatio(256.0f, fill, 1.0f, 1.0f, 1000);
+        ASSERT_EQ(r->fillHistory[index], fill);
+        ASSERT_EQ(r->ratioHistory[index], std::clamp(1.0f + 2.0f * (fill - 0.5f), 0.0f, 2.0f));
+        ASSERT_EQ(r->currentSorted, 1 - before);
+        if (update % 499 == 0 || update == 2999) {
+            sorted.assign(r->ratioHistory, r->ratioHistory + DriftResampler::kHistoryEntries);
+            std::sort(sorted.begin(), sorted.end());
+            for (int i = 0; i < DriftResampler::kHistoryEntries; ++i)
+                ASSERT_EQ(r->sortedHistory[r->currentSorted][i], sorted[std::size_t(i)]) << update << " " << i;
+        }
+    }
+    EXPECT_EQ(r->historyIndex, 3000 % DriftResampler::kHistoryEntries);
+    EXPECT_EQ(r->firstPass, 0);
+    EXPECT_EQ(r->historyFull, 1);
+}
+
+// With a whole history at one fill, the estimate is that fill's sample; the correction pulls the
+// ratio by the gain times the estimate's distance from 1.0 within the deviation limit, and the
+// applied ratio stays within the limit widened by the margin. The read-outs show the estimate,
+// the correction, the measured ratio and the applied ratio over the correction.
+TEST(DriftResampler, TheFillCorrectsTheMeasuredRatioWithinItsLimits)
+{
+    const struct {
+        float fill, maxDeviation, ratio;
+        float correction, applied;
+    } cases[] = {
+        {0.5f, 0.01f, 1.0f, 1.0f, 1.0f},
+        {1.0f, 0.01f, 1.0f, 1.005f, 1.005f},         // estimate 2.0
+        {0.0f, 0.01f, 1.0f, 0.995f, 0.995f},         // estimate 0.0
+        {0.75f, 0.01f, 1.002f, 1.0025f, 1.002f * 1.0025f},
+        {1.0f, 0.002f, 1.0f, 1.002f, 1.002f},        // the correction's limit
+        {0.0f, 0.002f, 1.0f, 1.0f / 1.002f, 1.0f / 1.002f},
+        {1.0f, 0.01f, 1.01f, 1.005f, 1.011f},        // the applied ratio's limit
+        {0.0f, 0.01f, 0.5f, 0.995f, 1.0f / 1.011f},
+        {0.5f, 0.01f, 3.0f, 1.0f, 1.0f},             // a ratio out of range counts as 1.0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fill << " " << c.maxDeviation << " " << c.ratio);
+        ResamplerPtr r = makeResampler();
+        r->control.startupGain.store(0.005f); // as the settings side sets it
+        r->control.maxDeviation.store(c.maxDeviation);
+        for (int i = 0; i < DriftResampler::kHistoryEntries; ++i)
+            r->setRatio(256.0f, c.fill, 1.0f, c.ratio, 1000);
+        const float estimate = std::clamp(1.0f + 2.0f * (c.fill - 0.5f), 0.0f, 2.0f);
+        EXPECT_FLOAT_EQ(r->control.ratioEstimate.load(), estimate);
+        EXPECT_NEAR(r->control.correction.load(), c.correction, 1e-6f);
+        EXPECT_NEAR(r->control.appliedRatio.load(), c.applied, 1e-6f);
+        EXPECT_EQ(r->ring.step, r->control.appliedRatio.load());
+        EXPECT_FLOAT_EQ(r->control.inputRatio.load(), c.ratio == 3.0f ? 1.0f : c.ratio);
+        EXPECT_FLOAT_EQ(r->control.appliedToCorrection.load(), r->control.appliedRatio.load() / r->control.correction.load());
+        EXPECT_FLOAT_EQ(r->ring.cutoffScale, 0.95f * std::min(1.0f, 1.0f / c.applied));
+    }
+}
+
+// After a restart the correction runs at the start-up gain; once the first pass over the history
+// is done adaptState falls to the smallest deviation factor of the estimate, and 20 s after the
+// restart it halves its distance to 1.0 after every full history of updates.
+TEST(DriftResampler, TheStartUpGainGivesWayToTheSteadyGain)
+{
+    {
+        SCOPED_TRACE("a fill on target");
+        ResamplerPtr r = makeResampler();
+        for (int i = 0; i < DriftResampler::kHistoryEntries; ++i)
+            r->setRatio(256.0f, 0.5f, 1.0f, 1.0f, 1000);
+        EXPECT_EQ(r->control.adaptState.load(), 2.0f) << "through the first pass";
+        EXPECT_EQ(r->firstPass, 0);
+        r->setRatio(256.0f, 0.5f, 1.0f, 1.0f, 1000);
+        EXPECT_EQ(r->bestDeviation, 1.0f);
+        EXPECT_EQ(r->control.adaptState.load(), 1.0f);
+    }
+    {
+        SCOPED_TRACE("a fill above target");
+        ResamplerPtr r = makeResampler();
+        // Start-up gain 0.1, steady 0.005: 600 samples of 1.5 give the estimate 1.336, the gain
+        // 0.1 a correction of 1.034, which the limit holds at 1.01.
+        for (int i = 0; i < 600; ++i)
+            r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1000);
+        EXPECT_NEAR(r->control.ratioEstimate.load(), (168.0f + 344.0f * 1.5f) / 512.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(r->control.correction.load(), 1.01f);
+        for (int i = 600; i <= DriftResampler::kHistoryEntries; ++i)
+            r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1000);
+        EXPECT_EQ(r->bestDeviation, 1.5f);
+        EXPECT_EQ(r->control.adaptState.load(), 1.5f);
+        // Gain 0.005 + 0.5 x 0.095 = 0.0525 on an estimate of 1.5: still at the limit.
+        EXPECT_FLOAT_EQ(r->control.correction.load(), 1.01f);
+
+        // 24 s in steps below the restart gap; counting starts with the update past 20 s.
+        r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1008);
+        r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1016);
+        EXPECT_EQ(r->settleCount, 0);
+        r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1024);
+        EXPECT_EQ(r->settleCount, 1);
+        for (int i = 1; i < DriftResampler::kHistoryEntries - 1; ++i)
+            r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1024);
+        EXPECT_EQ(r->control.adaptState.load(), 1.5f);
+        r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1024);
+        EXPECT_EQ(r->control.adaptState.load(), 1.25f);
+        EXPECT_EQ(r->settleCount, 0);
+        // Gain 0.005 + 0.25 x 0.095 = 0.02875: a correction of 1.014, still limited.
+        r->control.maxDeviation.store(0.1f);
+        r->setRatio(256.0f, 0.75f, 1.0f, 1.0f, 1024);
+        EXPECT_NEAR(r->control.correction.load(), 1.0f + 0.02875f * 0.5f, 1e-6f);
+    }
+}
+
+// The steady update (no kernel rebuild, no restart) makes no heap call, on the system clock too.
+TEST(DriftResampler, TheRatioUpdateMakesNoHeapCall)
+{
+    ResamplerPtr r = makeResampler();
+    r->setRatio(256.0f, 0.5f, 2.0f, 1.0f);
+    HeapCallCounter counter;
+    for (int i = 0; i < 2000; ++i)
+        r->setRatio(256.0f, 0.25f + float(i % 7) * 0.1f, 2.0f, 1.0005f);
+    r->useMean = 1;
+    r->setRatio(256.0f, 0.5f, 2.0f, 1.0f, r->lastUpdateTime + 20);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+// The engine copies the settings values into a reader's resampler at every service step; the
+// resampler's own adaptation state is not among them, so a restart's start-up blend survives.
+TEST(DriftResampler, TheEngineSettingsLeaveTheAdaptationState)
+{
+    ResamplerPtr r = makeResampler();
+    r->setRatio(256.0f, 0.5f, 1.0f, 1.0f, 1000);
+    ASSERT_EQ(r->control.adaptState.load(), 2.0f);
+    DriftControlBlock settings;
+    settings.mode = DriftControlBlock::kModeOn;
+    settings.correctionGain = 0.002f;
+    settings.kernelLength = 24;
+    settings.startupGain = 0.003f;
+    settings.maxDeviation = 0.02f;
+    settings.ratioMargin = 0.004f;
+    settings.fillOffset = 0.25f;
+    r->control.takeSettings(settings);
+    EXPECT_EQ(r->control.adaptState.load(), 2.0f);
+    DriftControlBlock back;
+    r->control.readSettings(back);
+    EXPECT_EQ(back.mode, settings.mode);
+    EXPECT_EQ(back.correctionGain, settings.correctionGain);
+    EXPECT_EQ(back.kernelLength, settings.kernelLength);
+    EXPECT_EQ(back.startupGain, settings.startupGain);
+    EXPECT_EQ(back.maxDeviation, settings.maxDeviation);
+    EXPECT_EQ(back.ratioMargin, settings.ratioMargin);
+    EXPECT_EQ(back.fillOffset, settings.fillOffset);
 }

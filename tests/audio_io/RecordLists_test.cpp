@@ -14,7 +14,7 @@ TEST(IoSlotRecord, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
     EXPECT_FALSE(slot.ready.load());
     EXPECT_FALSE(slot.restartPending);
     EXPECT_EQ(slot.drift.kernelLength, 16);
-    EXPECT_EQ(slot.drift.step, 0.005f);
+    EXPECT_EQ(slot.drift.correctionGain, 0.005f);
 }
 
 TEST(EngineRecordLists, ListsHoldEightRecordsOfTheirSlot)

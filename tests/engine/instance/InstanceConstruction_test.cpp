@@ -265,10 +265,10 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     p.input2ResamplerControl().kernelLength.store(24);
     p.input2ResamplerControl().readSettings(block);
     EXPECT_EQ(block.mode, DriftControlBlock::kModeAutomatic);
-    EXPECT_EQ(block.step, 0.005f);
+    EXPECT_EQ(block.correctionGain, 0.005f);
     EXPECT_EQ(block.kernelLength, 24);
-    EXPECT_EQ(block.measureSmoothing, 0.1f);
-    EXPECT_EQ(block.deadBand, 0.001f);
+    EXPECT_EQ(block.startupGain, 0.1f);
+    EXPECT_EQ(block.ratioMargin, 0.001f);
     block.reported[2] = 0.75f;
     block.active = true;
     p.input2ResamplerControl().takeReport(block);
