@@ -86,17 +86,14 @@ float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, fl
     float* out[5] = {&a, &g, &bl, &bg, &m};
     const float in[5] = {v.a, v.g, v.bl, v.bg, v.m};
     static const char* const kTags[5] = {"a", "g", "bl", "bg", "m"};
-    bool bad[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        bad[i] = !MeterValueCheck::plausible(in[i]);
+    for (int i = 0; i < 5; ++i)
         *out[i] = singleCheck().check(in[i], kTags[i], id_, model_, badReported_[i]);
-    }
     held = v.held;
     if (scale_.labelKind == 1) {
-        // A bad value stays 0: the bottom of the meter's range.
+        // A bad value's 0 is converted like any amplitude of 0: a and g stop at the bottom, bl,
+        // bg and m lie below it, where the displays show nothing.
         for (int i = 0; i < 5; ++i)
-            if (!bad[i])
-                *out[i] = toPosition(*out[i], scale_.unitFactor, i < 2);
+            *out[i] = toPosition(*out[i], scale_.unitFactor, i < 2);
     }
     return &m;
 }

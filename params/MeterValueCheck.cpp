@@ -21,6 +21,8 @@ float MeterValueCheck::check(float v, const char* tag, int id, ItemHost* host, b
 
 void MeterValueCheck::report(const char* tag, int id, ItemHost* host, bool& latch)
 {
+    // Once per bad spell: a report on every read would append one exceptions-log entry per frame
+    // for as long as the value stays bad.
     if (latch)
         return;
     latch = true;

@@ -7,8 +7,11 @@ class ItemHost;
 // Keeps meter values that are not numbers, or lie beyond +-4e11, away from the displays: such
 // a value is shown as 0 (the bottom of the meter's range) and reported through the message
 // channel, with a token of the value's tag and the item's identifier added to the family's list.
-// A value that stays bad is reported once, not on every frame: the caller keeps one latch per
-// value, which the report sets and a good value clears, so the next bad spell is reported again.
+// A value that stays bad is reported once per bad spell, not on every read: every posted report
+// is shown and appended to the exceptions log, so a report per read would add an entry to that
+// log on every frame for as long as the value stays bad, without end. The caller keeps one latch
+// per value, which the report sets and a good value clears, so the next bad spell is reported
+// again.
 class MeterValueCheck {
 public:
     // family: "1" for single read-outs, "2" for dual meters (each keeps its own list).

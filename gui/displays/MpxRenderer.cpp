@@ -131,7 +131,10 @@ int32_t MpxRenderer::buildEnvelope(const float* spectrum, int32_t points, float 
 
 void MpxRenderer::paintBands(const RowSpan* spans, int32_t columns, int32_t width, int32_t height, uint8_t* band)
 {
-    if (columns <= 0 || height < 1)
+    // Without rows every span lands on row 0, which a plane of height 0 still has (its extra
+    // row). A negative height leaves no row at all: writing row 0 would write outside the plane,
+    // so then nothing is written.
+    if (columns <= 0 || height < 0)
         return;
     const size_t stride = static_cast<size_t>(width) + 5;
     const int32_t count = std::min(columns, width);
@@ -253,8 +256,10 @@ void MpxRenderer::render()
     uint8_t* glow = mpxItem_->bufferA(0);
     uint8_t* band = mpxItem_->bufferB(0);
     const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
-    // Nothing to show, a canvas without rows or columns, or planes that could not be had.
-    if (points <= 0 || w < 1 || h < 1 || glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes) {
+    // Nothing to show, a canvas without columns, or planes that could not be had. A canvas without
+    // rows still has its pass: the column runs mark row 0 of the hit plane and the persistence is
+    // asked, though no pixel is coloured.
+    if (points <= 0 || w < 1 || h < 0 || glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes) {
         context->releaseFloats();
         return;
     }

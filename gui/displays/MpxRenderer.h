@@ -49,7 +49,8 @@ public:
     static int32_t buildEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
                                  const float* levelCurve, RowSpan* spans, int32_t spanCapacity);
     // Paints each column's four spans into the band plane: 52, 104, 156 or 207 by the number of
-    // spans that reach a row. Rows outside the canvas are clamped to its edge rows.
+    // spans that reach a row. Rows outside the canvas are clamped to its edge rows; with a height
+    // of 0 every column gets 207 at row 0.
     static void paintBands(const RowSpan* spans, int32_t columns, int32_t width, int32_t height, uint8_t* band);
     // Colours every pixel from the band and glow planes, carrying the glow down each column;
     // clears the band plane and leaves the glow faded (persistent) or cleared. Asks the item's

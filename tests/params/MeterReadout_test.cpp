@@ -61,6 +61,24 @@ TEST_F(MeterReadoutTest, DecibelPositions)
     EXPECT_FLOAT_EQ(a, -1.0f); // no value passes unchanged
 }
 
+TEST_F(MeterReadoutTest, ABadValueOnADecibelScaleIsConvertedAsZero)
+{
+    // Span 30: an amplitude of 0 lies 220 dB down, at 1 - 220 / 30; a and g stop at the bottom.
+    auto m = make(1, false);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    float a, g, bl, bg, mm;
+    float n;
+    m->setValues(0, nan, inf, nan, 5e11f, -inf, 0);
+    m->read(0, a, g, bl, bg, mm, n);
+    EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(g, 0.0f);
+    EXPECT_NEAR(bl, 1.0f - 220.0f / 30.0f, 1e-4f);
+    EXPECT_NEAR(bg, 1.0f - 220.0f / 30.0f, 1e-4f);
+    EXPECT_NEAR(mm, 1.0f - 220.0f / 30.0f, 1e-4f);
+    EXPECT_NE(host.lastMessage.find("1bl10400 "), std::string::npos);
+}
+
 TEST_F(MeterReadoutTest, ValueOutOfRangeIsShownAsZeroAndReported)
 {
     auto m = make(2, false);
@@ -319,7 +337,7 @@ TEST_F(MeterReadoutTest, TheStateExportCarriesTheStateCodeAndTheStatusText)
     EXPECT_EQ(buf[5], 0);
 }
 
-TEST_F(MeterReadoutTest, ABadValueIsReportedOnceUntilItRecoversAndShowsTheBottomOfTheRange)
+TEST_F(MeterReadoutTest, ABadValueIsReportedOnceUntilItRecoversAndIsShownAsZero)
 {
     int reports = 0;
     class CountingHost : public RecordingHost {
@@ -342,7 +360,7 @@ TEST_F(MeterReadoutTest, ABadValueIsReportedOnceUntilItRecoversAndShowsTheBottom
         m.read(0, a, g, bl, bg, mm, n);
     EXPECT_EQ(reports, 2) << "a and bl, once each, not on every frame";
     EXPECT_EQ(a, 0.0f);
-    EXPECT_EQ(bl, 0.0f) << "the bottom of the scale, not a position far below it";
+    EXPECT_NEAR(bl, 1.0f - 220.0f / 18.0f, 1e-4f) << "converted as an amplitude of 0";
     m.setValues(0, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 0);
     m.read(0, a, g, bl, bg, mm, n);
     EXPECT_EQ(reports, 2);

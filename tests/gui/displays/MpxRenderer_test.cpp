@@ -182,6 +182,7 @@ TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
         {"above the top", 12, {{-3, 0.9f}, {-0.5f, 0.2f}, {0, 0}, {-7, -1}}, fill({{0, 0, 207}})},
         {"whole height", 11, {{-3, 500}, {-3, 500}, {-3, 500}, {-3, 500}}, fill({{0, 10, 207}})},
         {"one row", 1, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
+        {"no rows", 0, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
         // Not numbers and rows past the 32-bit range land on row 0.
         {"outside the integer range", 10, {{3e9f, 3e9f}, {kNan, kNan}, {-3e9f, 3e9f}, {kNan, 3e9f}},
          fill({{0, 0, 207}})},
@@ -209,11 +210,14 @@ TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
     }
 }
 
-TEST(MpxBands, NoColumnsPaintNothing)
+TEST(MpxBands, NoColumnsOrANegativeHeightPaintNothing)
 {
     Plane band(3, 5, 0x22);
     const RowSpan spans[4] = {{0, 4}, {0, 4}, {0, 4}, {0, 4}};
     MpxRenderer::paintBands(spans, 0, 3, 5, band.bytes.data());
+    EXPECT_TRUE(std::all_of(band.bytes.begin(), band.bytes.end(), [](uint8_t b) { return b == 0x22; }));
+    // A plane of a negative height has no row 0 to write.
+    MpxRenderer::paintBands(spans, 1, 3, -1, band.bytes.data());
     EXPECT_TRUE(std::all_of(band.bytes.begin(), band.bytes.end(), [](uint8_t b) { return b == 0x22; }));
 }
 
@@ -513,6 +517,26 @@ TEST_F(MpxRenderTest, PassUsesOnlyThePictureAreaOfThePlanes)
                 EXPECT_EQ(item.bufferB(0)[i], 0x5A) << i;
             }
         }
+    }
+}
+
+TEST_F(MpxRenderTest, APassWithoutRowsMarksOnlyRowZeroOfTheHitPlane)
+{
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    attach(item);
+    MpxRenderer plot(&theme, &item, &pool);
+    // Shrunk to no rows, the renderer keeps its canvas and still runs its passes.
+    plot.resize(Size {4, 3});
+    frame(item, plot);
+    plot.resize(Size {4, 0});
+    const int32_t bytes = item.capacity(0);
+    ASSERT_GE(bytes, 4 + 5);
+    std::fill(item.bufferA(0), item.bufferA(0) + bytes, 0x5A);
+    std::fill(item.bufferB(0), item.bufferB(0) + bytes, 0x5A);
+    ASSERT_TRUE(frame(item, plot));
+    for (int32_t i = 0; i < bytes; ++i) {
+        EXPECT_EQ(item.bufferB(0)[i], i < 4 ? 207 : 0x5A) << i;
+        EXPECT_EQ(item.bufferA(0)[i], 0x5A) << i;
     }
 }
 

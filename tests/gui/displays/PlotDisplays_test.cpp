@@ -12,6 +12,7 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
+#include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/ScrollState.h"
 #include "params/LabelPair.h"
 #include "gui/displays/ScopeLayer.h"
@@ -165,6 +166,23 @@ TEST_F(PlotDisplaysTest, TheGoniometerKeepsItselfSquare)
     Goniometer g(context, &item);
     g.resize(Size {300, 200}, false);
     EXPECT_EQ(g.fixedSize().width, 200);
+
+    // In a row that gives it its preferred width, a new goniometer is square after the second
+    // layout of an unchanged window, and so again after a change of height.
+    BoxContainer row(0);
+    Goniometer laid(context, &item);
+    row.addChild(&laid);
+    laid.setSizePolicy(0, 4);
+    auto layOut = [&row](Size size) {
+        for (int pass = 0; pass < 2; ++pass) {
+            row.measure();
+            row.resize(size, false);
+        }
+    };
+    layOut(Size {400, 200});
+    EXPECT_EQ(laid.size(), (Size {200, 200})) << "not left at its smallest width";
+    layOut(Size {400, 120});
+    EXPECT_EQ(laid.size(), (Size {120, 120}));
 }
 
 TEST_F(PlotDisplaysTest, TheRfDisplayTakesARightPressItCanCapture)
