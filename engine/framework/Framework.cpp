@@ -981,6 +981,9 @@ int32_t Framework::assembleIntoRing(float* ring, int32_t ringFrames, int32_t sta
     // A geometry that would read outside the slot's planes changes nothing.
     if (ringFrames < 1 || frames < 0 || frames > static_cast<int32_t>(kPlane) || overlap < 0 || overlap > frames)
         return start;
+    // A block without channels changes no float; its frames still count for the write position.
+    if (channels < 1)
+        return wrapFrame(int64_t{start} + frames - overlap, ringFrames);
     const float* left = source;
     const float* right = source + kPlane;
     int32_t position = start;

@@ -218,7 +218,8 @@ public:
     // A block into an output ring of two floats a frame, from ring frame `start`: its first
     // `overlap` frames added to what the ring holds, the others stored (a block longer than the
     // ring wraps onto its own earlier frames), each value through finiteOrSilence. The source is
-    // two planes ChainWorker::kPlaneFloats apart; one channel touches only the first float of each frame.
+    // two planes ChainWorker::kPlaneFloats apart; one channel touches only the first float of
+    // each frame, a count of 0 or less no float.
     // Returns where the next block's overlap goes: start + frames - overlap, round the ring.
     static int32_t assembleIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* source,
                                     int32_t frames, int32_t overlap, int channels);

@@ -265,6 +265,41 @@ TEST(OutputRingAssembly, OverlapAddsTheRestStoresAndTheBlockWrapsRoundTheRing)
     }
 }
 
+// The slot's channel count decides which floats of a ring frame a block changes, the adds and the
+// stores alike: two channels both, one channel the first only, none (0 or less) neither. The write
+// position moves on by the block's new frames whatever the count.
+TEST(OutputRingAssembly, ChannelCountDecidesWhichFloatsOfAFrameChange)
+{
+    constexpr int32_t kSmall = 8;
+    struct Case {
+        int channels;
+        bool first, second;
+    };
+    const Case cases[] = {{2, true, true}, {1, true, false}, {0, false, false}, {-1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "channels " << c.channels);
+        std::vector<float> source(2 * kPlane, 0.0f);
+        for (int32_t i = 0; i < 6; ++i) {
+            source[static_cast<size_t>(i)] = static_cast<float>(1 + i);
+            source[static_cast<size_t>(kPlane + i)] = -static_cast<float>(1 + i);
+        }
+        std::vector<float> ring(2 * kSmall, 0.25f);
+        // Six frames from ring frame 5, two of them overlap: frames 5, 6 added, 7, 0, 1, 2 stored.
+        EXPECT_EQ(Framework::assembleIntoRing(ring.data(), kSmall, 5, source.data(), 6, 2, c.channels), 1);
+        const int32_t order[] = {5, 6, 7, 0, 1, 2};
+        for (int32_t i = 0; i < 6; ++i) {
+            const auto f = static_cast<size_t>(order[i]);
+            const float base = i < 2 ? 0.25f : 0.0f;
+            EXPECT_EQ(ring[2 * f], c.first ? base + static_cast<float>(1 + i) : 0.25f) << "frame " << order[i];
+            EXPECT_EQ(ring[2 * f + 1], c.second ? base - static_cast<float>(1 + i) : 0.25f) << "frame " << order[i];
+        }
+        for (const size_t f : {size_t{3}, size_t{4}}) {
+            EXPECT_EQ(ring[2 * f], 0.25f) << "frame " << f;
+            EXPECT_EQ(ring[2 * f + 1], 0.25f) << "frame " << f;
+        }
+    }
+}
+
 // --- running framework A ------------------------------------------------------------------------
 
 // Records the low latency output's hand-overs (I/O kind 1) into storage made up front.
