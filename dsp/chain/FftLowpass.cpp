@@ -136,8 +136,11 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;
-    // A block with frame buffers of its own fades its frames over the new hop.
-    buildFadeWindow();
+    // Only a block with frame buffers of its own fades its frames over the new hop; the others
+    // keep the ramp they were built with. A block with frame buffers but a negative order has no
+    // ramp at all: writing one would write through a null table.
+    if (frameBuffers[0] != nullptr && fadeWindow != nullptr)
+        buildFadeWindow();
 }
 
 void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)

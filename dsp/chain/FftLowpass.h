@@ -52,7 +52,8 @@ public:
     // Takes the geometry of the block a descriptor describes: order, sample rate, frame size 2^order,
     // half size, hop (half size >> hopShift), the history lengths (in the compact layout when
     // compactMode is set), positions 0 and run counters 0 and 8; a block with frame buffers of
-    // its own then rebuilds its fade ramp for the new hop (buildFadeWindow). An order outside
+    // its own (and a fade ramp) then rebuilds the ramp for the new hop (buildFadeWindow), any
+    // other block keeps its ramp. An order outside
     // 1..16 is kept but leaves the other fields as they were, and processFrames then does
     // nothing.
     void prepareForBlock(const BlockDescriptor& desc);

@@ -170,7 +170,7 @@ TEST(FftLowpassConstruction, FadeRampOfEightValuesForBothShapes)
 // The block set-up lays a block with frame buffers of its own out for the block's frames: its fade
 // ramp follows the new hop (at the plain or the narrow shape), and the compact layout leaves the
 // spans without their padding.
-TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeForTheNewHopAndKeepsTheCompactLayout)
+TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfABlockWithFrameBuffersAndKeepsTheCompactLayout)
 {
     const struct {
         int32_t order;
@@ -184,7 +184,8 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeForTheNewHopAndKeepsThe
         {11, 0, true, 1024, 4032, 2048, 0, 0.0843f, 0.5f, 1.0f},
     };
     for (const auto& c : cases) {
-        FftLowpass block(14, 0, 0);
+        FftLowpass block(14, 0, 1);
+        ASSERT_NE(block.frameBuffers[0], nullptr);
         block.hopShift = 0;
         block.fadeShapeFlag = c.narrow;
         block.compactMode = c.compact;
@@ -202,6 +203,29 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeForTheNewHopAndKeepsThe
     FftLowpass plain(0, 0, 0);
     plain.prepareForBlock(descriptor(12, 48000.0f));
     EXPECT_EQ(plain.fadeWindow, nullptr);
+}
+
+// Only a block with frame buffers of its own follows the set-up's hop with its fade ramp. One
+// without them keeps the ramp it was built with (order 11, plain shape) whatever the set-up and
+// the shape; one with frame buffers but no ramp (a negative order) has none to write.
+TEST(FftLowpassConstruction, TheBlockSetUpLeavesTheFadeOfABlockWithoutFrameBuffers)
+{
+    FftLowpass block(14, 0, 0);
+    ASSERT_EQ(block.frameBuffers[0], nullptr);
+    ASSERT_NE(block.fadeWindow, nullptr);
+    block.fadeShapeFlag = 1;
+    block.prepareForBlock(descriptor(12, 48000.0f));
+    EXPECT_EQ(block.hopLength, 2048);
+    EXPECT_NEAR(block.fadeWindow[300], 0.136820f, 1e-6f);
+    EXPECT_NEAR(block.fadeWindow[102], 0.0f, 1e-6f);
+    EXPECT_NEAR(block.fadeWindow[512], 0.5f, 1e-6f);
+    EXPECT_NEAR(block.fadeWindow[1023], 1.0f, 1e-6f);
+
+    FftLowpass framed(-14, 0, 2);
+    ASSERT_NE(framed.frameBuffers[0], nullptr);
+    framed.prepareForBlock(descriptor(12, 48000.0f));
+    EXPECT_EQ(framed.fadeWindow, nullptr);
+    EXPECT_EQ(framed.hopLength, 2048);
 }
 
 TEST(FftLowpassConstruction, ResetClearsRunStateAndShiftsOnly)
