@@ -11,8 +11,8 @@
 // block takes from the device and from where, and the drift resampler that converts them when the
 // reader corrects clock drift. For an output target the same entry carries the resampler of the
 // delivery into the target's ring. Used on the engine's service thread (and the delivering side,
-// under the device mutex); the capture callback only places the read position when it
-// resynchronises the instance.
+// under the device mutex); the overseer hands it its resampler under both engine mutexes; the
+// capture callback only places the read position when it resynchronises the instance.
 struct CaptureReader {
     CaptureReader() = default;
     CaptureReader(const CaptureReader&) = delete;
@@ -28,8 +28,12 @@ struct CaptureReader {
     int32_t blockFrames = 0;
     // Frames of the rings that belong to this block; negative means blockFrames.
     int32_t framesToTake = -1;
-    // Created on the first set-up that asks for resampling; kept from then on.
+    // Built by the overseer after the first set-up that asks for resampling; kept from then on.
+    // Written only under both engine mutexes, while it is still null.
     std::unique_ptr<DriftResampler, DeleteResampler> resampler;
+    // The set-up asked for a resampler that the reader does not have yet; the overseer clears it
+    // once it has built one (or found that it could not).
+    std::atomic<bool> resamplerWanted {false};
     // Index in the capture rings of the first frame to take.
     std::atomic<int32_t> readPosition {0};
     // Set by the availability query when it found frames to deliver; the service step clears them

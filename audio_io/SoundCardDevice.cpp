@@ -1,5 +1,7 @@
 #include "audio_io/SoundCardDevice.h"
 
+#include "audio_io/EngineLocks.h"
+
 #include "platform/PerfCounter.h"
 
 #include <algorithm>
@@ -67,17 +69,51 @@ void SoundCardDevice::setupReaderResampler(int instance, int slot, int record, i
     if (!entry.resampling)
         return;
     if (entry.resampler == nullptr) {
-        entry.resampler.reset(new_aligned<DriftResampler>());
-        if (entry.resampler == nullptr) {
-            entry.resampling = false;
-            return;
-        }
+        // The audio path never allocates: a resampler (2.4 MB) is built by the overseer between
+        // two steps, and the reader takes its frames uncorrected until it is there.
+        if (!entry.resamplerWanted.exchange(true, std::memory_order_acq_rel))
+            resamplersWanted_.store(true, std::memory_order_release);
+        entry.resampling = false;
+        return;
     }
     // "Not below 0" is asked as "not negative and a number", so a NaN counts as unknown.
     const bool fillsKnown = fillB >= 0.0f && fillA >= 0.0f;
     const float measure = fillsKnown ? 0.5f * (fillB + fillC) / fillA : 0.5f;
     const float base = fillA < 0.0f ? 1.0f : fillA;
     entry.resampler->setRatio(float(blockLength.load(std::memory_order_relaxed)), measure, base, float(ratio));
+}
+
+void SoundCardDevice::createWantedResamplers(EngineLocks& locks, int waitMs)
+{
+    if (!resamplersWanted_.exchange(false, std::memory_order_acq_rel))
+        return;
+    for (auto& slots : readers_) {
+        for (auto& records : slots) {
+            for (CaptureReader& entry : records) {
+                if (!entry.resamplerWanted.load(std::memory_order_acquire))
+                    continue;
+                // Built (its pages touched) before the mutexes are taken, so that the service
+                // step waits only for the hand-over itself.
+                std::unique_ptr<DriftResampler, CaptureReader::DeleteResampler> made(
+                    entry.resampler == nullptr ? new_aligned<DriftResampler>() : nullptr);
+                if (made == nullptr && entry.resampler == nullptr) {
+                    // The message is written; the next set-up that asks marks the reader again.
+                    entry.resamplerWanted.store(false, std::memory_order_release);
+                    continue;
+                }
+                AudioMutexGuard service(locks.serviceMutex, waitMs);
+                AudioMutexGuard devices(locks.deviceMutex, waitMs);
+                if (!service || !devices) {
+                    // Nobody else has seen it: freed here, built again at the next call.
+                    resamplersWanted_.store(true, std::memory_order_release);
+                    return;
+                }
+                if (entry.resampler == nullptr)
+                    entry.resampler = std::move(made);
+                entry.resamplerWanted.store(false, std::memory_order_release);
+            }
+        }
+    }
 }
 
 bool SoundCardDevice::watchdogTick(int elapsedMs)

@@ -11,6 +11,7 @@
 #include <string_view>
 
 class DeviceInput;
+struct EngineLocks;
 class OutputChannelBank;
 class StreamDevice;
 
@@ -117,12 +118,18 @@ public:
     void setError(std::string_view text);
 
     // The drift-resampler set-up of one reader (engine service thread): resampling follows mode;
-    // with mode 1 the reader's resampler is created on first use (on failure the reader stays
-    // without and "Memory allocation of size %d failed.\n" is written) and takes the block
-    // length, the fill measure 0.5 x (fillB + fillC) / fillA (0.5 when fillA or fillB is negative
-    // or not a number), the fill base (fillA, 1.0 when negative) and the ratio.
+    // with mode 1 the reader's resampler takes the block length, the fill measure
+    // 0.5 x (fillB + fillC) / fillA (0.5 when fillA or fillB is negative or not a number), the
+    // fill base (fillA, 1.0 when negative) and the ratio. A reader that has no resampler yet is
+    // marked for createWantedResamplers and stays without resampling until it has one.
     void setupReaderResampler(int instance, int slot, int record, int mode, float fillA, float fillB,
                               float fillC, double ratio);
+    // Builds a resampler, in its initial state, for every reader that the set-up marked, and
+    // hands each over under the service and the device mutex (waited for at most waitMs each).
+    // A reader whose resampler could not be allocated ("Memory allocation of size %d failed.\n")
+    // stays without one until a later set-up asks again; one that could not have the mutexes is
+    // served by a later call. Overseer thread, never on the audio path.
+    void createWantedResamplers(EngineLocks& locks, int waitMs);
 
     // The overseer's watchdog, given the milliseconds since its previous pass: for a device that
     // is open and started and shows no error, adds them (at most 1000) to msSinceCallback and,
@@ -150,4 +157,6 @@ protected:
 
 private:
     CaptureReader readers_[kEngineInstances][kIoSlotCount][kRecordsPerSlot];
+    // Some reader was marked for a resampler since createWantedResamplers last looked.
+    std::atomic<bool> resamplersWanted_ {false};
 };

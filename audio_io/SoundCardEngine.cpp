@@ -423,6 +423,10 @@ void SoundCardEngine::overseerPass(int elapsedMs)
     }
     recoverPortAudio();
     devicePass(elapsedMs);
+    // The drift resamplers that the hand-over asked for: the audio path never allocates.
+    for (int i = 0; i < deviceCount(); ++i)
+        if (SoundCardDevice* d = device(i); d != nullptr)
+            d->createWantedResamplers(locks_, kEngineMutexWaitMs);
     releaseUnusedDevices();
     reportDropouts();
 }

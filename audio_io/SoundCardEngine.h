@@ -86,7 +86,8 @@ public:
     // still pending, then the pass. False when the engine stops.
     bool handoverRound();
     // One cycle of the overseer's work, elapsedMs after the previous one: the instance's disable
-    // states, opening and reopening of devices, the watchdog and the release of unused devices.
+    // states, opening and reopening of devices, the watchdog, the readers' drift resamplers that
+    // the hand-over asked for and the release of unused devices.
     void overseerPass(int elapsedMs);
 
     // The device for a record's selection: the ASIO device for the ASIO kind, else a stream

@@ -110,7 +110,7 @@ TEST(DeviceInput, AResamplingReaderKeepsTheRawFramesItCannotProduceAndTheBlockBe
         capture(device, 1000, 64);
         CaptureReader& reader = device.reader(0, 0, 0);
         reader.readPosition = 0;
-        device.setupReaderResampler(0, 0, 0, 1, 1.0f, 1.0f, 0.0f, 1.0);
+        device.setUpResampling(0, 0, 0);
         ASSERT_TRUE(reader.resampling);
         ASSERT_NE(reader.resampler, nullptr);
         reader.framesToTake = c.take; // too few frames for a block of 32 with 16 taps each side
@@ -121,7 +121,7 @@ TEST(DeviceInput, AResamplingReaderKeepsTheRawFramesItCannotProduceAndTheBlockBe
             // A longer read of another slot leaves its frames in the shared scratch.
             CaptureReader& other = device.reader(0, 1, 0);
             other.readPosition = 0;
-            device.setupReaderResampler(0, 1, 0, 1, 1.0f, 1.0f, 0.0f, 1.0);
+            device.setUpResampling(0, 1, 0);
             other.framesToTake = 64;
             std::vector<float> earlier(2 * 32, 0.0f);
             device.readChannels(0, 1, 32, channels, earlier.data(), gains, true);

@@ -480,6 +480,8 @@ TEST_F(InstanceFixture, DriftCorrectionFollowsTheClocksOfTheDevices)
         reader.resampling = !c.resampling;
 
         instance.validateTargets();
+        input.buildWantedResamplers(); // the overseer's pass between two steps
+        instance.validateTargets();
 
         EXPECT_EQ(reader.resampling, c.resampling) << c.setting << c.inputKind << c.referenceKind;
         if (c.resampling) {
@@ -514,7 +516,8 @@ TEST_F(InstanceFixture, TheServiceStepExchangesDriftSettingsAndReports)
     runOutput(kSlotNormalOutput, reference, ring);
     processor.drift[0].mode = 1;
     processor.drift[0].kernelLength = 8;
-    instance.serviceStep(locks); // creates the resampler
+    instance.serviceStep(locks); // asks for the resampler
+    input.buildWantedResamplers(); // the overseer builds it
     instance.serviceStep(locks); // from now on it reports
     EXPECT_EQ(instance.slots[kSlotLowLatencyOutput].drift.mode, DriftControlBlock::kModeOff);
     ASSERT_NE(input.reader(0, 0, 0).resampler, nullptr);
@@ -546,7 +549,8 @@ TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
     runOutput(kSlotNormalOutput, reference, ring);
     processor.drift[0].mode = 1; // with drift correction, the heaviest path
     capture(512);
-    instance.serviceStep(locks); // the first step creates the resampler
+    instance.serviceStep(locks); // the first step asks for the resampler
+    input.buildWantedResamplers(); // the overseer builds it
     const std::vector<float> frames(2 * 512, 0.25f);
     HeapCallCounter counter;
     for (int i = 0; i < 20; ++i) {
@@ -556,6 +560,7 @@ TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
     HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_GT(counting.taken, 0);
+    EXPECT_TRUE(input.reader(0, 0, 0).resampling);
 
     // The input fails: its warning tone, timed by the substitute clock, runs the road.
     static int64_t clockMs = 0;

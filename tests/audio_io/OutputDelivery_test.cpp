@@ -120,7 +120,7 @@ TEST_F(DeliveryFixture, AFreshResamplerCommitsOnlyWhatItsTapsAllow)
 {
     OutputRing& ring = ready(0, 4096);
     CaptureReader& entry = device.reader(0, 2, 0);
-    device.setupReaderResampler(0, 2, 0, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    device.setUpResampling(0, 2, 0);
     ASSERT_NE(entry.resampler, nullptr);
     const auto samples = block(100, [](int) { return 8192.0f; });
     OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 100, 100, unity, 0);
@@ -199,7 +199,7 @@ TEST_F(DeliveryFixture, ADeviceThatPlaysOnWithinTheBlockGetsTheBlock)
 TEST_F(DeliveryFixture, DeliveryAllocatesNothing)
 {
     ready(0, 8192);
-    device.setupReaderResampler(0, 2, 1, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    device.setUpResampling(0, 2, 1);
     ready(1, 8192);
     const auto samples = block(512, [](int f) { return float(f); });
     HeapCallCounter counter;

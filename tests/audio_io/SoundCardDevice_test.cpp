@@ -1,9 +1,11 @@
-// The open throttle every sound-card device shares.
+// The open throttle and the readers' drift set-up that every sound-card device shares.
 #include "TestDevice.h"
+#include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,4 +33,40 @@ TEST(SoundCardDevice, FailedOpensAreTriedAgainAfterFiveSecondsAndOneMoreEachTime
     for (std::size_t i = 1; i < tries.size(); ++i)
         EXPECT_EQ(tries[i] - tries[i - 1], std::min<int64_t>(1000 * static_cast<int64_t>(i) + 4000, 30000))
             << "try " << i;
+}
+
+// The set-up only asks for a reader's resampler; the overseer builds it. One that cannot be had
+// is named on standard error and leaves the reader uncorrected, and the next set-up that asks
+// for resampling has it tried again. Mode 0 keeps the resampler the reader has.
+TEST(SoundCardDevice, AReadersResamplerIsBuiltWhereAskedForAndTriedAgainWhenItCouldNotBeHad)
+{
+    TestDevice device;
+    CaptureReader& reader = device.reader(0, 3, 5);
+    device.setupReaderResampler(0, 3, 5, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    EXPECT_FALSE(reader.resampling);
+    EXPECT_EQ(reader.resampler, nullptr);
+
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0);
+    device.buildWantedResamplers();
+    fail_aligned_allocation_after(-1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Memory allocation of size"), std::string::npos) << said;
+    EXPECT_EQ(reader.resampler, nullptr);
+    device.buildWantedResamplers(); // nothing asked since
+    EXPECT_EQ(reader.resampler, nullptr);
+
+    device.setupReaderResampler(0, 3, 5, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    EXPECT_FALSE(reader.resampling);
+    device.buildWantedResamplers();
+    ASSERT_NE(reader.resampler, nullptr);
+    const DriftResampler* built = reader.resampler.get();
+    device.setupReaderResampler(0, 3, 5, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    EXPECT_TRUE(reader.resampling);
+    device.setupReaderResampler(0, 3, 5, 0, 0.0f, 0.0f, 0.0f, 0.0);
+    EXPECT_FALSE(reader.resampling);
+    device.setupReaderResampler(0, 3, 5, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    device.buildWantedResamplers();
+    EXPECT_TRUE(reader.resampling);
+    EXPECT_EQ(reader.resampler.get(), built);
 }

@@ -923,3 +923,60 @@ TEST_F(EngineFixture, DroppedBlocksAreToldAsOneEpisodeWithTheirCount)
     EXPECT_EQ(MessageChannel::process().count(), before + 1);
     EXPECT_EQ(MessageChannel::process().text(), "");
 }
+
+namespace {
+
+// A runner that takes blocks without keeping them (keeping them would allocate).
+class TakingSink : public FakeSink {
+public:
+    bool writeBlock(int frames, int, const float*, const float*, bool) override
+    {
+        taken += frames;
+        return true;
+    }
+    int taken = 0;
+};
+
+} // namespace
+
+// Drift correction switched on while the audio runs (the operator's "Synchronize to output", or a
+// device with another clock): the hand-over's passes stay off the heap, the reader takes its
+// frames uncorrected meanwhile, and once the overseer has built the resampler the reader resamples.
+TEST_F(EngineFixture, DriftCorrectionSwitchedOnMidRunKeepsTheHandOverOffTheHeap)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(card, card);
+    passes();
+    ASSERT_TRUE(api.running());
+    EngineInstance& record = *engine.engineInstance();
+    TakingSink taking;
+    record.sink = &taking;
+    std::vector<float> out(2 * 256);
+    const auto in = frames(256, 0.25f);
+    api.runOutput(out.data(), 256);
+    api.runInput(in.data(), 256);
+    passes(1);
+    CaptureReader& reader = engine.device(1)->reader(record.instanceNumber, kSlotInput, 0);
+    ASSERT_EQ(reader.resampler, nullptr);
+
+    processor.drift[kSlotInput].mode = DriftControlBlock::kModeOn;
+    HeapCallCounter counter;
+    for (int i = 0; i < 10; ++i) {
+        api.runInput(in.data(), 256);
+        engine.processingPass();
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_GT(taking.taken, 0);
+    EXPECT_FALSE(reader.resampling) << "no resampler yet: the frames pass uncorrected";
+
+    engine.overseerPass(10);
+    ASSERT_NE(reader.resampler, nullptr);
+    counter.restart();
+    api.runInput(in.data(), 256);
+    engine.processingPass();
+    const HeapCalls after = counter.calls();
+    EXPECT_EQ(after.total(), 0) << after;
+    EXPECT_TRUE(reader.resampling);
+    EXPECT_TRUE(processor.reports[kSlotInput].active) << "the resampler reports from the next step on";
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "audio_io/DeviceInput.h"
+#include "audio_io/EngineLayout.h"
+#include "audio_io/EngineLocks.h"
 #include "audio_io/OutputChannelBank.h"
 
 // A sound-card device with both sides and no driver behind it: the tests play its callbacks.
@@ -24,6 +26,22 @@ public:
         openFlag.set(true);
         startedFlag.set(true);
         errorText.clear();
+    }
+
+    // The overseer's part of the drift set-up: the resamplers that the set-ups asked for.
+    void buildWantedResamplers()
+    {
+        EngineLocks locks;
+        createWantedResamplers(locks, kEngineMutexWaitMs);
+    }
+    // A set-up of a reader with resampling, its resampler built, and the set-up again, as the
+    // service steps before and after an overseer pass make them.
+    void setUpResampling(int instance, int slot, int record, float fillA = 1.0f, float fillB = 1.0f,
+                         float fillC = 0.0f, double ratio = 1.0)
+    {
+        setupReaderResampler(instance, slot, record, 1, fillA, fillB, fillC, ratio);
+        buildWantedResamplers();
+        setupReaderResampler(instance, slot, record, 1, fillA, fillB, fillC, ratio);
     }
 
     double measuredRatio = 1.0;
