@@ -244,11 +244,13 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
-            // Both steps are divided by the step count: a step made from its reciprocal rounds
-            // differently (102.1 x (1 / 102.1) is just below one row) and stamps other pixels.
+            // The reciprocal of the step count is taken once and both steps are made from it, so
+            // no point needs a division; a step can thus end a rounding step short of a whole row
+            // or column (102.1 x (1 / 102.1) is just below one row).
             const auto steps = static_cast<int32_t>(s);
-            const float sx = pps / s;
-            const float sy = dy / s;
+            const float r = 1.0f / s;
+            const float sx = r * pps;
+            const float sy = dy * r;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;

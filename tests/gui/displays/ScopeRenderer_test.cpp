@@ -262,22 +262,30 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     EXPECT_EQ(nan.a.at(4, 50), 188);
 }
 
-TEST(ScopeTrace, LineStepsDivideByTheStepCount)
+TEST(ScopeTrace, LineStepsAreTheReciprocalOfTheStepCountTimesTheDistance)
 {
     // One pixel per sample, row = -value: from (0, 0) to (1, 102.1) the line takes 102 steps of
-    // exactly one row (102.1 / 102.1), so every step lands on a whole row and row 0 keeps dark.
-    // A step made from the reciprocal (102.1 x (1 / 102.1) = 0.99999994) would fall just above
-    // each row and light row 0.
+    // 102.1 x (1 / 102.1) = 0.99999994 rows, each just above a whole row, so the first step, in
+    // the last eighth of row 0, lights row 0 faintly.
     FrameFixture f(10, 120, {0.0f, -102.1f});
     f.frame.firstDrawnSample = 1;
     Geometry g = unitRows();
     g.pixelsPerSample = 1.0f;
     ScopeRenderer::drawTrace(f.frame, g, 0.0f, 0.0f);
-    for (int column = 0; column < 10; ++column)
-        EXPECT_EQ(f.a.at(column, 0), 0) << column;
+    const uint8_t* lastEighth = &f.tables.dotWeights[0][0][0] + 32 * 7;
+    EXPECT_GT(lastEighth[0], 0);
+    EXPECT_EQ(f.a.at(0, 0), lastEighth[0]);
     for (int row = 1; row <= 102; ++row)
         EXPECT_GT(f.a.at(0, row) + f.a.at(1, row), 0) << row;
-    EXPECT_EQ(f.a.at(0, 1), 207) << "the first step lands on row 1 at column 0";
+
+    // A whole frame: 64 columns, 200 rows, three samples 21.33 columns apart. The 60th step of
+    // the line from the second sample down to the third ends just short of column 34, at
+    // (33.99998, 88.76): 28 and 201 on row 89. Steps worked out by division would end it just
+    // past (34.00002), with a single 207 in column 34.
+    FrameFixture w(64, 200, {2966.0f, 25154.0f, -11035.0f}, 8.0f);
+    ScopeRenderer::render(w.frame);
+    EXPECT_EQ(w.a.at(33, 89), 28);
+    EXPECT_EQ(w.a.at(34, 89), 201);
 }
 
 TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
