@@ -244,11 +244,13 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
-            // Both steps are divided by the step count: a step made from its reciprocal rounds
-            // differently (102.1 x (1 / 102.1) is just below one row) and stamps other pixels.
+            // The reciprocal of the step count is taken once and both steps are made from it, so
+            // no point needs a division; a step can thus end a rounding step short of a whole row
+            // or column (102.1 x (1 / 102.1) is just below one row).
             const auto steps = static_cast<int32_t>(s);
-            const float sx = pps / s;
-            const float sy = dy / s;
+            const float r = 1.0f / s;
+            const float sx = r * pps;
+            const float sy = dy * r;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;
@@ -316,14 +318,19 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
     }
 }
 
-// The main trace's column fill limits, sorts and writes, without the empty-entry rule of the
-// gated fill: every entry of a main column shares the column's common quarter columns, so entries
-// are empty together except at the edge of a run of non-numbers six quarter columns long. There
-// an empty entry counts as a top on the last row and a bottom on row 0, and the column grades on
-// from its tops as fillGradedColumn carries them (its runs never leave the picture).
+// The main trace's column fill limits and sorts the rows and writes the graded runs. Every entry
+// of a main column shares the column's common quarter columns, so the tops end above the first
+// bottom except beside samples that are not finite numbers: at the edge of a run of non-numbers
+// six quarter columns long some entries are empty, and an infinite low lands on row 0. While the
+// tops end at most one row past the first bottom, or all bottoms share a row, the runs still
+// follow one another and are written as they are. Past that, the column takes the gated trace's
+// bounds: empty entries take the rows of the others and the tops are capped by the first bottom,
+// so only the rows the samples cover are drawn (rather than a streak towards the last row).
 void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                                 int32_t startColumn, int32_t endColumn)
 {
+    const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
+    const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
     for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
         int32_t t[4];
         int32_t b[4];
@@ -334,13 +341,20 @@ void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t widt
         }
         sort4(t);
         sort4(b);
+        if (t[3] > b[0] + 1 && b[0] < b[3]) {
+            const std::optional<ColumnBounds> bounds =
+                gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
+            if (bounds)
+                fillGradedColumn(bitmap, width, height, x, *bounds);
+            continue;
+        }
         fillGradedColumn(bitmap, width, height, x, ColumnBounds {t[0], t[1], t[2], t[3], b[0], b[1], b[2], b[3]});
     }
 }
 
 // The full-coverage band is empty when its boundaries are out of order (B3 > B4, which the main
-// trace gives only where samples that are not finite numbers meet finite ones); the lower bands
-// then follow on from B3, and nothing is written below row height - 1.
+// trace passes on only where the tops end one row past the first bottom or all bottoms share a
+// row); the lower bands then follow on from B3, and nothing is written below row height - 1.
 void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                      const ColumnBounds& b)
 {

@@ -102,9 +102,10 @@ public:
     // Reserves the draw context's span arrays and fills them with the extremes of every quarter
     // column from startColumn on, each widened over the five quarters before it.
     static void extractEnvelope(const Frame& frame, int32_t startColumn, int32_t endColumn, float pixelsPerSample);
-    // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs:
-    // each row limited to the bitmap as it is computed, with no test for empty entries (those
-    // can meet other entries only beside samples that are not finite numbers).
+    // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs,
+    // each row limited to the bitmap as it is computed. A column whose tops end more than a row
+    // past its first bottom while its bottoms differ (empty or infinite entries beside finite
+    // ones) is drawn from gatedColumnBounds instead, so its runs stay in order.
     static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                             int32_t startColumn, int32_t endColumn);
 
@@ -134,8 +135,9 @@ public:
     static void fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                  const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
                                  int32_t emptyMinRow);
-    // The boundary rows of one gated column from its four span entries, or nothing when the
-    // column is skipped (its topmost high lies below its lowest low: all four entries empty).
+    // The boundary rows of one gated column (or of a main column whose runs would not follow one
+    // another) from its four span entries, or nothing when the column is skipped (its topmost
+    // high lies below its lowest low: all four entries empty).
     // The rows are sorted, empty entries' rows replaced by the others' innermost ones, the tops
     // capped by the first bottom so the bands stay in order, then each limited to the bitmap.
     static std::optional<ColumnBounds> gatedColumnBounds(const Span* entries, float centreRow, float rowScale,

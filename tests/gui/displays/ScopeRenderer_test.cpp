@@ -262,22 +262,30 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     EXPECT_EQ(nan.a.at(4, 50), 188);
 }
 
-TEST(ScopeTrace, LineStepsDivideByTheStepCount)
+TEST(ScopeTrace, LineStepsAreTheReciprocalOfTheStepCountTimesTheDistance)
 {
     // One pixel per sample, row = -value: from (0, 0) to (1, 102.1) the line takes 102 steps of
-    // exactly one row (102.1 / 102.1), so every step lands on a whole row and row 0 keeps dark.
-    // A step made from the reciprocal (102.1 x (1 / 102.1) = 0.99999994) would fall just above
-    // each row and light row 0.
+    // 102.1 x (1 / 102.1) = 0.99999994 rows, each just above a whole row, so the first step, in
+    // the last eighth of row 0, lights row 0 faintly.
     FrameFixture f(10, 120, {0.0f, -102.1f});
     f.frame.firstDrawnSample = 1;
     Geometry g = unitRows();
     g.pixelsPerSample = 1.0f;
     ScopeRenderer::drawTrace(f.frame, g, 0.0f, 0.0f);
-    for (int column = 0; column < 10; ++column)
-        EXPECT_EQ(f.a.at(column, 0), 0) << column;
+    const uint8_t* lastEighth = &f.tables.dotWeights[0][0][0] + 32 * 7;
+    EXPECT_GT(lastEighth[0], 0);
+    EXPECT_EQ(f.a.at(0, 0), lastEighth[0]);
     for (int row = 1; row <= 102; ++row)
         EXPECT_GT(f.a.at(0, row) + f.a.at(1, row), 0) << row;
-    EXPECT_EQ(f.a.at(0, 1), 207) << "the first step lands on row 1 at column 0";
+
+    // A whole frame: 64 columns, 200 rows, three samples 21.33 columns apart. The 60th step of
+    // the line from the second sample down to the third ends just short of column 34, at
+    // (33.99998, 88.76): 28 and 201 on row 89. Steps worked out by division would end it just
+    // past (34.00002), with a single 207 in column 34.
+    FrameFixture w(64, 200, {2966.0f, 25154.0f, -11035.0f}, 8.0f);
+    ScopeRenderer::render(w.frame);
+    EXPECT_EQ(w.a.at(33, 89), 28);
+    EXPECT_EQ(w.a.at(34, 89), 201);
 }
 
 TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
@@ -492,11 +500,11 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
          {{10, 11, 52}, {12, 14, 156}, {15, 20, 207}, {21, 22, 156}, {23, 25, 104}}},
         {"one row each", false, {{10, 18}, {12, 19}, {13, 21}, {15, 22}},
          {{10, 11, 52}, {12, 12, 104}, {13, 14, 156}, {15, 18, 207}, {19, 19, 156}, {20, 21, 104}, {22, 22, 52}}},
-        // Tops past the bottoms (entries of samples that are not finite numbers beside finite
-        // ones): no full-coverage band, and the lower bands follow on from the last top, kept
-        // inside the picture.
-        {"tops past the bottoms", false, {{10, 10}, {10, 10}, {10, 20}, {20, 20}}, {{10, 19, 156}, {20, 29, 104}}},
-        {"pushed past the last row", false, {{0, 0}, {0, 10}, {0, 20}, {60, 63}}, {{0, 59, 156}, {60, 63, 156}}},
+        // Tops more than a row past the bottoms (entries of samples that are not finite numbers
+        // beside finite ones): the tops are capped by the first bottom, as in the gated trace.
+        {"tops past the bottoms", false, {{10, 10}, {10, 10}, {10, 20}, {20, 20}}, {{10, 10, 207}, {11, 20, 104}}},
+        {"pushed past the last row", false, {{0, 0}, {0, 10}, {0, 20}, {60, 63}},
+         {{0, 0, 207}, {1, 10, 156}, {11, 20, 104}, {21, 63, 52}}},
         {"empty middle bands", false, {{4, 9}, {6, 12}, {6, 12}, {9, 14}},
          {{4, 5, 52}, {6, 8, 156}, {9, 9, 207}, {10, 12, 156}, {13, 14, 52}}},
         {"single rows", false, {{5, 6}, {6, 6}, {6, 6}, {6, 6}}, {{5, 5, 52}, {6, 6, 207}}},
@@ -523,6 +531,49 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
             for (const Run& r : c.runs)
                 if (row >= r.from && row <= r.to)
                     expected = r.level;
+            EXPECT_EQ(b.at(0, row), expected) << c.name << " row " << row;
+        }
+    }
+}
+
+TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
+{
+    // Four columns of sixteen samples, the first 24 not numbers and the rest 0 (row 19). Column
+    // 1's first entry gathers only non-numbers and is empty; its other three reach sample 24.
+    // The empty entry widens nothing: one 207 on the zero row, not a streak to the last row.
+    std::vector<float> s(64, 0.0f);
+    std::fill(s.begin(), s.begin() + 24, std::numeric_limits<float>::quiet_NaN());
+    FrameFixture f(4, 40, s, 4.0f);
+    ScopeRenderer::render(f.frame);
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row <= 40; ++row)
+            EXPECT_EQ(f.a.at(col, row), col >= 1 && row == 19 ? 207 : 0) << "col " << col << " row " << row;
+
+    // Where the tops end at most one row past the first bottom, or all bottoms share a row, the
+    // runs follow one another from the sorted rows as they are (row = -value).
+    const float inf = std::numeric_limits<float>::infinity();
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    struct Case {
+        const char* name;
+        Span spans[4];
+        std::vector<std::pair<int, uint8_t>> rows;  // row and byte; every other row keeps 9
+    } cases[] = {
+        // Every low below minus infinity's row lands on row 0, and so do the tops far above.
+        {"all on row 0", {{-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}}, {{0, 207}}},
+        // Bottoms all on row 0, tops 2, 4, 4, 6: the upper runs alone.
+        {"bottoms on one row", {{-inf, -2}, {-inf, -4}, {-inf, -4}, {-inf, -6}},
+         {{2, 52}, {3, 52}, {4, 156}, {5, 156}}},
+        // One empty entry: its top is the last row, its bottom row 0.
+        {"one empty beside three", {empty, {-20, -20}, {-20, -20}, {-20, -20}}, {{20, 207}}},
+    };
+    for (const Case& c : cases) {
+        Bitmap b(1, 64, 9);
+        ScopeRenderer::fillColumns(b.bytes.data(), c.spans, 1, 64, unitRows(), 0, 1);
+        for (int row = 0; row <= 64; ++row) {
+            uint8_t expected = 9;
+            for (const auto& r : c.rows)
+                if (r.first == row)
+                    expected = r.second;
             EXPECT_EQ(b.at(0, row), expected) << c.name << " row " << row;
         }
     }
