@@ -51,7 +51,7 @@ EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const 
 
 EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
                            bool listForm)
-    : DropDown(context, placement.style, placement.popupLayer, 0), noCaption_(placement.compact != 0), valueBox_(0),
+    : DropDown(context, placement.style, placement.popupLayer, 0, 0), noCaption_(placement.compact != 0), valueBox_(0),
       valueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, kValueGlyphs),
       downChevron_(*context.regions, chevronFace(placement.style), kChevronDown), header_(0), headerValueBox_(0),
       headerValueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, kValueGlyphs),

@@ -11,7 +11,7 @@
 
 EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown* dropDown,
                                SettingsItem* secondItem)
-    : TreeList<int32_t>(context, dropDown->styleCode(), 0, false, item != nullptr && item->widgetKind() == TYPE_ENUM),
+    : TreeList<int32_t>(context, dropDown->styleCode(), dropDown->listParameter(), false, item != nullptr && item->widgetKind() == TYPE_ENUM),
       dropDown_(dropDown), binding_(item, this, secondItem)
 {
     rowByValue_.max_load_factor(1.0f);

@@ -11,14 +11,15 @@
 
 MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item,
                                    bool advanced)
-    : ItemButton(context, nullptr), group_(group), list_(list), item_(item), advanced_(advanced),
-      icons_(*context.regions, 13, 0xF424, 13, 0xF422)
+    : DelegateButton(context, nullptr, shortLabel(item), &click_, 1), group_(group), list_(list), item_(item),
+      advanced_(advanced), icons_(*context.regions, 13, 0xF424, 13, 0xF422)
 {
     click_.bind(this, &MenuHeaderButton::onClick);
-    setClick(&click_);
-    setCaption(shortLabel(item));
     attachToRegion(context.region(42));
-    setLook(context.style(advanced ? 113 : 112), advanced ? context.style(114) : nullptr);
+    setStyle(context.style(advanced ? 113 : 112));
+    // The caption keeps the look of a caption in a cell; an advanced menu's caption has its own.
+    if (advanced)
+        caption()->setStyle(context.style(114));
     icons_.iconA().setStyle(context.style(115));
     icons_.iconB().setStyle(context.style(advanced ? 115 : 116));
     addChild(&icons_);

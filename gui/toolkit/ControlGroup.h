@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ItemButton.h"
@@ -20,7 +21,7 @@ class ListWidget;
 // that shows whether the column is expanded. A click on the caption expands the column and
 // collapses the others (or, on the only expanded one, brings back the default set); a click on
 // the icon expands or collapses just this column.
-class MenuHeaderButton : public ItemButton {
+class MenuHeaderButton : public DelegateButton {
 public:
     MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item, bool advanced);
     ~MenuHeaderButton() override;

@@ -43,8 +43,10 @@ void DropDownPanel::resize(Size proposed, bool defer)
         owner_->placeList();
 }
 
-DropDown::DropDown(const GuiContext& context, int16_t styleCode, Widget* container, int32_t verticalPlacement)
-    : BoxContainer(0), context_(context), styleCode_(styleCode), panel_(this), container_(container)
+DropDown::DropDown(const GuiContext& context, int16_t styleCode, Widget* container, int32_t verticalPlacement,
+                   uint8_t listParameter)
+    : BoxContainer(0), context_(context), styleCode_(styleCode), listParameter_(listParameter), panel_(this),
+      container_(container)
 {
     if (WidgetStyle* look = context.style(GuiContext::kPanelStyle))
         panelStyle_.mergeFrom(*look);
@@ -189,6 +191,10 @@ void DropDown::placeList()
 
 void DropDown::setInactive(bool inactive, bool second)
 {
+    // More than the dimmed look: a box drawn dimmed that still opened and picked would be a dead
+    // control that acts. The operator could not tell a live control from a dead one, and would
+    // change a setting the program shows as not in force. So an inactive box shows the arrow,
+    // takes no press and no key, and an open list closes when its box becomes inactive.
     (void)second;
     inactive_ = inactive;
     setState(2, 0, inactive);
@@ -210,7 +216,8 @@ bool DropDown::onPress(HostWindow* window)
 {
     if (!tryCapturePointer(window))
         return false;
-    // A dimmed box takes the press and does nothing with it.
+    // A dimmed box takes the press and does nothing with it: opening it would let a control drawn
+    // dead change a setting that is not in force (see setInactive).
     if (inactive_ && !open_)
         return true;
     open_ = !open_;

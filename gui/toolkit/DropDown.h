@@ -113,8 +113,10 @@ public:
     static constexpr int kFramedBoxStyle = 24;
 
     // container: the widget that receives the panel (the popup layer of the place; null: the
-    // screen's popup overlay).
-    DropDown(const GuiContext& context, int16_t styleCode, Widget* container, int32_t verticalPlacement);
+    // screen's popup overlay). listParameter: a byte for the list the constructing class builds
+    // (the tree-list form hands it to its option list; every drop-down passes 0).
+    DropDown(const GuiContext& context, int16_t styleCode, Widget* container, int32_t verticalPlacement,
+             uint8_t listParameter);
     ~DropDown() override;
 
     // Attaches the list (once, by the constructing class): the list goes into a scroll panel
@@ -146,6 +148,7 @@ public:
     void listChanged();
 
     int16_t styleCode() const { return styleCode_; }
+    uint8_t listParameter() const { return listParameter_; }
     const GuiContext& context() const { return context_; }
     DropDownPanel& panel() { return panel_; }
     ScrollPanel* scrollPanel() const { return scroll_.get(); }
@@ -177,6 +180,7 @@ protected:
 
     GuiContext context_;
     int16_t styleCode_;
+    uint8_t listParameter_;
     int32_t horizontal_ = 0;
     int32_t vertical_ = 1;
     WidgetStyle panelStyle_;

@@ -12,7 +12,7 @@ constexpr int kPartStyle = 44;
 
 EnumControlBase::EnumControlBase(const GuiContext& context, int16_t styleCode, Widget* container, int32_t iconFace,
                                  int32_t iconCode)
-    : DropDown(context, styleCode, container, 1)
+    : DropDown(context, styleCode, container, 1, 0)
 {
     attachToRegion(context.region(styleCode == 2 ? RegionId::controlSpacedExtra : RegionId::list));
     // -1 is the icon options' "no glyph given", so it gets no icon either.

@@ -160,7 +160,9 @@ void PageRegistry::removeFromHistory(Page* page)
 void PageRegistry::updateNavigatorButtons()
 {
     // A button is active only when pressing it shows a page: some page on its side of the
-    // history can be shown now (walking skips and drops those that cannot).
+    // history can be shown now (walking skips and drops those that cannot). Judging by the index
+    // alone would leave a button that looks active and does nothing when pressed, when every
+    // page on its side has been hidden or taken out of the window.
     auto showable = [](const Page* page) { return page != nullptr && !page->hiddenApplied() && !page->floating(); };
     bool canGoBack = false, canGoForward = false;
     for (int32_t i = 0; i < static_cast<int32_t>(history_.size()); ++i) {
@@ -212,7 +214,8 @@ bool PageRegistry::goForward()
 
 bool PageRegistry::onPageVisibility(Page* page, bool shown)
 {
-    // A page of the history that comes or goes decides whether back and forward can act.
+    // A page of the history that comes or goes decides whether back and forward can act; without
+    // this a button would stay active over pages it can no longer show, and do nothing when pressed.
     updateNavigatorButtons();
     if (shown) {
         if (page == requestedPage_) {
@@ -277,7 +280,8 @@ void PageRegistry::addNavigator(PageNavigator* navigator)
 {
     navigator->addHistoryButtons();
     navigators_.push_back(navigator);
-    // With no history yet neither button can act.
+    // With no history yet neither button can act: set them now, or they would look active and do
+    // nothing when pressed until the first page is shown.
     updateNavigatorButtons();
 }
 

@@ -11,6 +11,7 @@
 #include "gui/toolkit/TooltipPopup.h"
 
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -265,6 +266,28 @@ TEST_F(ControlGroupScreen, TheIconOfAHeaderButtonLooksHoveredWhileThePointerIsOn
         if (c.hoveredIcon >= 0) {
             EXPECT_EQ(input_->window().input().cursorOwner(), &button(static_cast<size_t>(c.hoveredIcon))) << c.where;
         }
+    }
+}
+
+TEST_F(ControlGroupScreen, EveryHeaderButtonShowsItsCaption)
+{
+    drawFrame(*screen_, Size {1200, 800});
+    frame();
+    // Captions of the plain buttons take the look of a caption in a cell; the advanced one its own.
+    for (size_t i = 0; i < group_->headerButtons().size(); ++i) {
+        TextLabel* caption = button(i).caption();
+        ASSERT_NE(caption, nullptr) << "button " << i;
+        EXPECT_EQ(caption->style(), screen_->context().style(button(i).advanced() ? 114 : 39)) << "button " << i;
+        if (caption->text().empty())
+            continue;
+        // Glyphs are drawn: the caption's area holds more than one colour.
+        const Rect r = caption->outerRect();
+        ASSERT_FALSE(r.empty()) << "button " << i;
+        std::set<uint32_t> colours;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                colours.insert(surface_.pixels()[static_cast<size_t>(y * surface_.width() + x)]);
+        EXPECT_GT(colours.size(), 1u) << "the caption of button " << i << " is not drawn";
     }
 }
 
