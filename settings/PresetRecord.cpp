@@ -202,7 +202,11 @@ int32_t PresetRecord::resolveGroupContent(const IniSectionMap& map, const Conten
 
 int32_t PresetRecord::contentMask() const
 {
-    auto holds = [this](int32_t id) { return contentState(id) == 1; };
+    // Any state but 0 counts (an unknown one too); a group the map lacks does not.
+    auto holds = [this](int32_t id) {
+        const auto it = contentFlags_.find(id);
+        return it != contentFlags_.end() && it->second != 0;
+    };
     int32_t mask = 0;
     if (holds(ID_SUBLEVEL_TOP1))
         mask |= 1;

@@ -123,7 +123,8 @@ public:
     // Resolves one group after its children, stores every result and returns the group's state.
     int32_t resolveGroupContent(const IniSectionMap& map, const ContentGroupNode& node);
     // Bits of the groups the preset holds: 1 repair, 2 processing, 4 FM (any of FM, FM signal,
-    // FM RDS), 8 configuration, 16 AM, 32 HD. Only a state of 1 counts.
+    // FM RDS), 8 configuration, 16 AM, 32 HD. A group counts when its state is not 0, so an
+    // unknown state (-1) counts; a group without a state does not.
     int32_t contentMask() const;
 
 private:

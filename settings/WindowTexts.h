@@ -72,7 +72,6 @@ inline constexpr const char* kTexts[] = {
     "Load selected settings",
     "Save as new preset",
     "Save and export",
-    "Save changes",
     "Yes, delete this preset",
     "Replace it",
     "A preset name cannot contain \"/\", \"\\\" or \"..\".",

@@ -260,7 +260,6 @@ void PresetDialog::build()
     load_ = makeButton(kLoadGlyph, "Load selected settings", loadClick_, &PresetDialog::loadSelected);
     saveAsNew_ = makeButton(kSaveGlyph, "Save as new preset", saveAsNewClick_, &PresetDialog::saveAsNew);
     saveAndExport_ = makeButton(kExportGlyph, "Save and export", saveAndExportClick_, &PresetDialog::saveAndExport);
-    saveChanges_ = makeButton(kSaveGlyph, "Save changes", saveChangesClick_, &PresetDialog::saveChanges);
     cancel_ = makeButton(kCancelGlyph, "Cancel", cancelClick_, &PresetDialog::cancel);
     delete_ = makeButton(kDeleteGlyph, "Delete preset", deleteClick_, &PresetDialog::openDeleteConfirmation);
     confirmDelete_ =
@@ -271,7 +270,6 @@ void PresetDialog::build()
     name(load_.get(), "preset-dialog:load");
     name(saveAsNew_.get(), "preset-dialog:save");
     name(saveAndExport_.get(), "preset-dialog:save-export");
-    name(saveChanges_.get(), "preset-dialog:save-changes");
     name(cancel_.get(), "preset-dialog:cancel");
     name(delete_.get(), "preset-dialog:delete");
     name(confirmDelete_.get(), "preset-dialog:confirm-delete");
@@ -292,7 +290,7 @@ void PresetDialog::build()
         infoSection->addChild(timeBox_);
         infoSection->addChild(includeBox_);
     }
-    BoxContainer* saveBox = keepBox(makeBox(0, {saveAsNew_.get(), saveAndExport_.get(), saveChanges_.get()}));
+    BoxContainer* saveBox = keepBox(makeBox(0, {saveAsNew_.get(), saveAndExport_.get()}));
     saveBox->setPacking(2);
     actionBox_ = keepBox(makeBox(0, {saveBox, cancel_.get()}));
     actionBox_->setPacking(1);
@@ -418,8 +416,7 @@ void PresetDialog::fill()
     loadList_->refreshMarks(subject_, mode_, true);
     includeBox_->setHidden(!fresh);
 
-    // A new preset shows the save buttons; a stored one its load, export and delete, and the
-    // "Save changes" button once a text was changed.
+    // A new preset shows the save buttons; a stored one its load, export and delete.
     SettingsItem* options = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_OPTIONS) : nullptr;
     // The options follow their item as a bound widget would: shown in the window and enabled.
     const bool optionsAvailable = options == nullptr || (options->isShownInSlot0() && options->effectiveEnabled());
@@ -431,12 +428,6 @@ void PresetDialog::fill()
     delete_->setInactive(!enabled_, !enabled_);
     confirmDelete_->setInactive(!enabled_, !enabled_);
     refreshSaveButtons();
-}
-
-bool PresetDialog::textsChanged() const
-{
-    return entries_[0]->value() != shown_.name || entries_[1]->value() != shown_.author
-        || entries_[2]->value() != shown_.description;
 }
 
 void PresetDialog::refreshSaveButtons()
@@ -451,10 +442,7 @@ void PresetDialog::refreshSaveButtons()
     saveAndExport_->setHidden(!fresh);
     saveAsNew_->setInactive(!canSave, !canSave);
     saveAndExport_->setInactive(!canSave, !canSave);
-    const bool changed = !fresh && editable() && textsChanged();
-    saveChanges_->setHidden(!changed);
-    saveChanges_->setInactive(!canSave, !canSave);
-    actionBox_->setHidden(!fresh && !changed);
+    actionBox_->setHidden(!fresh);
 }
 
 void PresetDialog::setEnabled(bool enabled)
@@ -476,8 +464,45 @@ void PresetDialog::setEnabled(bool enabled)
 
 void PresetDialog::entryCommitted(PresetInfoEntry& entry)
 {
-    (void)entry;
     refreshSaveButtons();
+    // A refused name stays in the entry, marked, and is stored nowhere.
+    if (entry.field() == PresetInfoEntry::kName && checkPresetName(entry.value()) != PresetNameProblem::None)
+        return;
+    // A new preset takes its texts when it is saved.
+    if (subject_ == nullptr || isNewPreset() || !editable())
+        return;
+    storeText(entry);
+}
+
+void PresetDialog::storeText(PresetInfoEntry& entry)
+{
+    PresetCatalog* c = catalog();
+    if (c == nullptr)
+        return;
+    const std::string text = entry.value();
+    // A rescan on another thread rewrites listed records under the list mutex.
+    bool stored = c->lock();
+    if (stored) {
+        switch (entry.field()) {
+        case PresetInfoEntry::kName: subject_->setName(firstWholeCharacters(text, PresetRecord::kNameChars)); break;
+        case PresetInfoEntry::kAuthor:
+            subject_->setAuthor(firstWholeCharacters(text, PresetRecord::kAuthorChars));
+            break;
+        case PresetInfoEntry::kDescription:
+            subject_->setDescription(firstWholeCharacters(text, PresetRecord::kDescriptionChars));
+            break;
+        }
+        c->unlock();
+    }
+    // The file takes all three texts of the record; a file that cannot be read or written is
+    // left as it was.
+    stored = stored && c->readPresetInfo(*subject_);
+    if (!stored) {
+        // The list shows again what the preset files hold; the entry keeps the typed text.
+        c->rescan();
+        std::fprintf(stderr, "Failed to save preset, updated list to be sure\n");
+    }
+    shown_ = subjectTexts();
 }
 
 void PresetDialog::commitEntries()
@@ -583,43 +608,6 @@ bool PresetDialog::saveNew(bool exportAfter, PresetRecord* replaced)
         report("Failed to delete preset " + pendingReplaceName_ + " after saving its replacement");
     if (exportAfter)
         host_.requestPresetExport();
-    return true;
-}
-
-bool PresetDialog::saveChanges()
-{
-    commitEntries();
-    if (isNewPreset() || !editable() || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
-        return false;
-    PresetCatalog* c = catalog();
-    if (c == nullptr)
-        return false;
-    const std::string name(firstWholeCharacters(entries_[0]->value(), PresetRecord::kNameChars));
-    const std::string author(firstWholeCharacters(entries_[1]->value(), PresetRecord::kAuthorChars));
-    const std::string description(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
-    if (c->lock()) {
-        subject_->setName(name);
-        subject_->setAuthor(author);
-        subject_->setDescription(description);
-        c->unlock();
-    }
-    std::string reason;
-    if (!c->readPresetInfo(*subject_, &reason)) {
-        // The file is as it was; so is the record.
-        if (c->lock()) {
-            subject_->setName(shown_.name);
-            subject_->setAuthor(shown_.author);
-            subject_->setDescription(shown_.description);
-            c->unlock();
-        }
-        std::fprintf(stderr, "Failed to save preset, updated list to be sure\n");
-        report("The preset texts could not be written to " + subject_->fileName() + ": "
-               + (reason.empty() ? std::string("the file could not be written") : reason)
-               + ". The preset is unchanged.");
-        fill();
-        return false;
-    }
-    fill();
     return true;
 }
 

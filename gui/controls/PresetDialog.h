@@ -37,8 +37,8 @@ PresetNameProblem checkPresetName(const std::string& name);
 std::string presetNameProblemText(PresetNameProblem problem);
 
 // The name, author or description entry of the preset dialog. Committing a text (Enter, or a
-// press elsewhere after a change) only makes it the entry's value and lets the dialog check it;
-// nothing is written to a preset before the user confirms with a save button.
+// press elsewhere after a change) makes it the entry's value and hands it to the dialog, which
+// checks it and, for a stored preset, writes it into the preset's file.
 class PresetInfoEntry : public TextEntryField {
 public:
     enum Field : int { kName = 0, kAuthor = 1, kDescription = 2 };
@@ -66,11 +66,12 @@ private:
 // preset operations for every file operation; its include list is handed to the model for the
 // save (the groups left unticked stay out of the preset), its load list for the load.
 //
-// Nothing reaches a file before the user confirms: the typed texts of a new preset go into the
-// catalogue's working record only when "Save as new preset" runs; changed texts of a stored
-// preset are written by "Save changes". A name that another user preset already has asks first
-// ("Replace it" saves the new preset, then moves the old one aside; a failed save keeps the old
-// one). Failures are reported on standard error and through the message channel.
+// The typed texts of a new preset go into the catalogue's working record (whose texts head every
+// settings file written) only when "Save as new preset" runs. A committed text of a stored
+// preset goes into its record and its file at once; when that write fails the preset list is
+// read again from the folder and the entry keeps the typed text. A name that another user
+// preset already has asks first ("Replace it" saves the new preset, then moves the old one
+// aside; a failed save keeps the old one). Failures are reported on standard error.
 //
 // The popups (the dialog and its two confirmations) live on the layer given, which owns them
 // and must outlive the dialog. GUI thread only.
@@ -112,14 +113,14 @@ public:
     bool loadSelected();
     bool saveAsNew();
     bool saveAndExport();
-    bool saveChanges();
     bool openDeleteConfirmation();
     bool deleteConfirmed();
     bool replaceConfirmed();
     bool cancelConfirmation();
     bool cancel();
 
-    // An entry's commit: checks the name, marks the entry, enables the save buttons.
+    // An entry's commit: checks the name, marks the entry, enables the save buttons and, for a
+    // stored preset, writes the text into its record and its file.
     void entryCommitted(PresetInfoEntry& entry);
 
     // --- Parts, for the presets control and tests ---
@@ -129,7 +130,6 @@ public:
     SettingsGroupTree& loadList() { return *loadList_; }
     ItemButton& saveAsNewButton() { return *saveAsNew_; }
     ItemButton& saveAndExportButton() { return *saveAndExport_; }
-    ItemButton& saveChangesButton() { return *saveChanges_; }
     ItemButton& loadButton() { return *load_; }
     ItemButton& deleteButton() { return *delete_; }
     ItemButton& confirmDeleteButton() { return *confirmDelete_; }
@@ -168,8 +168,8 @@ private:
     bool editable() const;
     // Enables or disables the save buttons and shows the name's problem.
     void refreshSaveButtons();
-    // Whether a text differs from what the stored subject holds.
-    bool textsChanged() const;
+    // Writes a committed text of a stored preset into its record and its file.
+    void storeText(PresetInfoEntry& entry);
     // The present user preset (not the subject) whose name equals the name after case folding.
     PresetRecord* presetNamed(const std::string& name, std::string& foundName) const;
     // Asks before a save over the user preset of the same name; false when there is none.
@@ -186,7 +186,7 @@ private:
     bool enabled_ = true;
     int16_t mode_ = kNewPresetMode;
     PresetRecord* subject_ = nullptr;
-    // The subject's texts when it was shown (what "Save changes" compares with and restores).
+    // The subject's texts as last shown or written (what a load, an export or "Cancel" puts back).
     ShownTexts shown_;
     // What the replace question waits to save.
     PresetRecord* pendingReplace_ = nullptr;
@@ -198,7 +198,7 @@ private:
     PopupDialog* replacePopup_ = nullptr;
 
     MemberDelegate<PresetDialog> beforeExportClick_, loadClick_, saveAsNewClick_, saveAndExportClick_,
-        saveChangesClick_, deleteClick_, confirmDeleteClick_, confirmCancelClick_, replaceClick_, replaceCancelClick_,
+        deleteClick_, confirmDeleteClick_, confirmCancelClick_, replaceClick_, replaceCancelClick_,
         cancelClick_;
 
     std::array<std::unique_ptr<PresetInfoEntry>, 3> entries_;
@@ -209,7 +209,7 @@ private:
     std::unique_ptr<SettingsGroupTree> includeList_;
     std::unique_ptr<SettingsGroupTree> loadList_;
     std::unique_ptr<ActionItemButton> export_;
-    std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, saveChanges_, cancel_, delete_, confirmDelete_,
+    std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_, delete_, confirmDelete_,
         confirmCancel_, replace_, replaceCancel_;
     BoxContainer* descriptionBox_ = nullptr;
     BoxContainer* timeBox_ = nullptr;

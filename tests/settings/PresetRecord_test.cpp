@@ -218,7 +218,7 @@ TEST(PresetRecord, OverlongFileNameIsRefused)
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
-TEST(PresetRecord, ContentMaskCountsOnlyContainedGroups)
+TEST(PresetRecord, ContentMaskCountsEveryNonZeroStateAndNoMissingGroup)
 {
     const struct {
         std::vector<std::pair<int32_t, int32_t>> states;
@@ -227,14 +227,17 @@ TEST(PresetRecord, ContentMaskCountsOnlyContainedGroups)
         {{}, 0},
         {{{ID_SUBLEVEL_FM_SIGNAL, 1}, {ID_SUBLEVEL_GLOBAL, 1}}, 12},
         {{{ID_SUBLEVEL_FM_RDS, 1}}, 4},
-        {{{ID_SUBLEVEL_TOP1, -1}, {ID_SUBLEVEL_TOP2, 0}}, 0},
+        // An unknown state (-1) is not 0, so it counts; a group the map lacks does not.
+        {{{ID_SUBLEVEL_TOP1, -1}, {ID_SUBLEVEL_TOP2, 0}}, 1},
+        {{{ID_SUBLEVEL_TOP1, -1}, {ID_SUBLEVEL_FM_SIGNAL, 1}, {ID_SUBLEVEL_GLOBAL, 1}}, 13},
+        {{{ID_SUBLEVEL_FM, 0}, {ID_SUBLEVEL_FM_RDS, -1}, {ID_SUBLEVEL_HD, 2}}, 4 | 32},
         {{{ID_SUBLEVEL_TOP1, 1}, {ID_SUBLEVEL_TOP2, 1}, {ID_SUBLEVEL_AM, 1}, {ID_SUBLEVEL_HD, 1}}, 1 | 2 | 16 | 32},
     };
     for (const auto& c : cases) {
         PresetRecord r;
         for (const auto& [id, state] : c.states)
             r.setContentState(id, state);
-        EXPECT_EQ(r.contentMask(), c.mask);
+        EXPECT_EQ(r.contentMask(), c.mask) << c.states.size();
     }
 }
 

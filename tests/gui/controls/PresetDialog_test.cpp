@@ -1,8 +1,9 @@
 // The preset dialog over the program's settings tree and real preset files: what it shows for a
-// new, a stored and a built-in preset; names it refuses; nothing written before a save button;
-// the include list deciding what a save holds; asking before a save over a preset of the same
-// name; failed writes reported with the file and leaving the old preset; loading the ticked
-// groups; deleting after the question; the dialog's title and each settings group listed once.
+// new, a stored and a built-in preset; names it refuses; a new preset's texts taken only by its
+// save; a stored preset's committed texts written at once; the include list deciding what a
+// save holds; asking before a save over a preset of the same name; failed writes reported and
+// leaving the old preset; loading the ticked groups; deleting after the question; the dialog's
+// title and each settings group listed once.
 
 #include "gui/controls/PresetDialog.h"
 #include "gui/toolkit/PopupDialog.h"
@@ -89,7 +90,6 @@ TEST_F(PresetDialogTest, NewPresetShowsTheIncludeListAndSaveButtonsButNoOptions)
     EXPECT_FALSE(dialog_->includeBox().hideRequested());
     EXPECT_FALSE(dialog_->saveAsNewButton().hideRequested());
     EXPECT_FALSE(dialog_->saveAndExportButton().hideRequested());
-    EXPECT_TRUE(dialog_->saveChangesButton().hideRequested());
     EXPECT_TRUE(dialog_->optionsSection().hideRequested()) << "load, export and delete belong to stored presets";
     EXPECT_TRUE(dialog_->timeBox().hideRequested());
     // The preselection of a new preset leaves configuration and I/O out.
@@ -263,36 +263,56 @@ TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
     EXPECT_FALSE(std::filesystem::exists(blocked)) << "no half-written preset is left";
 }
 
-TEST_F(PresetDialogTest, StoredPresetTextsAreWrittenOnlyBySaveChanges)
+TEST_F(PresetDialogTest, CommittingAStoredPresetsTextWritesItsFileAndAFailedWriteRescans)
 {
+    PresetRecord* other = savePreset("Morning", {}, "Anna");
     PresetRecord* record = savePreset("Evening", {}, "Anna");
+    ASSERT_NE(other, nullptr);
     ASSERT_NE(record, nullptr);
+    const std::string otherFile = other->fileName();
+    const std::string otherText = read(otherFile);
     const std::string file = record->fileName();
     dialog_->showForPreset(record, 4);
     EXPECT_FALSE(dialog_->optionsSection().hideRequested());
     EXPECT_FALSE(dialog_->deleteButton().hideRequested());
     EXPECT_FALSE(dialog_->timeBox().hideRequested());
-    EXPECT_TRUE(dialog_->saveChangesButton().hideRequested());
+
+    // The commit of an entry writes the preset's file, and only that one.
     type(dialog_->entry(PresetInfoEntry::kAuthor), "Bert");
-    EXPECT_FALSE(dialog_->saveChangesButton().hideRequested());
-    EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Anna") << "a committed entry writes nothing";
-    EXPECT_EQ(record->author(), "Anna");
-    ASSERT_TRUE(dialog_->saveChanges());
     EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Bert");
     EXPECT_EQ(record->author(), "Bert");
-    EXPECT_TRUE(dialog_->saveChangesButton().hideRequested());
+    EXPECT_EQ(read(otherFile), otherText);
+    type(dialog_->entry(PresetInfoEntry::kDescription), "Late show");
+    EXPECT_EQ(valueIn(file, "Preset info", "Description"), "Late show");
 
-    // A failed write keeps the file and the record as they were, and says so with the file.
-    type(dialog_->entry(PresetInfoEntry::kAuthor), "Carla");
+    // An empty name is not written.
+    type(dialog_->entry(PresetInfoEntry::kName), "");
+    EXPECT_EQ(valueIn(file, "Preset info", "Name"), "Evening");
+    EXPECT_EQ(record->name(), "Evening");
+    type(dialog_->entry(PresetInfoEntry::kName), "Evening");
+
+    // A failed write leaves the typed text in the entry; the list is read again from the files.
     std::filesystem::create_directories(file + ".NEW/blocker");
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(dialog_->saveChanges());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Failed to save preset, updated list to be sure"), std::string::npos) << err;
-    ASSERT_FALSE(warnings.empty());
-    EXPECT_NE(warnings.back().find(file), std::string::npos) << warnings.back();
+    type(dialog_->entry(PresetInfoEntry::kAuthor), "Carla");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Failed to save preset, updated list to be sure\n"), std::string::npos) << err;
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kAuthor).value(), "Carla");
     EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Bert");
-    EXPECT_EQ(record->author(), "Bert");
+    EXPECT_EQ(record->author(), "Bert") << "the record is read again from its file";
+    std::filesystem::remove_all(file + ".NEW");
+
+    // A preset whose file went away: the commit finds no file, and the rescan drops it.
+    std::filesystem::remove(file);
+    ASSERT_NE(listed("Evening"), nullptr) << "listed until the next rescan";
+    testing::internal::CaptureStderr();
+    type(dialog_->entry(PresetInfoEntry::kAuthor), "Dora");
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Failed to save preset, updated list to be sure\n"), std::string::npos) << err;
+    EXPECT_EQ(listed("Evening"), nullptr) << "the list was rescanned";
+    EXPECT_NE(listed("Morning"), nullptr);
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kAuthor).value(), "Dora");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no file is made for it";
 }
 
 TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
@@ -307,7 +327,9 @@ TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
     EXPECT_TRUE(dialog_->deleteButton().hideRequested());
     EXPECT_TRUE(dialog_->timeBox().hideRequested()) << "a built-in preset has no time of creation";
     EXPECT_FALSE(dialog_->optionsSection().hideRequested()) << "it can still be loaded";
-    EXPECT_FALSE(dialog_->saveChanges());
+    // A commit reaching a read-only entry stores nothing.
+    type(dialog_->entry(PresetInfoEntry::kAuthor), "Someone");
+    EXPECT_EQ(builtIn->author(), "Factory");
 }
 
 TEST_F(PresetDialogTest, DisabledDialogIsReadOnlyAndEnablingRefillsIt)
