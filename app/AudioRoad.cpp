@@ -132,6 +132,13 @@ void AudioRoad::stop()
     outputsApplied_ = false;
 }
 
+void AudioRoad::requestQuit()
+{
+    if (processor_.load(std::memory_order_acquire) != nullptr)
+        engine_.fadeOutBeforeStop(kStopFadeWaitMs);
+    runner_.requestQuit();
+}
+
 void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
 {
     ModeFlags::inputGainsFor(gain, balance, out);
@@ -493,13 +500,11 @@ void AudioRoad::feedFrameworkA(float sampleRate, bool first)
 
 // --- InputBlockSink ----------------------------------------------------------------------------
 
-// The application's quit request reaches the road as the runner's stop, which the main loop
-// runs at once: the stop detaches the runner from the engine first, so the hand-over is not
-// called any more from then on, and this flag covers a hand-over that runs while it ends. The
-// blocks fed between the request and the stop are processed as any others.
+// The application's quit request, and the runner's stop, which detaches the runner from the
+// engine first (a hand-over that runs while the stop ends does nothing either).
 bool AudioRoad::quitRequested() const
 {
-    return runner_.runnerStopping();
+    return runner_.quitRequested() || runner_.runnerStopping();
 }
 
 bool AudioRoad::processingStopped() const

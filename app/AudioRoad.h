@@ -69,6 +69,11 @@ public:
     // The runner's stop with the engine's detach, then the processor leaves the road. Nothing
     // when not started.
     void stop();
+    // A quit path of the application: the playing outputs fade out while the processing still
+    // fills them, then the runner is asked to quit, from which on the hand-over takes no block
+    // (the outputs' rings run dry behind the finished fade); the main loop then stops. Not on an
+    // audio thread.
+    void requestQuit();
     bool started() const { return processor_ != nullptr; }
 
     // The device configuration of the settings into the engine (the settings commit, under the

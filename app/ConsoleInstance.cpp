@@ -49,6 +49,7 @@ InstanceHooks ConsoleInstance::hooks()
     hooks.attachConsole = [this](CTcpConsole* console) { attachConsole(console); };
     // The console program shows no GUI; its main loop's pass serves the instance instead.
     hooks.mainLoop.applyGuiRequests = [this] { tick(); };
+    hooks.mainLoop.quitRequested = [this] { return runner_.quitRequested(); };
     hooks.mainLoop.takeIoError = [this](int kind, std::string& text) { return takeIoError(kind, text); };
     // The console shows what the sound cards say on its output.
     hooks.mainLoop.addIoErrorMessage = [](const std::string& line) {
@@ -93,6 +94,13 @@ bool ConsoleInstance::start(bool runningAsService)
     setup.stopRequested = [] { return os_terminationPending(); };
 
     ModelHooks modelHooks;
+    // The close questions' answers quit through the runner, after the outputs faded out.
+    modelHooks.requestQuit = [this] {
+        if (road_)
+            road_->requestQuit();
+        else
+            runner_.requestQuit();
+    };
     modelHooks.commitSettings = [this] { commitSettings(); };
     modelHooks.applyCpuPreset = [this] {
         if (pages_)

@@ -491,7 +491,7 @@ int GuiProgram::run()
     // Said once, where the window's messages are said.
     if (CrashHandler::restartedAfterCrash())
         loop.showErrorText(CrashHandler::restartNotice());
-    loop.quitRequested = [&host, model] { return host->quitRequested() || (model != nullptr && model->quitRequested()); };
+    loop.quitRequested = [this, &host] { return host->quitRequested() || instance_.runner().quitRequested(); };
     loop.restartOnCrashes = [] { return CrashHandler::restartOnCrashes(); };
     // An idle window sleeps until its next event (the frame ticker wakes it every frame); a
     // caught termination signal ends that sleep, and the pipe then says which one it was. After

@@ -66,6 +66,7 @@ bool InstanceRunner::start(InstanceProcessor* processor)
         flushMark_ = 0;
         stopRequested_.store(false, std::memory_order_release);
         runnerStopped_.store(false, std::memory_order_release);
+        quitRequested_.store(false, std::memory_order_release);
         resyncRequested_.store(false, std::memory_order_release);
         for (Event& e : events_)
             e.reset();

@@ -174,6 +174,10 @@ public:
     int32_t writeIndex() const { return write_.load(std::memory_order_acquire); }
     bool audioSeen() const { return audioSeen_.load(std::memory_order_acquire); }
     bool runnerStopping() const { return runnerStopping_.load(std::memory_order_acquire); }
+    // The application's quit paths ask the runner to quit; the main loop then stops the instance.
+    // From the request on the block hand-over does nothing. A start after a full stop clears it.
+    void requestQuit() { quitRequested_.store(true, std::memory_order_release); }
+    bool quitRequested() const { return quitRequested_.load(std::memory_order_acquire); }
     bool runnerStopped() const { return runnerStopped_.load(std::memory_order_acquire); }
     bool processingThreadRunning() const { return thread_.isStarted(); }
     // Asks the processing thread to drop every pending entry at its next pass.
@@ -209,6 +213,7 @@ private:
     std::atomic<bool> runnerStopped_{false};
     std::atomic<bool> resyncRequested_{false};
     std::atomic<bool> runnerStopping_{false};
+    std::atomic<bool> quitRequested_{false};
     std::atomic<bool> audioSeen_{false};
     std::atomic<int64_t> blocksTaken_{0};
     int64_t starts_ = 0;

@@ -69,6 +69,9 @@ struct ModelHooks {
     std::function<int64_t()> monotonicNanoseconds;
     // Seconds since 1970 (preset stamps); empty: the system clock.
     std::function<int64_t()> nowSeconds;
+    // Asks the instance's runner to quit (the main loop then stops the instance); empty: a model
+    // without a runner, which a quit request leaves alone.
+    std::function<void()> requestQuit;
 };
 
 // What an instance start gives the model.
@@ -188,8 +191,11 @@ public:
     void checkSettingsFile();
 
     // An answer of the close questions asked the program to end; the main loop ends.
-    void requestQuit() override { quitRequested_.store(true); }
-    bool quitRequested() const { return quitRequested_.load(); }
+    void requestQuit() override
+    {
+        if (hooks_.requestQuit)
+            hooks_.requestQuit();
+    }
 
     SettingsTree* tree() const { return tree_.get(); }
     PresetCatalog* catalog() const { return catalog_.get(); }
@@ -453,7 +459,6 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> closing_{false};
     std::atomic<bool> settingsSaveEnabled_{false};
-    std::atomic<bool> quitRequested_{false};
     // Set when the settings file under the name may still hold the user's settings unread.
     std::atomic<bool> saveBlocked_{false};
     // The GUI override file was refused once in this run (the settings loads' thread only).

@@ -87,5 +87,7 @@ private:
     void writeWarningTone(int n, float* block, bool accumulate);
     int64_t nowMs() const;
 
+    // Eight records, built with the list: a slot never has more, so the list never grows and
+    // nothing is allocated for it once the instance is attached.
     std::array<std::unique_ptr<EngineInputRecord>, kRecordsPerSlot> records_;
 };

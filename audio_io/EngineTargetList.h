@@ -26,5 +26,7 @@ public:
     bool applyRecords() override;
 
 private:
+    // Eight targets, built with the list: a slot never has more, so the list never grows and
+    // nothing is allocated for it once the instance is attached.
     std::array<std::unique_ptr<EngineTargetRecord>, kRecordsPerSlot> records_;
 };

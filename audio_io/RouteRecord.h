@@ -11,7 +11,10 @@
 // (instance number, slotIndex, position).
 class RouteRecord {
 public:
-    RouteRecord(int32_t slotIndex, int32_t position) : slotIndex(slotIndex), position(position) {}
+    RouteRecord(int32_t slotIndex, int32_t position)
+        : slotIndex(slotIndex), position(position), slotIndexCopy(slotIndex), positionCopy(position)
+    {
+    }
     virtual ~RouteRecord() = default;
     RouteRecord(const RouteRecord&) = delete;
     RouteRecord& operator=(const RouteRecord&) = delete;
@@ -29,6 +32,9 @@ public:
     bool claimed = false;
     bool reopening = false;
     bool releasePending = false;
+    // A second copy of the slot index and of the position, as the record is built.
+    const int32_t slotIndexCopy;
+    const int32_t positionCopy;
     // 0 idle; set while the record selects its device again.
     int32_t reopenState = 0;
 

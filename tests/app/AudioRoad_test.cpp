@@ -294,6 +294,49 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
     engine.shutdown();
 }
 
+// A quit path (a close question's answer): the output fades out while the processing still
+// fills it, and only then is the runner asked to quit, from which on the hand-over takes no block.
+TEST_F(AudioRoadOverCard, AQuitRequestFadesTheOutputOutBeforeTheHandOverStops)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.normalOutputEnabled = true;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(playThroughCard(road, card));
+        pacing.play(2.0, 440.0, 0.5f);
+        const InputBlockSink& sink = road;
+        ASSERT_FALSE(sink.quitRequested());
+
+        std::atomic<bool> asked {false};
+        std::thread quit([&] {
+            road.requestQuit();
+            asked.store(true);
+        });
+        std::vector<float> heard;
+        for (int k = 0; k < 200 && !asked.load(); ++k) {
+            const RoadPacing::Played played = pacing.play(double(RoadPacing::kPeriod) / 48000.0, 440.0, 0.5f);
+            heard.insert(heard.end(), played.left.begin(), played.left.end());
+        }
+        quit.join();
+        EXPECT_TRUE(runner.quitRequested());
+        EXPECT_TRUE(sink.quitRequested()) << "the hand-over goes on taking blocks after the quit request";
+        std::size_t last = heard.size();
+        while (last > 0 && std::fabs(heard[last - 1]) < 0.01f)
+            --last;
+        ASSERT_GT(last, 480u) << "no tone while the quit was asked for";
+        float tail = 0.0f;
+        for (std::size_t k = last - 480; k < last; ++k)
+            tail = std::max(tail, std::fabs(heard[k]));
+        EXPECT_LT(tail, 0.5 * kToneLevel) << "the tone broke off at the quit request instead of fading out";
+        road.stop();
+    }
+    engine.shutdown();
+}
+
 namespace {
 
 // Where a stretch of the output first sounds: the fade-in starts there from exact silence (its

@@ -20,6 +20,7 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "audio_io/AsioIO.h"
+#include "audio_io/InputBlockSink.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
 #include "params/AsioBufferInfoItem.h"
@@ -309,6 +310,34 @@ TEST(ConsoleInstance, WhileInput2StandsInAsTheBackupBothInputReadoutsShowTheirOv
         EXPECT_EQ(input.heldValueA(1.0f), live[0]);
         EXPECT_EQ(input2.heldValueA(1.0f), live[1]);
         EXPECT_NE(input.valueMarks().get(0), 0) << "the end of the backup is shown";
+        EXPECT_TRUE(instance.close());
+    }
+}
+
+// A close question's answer quits through the runner: from the request on the block hand-over
+// does nothing, the main loop ends, and the stop still saves.
+TEST(ConsoleInstance, AQuitRequestOfTheModelStopsTheHandOverAndEndsTheMainLoop)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio{registry};
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner, &engine);
+        ASSERT_TRUE(instance.start());
+        ASSERT_NE(instance.audioRoad(), nullptr);
+        const InputBlockSink& sink = *instance.audioRoad();
+        const InstanceHooks hooks = instance.hooks();
+        const auto loopQuits = [&hooks] { return hooks.mainLoop.quitRequested && hooks.mainLoop.quitRequested(); };
+        EXPECT_FALSE(sink.quitRequested());
+        EXPECT_FALSE(loopQuits());
+
+        instance.model()->requestQuit();
+        EXPECT_TRUE(sink.quitRequested()) << "the hand-over would still gather and write blocks";
+        EXPECT_TRUE(loopQuits()) << "the main loop would not end";
         EXPECT_TRUE(instance.close());
     }
 }

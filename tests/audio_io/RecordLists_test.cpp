@@ -28,6 +28,8 @@ TEST(EngineRecordLists, ListsHoldEightRecordsOfTheirSlot)
             EXPECT_EQ(record->claimedChannels[1], -1);
             EXPECT_TRUE(record->channelsValid);
             EXPECT_EQ(record->reopenState, 0);
+            EXPECT_EQ(record->slotIndexCopy, record->slotIndex);
+            EXPECT_EQ(record->positionCopy, i);
             EXPECT_EQ(record->deviceSlot.primary, i == 0);
         }
         EXPECT_EQ(inputs.recordAt(i).slotIndex, 1);
