@@ -258,6 +258,10 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         return readTrayLevels(model, delay, rate, levels);
     };
     setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    setup.quitAsked = [this] {
+        if (Model* model = instance_.model())
+            model->requestQuit();
+    };
     // The copy to the screen follows the processor's committed copies of its settings.
     setup.paintPolicy = [this](PaintPolicy& policy) {
         InstanceProcessor* processor = instance_.processor();

@@ -262,6 +262,13 @@ void GuiHost::showMessage(const std::string& text)
         window_->triggerRedraw();
 }
 
+void GuiHost::askQuit()
+{
+    quit_.store(true);
+    if (setup_.quitAsked)
+        setup_.quitAsked();
+}
+
 bool GuiHost::onCloseRequest()
 {
     ItemHost* model = setup_.model;
@@ -273,7 +280,7 @@ bool GuiHost::onCloseRequest()
         return true;
     }
     // No close warning to ask with: the close button ends the program normally.
-    quit_.store(true);
+    askQuit();
     return false;
 }
 
@@ -353,7 +360,7 @@ void GuiHost::onTrayCommand(int32_t command)
         // The window leaves the tray as the program ends (it stays hidden: only a shown
         // window comes to the front).
         window_->restoreFromTray();
-        quit_.store(true);
+        askQuit();
         break;
     }
     case TrayService::kHostRestarted:

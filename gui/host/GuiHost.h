@@ -73,6 +73,10 @@ struct GuiHostSetup {
     // The window went to the tray or came back from it: the instance refreshes the read-outs of
     // its settings (the pages show what is left of the window's state). May be empty.
     std::function<void()> trayChanged;
+    // The window asked the program to end (its close button with no close question to ask, or
+    // the tray's Exit): the instance stops handing blocks over at once, as any quit request
+    // does, rather than at the main loop's next pass. May be empty.
+    std::function<void()> quitAsked;
     // The window's state as the instance keeps it: whether it is shown (set when the window opens
     // and whenever it is shown or maximised, cleared when it is hidden or closed), whether it is
     // in the tray, and the window itself (null once it is closed). Called on every change, on
@@ -135,6 +139,8 @@ public:
     bool inTray() const { return inTray_; }
 
 private:
+    // Marks the program's end asked for and tells the instance (setup's quitAsked).
+    void askQuit();
     bool onCloseRequest();
     bool onHideToTray(bool force);
     bool onRestoreFromTray();

@@ -412,6 +412,8 @@ std::string trayReturnWalk()
     setup.title = "GUI host test";
     int refreshed = 0;
     setup.trayChanged = [&refreshed] { ++refreshed; };
+    int quitsAsked = 0;
+    setup.quitAsked = [&quitsAsked] { ++quitsAsked; };
     GuiHost host(setup);
     std::string reason;
     if (!host.start(reason))
@@ -446,6 +448,7 @@ std::string trayReturnWalk()
     for (int i = 0; i < 100 && !host.quitRequested(); ++i)
         host.pumpEvents();
     check(host.quitRequested(), "Exit asked no one and did not quit");
+    check(quitsAsked == 1, "Exit did not tell the instance that the program is to end");
     check(!host.tray()->added(), "the icon stayed");
     check(!host.inTray() && refreshed == 4, "Exit did not take the window out of the tray");
     host.stop();
