@@ -90,6 +90,8 @@ TEST(GridContainer, CellsWrapIntoLinesByTheMostPerLineAndTheRoom)
         {"no most: as many as fit", {40, 40, 40, 40, 40}, 0, 100, "2 2 1"},
         {"a first cell wider than the line still goes in", {150, 40, 40}, 0, 100, "1 2"},
         {"one per line", {10, 10, 10}, 1, 1000, "1 1 1"},
+        {"one per line also with four cells left", {10, 10, 10, 10, 10, 10}, 1, 1000, "1 1 1 1 1 1"},
+        {"two per line, four cells left", {10, 10, 10, 10, 10}, 2, 1000, "2 2 1"},
         {"everything fits", {10, 10, 10}, 0, 1000, "3"},
     };
     for (const auto& c : cases) {
