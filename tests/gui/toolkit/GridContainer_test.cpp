@@ -129,6 +129,20 @@ TEST(GridContainer, UniformLinesAskForTheWidestCellTimesTheCellsPerLine)
     g.grid.detachFromRegion();
 }
 
+// A list of thousands of cells has as many lines: room for every cell in each of them would
+// take the square of the cells. The wrap still puts each into its line, in order.
+TEST(GridContainer, LinesKeepNoRoomForEveryCellOfTheGrid)
+{
+    Grid g(std::vector<int32_t>(2000, 10), 1);
+    size_t room = 0;
+    for (size_t i = 0; i < g.grid.lineCount(); ++i)
+        room += g.grid.line(i).children().capacity();
+    EXPECT_LE(room, 4 * g.cells.size());
+    g.linesAt(1000);
+    for (size_t i = 0; i < g.cells.size(); ++i)
+        ASSERT_EQ(g.cells[i]->parent(), &g.grid.line(i)) << i;
+}
+
 TEST(GridContainer, RemovingAWidgetThatIsNoCellChangesNothing)
 {
     Grid g({20, 20}, 0);
