@@ -108,7 +108,7 @@ void PresetTabButton::childrenChanged()
 PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, SettingsItem* clearRecentItem,
                              bool compact)
     : context_(context), dialog_(dialog), model_(dialog.model()), compact_(compact), tabBar_(0), choiceBar_(0),
-      header_(0), noResults_(context, 4, WindowTexts::text(kNoResults), LABEL_ELIDED, true, 0, -1),
+      header_(0), grid_(1, false), noResults_(context, 4, WindowTexts::text(kNoResults), LABEL_ELIDED, true, 0, -1),
       hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, 0, -1), scroll_(&switch_, false)
 {
     search_.reserve(64);
@@ -184,6 +184,8 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     hint_.forceHide();
     hint_.attachToRegion(context.region(RegionId::labelCell));
     grid_.attachToRegion(context.region(RegionId::browserList));
+    grid_.setPacking(2);
+    grid_.setLayoutParam(kRowsPerLineSearching);
     switch_.addChild(&noResults_);
     switch_.addChild(&grid_);
     scroll_.attachToRegion(context.region(RegionId::browserPanel));
@@ -208,9 +210,13 @@ PresetBrowser::~PresetBrowser()
         for (auto& tab : tabs_)
             screen->forgetNamedWidget(tab.get());
     }
-    // The rows first: they point at the browser. Last made first: each leaves the lists of
-    // styles, fonts and regions where it stands near their end.
-    grid_.arrange({});
+    // The rows first: they point at the browser, and they leave the grid before they go. Last
+    // made first: each leaves the lists of styles, fonts and regions where it stands near their
+    // end.
+    holdRowGrid();
+    while (!grid_.cells().empty())
+        grid_.removeChild(grid_.cells().back());
+    releaseRowGrid();
     rowIndex_.clear();
     while (!rows_.empty())
         rows_.pop_back();
@@ -238,11 +244,14 @@ SettingsItem* PresetBrowser::activePresetItem(int tab) const
 
 void PresetBrowser::takeRecords(PresetCatalog& catalog)
 {
+    holdRowGrid();
     for (PresetRecord* record : catalog.shownList()) {
         if (rowIndex_.count(record) != 0)
             continue;
         rows_.push_back(std::make_unique<PresetRow>(*this, record));
         rowIndex_[record] = rows_.back().get();
+        grid_.addChild(rows_.back().get());
+        holdRowGrid();
     }
     // Which tabs a preset belongs to follows from its content states alone: presets that share
     // them (most do) go through the group tree once.
@@ -271,6 +280,7 @@ void PresetBrowser::takeRecords(PresetCatalog& catalog)
         facts.inTab = tabs->second;
         row->takeFacts(std::move(facts));
     }
+    releaseRowGrid();
 }
 
 bool PresetBrowser::showsRow(const PresetRow& row) const
@@ -319,25 +329,55 @@ std::vector<PresetRow*> PresetBrowser::sortedRows() const
     return order;
 }
 
+void PresetBrowser::holdRowGrid()
+{
+    if (!gridHeld_)
+        grid_.holdLayout();
+    gridHeld_ = true;
+    for (; heldLines_ < grid_.lineCount(); ++heldLines_)
+        grid_.line(heldLines_).holdLayout();
+}
+
+void PresetBrowser::releaseRowGrid()
+{
+    // The lines first: what they ask of the grid waits for the grid's own release.
+    for (size_t i = 0; i < heldLines_; ++i)
+        grid_.line(i).releaseLayout();
+    heldLines_ = 0;
+    if (gridHeld_)
+        grid_.releaseLayout();
+    gridHeld_ = false;
+}
+
 void PresetBrowser::updateRows()
 {
-    // The rows leave the grid while their visibility is decided: a row shown or hidden inside a
-    // line that holds thousands of hidden ones would measure that whole line again.
-    grid_.arrange({});
+    // The grid stands aside while the rows show or hide: a row shown in a line among thousands
+    // of hidden ones would otherwise take its place in the window at once, and each such step
+    // visits the whole line.
+    switch_.setCurrent(&noResults_);
+    holdRowGrid();
     bool anyShown = false;
     for (auto& row : rows_) {
         row->applyVisibilityRule();
         anyShown = anyShown || !row->hideRequested();
     }
+    // The grid places its cells in the order they were added: a new order takes them all out
+    // and adds them again.
     const std::vector<PresetRow*> order = sortedRows();
-    grid_.arrange(std::vector<Widget*>(order.begin(), order.end()));
+    if (!std::equal(order.begin(), order.end(), grid_.cells().begin(), grid_.cells().end())) {
+        while (!grid_.cells().empty())
+            grid_.removeChild(grid_.cells().back());
+        for (PresetRow* row : order)
+            grid_.addChild(row);
+    }
+    releaseRowGrid();
     switch_.setCurrent(anyShown ? static_cast<Widget*>(&grid_) : static_cast<Widget*>(&noResults_));
 }
 
 void PresetBrowser::setSearchText(const std::vector<int32_t>& typed)
 {
     search_ = foldCodePoints(typed);
-    grid_.setCellsPerLine(search_.empty() ? kRowsPerLine : kRowsPerLineSearching);
+    grid_.setLayoutParam(search_.empty() ? kRowsPerLine : kRowsPerLineSearching);
     for (auto& row : rows_)
         row->applySearchText(search_);
     updateRows();

@@ -3,9 +3,9 @@
 #include "gui/controls/PresetBrowserPanel.h"
 #include "gui/editors/BrowserChoiceList.h"
 #include "gui/editors/ItemWatch.h"
-#include "gui/editors/PresetRowGrid.h"
 #include "gui/editors/PresetRow.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/SwitchPanel.h"
@@ -125,7 +125,7 @@ public:
     BrowserChoiceList& filterChoice() { return *filter_; }
     BrowserChoiceList& sortChoice() { return *sort_; }
     ActionItemButton* clearButton() { return clearButton_.get(); }
-    PresetRowGrid& rowGrid() { return grid_; }
+    GridContainer& rowGrid() { return grid_; }
     TextLabel& noResultsLabel() { return noResults_; }
     TextLabel& hintLabel() { return hint_; }
     // Whether "No results" stands in place of the grid.
@@ -144,6 +144,11 @@ private:
     void refreshHint();
     // The rows in the order of the sort choice.
     std::vector<PresetRow*> sortedRows() const;
+    // Hold and release the re-measuring of the row grid and its lines while many rows come, go,
+    // show or hide: each change would measure a line of thousands of rows, and the grid with
+    // all of them, again. A second hold before the release only takes the lines made since.
+    void holdRowGrid();
+    void releaseRowGrid();
 
     GuiContext context_;
     PresetDialog& dialog_;
@@ -167,7 +172,13 @@ private:
     MemberDelegate<PresetBrowser> clearHover_;
     std::unique_ptr<ActionItemButton> clearButton_;
     std::array<std::unique_ptr<PresetTabButton>, kTabCount> tabs_;
-    PresetRowGrid grid_;
+    // The rows, one line each until the first search text; three a line without a search text
+    // and one a line with one.
+    GridContainer grid_;
+    // Whether holdRowGrid holds the grid, and how many of its lines (the first ones; lines made
+    // while the grid is held are held by the next call).
+    bool gridHeld_ = false;
+    size_t heldLines_ = 0;
     TextLabel noResults_;
     TextLabel hint_;
     // The clear button's hint, in the language the browser was built in.

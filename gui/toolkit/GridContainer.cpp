@@ -47,6 +47,10 @@ void GridContainer::addChild(Widget* cell)
 {
     if (cell == nullptr)
         return;
+    // The last non-empty line is the one of the last cell: the wrap keeps the cells' order
+    // across the lines, and a new cell joins the last one (the walk over the lines from the end
+    // stays for a last cell that is in none).
+    Widget* lastLine = cells_.empty() ? nullptr : cells_.back()->parent();
     cells_.push_back(cell);
     if (lines_.size() < cells_.size()) {
         auto line = std::make_unique<BoxContainer>(flow());
@@ -56,9 +60,13 @@ void GridContainer::addChild(Widget* cell)
         lines_.push_back(std::move(line));
         Widget::addChild(lines_.back().get());
     }
-    // Moving cells between lines never grows a line's list.
-    for (auto& line : lines_)
-        line->reserveChildren(cells_.size());
+    // The lines' lists grow as cells move in: room for every cell in every line would take the
+    // square of the cells (a list of thousands of rows has as many lines), and every added cell
+    // would visit every line.
+    if (lastLine != nullptr && lastLine->parent() == this) {
+        lastLine->addChild(cell);
+        return;
+    }
     BoxContainer* target = lines_.front().get();
     for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)
         if (!(*it)->children().empty()) {
@@ -71,10 +79,14 @@ void GridContainer::addChild(Widget* cell)
 bool GridContainer::removeChild(Widget* cell)
 {
     // Only cells leave this way; the line boxes stay the grid's until it is destroyed.
-    auto it = std::find(cells_.begin(), cells_.end(), cell);
-    if (it == cells_.end())
+    // From the back: emptying a grid of thousands of cells takes them last first.
+    const auto it = std::find(cells_.rbegin(), cells_.rend(), cell);
+    if (it == cells_.rend())
         return false;
-    cells_.erase(it);
+    cells_.erase(std::next(it).base());
+    // A cell has one parent: only its line can take it out.
+    if (Widget* line = cell->parent(); line != nullptr && line->parent() == this)
+        return line->removeChild(cell);
     for (auto& line : lines_)
         if (line->removeChild(cell))
             return true;
@@ -179,11 +191,29 @@ void GridContainer::wrap(int32_t available)
     int32_t count = 0, sum = 0, largest = 0;
     const size_t last = lines_.size() - 1;
     bool moved = false;
+    // Each move would measure the line it leaves, and the grid, again: with thousands of cells
+    // that is the square of their number. The lines are measured once, after the moves.
+    holdLayout();
+    for (auto& line : lines_)
+        line->holdLayout();
+    // Per line, the cells this walk left where they were, at its front, and whether it appended
+    // one. A cell found just after those, in a line the walk appended nothing to, is in order:
+    // every cell after it there is one the walk has still to visit. That answer takes no search
+    // through the line and the cells (which, for a line of thousands, is the square of them).
+    std::vector<size_t> kept(lines_.size(), 0);
+    std::vector<bool> appended(lines_.size(), false);
     auto put = [&](Widget* cell, size_t j) {
         j = std::min(j, last);
-        if (cell->parent() != lines_[j].get())
+        BoxContainer& line = *lines_[j];
+        const std::vector<Widget*>& kids = line.children();
+        if (!appended[j] && kept[j] < kids.size() && kids[kept[j]] == cell) {
+            ++kept[j];
+            return;
+        }
+        if (cell->parent() != &line)
             moved = true;
-        Widget::bringToFront(cell, lines_[j].get(), &cells_);
+        Widget::bringToFront(cell, &line, &cells_);
+        appended[j] = true;
     };
     for (Widget* cell : cells_) {
         if (cell->hidden()) {
@@ -208,7 +238,9 @@ void GridContainer::wrap(int32_t available)
         bool joins = count == 0 || i == last;
         if (!joins) {
             int32_t most = cellsPerLine_;
-            if (most >= 1 && remaining + count == 4)
+            // Four cells left split two and two, never three and one; a grid of one or two a
+            // line keeps its own most (two would put a second cell into a line of one).
+            if (most > 2 && remaining + count == 4)
                 most = 2;
             const bool roomForCount = most < 1 || count < most;
             const int32_t need = linePacking_ == 2 ? (count + 1) * largest : sum;
@@ -225,9 +257,19 @@ void GridContainer::wrap(int32_t available)
         }
         --remaining;
     }
-    if (moved) {
+    if (moved)
         for (auto& line : lines_)
             remeasureAndPropagate(line.get());
-        layoutLevel_ = 2;
+    for (auto& line : lines_) {
+        const bool wasHidden = line->hidden();
+        line->releaseLayout();
+        // A line that shows takes its place at once and asks the grid for its cover, which
+        // visits every line while the grid counts fewer than two shown: the count is taken
+        // again then, not once for each of thousands of lines.
+        if (wasHidden && !line->hidden() && shownChildCount() < 2)
+            countShownChildren();
     }
+    releaseLayout();
+    if (moved)
+        layoutLevel_ = 2;
 }

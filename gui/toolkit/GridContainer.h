@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-// Cells in lines that wrap: the cells flow along one axis (left to right in a grid stacked top
-// to bottom) until the next one does not fit, the line holds its most cells, or a cell asks for
-// a line of its own (flow size policy 5); the lines stack along the other axis. With a most
-// cells per line of g, four cells left for a line split two and two. The grid makes its line
-// boxes itself (one per cell ever added, never removed before the grid) and moves the cells
-// between them at every layout, keeping their order; the most cells per line follows the
-// integer parameter of the grid's layout region (the blocks-per-line setting) when the grid joins
-// the region and whenever that parameter changes; in between, setLayoutParam holds. Add and
-// remove cells with addChild and removeChild (a widget that is no cell is refused); the grid
-// does not own them, and a cell leaves the grid before it is destroyed. GUI thread only.
+// Cells in lines that wrap: the cells flow along one axis (left to right in a grid stacked top to
+// bottom) until the next one does not fit, the line holds its most cells, or a cell asks for a line
+// of its own (flow size policy 5); the lines stack along the other axis. With a most cells per line
+// of g above 2, four cells left for a line split two and two. The grid makes its line boxes itself
+// (one per cell ever added, never removed before the grid) and moves the cells between them at
+// every layout, keeping their order; the most cells per line follows the integer parameter of the
+// grid's layout region (the blocks-per-line setting) when the grid joins the region and whenever
+// that parameter changes; in between, setLayoutParam holds. Add and remove cells with addChild and
+// removeChild (a widget that is no cell is refused); the grid does not own them, and a cell leaves
+// the grid before it is destroyed. GUI thread only.
 class GridContainer : public BoxContainer {
 public:
     // orientation: the stacking axis; uniformLines: the lines share the stacking axis equally.

@@ -490,7 +490,11 @@ void Screen::updateLayout()
         widgetMapDirty_ = true;
     }
     if (layoutLevel_ != 0) {
-        resize(client_, false);
+        // A pass can ask for another: a wrapping grid decides its lines while it is sized and
+        // measures again after, so its parents size it anew. The frame shows the settled layout,
+        // not the one of the first pass (a list that fills the popup a frame late).
+        for (int pass = 0; pass < 3 && layoutLevel_ != 0; ++pass)
+            resize(client_, false);
         refreshCoveredAreas();
         widgetMapDirty_ = true;
     }

@@ -9,9 +9,11 @@
 #include "gui/controls/ActionItemButton.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/PopupDialog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -74,6 +76,75 @@ TEST_F(PresetBrowserTest, TopBarHoldsTheFullPresetsControlWithItsBrowser)
     // Opening the popup shows the browser.
     ASSERT_TRUE(control->onClick(nullptr));
     EXPECT_TRUE(screen_->popupFrame()->isCurrentPage(&control->presetsPopup()));
+}
+
+// The rows stand in the toolkit's wrapping grid, beside "No results" in the switch: one row a
+// line until the first search text, then three a line without a search text and one with one.
+// After a layout each line holds that many shown rows at most, in the grid's order.
+TEST_F(PresetBrowserTest, RowGridIsAWrappingGridOfThreeRowsALineWithoutSearchAndOneWithIt)
+{
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"})
+        ASSERT_NE(savePreset(name), nullptr);
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    GridContainer& grid = browser.rowGrid();
+    Widget* switchPanel = browser.noResultsLabel().parent();
+    ASSERT_NE(switchPanel, nullptr);
+    EXPECT_EQ(switchPanel->children(), (std::vector<Widget*> {&browser.noResultsLabel(), &grid}));
+    EXPECT_EQ(grid.axis(), 1) << "lines stacked top to bottom";
+    EXPECT_EQ(grid.packing(), 3) << "the lines do not share the height";
+    EXPECT_EQ(grid.cellsPerLine(), 1);
+    ASSERT_EQ(grid.cells().size(), browser.rows().size());
+    for (const auto& row : browser.rows()) {
+        ASSERT_NE(row->parent(), nullptr);
+        EXPECT_EQ(row->parent()->parent(), &grid) << row->facts().name << " is in no line of the grid";
+    }
+    browser.selectTab(1);
+    ASSERT_TRUE(control->onClick(nullptr));
+    // The popup's first frame shows the rows in their lines: the grid decides them while it is
+    // sized, and the frame lays out again for the grid's new height.
+    screen_->updateLayout();
+    const Point search = control->searchEntry()->absolutePosition();
+    const Rect list = grid.outerRect();
+    screen_->updateLayout();
+    EXPECT_EQ(control->searchEntry()->absolutePosition(), search) << "the search entry moved in the second frame";
+    EXPECT_EQ(grid.outerRect(), list) << "the list took its height a frame late";
+
+    // Per non-empty line, its shown rows; and whether the lines hold the grid's cells in order.
+    const auto layout = [&] {
+        screen_->layout(Size {1280, 800});
+        std::vector<size_t> shown;
+        std::vector<Widget*> inLines;
+        for (size_t i = 0; i < grid.lineCount(); ++i) {
+            const std::vector<Widget*>& kids = grid.line(i).children();
+            inLines.insert(inLines.end(), kids.begin(), kids.end());
+            const size_t n = static_cast<size_t>(
+                std::count_if(kids.begin(), kids.end(), [](const Widget* w) { return !w->hidden(); }));
+            if (n != 0)
+                shown.push_back(n);
+        }
+        EXPECT_EQ(inLines, grid.cells()) << "the lines keep the grid's order";
+        return shown;
+    };
+    using Lines = std::vector<size_t>;
+    EXPECT_EQ(layout(), Lines(7, 1)) << "one a line before the first search text";
+    const struct {
+        const char* search;
+        int32_t perLine;
+        Lines lines;
+    } cases[] = {
+        {"o", 1, {1, 1, 1, 1}},       // Bravo, Echo, Foxtrot, Factory Warm
+        {"", 3, {3, 2, 2}},           // seven rows: never three and one at the end
+        {"ha", 1, {1, 1}},            // Alpha, Charlie
+        {"", 3, {3, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        control->searchEntry()->setText(c.search);
+        EXPECT_EQ(grid.cellsPerLine(), c.perLine) << "search '" << c.search << "'";
+        EXPECT_EQ(layout(), c.lines) << "search '" << c.search << "'";
+    }
 }
 
 TEST_F(PresetBrowserTest, RowsFollowTheCatalogueOncePerPreset)

@@ -90,6 +90,8 @@ TEST(GridContainer, CellsWrapIntoLinesByTheMostPerLineAndTheRoom)
         {"no most: as many as fit", {40, 40, 40, 40, 40}, 0, 100, "2 2 1"},
         {"a first cell wider than the line still goes in", {150, 40, 40}, 0, 100, "1 2"},
         {"one per line", {10, 10, 10}, 1, 1000, "1 1 1"},
+        {"one per line also with four cells left", {10, 10, 10, 10, 10, 10}, 1, 1000, "1 1 1 1 1 1"},
+        {"two per line, four cells left", {10, 10, 10, 10, 10}, 2, 1000, "2 2 1"},
         {"everything fits", {10, 10, 10}, 0, 1000, "3"},
     };
     for (const auto& c : cases) {
@@ -125,6 +127,20 @@ TEST(GridContainer, UniformLinesAskForTheWidestCellTimesTheCellsPerLine)
     EXPECT_EQ(g.grid.maximumSize().width, 4 * 50 + 3 * 5);
     EXPECT_EQ(g.grid.minimumSize().width, 25) << "the widest cell's minimum";
     g.grid.detachFromRegion();
+}
+
+// A list of thousands of cells has as many lines: room for every cell in each of them would
+// take the square of the cells. The wrap still puts each into its line, in order.
+TEST(GridContainer, LinesKeepNoRoomForEveryCellOfTheGrid)
+{
+    Grid g(std::vector<int32_t>(2000, 10), 1);
+    size_t room = 0;
+    for (size_t i = 0; i < g.grid.lineCount(); ++i)
+        room += g.grid.line(i).children().capacity();
+    EXPECT_LE(room, 4 * g.cells.size());
+    g.linesAt(1000);
+    for (size_t i = 0; i < g.cells.size(); ++i)
+        ASSERT_EQ(g.cells[i]->parent(), &g.grid.line(i)) << i;
 }
 
 TEST(GridContainer, RemovingAWidgetThatIsNoCellChangesNothing)
