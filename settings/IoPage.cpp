@@ -166,6 +166,14 @@ void tiltWidth(PageContext& c)
     c.item().setLayoutNumber(0, c.grantedLevel() >= 4 ? 50 : 100);
 }
 
+// A new tree's input 2 switch starts where the processing's is. (Bound to no live value: the
+// read-out would turn the choice made with input 2 off back into "off".)
+template <bool ProcessorValues::*Field>
+double processorSwitch(PageContext& c)
+{
+    return c.live().processor.*Field ? 1.0 : 0.0;
+}
+
 // A change of one of the older input 2 switches sets the input 2 mode they stand for.
 void input2ModeFromSwitches(PageContext& c)
 {
@@ -663,12 +671,13 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_SCA_NONSCA, "Input #2 usage", 0),
         {.id = PARAM_INPUT2_MODE_VURU, .kind = ItemKind::Switch, .key = "ScI2VURU",
          .name = "Use secondary input for The VURU", .labels = {"Use for The VURU|%s", "The VURU|%s"},
-         .section = Section::SoundcardInput2, .level = 100, .mask = 0x20,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2Vuru>, .level = 100, .mask = 0x20,
          .enabled = input2Active},
         {.id = PARAM_INPUT2_ExternalRDS, .kind = ItemKind::Switch, .key = "ScI2ERDS",
          .name = "Use secondary input for external RDS input", .fileName = "Use SCA Input as external RDS input",
          .labels = {"Use SCA Input as external RDS input|%s", "External RDS input|%s", "External RDS|%s"},
-         .section = Section::SoundcardInput2, .level = 100,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2ExternalRds>,
+         .level = 100,
          .mask = 0x20,
          .enabled = [](PageContext& c) {
              return input2Active(c) && c.live().processor.sampleRate > 120000 && !c.on(PARAM_INPUT2_AddToInput1);
@@ -676,19 +685,22 @@ std::vector<PageRow> IoPage::makeRows()
         {.id = PARAM_INPUT2_AddToInput1, .kind = ItemKind::Switch, .key = "ScI2Add1",
          .name = "Use secondary input as backup", .fileName = "Add to normal Input",
          .labels = {"No SCA, add this sound card input to normal Input|%s", "Add this sound card input to normal Input|%s"},
-         .section = Section::SoundcardInput2, .level = 100,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AddToInput1>,
+         .level = 100,
          .mask = 0x20, .enabled = input2Active},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup, .kind = ItemKind::Switch, .key = "ScI2AdBK",
          .name = "Add to normal Input - Backup", .labels = {"Use as Backup Input|%s", "Backup Input|%s"},
-         .section = Section::SoundcardInput2, .level = 100,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AsBackup>,
+         .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},
-        // The mode has no key of its own: it is saved under its name ("Input 2 Mode"), as every
-        // saved item is, beside the four switches it stands for, and a file that holds only the
-        // mode or only the switches gives the same input 2 use.
+        // The mode has no key: files keep the input 2 use in the four switches above alone. The
+        // mode keeps its name, so the "Input 2 Mode" line of an older file (which always holds
+        // the switches beside it) is passed over without a word.
         {.id = PARAM_INPUT2_Mode, .kind = ItemKind::Enum, .name = "Input 2 Mode", .labels = {"Use for|%s"},
          .section = Section::SoundcardInput2, .options = input2ModeOptions, .limit = 128,
-         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,
+         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled | kNotStored, .level = 0,
+         .mask = 0x20,
          .enabled = input2Active, .pageState = switchesFromInput2Mode},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup_Level, .kind = ItemKind::Decibel, .key = "ScI2AdBL",
          .name = "Add to normal Input - Backup - Threshold level", .labels = {"Threshold level|%+.1f dB (%.1f%%)"},

@@ -5,11 +5,14 @@
 #include "params/ButtonItem.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
+#include "settings/IniFile.h"
+#include "settings/IniSectionMap.h"
 #include "tests/settings/PagesFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,59 @@ TEST_F(IoPageTree, AChosenModeSetsTheSwitchesButTheProcessingOnlyWithInputTwoOn)
     refresh();
     EXPECT_FALSE(live().processor.input2AddToInput1);
     EXPECT_EQ(value(PARAM_INPUT2_AddToInput1), 1);
+}
+
+// A new tree's four input 2 switches start where the processing's are.
+TEST_F(IoPageTree, TheInputTwoSwitchesStartAtTheProcessingsValues)
+{
+    model.tree = nullptr;
+    tree.reset();
+    live().processor.input2AddToInput1 = true;
+    live().processor.input2AsBackup = true;
+    live().processor.input2ExternalRds = true;
+    live().processor.input2Vuru = true;
+    tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+    model.tree = tree.get();
+    for (int32_t id : {PARAM_INPUT2_AddToInput1, PARAM_INPUT2_AddToInput1_AsBackup, PARAM_INPUT2_ExternalRDS,
+                       PARAM_INPUT2_MODE_VURU})
+        EXPECT_EQ(value(id), 1) << id;
+}
+
+// The input 2 use is kept in files by its four switches alone: the mode item writes no line, a
+// line of it in an older file is passed over, and a save and a new start keep the choice.
+TEST_F(IoPageTree, TheInputTwoUseTravelsInItsFourSwitches)
+{
+    set(PARAM_INPUT2_Enabled, 1);
+    set(PARAM_INPUT2_Mode, 1);
+    refresh();
+    refresh();
+    ASSERT_EQ(value(PARAM_INPUT2_AddToInput1), 1);
+    ASSERT_EQ(value(PARAM_INPUT2_AddToInput1_AsBackup), 0);
+    const std::string path = dir.file("ZorvikRurez.ini");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, path, saved, nullptr));
+    EXPECT_FALSE(saved.hasKey("Soundcard - Input 2", "Input 2 Mode"));
+    EXPECT_TRUE(saved.hasKey("Soundcard - Input 2", "Add to normal Input"));
+
+    build();
+    ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+    refresh();
+    refresh();
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 1) << "combined with the main input again";
+    EXPECT_TRUE(live().processor.input2AddToInput1);
+    EXPECT_FALSE(live().processor.input2AsBackup);
+
+    // An older file with a mode line beside its switches: the switches say what input 2 does.
+    build();
+    dir.write("old.ini", "[Soundcard - Input 2]\r\nEnabled=1\r\nInput 2 Mode=Combine\r\n"
+                         "Add to normal Input=0\r\nAdd to normal Input - Backup=0\r\n"
+                         "Use SCA Input as external RDS input=1\r\n");
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("old.ini"), ID_SAVE_TOTALINI, false, -1));
+    refresh();
+    refresh();
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 3);
+    EXPECT_EQ(model.messages, std::vector<std::string>{}) << "the mode line is passed over without a word";
 }
 
 TEST_F(IoPageTree, ExternalRdsNeedsAHighRateAndAFreeInputTwo)
