@@ -166,12 +166,31 @@ void tiltWidth(PageContext& c)
     c.item().setLayoutNumber(0, c.grantedLevel() >= 4 ? 50 : 100);
 }
 
-// A new tree's input 2 switch starts where the processing's is. (Bound to no live value: the
-// read-out would turn the choice made with input 2 off back into "off".)
-template <bool ProcessorValues::*Field>
+// The four input 2 switches each input 2 mode stands for.
+struct Input2Switches {
+    bool add, backup, externalRds, vuru;
+};
+constexpr Input2Switches kInput2Patterns[5] = {
+    {.add = false, .backup = false, .externalRds = false, .vuru = true},
+    {.add = true, .backup = false, .externalRds = false, .vuru = false},
+    {.add = true, .backup = true, .externalRds = false, .vuru = false},
+    {.add = false, .backup = false, .externalRds = true, .vuru = false},
+    {.add = false, .backup = false, .externalRds = false, .vuru = false},
+};
+
+// A new tree's input 2 switch starts where the processing's is. The processing's switches are
+// all off while input 2 is off, so the switches then start as the processing's input 2 mode has
+// them: a file keeps the use in the switches alone, and switches a file gives back unchanged must
+// stand for the mode the tree starts with (else a file of the SCA use, all four off, would read
+// back as the backup a new instance starts with). Bound to no live value: the read-out would turn
+// the choice made with input 2 off back into "off".
+template <bool ProcessorValues::*Field, bool Input2Switches::*InMode>
 double processorSwitch(PageContext& c)
 {
-    return c.live().processor.*Field ? 1.0 : 0.0;
+    const ProcessorValues& p = c.live().processor;
+    if (!p.input2Enabled && p.input2Mode >= 0 && p.input2Mode <= 4)
+        return kInput2Patterns[p.input2Mode].*InMode ? 1.0 : 0.0;
+    return p.*Field ? 1.0 : 0.0;
 }
 
 // A change of one of the older input 2 switches sets the input 2 mode they stand for.
@@ -198,17 +217,7 @@ void switchesFromInput2Mode(PageContext& c)
     const bool mode = c.takeForce(PARAM_INPUT2_Mode);
     ProcessorValues& p = c.live().processor;
     if ((input2 || mode) && p.input2Mode >= 0 && p.input2Mode <= 4) {
-        struct Pattern {
-            bool add, backup, externalRds, vuru;
-        };
-        static constexpr Pattern kPatterns[5] = {
-            {.add = false, .backup = false, .externalRds = false, .vuru = true},
-            {.add = true, .backup = false, .externalRds = false, .vuru = false},
-            {.add = true, .backup = true, .externalRds = false, .vuru = false},
-            {.add = false, .backup = false, .externalRds = true, .vuru = false},
-            {.add = false, .backup = false, .externalRds = false, .vuru = false},
-        };
-        const Pattern& pattern = kPatterns[p.input2Mode];
+        const Input2Switches& pattern = kInput2Patterns[p.input2Mode];
         c.setInt(PARAM_INPUT2_AddToInput1, pattern.add);
         c.setInt(PARAM_INPUT2_AddToInput1_AsBackup, pattern.backup);
         c.setInt(PARAM_INPUT2_ExternalRDS, pattern.externalRds);
@@ -671,12 +680,12 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_SCA_NONSCA, "Input #2 usage", 0),
         {.id = PARAM_INPUT2_MODE_VURU, .kind = ItemKind::Switch, .key = "ScI2VURU",
          .name = "Use secondary input for The VURU", .labels = {"Use for The VURU|%s", "The VURU|%s"},
-         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2Vuru>, .level = 100, .mask = 0x20,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2Vuru, &Input2Switches::vuru>, .level = 100, .mask = 0x20,
          .enabled = input2Active},
         {.id = PARAM_INPUT2_ExternalRDS, .kind = ItemKind::Switch, .key = "ScI2ERDS",
          .name = "Use secondary input for external RDS input", .fileName = "Use SCA Input as external RDS input",
          .labels = {"Use SCA Input as external RDS input|%s", "External RDS input|%s", "External RDS|%s"},
-         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2ExternalRds>,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2ExternalRds, &Input2Switches::externalRds>,
          .level = 100,
          .mask = 0x20,
          .enabled = [](PageContext& c) {
@@ -685,12 +694,12 @@ std::vector<PageRow> IoPage::makeRows()
         {.id = PARAM_INPUT2_AddToInput1, .kind = ItemKind::Switch, .key = "ScI2Add1",
          .name = "Use secondary input as backup", .fileName = "Add to normal Input",
          .labels = {"No SCA, add this sound card input to normal Input|%s", "Add this sound card input to normal Input|%s"},
-         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AddToInput1>,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AddToInput1, &Input2Switches::add>,
          .level = 100,
          .mask = 0x20, .enabled = input2Active},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup, .kind = ItemKind::Switch, .key = "ScI2AdBK",
          .name = "Add to normal Input - Backup", .labels = {"Use as Backup Input|%s", "Backup Input|%s"},
-         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AsBackup>,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AsBackup, &Input2Switches::backup>,
          .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},

@@ -136,20 +136,38 @@ TEST_F(IoPageTree, AChosenModeSetsTheSwitchesButTheProcessingOnlyWithInputTwoOn)
     EXPECT_EQ(value(PARAM_INPUT2_AddToInput1), 1);
 }
 
-// A new tree's four input 2 switches start where the processing's are.
+// A new tree's four input 2 switches start where the processing's are; with input 2 off (the
+// processing's switches then all off) as the processing's input 2 mode has them.
 TEST_F(IoPageTree, TheInputTwoSwitchesStartAtTheProcessingsValues)
 {
-    model.tree = nullptr;
-    tree.reset();
-    live().processor.input2AddToInput1 = true;
-    live().processor.input2AsBackup = true;
-    live().processor.input2ExternalRds = true;
-    live().processor.input2Vuru = true;
-    tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
-    model.tree = tree.get();
-    for (int32_t id : {PARAM_INPUT2_AddToInput1, PARAM_INPUT2_AddToInput1_AsBackup, PARAM_INPUT2_ExternalRDS,
-                       PARAM_INPUT2_MODE_VURU})
-        EXPECT_EQ(value(id), 1) << id;
+    const int32_t switches[] = {PARAM_INPUT2_AddToInput1, PARAM_INPUT2_AddToInput1_AsBackup,
+                                PARAM_INPUT2_ExternalRDS, PARAM_INPUT2_MODE_VURU};
+    const struct {
+        bool input2;
+        int32_t mode;
+        bool processing[4];
+        int64_t started[4];
+    } cases[] = {
+        {true, 2, {true, true, true, true}, {1, 1, 1, 1}},
+        {true, 2, {false, false, true, false}, {0, 0, 1, 0}},
+        {false, 2, {false, false, false, false}, {1, 1, 0, 0}},
+        {false, 3, {false, false, false, false}, {0, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        model.tree = nullptr;
+        tree.reset();
+        ProcessorValues& p = live().processor;
+        p.input2Enabled = c.input2;
+        p.input2Mode = c.mode;
+        p.input2AddToInput1 = c.processing[0];
+        p.input2AsBackup = c.processing[1];
+        p.input2ExternalRds = c.processing[2];
+        p.input2Vuru = c.processing[3];
+        tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+        model.tree = tree.get();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(value(switches[i]), c.started[i]) << switches[i] << " input 2 " << c.input2 << " mode " << c.mode;
+    }
 }
 
 // The input 2 use is kept in files by its four switches alone: the mode item writes no line, a
@@ -176,6 +194,17 @@ TEST_F(IoPageTree, TheInputTwoUseTravelsInItsFourSwitches)
     EXPECT_EQ(value(PARAM_INPUT2_Mode), 1) << "combined with the main input again";
     EXPECT_TRUE(live().processor.input2AddToInput1);
     EXPECT_FALSE(live().processor.input2AsBackup);
+
+    // The SCA use: all four switches off.
+    set(PARAM_INPUT2_Mode, 4);
+    refresh();
+    refresh();
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    build();
+    ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+    refresh();
+    refresh();
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 4) << "SCA, not the backup a new tree starts with";
 
     // An older file with a mode line beside its switches: the switches say what input 2 does.
     build();
