@@ -11,6 +11,7 @@
 #include "params/SettingsKey.h"
 #include "params/TiltItem.h"
 #include "params/WidgetKind.h"
+#include "settings/AsioDefaults.h"
 #include "settings/ItemStates.h"
 #include "settings/ResampleItem.h"
 #include "settings/SettingsTree.h"
@@ -249,10 +250,9 @@ void asioBufferInfo(PageContext& c)
 // trees; whether the driver needs the hang-up workaround follows from its name.
 void asioDriverChosen(PageContext& c)
 {
-    AsioHostValues& asio = c.live().asio;
     if (c.takeItemForce()) {
         GuiRequests::process().asioDevice.store(c.itemValue(), std::memory_order_release);
-        asio.defaultDriver = c.itemValue();
+        AsioDefaults::process().driver.store(c.itemValue(), std::memory_order_release);
     }
     c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
 }
@@ -477,7 +477,9 @@ std::vector<PageRow> IoPage::makeRows()
          .enabled = asioInUse},
         {.id = NOSAVEPARAM_ASIO_Device, .kind = ItemKind::Enum, .key = "ScAsioDv", .name = "Sound card",
          .labels = {"ASIO Device ID|%s"}, .section = Section::Asio, .optionSource = Options::AsioDrivers,
-         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice), .after = kKeepsGroupValue,
+         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice),
+         .start = [](PageContext&) { return double(AsioDefaults::process().driver.load(std::memory_order_acquire)); },
+         .after = kKeepsGroupValue,
          .level = 0, .mask = 0x20, .enabled = asioInUse, .pageState = asioDriverChosen},
         {.id = PARAM_ASIO_BlockSize, .kind = ItemKind::Enum, .key = "ScAsioBs", .name = "Block size",
          .labels = {"ASIO block size|%s"}, .section = Section::Asio, .options = asioBlockSizeOptions,
@@ -517,19 +519,19 @@ std::vector<PageRow> IoPage::makeRows()
         // ASIO channel overrides of input 1, input 2 and the HD output.
         asioChannelHeading(ID_OPEN_INPUTSOUNDCARD_ASIO, "Input", input1OnAsio),
         asioChannel(PARAM_AsioInput1_1, "ScInAs1", false, asioInputChannelOptions, Section::SoundcardInput,
-                    PAGE_LIVE(io.asioChannels[0]), input1OnAsio),
+                    PAGE_LIVE(io.asioChannels[4]), input1OnAsio),
         asioChannel(PARAM_AsioInput1_2, "ScInAs2", true, asioInputChannelOrNoneOptions, Section::SoundcardInput,
-                    PAGE_LIVE(io.asioChannels[1]), input1OnAsio),
+                    PAGE_LIVE(io.asioChannels[5]), input1OnAsio),
         asioChannelHeading(ID_OPEN_SCA_ASIO, "Input #2", input2OnAsio),
         asioChannel(PARAM_AsioInput2_1, "ScI2As1", false, asioInputChannelOptions, Section::SoundcardInput2,
-                    PAGE_LIVE(io.asioChannels[2]), input2OnAsio),
+                    PAGE_LIVE(io.asioChannels[6]), input2OnAsio),
         asioChannel(PARAM_AsioInput2_2, "ScI2As2", true, asioInputChannelOrNoneOptions, Section::SoundcardInput2,
-                    PAGE_LIVE(io.asioChannels[3]), input2OnAsio),
+                    PAGE_LIVE(io.asioChannels[7]), input2OnAsio),
         asioChannelHeading(ID_OPEN_NORMALSOUNDCARD_ASIO, "HD Output", normalOutputOnAsio),
         asioChannel(PARAM_AsioNormOut1, "ScNoAs1", false, asioOutputChannelOptions, Section::NormalOutput,
-                    PAGE_LIVE(io.asioChannels[4]), normalOutputOnAsio),
+                    PAGE_LIVE(io.asioChannels[8]), normalOutputOnAsio),
         asioChannel(PARAM_AsioNormOut2, "ScNoAs2", true, asioOutputChannelOrNoneOptions, Section::NormalOutput,
-                    PAGE_LIVE(io.asioChannels[5]), normalOutputOnAsio),
+                    PAGE_LIVE(io.asioChannels[9]), normalOutputOnAsio),
         // The safety buffers of the four host APIs.
         latencySwitch<0>(PARAM_PORTAUDIO_INTERNAL_LATENCY_MME_USE, "ScPaLOMM", "Override PA-MME latency",
                          "Override MME safety buffer|%s", PAGE_LIVE(io.latencyOverride[0])),

@@ -5,6 +5,7 @@
 #include "params/ButtonItem.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
+#include "settings/AsioDefaults.h"
 #include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
 #include "tests/settings/PagesFixture.h"
@@ -337,7 +338,7 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
     refresh();
     EXPECT_TRUE(enabled(PARAM_ASIO_CONFIG));
     EXPECT_EQ(requests.asioDevice.load(), 0) << "a chosen driver goes to every instance";
-    EXPECT_EQ(live().asio.defaultDriver, 0);
+    EXPECT_EQ(AsioDefaults::process().driver.load(), 0) << "and the driver new trees start from";
     EXPECT_FALSE(enabled(PARAM_ASIO_MARIAN_WORKAROUND)) << "this driver needs no workaround";
     EXPECT_EQ(requests.asioWorkaround.load(), 0);
 
