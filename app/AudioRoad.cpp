@@ -180,16 +180,16 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
     input.device = engineDevice(io.input1Device);
     applyBlockSizeOverrule(input, io.input1BlockMode, io.input1BlockSize);
     if (input.device == IoConfig::kAsioDevice) {
-        input.leftChannel = io.asioChannels[0];
-        input.rightChannel = io.asioChannels[1];
+        input.leftChannel = io.asioChannels[4];
+        input.rightChannel = io.asioChannels[5];
     }
 
     IoConfig& input2 = s.io[kKindInput2];
     input2.enabled = live.processor.input2Enabled;
     input2.device = engineDevice(io.input2Device);
     if (input2.device == IoConfig::kAsioDevice) {
-        input2.leftChannel = io.asioChannels[2];
-        input2.rightChannel = io.asioChannels[3];
+        input2.leftChannel = io.asioChannels[6];
+        input2.rightChannel = io.asioChannels[7];
     }
 
     IoConfig& normal = s.io[kKindNormalOutput];
@@ -202,8 +202,8 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
                                                                     : kDefaultOutputBufferSeconds;
     normal.requestedRate = -1.0f;
     if (normal.device == IoConfig::kAsioDevice) {
-        normal.leftChannel = io.asioChannels[4];
-        normal.rightChannel = io.asioChannels[5];
+        normal.leftChannel = io.asioChannels[8];
+        normal.rightChannel = io.asioChannels[9];
     }
 
     // The FM and the low latency output run while the hub's switches want them (no page of this
@@ -219,6 +219,10 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
         output.bufferSeconds = std::isfinite(buffer) && buffer > 0.0f ? std::min(buffer, 12.5f)
                                                                         : kDefaultOutputBufferSeconds;
         output.requestedRate = -1.0f;
+        if (output.device == IoConfig::kAsioDevice) {
+            output.leftChannel = io.asioChannels[static_cast<std::size_t>(2 * i)];
+            output.rightChannel = io.asioChannels[static_cast<std::size_t>(2 * i + 1)];
+        }
     }
     s.asioDriver = io.asioDevice;
     s.asioBlockSize = live.processor.asioBlockSize;

@@ -70,8 +70,12 @@ void commitIo(const IoHubValues& io, IoHub& hub)
         const int k = positions[i];
         hub.deviceId[k] = devices[i];
         hub.deviceClass[k] = deviceKindOfCode(devices[i]);
-        hub.asioChannels[k][0] = io.asioChannels[static_cast<std::size_t>(2 * i)];
-        hub.asioChannels[k][1] = io.asioChannels[static_cast<std::size_t>(2 * i + 1)];
+    }
+    // The channel pairs of the FM output, the low latency output, the input, input 2 and the HD
+    // output, in the hub's order.
+    for (int k = 0; k <= kNormal; ++k) {
+        hub.asioChannels[k][0] = io.asioChannels[static_cast<std::size_t>(2 * k)];
+        hub.asioChannels[k][1] = io.asioChannels[static_cast<std::size_t>(2 * k + 1)];
     }
     hub.blockSizeOverrule[kInput] = io.input1BlockMode;
     hub.blockSize[kInput] = io.input1BlockSize;

@@ -1,15 +1,24 @@
 #include "settings/DefaultDevices.h"
 
+#include "core/GuiRequests.h"
+#include "settings/AsioDefaults.h"
 #include "settings/PageLiveValues.h"
+
+#include <algorithm>
+#include <array>
 
 void chooseDefaultDevices(PageLiveValues& live, const DeviceDefaults& found)
 {
     IoHubValues& io = live.io;
     io.asioDevice = found.asioDriver;
-    live.asio.defaultDriver = found.asioDriver;
+    // The driver of new trees, and the choice the window's pass hands to every instance.
+    AsioDefaults::process().driver.store(found.asioDriver, std::memory_order_release);
+    GuiRequests::process().asioDevice.store(found.asioDriver, std::memory_order_release);
     if (found.asioDriver == -1 || found.asioDriver == 0) {
-        // Input 1 and input 2 on the first two channels, the HD output on the next two.
-        io.asioChannels = {0, 1, 0, 1, 2, 3};
+        // The FM and the low latency output on the first two channels, input 1 and input 2 on
+        // the next two; the HD output keeps its pair.
+        constexpr std::array<int32_t, 8> kPairs{{0, 1, 0, 1, 2, 3, 2, 3}};
+        std::copy(kPairs.begin(), kPairs.end(), io.asioChannels.begin());
     }
     const bool card = found.cardInput1 > -2 && found.cardInput2 > -2;
     if (io.input1Device < 0)

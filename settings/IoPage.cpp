@@ -11,6 +11,7 @@
 #include "params/SettingsKey.h"
 #include "params/TiltItem.h"
 #include "params/WidgetKind.h"
+#include "settings/AsioDefaults.h"
 #include "settings/ItemStates.h"
 #include "settings/ResampleItem.h"
 #include "settings/SettingsTree.h"
@@ -166,6 +167,33 @@ void tiltWidth(PageContext& c)
     c.item().setLayoutNumber(0, c.grantedLevel() >= 4 ? 50 : 100);
 }
 
+// The four input 2 switches each input 2 mode stands for.
+struct Input2Switches {
+    bool add, backup, externalRds, vuru;
+};
+constexpr Input2Switches kInput2Patterns[5] = {
+    {.add = false, .backup = false, .externalRds = false, .vuru = true},
+    {.add = true, .backup = false, .externalRds = false, .vuru = false},
+    {.add = true, .backup = true, .externalRds = false, .vuru = false},
+    {.add = false, .backup = false, .externalRds = true, .vuru = false},
+    {.add = false, .backup = false, .externalRds = false, .vuru = false},
+};
+
+// A new tree's input 2 switch starts where the processing's is. The processing's switches are
+// all off while input 2 is off, so the switches then start as the processing's input 2 mode has
+// them: a file keeps the use in the switches alone, and switches a file gives back unchanged must
+// stand for the mode the tree starts with (else a file of the SCA use, all four off, would read
+// back as the backup a new instance starts with). Bound to no live value: the read-out would turn
+// the choice made with input 2 off back into "off".
+template <bool ProcessorValues::*Field, bool Input2Switches::*InMode>
+double processorSwitch(PageContext& c)
+{
+    const ProcessorValues& p = c.live().processor;
+    if (!p.input2Enabled && p.input2Mode >= 0 && p.input2Mode <= 4)
+        return kInput2Patterns[p.input2Mode].*InMode ? 1.0 : 0.0;
+    return p.*Field ? 1.0 : 0.0;
+}
+
 // A change of one of the older input 2 switches sets the input 2 mode they stand for.
 void input2ModeFromSwitches(PageContext& c)
 {
@@ -190,17 +218,7 @@ void switchesFromInput2Mode(PageContext& c)
     const bool mode = c.takeForce(PARAM_INPUT2_Mode);
     ProcessorValues& p = c.live().processor;
     if ((input2 || mode) && p.input2Mode >= 0 && p.input2Mode <= 4) {
-        struct Pattern {
-            bool add, backup, externalRds, vuru;
-        };
-        static constexpr Pattern kPatterns[5] = {
-            {.add = false, .backup = false, .externalRds = false, .vuru = true},
-            {.add = true, .backup = false, .externalRds = false, .vuru = false},
-            {.add = true, .backup = true, .externalRds = false, .vuru = false},
-            {.add = false, .backup = false, .externalRds = true, .vuru = false},
-            {.add = false, .backup = false, .externalRds = false, .vuru = false},
-        };
-        const Pattern& pattern = kPatterns[p.input2Mode];
+        const Input2Switches& pattern = kInput2Patterns[p.input2Mode];
         c.setInt(PARAM_INPUT2_AddToInput1, pattern.add);
         c.setInt(PARAM_INPUT2_AddToInput1_AsBackup, pattern.backup);
         c.setInt(PARAM_INPUT2_ExternalRDS, pattern.externalRds);
@@ -232,10 +250,9 @@ void asioBufferInfo(PageContext& c)
 // trees; whether the driver needs the hang-up workaround follows from its name.
 void asioDriverChosen(PageContext& c)
 {
-    AsioHostValues& asio = c.live().asio;
     if (c.takeItemForce()) {
         GuiRequests::process().asioDevice.store(c.itemValue(), std::memory_order_release);
-        asio.defaultDriver = c.itemValue();
+        AsioDefaults::process().driver.store(c.itemValue(), std::memory_order_release);
     }
     c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
 }
@@ -460,7 +477,9 @@ std::vector<PageRow> IoPage::makeRows()
          .enabled = asioInUse},
         {.id = NOSAVEPARAM_ASIO_Device, .kind = ItemKind::Enum, .key = "ScAsioDv", .name = "Sound card",
          .labels = {"ASIO Device ID|%s"}, .section = Section::Asio, .optionSource = Options::AsioDrivers,
-         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice), .after = kKeepsGroupValue,
+         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice),
+         .start = [](PageContext&) { return double(AsioDefaults::process().driver.load(std::memory_order_acquire)); },
+         .after = kKeepsGroupValue,
          .level = 0, .mask = 0x20, .enabled = asioInUse, .pageState = asioDriverChosen},
         {.id = PARAM_ASIO_BlockSize, .kind = ItemKind::Enum, .key = "ScAsioBs", .name = "Block size",
          .labels = {"ASIO block size|%s"}, .section = Section::Asio, .options = asioBlockSizeOptions,
@@ -500,19 +519,19 @@ std::vector<PageRow> IoPage::makeRows()
         // ASIO channel overrides of input 1, input 2 and the HD output.
         asioChannelHeading(ID_OPEN_INPUTSOUNDCARD_ASIO, "Input", input1OnAsio),
         asioChannel(PARAM_AsioInput1_1, "ScInAs1", false, asioInputChannelOptions, Section::SoundcardInput,
-                    PAGE_LIVE(io.asioChannels[0]), input1OnAsio),
+                    PAGE_LIVE(io.asioChannels[4]), input1OnAsio),
         asioChannel(PARAM_AsioInput1_2, "ScInAs2", true, asioInputChannelOrNoneOptions, Section::SoundcardInput,
-                    PAGE_LIVE(io.asioChannels[1]), input1OnAsio),
+                    PAGE_LIVE(io.asioChannels[5]), input1OnAsio),
         asioChannelHeading(ID_OPEN_SCA_ASIO, "Input #2", input2OnAsio),
         asioChannel(PARAM_AsioInput2_1, "ScI2As1", false, asioInputChannelOptions, Section::SoundcardInput2,
-                    PAGE_LIVE(io.asioChannels[2]), input2OnAsio),
+                    PAGE_LIVE(io.asioChannels[6]), input2OnAsio),
         asioChannel(PARAM_AsioInput2_2, "ScI2As2", true, asioInputChannelOrNoneOptions, Section::SoundcardInput2,
-                    PAGE_LIVE(io.asioChannels[3]), input2OnAsio),
+                    PAGE_LIVE(io.asioChannels[7]), input2OnAsio),
         asioChannelHeading(ID_OPEN_NORMALSOUNDCARD_ASIO, "HD Output", normalOutputOnAsio),
         asioChannel(PARAM_AsioNormOut1, "ScNoAs1", false, asioOutputChannelOptions, Section::NormalOutput,
-                    PAGE_LIVE(io.asioChannels[4]), normalOutputOnAsio),
+                    PAGE_LIVE(io.asioChannels[8]), normalOutputOnAsio),
         asioChannel(PARAM_AsioNormOut2, "ScNoAs2", true, asioOutputChannelOrNoneOptions, Section::NormalOutput,
-                    PAGE_LIVE(io.asioChannels[5]), normalOutputOnAsio),
+                    PAGE_LIVE(io.asioChannels[9]), normalOutputOnAsio),
         // The safety buffers of the four host APIs.
         latencySwitch<0>(PARAM_PORTAUDIO_INTERNAL_LATENCY_MME_USE, "ScPaLOMM", "Override PA-MME latency",
                          "Override MME safety buffer|%s", PAGE_LIVE(io.latencyOverride[0])),
@@ -663,12 +682,13 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_SCA_NONSCA, "Input #2 usage", 0),
         {.id = PARAM_INPUT2_MODE_VURU, .kind = ItemKind::Switch, .key = "ScI2VURU",
          .name = "Use secondary input for The VURU", .labels = {"Use for The VURU|%s", "The VURU|%s"},
-         .section = Section::SoundcardInput2, .level = 100, .mask = 0x20,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2Vuru, &Input2Switches::vuru>, .level = 100, .mask = 0x20,
          .enabled = input2Active},
         {.id = PARAM_INPUT2_ExternalRDS, .kind = ItemKind::Switch, .key = "ScI2ERDS",
          .name = "Use secondary input for external RDS input", .fileName = "Use SCA Input as external RDS input",
          .labels = {"Use SCA Input as external RDS input|%s", "External RDS input|%s", "External RDS|%s"},
-         .section = Section::SoundcardInput2, .level = 100,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2ExternalRds, &Input2Switches::externalRds>,
+         .level = 100,
          .mask = 0x20,
          .enabled = [](PageContext& c) {
              return input2Active(c) && c.live().processor.sampleRate > 120000 && !c.on(PARAM_INPUT2_AddToInput1);
@@ -676,19 +696,22 @@ std::vector<PageRow> IoPage::makeRows()
         {.id = PARAM_INPUT2_AddToInput1, .kind = ItemKind::Switch, .key = "ScI2Add1",
          .name = "Use secondary input as backup", .fileName = "Add to normal Input",
          .labels = {"No SCA, add this sound card input to normal Input|%s", "Add this sound card input to normal Input|%s"},
-         .section = Section::SoundcardInput2, .level = 100,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AddToInput1, &Input2Switches::add>,
+         .level = 100,
          .mask = 0x20, .enabled = input2Active},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup, .kind = ItemKind::Switch, .key = "ScI2AdBK",
          .name = "Add to normal Input - Backup", .labels = {"Use as Backup Input|%s", "Backup Input|%s"},
-         .section = Section::SoundcardInput2, .level = 100,
+         .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AsBackup, &Input2Switches::backup>,
+         .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},
-        // The mode has no key of its own: it is saved under its name ("Input 2 Mode"), as every
-        // saved item is, beside the four switches it stands for, and a file that holds only the
-        // mode or only the switches gives the same input 2 use.
+        // The mode has no key: files keep the input 2 use in the four switches above alone. The
+        // mode keeps its name, so the "Input 2 Mode" line of an older file (which always holds
+        // the switches beside it) is passed over without a word.
         {.id = PARAM_INPUT2_Mode, .kind = ItemKind::Enum, .name = "Input 2 Mode", .labels = {"Use for|%s"},
          .section = Section::SoundcardInput2, .options = input2ModeOptions, .limit = 128,
-         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,
+         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled | kNotStored, .level = 0,
+         .mask = 0x20,
          .enabled = input2Active, .pageState = switchesFromInput2Mode},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup_Level, .kind = ItemKind::Decibel, .key = "ScI2AdBL",
          .name = "Add to normal Input - Backup - Threshold level", .labels = {"Threshold level|%+.1f dB (%.1f%%)"},

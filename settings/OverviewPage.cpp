@@ -11,12 +11,10 @@
 
 namespace {
 
-// Window placement items: whole pixels at 96 DPI, no reset to a stored value. They, the start-up
-// pages, the input waveform's interval and the warnings' headings keep their texts translatable:
-// the window shows each as a caption, and a translated window must show none of them in English
-// (every text the window shows is in the language export). Only the texts no window shows (the
-// host window's fill switch, the don't-show flags) stay out of language files.
-constexpr uint32_t kWindowItem = kNoReset;
+// Window placement items: whole pixels at 96 DPI, no reset to a stored value. Their captions,
+// like those of the client size, the waveform interval, the start-up pages and two of the
+// warnings' headings, stay in English and out of language files.
+constexpr uint32_t kWindowItem = kNoReset | kNotTranslated;
 // The don't-show flags: no options of their own (a warning or question lends its choices to
 // the flag it is linked to), stored, hidden.
 constexpr uint32_t kDontShow = kNotTranslated | kHidden;
@@ -65,10 +63,10 @@ std::vector<PageRow> OverviewPage::makeRows()
          .labels = {"Main Window position Y|%.0f"}, .section = Section::Configuration, .min = -32768, .max = 32768,
          .scale = 65536, .format = 1, .live = PAGE_LIVE(display.windowY), .after = kWindowItem, .level = 100,
          .mask = 0x400},
-        // The detected DPI is written to files but never taken from one: the monitor's wins. A DPI
-        // is at least 1 (a file's 0 is said to be none).
+        // The detected DPI is written to files but never taken from one: the monitor's wins. The
+        // window brings what it detects into its own range, and every reader takes a DPI of 0 as 96.
         {.id = PARAM_MainWindow_DPI, .kind = ItemKind::Decimal, .key = "GlobWDPI", .name = "Main Window DPI",
-         .labels = {"Detected DPI|%d"}, .section = Section::Configuration, .min = 1, .digits = 4,
+         .labels = {"Detected DPI|%d"}, .section = Section::Configuration, .min = 0, .digits = 4,
          .live = PAGE_LIVE(display.dpi), .after = kWindowItem | kNotFromAnyFile | kNotEditable, .level = 100, .mask = 0x400},
         {.id = PARAM_MainWindowPos_WIDTH, .kind = ItemKind::Number, .key = "GlobWPWi", .name = "Main Window width",
          .labels = {"Main Window width at DPI of 96|%.0f"}, .section = Section::Configuration, .min = -32768,
@@ -81,11 +79,11 @@ std::vector<PageRow> OverviewPage::makeRows()
         // The client size belongs to the host's window: never written or read.
         {.id = PARAM_ClientWidth, .kind = ItemKind::Number, .key = "GlobClWi", .name = "Client width",
          .labels = {"Window width|%.0f px"}, .section = Section::Configuration, .min = 320, .max = 7680,
-         .scale = 32767, .format = 1, .live = PAGE_LIVE(display.clientWidth), .after = kNotStored,
+         .scale = 32767, .format = 1, .live = PAGE_LIVE(display.clientWidth), .after = kNotStored | kNotTranslated,
          .level = 100, .mask = 0x400, .build = clientVisibility, .state = clientVisibility},
         {.id = PARAM_ClientHeight, .kind = ItemKind::Number, .key = "GlobClHi", .name = "Client height",
          .labels = {"Window height|%.0f px"}, .section = Section::Configuration, .min = 256, .max = 4320,
-         .scale = 32767, .format = 1, .live = PAGE_LIVE(display.clientHeight), .after = kNotStored,
+         .scale = 32767, .format = 1, .live = PAGE_LIVE(display.clientHeight), .after = kNotStored | kNotTranslated,
          .level = 100, .mask = 0x400, .build = clientVisibility, .state = clientVisibility},
         {.id = PARAM_TryToFillHost, .kind = ItemKind::Switch, .key = "GlobFill", .name = "Try to fill host window",
          .labels = {"Try to fill the plugin window|%s"}, .section = Section::Configuration,
@@ -99,7 +97,7 @@ std::vector<PageRow> OverviewPage::makeRows()
         // The main waveform displays' interval; an interval at the off level disables it.
         {.id = PARAM_INPUT_WAVE, .kind = ItemKind::Custom, .key = "ScWvIn",
          .name = "Main waveform displays interval time", .section = Section::Configuration, .initial = 0.0125,
-         .make = makeInputWave, .level = 0, .mask = 0x400,
+         .after = kNotTranslated, .make = makeInputWave, .level = 0, .mask = 0x400,
          .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); }},
         // The start-up pages.
         {.id = PARAM_DISPLAY_DI_0, .kind = ItemKind::Integer, .key = "WindTop", .name = "Startup window top",
@@ -134,8 +132,8 @@ std::vector<PageRow> OverviewPage::makeRows()
         // Headings of the warnings and questions.
         {.id = ID_Hide_WarningsQuestions, .kind = ItemKind::Rule, .labels = {"Warnings, questions and confirmations"},
          .level = 100, .mask = 1},
-        {.id = ID_Hide_Warnings, .kind = ItemKind::Rule, .labels = {"Show or hide warnings"}, .level = 100,
-         .mask = 1},
+        {.id = ID_Hide_Warnings, .kind = ItemKind::Rule, .labels = {"Show or hide warnings"},
+         .after = kNotTranslated, .level = 100, .mask = 1},
         {.id = ID_Hide_Warnings_QUALITYLATENCY, .kind = ItemKind::Rule, .labels = {"Quality, latency and CPU"},
          .level = 100, .mask = 1},
         {.id = ID_Hide_Warnings_SOUNDCARD, .kind = ItemKind::Rule, .labels = {"I/O"}, .level = 100, .mask = 1},
@@ -144,7 +142,7 @@ std::vector<PageRow> OverviewPage::makeRows()
         {.id = ID_Hide_Warnings_FM, .kind = ItemKind::Rule, .labels = {"FM"}, .level = 100, .mask = 1},
         {.id = ID_Hide_Warnings_OTHER, .kind = ItemKind::Rule, .labels = {"Other"}, .level = 100, .mask = 1},
         {.id = ID_Hide_Questions, .kind = ItemKind::Rule, .labels = {"Show or hide questions and confirmations"},
-         .level = 100, .mask = 1},
+         .after = kNotTranslated, .level = 100, .mask = 1},
         {.id = ID_Hide_Questions_CLOSE, .kind = ItemKind::Rule, .labels = {"Closing"}, .level = 100, .mask = 1},
         {.id = ID_Hide_Questions_BANDS, .kind = ItemKind::Rule, .labels = {"Changing the number of bands"},
          .level = 100, .mask = 1},

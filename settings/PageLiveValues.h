@@ -105,8 +105,9 @@ struct ProcessorValues {
 // The I/O hub's settings.
 struct IoHubValues {
     int32_t asioDevice = -1;
-    // ASIO channels: input 1 left/right, input 2 left/right, HD output left/right.
-    std::array<int32_t, 6> asioChannels{{0, 1, 0, 1, 0, 1}};
+    // ASIO channel pairs (left, right) in the hub's order of connections: the FM output, the low
+    // latency output, input 1, input 2 and the HD output.
+    std::array<int32_t, 10> asioChannels{{0, 1, 0, 1, 0, 1, 0, 1, 0, 1}};
     // Safety-buffer overrides in the order MME, DirectSound, WASAPI, Kernel Streaming.
     std::array<bool, 4> latencyOverride{};
     std::array<float, 4> latencyFactor{{0.5f, 0.5f, 0.3f, 0.5f}};
@@ -133,12 +134,12 @@ struct IoHubValues {
     bool restartRequest = false;
 };
 
-// The ASIO host's settings and the ASIO defaults a new settings tree starts from. (The choices
-// handed to every instance of the process are the process's GuiRequests.)
+// The ASIO host's settings and the ASIO block size a new settings tree starts from. (The choices
+// handed to every instance of the process are the process's GuiRequests; the driver a new tree
+// starts from is the process's AsioDefaults.)
 struct AsioHostValues {
     int32_t workaround = 0;
     bool openAllChannels = false;
-    int32_t defaultDriver = -2;
     int32_t defaultBlockSize = 0;
 };
 

@@ -108,7 +108,7 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
 
     // The ASIO path takes the ASIO channel pairs; a block-size overrule sets the buffer.
     live.io.input1Device = IoConfig::kAsioDevice;
-    live.io.asioChannels = {4, 5, 0, 1, 6, 7};
+    live.io.asioChannels = {8, 9, 10, 11, 4, 5, 0, 1, 6, 7};
     live.io.input1BlockMode = 1;
     live.io.input1BlockSize = 256;
     live.processor.normalOutputBuffer = 0.5f;
@@ -118,6 +118,14 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
     EXPECT_EQ(s.io[2].rightChannel, 5);
     EXPECT_EQ(s.io[2].framesPerBuffer, 256);
     EXPECT_FLOAT_EQ(s.io[4].bufferSeconds, 0.5f);
+    // The FM and the low latency output on ASIO take the first two pairs.
+    live.io.fmOutputDevice = IoConfig::kAsioDevice;
+    live.io.lowLatencyOutputDevice = IoConfig::kAsioDevice;
+    s = AudioRoad::ioSettingsFrom(live);
+    EXPECT_EQ(s.io[0].leftChannel, 8);
+    EXPECT_EQ(s.io[0].rightChannel, 9);
+    EXPECT_EQ(s.io[1].leftChannel, 10);
+    EXPECT_EQ(s.io[1].rightChannel, 11);
 }
 
 // The block-size overrule of the main input and the HD output as their streams open: "No" leaves

@@ -18,7 +18,7 @@ TEST(PageValueCommit, TheIoPagesChoicesReachTheHub)
     v.io.input1Device = 3;
     v.io.input2Device = -200000;
     v.io.normalOutputDevice = -250000;
-    v.io.asioChannels = {4, 5, 6, 7, 8, 9};
+    v.io.asioChannels = {0, 3, 2, 1, 4, 5, 6, 7, 8, 9};
     v.io.input1BlockMode = 1;
     v.io.input1BlockSize = 256;
     v.io.normalOutputBlockMode = 1;
@@ -32,6 +32,11 @@ TEST(PageValueCommit, TheIoPagesChoicesReachTheHub)
         int position;
         int32_t device, deviceClass, channel0, channel1;
     } cases[] = {{2, 3, 0, 4, 5}, {3, -200000, 1, 6, 7}, {4, -250000, 3, 8, 9}};
+    // The FM and the low latency output take their pairs as well.
+    EXPECT_EQ(hub.asioChannels[0][0], 0);
+    EXPECT_EQ(hub.asioChannels[0][1], 3);
+    EXPECT_EQ(hub.asioChannels[1][0], 2);
+    EXPECT_EQ(hub.asioChannels[1][1], 1);
     for (const auto& c : cases) {
         EXPECT_EQ(hub.deviceId[c.position], c.device) << c.position;
         EXPECT_EQ(hub.deviceClass[c.position], c.deviceClass) << c.position;

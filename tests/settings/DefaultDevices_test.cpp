@@ -1,5 +1,7 @@
 #include "settings/DefaultDevices.h"
 
+#include "core/GuiRequests.h"
+#include "settings/AsioDefaults.h"
 #include "settings/PageLiveValues.h"
 
 #include <gtest/gtest.h>
@@ -69,13 +71,20 @@ TEST(DefaultDevices, TheAsioDriverAlwaysTakesTheReport)
     for (const auto& c : cases) {
         PageLiveValues live;
         live.io.asioDevice = 5;
-        live.asio.defaultDriver = 5;
-        live.io.asioChannels = {7, 7, 7, 7, 7, 7};
+        AsioDefaults::process().driver = 5;
+        GuiRequests::process().asioDevice = GuiRequests::kNone;
+        live.io.asioChannels = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
         chooseDefaultDevices(live, DeviceDefaults{.asioDriver = c.reported});
         EXPECT_EQ(live.io.asioDevice, c.reported);
-        EXPECT_EQ(live.asio.defaultDriver, c.reported);
-        const std::array<int32_t, 6> expected =
-            c.channelDefaults ? std::array<int32_t, 6>{0, 1, 0, 1, 2, 3} : std::array<int32_t, 6>{7, 7, 7, 7, 7, 7};
+        // The two copies of the process: the driver new trees start from, and the choice the
+        // window's pass hands to every instance.
+        EXPECT_EQ(AsioDefaults::process().driver.load(), c.reported);
+        EXPECT_EQ(GuiRequests::process().asioDevice.load(), c.reported);
+        // The FM output, the low latency output, input 1 and input 2; the HD output keeps its pair.
+        const std::array<int32_t, 10> expected = c.channelDefaults
+                                                     ? std::array<int32_t, 10>{0, 1, 0, 1, 2, 3, 2, 3, 7, 7}
+                                                     : std::array<int32_t, 10>{7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
         EXPECT_EQ(live.io.asioChannels, expected) << c.reported;
     }
+    GuiRequests::process().asioDevice = GuiRequests::kNone;
 }

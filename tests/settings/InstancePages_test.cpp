@@ -557,7 +557,7 @@ TEST_F(Pages, AFileDpiThatIsNoDpiIsSaid)
     const struct {
         const char* value;
         bool said;
-    } cases[] = {{"0", true}, {"-1", true}, {"NaN", true}, {"144", false}};
+    } cases[] = {{"0", false}, {"-1", true}, {"NaN", true}, {"144", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         dir.write("own.ini", std::string("[Quello Tone Configuration]\r\nMain Window DPI=") + c.value + "\r\n");

@@ -5,11 +5,15 @@
 #include "params/ButtonItem.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
+#include "settings/AsioDefaults.h"
+#include "settings/IniFile.h"
+#include "settings/IniSectionMap.h"
 #include "tests/settings/PagesFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +137,88 @@ TEST_F(IoPageTree, AChosenModeSetsTheSwitchesButTheProcessingOnlyWithInputTwoOn)
     EXPECT_EQ(value(PARAM_INPUT2_AddToInput1), 1);
 }
 
+// A new tree's four input 2 switches start where the processing's are; with input 2 off (the
+// processing's switches then all off) as the processing's input 2 mode has them.
+TEST_F(IoPageTree, TheInputTwoSwitchesStartAtTheProcessingsValues)
+{
+    const int32_t switches[] = {PARAM_INPUT2_AddToInput1, PARAM_INPUT2_AddToInput1_AsBackup,
+                                PARAM_INPUT2_ExternalRDS, PARAM_INPUT2_MODE_VURU};
+    const struct {
+        bool input2;
+        int32_t mode;
+        bool processing[4];
+        int64_t started[4];
+    } cases[] = {
+        {true, 2, {true, true, true, true}, {1, 1, 1, 1}},
+        {true, 2, {false, false, true, false}, {0, 0, 1, 0}},
+        {false, 2, {false, false, false, false}, {1, 1, 0, 0}},
+        {false, 3, {false, false, false, false}, {0, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        model.tree = nullptr;
+        tree.reset();
+        ProcessorValues& p = live().processor;
+        p.input2Enabled = c.input2;
+        p.input2Mode = c.mode;
+        p.input2AddToInput1 = c.processing[0];
+        p.input2AsBackup = c.processing[1];
+        p.input2ExternalRds = c.processing[2];
+        p.input2Vuru = c.processing[3];
+        tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+        model.tree = tree.get();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(value(switches[i]), c.started[i]) << switches[i] << " input 2 " << c.input2 << " mode " << c.mode;
+    }
+}
+
+// The input 2 use is kept in files by its four switches alone: the mode item writes no line, a
+// line of it in an older file is passed over, and a save and a new start keep the choice.
+TEST_F(IoPageTree, TheInputTwoUseTravelsInItsFourSwitches)
+{
+    set(PARAM_INPUT2_Enabled, 1);
+    set(PARAM_INPUT2_Mode, 1);
+    refresh();
+    refresh();
+    ASSERT_EQ(value(PARAM_INPUT2_AddToInput1), 1);
+    ASSERT_EQ(value(PARAM_INPUT2_AddToInput1_AsBackup), 0);
+    const std::string path = dir.file("ZorvikRurez.ini");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    IniSectionMap saved;
+    ASSERT_TRUE(readIniFile(false, path, saved, nullptr));
+    EXPECT_FALSE(saved.hasKey("Soundcard - Input 2", "Input 2 Mode"));
+    EXPECT_TRUE(saved.hasKey("Soundcard - Input 2", "Add to normal Input"));
+
+    build();
+    ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+    refresh();
+    refresh();
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 1) << "combined with the main input again";
+    EXPECT_TRUE(live().processor.input2AddToInput1);
+    EXPECT_FALSE(live().processor.input2AsBackup);
+
+    // The SCA use: all four switches off.
+    set(PARAM_INPUT2_Mode, 4);
+    refresh();
+    refresh();
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    build();
+    ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+    refresh();
+    refresh();
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 4) << "SCA, not the backup a new tree starts with";
+
+    // An older file with a mode line beside its switches: the switches say what input 2 does.
+    build();
+    dir.write("old.ini", "[Soundcard - Input 2]\r\nEnabled=1\r\nInput 2 Mode=Combine\r\n"
+                         "Add to normal Input=0\r\nAdd to normal Input - Backup=0\r\n"
+                         "Use SCA Input as external RDS input=1\r\n");
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("old.ini"), ID_SAVE_TOTALINI, false, -1));
+    refresh();
+    refresh();
+    EXPECT_EQ(value(PARAM_INPUT2_Mode), 3);
+    EXPECT_EQ(model.messages, std::vector<std::string>{}) << "the mode line is passed over without a word";
+}
+
 TEST_F(IoPageTree, ExternalRdsNeedsAHighRateAndAFreeInputTwo)
 {
     const struct {
@@ -252,7 +338,7 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
     refresh();
     EXPECT_TRUE(enabled(PARAM_ASIO_CONFIG));
     EXPECT_EQ(requests.asioDevice.load(), 0) << "a chosen driver goes to every instance";
-    EXPECT_EQ(live().asio.defaultDriver, 0);
+    EXPECT_EQ(AsioDefaults::process().driver.load(), 0) << "and the driver new trees start from";
     EXPECT_FALSE(enabled(PARAM_ASIO_MARIAN_WORKAROUND)) << "this driver needs no workaround";
     EXPECT_EQ(requests.asioWorkaround.load(), 0);
 

@@ -112,6 +112,13 @@ TEST_F(PagesTree, EverySavedValueIsReadBackWhateverTheOrderOfTheEntries)
                 }
             }
         }
+        // The input 2 use, which files keep in its four switches, is chosen in its list last: the
+        // switches set one by one above may contradict each other, and a file of such switches
+        // reads back as the use they stand for.
+        SettingsItem& input2Use = item(PARAM_INPUT2_Mode);
+        input2Use.loadFromSettingsText(0, otherValue(input2Use, 0, high).c_str());
+        refresh();
+        refresh();
         const std::string saved = dir.path() + "/saved.ini";
         ASSERT_TRUE(tree->saveSettingsFile(saved, ID_SAVE_TOTALINI, false, true, -1));
         const std::string first = fileText(saved);

@@ -97,7 +97,6 @@ constexpr int kConfigurationPage = 10178;
 constexpr int kApplicationPage = 12217;
 constexpr int kSkinPage = 14598;
 constexpr int kButtonsPage = 10361;
-constexpr int kWindowX = 265;
 
 } // namespace
 
@@ -217,7 +216,7 @@ TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndA
     fs::create_directories(programFolder);
     fs::copy_file(kProgram, programFolder / "zorvikrurez");
     std::ofstream(programFolder / "Nederlands.kpw", std::ios::binary)
-        << "Language=Taal\r\nBUTTONS=KNOPPEN EN SCHAKELAARS\r\nMain Window position X=Positie X van het venster\r\n";
+        << "Language=Taal\r\nBUTTONS=KNOPPEN EN SCHAKELAARS\r\n";
     Child program({(programFolder / "zorvikrurez").string()}, programEnvironment(home_, screen_->name().c_str()));
     ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
     Window window = findWindow(kStartMs);
@@ -240,11 +239,14 @@ TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndA
         const std::string lines = "\n" + text;
         return lines.find("\n" + key + "=") != std::string::npos || lines.find("\n" + key + ".0=") != std::string::npos;
     };
-    for (const char* key : {"BUTTONS", "Rurez", "Configuration", "Main Window position X", "Show or hide warnings"})
+    for (const char* key : {"BUTTONS", "Rurez", "Configuration"})
         EXPECT_TRUE(exportedText(key)) << key << " is not in the export";
+    // The window's placement and the show-or-hide headings keep their English captions.
+    for (const char* key : {"Main Window position X", "Show or hide warnings"})
+        EXPECT_FALSE(exportedText(key)) << key << " is in the export";
 
-    // A language that translates them: the page's name in the page tree and the slider's caption
-    // (the left half of each) change with it.
+    // A language that translates it: the page's name in the page tree (the left half of its row)
+    // changes with it.
     const auto captionLook = [&](const std::string& key) {
         std::vector<uint32_t> out;
         MapEntry e;
@@ -259,16 +261,7 @@ TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndA
         return out;
     };
     const std::string row = "page:" + std::to_string(kButtonsPage);
-    const std::string slider = std::to_string(kWindowX);
-    const auto showApplicationPage = [&] {
-        if (!findWidget("page:" + std::to_string(kApplicationPage), x, y, 1000))
-            openPage(window, kConfigurationPage);
-        openPage(window, kApplicationPage);
-    };
-    ASSERT_NO_FATAL_FAILURE(showApplicationPage());
-    const std::vector<uint32_t> englishSlider = captionLook(slider);
     const std::vector<uint32_t> englishRow = captionLook(row);
-    ASSERT_FALSE(englishSlider.empty()) << widgetMap();
     ASSERT_FALSE(englishRow.empty()) << widgetMap();
 
     openPage(window, kConfigurationPage);
@@ -278,8 +271,6 @@ TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndA
     for (int i = 0; i < 30 && translatedRow == englishRow; ++i)
         translatedRow = captionLook(row);
     EXPECT_TRUE(translatedRow != englishRow) << "the \"BUTTONS\" page's name stayed English";
-    ASSERT_NO_FATAL_FAILURE(showApplicationPage());
-    EXPECT_TRUE(captionLook(slider) != englishSlider) << "the window position's caption stayed English";
 
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
