@@ -20,11 +20,12 @@ struct InputBackup {
     bool fadingOut = false;
     bool engaged = false;
     float silenceTimer = 0.0f;
-    // Gain of the backup's block, 0 to 1, and its change per frame.
+    // Gain of the backup's block, 0 to 1.
     float level = 1.0f;
-    float levelStep = 0.0f;
     // The backup's block.
     float scratch[2 * kMaxBlockFrames] = {};
+    // The change of level per frame.
+    float levelStep = 0.0f;
     // The backup input, null when none.
     EngineInputList* backupList = nullptr;
 
@@ -42,6 +43,13 @@ public:
 
     // 0 for Input, 1 for Input 2.
     const int32_t ioSlot;
+
+private:
+    // Eight records, built with the list: a slot never has more, so the list never grows and
+    // nothing is allocated for it once the instance is attached.
+    std::array<std::unique_ptr<EngineInputRecord>, kRecordsPerSlot> records_;
+
+public:
     InputBackup backup;
 
     // Substitute clock: its rate (also the warning tone's), the clock at the last answer, a
@@ -84,10 +92,7 @@ public:
     int availableFrames(bool raw, int instanceNumber, int granule);
 
 private:
+    friend struct EngineInputListLayout;
     void writeWarningTone(int n, float* block, bool accumulate);
     int64_t nowMs() const;
-
-    // Eight records, built with the list: a slot never has more, so the list never grows and
-    // nothing is allocated for it once the instance is attached.
-    std::array<std::unique_ptr<EngineInputRecord>, kRecordsPerSlot> records_;
 };

@@ -5,6 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+// Reads an input list's record: where its fields lie, in the order they are declared.
+struct EngineInputListLayout {
+    static std::vector<const char*> fields(const EngineInputList& l)
+    {
+        return {at(l.ioSlot),       at(l.records_),       at(l.backup),     at(l.clockRate),
+                at(l.clockLastMs),  at(l.clockRestart),   at(l.clockSeconds), at(l.clockConsumed),
+                at(l.toneRounds),   at(l.toneCycleLimit), at(l.toneLevel),  at(l.toneStep),
+                at(l.tonePhase),    at(l.toneCycles)};
+    }
+    template <typename T>
+    static const char* at(const T& field)
+    {
+        return reinterpret_cast<const char*>(&field);
+    }
+};
+
 TEST(IoSlotRecord, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
 {
     const IoSlotRecord slot;
@@ -39,6 +59,48 @@ TEST(EngineRecordLists, ListsHoldEightRecordsOfTheirSlot)
     EXPECT_EQ(inputs.asTargetList(), nullptr);
     EXPECT_EQ(targets.asTargetList(), &targets);
     EXPECT_EQ(targets.asInputList(), nullptr);
+}
+
+TEST(EngineInputList, ANewListKeepsItsFieldOrderAndStartValues)
+{
+    static_assert(std::is_standard_layout_v<InputBackup>);
+    const std::vector<size_t> backup = {
+        offsetof(InputBackup, silenceThreshold), offsetof(InputBackup, fadeInSeconds),
+        offsetof(InputBackup, fadeOutSeconds),   offsetof(InputBackup, silenceSeconds),
+        offsetof(InputBackup, fadingOut),        offsetof(InputBackup, engaged),
+        offsetof(InputBackup, silenceTimer),     offsetof(InputBackup, level),
+        offsetof(InputBackup, scratch),          offsetof(InputBackup, levelStep),
+        offsetof(InputBackup, backupList)};
+    for (size_t i = 1; i < backup.size(); ++i)
+        EXPECT_LT(backup[i - 1], backup[i]) << "backup field " << i;
+
+    const EngineInputList list(1);
+    const std::vector<const char*> fields = EngineInputListLayout::fields(list);
+    for (size_t i = 1; i < fields.size(); ++i)
+        EXPECT_LT(fields[i - 1], fields[i]) << "list field " << i;
+
+    EXPECT_EQ(list.ioSlot, 1);
+    const InputBackup& b = list.backup;
+    EXPECT_EQ(b.silenceThreshold, 0.0f);
+    EXPECT_EQ(b.fadeInSeconds, 1.0f);
+    EXPECT_EQ(b.fadeOutSeconds, 0.25f);
+    EXPECT_EQ(b.silenceSeconds, 65.0f);
+    EXPECT_FALSE(b.fadingOut);
+    EXPECT_FALSE(b.engaged);
+    EXPECT_EQ(b.silenceTimer, 0.0f);
+    EXPECT_EQ(b.level, 1.0f);
+    for (float v : b.scratch)
+        ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(b.levelStep, 0.0f);
+    EXPECT_EQ(b.backupList, nullptr);
+    EXPECT_EQ(list.clockRate, 0);
+    EXPECT_TRUE(list.clockRestart);
+    EXPECT_EQ(list.toneRounds, 0);
+    EXPECT_EQ(list.toneCycleLimit, 512);
+    EXPECT_EQ(list.toneLevel, 0.0f);
+    EXPECT_EQ(list.toneStep, 0.0f);
+    EXPECT_EQ(list.tonePhase, 0.0f);
+    EXPECT_EQ(list.toneCycles, 0);
 }
 
 TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
