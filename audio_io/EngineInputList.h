@@ -59,8 +59,8 @@ public:
     bool clockRestart = true;
     float clockSeconds = 0.0f;
     float clockConsumed = 0.0f;
-    // The millisecond clock of the substitute clock; tests put their own in place.
-    int64_t (*msClock)() = nullptr;
+    // The substitute clock's completion flag: false for a new list, and nothing sets it.
+    bool generatorCompleted = false;
 
     // Warning tone state, kept across calls, failures and recoveries.
     int32_t toneRounds = 0;
@@ -69,6 +69,9 @@ public:
     float toneStep = 0.0f;
     float tonePhase = 0.0f;
     int32_t toneCycles = 0;
+
+    // The millisecond clock of the substitute clock; tests put their own in place.
+    int64_t (*msClock)() = nullptr;
 
     EngineInputRecord& record(int index) { return *records_[index]; }
     RouteRecord& recordAt(int index) override { return *records_[index]; }

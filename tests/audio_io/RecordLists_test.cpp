@@ -15,7 +15,7 @@ struct EngineInputListLayout {
     {
         return {at(l.ioSlot),       at(l.records_),       at(l.backup),     at(l.clockRate),
                 at(l.clockLastMs),  at(l.clockRestart),   at(l.clockSeconds), at(l.clockConsumed),
-                at(l.toneRounds),   at(l.toneCycleLimit), at(l.toneLevel),  at(l.toneStep),
+                at(l.generatorCompleted), at(l.toneRounds),   at(l.toneCycleLimit), at(l.toneLevel),  at(l.toneStep),
                 at(l.tonePhase),    at(l.toneCycles)};
     }
     template <typename T>
@@ -95,6 +95,7 @@ TEST(EngineInputList, ANewListKeepsItsFieldOrderAndStartValues)
     EXPECT_EQ(b.backupList, nullptr);
     EXPECT_EQ(list.clockRate, 0);
     EXPECT_TRUE(list.clockRestart);
+    EXPECT_FALSE(list.generatorCompleted);
     EXPECT_EQ(list.toneRounds, 0);
     EXPECT_EQ(list.toneCycleLimit, 512);
     EXPECT_EQ(list.toneLevel, 0.0f);
