@@ -502,6 +502,14 @@ void AudioRoad::feedFrameworkA(float sampleRate, bool first)
         p->feedFrameworkA(sampleRate, sampleRate, first);
 }
 
+PlacementSetting AudioRoad::audioInputPlacement() const
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p == nullptr)
+        return {};
+    return {p, TargetSlots::kAudioInputEntry};
+}
+
 // --- InputBlockSink ----------------------------------------------------------------------------
 
 // The application's quit request, and the runner's stop, which detaches the runner from the

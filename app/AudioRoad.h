@@ -143,6 +143,7 @@ public:
     void addFramesInFlight(bool frameworkA, int frames) override;
     void processBlock(float* frames, int frameCount, int sampleRate) override;
     void feedFrameworkA(float sampleRate, bool first) override;
+    PlacementSetting audioInputPlacement() const override;
 
     // --- InputBlockSink ---
     bool quitRequested() const override;

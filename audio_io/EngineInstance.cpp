@@ -97,6 +97,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
         processor = link;
         if (!attach.startRunner(withGui))
             throw std::runtime_error("the runner started without a processing instance");
+        lastTargetValues = attach.audioInputPlacement();
 
         const int rate = attach.sampleRate();
         attach.prepareBlock(float(rate));
@@ -119,6 +120,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
     if (!attached) {
         sink = nullptr;
         processor = nullptr;
+        lastTargetValues = {};
         return false;
     }
     handOver.primed = true;

@@ -5,6 +5,7 @@
 #include "audio_io/EngineLayout.h"
 #include "audio_io/EngineLocks.h"
 #include "audio_io/IoSlotRecord.h"
+#include "audio_io/PlacementSetting.h"
 
 #include <atomic>
 #include <cstdint>
@@ -71,6 +72,10 @@ public:
     // A device that an input uses changed: the runner's queued blocks are to be flushed.
     std::atomic<bool> restartRequested {false};
     BlockHandOver handOver;
+    // The audio input thread's placement in the attached processor's placements in force, as the
+    // attach found it right after the runner's start; no table before an attach (or after one
+    // whose start failed). The engine's threads are placed through setThreadPlacements.
+    PlacementSetting lastTargetValues;
     IoSlotRecord slots[kIoSlotCount];
     // A flush is to follow the next block / is to happen at the start of the next step.
     bool flushPending = false;

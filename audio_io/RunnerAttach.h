@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio_io/PlacementSetting.h"
+
 // What the engine's attach needs to start the runner and prime the processing with silence.
 // Called once per attach, on the attaching thread, before the engine's threads serve the instance.
 class RunnerAttach {
@@ -26,4 +28,7 @@ public:
     virtual void processBlock(float* frames, int frameCount, int sampleRate) = 0;
     // Feeds one value into framework A; first asks for its geometry.
     virtual void feedFrameworkA(float sampleRate, bool first) = 0;
+    // Where the started processor keeps the audio input thread's placement in force: its table
+    // of placements and that thread's record in it (no table when there is no processor).
+    virtual PlacementSetting audioInputPlacement() const = 0;
 };

@@ -8,6 +8,7 @@
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineLocks.h"
 #include "audio_io/IoSettings.h"
+#include "audio_io/PlacementSetting.h"
 #include "audio_io/PortAudioApi.h"
 #include "audio_io/RingSyncHost.h"
 #include "audio_io/StreamDevice.h"
@@ -65,13 +66,9 @@ public:
     // Waits up to 5000 ms for the instance to be disabled, stops both threads (PortAudio is
     // terminated by the overseer), releases the ASIO driver and deletes every device.
     void shutdown();
-    // Where one of the engine's threads reads its CPU placement setting: record `record` of a
-    // placement table in force (the instance's), which the settings may rewrite meanwhile. No
-    // table: the thread is placed no more and keeps what it applied last.
-    struct PlacementSetting {
-        const PlacementSource* table = nullptr;
-        int record = 0;
-    };
+    // Where one of the engine's threads reads its CPU placement setting. No table: the thread is
+    // placed no more and keeps what it applied last.
+    using PlacementSetting = ::PlacementSetting;
     // The CPU placement settings of the overseer and the hand-over thread, which each applies to
     // itself at the top of every pass (the system is called only when the placement changed).
     // Returns whether the hand-over thread's was given. Not on the engine's threads: it waits

@@ -255,6 +255,18 @@ TEST_F(AudioRoadOverCard, AnMmeCardOpensWithItsSafetyBuffer)
     road.stop();
 }
 
+TEST_F(AudioRoadOverCard, TheAttachNotesWhereTheProcessorKeepsTheAudioInputThreadsPlacement)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    const EngineInstance* record = engine.engineInstance();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->lastTargetValues.table, &processor);
+    EXPECT_EQ(record->lastTargetValues.record, TargetSlots::kAudioInputEntry);
+    road.stop();
+}
+
 // The whole road over a sound card in memory: the test plays the card's input and output
 // periods. Whatever the input carries, the Rurez stage replaces it by its regenerated tone at the
 // Rurez frequency (1000 Hz), which runs on in phase from block to block; the HD output plays that

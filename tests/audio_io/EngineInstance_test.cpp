@@ -68,6 +68,11 @@ struct InstanceFixture : ::testing::Test {
     EngineInstance instance;
 };
 
+// A processor's placement table that places nothing.
+struct NoPlacements : PlacementSource {
+    bool placement(int, CpuPlacement&) const override { return false; }
+};
+
 } // namespace
 
 TEST(EngineInstanceAttach, PrimesFrameworkBForItsRateAndSlots)
@@ -102,7 +107,11 @@ TEST(EngineInstanceAttach, BuildsTheListsOnceAndHandsTheRecordToTheEngine)
     attach.slotsB = 0;
     attach.lowLatency = true;
     attach.slotsA = 2;
+    const NoPlacements placements;
+    attach.placements = &placements;
     ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, true));
+    EXPECT_EQ(instance.lastTargetValues.table, &placements) << "the started processor's table";
+    EXPECT_EQ(instance.lastTargetValues.record, 22) << "the audio input thread's placement";
     EXPECT_EQ(attach.blocks, 0);
     ASSERT_EQ(attach.feeds.size(), 512u);
     EXPECT_TRUE(attach.feeds[0]);
@@ -126,6 +135,10 @@ TEST(EngineInstanceAttach, AFailingStartIsReportedAndLeavesTheRecordUnattached)
     FakeSink sink;
     FakeProcessor processor;
     FakeAttach attach;
+    const NoPlacements placements;
+    attach.placements = &placements;
+    ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, false));
+    instance.state = EngineInstance::kDisabled;
     attach.throwOnStart = true;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(instance.attachRunner(attach, &sink, &processor, false));
@@ -133,6 +146,7 @@ TEST(EngineInstanceAttach, AFailingStartIsReportedAndLeavesTheRecordUnattached)
     EXPECT_NE(report.find("no memory for the instance"), std::string::npos);
     EXPECT_EQ(instance.state.load(), EngineInstance::kIdle);
     EXPECT_EQ(instance.sink, nullptr);
+    EXPECT_EQ(instance.lastTargetValues.table, nullptr) << "no placement of a processor that did not start";
     EXPECT_FALSE(instance.handOver.primed);
 }
 

@@ -192,6 +192,10 @@ public:
     void addFramesInFlight(bool a, int frames) override { (a ? inFlightA : inFlightB) += frames; }
     void processBlock(float*, int, int) override { ++blocks; }
     void feedFrameworkA(float, bool first) override { feeds.push_back(first); }
+    PlacementSetting audioInputPlacement() const override { return {placements, 22}; }
+
+    // The started processor's placement table.
+    const PlacementSource* placements = nullptr;
 };
 
 // A ring synchronisation host whose locks and counts a test controls.
