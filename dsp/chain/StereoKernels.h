@@ -9,8 +9,12 @@
 // state, allocate nothing and may run on any thread on buffers the caller owns. No routine needs
 // aligned buffers, and none reads or writes outside the elements it is asked to move: the vector
 // kernels finish a spectrum's last elements with scalar steps instead of running whole vectors
-// past its end. The SSE kernels may only be called when the processor has SSE2, the AVX2 kernels
-// when it has AVX2 (useSseKernels(), useAvx2Kernels()).
+// past its end. Whole vectors there would read up to three bins past the end of each input
+// spectrum and write up to six past the end of the packed output (for a transform of 8 points,
+// twelve or sixteen packed bins where ten belong to it): a read and a write out of bounds on any
+// caller whose buffers hold just the spectra, overwriting whatever follows the output. The SSE
+// kernels may only be called when the processor has SSE2, the AVX2 kernels when it has AVX2
+// (useSseKernels(), useAvx2Kernels()).
 
 // Planar to interleaved: out[2i] = first[i], out[2i + 1] = second[i] for every frame i below
 // frames; nothing for frames <= 0.

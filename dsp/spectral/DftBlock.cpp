@@ -93,16 +93,7 @@ bool DftBlock::makeAreas()
         spectrum_ = lowpass_ != nullptr && lowpass_->extraBufferCount > 0 ? lowpass_->extraBuffer : nullptr;
     }
     static_assert(4 * (1 << 14) + 8 == kSpectrumFloats, "the extra buffer holds the spectrum scratch");
-    return spectrum_ != nullptr && paddedFrame() != nullptr;
-}
-
-float* DftBlock::paddedFrame() const
-{
-    static_assert(FftFrameBlock::kWorkAreaBOffset - FftFrameBlock::kWorkAreaAOffset >= sizeof(float) * kScratchFloats,
-                  "the first work area holds the padded frame");
-    if (workAreaA != nullptr)
-        return reinterpret_cast<float*>(workAreaA);
-    return lowpass_ != nullptr ? lowpass_->frameBuffers[0] : nullptr;
+    return spectrum_ != nullptr;
 }
 
 int32_t DftBlock::firstClearedBin() const
@@ -182,7 +173,8 @@ bool DftBlock::transformFits(const StftGeometry& source, int32_t L, int32_t M, i
         if (c < c2 || lengthOfOrder(c) == 0 || spectrum_ == nullptr)
             return false;
         const bool padded = n != (1 << c);
-        if (padded && (c + 1 > 15 || n > (1 << (c + 1)) || (1 << (c2 + 1)) > kFrameStride || paddedFrame() == nullptr))
+        static_assert(kScratchFloats >= 1 << 15, "the scratch holds the padded frame");
+        if (padded && (c + 1 > 15 || n > (1 << (c + 1)) || (1 << (c2 + 1)) > kFrameStride))
             return false;
     }
     if (L != M && (L < M || L + 2 > kFrameStride))
@@ -223,7 +215,7 @@ void DftBlock::transformFrames(const StftGeometry& source, const StftGeometry& m
         silent = forward == nullptr || inverse == nullptr;
         // The spectrum scratch no longer holds what the output conversion cleared.
         setCleared(0, 0);
-        float* scratch = paddedFrame();
+        float* scratch = scratch_;
         for (int32_t k = 0; k < K && !silent; ++k) {
             float* frame = frames + static_cast<size_t>(k) * kFrameStride;
             if (direct) {

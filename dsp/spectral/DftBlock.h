@@ -65,9 +65,9 @@ struct OutputConversion {
 // The block's own memory is a low-pass block built with (-14, 1, 1, 0, 0) when the block is bound
 // (or its areas are made): its extra buffer is the block's spectrum scratch, and its owner words 6
 // and 7 keep the bins the output conversion last cleared there. The zero-padded frame of the input
-// conversion goes into the first work area of the bound context's scratch area (into the low-pass
-// block's frame buffer when the context has none): a chain slot binds its blocks to its transform
-// pair, the slot's scratch area and transform work buffer.
+// conversion goes into the block's own inline scratch, never into the bound context's scratch
+// area, which the slot's other frame blocks share and keep their work in: a chain slot binds its
+// blocks to its transform pair, the slot's scratch area and transform work buffer.
 //
 // Threads: made and bound when the chain slot is set up (that allocates); afterwards used by the
 // slot's thread only. The per-block calls allocate nothing for a length the cache holds. With the
@@ -141,13 +141,14 @@ private:
     void runEmphasis(EmphasisCurve& filter, const OutputConversion& job, const ConversionPlan& plan,
                      const float* source, int32_t sourceStride);
 
-    // The zero-padded frame of the input conversion (see the class comment); null without one.
-    float* paddedFrame() const;
     // Owner words of the low-pass block that keep the cleared bins.
     static constexpr int kFirstClearedWord = 6;
     static constexpr int kLastClearedWord = 7;
     void setCleared(int32_t first, int32_t last);
 
+    // The zero-padded frame of the input conversion (frames up to 2^15 samples); what it holds
+    // between calls means nothing.
+    alignas(64) float scratch_[kScratchFloats];
     FftContext context_;
     FftLowpass* lowpass_ = nullptr;
     // The low-pass block's extra buffer: the spectrum scratch.

@@ -101,9 +101,8 @@ public:
         if (n + 1 == kInputStageFrames)
             flushInput(c);
     }
-    // Once per frame for the first channel: the sample before the input tilt filter goes to
-    // member 8, the one after it (the same sample while the filter is off) to member 6 (staged
-    // like the input samples).
+    // Once per frame for the first channel while the input tilt filter runs: the sample before
+    // the filter goes to member 8, the one after it to member 6 (staged like the input samples).
     void addTiltSample(float before, float after)
     {
         const int32_t n = tiltStaged_;

@@ -371,12 +371,15 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     float y = x;
     DelayBank& bank = processor.delayBank();
     TiltFilter* tilt = processor.tiltFilter(0);
-    if (channel < 2 && tilt != nullptr && processor.blockSettings().inputTiltOn)
-        y = tilt->processSample(x, channel);
-    // The displays of the input before and after the tilt correction follow the first channel
-    // whether the correction is on or not (both show the same samples while it is off).
-    if (channel == 0)
-        bank.addTiltSample(x, y);
+    if (channel < 2 && processor.blockSettings().inputTiltOn) {
+        // Without its filter (its storage could not be had) the input passes untilted.
+        if (tilt != nullptr)
+            y = tilt->processSample(x, channel);
+        // The displays of the input before and after the tilt correction take the first channel
+        // only while the correction is on (the page hides them while it is off).
+        if (channel == 0)
+            bank.addTiltSample(x, y);
+    }
     bank.addInputSample(channel, x, y);
     float* frame = exchange(processor);
     frame[channel] = y;

@@ -387,10 +387,13 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
                   BlockDriver::kThreadHistory, BlockDriver::kGuiHistory})
         EXPECT_GT(state.histories[h].writePosition(), 0) << "history " << h;
     EXPECT_NE(state.histories[BlockDriver::kInputLevelHistory].writePosition(), levelsBefore);
-    // The scopes' rings: the input's three (with the tilt correction off as well) and the HD
-    // output's took samples (the FM output runs only with the FM rings).
-    for (int i = 0; i < 4; ++i)
+    // The scopes' rings: the input's and the HD output's took samples (the FM output runs only
+    // with the FM rings); the two of the tilt correction, whose scopes the page hides while it is
+    // off, take none then.
+    for (int i : {0, 3})
         EXPECT_NE(links.capture(slots[i])->writePosition.load(), rings[i]) << slots[i];
+    for (int i : {1, 2})
+        EXPECT_EQ(links.capture(slots[i])->writePosition.load(), rings[i]) << slots[i] << " with the tilt off";
 
     // The input level meter shows the half-scale tone; the HD output's buffer history a fill of
     // a device that answers (status -1) near the middle.

@@ -90,6 +90,33 @@ TEST_F(DftBlockTransform, ConvertsRateAndLengthAtUnityGain)
     }
 }
 
+// A frame that is not a power of two is zero-padded in the block's own memory: the slot's
+// scratch area belongs to every block of the slot and keeps what they left there.
+TEST_F(DftBlockTransform, PaddedFramesLeaveTheSlotsScratchAreaAlone)
+{
+    const double inRate = 48000.0;
+    const double outRate = 24000.0 * 2048 / 3000;
+    Format source(6000, 3000, 12, static_cast<float>(inRate), pool);
+    Format middle(3000, 1500, 11, 24000.0f, pool);
+    Format chain(2048, 1024, 11, static_cast<float>(outRate), pool);
+    const size_t first = FftFrameBlock::kWorkAreaAOffset / sizeof(float);
+    const size_t count = (FftFrameBlock::kWorkAreaBOffset - FftFrameBlock::kWorkAreaAOffset) / sizeof(float);
+    std::fill(scratchArea.data() + first, scratchArea.data() + first + count, 123.0f);
+    const double f = 1000.0;
+    const double A = 10000.0;
+    fill(frames.data(), DftBlock::kFrameStride, 0, sine(6000, f, inRate, A));
+    fill(frames.data(), DftBlock::kFrameStride, 1, sine(6000, f, inRate, -A));
+    block.transformFrames(source.geometry, middle.geometry, chain.geometry, frames.data(), 2, chainFrames.data());
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(scratchArea[first + i], 123.0f) << "first work area, float " << i;
+    const std::vector<double> expected = expectedChainFrame(source.analysis(), 6000, inRate, 2048, outRate, f, A);
+    EXPECT_LT(worst(chainFrames.data(), expected), 5.0);
+    std::vector<double> negated(expected);
+    for (double& v : negated)
+        v = -v;
+    EXPECT_LT(worst(chainFrames.data() + DftBlock::kChainStride, negated), 5.0);
+}
+
 TEST_F(DftBlockTransform, DftSetUpFollowsTheMiddleLength)
 {
     Format chain(4096, 2048, 12, 48000.0f, pool);

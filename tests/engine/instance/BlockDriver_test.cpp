@@ -621,9 +621,9 @@ TEST(BlockDriver, ChannelsBeyondAFrameReturnSilenceAndTheFrameStillCompletes)
     p.setSampleStep(nullptr);
 }
 
-// The two tilt displays take the first channel before and after the input tilt filter whether the
-// filter runs or not (both the same samples while it is off).
-TEST(BlockDriver, TheFirstChannelIsCapturedBeforeAndAfterTheInputTiltWhetherItRunsOrNot)
+// The two tilt displays take the first channel before and after the input tilt filter while the
+// filter runs, and nothing while it is off; the input buffers take every frame either way.
+TEST(BlockDriver, TheTiltDisplaysTakeTheFirstChannelOnlyWhileTheInputTiltRuns)
 {
     for (bool tilt : {false, true}) {
         InstanceProcessor p;
@@ -652,8 +652,15 @@ TEST(BlockDriver, TheFirstChannelIsCapturedBeforeAndAfterTheInputTiltWhetherItRu
         EXPECT_EQ(calls.total(), 0) << calls;
         bank.flushInputSamples();
         p.setSampleStep(nullptr);
-        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + 2 * kFrames) << tilt;
-        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + 2 * kFrames) << tilt;
+        ASSERT_EQ(bank.inputBuffers(0).writeIndex(), start0 + 2 * kFrames) << tilt;
+        ASSERT_EQ(bank.inputBuffers(2).writeIndex(), start2 + 2 * kFrames) << tilt;
+        if (!tilt) {
+            EXPECT_EQ(bank.member(8)->writeIndex(), start8) << "tilt off";
+            EXPECT_EQ(bank.member(6)->writeIndex(), start6) << "tilt off";
+            continue;
+        }
+        ASSERT_EQ(bank.member(8)->writeIndex(), start8 + 2 * kFrames);
+        ASSERT_EQ(bank.member(6)->writeIndex(), start6 + 2 * kFrames);
         auto sampleAt = [](const BlockDelayBuffer& b, int32_t i) { return b.storage.load()->samples[i]; };
         for (int f : {0, 1, 255, 256, kFrames - 1}) {
             // Channel 0 only: before the filter as the raw input buffer holds it, after it as the
@@ -661,9 +668,6 @@ TEST(BlockDriver, TheFirstChannelIsCapturedBeforeAndAfterTheInputTiltWhetherItRu
             EXPECT_EQ(sampleAt(*bank.member(8), start8 + f), sampleAt(bank.inputBuffers(0), start0 + f)) << f;
             EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(bank.inputBuffers(2), start2 + f)) << f;
             EXPECT_NEAR(sampleAt(*bank.member(8), start8 + f), 1.0f + static_cast<float>(f), 1e-6) << f;
-            if (!tilt) {
-                EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(*bank.member(8), start8 + f)) << f;
-            }
         }
     }
 }

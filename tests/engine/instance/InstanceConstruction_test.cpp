@@ -516,6 +516,7 @@ TEST(InstanceConstruction, WithoutItsTiltFilterTheInputPassesUntilted)
             }
         bank.flushInputSamples();
         p->setSampleStep(nullptr);
+        ASSERT_EQ(bank.member(8)->writeIndex() - start8, 300) << "the displays follow the input";
         ASSERT_EQ(bank.member(6)->writeIndex() - start6, bank.member(8)->writeIndex() - start8);
         for (int f : {0, 150, 299})
             EXPECT_EQ(bank.member(6)->storage.load()->samples[start6 + f], bank.member(8)->storage.load()->samples[start8 + f])
