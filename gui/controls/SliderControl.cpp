@@ -69,7 +69,7 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     attachToRegion(context.region(RegionId::sliderTrack));
     track_.attachToRegion(context.region(RegionId::sliderKnob));
     track_.setStyle(context.style(kTrackStyle));
-    entry_.ownerLeaveEditMode = [this] { leaveEditMode(); };
+    entry_.setOwnerEditField(this);
     entry_.setHintOwner(this);
     trackHolder_.addChild(&track_, true);
 
@@ -157,7 +157,7 @@ SliderControl::~SliderControl()
     binding_.reset();
     // The parts that leave below re-evaluate the slider's visibility, which tells the binding.
     setBinding(nullptr);
-    entry_.ownerLeaveEditMode = nullptr;
+    entry_.setOwnerEditField(nullptr);
     // The parts leave their boxes while every box still lives.
     editView_.removeAllChildren();
     sliderView_.removeAllChildren();

@@ -29,7 +29,7 @@ class SettingsItem;
 // value by one index unit where the display settings ask for them. At most one slider edits at a
 // time. One body serves the six numeric kinds; the instances differ in the kinds their binding
 // answers for. GUI thread only.
-class SliderControl : public SwitchPanel {
+class SliderControl : public SwitchPanel, public EditField {
 public:
     SliderControl(const GuiContext& context, KindItemBinding::KindTest kinds, SettingsItem* item, bool showLabel,
                   SettingsItem* secondItem);
@@ -62,7 +62,7 @@ public:
     // "Type a value": shows the edit view and begins editing (closing another slider's).
     bool beginTyping(HostWindow* window);
     // The entry left edit mode: back to the slider view.
-    void leaveEditMode();
+    void leaveEditMode() override;
     bool resetToFactory();
     bool resetToLastLoaded();
     // The marker's place, look and legend.

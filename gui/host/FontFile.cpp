@@ -5,6 +5,7 @@
 #include "gui/host/FontFileTable.h"
 #include "platform/FileSync.h"
 #include "platform/FontHandle.h"
+#include "platform/OsProcess.h"
 
 #include <atomic>
 #include <cstdio>
@@ -19,6 +20,9 @@ const char* const kNames[FontFile::kCount] = {"segoeui.ttf", "segoeuib.ttf", "fa
 // One report per file and kind of trouble, whatever the number of faces that hit it.
 std::atomic<bool> reportedFolder[FontFile::kCount];
 std::atomic<bool> reportedBuiltIn[FontFile::kCount];
+
+// Null: the thread sleeps. Set and read on the GUI thread only.
+FontFile::Pause openPause = nullptr;
 
 void reportOnce(std::atomic<bool>& flag, const std::string& text)
 {
@@ -111,15 +115,30 @@ bool FontFile::openBuiltIn(const FontLibrary& library, FontHandle& handle) const
     return false;
 }
 
-// An open returns as soon as the face is there: no pause follows it (nothing else waits for the
-// font engine to settle, and a pause per face would only slow each change of size).
+FontFile::Pause FontFile::setOpenPause(Pause pause)
+{
+    const Pause previous = openPause;
+    openPause = pause;
+    return previous;
+}
+
 bool FontFile::openFace(const FontLibrary& library, FontHandle& handle) const
 {
     handle.close();
-    if (!fromFolder_)
-        return openBuiltIn(library, handle);
-    if (handle.openFile(library, path_))
-        return true;
-    reportOnce(reportedFolder[index_], "Could not open the font file " + path_ + "; the built-in copy is used.");
-    return openBuiltIn(library, handle);
+    bool opened = false;
+    if (!fromFolder_) {
+        opened = openBuiltIn(library, handle);
+    } else if (handle.openFile(library, path_)) {
+        opened = true;
+    } else {
+        reportOnce(reportedFolder[index_], "Could not open the font file " + path_ + "; the built-in copy is used.");
+        opened = openBuiltIn(library, handle);
+    }
+    // Faces open on the region set's changes of size only (21 at start, 21 per change of zoom or
+    // resolution, none per frame), so the pause costs at most a fifth of a second per change.
+    if (openPause != nullptr)
+        openPause(10);
+    else
+        os_sleepMs(10);
+    return opened;
 }

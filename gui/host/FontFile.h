@@ -46,7 +46,13 @@ public:
     // back to the built-in regular sans face, and without that to any face of the system's font
     // folders that FreeType opens. Each fallback is reported once per process on standard error.
     // False when no face could be opened (the handle is then closed).
+    // Every open, whether it succeeded or not, ends with the calling thread asleep for 10 ms.
     bool openFace(const FontLibrary& library, FontHandle& handle) const;
+
+    // What takes that pause: null (the default) sleeps; a test puts a recorder in its place.
+    // Answers the one it replaces.
+    using Pause = void (*)(int milliseconds);
+    static Pause setOpenPause(Pause pause);
 
 private:
     bool openBuiltIn(const FontLibrary& library, FontHandle& handle) const;

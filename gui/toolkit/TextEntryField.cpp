@@ -423,8 +423,8 @@ void TextEntryField::commonExit()
 
 void TextEntryField::tellOwner()
 {
-    if (ownerLeaveEditMode)
-        ownerLeaveEditMode();
+    if (ownerEditField_ != nullptr)
+        ownerEditField_->leaveEditMode();
 }
 
 bool TextEntryField::leaveEditMode()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/EditField.h"
 #include "gui/toolkit/TextLabel.h"
 #include "params/ItemTextInterface.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,8 +56,10 @@ public:
     NumericKeypad* keypad() const { return editKeypad_; }
     // Whether the entry has a keypad placed in the widget tree (its keys then confirm and cancel).
     bool hasHelperContent() const;
-    // Told when the entry leaves edit mode (the value control switches back to its display).
-    std::function<void()> ownerLeaveEditMode;
+    // The value control that embeds the entry, told when the entry leaves edit mode (it switches
+    // back to its display); null when none. Not owned.
+    void setOwnerEditField(EditField* owner) { ownerEditField_ = owner; }
+    EditField* ownerEditField() const { return ownerEditField_; }
 
     // --- Operations ---
 
@@ -176,23 +178,28 @@ private:
 
     bool dropLastWhenFull_;
     bool multiLine_;
+    EditField* ownerEditField_ = nullptr;
     Point textScroll_ {0, 0};
     int32_t maxLength_ = 0;
     bool enabled_ = true;
-    bool inactive_ = false;
     bool editModeActive_ = false;
     bool modified_ = false;
     int32_t caret_ = kNone;
-    ItemTextInterface::EditState editState_;
     int32_t goalIndex_ = kNone;
     int32_t pressIndex_ = kNone;
     Rect caretRect_ {};
     int32_t clickLevel_ = 0;
     Point pressPoint_ {kNone, kNone};
     bool alternateStyle_ = false;
+    NumericKeypad* editKeypad_ = nullptr;
     std::vector<int32_t> savedText_;
     bool copyBlocked_ = false;
-    NumericKeypad* editKeypad_ = nullptr;
+    // Beyond the entry's own record: the dimmed look of an item that is not enabled (no editing
+    // while it is on), the open edit's state that the item's text side reads (the caret's place),
+    // and the creation context, whose theme gives the two entry styles and whose screen the
+    // value menu that may act on the entry.
+    bool inactive_ = false;
+    ItemTextInterface::EditState editState_;
     GuiContext context_;
 
     MemberDelegate<TextEntryField> moveDelegate_, pressDelegate_, releaseDelegate_, beginDelegate_, dragDelegate_,

@@ -1207,10 +1207,10 @@ void Widget::setState(uint32_t mask1, uint32_t mask2, bool on)
     colourChanged(true);
 }
 
+// The style the widget already has is left and taken again like any other: the widget is
+// recoloured and told once more.
 void Widget::setStyle(WidgetStyle* style)
 {
-    if (style == style_)
-        return;
     if (style_ != nullptr)
         clearStyle();
     if (style == nullptr)

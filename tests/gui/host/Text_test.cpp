@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,30 @@ TEST(FontFiles, UnreadableFolderFileFallsBackToTheBuiltInCopyAndSaysSoOnce)
     // could not be opened is closed, never half open.
     EXPECT_EQ(openedA, a.isOpen());
     EXPECT_EQ(openedB, b.isOpen());
+}
+
+namespace {
+std::vector<int> pausesTaken;
+void recordPause(int milliseconds) { pausesTaken.push_back(milliseconds); }
+} // namespace
+
+TEST(FontFiles, EveryOpenEndsWithATenMillisecondPauseAlsoWhenTheFolderFileIsRefused)
+{
+    TestFontFolder folder;
+    std::ofstream(folder.dir() / "lcd.ttf") << "not a font";
+    FontFile broken(6, folder.path());
+    FontFile builtIn(2, folder.path());
+    FontLibrary library;
+    FontHandle handle;
+    pausesTaken.clear();
+    const FontFile::Pause before = FontFile::setOpenPause(&recordPause);
+    testing::internal::CaptureStderr();
+    builtIn.openFace(library, handle);
+    builtIn.openFace(library, handle); // the same face again: closed, opened, paused once more
+    broken.openFace(library, handle);
+    testing::internal::GetCapturedStderr();
+    FontFile::setOpenPause(before);
+    EXPECT_EQ(pausesTaken, (std::vector<int> {10, 10, 10}));
 }
 
 TEST_F(TextFixture, SizeChangesRebuildAndTellUsersOnlyOnChange)

@@ -276,3 +276,20 @@ TEST_F(PanelFill, PanelWithManyChildrenStillShowsItsFillBetweenThem)
     EXPECT_EQ(at(frame, Point {12, 10}), blocks[1]->fillColour());
     EXPECT_EQ(at(frame, Point {2, 2}), root.fillColour());
 }
+
+TEST(WidgetStyleChange, GivingAWidgetTheStyleItHasLeavesAndRejoinsItAndRecoloursOnceMore)
+{
+    struct CountingWidget : Widget {
+        int recoloured = 0;
+        void colourChanged(bool redraw) override { recoloured += redraw ? 1 : 0; }
+    };
+    std::unique_ptr<WidgetStyle> style = styleOf(0xFF336699u);
+    CountingWidget w;
+    w.setStyle(style.get());
+    EXPECT_EQ(w.recoloured, 1);
+    w.setStyle(style.get()); // left (told once) and joined again (told once more)
+    EXPECT_EQ(w.recoloured, 3);
+    EXPECT_EQ(style->members().size(), 1u);
+    w.clearStyle();
+    EXPECT_TRUE(style->members().empty());
+}

@@ -347,6 +347,28 @@ TEST_F(TextEntryTest, EveryKeypadKeyRunsOneOfTheKeypadsFourActions)
     EXPECT_TRUE(keypad.forcedHidden());
 }
 
+TEST_F(TextEntryTest, TheEmbeddingValueControlIsToldOnEscapeAndEnterButNotByApplyAndLeave)
+{
+    struct CountingEditField : EditField {
+        int left = 0;
+        void leaveEditMode() override { ++left; }
+    } owner;
+    auto entry = make({"abc", 8, false, -1, false});
+    EXPECT_EQ(entry->ownerEditField(), nullptr);
+    entry->setOwnerEditField(&owner);
+    EXPECT_TRUE(entry->leaveEditMode());
+    EXPECT_EQ(owner.left, 1);
+    EXPECT_FALSE(entry->leaveEditMode()) << "outside edit mode nothing is left, nobody is told";
+    EXPECT_EQ(owner.left, 1);
+    ASSERT_TRUE(entry->beginEdit(nullptr));
+    EXPECT_TRUE(entry->onEnterKey(nullptr));
+    EXPECT_EQ(owner.left, 2);
+    ASSERT_TRUE(entry->beginEdit(nullptr));
+    entry->applyAndLeaveEditMode();
+    EXPECT_EQ(owner.left, 2);
+    EXPECT_FALSE(entry->editModeActive());
+}
+
 TEST_F(TextEntryTest, AnEntryHasHelperContentOnlyWithItsKeypadPlaced)
 {
     NumericKeypad keypad(context_);
