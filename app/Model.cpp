@@ -1076,13 +1076,14 @@ void Model::applyCpuPreset()
         hooks_.applyCpuPreset();
 }
 
-__attribute__((noinline)) void Model::reportStageFault(const char* stage, const char* what)
+__attribute__((noinline)) void Model::reportStageFault(const char* stage, const char* /*what*/)
 {
     // A stage of the settings tree that an exception ended (a settings file's load) is shown by
-    // the main loop as any other failed stage: the report, then the error mark it acts on.
+    // the main loop as any other failed stage: the report, then the error mark it acts on. The
+    // report names the stage and the address, not what was thrown.
     MessageChannel& channel = MessageChannel::process();
     format_stage_exception(channel, stage, kCppExceptionCode,
-                           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), what);
+                           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
     channel.markError();
 }
 
