@@ -674,12 +674,13 @@ bool Model::savePreset(int32_t index)
     }
     const int32_t group = index == 0 ? ID_SAVE_SELECTED_SUBLEVELS : ID_SAVE_ALLSETTINGS;
     std::string reason;
-    if (!tree_->saveSettingsFile(working.fileName(), group, false, false, index, &reason)) {
-        discardClaimedPresetFile(working.fileName());
+    const std::string fileName(working.fileName());
+    if (!tree_->saveSettingsFile(fileName, group, false, false, index, &reason)) {
+        discardClaimedPresetFile(fileName);
         reportPresetSaveFailure(working, reason.empty() ? "the file could not be written" : reason);
         return false;
     }
-    PresetRecord* found = catalog_->findByFileName(working.fileName());
+    PresetRecord* found = catalog_->findByFileName(fileName);
     catalog_->markMostRecent(found);
     const GroupSelection* selection = groupSelections_[0];
     for (const PresetPart& part : kPresetParts) {
@@ -697,7 +698,7 @@ bool Model::savePreset(int32_t index)
 // command) say nothing more: only the save knows the file and the reason.
 void Model::reportPresetSaveFailure(const PresetRecord& record, const std::string& reason)
 {
-    tellOperator("The preset \"" + record.name() + "\" could not be saved to " + record.fileName() + ": " + reason
+    tellOperator("The preset \"" + std::string(record.name()) + "\" could not be saved to " + std::string(record.fileName()) + ": " + reason
                  + ". No preset was changed.");
 }
 
@@ -1076,13 +1077,14 @@ void Model::applyCpuPreset()
         hooks_.applyCpuPreset();
 }
 
-__attribute__((noinline)) void Model::reportStageFault(const char* stage, const char* what)
+__attribute__((noinline)) void Model::reportStageFault(const char* stage, const char* /*what*/)
 {
     // A stage of the settings tree that an exception ended (a settings file's load) is shown by
-    // the main loop as any other failed stage: the report, then the error mark it acts on.
+    // the main loop as any other failed stage: the report, then the error mark it acts on. The
+    // report names the stage and the address, not what was thrown.
     MessageChannel& channel = MessageChannel::process();
     format_stage_exception(channel, stage, kCppExceptionCode,
-                           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), what);
+                           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
     channel.markError();
 }
 

@@ -36,7 +36,9 @@ public:
     // The process's ASIO host over the system's registry (empty on Linux).
     static AsioIO& process();
 
-    // Open every channel of the driver, requested or not (kept by the settings side).
+    // Open every channel of the driver, requested or not. The settings page keeps its own copy of
+    // this choice; on this system nothing hands it over (there are no ASIO drivers), so it stays
+    // false unless a test sets it.
     std::atomic<bool> openAllChannels {false};
     // Channels the driver reports, and channels opened.
     int32_t driverInputCount = -1;
@@ -65,14 +67,16 @@ public:
     bool timingLogEnabled = false;
     // Signalled at the end of every buffer switch.
     AudioWakeEvent switchEvent;
-    // A setting of the buffer switch (kept by the settings side).
+    // The buffer switch's workaround setting. The settings page keeps its own value; on this
+    // system nothing hands it over (there are no ASIO drivers), so it stays 0.
     std::atomic<int32_t> switchSetting {0};
     // Measures the switch period against the system clock.
     RateMeter periodMeter {kMeterWindow};
     // The rate the channel set-up asks the driver for.
     float sampleRate = -1.0f;
     bool bufferFlags[64] = {};
-    // Glitch counts of the buffer switch, shown and written back by the settings side.
+    // Glitch counts of the buffer switch. Nothing counts into them or reads them on this system
+    // (there are no ASIO drivers); the settings page shows glitch counts of its own.
     std::atomic<int32_t> glitchCounters[2] = {0, 0};
     // What the driver tells about itself.
     struct DriverInfo {

@@ -23,7 +23,7 @@ StageMark defaultStageMark(const char* stageText)
 }
 
 int format_stage_exception(MessageChannel& channel, const char* stageText, unsigned code,
-                           std::uintptr_t address, const char* detail)
+                           std::uintptr_t address)
 {
     OsModuleInfo module;
     std::string modulePath;
@@ -36,16 +36,12 @@ int format_stage_exception(MessageChannel& channel, const char* stageText, unsig
     }
 
     char text[MessageChannel::kTextSize];
-    int n = std::snprintf(text, sizeof(text),
-                          "%s\n(Exception 0x%x at address 0x%llx of %s)\nOffset-info: 0x%llx, "
-                          "version %s.\n",
-                          stageText != nullptr ? stageText : "", code,
-                          static_cast<unsigned long long>(address), modulePath.c_str(),
-                          static_cast<unsigned long long>(offset), kProductVersion);
-    // A C++ exception carries its own message; it says more than an address does.
-    if (detail != nullptr && detail[0] != '\0' && n >= 0
-        && static_cast<std::size_t>(n) < sizeof(text) - 1)
-        std::snprintf(text + n, sizeof(text) - static_cast<std::size_t>(n), "%s\n", detail);
+    std::snprintf(text, sizeof(text),
+                  "%s\n(Exception 0x%x at address 0x%llx of %s)\nOffset-info: 0x%llx, "
+                  "version %s.\n",
+                  stageText != nullptr ? stageText : "", code,
+                  static_cast<unsigned long long>(address), modulePath.c_str(),
+                  static_cast<unsigned long long>(offset), kProductVersion);
     text[sizeof(text) - 1] = '\0';
 
     channel.writeText(text);
@@ -73,15 +69,7 @@ __attribute__((noinline)) void report_stage_failure(MessageChannel& channel,
 {
     // The address reported is where the guard caught the exception.
     auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-    std::string detail;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        detail = e.what();
-    } catch (...) {
-        detail.clear();
-    }
-    format_stage_exception(channel, stageText, kCppExceptionCode, address, detail.c_str());
+    format_stage_exception(channel, stageText, kCppExceptionCode, address);
     if (mark == StageMark::Warning)
         channel.markWarning();
     else
@@ -100,10 +88,11 @@ void postThreadWarning(const char* text)
     post_warning_message(text);
 }
 
-__attribute__((noinline)) void reportStageFaultOfThread(const char* stage, const char* what)
+// What the thread body threw has no place in the report, which names the stage and the address.
+__attribute__((noinline)) void reportStageFaultOfThread(const char* stage, const char* /*what*/)
 {
     auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-    format_stage_exception(MessageChannel::process(), stage, kCppExceptionCode, address, what);
+    format_stage_exception(MessageChannel::process(), stage, kCppExceptionCode, address);
 }
 
 void markThreadError()

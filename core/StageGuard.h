@@ -26,11 +26,11 @@ StageMark defaultStageMark(const char* stageText);
 
 // Writes the report of an exception into the channel's text (at most 1023 characters) in the
 // form "<stage>\n(Exception 0x<code> at address 0x<address> of <module>)\nOffset-info:
-// 0x<offset>, version <version>.\n", followed by the exception's own message and a line end
-// when it has one; prints the report to standard error as "%s\n" and returns 1. It does not
-// change the channel's kind; the guard's mark does.
+// 0x<offset>, version <version>.\n" (nothing follows the version line); prints the report to
+// standard error as "%s\n" and returns 1. It does not change the channel's kind; the guard's
+// mark does.
 int format_stage_exception(MessageChannel& channel, const char* stageText, unsigned code,
-                           std::uintptr_t address, const char* detail);
+                           std::uintptr_t address);
 
 // The stage the calling thread runs now; null outside every stage.
 const char* currentStageText();

@@ -99,9 +99,10 @@ int PresetCatalog::allRecordCount()
 bool PresetCatalog::readRecord(bool builtIn, PresetRecord& record)
 {
     IniSectionMap map;
-    if (!readIniFile(builtIn, record.fileName(), map, &builtIns_))
+    const std::string path(record.fileName());
+    if (!readIniFile(builtIn, path, map, &builtIns_))
         return false;
-    readPresetMetadata(record.fileName(), map, record, builtIn, contentGroups());
+    readPresetMetadata(path, map, record, builtIn, contentGroups());
     return true;
 }
 
@@ -367,9 +368,9 @@ void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)
 {
     if (host_ == nullptr)
         return;
-    host_->applyPresetItemText(itemId, record != nullptr ? record->fileName() : std::string());
+    host_->applyPresetItemText(itemId, record != nullptr ? std::string(record->fileName()) : std::string());
     if (itemId == ID_PRESETPELRO_ACTIVE_PROCESSING)
-        host_->applyPresetItemText(ID_ENUMACTION_PRESETPELRO, record != nullptr ? record->name() : std::string());
+        host_->applyPresetItemText(ID_ENUMACTION_PRESETPELRO, record != nullptr ? std::string(record->name()) : std::string());
 }
 
 const std::string* PresetCatalog::itemText(int32_t itemId) const
@@ -410,18 +411,19 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
     why.clear();
     if (record.isBuiltIn()) {
         std::fprintf(stderr, "Built-in preset %s has no file; its texts were not saved\n",
-                     record.fileName().c_str());
+                     record.fileName().data());
         why = "a built-in preset has no file";
         return false;
     }
     IniSectionMap map;
-    if (!readIniFile(false, record.fileName(), map, &builtIns_)) {
+    const std::string path(record.fileName());
+    if (!readIniFile(false, path, map, &builtIns_)) {
         why = "the preset file could not be read";
         return false;
     }
     const std::string name = presetHeaderLine(record.name());
     const std::string author = presetHeaderLine(record.author());
-    const std::string description = escapedCopy(record.description());
+    const std::string description = escapedCopy(std::string(record.description()));
     static const std::string empty;
     if (map.value(kPresetInfoSection, "Name", empty) == name
         && map.value(kPresetInfoSection, "Author", empty) == author
@@ -432,7 +434,7 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
     map.set(kPresetInfoSection, "Description", description);
     std::string text;
     writeIniSection(map, text);
-    if (!saveFileSafely(record.fileName(), text, &why)) {
+    if (!saveFileSafely(path, text, &why)) {
         rescan();
         return false;
     }
@@ -468,16 +470,17 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
     map.set(kPresetInfoSection, "Date", record.creationTimeDecimal());
     std::string text;
     writeIniSection(map, text);
-    if (!saveFileSafely(record.fileName(), text, &result.reason)) {
-        discardClaimedPresetFile(record.fileName());
+    const std::string written(record.fileName());
+    if (!saveFileSafely(written, text, &result.reason)) {
+        discardClaimedPresetFile(written);
         std::fprintf(stderr, "Could not export new preset\n");
-        result.reason = record.fileName() + " could not be written: " + result.reason;
+        result.reason = written + " could not be written: " + result.reason;
         return result;
     }
-    PresetRecord* listed = rescan(record.fileName());
+    PresetRecord* listed = rescan(written);
     if (listed == nullptr) {
         std::fprintf(stderr, "Could not export new preset\n");
-        result.reason = record.fileName() + " was written but could not be listed";
+        result.reason = written + " was written but could not be listed";
         return result;
     }
     markMostRecent(listed);
@@ -500,7 +503,8 @@ bool PresetCatalog::forEachShown(const std::function<void(const PresetRecord&)>&
 std::string PresetCatalog::exportedFileName(const PresetRecord& r)
 {
     if (r.isBuiltIn())
-        return r.fileName();
-    const auto sep = r.fileName().find_last_of("\\/");
-    return sep == std::string::npos ? r.fileName() : r.fileName().substr(sep + 1);
+        return std::string(r.fileName());
+    const std::string_view path = r.fileName();
+    const auto sep = path.find_last_of("\\/");
+    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }

@@ -67,7 +67,7 @@ void readPresetMetadata(const std::string& path, const IniSectionMap& map, Prese
         record.computeContentStates(*groups, map);
 }
 
-void putPresetHeader(IniSectionMap& map, const PresetRecord& record, bool repair, bool processing,
+void putPresetHeader(IniSectionMap& map, PresetRecord& record, bool repair, bool processing,
                      bool configuration)
 {
     map.set(kPresetInfoSection, "Author", presetHeaderLine(record.author()));
@@ -78,8 +78,8 @@ void putPresetHeader(IniSectionMap& map, const PresetRecord& record, bool repair
     map.set(kPresetInfoSection, "Software version", kSoftwareVersionText);
     map.set(kPresetInfoSection, "Software name", kSoftwareNameText);
     map.set(kPresetInfoSection, "Software class", kSoftwareClassText);
-    map.set(kPresetInfoSection, "Date", std::to_string(static_cast<long long>(record.creationTime())));
-    map.set(kPresetInfoSection, "Description", escapedCopy(record.description()));
+    map.set(kPresetInfoSection, "Date", record.creationTimeDecimal());
+    map.set(kPresetInfoSection, "Description", escapedCopy(std::string(record.description())));
     map.set(kPresetInfoSection, "Format", presetHeaderLine(record.format()));
     map.set(kPresetInfoSection, "Contains Configuration", configuration ? "1" : "0");
 }

@@ -38,5 +38,5 @@ void readPresetMetadata(const std::string& path, const IniSectionMap& map, Prese
 
 // Puts the twelve "Preset info" entries of a save into the map: the record's texts and date,
 // the software texts and the three content flags ("Contains FM" always "0").
-void putPresetHeader(IniSectionMap& map, const PresetRecord& record, bool repair, bool processing,
+void putPresetHeader(IniSectionMap& map, PresetRecord& record, bool repair, bool processing,
                      bool configuration);

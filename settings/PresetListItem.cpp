@@ -221,10 +221,10 @@ void PresetListItem::exportState(ViewContext& view, StateWords& out)
         out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(time & 0xFFFFFFFFu)));
         out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(time >> 32)));
         out.putText(PresetCatalog::exportedFileName(r).c_str(), PresetRecord::kFileNameChars);
-        out.putText(r.author().c_str(), PresetRecord::kAuthorChars);
-        out.putText(r.name().c_str(), PresetRecord::kNameChars);
-        out.putText(r.description().c_str(), PresetRecord::kDescriptionChars);
-        out.putText(r.format().c_str(), PresetRecord::kFormatChars);
+        out.putText(r.author().data(), PresetRecord::kAuthorChars);
+        out.putText(r.name().data(), PresetRecord::kNameChars);
+        out.putText(r.description().data(), PresetRecord::kDescriptionChars);
+        out.putText(r.format().data(), PresetRecord::kFormatChars);
     });
     // A list that could not be read now is sent with the slot's next export.
     if (!listed)

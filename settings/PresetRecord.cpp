@@ -7,21 +7,24 @@
 #include "settings/IniSectionMap.h"
 #include "settings/PresetContentTables.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
-std::string cut(std::string_view text, std::size_t limit)
+// Stores a header text in a field of capacity characters (and one byte more): the text up to its
+// first zero byte, at most capacity bytes of it, and zeros in the rest of the field. A longer
+// text is cut between UTF-8 characters, so that a long name from a file is written back and
+// shown as whole characters.
+void storeText(char* field, std::size_t capacity, std::string_view text)
 {
-    return std::string(text.substr(0, limit));
-}
-
-// A header text cut to its field: never in the middle of a character, so that a long name from a
-// file is written back and shown as whole characters.
-std::string cutText(std::string_view text, std::size_t limit)
-{
-    return firstWholeCharacters(std::string(text), limit);
+    text = text.substr(0, text.find('\0'));
+    const std::size_t n = text.size() > capacity ? wholeCharacterLength(text.data(), capacity) : text.size();
+    if (n > 0)
+        std::memcpy(field, text.data(), n);
+    std::memset(field + n, 0, capacity + 1 - n);
 }
 
 bool isKeptNameCharacter(unsigned char c)
@@ -43,27 +46,27 @@ PresetRecord::PresetRecord(bool working) : workingRecord_(working) {}
 void PresetRecord::setRecentRank(int32_t rank)
 {
     recentRank_ = rank;
-    recentRankText_ = std::to_string(rank);
+    std::snprintf(recentRankText_, sizeof recentRankText_, "%d", static_cast<int>(rank));
 }
 
-void PresetRecord::setFileName(std::string_view text) { fileName_ = cut(text, kFileNameChars); }
-void PresetRecord::setName(std::string_view text) { name_ = cutText(text, kNameChars); }
-void PresetRecord::setAuthor(std::string_view text) { author_ = cutText(text, kAuthorChars); }
-void PresetRecord::setDescription(std::string_view text) { description_ = cutText(text, kDescriptionChars); }
-void PresetRecord::setFormat(std::string_view text) { format_ = cutText(text, kFormatChars); }
-void PresetRecord::setSoftwareVersion(std::string_view text) { softwareVersion_ = cutText(text, kSoftwareChars); }
-void PresetRecord::setSoftwareName(std::string_view text) { softwareName_ = cutText(text, kSoftwareChars); }
-void PresetRecord::setSoftwareClass(std::string_view text) { softwareClass_ = cutText(text, kSoftwareChars); }
+void PresetRecord::setFileName(std::string_view text) { copyPresetFileName(fileName_, text); }
+void PresetRecord::setName(std::string_view text) { storeText(name_, kNameChars, text); }
+void PresetRecord::setAuthor(std::string_view text) { storeText(author_, kAuthorChars, text); }
+void PresetRecord::setDescription(std::string_view text) { storeText(description_, kDescriptionChars, text); }
+void PresetRecord::setFormat(std::string_view text) { storeText(format_, kFormatChars, text); }
+void PresetRecord::setSoftwareVersion(std::string_view text) { storeText(softwareVersion_, kSoftwareChars, text); }
+void PresetRecord::setSoftwareName(std::string_view text) { storeText(softwareName_, kSoftwareChars, text); }
+void PresetRecord::setSoftwareClass(std::string_view text) { storeText(softwareClass_, kSoftwareChars, text); }
 
 void PresetRecord::takeHeaderFrom(const PresetRecord& read)
 {
-    name_ = read.name_;
-    author_ = read.author_;
-    description_ = read.description_;
-    format_ = read.format_;
-    softwareVersion_ = read.softwareVersion_;
-    softwareName_ = read.softwareName_;
-    softwareClass_ = read.softwareClass_;
+    std::memcpy(name_, read.name_, sizeof name_);
+    std::memcpy(author_, read.author_, sizeof author_);
+    std::memcpy(description_, read.description_, sizeof description_);
+    std::memcpy(format_, read.format_, sizeof format_);
+    std::memcpy(softwareVersion_, read.softwareVersion_, sizeof softwareVersion_);
+    std::memcpy(softwareName_, read.softwareName_, sizeof softwareName_);
+    std::memcpy(softwareClass_, read.softwareClass_, sizeof softwareClass_);
     latencySamples_ = read.latencySamples_;
     setCreationTime(read.creationTime_);
     contentFlags_ = read.contentFlags_;
@@ -71,31 +74,28 @@ void PresetRecord::takeHeaderFrom(const PresetRecord& read)
 
 bool PresetRecord::hasFileName(std::string_view text) const
 {
-    return text.substr(0, kFileNameChars) == std::string_view(fileName_).substr(0, kFileNameChars);
+    return text.substr(0, kFileNameChars) == fileName();
 }
 
 void PresetRecord::setCreationTime(int64_t seconds)
 {
     creationTime_ = seconds;
-    if (builtIn_ || seconds == 0) {
-        creationTimeText_ = "-/-";
-        return;
-    }
+    std::memset(creationTimeText_, 0, sizeof creationTimeText_);
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local {};
-    if (localtime_r(&t, &local) == nullptr) {
-        creationTimeText_ = "-/-";
+    if (builtIn_ || seconds == 0 || localtime_r(&t, &local) == nullptr) {
+        std::memcpy(creationTimeText_, "-/-", 3);
         return;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    creationTimeText_ = text;
+    std::snprintf(creationTimeText_, sizeof creationTimeText_, "%04d-%02d-%02d %02d:%02d:%02d",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                  local.tm_sec);
 }
 
-std::string PresetRecord::creationTimeDecimal() const
+std::string_view PresetRecord::creationTimeDecimal()
 {
-    return std::to_string(static_cast<long long>(creationTime_));
+    std::snprintf(numberText_, sizeof numberText_, "%lld", static_cast<long long>(creationTime_));
+    return numberText_;
 }
 
 std::string PresetRecord::filterNameCharacters(std::string_view text, std::size_t limit)
@@ -136,7 +136,7 @@ bool PresetRecord::makeUniqueFileName(const std::string& folder)
             candidate += std::to_string(k);
         }
         candidate += ".kps";
-        fileName_ = cut(candidate, kFileNameChars);
+        setFileName(candidate);
         if (candidate.size() > kFileNameChars) {
             std::fprintf(stderr, "Preset file name is longer than %zu characters: %s\n",
                          kFileNameChars, terminalText(candidate).c_str());
@@ -288,6 +288,15 @@ int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode&
             return map.hasSection(node.section) ? 1 : -1;
     }
     return -1;
+}
+
+void copyPresetFileName(char* destination, std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    const std::size_t n = std::min(text.size(), PresetRecord::kFileNameChars);
+    if (n > 0)
+        std::memcpy(destination, text.data(), n);
+    std::memset(destination + n, 0, PresetRecord::kFileNameChars - n);
 }
 
 void discardClaimedPresetFile(const std::string& path)

@@ -12,16 +12,24 @@ class IniSectionMap;
 
 // One preset known to the instance's preset catalogue: a user preset (a file in the presets
 // folder), a built-in preset, or a working record that describes settings while they are saved,
-// imported or exported. Texts keep at most their capacity; setters cut longer texts.
+// imported or exported. One fixed block of integers, flags and zero-terminated 8-bit texts (and
+// the content states): every text lives in the record itself, so the address a text accessor
+// gives stays valid while the record lives, and rows and dialogs need only the record's
+// address. Setters cut longer texts and fill the rest of the field with zeros.
 class PresetRecord {
 public:
-    // Text capacities in characters.
+    // Text capacities in characters; each field holds one byte more for the terminating zero.
     static constexpr std::size_t kFileNameChars = 384;
     static constexpr std::size_t kNameChars = 64;
     static constexpr std::size_t kAuthorChars = 64;
     static constexpr std::size_t kDescriptionChars = 384;
+    static constexpr std::size_t kDateTextChars = 64;
     static constexpr std::size_t kFormatChars = 256;
     static constexpr std::size_t kSoftwareChars = 32;
+    // Whole sizes of the number texts, the terminating zero included.
+    static constexpr std::size_t kRankTextBytes = 12;
+    static constexpr std::size_t kTimeTextBytes = 64;
+    static constexpr std::size_t kNumberTextBytes = 64;
 
     // A record in its initial state; working marks the catalogue's working record.
     explicit PresetRecord(bool working = false);
@@ -48,24 +56,27 @@ public:
     // -1 when not loaded since listed; larger for a later load.
     int32_t recentRank() const { return recentRank_; }
     // The rank as "%d" text.
-    const std::string& recentRankText() const { return recentRankText_; }
+    std::string_view recentRankText() const { return recentRankText_; }
     // Stores the rank and its text.
     void setRecentRank(int32_t rank);
 
-    // --- Header texts ---
+    // --- Header texts (views of the record's own zero-terminated fields) ---
 
-    const std::string& fileName() const { return fileName_; }
-    const std::string& name() const { return name_; }
-    const std::string& author() const { return author_; }
-    const std::string& description() const { return description_; }
-    const std::string& dateText() const { return dateText_; }
-    const std::string& format() const { return format_; }
-    const std::string& softwareVersion() const { return softwareVersion_; }
-    const std::string& softwareName() const { return softwareName_; }
-    const std::string& softwareClass() const { return softwareClass_; }
+    std::string_view fileName() const { return fileName_; }
+    std::string_view name() const { return name_; }
+    std::string_view author() const { return author_; }
+    std::string_view description() const { return description_; }
+    // Empty in every record: nothing fills it.
+    std::string_view dateText() const { return dateText_; }
+    std::string_view format() const { return format_; }
+    std::string_view softwareVersion() const { return softwareVersion_; }
+    std::string_view softwareName() const { return softwareName_; }
+    std::string_view softwareClass() const { return softwareClass_; }
     int32_t latencySamples() const { return latencySamples_; }
 
+    // The file name keeps its first 384 bytes.
     void setFileName(std::string_view text);
+    // The header texts keep as many bytes as their field holds, cut between UTF-8 characters.
     void setName(std::string_view text);
     void setAuthor(std::string_view text);
     void setDescription(std::string_view text);
@@ -89,11 +100,12 @@ public:
     // The stored time, also for built-in records.
     int64_t storedCreationTime() const { return creationTime_; }
     // Local "%04d-%02d-%02d %02d:%02d:%02d", or "-/-" for built-in records and time 0.
-    const std::string& creationTimeText() const { return creationTimeText_; }
+    std::string_view creationTimeText() const { return creationTimeText_; }
     // Stores the time and rebuilds its text.
     void setCreationTime(int64_t seconds);
-    // The stored time as a plain decimal number ("%lld").
-    std::string creationTimeDecimal() const;
+    // Writes the stored time as a plain decimal number ("%lld") into the record's number text
+    // and returns that text (valid until the next call).
+    std::string_view creationTimeDecimal();
 
     // Composes the file name in folder from author, name and the UTC creation stamp and claims
     // it with an exclusive create: the first free candidate of no number, ".1" ... ".999" wins.
@@ -132,23 +144,29 @@ private:
     bool builtIn_ = false;
     int32_t listPosition_ = -1;
     int32_t recentRank_ = -1;
-    std::string recentRankText_ = "-1";
-    std::string fileName_;
-    std::string name_;
-    std::string author_;
-    std::string description_;
-    std::string dateText_;
-    std::string format_;
-    std::string softwareVersion_;
-    std::string softwareName_;
-    std::string softwareClass_;
+    char fileName_[kFileNameChars + 1] = {};
+    char name_[kNameChars + 1] = {};
+    char author_[kAuthorChars + 1] = {};
+    char description_[kDescriptionChars + 1] = {};
+    char dateText_[kDateTextChars + 1] = {};
+    char format_[kFormatChars + 1] = {};
+    char softwareVersion_[kSoftwareChars + 1] = {};
+    char softwareName_[kSoftwareChars + 1] = {};
+    char softwareClass_[kSoftwareChars + 1] = {};
+    char recentRankText_[kRankTextBytes] = {'-', '1'};
     int32_t latencySamples_ = 0;
     bool present_ = true;
     bool missing_ = false;
     int64_t creationTime_ = 0;
-    std::string creationTimeText_;
+    char creationTimeText_[kTimeTextBytes] = {};
     std::unordered_map<int32_t, int32_t> contentFlags_;
+    char numberText_[kNumberTextBytes] = {};
 };
+
+// Copies at most the first 384 bytes of a preset file name into destination and fills the rest
+// of those 384 bytes with zeros; writes no terminator of its own, so destination is a zeroed
+// buffer longer than 384 bytes.
+void copyPresetFileName(char* destination, std::string_view text);
 
 // "Contains " + ("other " when other) + name + " settings": the key of a group's content line.
 std::string preset_contains_text(std::string_view contentName, bool other);

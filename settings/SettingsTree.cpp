@@ -1128,7 +1128,7 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
 
     IniSectionMap map;
     PresetCatalog* catalog = host_->presetCatalog();
-    const PresetRecord blank;
+    PresetRecord blank;
     putPresetHeader(map, catalog != nullptr ? catalog->workingRecord() : blank, repair, processing, configuration);
 
     if (group == ID_SAVE_TOTALINI && catalog != nullptr) {
@@ -1139,7 +1139,7 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
             std::snprintf(key, sizeof key, "%05d_Name", n);
             // Escaped as text values are: a file name may hold a line break, which written
             // as it is would end the line and start an entry of its own.
-            map.set("Recent presets", key, escapedCopy(r.fileName()));
+            map.set("Recent presets", key, escapedCopy(std::string(r.fileName())));
             std::snprintf(key, sizeof key, "%05d_Internal", n);
             map.set("Recent presets", key, r.isBuiltIn() ? "Yes" : "No");
             std::snprintf(key, sizeof key, "%05d_Activated", n);
@@ -1203,8 +1203,9 @@ bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, c
     group = groupIdFromNumber(group);
     PresetCatalog* catalog = host_->presetCatalog();
     IniSectionMap list;
-    if (!readIniFile(record->isBuiltIn(), record->fileName(), list, catalog != nullptr ? &catalog->builtInTable() : nullptr)) {
-        why = "its preset file " + record->fileName() + " cannot be read";
+    const std::string presetPath(record->fileName());
+    if (!readIniFile(record->isBuiltIn(), presetPath, list, catalog != nullptr ? &catalog->builtInTable() : nullptr)) {
+        why = "its preset file " + presetPath + " cannot be read";
         return false;
     }
     TreeLockGuard lock(*this);
@@ -1238,7 +1239,7 @@ bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, c
 bool SettingsTree::deletePresetFile(const PresetRecord& record)
 {
     if (record.isBuiltIn()) {
-        std::fprintf(stderr, "Built-in preset %s has no file and cannot be deleted\n", record.fileName().c_str());
+        std::fprintf(stderr, "Built-in preset %s has no file and cannot be deleted\n", record.fileName().data());
         return false;
     }
     TreeLockGuard lock(*this);
@@ -1246,8 +1247,12 @@ bool SettingsTree::deletePresetFile(const PresetRecord& record)
         std::fprintf(stderr, "Settings are busy; %s was not deleted\n", terminalText(record.fileName()).c_str());
         return false;
     }
-    const std::string fileName = record.fileName();
-    const std::string backup = fileName + ".bak";
+    // The backup's name: the file name (its first 384 bytes) and ".bak".
+    char backupName[PresetRecord::kFileNameChars + 5] = {};
+    copyPresetFileName(backupName, record.fileName());
+    std::strcat(backupName, ".bak");
+    const std::string fileName(record.fileName());
+    const std::string backup(backupName);
     file_remove(backup);
     if (file_existsNotFolder(fileName)) {
         if (!file_rename(fileName, backup))

@@ -520,7 +520,7 @@ PresetRecord* PresetDialog::presetNamed(const std::string& name, std::string& fo
     const std::vector<int32_t> wanted = foldUtf8(name);
     PresetRecord* found = nullptr;
     for (PresetRecord* r : c->shownList()) {
-        if (r != subject_ && !r->isBuiltIn() && r->isPresent() && foldUtf8(r->name()) == wanted) {
+        if (r != subject_ && !r->isBuiltIn() && r->isPresent() && foldUtf8(std::string(r->name())) == wanted) {
             found = r;
             foundName = r->name();
             break;
@@ -620,12 +620,12 @@ bool PresetDialog::loadSelected()
     closeIfCurrent();
     host_.setGroupSelection(0, loadList_.get());
     const bool loaded =
-        host_.loadPresetGroups(subject_->isBuiltIn(), subject_->fileName(), ID_SAVE_SELECTED_SUBLEVELS, 0);
+        host_.loadPresetGroups(subject_->isBuiltIn(), std::string(subject_->fileName()), ID_SAVE_SELECTED_SUBLEVELS, 0);
     if (!loaded) {
         std::fprintf(stderr, "Failed to load preset %s\n", terminalText(shown_.name).c_str());
         if (model_ != nullptr)
             model_->postLastMessage("The preset \"" + shown_.name + "\" could not be loaded from "
-                                        + subject_->fileName() + ".",
+                                        + std::string(subject_->fileName()) + ".",
                                     2);
     }
     return true;

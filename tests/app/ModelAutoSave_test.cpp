@@ -110,7 +110,7 @@ TEST(ModelAutoSave, ASaveThatThrowsIsReportedAndTheNextChangeIsSavedAgain)
     EXPECT_EQ(report.kind, MessageChannel::KIND_ERROR);
     EXPECT_TRUE(report.errorFlag);
     EXPECT_EQ(report.text.rfind("Model AutoSave\n", 0), 0u) << report.text;
-    EXPECT_NE(report.text.find("disk gone"), std::string::npos) << report.text;
+    EXPECT_EQ(report.text.find("disk gone"), std::string::npos) << report.text;
 
     autosave.signalGui(true);
     EXPECT_FALSE(autosave.waitOnce());

@@ -992,7 +992,7 @@ TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
         EXPECT_EQ(taken.kind, MessageChannel::KIND_ERROR) << c.stage;
         EXPECT_TRUE(taken.errorFlag) << c.stage;
         EXPECT_EQ(taken.text.rfind(std::string(c.stage) + "\n(Exception 0x", 0), 0u) << taken.text;
-        EXPECT_NE(taken.text.find("view gone"), std::string::npos) << taken.text;
+        EXPECT_EQ(taken.text.find("view gone"), std::string::npos) << taken.text;
         EXPECT_NE(err.find(c.stage), std::string::npos) << err;
 
         // The next pass runs normally and leaves nothing pending.
@@ -1018,7 +1018,7 @@ TEST_F(ModelTest, AStageOfTheSettingsTreeThatFailedLeavesAPendingError)
     EXPECT_EQ(taken.kind, MessageChannel::KIND_ERROR);
     EXPECT_TRUE(taken.errorFlag);
     EXPECT_EQ(taken.text.rfind("LoadKps\n(Exception 0x", 0), 0u) << taken.text;
-    EXPECT_NE(taken.text.find("broken"), std::string::npos) << taken.text;
+    EXPECT_EQ(taken.text.find("broken"), std::string::npos) << taken.text;
     EXPECT_NE(err.find("LoadKps"), std::string::npos) << err;
 }
 

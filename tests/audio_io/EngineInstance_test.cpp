@@ -143,7 +143,9 @@ TEST(EngineInstanceAttach, AFailingStartIsReportedAndLeavesTheRecordUnattached)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(instance.attachRunner(attach, &sink, &processor, false));
     const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find("no memory for the instance"), std::string::npos);
+    // The report names the stage; what the start threw is not part of it.
+    EXPECT_EQ(report.rfind("Attaching the instance to the sound card engine\n(Exception 0x", 0), 0u) << report;
+    EXPECT_EQ(report.find("no memory for the instance"), std::string::npos) << report;
     EXPECT_EQ(instance.state.load(), EngineInstance::kIdle);
     EXPECT_EQ(instance.sink, nullptr);
     EXPECT_EQ(instance.lastTargetValues.table, nullptr) << "no placement of a processor that did not start";

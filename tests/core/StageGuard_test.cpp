@@ -36,7 +36,10 @@ TEST(StageGuard, FailedStage_ReportsAndMarksByItsKind)
         EXPECT_EQ(text.rfind(std::string(c.stage) + "\n(Exception 0xe06d7363 at address 0x", 0), 0u)
             << text;
         EXPECT_NE(text.find(")\nOffset-info: 0x"), std::string::npos) << text;
-        EXPECT_NE(text.find(", version 10.11 BETA003.\nbad value\n"), std::string::npos) << text;
+        // The report ends with the version line; the exception's own message is not part of it.
+        const std::string end = ", version 10.11 BETA003.\n";
+        ASSERT_GE(text.size(), end.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
     }
 }
 
@@ -79,7 +82,6 @@ TEST(StageGuard, CurrentStage_IsSetInsideNestedStagesOnly)
     EXPECT_STREQ(inner, "inner");
     EXPECT_STREQ(afterInner, "outer");
     EXPECT_EQ(currentStageText(), nullptr);
-    // An exception of no standard type has no message line.
     std::string text = channel.text();
     ASSERT_GE(text.size(), 9u);
     EXPECT_EQ(text.substr(text.size() - 9), "BETA003.\n") << text;
@@ -88,9 +90,9 @@ TEST(StageGuard, CurrentStage_IsSetInsideNestedStagesOnly)
 TEST(StageGuard, LongReport_IsCutTo1023Characters)
 {
     MessageChannel channel;
-    std::string longMessage(3000, 'm');
-    run_stage(channel, "Processing parameter changes", StageMark::Error,
-              [&] { throw std::runtime_error(longMessage); });
+    std::string longStage(3000, 'm');
+    run_stage(channel, longStage.c_str(), StageMark::Error,
+              [&] { throw std::runtime_error("bad value"); });
     std::string text = channel.text();
     EXPECT_EQ(text.size(), 1023u);
     EXPECT_EQ(text.back(), 'm');
@@ -99,7 +101,7 @@ TEST(StageGuard, LongReport_IsCutTo1023Characters)
 TEST(StageGuard, FormatStageException_ReturnsOneAndLeavesTheKind)
 {
     MessageChannel channel;
-    EXPECT_EQ(format_stage_exception(channel, "Scheduler thread", 0xC0000005u, 0, nullptr), 1);
+    EXPECT_EQ(format_stage_exception(channel, "Scheduler thread", 0xC0000005u, 0), 1);
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
     EXPECT_EQ(channel.text().rfind("Scheduler thread\n(Exception 0xc0000005 at address 0x0 of ", 0), 0u);
 }

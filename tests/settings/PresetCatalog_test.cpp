@@ -91,7 +91,7 @@ std::string presetText(const std::string& name, long long date, const std::strin
 std::vector<std::string> shownNames(PresetCatalog& catalog)
 {
     std::vector<std::string> names;
-    catalog.forEachShown([&](const PresetRecord& r) { names.push_back(r.name()); });
+    catalog.forEachShown([&](const PresetRecord& r) { names.push_back(std::string(r.name())); });
     return names;
 }
 
@@ -405,7 +405,7 @@ TEST_F(PresetCatalogTest, ClearingTheRanksMarksTheListWhileItIsHeld)
             heldAtMark = !taken;
         });
         other.join();
-        ranksAtMark = {a->recentRankText(), b->recentRankText()};
+        ranksAtMark = {std::string(a->recentRankText()), std::string(b->recentRankText())};
         highestAtMark = catalog->lastRecentRank();
     };
     catalog->clearRecentRanks();
@@ -498,13 +498,13 @@ TEST_F(PresetCatalogTest, ImportCopiesAFileUnderAUniqueNameEachTime)
     EXPECT_EQ(first.record->author(), "Unknown author");
     EXPECT_EQ(first.record->recentRank(), 1);
     IniSectionMap written;
-    ASSERT_TRUE(readIniFile(false, first.record->fileName(), written, nullptr));
+    ASSERT_TRUE(readIniFile(false, std::string(first.record->fileName()), written, nullptr));
     EXPECT_EQ(written.value("Preset info", "Date", "?"), "0");
     EXPECT_EQ(written.value("Preset info", "Name", "?"), "Evening show");
     EXPECT_EQ(written.value("Preset info", "Author", "?"), "Unknown author");
     EXPECT_EQ(written.value("Odd", "keep", "?"), "me");
     EXPECT_EQ(written.value("Common", "Contains X", "?"), "1");
-    const std::string firstFile = first.record->fileName();
+    const std::string firstFile(first.record->fileName());
 
     // The same file again is a second preset, under a file name of its own, and the most recent.
     const PresetImport again = catalog->importPresetFile(outside.file("Evening show.rurez"), kReadSections);
@@ -539,7 +539,7 @@ TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
     ASSERT_NE(imported.record, nullptr);
     EXPECT_EQ(imported.record->name(), "Named");
     IniSectionMap written;
-    ASSERT_TRUE(readIniFile(false, imported.record->fileName(), written, nullptr));
+    ASSERT_TRUE(readIniFile(false, std::string(imported.record->fileName()), written, nullptr));
     EXPECT_EQ(written.value("Preset info", "Author", ""), std::string(64, 'a'));
     EXPECT_EQ(written.value("Preset info", "Name", ""), "Named");
 
@@ -549,7 +549,7 @@ TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
     ASSERT_NE(slashed.record, nullptr);
     EXPECT_EQ(slashed.record->name(), "Live\\new mix");
     IniSectionMap copy;
-    ASSERT_TRUE(readIniFile(false, slashed.record->fileName(), copy, nullptr));
+    ASSERT_TRUE(readIniFile(false, std::string(slashed.record->fileName()), copy, nullptr));
     EXPECT_EQ(copy.value("Preset info", "Name", ""), "Live\\new mix");
     EXPECT_EQ(copy.value("Preset info", "Author", ""), "A\\\\B");
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -78,6 +79,55 @@ TEST(PresetRecord, NewRecordAndTextCapacities)
     EXPECT_EQ(r.recentRankText(), "12");
 }
 
+// The record is one fixed block: every text lives in the record itself, in this order and with
+// these sizes (capacity and a terminating zero), so a record pointer is all a row or dialog needs.
+TEST(PresetRecord, TextsAreFieldsOfTheRecordInOrder)
+{
+    PresetRecord r;
+    r.setCreationTime(kMay1st);
+    const char* const begin = reinterpret_cast<const char*>(&r);
+    const char* const end = begin + sizeof r;
+    auto offset = [&](const char* p) {
+        EXPECT_TRUE(p >= begin && p < end) << "text outside the record";
+        return p - begin;
+    };
+    const char* decimal = r.creationTimeDecimal().data();
+    EXPECT_STREQ(decimal, "1714566605");
+    const std::ptrdiff_t fileName = offset(r.fileName().data());
+    EXPECT_EQ(offset(r.name().data()) - fileName, 385);
+    EXPECT_EQ(offset(r.author().data()) - fileName, 385 + 65);
+    EXPECT_EQ(offset(r.description().data()) - fileName, 385 + 65 + 65);
+    EXPECT_EQ(offset(r.dateText().data()) - fileName, 385 + 65 + 65 + 385);
+    EXPECT_EQ(offset(r.format().data()) - fileName, 385 + 65 + 65 + 385 + 65);
+    EXPECT_EQ(offset(r.softwareVersion().data()) - fileName, 385 + 65 + 65 + 385 + 65 + 257);
+    EXPECT_EQ(offset(r.softwareName().data()) - fileName, 385 + 65 + 65 + 385 + 65 + 257 + 33);
+    EXPECT_EQ(offset(r.softwareClass().data()) - fileName, 385 + 65 + 65 + 385 + 65 + 257 + 33 * 2);
+    EXPECT_EQ(offset(r.recentRankText().data()) - fileName, 385 + 65 + 65 + 385 + 65 + 257 + 33 * 3);
+    // Then the latency, the two marks and the time, the time's text, the content states and the
+    // scratch text of the decimal time.
+    const std::ptrdiff_t timeText = offset(r.creationTimeText().data());
+    EXPECT_GE(timeText - offset(r.recentRankText().data()), 12 + 4 + 2 + 8);
+    EXPECT_GE(offset(decimal) - timeText, 64);
+}
+
+// A setter fills its field behind the text with zeros; the file name copy writes the same 384
+// bytes and no terminator of its own.
+TEST(PresetRecord, FieldsAreZeroFilledBehindTheirText)
+{
+    PresetRecord r;
+    r.setName(std::string(80, 'n'));
+    r.setName("b");
+    const char* name = r.name().data();
+    EXPECT_EQ(std::string(name, PresetRecord::kNameChars + 1), "b" + std::string(64, '\0'));
+
+    char buffer[400];
+    std::memset(buffer, 'x', sizeof buffer);
+    copyPresetFileName(buffer, "abc");
+    EXPECT_EQ(std::string(buffer, 385), "abc" + std::string(381, '\0') + "x");
+    copyPresetFileName(buffer, std::string(390, 'f').c_str());
+    EXPECT_EQ(std::string(buffer, 385), std::string(384, 'f') + "x");
+}
+
 // A header text from a file may hold a two-byte character right at its field's limit: the
 // record keeps whole characters, so the cut name is written back and shown without a broken one.
 TEST(PresetRecord, HeaderTextsAreCutBetweenCharacters)
@@ -85,7 +135,7 @@ TEST(PresetRecord, HeaderTextsAreCutBetweenCharacters)
     struct Case {
         const char* field;
         void (PresetRecord::*set)(std::string_view);
-        const std::string& (PresetRecord::*get)() const;
+        std::string_view (PresetRecord::*get)() const;
         std::size_t limit;
     };
     const Case cases[] = {

@@ -123,7 +123,7 @@ TEST_F(PresetDialogTest, RefusedNameMarksTheEntryAndDisablesBothSaveButtons)
 
 TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGroups)
 {
-    const std::string before = catalog().workingRecord().name();
+    const std::string before(catalog().workingRecord().name());
     showNew();
     type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
     type(dialog_->entry(PresetInfoEntry::kAuthor), "Studio B");
@@ -198,7 +198,7 @@ TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
         ASSERT_NE(record, nullptr);
         std::set<int32_t> saved = c.named;
         saved.insert({ID_PRESETPELRO_ACTIVE_TRANSMITTER, ID_PRESETPELRO_ACTIVE_VURU});
-        expectNamed(saved, record->fileName(), "saved");
+        expectNamed(saved, std::string(record->fileName()), "saved");
 
         // The load list ticks the groups the preset holds (kept by the new-preset mode).
         clearReadOuts();
@@ -208,7 +208,7 @@ TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
         ASSERT_TRUE(dialog_->loadSelected());
         std::set<int32_t> loaded = c.named;
         loaded.erase(ID_PRESETPELRO_ACTIVE_CONFIG);  // the new-preset mode leaves configuration out
-        expectNamed(loaded, record->fileName(), "loaded");
+        expectNamed(loaded, std::string(record->fileName()), "loaded");
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(PresetDialogTest, SavingOverAPresetOfTheSameNameAsksAndKeepsTheOldOneUnti
 {
     PresetRecord* old = savePreset("Evening");
     ASSERT_NE(old, nullptr);
-    const std::string oldFile = old->fileName();
+    const std::string oldFile(old->fileName());
     showNew();
     type(dialog_->entry(PresetInfoEntry::kName), "evening");
     ASSERT_TRUE(dialog_->saveAsNew());
@@ -240,7 +240,7 @@ TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
 {
     PresetRecord* old = savePreset("Evening");
     ASSERT_NE(old, nullptr);
-    const std::string oldFile = old->fileName();
+    const std::string oldFile(old->fileName());
     const std::string oldText = read(oldFile);
     showNew();
     type(dialog_->entry(PresetInfoEntry::kName), "Evening");
@@ -269,9 +269,9 @@ TEST_F(PresetDialogTest, CommittingAStoredPresetsTextWritesItsFileAndAFailedWrit
     PresetRecord* record = savePreset("Evening", {}, "Anna");
     ASSERT_NE(other, nullptr);
     ASSERT_NE(record, nullptr);
-    const std::string otherFile = other->fileName();
+    const std::string otherFile(other->fileName());
     const std::string otherText = read(otherFile);
-    const std::string file = record->fileName();
+    const std::string file(record->fileName());
     dialog_->showForPreset(record, 4);
     EXPECT_FALSE(dialog_->optionsSection().hideRequested());
     EXPECT_FALSE(dialog_->deleteButton().hideRequested());
@@ -360,7 +360,7 @@ TEST_F(PresetDialogTest, LongDescriptionIsKeptToTheRecordsLimitOnAWholeCharacter
     type(dialog_->entry(PresetInfoEntry::kDescription), description);
     EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).value(), description) << "the entry takes 464 characters";
     ASSERT_TRUE(dialog_->saveAsNew());
-    const std::string& kept = catalog().workingRecord().description();
+    const std::string kept(catalog().workingRecord().description());
     EXPECT_EQ(kept.size(), 384u);
     EXPECT_EQ(kept, description.substr(0, 384));
 }
@@ -369,7 +369,7 @@ TEST_F(PresetDialogTest, LoadTakesOnlyTheTickedGroupsAndClosesFirst)
 {
     PresetRecord* record = savePreset("Loud");
     ASSERT_NE(record, nullptr);
-    const std::string file = record->fileName();
+    const std::string file(record->fileName());
     std::string text = read(file);
     const size_t at = text.find("Pre amplifier=1\r\n");
     ASSERT_NE(at, std::string::npos);
@@ -394,7 +394,7 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
 {
     PresetRecord* record = savePreset("Old show");
     ASSERT_NE(record, nullptr);
-    const std::string file = record->fileName();
+    const std::string file(record->fileName());
     dialog_->showForPreset(record, 1);
     ASSERT_TRUE(dialog_->openDeleteConfirmation());
     EXPECT_TRUE(layer_.isCurrentPage(&dialog_->deleteConfirmation()));
@@ -416,7 +416,7 @@ TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndThe
     ASSERT_TRUE(dialog_->saveAsNew());
     PresetRecord* record = listed("No Rurez");
     ASSERT_NE(record, nullptr);
-    const std::string file = record->fileName();
+    const std::string file(record->fileName());
     EXPECT_EQ(valueIn(file, "Preset info", "Contains Rurez settings"), "0");
     EXPECT_EQ(valueIn(file, "Common", "Pre amplifier"), "1") << "the processing group's own settings are in";
 
