@@ -34,18 +34,8 @@ ImageSurface::ImageSurface()
 
 ImageSurface::~ImageSurface()
 {
-    free_aligned(scratchA_);
-    free_aligned(scratchB_);
-    free_aligned(pixels_);
-    free_aligned(rowFlags_);
-    free_aligned(rowSpanStart_);
-    free_aligned(rowSpanEnd_);
-    if (tables_ != nullptr) {
-        free_aligned(tables_->spansA);
-        free_aligned(tables_->spansB);
-        free_aligned(tables_->spansC);
-        free_aligned(tables_);
-    }
+    release();
+    free_aligned(tables_);
 }
 
 void ImageSurface::release()
