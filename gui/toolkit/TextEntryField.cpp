@@ -908,8 +908,7 @@ void TextEntryField::updateCaretRect()
         Point p = caretPoint(caret_);
         if (p.x >= w)
             p.x -= w;
-        const Point o = textOrigin();
-        r = Rect {p.x + o.x, p.x + o.x + w, p.y + o.y, p.y + o.y + layout_->fontHeight()};
+        r = Rect {p.x, p.x + w, p.y, p.y + layout_->fontHeight()}.translated(textOrigin());
         r.intersect(outerRect_);
         if (r.empty())
             r = Rect {};
