@@ -9,13 +9,8 @@
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
 #include "params/ShortLabel.h"
-#include "settings/WindowTexts.h"
 
 namespace {
-
-// The caption of the expander of a list without a caption of its own: a chevron alone says
-// nothing of what it opens.
-constexpr const char* kStandInCaption = "Advanced settings";
 
 // State bits of the looks: 2 dimmed (the item is disabled), 8 highlighted.
 constexpr uint32_t kDimmedState = 2;
@@ -148,12 +143,6 @@ void ListWidget::makeExpander()
         expander_->iconB().setSizePolicy(1, 3);
         headerBox_.setStyle(context.style(kHeaderStyle));
         spacer_ = std::make_unique<Widget>();
-        // Without a caption of its own the list names what its expander opens.
-        if (caption_ && caption_->codePoints().empty()) {
-            caption_->setText(WindowTexts::text(kStandInCaption));
-            standInCaption_ = true;
-            caption_->setForcedShown(anySelectableVisible_);
-        }
     }
     expander_->setForcedShown(anySelectableVisible_);
     expander_->setCurrentIndex(expanded_ ? 1 : 0);
@@ -179,8 +168,6 @@ void ListWidget::reviewSelectables()
     anySelectableVisible_ = any;
     if (expander_) {
         expander_->setForcedShown(any);
-        if (standInCaption_)
-            caption_->setForcedShown(any);
         setExpanded(false);
     }
     updateHidden(true);
