@@ -40,7 +40,10 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
         binding_ = std::make_unique<KindItemBinding>(isAnyItem, item_, this);
     const std::string label = shortLabel(item_);
     applyHidden(false);
-    // A list keeps the width of its contents in the lines of its section.
+    // A list keeps the width of its contents in the lines of its section. Left stretchable (the
+    // box's own 4/4), it is spread over the whole line and its controls with it: a button then
+    // takes the line's width, not its caption's, so a longer translated caption no longer widens
+    // it, and a field's value menu no longer opens at the pointer.
     setSizePolicy(0, 4);
     // The rows lie side by side (each a column of cells), or below one another in a compact menu.
     rowsBox_.attachToRegion(context.region(mode_ == 1 ? RegionId::tight : RegionId::panelBox));
