@@ -23,7 +23,6 @@ inline constexpr const char* kTexts[] = {
     // Controls and lists.
     "-- nothing entered --",
     "Add item",
-    "Advanced settings",
     "Other settings",
     "Don't show this warning again",
     "Last loaded value",

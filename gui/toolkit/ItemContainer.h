@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class ListWidget;
 class PopupDialog;
 class SettingsItem;
 class Widget;
@@ -21,4 +22,6 @@ public:
     // The page or popup the container stands in (null: none); the popups its widgets open
     // (toggle pages) open on that popup's own layer.
     virtual PopupDialog* ownerPopup() const = 0;
+    // The list whose collapsed state hides the container's advanced widgets (null: none).
+    virtual ListWidget* ownerList() const = 0;
 };

@@ -45,6 +45,7 @@ public:
     int itemAxis() const override { return axis(); }
     Widget* popupLayer() const override;
     PopupDialog* ownerPopup() const override;
+    ListWidget* ownerList() const override { return list_; }
 
 private:
     ListWidget* list_;

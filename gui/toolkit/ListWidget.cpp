@@ -9,13 +9,8 @@
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
 #include "params/ShortLabel.h"
-#include "settings/WindowTexts.h"
 
 namespace {
-
-// The caption of the expander of a list without a caption of its own: a chevron alone says
-// nothing of what it opens.
-constexpr const char* kStandInCaption = "Advanced settings";
 
 // State bits of the looks: 2 dimmed (the item is disabled), 8 highlighted.
 constexpr uint32_t kDimmedState = 2;
@@ -45,7 +40,10 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
         binding_ = std::make_unique<KindItemBinding>(isAnyItem, item_, this);
     const std::string label = shortLabel(item_);
     applyHidden(false);
-    // A list keeps the width of its contents in the lines of its section.
+    // A list keeps the width of its contents in the lines of its section. Left stretchable (the
+    // box's own 4/4), it is spread over the whole line and its controls with it: a button then
+    // takes the line's width, not its caption's, so a longer translated caption no longer widens
+    // it, and a field's value menu no longer opens at the pointer.
     setSizePolicy(0, 4);
     // The rows lie side by side (each a column of cells), or below one another in a compact menu.
     rowsBox_.attachToRegion(context.region(mode_ == 1 ? RegionId::tight : RegionId::panelBox));
@@ -148,12 +146,6 @@ void ListWidget::makeExpander()
         expander_->iconB().setSizePolicy(1, 3);
         headerBox_.setStyle(context.style(kHeaderStyle));
         spacer_ = std::make_unique<Widget>();
-        // Without a caption of its own the list names what its expander opens.
-        if (caption_ && caption_->codePoints().empty()) {
-            caption_->setText(WindowTexts::text(kStandInCaption));
-            standInCaption_ = true;
-            caption_->setForcedShown(anySelectableVisible_);
-        }
     }
     expander_->setForcedShown(anySelectableVisible_);
     expander_->setCurrentIndex(expanded_ ? 1 : 0);
@@ -179,8 +171,6 @@ void ListWidget::reviewSelectables()
     anySelectableVisible_ = any;
     if (expander_) {
         expander_->setForcedShown(any);
-        if (standInCaption_)
-            caption_->setForcedShown(any);
         setExpanded(false);
     }
     updateHidden(true);

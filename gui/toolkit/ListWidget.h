@@ -136,8 +136,6 @@ protected:
     std::unique_ptr<IconSwitch> expander_;
     std::unique_ptr<TextLabel> caption_;
     std::unique_ptr<Widget> spacer_;
-    // A list without a caption of its own names its expander (see makeExpander).
-    bool standInCaption_ = false;
     std::vector<std::unique_ptr<ListRow>> rows_;
     std::vector<Widget*> selectables_;
     bool anySelectableVisible_ = false;

@@ -6,7 +6,7 @@
 #include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/DisplayText.h"
 #include "gui/toolkit/DropDown.h"
-#include "gui/toolkit/GroupRow.h"
+#include "gui/toolkit/ListHeaderRow.h"
 #include "gui/toolkit/ItemContainer.h"
 #include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/MiniWarning.h"
@@ -374,15 +374,15 @@ Widget* Screen::addSpacer(ItemContainer* container, bool advanced)
     return container->addItem(spacer, advanced, 1.0f, nullptr);
 }
 
-GroupRow* Screen::addListHeader(ItemContainer* container, bool advanced)
+ListHeaderRow* Screen::addListHeader(ItemContainer* container, bool advanced)
 {
     if (container == nullptr)
         return nullptr;
-    auto row = std::make_unique<GroupRow>(container->itemAxis() == 0 ? 1 : 0, container->popupLayer(),
-                                          container->ownerPopup());
-    GroupRow* r = row.get();
-    r->attachToRegion(context_.region(RegionId::controlSpaced));
-    r->setPacking(1);
+    // Laid out across its container: a column in a row, a row in a column.
+    auto row = std::make_unique<ListHeaderRow>(container->ownerList(), container->itemAxis() == 0 ? 1 : 0, advanced,
+                                               container->popupLayer(), container->ownerPopup());
+    ListHeaderRow* r = row.get();
+    r->attachToRegion(context_.region(RegionId::gapSpaced));
     keep(std::move(row));
     container->addItem(r, advanced, 1.0f, nullptr);
     return r;

@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-class GroupRow;
+class ListHeaderRow;
 class ItemBinding;
 class ItemContainer;
 class ItemHost;
@@ -97,7 +97,7 @@ public:
                           WidgetOptions& options);
     Widget* addSpacer(ItemContainer* container, bool advanced);
     // A group container in a container (a row of widgets); returns it.
-    GroupRow* addListHeader(ItemContainer* container, bool advanced);
+    ListHeaderRow* addListHeader(ItemContainer* container, bool advanced);
     // A toggle-page button (a button that opens a popup page); the popup page it opens.
     MenuPopup* addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemContainer* container, bool advanced,
                         WidgetPlacement& placement);

@@ -2,7 +2,7 @@
 
 #include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/ControlGroup.h"
-#include "gui/toolkit/GroupRow.h"
+#include "gui/toolkit/ListHeaderRow.h"
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/ListWidget.h"
@@ -606,7 +606,7 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
     }
     // A scaled pair has no container of its own, so only the other kinds read the flag.
     const bool advanced = optionalFlag(entry, "advanced", path);
-    GroupRow* group = screen_->addListHeader(container, advanced);
+    ListHeaderRow* group = screen_->addListHeader(container, advanced);
     if (kind == "simple") {
         group->setPacking(2);
         forEach(required(entry, "widgets", path), widgetsPath,

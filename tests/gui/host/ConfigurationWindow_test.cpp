@@ -323,7 +323,7 @@ TEST_F(ConfigurationWindowTest, TheWindowsOwnTextsAreInTheLanguageExportAndATran
     sleepMs(300);
     std::ifstream in(exported, std::ios::binary);
     const std::string text = "\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* own : {"Add item", "Advanced settings", "-- nothing entered --", "No results", "Open", "Save",
+    for (const char* own : {"Add item", "-- nothing entered --", "No results", "Open", "Save",
                             "Save As", "Cancel", "File name:", "Previous page (Alt + Left)", "What is this?",
                             "Show everything", "No home page address is set.", "The folder {} does not exist."})
         EXPECT_NE(text.find("\n" + std::string(own) + "=" + own + "\r\n"), std::string::npos)

@@ -1,8 +1,7 @@
 // Every page of the built-in screen as a user sees it: no section, menu or control group stands
-// on a page without something to show in it, and no chevron stands without a caption.
+// on a page without something to show in it.
 
 #include "ScreenFixture.h"
-#include "ScreenInput.h"
 
 #include "gui/toolkit/ControlGroup.h"
 #include "gui/toolkit/ItemRow.h"
@@ -10,7 +9,6 @@
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 
-#include <functional>
 #include <set>
 #include <string>
 
@@ -45,25 +43,11 @@ protected:
         for (const Widget* c : w->children())
             findEmpty(c, items, page, out);
     }
-    void findBareChevrons(const Widget* w, const std::string& page, std::string& out)
-    {
-        if (w->effectivelyHidden())
-            return;
-        if (const auto* menu = dynamic_cast<const ListWidget*>(w)) {
-            const bool chevron = menu->expander() != nullptr && !menu->expander()->effectivelyHidden();
-            const TextLabel* text = menu->caption();
-            const bool caption = text != nullptr && !text->effectivelyHidden() && !text->codePoints().empty();
-            if (chevron && !caption)
-                out += " " + page;
-        }
-        for (const Widget* c : w->children())
-            findBareChevrons(c, page, out);
-    }
 };
 
 } // namespace
 
-TEST_F(EmptyGroups, NoPageShowsAGroupWithNothingInItOrAChevronWithoutACaption)
+TEST_F(EmptyGroups, NoPageShowsAGroupWithNothingInIt)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
@@ -71,7 +55,7 @@ TEST_F(EmptyGroups, NoPageShowsAGroupWithNothingInItOrAChevronWithoutACaption)
     std::set<const Widget*> items;
     for (const auto& [item, widget] : screen->itemWidgets())
         items.insert(widget);
-    std::string empty, bare;
+    std::string empty;
     int shownPages = 0;
     for (Page* page : screen->pageRegistry().pages()) {
         if (!screen->pageRegistry().showPage(page, true))
@@ -82,35 +66,7 @@ TEST_F(EmptyGroups, NoPageShowsAGroupWithNothingInItOrAChevronWithoutACaption)
         screen->updateLayout();
         screen->draw(surface_, false);
         findEmpty(page, items, page->url(), empty);
-        findBareChevrons(page, page->url(), bare);
     }
     EXPECT_GE(shownPages, 10);
     EXPECT_EQ(empty, "") << "groups drawn with nothing in them:" << empty;
-    EXPECT_EQ(bare, "") << "chevrons without a caption on:" << bare;
-}
-
-TEST_F(EmptyGroups, AMenuWithoutCaptionGivesItsChevronOneAndTheCaptionExpandsIt)
-{
-    std::unique_ptr<Screen> screen = loadBuiltInScreen();
-    ASSERT_NE(screen, nullptr);
-    // The graphical settings of the application page hold a menu of advanced settings that has
-    // no caption of its own (the navigation toggle's setting is among them).
-    ASSERT_TRUE(screen->pageRegistry().showPage(screen->pageRegistry().pageByUrl("/sysconfig/application"), true));
-    drawFrame(*screen, Size {1280, 720});
-    const ListWidget* advanced = nullptr;
-    std::function<void(const Widget*)> find = [&](const Widget* w) {
-        if (const auto* menu = dynamic_cast<const ListWidget*>(w))
-            if (menu->caption() != nullptr && menu->caption()->text() == "Advanced settings" && advanced == nullptr)
-                advanced = menu;
-        for (const Widget* c : w->children())
-            find(c);
-    };
-    find(screen->pageRegistry().currentPage());
-    ASSERT_NE(advanced, nullptr) << "no captionless advanced menu on the page";
-    EXPECT_FALSE(advanced->caption()->effectivelyHidden());
-    EXPECT_FALSE(advanced->expanded());
-    // A click on the caption opens the menu, as one on the chevron does.
-    ScreenInput input(*screen);
-    input.click(*advanced->caption());
-    EXPECT_TRUE(advanced->expanded());
 }

@@ -261,14 +261,15 @@ TEST_F(ListWidgetTest, AListWithoutAShownRowHidesItself)
     EXPECT_FALSE(list.hiddenApplied());
 }
 
-TEST_F(ListWidgetTest, AListWithoutACaptionNamesItsExpander)
+TEST_F(ListWidgetTest, AnItemWithoutAShortLabelLeavesTheCaptionEmptyAndHiddenBesideTheExpander)
 {
     ListWidget& list = makeList(0, true, kCaptionlessItem);
     ASSERT_NE(list.caption(), nullptr);
-    EXPECT_TRUE(list.caption()->codePoints().empty());
     addCell(*list.addRow(true, true));
-    EXPECT_EQ(list.caption()->text(), "Advanced settings");
-    EXPECT_FALSE(list.caption()->forcedHidden());
+    ASSERT_NE(list.expander(), nullptr);
+    EXPECT_FALSE(list.expander()->forcedHidden());
+    EXPECT_TRUE(list.caption()->codePoints().empty());
+    EXPECT_TRUE(list.caption()->isInvisible()) << "an empty caption takes no room";
 }
 
 TEST_F(ListWidgetTest, ADisabledItemDimsTheListItsCaptionAndItsExpander)

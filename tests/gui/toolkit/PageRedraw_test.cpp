@@ -29,7 +29,7 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    // Opens every menu's advanced settings, as a click on "Advanced settings" does.
+    // Opens every menu's advanced settings, as a click on its chevron does.
     static void openAdvanced(Widget* w)
     {
         if (auto* menu = dynamic_cast<ListWidget*>(w))
