@@ -9,6 +9,8 @@
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -69,4 +71,31 @@ TEST_F(EmptyGroups, NoPageShowsAGroupWithNothingInIt)
     }
     EXPECT_GE(shownPages, 10);
     EXPECT_EQ(empty, "") << "groups drawn with nothing in them:" << empty;
+}
+
+// A place-keeping panel ("widget": -1) keeps its place but is no content: a menu that holds
+// nothing else has nothing to show, and hides, while its neighbour with a control stays.
+TEST_F(EmptyGroups, AMenuOfPlaceKeepersAloneHasNothingToShow)
+{
+    std::ofstream(dir_.file("layout.json")) << R"({"pages": [
+        {"page": 13218, "url": "/places", "pageContents": [{"section": 14104, "sectionContents": [
+            {"menu": 14106, "menuWidgets": [{"widget": -1}, {"widget": -1}]},
+            {"menu": 14107, "menuWidgets": [{"widget": -1}, {"widget": 8047}]}]}]}]})";
+    ScreenLoader loader(loaderSetup({dir_.file("")}));
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(loader.problem(), "");
+    ASSERT_TRUE(screen->pageRegistry().openUrl("/places"));
+    drawFrame(*screen, Size {1280, 720});
+    std::vector<const ListWidget*> menus;
+    std::function<void(const Widget*)> collect = [&](const Widget* w) {
+        if (const auto* menu = dynamic_cast<const ListWidget*>(w))
+            menus.push_back(menu);
+        for (const Widget* c : w->children())
+            collect(c);
+    };
+    collect(screen.get());
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_TRUE(menus[0]->effectivelyHidden()) << "a menu of place-keepers alone is shown";
+    EXPECT_FALSE(menus[1]->effectivelyHidden());
 }
