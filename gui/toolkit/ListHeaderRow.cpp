@@ -13,11 +13,8 @@ void ListHeaderRow::addToRow(Widget* child, bool selectable, float column, Setti
     if (child == nullptr)
         return;
     BoxContainer::addChild(child);
-    if (list_ == nullptr)
-        return;
-    if (selectable || selectable_)
-        list_->addSelectable(child);
-    list_->reportToColumnGroup(child, column);
+    if (list_ != nullptr)
+        list_->adoptRowControl(child, selectable || selectable_, column);
 }
 
 bool ListHeaderRow::isHideRequested()

@@ -70,11 +70,8 @@ void ListRow::addToRow(Widget* child, bool selectable, float column, SettingsIte
         setSizePolicy(0, 0);
     }
     BoxContainer::addChild(child);
-    if (list_ == nullptr)
-        return;
-    if (selectable || selectable_)
-        list_->addSelectable(child);
-    list_->reportToColumnGroup(child, column);
+    if (list_ != nullptr)
+        list_->adoptRowControl(child, selectable || selectable_, column);
 }
 
 Widget* ListRow::addItem(Widget* widget, bool advanced, float weight, SettingsItem* item)

@@ -71,6 +71,14 @@ public:
     // A control of one of the rows: the column group, when the list has one, takes it with its
     // column (its weight in the group's width).
     void reportToColumnGroup(Widget* child, float column);
+    // A control a row of this list has just taken: a selectable one hides while the list is
+    // collapsed, and the column group takes it with its column.
+    void adoptRowControl(Widget* child, bool selectable, float column)
+    {
+        if (selectable)
+            addSelectable(child);
+        reportToColumnGroup(child, column);
+    }
 
     SettingsItem* item() const { return item_; }
     const std::string& url() const { return url_; }
