@@ -4,12 +4,17 @@ cmake_minimum_required(VERSION 3.20)
 # file EXCLUDED (one full test name at the start of each line; "#" lines are comments). With
 # PART_SIZE, a suite of more tests than that is registered in parts ("<suite> (part 1 of 3)"),
 # each running every third of its tests (the test framework's sharding), so that the parts of a
-# long suite run side by side. Run after every link of the program.
+# long suite run side by side. With LAUNCHER, each is started under that program. Run after
+# every link of the program.
 if(NOT COST)
   set(COST 0)
 endif()
 if(NOT PART_SIZE)
   set(PART_SIZE 0)
+endif()
+set(launcher "")
+if(LAUNCHER)
+  set(launcher "[==[${LAUNCHER}]==] ")
 endif()
 execute_process(COMMAND ${EXE} --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
@@ -61,7 +66,7 @@ macro(write_suite)
           math(EXPR index "${part} - 1")
           set(environment " ENVIRONMENT [==[GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=${index}]==]")
         endif()
-        string(APPEND script "add_test([=[${name}]=] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
+        string(APPEND script "add_test([=[${name}]=] ${launcher}[==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
         string(APPEND script "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${TIMEOUT} COST ${COST} WORKING_DIRECTORY [==[${WORKDIR}]==]${environment})\n")
       endforeach()
     endif()

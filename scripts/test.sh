@@ -34,6 +34,9 @@ test_code=(-DZR_TEST_CODE_OPTIMIZATION=-O0)
 # one test's wait is another's processor time.
 test_jobs=$((jobs + jobs / 2))
 
+# Where the tests' JACK servers keep their shared memory, when the tests do not each have a
+# /dev/shm of their own (see tests/scripts/own-shm.sh).
+df -h /dev/shm || true
 stage "plain build (GCC)"
 bash scripts/build.sh build/test RelWithDebInfo "${ci[@]}" "${optimised[@]}" "${test_code[@]}"
 stage "plain tests"

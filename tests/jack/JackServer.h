@@ -30,11 +30,11 @@ public:
 
     const std::string& name() const { return name_; }
     // Whether the server process still runs. A server that ended by itself soon after its start
-    // found no room: JACK keeps one table of at most eight servers for the whole machine, which
-    // the servers of tests running beside this one may fill for a while (and on a loaded machine
-    // a server may take seconds to find that out). It is started again, after a pause that
-    // differs from process to process, for up to a minute after start() before it counts as not
-    // running.
+    // found no room: JACK keeps one table of at most eight servers in /dev/shm, which, where the
+    // tests share the machine's, the servers of tests running beside this one may fill for a
+    // while (and on a loaded machine a server may take seconds to find that out). It is started
+    // again, after a pause that differs from process to process, for up to a minute after
+    // start() before it counts as not running.
     bool running()
     {
         if (pid_ <= 0)
