@@ -762,10 +762,15 @@ TEST_F(ProgramTest, AbortWithRestartOn_IsReportedAndTheSameProcessRunsAgain)
     EXPECT_EQ(log.rfind("---\n", 0), 0u) << log;
     // The report is headed by the stage of the thread the sent signal landed on.
     EXPECT_NE(log.find("\n(Exception 0xc0000409 at address 0x"), std::string::npos) << log;
+    // The restarted run's notes are its first report entry. Lines the crashed run told at its
+    // start may come between them and the crash report: its main loop takes them at its own pace
+    // and can still be logging them while the report is written.
     const std::string program = std::filesystem::canonical(kProgram).string();
-    const std::string notes = "\nSignal: SIGABRT (abort)\n\n---\n" + program + "\n   \n" + kProgram
-                            + " ERROR\n -> Restart succeeded\n\n";
-    EXPECT_NE(log.find(notes), std::string::npos) << log;
+    const std::string notes = "\n---\n" + program + "\n   \n" + kProgram + " ERROR\n -> Restart succeeded\n\n";
+    const std::size_t reportEnd = log.find("\nSignal: SIGABRT (abort)\n\n");
+    ASSERT_NE(reportEnd, std::string::npos) << log;
+    EXPECT_NE(log.find(notes, reportEnd), std::string::npos) << log;
+    EXPECT_EQ(occurrences(log, "\n---\n"), 1) << log;
 
     run.signal(SIGTERM);
     const int status = run.wait();
