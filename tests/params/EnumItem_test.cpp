@@ -260,13 +260,14 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
     ViewContext ctx;
     ctx.slot = 7;
     item->exportState(ctx, out);
-    // No value change for slot 7, but its options are new: flag 0, then the option records; the
-    // value 0 is listed, so no row for an unknown value.
+    // No value change for slot 7, but its options are new: flag 0, then the option records and,
+    // as the item takes values outside its list, the unknown choice's row, though 0 is listed.
     const std::vector<uint16_t> expected{
         0,                                  // value flag
-        2,                                  // the two options
+        3,                                  // two options and the unknown one
         0, 0, 2, 1, 3, 0x6162, 0x6300,      // option 0: value, level, shown, "abc"
         0xD8F1, 0xFFFF, 0, 0, 0,            // option 1: -9999, level 0, hidden, empty text
+        0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x6162, 0x6300 // unknown: -9999, -1, 1, its text "abc"
     };
     ASSERT_EQ(out.index(), static_cast<int32_t>(expected.size()));
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
@@ -278,36 +279,46 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
     EXPECT_EQ(buf[0], 0);
 }
 
-// The unknown value's row goes with the list only while the item holds a value outside it.
-TEST_F(EnumItemTest, StateExportSendsTheUnknownRowOnlyWhileSuchAValueIsHeld)
+// Whether the unknown choice's row goes with the list depends on whether the item takes values
+// outside it, not on the value it holds now.
+TEST_F(EnumItemTest, StateExportSendsTheUnknownRowWhereSuchValuesAreTaken)
 {
     const std::vector<OptionEntry> options{{0, "Zero", "zero"}, {1, "One", "one"}, {2, "Two", "two"}};
-    auto item = make(options, true, 1);
     ViewContext ctx;
     ctx.slot = 4;
     ctx.force = 1;
     std::vector<uint16_t> buf(128, 0xEEEE);
-    auto rowCount = [&] {
+    auto exportOf = [&](EnumItem& item) {
         StateWords out(buf.data(), buf.size());
-        item->exportState(ctx, out);
-        return buf[3]; // after the value flag and the value's two words
+        item.exportState(ctx, out);
+        return std::vector<uint16_t>(buf.begin(), buf.begin() + out.index());
     };
-    EXPECT_EQ(rowCount(), 3) << "value 1 is listed";
+    // Value flag, the value, the row count, three rows of 7 words, then the unknown row.
+    const std::vector<uint16_t> heldZero{1, 0, 0, 4};
+    const std::vector<uint16_t> unknownZero{0xD8F1, 0xFFFF, 0xFFFF, 1, 4, 0x7A65, 0x726F}; // "zero"
 
-    ASSERT_TRUE(item->setValue(7));
-    ASSERT_TRUE(item->isUnknownActive());
-    EXPECT_EQ(rowCount(), 4);
-    StateWords out(buf.data(), buf.size());
-    item->exportState(ctx, out);
-    // Last row: -9999, level -1, shown 1 and the remembered text ("one", from the last choice).
-    const std::vector<uint16_t> unknownRow{0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x6F6E, 0x6500};
-    ASSERT_GE(out.index(), static_cast<int32_t>(unknownRow.size()));
-    EXPECT_EQ(std::vector<uint16_t>(buf.begin() + out.index() - static_cast<int32_t>(unknownRow.size()),
-                                    buf.begin() + out.index()),
-              unknownRow);
+    auto open = make(options, true, 0);
+    std::vector<uint16_t> words = exportOf(*open);
+    ASSERT_EQ(words.size(), 4u + 3u * 7u + unknownZero.size());
+    EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 4), heldZero);
+    EXPECT_EQ(std::vector<uint16_t>(words.end() - static_cast<std::ptrdiff_t>(unknownZero.size()), words.end()),
+              unknownZero);
 
-    ASSERT_TRUE(item->setValue(2));
-    EXPECT_EQ(rowCount(), 3) << "back on a listed value";
+    ASSERT_TRUE(open->setValue(7));
+    ASSERT_TRUE(open->isUnknownActive());
+    words = exportOf(*open);
+    EXPECT_EQ(words[3], 4) << "a value outside the list";
+    ASSERT_TRUE(open->setValue(2));
+    words = exportOf(*open);
+    EXPECT_EQ(words[3], 4) << "back on a listed value";
+    const std::vector<uint16_t> unknownTwo{0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x7477, 0x6F00}; // "two"
+    EXPECT_EQ(std::vector<uint16_t>(words.end() - static_cast<std::ptrdiff_t>(unknownTwo.size()), words.end()),
+              unknownTwo);
+
+    auto closed = make(options, false, 1);
+    words = exportOf(*closed);
+    EXPECT_EQ(words[3], 3) << "no values outside the list, no unknown row";
+    EXPECT_EQ(words.size(), 4u + 3u * 7u);
 }
 
 TEST_F(EnumItemTest, EnumActionExecution)
