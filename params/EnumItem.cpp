@@ -159,7 +159,9 @@ void EnumItem::exportState(ViewContext& view, StateWords& out)
         out.putInt32(o.value);
         out.putWord(static_cast<uint32_t>(o.level));
         out.putByte(o.shown ? 1 : 0);
-        out.putText(o.text.c_str());
+        // An option's text goes out as long as it is stored, not cut like the value texts: no
+        // buffer needs the cut, the words past the array's end are dropped and reported.
+        out.putText(o.text.c_str(), o.text.size());
     }
     if (unknownRow) {
         out.putInt32(kNoValue);

@@ -321,6 +321,24 @@ TEST_F(EnumItemTest, StateExportSendsTheUnknownRowWhereSuchValuesAreTaken)
     EXPECT_EQ(words.size(), 4u + 3u * 7u);
 }
 
+// An option's text goes out as long as it is stored, past the cut of the other texts.
+TEST_F(EnumItemTest, StateExportSendsOptionTextsWhole)
+{
+    const std::string longText(9000, 'x');
+    const std::vector<OptionEntry> options{{0, "Zero", longText.c_str()}, {1, "One", "one"}};
+    auto item = make(options, false, 1);
+    ViewContext ctx;
+    ctx.force = 1;
+    std::vector<uint16_t> buf(16384, 0xEEEE);
+    StateWords out(buf.data(), buf.size());
+    item->exportState(ctx, out);
+    ASSERT_FALSE(out.overflowed());
+    // Value flag, value (2), row count, option 0's value (2), level and shown flag, then its text.
+    EXPECT_EQ(buf[8], 9000);
+    EXPECT_EQ(buf[8 + 4500], 0x7878);
+    EXPECT_EQ(buf[8 + 4500 + 5], 3) << "option 1's text length follows the whole text";
+}
+
 TEST_F(EnumItemTest, EnumActionExecution)
 {
     const std::vector<OptionEntry> groups{{10384, "Audio", "All audio settings"}};
