@@ -43,10 +43,9 @@ public:
     ScopeItem* follower(int i) const;
     // Offset added to a display slot to index the per-slot counters (0).
     int32_t slotBase() const { return slotBase_; }
-    // Whether the next count must start over (-1).
+    // Whether the next count must start over (-1): set by a new view (changed length, value or
+    // zoom), cleared by the count.
     bool restartMark() const { return restartMark_; }
-    // Makes the next count start over (a new view: changed length, value or zoom).
-    void markRestart() { restartMark_ = true; }
     // The item reports "Bypass is on" while processing is bypassed.
     void setBypassSensitive(bool on) { bypassSensitive_ = on; }
     // The item gives its settings text (otherwise it has none).
@@ -217,12 +216,13 @@ private:
     float driftCorrection_ = 0.0f;
     float zoomSettle_ = 0.0f;
     float lastValue_[kDisplaySlots];
+    // The displays rely on the order capture_, followed_, slotBase_, restartMark_.
+    int32_t slotBase_ = 0;
     bool restartMark_ = true;
     bool resetPending_ = true;
     bool detailedMode_ = false;
     std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
     PlotSource sources_[kDisplaySlots];
-    int32_t slotBase_ = 0;
     // Beside the fields above: the slot's view position at the last read, and two switches.
     int32_t seenPosition_[kDisplaySlots] = {};
     bool bypassSensitive_ = false;

@@ -14,6 +14,40 @@
 
 namespace {
 
+// The layout test reaches the item's private fields through pointers to members that an explicit
+// instantiation may name.
+struct CaptureField {
+    using type = CaptureCounters* ScopeItem::*;
+};
+struct FollowedField {
+    using type = ScopeItem* ScopeItem::*;
+};
+struct SlotBaseField {
+    using type = int32_t ScopeItem::*;
+};
+struct RestartMarkField {
+    using type = bool ScopeItem::*;
+};
+CaptureField::type memberOf(CaptureField);
+FollowedField::type memberOf(FollowedField);
+SlotBaseField::type memberOf(SlotBaseField);
+RestartMarkField::type memberOf(RestartMarkField);
+
+template <typename Field, typename Field::type Member>
+struct FieldAccess {
+    friend typename Field::type memberOf(Field) { return Member; }
+};
+template struct FieldAccess<CaptureField, &ScopeItem::capture_>;
+template struct FieldAccess<FollowedField, &ScopeItem::followed_>;
+template struct FieldAccess<SlotBaseField, &ScopeItem::slotBase_>;
+template struct FieldAccess<RestartMarkField, &ScopeItem::restartMark_>;
+
+template <typename Field>
+const char* fieldAddress(const ScopeItem& item)
+{
+    return reinterpret_cast<const char*>(&(item.*memberOf(Field{})));
+}
+
 class ScopeItemTest : public ::testing::Test {
 protected:
     FakeItemHost host;
@@ -77,11 +111,20 @@ TEST_F(ScopeItemTest, RestartMarkIsSharedByAllSlots)
     item->takeNewSampleCount(1);
     capture.add(1, 10);
     capture.add(2, 20);
-    item->markRestart();
+    ASSERT_TRUE(item->zoomValue(1.0333333f)); // a new view
     EXPECT_EQ(item->takeNewSampleCount(2), -1);
     EXPECT_EQ(item->takeNewSampleCount(1), 10) << "the other slot keeps its own count";
     capture.add(2, 5);
     EXPECT_EQ(item->takeNewSampleCount(2), 5);
+}
+
+// The displays rely on the order of these fields: capture, followed item, slot base, restart mark.
+TEST_F(ScopeItemTest, FieldsStandInTheirOrder)
+{
+    auto item = make(&capture);
+    EXPECT_LT(fieldAddress<CaptureField>(*item), fieldAddress<FollowedField>(*item));
+    EXPECT_LT(fieldAddress<FollowedField>(*item), fieldAddress<SlotBaseField>(*item));
+    EXPECT_LT(fieldAddress<SlotBaseField>(*item), fieldAddress<RestartMarkField>(*item));
 }
 
 TEST_F(ScopeItemTest, WithoutACaptureEverythingStaysAsItWas)
