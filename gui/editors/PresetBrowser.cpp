@@ -29,8 +29,9 @@ namespace {
 constexpr int32_t kFilterGlyph = 0xF0B0;
 constexpr int32_t kSortGlyph = 0xF884;
 constexpr int32_t kClearGlyph = 0xF2ED;
-// Icon faces: the normal icons, and the larger ones of the compact tabs.
-constexpr int32_t kIconFace = 14;
+// Icon faces: the solid icons at the normal text size, and at the top bar's size for the
+// icon-only tabs of the compact form.
+constexpr int32_t kIconFace = 13;
 constexpr int32_t kCompactTabFace = 20;
 constexpr const char* kNoResults = "No results";
 constexpr const char* kVuruHint = "To use the Built-In Microphone Processor, use your second input for the VURU";
@@ -66,7 +67,9 @@ PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& brows
     click_.bind(this, &PresetTabButton::onClicked);
     setClick(&click_);
     setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
-    setIcon(compact ? kCompactTabFace : kIconFace, spec.icon);
+    // A tab beyond the six has no icon of its own and keeps the normal face in either form.
+    const bool knownTab = tab >= 0 && tab < PresetBrowser::kTabCount;
+    setIcon(compact && knownTab ? kCompactTabFace : kIconFace, spec.icon);
     if (!compact)
         setCaption(WindowTexts::text(spec.caption));
     available_ = spec.group == -1 || (spec.group >= 0 && model != nullptr && model->itemById(spec.group) != nullptr);

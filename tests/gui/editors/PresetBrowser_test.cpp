@@ -243,6 +243,40 @@ TEST_F(PresetBrowserTest, ChoicesAreFixedIconFacesInTheBrowsersLooks)
     }
 }
 
+// The choices, the clear button and the captioned tabs take the normal solid icon face; the
+// icon-only tabs of the compact form the larger one of the top bar.
+TEST_F(PresetBrowserTest, IconsTakeTheNormalIconFaceAndCompactTabsTheLargeOne)
+{
+    ASSERT_NE(buildScreen(), nullptr);
+    PresetBrowserMaker maker = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clear, bool compact)
+        -> std::unique_ptr<PresetBrowserPanel> { return std::make_unique<PresetBrowser>(c, dialog, clear, compact); };
+    const GuiContext context {&regions_, &theme_, nullptr};
+    FontFace* normal = context.font(13);
+    FontFace* large = context.font(20);
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        PresetsControl control(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), compact, maker);
+        PresetBrowser& browser = browserOf(control);
+        for (BrowserChoiceList* choice : {&browser.filterChoice(), &browser.sortChoice()}) {
+            ASSERT_NE(choice->comboBox().icon(), nullptr);
+            EXPECT_EQ(choice->comboBox().icon()->face(), normal);
+        }
+        ASSERT_NE(browser.clearButton(), nullptr);
+        ASSERT_NE(browser.clearButton()->icon(), nullptr);
+        EXPECT_EQ(browser.clearButton()->icon()->face(), normal);
+        for (int tab = 0; tab < PresetBrowser::kTabCount; ++tab) {
+            ASSERT_NE(browser.tabButton(tab).icon(), nullptr);
+            EXPECT_EQ(browser.tabButton(tab).icon()->face(), compact ? large : normal) << "tab " << tab;
+        }
+    }
+    // A tab beyond the six keeps the normal face in the compact form too.
+    PresetsControl compact(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
+    PresetTabButton unknown(screen_->context(), browserOf(compact), PresetBrowser::kTabCount, nullptr, true);
+    ASSERT_NE(unknown.icon(), nullptr);
+    EXPECT_EQ(unknown.icon()->face(), normal);
+    EXPECT_FALSE(unknown.available());
+}
+
 TEST_F(PresetBrowserTest, BuiltInFilterWithoutBuiltInPresetsShowsNoResults)
 {
     TearDown();
