@@ -26,8 +26,11 @@ public:
     virtual void takeRecords(PresetCatalog& catalog) = 0;
     // Re-applies the current category tab: decides every row's visibility again.
     virtual void applyTab() = 0;
-    // The search box's text as code points, as typed (the browser folds it).
-    virtual void setSearchText(const std::vector<int32_t>& typed) = 0;
+    // The search text: lockSearchText waits for the text's lock (bounded) and gives the text,
+    // folded, for writing; unlockSearchText, when the text changed, hands it to the rows and
+    // decides what is shown; either way it releases the lock.
+    virtual std::vector<int32_t>& lockSearchText() = 0;
+    virtual void unlockSearchText(bool changed) = 0;
 };
 
 // Makes the browser of a presets control: the construction context, the control's preset dialog,

@@ -4,6 +4,7 @@
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/Screen.h"
+#include "gui/toolkit/TextFold.h"
 #include "params/ItemBinding.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -47,7 +48,9 @@ PresetSearchEntry::PresetSearchEntry(const GuiContext& context, PresetBrowserPan
 void PresetSearchEntry::refreshText()
 {
     TextEntryField::refreshText();
-    browser_.setSearchText(codePoints());
+    std::vector<int32_t>& search = browser_.lockSearchText();
+    search = foldCodePoints(codePoints());
+    browser_.unlockSearchText(true);
 }
 
 bool PresetSearchEntry::onEscape()

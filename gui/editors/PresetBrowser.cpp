@@ -19,6 +19,7 @@
 #include "settings/WindowTexts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <utility>
 #include <vector>
@@ -29,8 +30,9 @@ namespace {
 constexpr int32_t kFilterGlyph = 0xF0B0;
 constexpr int32_t kSortGlyph = 0xF884;
 constexpr int32_t kClearGlyph = 0xF2ED;
-// Icon faces: the normal icons, and the larger ones of the compact tabs.
-constexpr int32_t kIconFace = 14;
+// Icon faces: the solid icons at the normal text size, and at the top bar's size for the
+// icon-only tabs of the compact form.
+constexpr int32_t kIconFace = 13;
 constexpr int32_t kCompactTabFace = 20;
 constexpr const char* kNoResults = "No results";
 constexpr const char* kVuruHint = "To use the Built-In Microphone Processor, use your second input for the VURU";
@@ -38,6 +40,8 @@ constexpr const char* kClearHint = "Clear recently loaded";
 // Rows per line of the grid while no search text narrows the list, and while one does.
 constexpr int32_t kRowsPerLine = 3;
 constexpr int32_t kRowsPerLineSearching = 1;
+// The longest wait for the search text's lock.
+constexpr std::chrono::milliseconds kSearchWait {10000};
 
 const PresetBrowser::TabSpec kTabs[PresetBrowser::kTabCount] = {
     {"Recent", 0xF017, -1, ID_PRESETPELRO_ACTIVE_CONFIG},
@@ -66,7 +70,9 @@ PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& brows
     click_.bind(this, &PresetTabButton::onClicked);
     setClick(&click_);
     setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
-    setIcon(compact ? kCompactTabFace : kIconFace, spec.icon);
+    // A tab beyond the six has no icon of its own and keeps the normal face in either form.
+    const bool knownTab = tab >= 0 && tab < PresetBrowser::kTabCount;
+    setIcon(compact && knownTab ? kCompactTabFace : kIconFace, spec.icon);
     if (!compact)
         setCaption(WindowTexts::text(spec.caption));
     available_ = spec.group == -1 || (spec.group >= 0 && model != nullptr && model->itemById(spec.group) != nullptr);
@@ -374,13 +380,31 @@ void PresetBrowser::updateRows()
     switch_.setCurrent(anyShown ? static_cast<Widget*>(&grid_) : static_cast<Widget*>(&noResults_));
 }
 
-void PresetBrowser::setSearchText(const std::vector<int32_t>& typed)
+std::vector<int32_t>& PresetBrowser::lockSearchText()
 {
-    search_ = foldCodePoints(typed);
-    grid_.setLayoutParam(search_.empty() ? kRowsPerLine : kRowsPerLineSearching);
-    for (auto& row : rows_)
-        row->applySearchText(search_);
-    updateRows();
+    // A writer that holds the text longer than kSearchWait is taken for stuck: the edit goes on
+    // without the lock rather than freeze the window.
+    if (searchMutex_.try_lock_for(kSearchWait)) {
+        searchOwner_.store(std::this_thread::get_id());
+        ++searchDepth_;
+    }
+    return search_;
+}
+
+void PresetBrowser::unlockSearchText(bool changed)
+{
+    if (changed) {
+        grid_.setLayoutParam(search_.empty() ? kRowsPerLine : kRowsPerLineSearching);
+        for (auto& row : rows_)
+            row->applySearchText(search_);
+        updateRows();
+    }
+    // Only a writer that got the lock gives it back.
+    if (searchOwner_.load() == std::this_thread::get_id() && searchDepth_ > 0) {
+        if (--searchDepth_ == 0)
+            searchOwner_.store(std::thread::id());
+        searchMutex_.unlock();
+    }
 }
 
 void PresetBrowser::refreshHint()

@@ -13,8 +13,11 @@
 #include "settings/WindowTexts.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -59,12 +62,13 @@ private:
 //
 // Which groups a preset holds is read from its content states through a settings-group tree
 // that the browser keeps for that alone (never shown), when the rows take their facts under the
-// catalogue's list mutex. Filtering, sorting and searching then read only the rows' copies: the
-// search runs on the GUI thread and waits on no mutex at all.
+// catalogue's list mutex. Filtering, sorting and searching then read only the rows' copies; the
+// search text alone has a lock of its own, which its writer holds while the rows take the text.
 //
 // The sort choice stands beside the filter: "Sort by time of creation" (newest first, built-in
 // presets last), "Sort alphabetically" (by name), "Sort/filter by last loaded" (most recently
-// loaded first; presets never loaded are not shown). GUI thread only.
+// loaded first; presets never loaded are not shown). GUI thread only, but for the search-text
+// channel.
 class PresetBrowser : public PresetBrowserPanel {
 public:
     static constexpr int kTabCount = 6;
@@ -94,7 +98,8 @@ public:
 
     void takeRecords(PresetCatalog& catalog) override;
     void applyTab() override;
-    void setSearchText(const std::vector<int32_t>& typed) override;
+    std::vector<int32_t>& lockSearchText() override;
+    void unlockSearchText(bool changed) override;
 
     // --- Tabs, choices, rows ---
 
@@ -156,7 +161,14 @@ private:
     bool compact_;
     int currentTab_ = 4;
     bool vuruAvailable_ = true;
+    // The search text, folded, and its lock: a writer holds it from lockSearchText to
+    // unlockSearchText, while the rows take the text. The lock is the writing thread's own until
+    // it gives it back (taken again by that thread, it counts), so a writer that did not get it
+    // in time does not release another's.
     std::vector<int32_t> search_;
+    std::recursive_timed_mutex searchMutex_;
+    std::atomic<std::thread::id> searchOwner_ {};
+    int searchDepth_ = 0;
     std::vector<std::unique_ptr<PresetRow>> rows_;
     // The row of each record this browser has taken. The browser keeps it, not the record: a
     // record is the settings layer's plain description of a preset and knows nothing of windows,

@@ -12,9 +12,11 @@
 #include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/TextFold.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -33,6 +35,13 @@ protected:
         catalog().clearRecentRanks();
         catalog().markMostRecent(listed("Morning Show"));
         catalog().markMostRecent(listed("Evening"));
+    }
+    // Writes a search text through the browser's channel, as the search box does.
+    static void search(PresetBrowser& browser, const std::string& text)
+    {
+        std::vector<int32_t>& searched = browser.lockSearchText();
+        searched = foldUtf8(text);
+        browser.unlockSearchText(true);
     }
 };
 
@@ -243,6 +252,40 @@ TEST_F(PresetBrowserTest, ChoicesAreFixedIconFacesInTheBrowsersLooks)
     }
 }
 
+// The choices, the clear button and the captioned tabs take the normal solid icon face; the
+// icon-only tabs of the compact form the larger one of the top bar.
+TEST_F(PresetBrowserTest, IconsTakeTheNormalIconFaceAndCompactTabsTheLargeOne)
+{
+    ASSERT_NE(buildScreen(), nullptr);
+    PresetBrowserMaker maker = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clear, bool compact)
+        -> std::unique_ptr<PresetBrowserPanel> { return std::make_unique<PresetBrowser>(c, dialog, clear, compact); };
+    const GuiContext context {&regions_, &theme_, nullptr};
+    FontFace* normal = context.font(13);
+    FontFace* large = context.font(20);
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        PresetsControl control(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), compact, maker);
+        PresetBrowser& browser = browserOf(control);
+        for (BrowserChoiceList* choice : {&browser.filterChoice(), &browser.sortChoice()}) {
+            ASSERT_NE(choice->comboBox().icon(), nullptr);
+            EXPECT_EQ(choice->comboBox().icon()->face(), normal);
+        }
+        ASSERT_NE(browser.clearButton(), nullptr);
+        ASSERT_NE(browser.clearButton()->icon(), nullptr);
+        EXPECT_EQ(browser.clearButton()->icon()->face(), normal);
+        for (int tab = 0; tab < PresetBrowser::kTabCount; ++tab) {
+            ASSERT_NE(browser.tabButton(tab).icon(), nullptr);
+            EXPECT_EQ(browser.tabButton(tab).icon()->face(), compact ? large : normal) << "tab " << tab;
+        }
+    }
+    // A tab beyond the six keeps the normal face in the compact form too.
+    PresetsControl compact(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
+    PresetTabButton unknown(screen_->context(), browserOf(compact), PresetBrowser::kTabCount, nullptr, true);
+    ASSERT_NE(unknown.icon(), nullptr);
+    EXPECT_EQ(unknown.icon()->face(), normal);
+    EXPECT_FALSE(unknown.available());
+}
+
 TEST_F(PresetBrowserTest, BuiltInFilterWithoutBuiltInPresetsShowsNoResults)
 {
     TearDown();
@@ -421,6 +464,64 @@ TEST_F(PresetBrowserTest, SearchFiltersWhileAnotherThreadHoldsThePresetList)
     EXPECT_EQ(shown, std::set<std::string> {"Evening"});
 }
 
+// A text written into the search channel reaches the rows only when the writer says it changed.
+TEST_F(PresetBrowserTest, SearchTextReachesTheRowsOnlyWhenReleasedAsChanged)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    const std::set<std::string> all = shownSet(browser);
+    ASSERT_GT(all.size(), 1u);
+
+    browser.lockSearchText() = foldUtf8("Evening");
+    browser.unlockSearchText(false);
+    EXPECT_EQ(shownSet(browser), all) << "released unchanged: the rows keep their search";
+    EXPECT_EQ(browser.rowGrid().cellsPerLine(), 1);
+
+    EXPECT_EQ(browser.lockSearchText(), foldUtf8("evening")) << "the text stays as written";
+    browser.unlockSearchText(true);
+    EXPECT_EQ(shownSet(browser), std::set<std::string> {"Evening"});
+
+    browser.lockSearchText().clear();
+    browser.unlockSearchText(true);
+    EXPECT_EQ(shownSet(browser), all);
+    EXPECT_EQ(browser.rowGrid().cellsPerLine(), 3);
+}
+
+// While one writer holds the search text, the search box's edit waits for it and then writes its
+// own text over it.
+TEST_F(PresetBrowserTest, SearchBoxWaitsForAWriterThatHoldsTheSearchText)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    std::atomic<int> order {0};
+    std::atomic<int> writerDone {0};
+    std::atomic<bool> held {false};
+    std::thread writer([&] {
+        browser.lockSearchText() = foldUtf8("morning");
+        held.store(true);
+        // Long enough for an edit that does not wait to come first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        writerDone.store(++order);
+        browser.unlockSearchText(false);
+    });
+    while (!held.load())
+        std::this_thread::yield();
+    control->searchEntry()->setText("evening");
+    const int editDone = ++order;
+    writer.join();
+    EXPECT_LT(writerDone.load(), editDone) << "the edit went on while the writer held the text";
+    EXPECT_EQ(browser.searchText(), foldUtf8("evening"));
+    EXPECT_EQ(shownSet(browser), std::set<std::string> {"Evening"});
+}
+
 TEST_F(PresetBrowserTest, SaveButtonOpensTheDialogForTheCurrentSettings)
 {
     PresetsControl* control = buildScreen();
@@ -528,7 +629,7 @@ TEST_F(PresetBrowserTest, CompactFormHasOnlyTheBrowserWithNamesOnly)
     EXPECT_EQ(row->children().size(), 1u) << "the name only";
     EXPECT_EQ(row->authorLabel().text(), "Anna") << "the author is still searched";
     browser.selectTab(1);
-    browser.setSearchText(utf8ToCodePoints("ann"));
+    search(browser, "ann");
     EXPECT_FALSE(row->hideRequested());
 }
 
