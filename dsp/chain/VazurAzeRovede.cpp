@@ -373,6 +373,9 @@ void VazurAzeRovede::closeSocket()
 
 void VazurAzeRovede::openSocket(bool targetChanged)
 {
+    // A target that cannot be reached writes why into the status text. Left as it was, the text
+    // would keep the last success ("Successfullly sent string ...") while nothing can be sent: a
+    // failure shown as success, or nothing at all on the first target of a run.
     if (!isValidPort(currentPort_)) {
         // Never send to a port other than the one the page shows.
         if (targetChanged) {
@@ -402,6 +405,7 @@ void VazurAzeRovede::openSocket(bool targetChanged)
                 && std::strncmp(result.host, currentHost_, RurezSettings::kMaxHostLength) == 0) {
                 // A result for an earlier host is simply dropped.
                 if (!result.ok) {
+                    // Said, not left to the last success text (see above).
                     setStatus("Could not resolve host %s", currentHost_);
                     reportFailure();
                     sendForTarget_ = false;
