@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/MessageChannel.h"
-#include "core/TextOutbox.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "platform/RealFft.h"
 #include "platform/VectorMath.h"
@@ -78,17 +76,6 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
             return socket.sendTo(data, size, to);
         };
     }
-    if (!hooks_.report) {
-        hooks_.report = [](const char* text) {
-            MessageChannel& channel = MessageChannel::process();
-            if (channel.kind() != MessageChannel::KIND_NONE)
-                return false;
-            channel.postNotice(text);
-            return true;
-        };
-    }
-    if (!hooks_.note)
-        hooks_.note = [](const char* line) { TextOutbox::process().post(TextOutbox::Kind::Console, line); };
     snapshot_ = settings_.current();
     reset();
 }
@@ -133,59 +120,6 @@ void VazurAzeRovede::setStatus(const char* format, ...)
     va_end(args);
     statusScratch_.text[kTextBytes - 1] = '\0';
     status_.store(statusScratch_);
-}
-
-void VazurAzeRovede::reportFailure()
-{
-    if (!reportsStatus_)
-        return;
-    if (reported_ == Reported::Failure
-        && std::strncmp(reportedFailure_, statusScratch_.text, sizeof reportedFailure_) == 0)
-        return;
-    reported_ = Reported::Failure;
-    copyBounded(reportedFailure_, sizeof reportedFailure_, statusScratch_.text, kTextBytes - 1);
-    copyBounded(reportText_, sizeof reportText_, statusScratch_.text, kTextBytes - 1);
-    reportWaiting_ = true;
-    offerReport();
-}
-
-void VazurAzeRovede::reportSuccess(int state)
-{
-    if (!reportsStatus_)
-        return;
-    // The success text counts the datagrams: what is news is the datagram it carries.
-    if (reported_ == Reported::Success
-        && std::strncmp(reportedDatagram_, datagram_, sizeof reportedDatagram_) == 0)
-        return;
-    const Reported before = reported_;
-    reported_ = Reported::Success;
-    copyBounded(reportedDatagram_, sizeof reportedDatagram_, datagram_, sizeof reportedDatagram_ - 1);
-    if (before == Reported::Nothing)
-        return;  // the first datagram of the run went out as it should
-    if (before == Reported::Success) {
-        // Another data set: one line, without the datagram (the read-out shows it).
-        char line[96];
-        std::snprintf(line, sizeof line, "Rurez %s: data set with PI %04X sent (string %d)\n",
-                      state == 0 ? "OPEN" : "CLOSED", static_cast<unsigned>(lastPiCode()) & 0xFFFFu,
-                      sentCount());
-        hooks_.note(line);
-        return;
-    }
-    // The recovery after a failure: the status's first line, which names the datagram's count.
-    const char* text = statusScratch_.text;
-    const char* end = std::strchr(text, '\n');
-    size_t length = end != nullptr ? static_cast<size_t>(end - text) : strnlen(text, kTextBytes - 1);
-    if (length > 0 && text[length - 1] == ':')
-        --length;
-    copyBounded(reportText_, sizeof reportText_, text, length);
-    reportWaiting_ = true;
-    offerReport();
-}
-
-void VazurAzeRovede::offerReport()
-{
-    if (reportWaiting_ && hooks_.report(reportText_))
-        reportWaiting_ = false;
 }
 
 void VazurAzeRovede::bandPass(float* channel, int n, float sampleRate, float tone) const
@@ -296,11 +230,8 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
 
     if (held) {
-        if (stepping) {
-            // A report that could not be taken on an earlier block still goes out.
-            offerReport();
+        if (stepping)
             releaseStep();
-        }
         return;
     }
     // A level that is not a number fails the comparison and counts as closed.
@@ -373,11 +304,13 @@ void VazurAzeRovede::closeSocket()
 
 void VazurAzeRovede::openSocket(bool targetChanged)
 {
+    // A target that cannot be reached writes why into the status text. Left as it was, the text
+    // would keep the last success ("Successfullly sent string ...") while nothing can be sent: a
+    // failure shown as success, or nothing at all on the first target of a run.
     if (!isValidPort(currentPort_)) {
         // Never send to a port other than the one the page shows.
         if (targetChanged) {
             setStatus("Invalid port %d (1 to 65535)", currentPort_);
-            reportFailure();
         }
         sendForTarget_ = false;
         return;
@@ -386,7 +319,6 @@ void VazurAzeRovede::openSocket(bool targetChanged)
         // No name to look up: a look-up of nothing fails, and its report would name no host.
         if (targetChanged) {
             setStatus("No encoder host is set (\"Target server IP/name\" is empty)");
-            reportFailure();
         }
         sendForTarget_ = false;
         return;
@@ -402,8 +334,8 @@ void VazurAzeRovede::openSocket(bool targetChanged)
                 && std::strncmp(result.host, currentHost_, RurezSettings::kMaxHostLength) == 0) {
                 // A result for an earlier host is simply dropped.
                 if (!result.ok) {
+                    // Said, not left to the last success text (see above).
                     setStatus("Could not resolve host %s", currentHost_);
-                    reportFailure();
                     sendForTarget_ = false;
                     secondsSinceLookupFailure_ = 0.0;
                     return;
@@ -424,7 +356,6 @@ void VazurAzeRovede::openSocket(bool targetChanged)
     const int error = hooks_.open(socket_);
     if (error != 0) {
         setStatus("Error %d while trying to open UDP socket", error);
-        reportFailure();
         sendForTarget_ = false;
         return;
     }
@@ -462,8 +393,6 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
     terminate(s.host);
 
     const double elapsed = static_cast<double>(frames) / std::max(1.0, static_cast<double>(sampleRate));
-    // A report that could not be taken on an earlier block.
-    offerReport();
 
     if (s.enabled == 0) {
         // Switched off: nothing goes out and the socket is closed. Forgetting the target makes the
@@ -520,10 +449,8 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
         const int32_t count = sentCount_.load(std::memory_order_relaxed) + 1;
         sentCount_.store(count, std::memory_order_relaxed);
         setStatus("Successfullly sent %sstring %d:\n%s", "", count, datagram_);
-        reportSuccess(state);
     } else {
         setStatus("Transmit error %d", sent < 0 ? static_cast<int>(-sent) : 0);
-        reportFailure();
     }
     secondsSinceSend_ = 0.0;
     sendForTarget_ = false;

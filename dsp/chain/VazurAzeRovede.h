@@ -29,10 +29,8 @@ class SharedRurezSettings;
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
 // sender's own resolver thread and picked up by a later block, and datagrams leave through a
 // non-blocking send. The read-outs (level, lastPiCode, statusText) may be read from any thread.
-// A failure and the recovery after one are also reported once through the report hook, so that an
-// operator without the window hears of them; a switch to another data set is routine news, one
-// console line through the note hook (the read-out keeps showing the datagram itself). The first
-// datagram of a run that goes out as it should is no news.
+// The status text is the sender's only report: it writes nothing to the console, the message
+// channel or a log.
 class VazurAzeRovede : public FftFrameBlock {
 public:
     // Bytes of each status and last-sent list text (1024 characters and a zero).
@@ -51,16 +49,6 @@ public:
         std::function<int(UdpSocket&)> open;
         // Sends one datagram: bytes sent or minus an errno value (default: UdpSocket::sendTo).
         std::function<long(UdpSocket&, const void*, size_t, const Ipv4Endpoint&)> send;
-        // Hands a status text that tells the user something new to the user, on the chain thread;
-        // false when it cannot be taken yet (the report is offered again on the next block).
-        // Default: a notice in the process's message channel, once the channel holds no message
-        // the user has not seen (the channel keeps one text: another part's report must not be
-        // overwritten before it was shown). Never blocks.
-        std::function<bool(const char* text)> report;
-        // Hands a line of routine news (another data set went out) to the console, on the chain
-        // thread; a line that finds no room is dropped. Default: a console line of the process's
-        // text outbox. Never blocks.
-        std::function<void(const char* line)> note;
     };
 
     // A sender that reads the given settings (which must outlive it), with no target recorded,
@@ -105,12 +93,6 @@ public:
     // block, or while a block's step runs. Allocates nothing, never blocks.
     void serviceIdle(double seconds);
 
-    // Whether status changes are also reported (on by default). The frameworks run a sender each;
-    // the one whose status the Rurez page shows reports, so that the user hears of a change once.
-    // Not while processBlock runs.
-    void setReportsStatus(bool on) { reportsStatus_ = on; }
-    bool reportsStatus() const { return reportsStatus_; }
-
 private:
     struct StatusText {
         char text[kTextBytes];
@@ -130,13 +112,6 @@ private:
     void closeSocket();
     bool dataSetDiffers(int state) const;
     void setStatus(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // The status text just set reports a failure / a datagram of data set state that went out in
-    // full: a new failure and the first success after one reach the user through the report hook,
-    // another data set is noted on the console.
-    void reportFailure();
-    void reportSuccess(int state);
-    // Offers the report that waits, if any, to the report hook.
-    void offerReport();
 
     const SharedRurezSettings& settings_;
     NetworkHooks hooks_;
@@ -178,17 +153,6 @@ private:
 
     char datagram_[RdsDatagram::kBufferBytes] = {};
     StatusText statusScratch_ = {};
-
-    // What the user was last told: nothing yet, a failure (its text) or a success (its datagram).
-    // Kept across reset(): the same data set sent again after a restart is no news.
-    enum class Reported { Nothing, Failure, Success };
-    bool reportsStatus_ = true;
-    Reported reported_ = Reported::Nothing;
-    char reportedFailure_[kTextBytes] = {};
-    char reportedDatagram_[RdsDatagram::kBufferBytes] = {};
-    // A report the hook could not take yet; a newer one replaces it.
-    bool reportWaiting_ = false;
-    char reportText_[kTextBytes] = {};
 
     // The sender step is the chain thread's, or for a moment serviceIdle's: whoever holds it
     // owns every sender field above and writes the settings copy (the detector of a block that

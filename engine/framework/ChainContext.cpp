@@ -141,10 +141,6 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     zidudShared_.prEtcLowpass = nullptr;
     zidudShared_.lpEtcSecondLowpass = nullptr;
     zidudShared_.lp2EtcLowpass = nullptr;
-    // Framework B's sender is the one the Rurez page shows and the one that reports its status
-    // changes; this one sends alike and stays quiet, so that each change is told once.
-    if (rdsSender_)
-        rdsSender_->setReportsStatus(false);
 }
 
 void ChainContext::setBlockSlot(int thread, int ringSlot)

@@ -1359,21 +1359,6 @@ TEST_F(ProgramTest, ExceptionsLogThatIsALink_IsSaidOnce)
     EXPECT_TRUE(std::filesystem::is_symlink(logPath));
 }
 
-// An encoder host of blanks names no host: it is said as the empty host is, never as a host that
-// could not be resolved.
-TEST_F(ProgramTest, EncoderHostOfBlanks_IsSaidAsEmpty)
-{
-    std::filesystem::create_directories(dataFolder());
-    std::ofstream(dataFolder() + "/ZorvikRurez.ini", std::ios::binary) << "[Rurez]\r\nEnabled=1\r\nIP address=   \r\n";
-    ProgramRun run({"RUN"}, home.path());
-    ASSERT_TRUE(run.waitForOutput("No encoder host is set (\"Target server IP/name\" is empty)"))
-        << run.output() << run.errors();
-    run.signal(SIGTERM);
-    ASSERT_NE(run.wait(), -1);
-    EXPECT_EQ((run.output() + run.errors()).find("Could not resolve host"), std::string::npos)
-        << run.output() << run.errors();
-}
-
 // A line feed in the data folder's path is shown escaped in every report that names the folder,
 // as a line feed in any other outside value is.
 TEST_F(ProgramTest, LineFeedInTheDataFolderPath_IsShownEscaped)

@@ -122,7 +122,6 @@ TEST_P(JackOutage, TheDataSetOnAirStaysAndNoDatagramGoesOutWhileTheServerIsAway)
     const std::string back = datagramsWithin(udp, 4000);
     EXPECT_NE(back.find(kClosedPiText), std::string::npos) << "no repeat once audio flowed again\n" << said(run);
     EXPECT_EQ(back.find(kOpenPiText), std::string::npos) << back << said(run);
-    EXPECT_EQ(run.output().find("Rurez OPEN"), std::string::npos) << said(run);
 
     // The detector decides again: the tone stops, the open data set goes out.
     client.setTone(false);

@@ -306,8 +306,8 @@ TEST_F(RurezSenderTest, HostName_ResolvedOffTheChainThreadThenSent)
 }
 
 // Without a sound device no block follows the start's: the idle service takes the look-up's
-// outcome up as a block would. A host that cannot be resolved is told (once) and looked up again
-// once a second has passed; a host that resolves gets the start's data set, and nothing more goes
+// outcome up as a block would. A host that cannot be resolved is shown in the status and looked up
+// again once a second has passed; a host that resolves gets the start's data set, and nothing more goes
 // out without audio, whatever the repeat interval says.
 TEST_F(RurezSenderTest, IdleService_TakesTheLookupUpWithoutBlocks)
 {
@@ -327,24 +327,20 @@ TEST_F(RurezSenderTest, IdleService_TakesTheLookupUpWithoutBlocks)
         FakeLookup lookup;
         VazurAzeRovede::NetworkHooks hooks;
         hooks.lookup = lookup.function();
-        std::vector<std::string> reports;
-        hooks.report = [&reports](const char* text) {
-            reports.emplace_back(text);
-            return true;
-        };
         auto sender = makeSender(hooks);
         sender->serviceIdle(0.0);  // before the first block: nothing to finish
         EXPECT_EQ(*lookup.calls, 0);
         runSilent(*sender, 1);  // the start's block asks for the look-up
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        const auto settled = [&] { return c.status != nullptr ? !reports.empty() : sender->sentCount() > 0; };
+        const auto settled = [&] {
+            return c.status != nullptr ? sender->statusText() == c.status : sender->sentCount() > 0;
+        };
         while (!settled() && std::chrono::steady_clock::now() < deadline) {
             sender->serviceIdle(0.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (c.status != nullptr) {
             EXPECT_EQ(sender->statusText(), c.status);
-            EXPECT_EQ(reports, std::vector<std::string>{c.status});
             for (int i = 0; i < 5; ++i)
                 sender->serviceIdle(0.1);
             EXPECT_EQ(*lookup.calls, 1) << "no retry before a second";
@@ -628,153 +624,44 @@ TEST_F(RurezSenderTest, SwitchedOff_ClosesAndSendsAtOnceWhenSwitchedOn)
     EXPECT_EQ(sender->sentCount(), 2);
 }
 
-// A failure and the recovery after one also reach an operator without the window, once per change,
-// in one line each; a switch to another data set is routine news, one console line that leaves the
-// datagram to the read-out. Repeats of the same data set, retries of the same failure are no news,
-// and neither is the first datagram of a run going out as it should.
-TEST_F(RurezSenderTest, StatusChanges_AreReportedOncePerChange)
-{
-    FakeLookup lookup;
-    bool sendFails = false;
-    std::vector<std::string> reports;
-    std::vector<std::string> notes;
-    VazurAzeRovede::NetworkHooks hooks;
-    hooks.lookup = lookup.function();
-    hooks.send = [&sendFails](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
-        return sendFails ? -static_cast<long>(ECONNREFUSED) : socket.sendTo(data, size, to);
-    };
-    hooks.report = [&reports](const char* text) {
-        reports.emplace_back(text);
-        return true;
-    };
-    hooks.note = [&notes](const char* line) { notes.emplace_back(line); };
-    editSettings([](RurezSettings& s) { s.repeatInterval = 0.0f; });  // a datagram on every block
-    auto sender = makeSender(std::move(hooks));
-    auto drain = [&] {
-        while (receive(0).has_value()) {
-        }
-    };
-
-    runSilent(*sender, 4);
-    drain();
-    EXPECT_TRUE(reports.empty()) << "the first datagram and its repeats";
-    EXPECT_TRUE(notes.empty());
-    EXPECT_EQ(sender->sentCount(), 4);
-
-    // The data set switches: one console line, and no report.
-    editSettings([](RurezSettings& s) { s.piCode[0] = 0x5A01; });
-    runSilent(*sender, 3);
-    drain();
-    EXPECT_TRUE(reports.empty()) << reports.front();
-    EXPECT_EQ(notes, std::vector<std::string> {"Rurez OPEN: data set with PI 5A01 sent (string 5)\n"});
-    EXPECT_EQ(sender->statusText(),
-              successText(7, "PI=5A01\nZORVIKAFBMAIN=\nZORVIKAFBSAME=\nZORVIKAFBREGIONAL=\n\n"))
-        << "the read-out shows the datagram";
-
-    // Sends fail on every block: told once. They work again with the same data set: told once,
-    // in one line.
-    sendFails = true;
-    runSilent(*sender, 3);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Transmit error 111");
-    sendFails = false;
-    runSilent(*sender, 3);
-    drain();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[1], "Successfullly sent string 8");
-
-    // A host that cannot be resolved: told once, however often it is looked up again.
-    editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
-    ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() >= 2; }));
-    ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[2], "Could not resolve host rds-encoder.invalid");
-
-    // The encoder's address works again: the recovery is told.
-    editSettings([](RurezSettings& s) { std::strcpy(s.host, "encoder.test"); });
-    ASSERT_TRUE(runUntil(*sender, [&] { return reports.size() == 4u; }));
-    EXPECT_EQ(reports[3].rfind("Successfullly sent string ", 0), 0u) << reports[3];
-    EXPECT_EQ(reports[3].find('\n'), std::string::npos) << reports[3];
-    EXPECT_EQ(notes.size(), 1u) << "a recovery is no switch";
-}
-
-// A report the user cannot take yet waits for a later block and is then told once; a newer one
-// meanwhile replaces it (the user hears the state that holds).
-TEST_F(RurezSenderTest, AReportThatCannotBeTakenYet_WaitsForALaterBlock)
-{
-    int refusals = 2;
-    std::vector<std::string> reports;
-    VazurAzeRovede::NetworkHooks hooks;
-    hooks.open = [](UdpSocket&) { return EMFILE; };
-    hooks.report = [&](const char* text) {
-        if (refusals > 0) {
-            --refusals;
-            return false;
-        }
-        reports.emplace_back(text);
-        return true;
-    };
-    auto sender = makeSender(std::move(hooks));
-    runSilent(*sender, 1);
-    EXPECT_TRUE(reports.empty());
-    runSilent(*sender, 1);
-    EXPECT_TRUE(reports.empty());
-    runSilent(*sender, 4);
-    EXPECT_EQ(reports, std::vector<std::string> {"Error 24 while trying to open UDP socket"});
-}
-
-// In the program the report is a notice in the process's message channel, which the main loop
-// prints on the console and shows in the window; it never overwrites a message of another part
-// that the user has not seen yet (the channel keeps one text).
-TEST_F(RurezSenderTest, UnresolvableHost_ReachesTheMessageChannelWithoutOverwritingAnother)
-{
-    FakeLookup lookup;
-    VazurAzeRovede::NetworkHooks hooks;
-    hooks.lookup = lookup.function();
-    editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
-    MessageChannel& channel = MessageChannel::process();
-    channel.clearPending();
-    channel.postWarning("The settings file is damaged");
-    auto sender = makeSender(std::move(hooks));
-    ASSERT_TRUE(runUntil(*sender, [&] { return lookup.calls->load() >= 2; }));
-    MessageSnapshot message;
-    ASSERT_TRUE(channel.take(message));
-    EXPECT_EQ(message.text, "The settings file is damaged");
-
-    ASSERT_TRUE(runUntil(*sender, [&] { return channel.kind() != MessageChannel::KIND_NONE; }));
-    ASSERT_TRUE(channel.take(message));
-    EXPECT_EQ(message.kind, MessageChannel::KIND_NOTICE);
-    EXPECT_EQ(message.text, "Could not resolve host rds-encoder.invalid");
-
-    // A sender told to stay quiet (the second framework's) reports nothing.
-    auto quiet = makeSender();
-    quiet->setReportsStatus(false);
-    editSettings([](RurezSettings& s) { s.port = 0; });
-    runSilent(*quiet, 2);
-    EXPECT_EQ(quiet->statusText(), "Invalid port 0 (1 to 65535)");
-    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE);
-}
-
-// In the program a switch of data set is one console line through the process's text outbox; it
-// leaves the message channel, and with it the window's message line and the exceptions log, alone.
-TEST_F(RurezSenderTest, ADataSetSwitch_IsOneConsoleLineAndNoMessage)
+// The sender tells its outcome in its status text only: a failed send, the recovery after it, a
+// switch to another data set and a host that cannot be resolved leave the message channel (and
+// with it the window's message line and the exceptions log) and the console alone.
+TEST_F(RurezSenderTest, Outcomes_StayInTheStatusTextAlone)
 {
     MessageChannel& channel = MessageChannel::process();
     channel.clearPending();
     TextOutbox::process().flush();
+    FakeLookup lookup;
+    bool sendFails = true;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = lookup.function();
+    hooks.send = [&sendFails](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+        return sendFails ? -113L : socket.sendTo(data, size, to);
+    };
     editSettings([](RurezSettings& s) {
         s.threshold = 0.25f;
         s.piCode[0] = 0x1111;
         s.piCode[1] = 0x2222;
+        s.repeatInterval = 0.0f;
     });
-    auto sender = makeSender();
+    auto sender = makeSender(std::move(hooks));
+    runSilent(*sender, 1);
+    EXPECT_EQ(sender->statusText(), "Transmit error 113");
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << channel.text();
+
+    sendFails = false;
     runSilent(*sender, 1);
     ASSERT_TRUE(receive().has_value());
     // Threshold 0: the silent level 0 is at the threshold, so the rurez closes.
     editSettings([](RurezSettings& s) { s.threshold = 0.0f; });
     runSilent(*sender, 1);
     ASSERT_TRUE(receive().has_value());
+    editSettings([](RurezSettings& s) { std::strcpy(s.host, "rds-encoder.invalid"); });
+    const std::string unresolved = "Could not resolve host rds-encoder.invalid";
+    ASSERT_TRUE(runUntil(*sender, [&] { return sender->statusText() == unresolved; }));
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << channel.text();
     testing::internal::CaptureStdout();
     TextOutbox::process().flush();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Rurez CLOSED: data set with PI 2222 sent (string 2)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }

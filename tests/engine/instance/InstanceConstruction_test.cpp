@@ -594,7 +594,6 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_EQ(context.stageControl, &setup.stageControl);
     ASSERT_NE(context.rdsSender(), nullptr);
     EXPECT_EQ(context.rdsSender()->lastPiCode(), 0xFFFF) << "a sender that sent nothing yet";
-    EXPECT_TRUE(context.rdsSender()->reportsStatus()) << "the sender the Rurez page shows tells its changes";
     EXPECT_EQ(context.effectiveCutoff.load(), 100000.0f);
     EXPECT_EQ(context.passOneLevel.load(), 1.0f);
     DisplayCapture& capture = p.displayCapture();
@@ -633,8 +632,6 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         ASSERT_NE(p.chainContextA(), nullptr);
         EXPECT_EQ(p.chainContextA()->ringSize(), 4);
         ASSERT_NE(p.chainContextA()->rdsSender(), nullptr);
-        EXPECT_FALSE(p.chainContextA()->rdsSender()->reportsStatus())
-            << "framework B's sender tells the status changes, this one sends alike and stays quiet";
         EXPECT_EQ(p.chainContextA()->stageControl, &p.setupB().stageControl);
         EXPECT_NE(p.chainContextA()->zidudShared().lpEtcLowpass, nullptr);
         EXPECT_EQ(p.chainContextA()->lpEtcLowpass2(), nullptr) << "framework A has no second LP ETC low-pass";
