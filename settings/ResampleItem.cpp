@@ -43,5 +43,7 @@ bool ResampleItem::isActive() const
     const NumericItem* threshold = firstThreshold_ != nullptr ? firstThreshold_ : secondThreshold_;
     if (threshold != nullptr)
         return threshold->current() < std::fabs(ratio() - 1.0f);
-    return !isResampling();
+    // Written as two comparisons so that a reference that is not a number gives false.
+    const float value = reference();
+    return value < 1.0f || value > 1.0f;
 }

@@ -20,7 +20,7 @@ class ResampleItem : public SettingsItem {
 public:
     // indicationEnabled: whether the turbo-mode indication may come on; the threshold items (may
     // be null, not owned) give the ratio deviation above which it does. The five values start at
-    // 1.0 and the mode (resampling) at 0.
+    // 1.0 and resampling at false.
     ResampleItem(ItemHost* model, ItemData* itemData, int32_t id, bool indicationEnabled,
                  const NumericItem* firstThreshold, const NumericItem* secondThreshold);
 
@@ -42,9 +42,8 @@ public:
 
     // Whether the turbo-mode indication is on: never while the indication is not enabled; else
     // when the first threshold item's value (the second's without a first) is below the ratio's
-    // deviation from 1; without threshold items when the mode (the resampling flag) is not 1,
-    // so such an item shows turbo mode until the resampler reports that it runs. A comparison
-    // with a value that is not a number gives false.
+    // deviation from 1; without threshold items when the reference value is not exactly 1.0,
+    // whatever the ratio. A comparison with a value that is not a number gives false.
     bool isActive() const;
 
     // The GUI thread's frame step: a report since the last tick marks every display slot
@@ -57,14 +56,14 @@ public:
     void clickHookB(int32_t argument) { (void)argument; }
 
 private:
-    bool indicationEnabled_;
-    const NumericItem* firstThreshold_;
-    const NumericItem* secondThreshold_;
     std::atomic<bool> resampling_ {false};
+    bool indicationEnabled_;
     std::atomic<float> reference_ {1.0f};
     std::atomic<float> bufferFill_ {1.0f};
     std::atomic<float> ratio_ {1.0f};
     std::atomic<float> valueD_ {1.0f};
     std::atomic<float> valueE_ {1.0f};
+    const NumericItem* firstThreshold_;
+    const NumericItem* secondThreshold_;
     std::atomic<bool> reported_ {false};
 };

@@ -1329,13 +1329,16 @@ void SettingsTree::refreshReadouts()
 
 void SettingsTree::refreshAfterValues(bool force)
 {
+    // An unforced pass while a load runs skips its walk before it asks for the tree lock, so a
+    // pass from another thread (the GUI frame's) does not wait for the load it would skip. A pass
+    // that was past this test when the load began waits for the lock and walks after the load.
+    if (loadingFile_.load() && !force)
+        return;
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings tree is busy; the after-value pass was skipped\n");
         return;
     }
-    if (loadingFile_.load() && !force)
-        return;
     afterValuesRunning_.store(true);
     runPass("after-value", &PageSegment::refreshAfterValues);
     afterValuesRunning_.store(false);

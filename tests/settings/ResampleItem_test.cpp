@@ -1,6 +1,6 @@
-// The resample read-out item: the turbo-mode indication by its thresholds, and the processing
-// thread's report, which stores atomic values without a heap call and reaches the widgets at the
-// next tick.
+// The resample read-out item: the turbo-mode indication by its thresholds or else its reference
+// value, and the processing thread's report, which stores atomic values without a heap call and
+// reaches the widgets at the next tick.
 
 #include "params/LabelPair.h"
 #include "params/NumericItem.h"
@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(ResampleItemTest, TurboModeFollowsTheThresholdOrElseTheMode)
+TEST_F(ResampleItemTest, TurboModeFollowsTheThresholdOrElseTheReference)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Threshold small(&host, data.get(), 0.01f), large(&host, data.get(), 0.05f);
@@ -51,9 +51,10 @@ TEST_F(ResampleItemTest, TurboModeFollowsTheThresholdOrElseTheMode)
         {"deviation below the threshold", true, &large, nullptr, true, 1.0f, 1.02f, false},
         {"the second threshold without a first", true, nullptr, &small, true, 1.0f, 0.98f, true},
         {"the first threshold before the second", true, &large, &small, true, 1.0f, 1.02f, false},
-        {"a threshold ignores the mode", true, &small, nullptr, false, 1.0f, 1.02f, true},
-        {"no thresholds, mode 1", true, nullptr, nullptr, true, 1.25f, 1.5f, false},
-        {"no thresholds, mode 0", true, nullptr, nullptr, false, 1.0f, 1.0f, true},
+        {"a threshold ignores the reference", true, &small, nullptr, false, 1.25f, 1.0f, false},
+        {"no thresholds, a reference of 1.0 whatever the ratio", true, nullptr, nullptr, false, 1.0f, 1.5f, false},
+        {"no thresholds, a reference other than 1.0", true, nullptr, nullptr, true, 1.25f, 1.0f, true},
+        {"no thresholds, a reference that is not a number", true, nullptr, nullptr, true, nan, 1.0f, false},
         {"a ratio that is not a number", true, &small, nullptr, true, 1.0f, nan, false},
         {"indication not enabled", false, nullptr, nullptr, false, 1.25f, 1.5f, false},
     };
@@ -62,8 +63,8 @@ TEST_F(ResampleItemTest, TurboModeFollowsTheThresholdOrElseTheMode)
         item.update(c.resampling, c.reference, 1.0f, c.ratio, 1.0f, 1.0f);
         EXPECT_EQ(item.isActive(), c.active) << c.what;
     }
-    // A new item's mode is 0: without thresholds the indication is on from the start.
-    EXPECT_TRUE(ResampleItem(&host, data.get(), 10406, true, nullptr, nullptr).isActive());
+    // A new item's reference is 1.0: without thresholds the indication is off until a report.
+    EXPECT_FALSE(ResampleItem(&host, data.get(), 10406, true, nullptr, nullptr).isActive());
 }
 
 TEST_F(ResampleItemTest, AReportStoresItsValuesWithoutAHeapCallAndTheNextTickMarksTheItem)

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -715,6 +717,54 @@ TEST_F(StandardTree, PassesAndLoadsNeverWalkTheItemsTogether)
         tree->refreshEnabled();
     loader.join();
     EXPECT_FALSE(overlap);
+}
+
+namespace {
+thread_local bool onPassThread = false;
+} // namespace
+
+TEST_F(StandardTree, AnAfterValuePassFromAnotherThreadSkipsAtOnceWhileALoadRuns)
+{
+    std::promise<void> loadInside;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> blockedOnce{false};
+    host.onCaptureUpdate = [&] {
+        if (!blockedOnce.exchange(true)) {
+            loadInside.set_value();
+            released.wait();
+        }
+    };
+    std::atomic<int> passVisits{0};
+    processing.onAfterValue = [&] {
+        if (onPassThread)
+            ++passVisits;
+    };
+    dir.write("x.kps", "[Common]\r\nPre amplifier=9\r\n");
+    bool loaded = false;
+    std::thread loader([&] { loaded = tree->loadSettingsFile(false, dir.file("x.kps"), ID_SAVE_ALLSETTINGS, false, -1); });
+    loadInside.get_future().wait();
+    ASSERT_TRUE(tree->loadingFile());
+
+    std::promise<void> passReturned;
+    std::future<void> returned = passReturned.get_future();
+    std::thread pass([&] {
+        onPassThread = true;
+        tree->refreshAfterValues(false);
+        passReturned.set_value();
+    });
+    // Far below the tree lock's time-out: a pass that waits for the load does not return here.
+    const bool returnedDuringLoad = returned.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const int visitsDuringLoad = passVisits.load();
+    release.set_value();
+    pass.join();
+    loader.join();
+
+    EXPECT_TRUE(returnedDuringLoad) << "the pass waited for the load to end";
+    EXPECT_EQ(visitsDuringLoad, 0);
+    EXPECT_EQ(passVisits.load(), 0) << "a pass started during the load skips its walk";
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(tree->afterValuesRunning());
 }
 
 TEST_F(StandardTree, ExportPresetFileDropsValuesOutsideTheSlot)

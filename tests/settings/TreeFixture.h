@@ -153,6 +153,8 @@ public:
     {
         ++afterValueRuns;
         log.push_back("after-value");
+        if (onAfterValue)
+            onAfterValue();
         PageSegment::refreshAfterValues(tree, frame);
     }
     void refreshReadouts(SettingsTree& tree, WalkFrame& frame) override
@@ -177,6 +179,7 @@ public:
     int readoutRuns = 0;
     std::vector<std::string> log;
     std::function<void()> onEnabled;
+    std::function<void()> onAfterValue;
     // The page's enabled conditions and state rules (none: enabled, no rules).
     std::function<bool(SettingsTree&, const SettingsItem&, int32_t)> enabledRule;
     std::function<void(SettingsTree&, SettingsItem&, int32_t)> stateRule;
