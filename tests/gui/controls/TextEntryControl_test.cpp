@@ -5,6 +5,7 @@
 
 #include "ControlFixture.h"
 
+#include "gui/controls/ColourHexEntry.h"
 #include "gui/controls/TextEntryControl.h"
 #include "gui/host/Utf8.h"
 #include "params/DecItem.h"
@@ -354,5 +355,28 @@ TEST_F(TextEntryTest, TheEntryTakesTheSecondLimit)
         item.second = second;
         entry.update();
         EXPECT_EQ(entry.maxLength(), second);
+    }
+}
+
+// A colour setting's swatch joins the theme's style for its colour (title bar, light accent,
+// main accent, background, block: styles 6 to 10); a colour the theme has none for gets a swatch
+// without style and region.
+TEST_F(TextEntryTest, AColourSwatchJoinsTheThemesStyleForItsColour)
+{
+    uint32_t colour = 0;
+    const struct {
+        int32_t id;
+        WidgetStyle* style;
+    } cases[] = {
+        {8583, &theme_.style(6)}, {8585, &theme_.style(8)}, {8587, &theme_.style(10)}, {8047, nullptr},
+    };
+    for (const auto& c : cases) {
+        HexItem item(&host_, data_.get(), c.id, 6, 0x123456, SettingsKey("Col"), LabelPair("Skin"), LabelPair("Col"),
+                     ItemLabels("Colour|%06X"), &colour);
+        item.labelsChanged();
+        ColourHexEntry entry(context(), &item);
+        EXPECT_EQ(entry.swatch().style(), c.style) << c.id;
+        EXPECT_EQ(entry.swatch().region(), c.style != nullptr ? &regions_.region(RegionId::framedCell) : nullptr)
+            << c.id;
     }
 }
