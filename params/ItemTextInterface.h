@@ -44,6 +44,9 @@ public:
     virtual int32_t linkedNumber() { return -1; }
     // A display hint for the entry field.
     virtual bool displayHint() { return false; }
+    // The text has several lines: its entry field lays it out wrapped and types a line feed on
+    // Shift+Enter.
+    virtual bool isMultiLine() { return false; }
     // The state of an open edit of the text, as the entry field that edits it keeps it.
     using EditState = TextEditState;
     // The entry field that edits the text hands its edit state here while an edit is open, and

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "gui/controls/TextEntryControl.h"
-#include "gui/host/WidgetStyle.h"
 #include "gui/toolkit/BoxContainer.h"
-#include "gui/toolkit/KindItemBinding.h"
 
 class HexItem;
 
-// The entry of a colour setting: the hexadecimal entry followed by a swatch filled with the
-// colour the value stands for (opaque, 0xRRGGBB). The swatch follows every change of the value.
+// The entry of a colour setting: the hexadecimal entry followed by a swatch that joins the
+// theme's style for that colour, so its fill is the colour as the theme draws it and follows
+// the setting whenever the theme takes it anew. A colour the theme has no style for gets a
+// swatch without style and region.
 class ColourHexEntry : public BoxContainer {
 public:
     ColourHexEntry(const GuiContext& context, HexItem* item);
@@ -16,15 +16,8 @@ public:
 
     HexEntry& hexEntry() { return hex_; }
     Widget& swatch() { return swatch_; }
-    uint32_t swatchColour() const { return swatchColour_; }
-
-    void update() override;
 
 private:
-    HexItem* item_;
     HexEntry hex_;
     Widget swatch_;
-    WidgetStyle swatchStyle_;
-    uint32_t swatchColour_ = 0;
-    KindItemBinding binding_;
 };

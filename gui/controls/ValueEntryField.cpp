@@ -20,7 +20,7 @@ constexpr int kResetToFactory = 4;
 } // namespace
 
 ValueEntryField::ValueEntryField(const GuiContext& context, ItemTextInterface* text, bool entryFlag)
-    : TextEntryField(context, entryFlag, false), text_(text)
+    : TextEntryField(context, entryFlag, text->isMultiLine()), text_(text)
 {
     resetFactoryDelegate_.bind(this, &ValueEntryField::resetToFactory);
     resetLoadedDelegate_.bind(this, &ValueEntryField::resetToLastLoaded);
@@ -66,11 +66,15 @@ void ValueEntryField::update()
     setCopyBlocked(masked);
     setMasked(masked);
     const int32_t first = std::max(text_->maxTextLength(), 0);
-    const int32_t second = text_->entryLimit();
-    setMaxLength(first, second > 0 ? second : first);
+    setMaxLength(first, text_->entryLimit());
     if (updateWantedWidth())
         propagateLayoutChange(this);
     reloadText();
+}
+
+void ValueEntryField::reserveLayout()
+{
+    TextLabel::reserveLayout();
 }
 
 bool ValueEntryField::updateWantedWidth()

@@ -18,7 +18,8 @@ class SettingsItem;
 // in the value context menu when the item offers them. GUI thread only.
 class ValueEntryField : public TextEntryField {
 public:
-    // entryFlag: typing into a full field pushes its last character out.
+    // entryFlag: typing into a full field pushes its last character out. The field has several
+    // lines when the item's text has.
     ValueEntryField(const GuiContext& context, ItemTextInterface* text, bool entryFlag);
     ~ValueEntryField() override;
 
@@ -33,6 +34,9 @@ public:
 
     // The value changed: limits, copy refusal and the shown text.
     void update() override;
+    // Only the label's glyphs for the first limit and the text: an entry that takes more
+    // characters (a text the item refuses when too long) reserves no room for them.
+    void reserveLayout() override;
     // Shows the item's value text (not while editing).
     void reloadText();
     bool resetToFactory();

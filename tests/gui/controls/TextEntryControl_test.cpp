@@ -5,6 +5,7 @@
 
 #include "ControlFixture.h"
 
+#include "gui/controls/ColourHexEntry.h"
 #include "gui/controls/TextEntryControl.h"
 #include "gui/host/Utf8.h"
 #include "params/DecItem.h"
@@ -291,5 +292,91 @@ TEST_F(TextEntryTest, AValueOfAnyLengthKeepsTheFieldItsWidth)
         EXPECT_EQ(control.entry().text(), value);
         EXPECT_EQ(control.entry().measuredPreferred().width, field) << value;
         EXPECT_EQ(control.measuredPreferred().width, row) << value;
+    }
+}
+
+// The field asks its item whether the text has several lines: then Shift+Enter types a line feed
+// and the edit goes on; otherwise Shift+Enter applies like Enter.
+TEST_F(TextEntryTest, ShiftEnterTypesALineFeedOnlyInAManyLinedItem)
+{
+    class LinedText : public StringItem {
+    public:
+        using StringItem::StringItem;
+        bool isMultiLine() override { return true; }
+    };
+    for (const bool lined : {false, true}) {
+        std::unique_ptr<StringItem> item = lined
+            ? std::make_unique<LinedText>(&host_, data_.get(), 8527, 64, "ab", SettingsKey("Rt"), LabelPair("Rurez"),
+                                          LabelPair("RT"), ItemLabels("RadioText|%s"))
+            : text(64, "ab");
+        ValueEntryField entry(context(), item.get(), true);
+        entry.update();
+        EXPECT_EQ(entry.mode(), lined ? LABEL_WRAPPED : LABEL_CLIPPED) << lined;
+        entry.beginEdit(nullptr);
+        InputState::process().shiftHeld = true;
+        entry.onEnterKey(nullptr);
+        InputState::process().shiftHeld = false;
+        EXPECT_EQ(entry.editModeActive(), lined) << lined;
+        if (lined) {
+            EXPECT_EQ(entry.text(), "\n") << "the selected text is typed over by the line feed";
+            entry.onEnterKey(nullptr);
+        }
+        EXPECT_EQ(item->text(), lined ? "\n" : "ab") << lined;
+    }
+}
+
+// The field reserves the glyphs its label needs for the item's first limit and its text, not
+// for the most characters an entry takes: a text item that refuses longer texts takes a typed
+// text of any length (to refuse it) without reserving room for one.
+TEST_F(TextEntryTest, TheFieldReservesForTheFirstLimitNotForTheLongestEntry)
+{
+    auto name = text(10, "");
+    name->setRefusesLongerTexts(true);
+    ASSERT_GT(name->entryLimit(), 1000);
+    StringEntry control(context(), name.get(), true, true, nullptr);
+    control.update();
+    EXPECT_EQ(control.entry().maxLength(), name->entryLimit()) << "the entry takes as many as the item says";
+    EXPECT_EQ(control.entry().reservedGlyphs(), 10);
+}
+
+// The entry takes as many characters as the item's second limit says, whatever the first.
+TEST_F(TextEntryTest, TheEntryTakesTheSecondLimit)
+{
+    class Limited : public StringItem {
+    public:
+        using StringItem::StringItem;
+        int32_t entryLimit() override { return second; }
+        int32_t second = 0;
+    };
+    Limited item(&host_, data_.get(), 8527, 8, "ab", SettingsKey("Rt"), LabelPair("Rurez"), LabelPair("RT"),
+                 ItemLabels("RadioText|%s"));
+    ValueEntryField entry(context(), &item, true);
+    for (const int32_t second : {20, 3, 0}) {
+        item.second = second;
+        entry.update();
+        EXPECT_EQ(entry.maxLength(), second);
+    }
+}
+
+// A colour setting's swatch joins the theme's style for its colour (title bar, light accent,
+// main accent, background, block: styles 6 to 10); a colour the theme has none for gets a swatch
+// without style and region.
+TEST_F(TextEntryTest, AColourSwatchJoinsTheThemesStyleForItsColour)
+{
+    uint32_t colour = 0;
+    const struct {
+        int32_t id;
+        WidgetStyle* style;
+    } cases[] = {
+        {8583, &theme_.style(6)}, {8585, &theme_.style(8)}, {8587, &theme_.style(10)}, {8047, nullptr},
+    };
+    for (const auto& c : cases) {
+        HexItem item(&host_, data_.get(), c.id, 6, 0x123456, SettingsKey("Col"), LabelPair("Skin"), LabelPair("Col"),
+                     ItemLabels("Colour|%06X"), &colour);
+        item.labelsChanged();
+        ColourHexEntry entry(context(), &item);
+        EXPECT_EQ(entry.swatch().style(), c.style) << c.id;
+        EXPECT_EQ(entry.swatch().region(), c.style != nullptr ? &regions_.region(RegionId::framedCell) : nullptr)
+            << c.id;
     }
 }
