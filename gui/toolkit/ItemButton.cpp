@@ -175,6 +175,8 @@ void ItemButton::setInactive(bool inactive, bool iconInactive)
     if (inactive != inactive_) {
         inactive_ = inactive;
         setState(2, 0, inactive_);
+        // Whether the button takes clicks changed with it: the disabled look follows.
+        applyEnabledLook();
     }
     if (icon_)
         icon_->setState(2, 0, iconInactive);
@@ -186,6 +188,11 @@ void ItemButton::setInactive(bool inactive, bool iconInactive)
 void ItemButton::setEnabled(bool enabled)
 {
     enabled_ = enabled;
+    applyEnabledLook();
+}
+
+void ItemButton::applyEnabledLook()
+{
     const bool off = !isEnabled();
     if (icon_)
         icon_->setState(16, 0, off);

@@ -96,6 +96,8 @@ public:
 protected:
     // The cursor for the current enabled state: the hand, or no-entry.
     void applyEnabledCursor();
+    // The disabled look on icon and caption, and the cursor, for whether the button takes clicks.
+    void applyEnabledLook();
     void subscribeButtonMessages();
 
     GuiContext context_;

@@ -131,7 +131,6 @@ Screen::~Screen()
 void Screen::assemble()
 {
     mainColumn_.addChild(&topBar_);
-    mainColumn_.addChild(&notice_);
     addChild(&mainColumn_);
     addChild(&noticePanel_);
     addChild(&popupFrame_);
@@ -155,6 +154,9 @@ void Screen::applyOptions(const ScreenOptions& options)
         if (SettingsItem* hiddenItem = model_->itemById(PARAM_NavMenu_Hidden))
             hiddenItem->withVisible(true);
     topBar_.addBarControls(options, model_);
+    // The mini warnings are the first lines under the top bar (the reader adds them between
+    // assemble and here); the program's own notice line follows them, right above the page area.
+    mainColumn_.addChild(&notice_);
     BoxContainer* pageArea = &mainColumn_;
     if (options.numericKeypad != 0) {
         auto keypad = std::make_unique<NumericKeypad>(context_);

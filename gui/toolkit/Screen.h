@@ -77,7 +77,8 @@ public:
 
     // Adds the parts to the tree (once).
     void assemble();
-    // Builds the option-dependent parts (once, after assemble).
+    // Builds the option-dependent parts (once, after assemble and the mini warnings): the notice
+    // line under the mini warnings, then the page area.
     void applyOptions(const ScreenOptions& options);
     // Shows or hides the navigation column (every frame, from the navigation-hidden setting).
     void showNavigation(bool shown);

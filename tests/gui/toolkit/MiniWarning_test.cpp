@@ -1,9 +1,12 @@
-// The one-line warning: the room its label reserves, and the binding it shares with the warning
-// notice, which answers for warning items only.
+// The one-line warning: the room its label reserves, the binding it shares with the warning
+// notice, which answers for warning items only, and its place right under the top bar.
 
 #include "ScreenFixture.h"
 
 #include "gui/toolkit/MiniWarning.h"
+#include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/SplitBox.h"
+#include "gui/toolkit/TopBar.h"
 #include "gui/toolkit/WarningBinding.h"
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
@@ -57,4 +60,26 @@ TEST_F(MiniWarningTest, WarningBindingAnswersOnlyWarningItems)
             EXPECT_NE(binding.warningItem(), nullptr) << c.kind;
         }
     }
+}
+
+TEST_F(MiniWarningTest, TheMiniWarningsStandRightUnderTheTopBarAboveTheProgramsNoticeLine)
+{
+    size_t miniWarnings = 0;
+    for (SettingsItem* item : loaderSetup().notices)
+        if (item->widgetKind() == TYPE_WARNINGMINI)
+            ++miniWarnings;
+    ASSERT_GT(miniWarnings, 0u);
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<Widget*>& column = screen->mainColumn()->children();
+    ASSERT_GE(column.size(), miniWarnings + 3);
+    EXPECT_EQ(column[0], screen->topBar());
+    for (size_t i = 1; i <= miniWarnings; ++i)
+        EXPECT_NE(dynamic_cast<MiniWarning*>(column[i]), nullptr) << "child " << i << " is no mini warning";
+    // The program's own notice line follows them, right above the page area.
+    EXPECT_EQ(column[miniWarnings + 1], &screen->noticeLine());
+    const Widget* pageArea = screen->keypadRow() != nullptr ? static_cast<Widget*>(screen->keypadRow())
+                             : screen->horizontalSplit() != nullptr ? static_cast<Widget*>(screen->horizontalSplit())
+                                                                    : &screen->pageRegistry();
+    EXPECT_EQ(column[miniWarnings + 2], pageArea);
 }
