@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
 TEST(FrameGeometry, DefaultConfigurationGivesTheFiveStages)
@@ -35,6 +38,22 @@ TEST(FrameGeometry, FactorsOtherThanOneTwoFourGiveTheBaseOrderLessOne)
     EXPECT_EQ(g[3].order, 11);
     EXPECT_EQ(g[4].order, 11);
     EXPECT_EQ(g[0].order, 12);
+}
+
+// The record's fields lie in the order the window objects and the collect step know it: the ten
+// geometry fields first, the window object followed at once by the pool; the slot's buffer set
+// comes after them.
+TEST(FrameGeometry, FieldsLieInTheRecordOrder)
+{
+    const std::size_t offsets[] = {offsetof(FrameGeometry, frameSize),     offsetof(FrameGeometry, overlap),
+                                   offsetof(FrameGeometry, overlap2),      offsetof(FrameGeometry, overlapFactor),
+                                   offsetof(FrameGeometry, order),         offsetof(FrameGeometry, rate),
+                                   offsetof(FrameGeometry, overlapAboveHalf), offsetof(FrameGeometry, windowObject),
+                                   offsetof(FrameGeometry, pool),          offsetof(FrameGeometry, hop),
+                                   offsetof(FrameGeometry, buffers)};
+    for (std::size_t i = 1; i < std::size(offsets); ++i)
+        EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
+    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, windowObject) + sizeof(void*));
 }
 
 // Records the geometries its windows were rebuilt for.
