@@ -57,17 +57,26 @@ TEST_F(DftBlockOutput, EqualFormats_WeightTheInputBySynthesisWindow)
     EXPECT_EQ(block.dftLength(), 0) << "no transform ran";
 }
 
+// The gain scales both input channels whatever the channel count; only the channels in use go
+// on to be weighted.
 TEST_F(DftBlockOutput, InputGainScalesBothChannels)
 {
-    chainSine(0, 10, 1000.0);
-    chainSine(1, 20, 1000.0);
-    OutputConversion job = plain(chain, chain);
-    job.inputGain = 0.5f;
-    block.convertOutputFrames(job);
-    for (int32_t k = 0; k < 2; ++k)
-        for (int32_t i = 0; i < 4096; ++i)
-            ASSERT_FLOAT_EQ(work[static_cast<size_t>(k * DftBlock::kFrameStride + i)],
-                            chainFrames[static_cast<size_t>(k * DftBlock::kChainStride + i)] * 0.5f * chain.synthesis()[i]);
+    for (const int32_t channels : {2, 1, 0}) {
+        chainSine(0, 10, 1000.0);
+        chainSine(1, 20, 1000.0);
+        std::fill(work.data(), work.data() + 2 * DftBlock::kFrameStride, 7.0f);
+        OutputConversion job = plain(chain, chain);
+        job.inputGain = 0.5f;
+        job.channels = channels;
+        block.convertOutputFrames(job);
+        for (int32_t k = 0; k < 2; ++k)
+            for (int32_t i = 0; i < 4096; ++i) {
+                const float scaled = chainFrames[static_cast<size_t>(k * DftBlock::kChainStride + i)] * 0.5f;
+                ASSERT_FLOAT_EQ(work[static_cast<size_t>(k * DftBlock::kFrameStride + i)],
+                                k < channels ? scaled * chain.synthesis()[i] : scaled)
+                    << "channels " << channels << ", channel " << k << ", sample " << i;
+            }
+    }
 }
 
 TEST_F(DftBlockOutput, Oversampling_KeepsTheAmplitudeAndClearsOnlyTwoBinsOnRepeat)
