@@ -83,7 +83,9 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // turns that switch on; the post-amplifier is the outputs' (the collect step applies it).
     s.preAmplifier = settings.bypass ? 1.0f : settings.preAmpGain;
     s.outputGain = 1.0f;
-    s.outputReserve = 0.0f;
+    // What the composite's other components (pilot, RDS, subcarriers) take of the output: all
+    // that the block set-up leaves of the main channel's share (nothing while the composite is off).
+    s.outputReserve = 1.0f - p.mainShare;
     s.lowpass = lowpass;
     // The first high-frequency reconstruction record: its switch while the processor lets it
     // through, and its place; the skip bytes start cleared with the record.

@@ -971,6 +971,30 @@ TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
     EXPECT_FLOAT_EQ(p.highPathRateInverse, 1.0f / 44100.0f);
 }
 
+// The chain holds back for the composite's other components what the set-up leaves of the main
+// channel's share: nothing while the composite is off, the pilot's 9 % while it carries stereo.
+TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    driver.setUpBlock(p, 48000.0f);
+    ChainContext::ChainSettings s;
+    ASSERT_TRUE(p.chainContextB().readSettings(s));
+    EXPECT_FLOAT_EQ(s.outputReserve, 0.0f);
+
+    p.fmModesEnabled = true;
+    p.setupB().fmSettings.fmMode = true;
+    p.setupB().fmSettings.stereoEncoder = true;
+    p.setupB().fmSettings.pilotLevelPercent = 9.0f;
+    driver.setUpBlock(p, 48000.0f);
+    ASSERT_TRUE(driver.modes().stereoActive);
+    ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
+    ASSERT_TRUE(p.chainContextB().readSettings(s));
+    EXPECT_NEAR(s.outputReserve, 0.09f, 1e-6f);
+    p.setSampleStep(nullptr);
+}
+
 // The short-block stage adds setup B's stage delay to the block latency below block size 11 while
 // it runs; only the standard rates are taken as reduced rates while the processor asks for them.
 TEST(BlockDriver, TheStageDelayAndTheStandardReducedRatesReachThePlan)
