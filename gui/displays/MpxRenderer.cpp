@@ -256,10 +256,10 @@ void MpxRenderer::render()
     uint8_t* glow = mpxItem_->bufferA(0);
     uint8_t* band = mpxItem_->bufferB(0);
     const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
-    // Nothing to show, a canvas without columns, or planes that could not be had. A canvas without
-    // rows still has its pass: the column runs mark row 0 of the hit plane and the persistence is
-    // asked, though no pixel is coloured.
-    if (points <= 0 || w < 1 || h < 0 || glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes) {
+    // Nothing to show, or planes that could not be had. A canvas without rows or without columns
+    // still has its pass: the persistence is asked and the first spans are emptied, and without
+    // rows the column runs mark row 0 of the hit plane, though no pixel is coloured.
+    if (points <= 0 || w < 0 || h < 0 || glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes) {
         context->releaseFloats();
         return;
     }

@@ -78,6 +78,9 @@ public:
     uint32_t resolve(ThemeTerm term, uint32_t value) const;
 
 private:
+    // All 142 styles sit in one array in number order, so that every style is reached by its
+    // number (style(), the style program's entries and sources); the six colour members and the
+    // colour table are kept apart from them. Nothing reads the theme by its memory layout.
     std::array<WidgetStyle, kStyleCount> styles_;
     std::array<uint32_t, 28> colourTable_ {};
     Terms terms_ {};

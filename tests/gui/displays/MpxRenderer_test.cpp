@@ -540,6 +540,35 @@ TEST_F(MpxRenderTest, APassWithoutRowsMarksOnlyRowZeroOfTheHitPlane)
     }
 }
 
+TEST_F(MpxRenderTest, APassWithoutColumnsStillRunsAndEmptiesTheFirstSpans)
+{
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    attach(item);
+    MpxRenderer plot(&theme, &item, &pool);
+    plot.resize(Size {4, 3});
+    frame(item, plot);
+    // Shrunk to no columns: the pass still takes its points and empties the first spans, which
+    // another display left behind; the planes have no cell of the picture to touch.
+    plot.resize(Size {0, 3});
+    const int32_t bytes = item.capacity(0);
+    ASSERT_GE(bytes, 5 * 4);
+    std::fill(item.bufferA(0), item.bufferA(0) + bytes, 0x5A);
+    std::fill(item.bufferB(0), item.bufferB(0) + bytes, 0x5A);
+    ASSERT_GE(surface.spanCapacity(), 5);
+    for (int k = 0; k < 5; ++k)
+        surface.spansA()[k] = MpxRenderer::RowSpan {3.0f, 4.0f};
+    ASSERT_TRUE(frame(item, plot));
+    EXPECT_EQ(item.plotSource(0).sampleCount, 512);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(surface.spansA()[k].low, 1e7f) << k;
+        EXPECT_EQ(surface.spansA()[k].high, -1e7f) << k;
+    }
+    for (int32_t i = 0; i < bytes; ++i) {
+        EXPECT_EQ(item.bufferA(0)[i], 0x5A) << i;
+        EXPECT_EQ(item.bufferB(0)[i], 0x5A) << i;
+    }
+}
+
 TEST_F(MpxRenderTest, ResizeSizesThePlanesWithTheCanvas)
 {
     MpxItem item(&host, data.get(), 1, 1024, 24000, true);
