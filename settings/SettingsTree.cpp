@@ -1441,7 +1441,8 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
                 (*problemOut)[0] = 't';
             return false;
         }
-        // The texts stay as they are: a broken file must not take the current language away.
+        // The texts stay as they are, and the operator hears why: a missing, damaged or foreign
+        // file must not switch every text back to English without a word of the reason.
         problem += " The texts stay as they were.";
         if (problem != reportedLanguageProblem_) {
             reportedLanguageProblem_ = problem;
