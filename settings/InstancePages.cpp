@@ -42,7 +42,7 @@ InstancePages::ShellSettings InstancePages::shellSettings() const
     s.scheduleEnabled = live.schedule.enabled;
     s.autoStart = live.processor.autoStart;
     s.autoStartDelay = live.processor.autoStartDelay;
-    // The shell's own settings are not walked by the passes: read the item itself.
+    // The whitelist has no live value the passes keep: read the item itself.
     const SettingsTree* tree = env_.tree();
     const SettingsItem* whitelist = tree != nullptr ? tree->itemById(PARAM_WebServer_Whitelist) : nullptr;
     s.whitelist = whitelist != nullptr ? whitelist->settingsText(0) : live.whitelist;

@@ -48,7 +48,8 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
 // file name is name + ".kpw", else the file folder + "/" + name + ".kpw". A file that cannot be
 // read as a language file (see readLanguageFile; an over-long path is refused, never cut) leaves
 // the table as it was: false, with a sentence naming the file and the reason in problem (when
-// given).
+// given). Emptying the table instead would put every text back to English with no word why, for
+// a file that is only missing or damaged.
 bool loadLanguageTable(const std::string& folder, const std::string& name,
                        const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem = nullptr,
                        const std::function<bool()>& stopRequested = {});

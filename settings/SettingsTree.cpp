@@ -199,7 +199,7 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         registerEndMarker(ID_BEGIN_ALLSETTINGS_END, "---ALLSETTINGS END---", frame);
         loadLanguageFile({}, {});
         buildSegment(pages_.presets, frame);
-        walkedCount_ = static_cast<int32_t>(items_.size());
+        shellStart_ = static_cast<int32_t>(items_.size());
         buildSegment(pages_.shell, frame);
         host_->updateCaptureLength();
         refreshPages();
@@ -652,7 +652,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     }
     // The shell's settings come with the instance's complete settings file only.
     if (whole) {
-        for (std::size_t i = static_cast<std::size_t>(walkedCount_); i < items_.size(); ++i) {
+        for (std::size_t i = static_cast<std::size_t>(shellStart_); i < items_.size(); ++i) {
             SettingsItem* item = items_[i];
             if (item->isSaved() && item->acceptsGroupValueIn(true, slot))
                 applyItemValues(*item, map, escapedTexts, problems);
@@ -1160,7 +1160,7 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
         appendItemValues(*item, map);
     }
     if (group == ID_SAVE_TOTALINI) {
-        for (std::size_t i = static_cast<std::size_t>(walkedCount_); i < items_.size(); ++i)
+        for (std::size_t i = static_cast<std::size_t>(shellStart_); i < items_.size(); ++i)
             if (items_[i]->isSavedIn(slot))
                 appendItemValues(*items_[i], map);
     }
@@ -1278,8 +1278,10 @@ void SettingsTree::walkSegments(WalkFrame& frame, PassFunction pass)
         if (pass == &PageSegment::refreshEnabled)
             marker->setEnabled(true);
     }
-    if (pages_.presets != nullptr)
-        (pages_.presets->*pass)(*this, frame);
+    for (PageSegment* page : {pages_.presets, pages_.shell}) {
+        if (page != nullptr)
+            (page->*pass)(*this, frame);
+    }
 }
 
 void SettingsTree::runPass(const char* name, PassFunction pass)
@@ -1293,9 +1295,9 @@ void SettingsTree::runPass(const char* name, PassFunction pass)
     walkSegments(frame, pass);
     // A page whose pass meets fewer or more items than its builder registered puts every later
     // page out of step; say so rather than let it pass unnoticed.
-    if (frame.cursor != static_cast<std::size_t>(walkedCount_))
-        std::fprintf(stderr, "The %s pass ended at item %zu of %d: a page and its pass are out of step\n", name,
-                     frame.cursor, walkedCount_);
+    if (frame.cursor != items_.size())
+        std::fprintf(stderr, "The %s pass ended at item %zu of %zu: a page and its pass are out of step\n", name,
+                     frame.cursor, items_.size());
 }
 
 void SettingsTree::refreshPages()
@@ -1439,7 +1441,8 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
                 (*problemOut)[0] = 't';
             return false;
         }
-        // The texts stay as they are: a broken file must not take the current language away.
+        // The texts stay as they are, and the operator hears why: a missing, damaged or foreign
+        // file must not switch every text back to English without a word of the reason.
         problem += " The texts stay as they were.";
         if (problem != reportedLanguageProblem_) {
             reportedLanguageProblem_ = problem;

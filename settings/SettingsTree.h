@@ -161,8 +161,9 @@ struct TreePages {
     PageSegment* processing = nullptr;
     PageSegment* rurezServer = nullptr;
     PageSegment* presets = nullptr;
-    // Settings of the program shell, registered after the presets page: the refresh passes do
-    // not walk them, and the instance's complete settings file stores them with the rest.
+    // Settings of the program shell, registered after the presets page and walked by the
+    // refresh passes after it; only the instance's complete settings file stores them, with
+    // the rest.
     PageSegment* shell = nullptr;
     // Runs before the first builder (the pages' option lists and default devices), and when
     // the tree goes away.
@@ -279,8 +280,9 @@ public:
     void groupRange(int32_t group, int32_t& first, int32_t& last) const;
     // Number of items of the complete settings group (up to "---AUDIO/FM END---").
     int32_t totalSettingsCount() const { return totalSettingsCount_; }
-    // Number of items the refresh passes walk: every item before the shell settings.
-    int32_t walkedItemCount() const { return walkedCount_; }
+    // Position of the first shell setting: the items from here on are stored only with the
+    // instance's complete settings file.
+    int32_t shellSettingsStart() const { return shellStart_; }
     // For a sub-level item in a selective save or export: whether the level is left out of the
     // slot's selection, recording its "Contains" entries in the map's "Preset info" on the way.
     bool recordSubLevelContents(const SettingsItem& subLevel, IniSectionMap& map, int32_t slot);
@@ -463,7 +465,7 @@ private:
     int32_t slotCategoryMasks_[kSlotCount];
     int32_t slotSecondMasks_[kSlotCount];
     int32_t totalSettingsCount_ = 0;
-    int32_t walkedCount_ = 0;
+    int32_t shellStart_ = 0;
     std::atomic<int32_t> pendingChangeCounter_{0};
     int32_t updateNesting_ = 0;
     int32_t updateGeneration_ = 0;

@@ -3,6 +3,7 @@
 #include "params/ParamIds.h"
 #include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
+#include "settings/PageContext.h"
 #include "settings/ValueEscaping.h"
 
 ShellSettingsPage::ShellSettingsPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
@@ -10,10 +11,13 @@ ShellSettingsPage::ShellSettingsPage(PageEnvironment& env) : TablePage(env, make
 std::vector<PageRow> ShellSettingsPage::makeRows()
 {
     return {
-        // The program's IP whitelist; without an entry only this machine may connect.
+        // The program's IP whitelist; without an entry only this machine may connect. The item
+        // itself is what the shell reads: it starts from the live value but is bound to none,
+        // so that no read-out pass puts an older whitelist back over one just set or loaded.
         {.id = PARAM_WebServer_Whitelist, .kind = ItemKind::Text, .key = "GlobWhit", .name = "TCP console whitelist",
          .labels = {"TCP console whitelist|%s"}, .section = Section::Configuration, .maxLength = kWhitelistLength,
-         .live = PAGE_LIVE(whitelist), .after = kInstanceFileOnly, .level = kSkipRow},
+         .startText = [](PageContext& c) { return c.live().whitelist; }, .after = kInstanceFileOnly, .level = 0,
+         .mask = 1},
     };
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 
 // Settings of the program shell that no page of the tree holds: the IP whitelist of the TCP
-// console. Registered after the presets page, its items are not walked by the refresh passes;
-// the instance's complete settings file stores and restores them with the rest
-// (SettingsTree: TreePages::shell), and the shell reads them when settings are committed.
+// console. Registered after the presets page, its items end the tree's item list and the refresh
+// passes walk them last; the instance's complete settings file stores and restores them with the
+// rest (SettingsTree: TreePages::shell), and the shell reads them when settings are committed.
 class ShellSettingsPage : public TablePage {
 public:
     // Longest whitelist text.

@@ -35,7 +35,7 @@ TEST(InstancePagesSmoke, Builds)
     tree.refreshAfterValues(true);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "");
-    EXPECT_EQ(tree.walkedItemCount(), 571);
+    EXPECT_EQ(tree.items().size(), 572u);
     EXPECT_EQ(tree.totalSettingsCount(), 477);
 }
 
@@ -80,9 +80,8 @@ TEST_F(Pages, EveryPageRegistersItsRowsInOrder)
     for (const auto& c : counts)
         EXPECT_EQ(c.rows, c.expected) << c.page;
 
-    // The walked pages in the tree's order, each registering its rows in order; the four
-    // section-end markers lie between the Rurez and presets pages, and the shell's settings
-    // follow the walked items.
+    // The pages in the tree's order, each registering its rows in order; the four section-end
+    // markers lie between the Rurez and presets pages, and the shell's settings end the list.
     std::vector<int32_t> items;
     for (const SettingsItem* it : tree->items())
         items.push_back(it->id());
@@ -98,13 +97,13 @@ TEST_F(Pages, EveryPageRegistersItsRowsInOrder)
         expected.push_back(marker);
     const std::vector<int32_t> presetIds = rowIds(pages->presets());
     expected.insert(expected.end(), presetIds.begin(), presetIds.end());
-    EXPECT_EQ(tree->walkedItemCount(), static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(tree->shellSettingsStart(), static_cast<int32_t>(expected.size()));
     const std::vector<int32_t> shellIds = rowIds(pages->shell());
     expected.insert(expected.end(), shellIds.begin(), shellIds.end());
     EXPECT_EQ(items, expected);
-    EXPECT_EQ(tree->walkedItemCount(), 571);
+    EXPECT_EQ(tree->items().size(), 572u);
     EXPECT_EQ(tree->totalSettingsCount(), 477) << "items up to the end of the audio/FM range";
-    EXPECT_EQ(items.back(), PARAM_WebServer_Whitelist) << "the shell's settings follow the walked pages";
+    EXPECT_EQ(items.back(), PARAM_WebServer_Whitelist) << "the shell's settings follow the presets page";
     EXPECT_EQ(tree->indexOfId(ID_SUBLEVEL_GLOBAL_SCHEDULER), tree->indexOfId(ID_CPU_GUI) + 1)
         << "the scheduler follows the CPU and latency page";
 
@@ -113,6 +112,26 @@ TEST_F(Pages, EveryPageRegistersItsRowsInOrder)
         EXPECT_NE(tree->itemById(SchedulerSettings::kActiveBase + r), nullptr) << r;
     }
     EXPECT_EQ(tree->itemById(SchedulerSettings::kTimeBase + 12), nullptr);
+}
+
+// The passes walk every registered item, the shell's settings after the presets page too: the
+// whitelist gets its slot flags as every setting does (shown in every slot, active in none) and
+// each later pass reaches it, while it stays editable and saved.
+TEST_F(Pages, ThePassesWalkEveryRegisteredItem)
+{
+    SettingsItem& whitelist = item(PARAM_WebServer_Whitelist);
+    ASSERT_EQ(tree->items().back(), &whitelist);
+    for (int s = 0; s < SlotFlags::kCount; ++s) {
+        EXPECT_EQ(whitelist.slotEnabled().get(s), 1) << "slot " << s;
+        EXPECT_EQ(whitelist.slotShown().get(s), 0) << "slot " << s;
+    }
+    whitelist.setEnabled(false);
+    testing::internal::CaptureStderr();
+    refresh();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "every pass ends at the end of the items";
+    EXPECT_TRUE(whitelist.enabled()) << "the enabled-state pass reaches the last item";
+    EXPECT_TRUE(whitelist.isControlEnabledIn(0));
+    EXPECT_TRUE(whitelist.isSavedIn(0));
 }
 
 TEST_F(Pages, KeysNamesSectionsAndFirstValues)
@@ -239,7 +258,6 @@ TEST_F(Pages, ReadOutsTakeNoInput)
         {PARAM_RUNSELFTEST_DIRECTORY, true},
         // The presets list takes the user's picks.
         {ID_ENUMACTION_PRESETPELRO, true},
-        // No pass walks the shell page: its item is editable in every slot from the start.
         {PARAM_WebServer_Whitelist, true},
     };
     for (const auto& r : rows) {
