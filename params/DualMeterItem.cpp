@@ -78,7 +78,6 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
     if (slot < 0 || slot >= kSlotCount)
         slot = 0;
     SlotValues v = slotValues(0, static_cast<std::size_t>(slot));
-    bool bad[kPairs] = {};
     for (int t = 0; t < 5; ++t) {
         std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
         if (MeterValueCheck::plausible(pair[0]) && MeterValueCheck::plausible(pair[1])) {
@@ -87,10 +86,10 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
                 pair[0] = -3.9e11f;
             continue;
         }
-        // One report for the pair, and both channels show the bottom of the range.
+        // One report for the pair; both channels go on as 0, which the scale below maps like any
+        // amplitude of 0: the levels stop at the bottom, the markers lie below it.
         dualCheck().report(kTags[t], id_, model_, badReported_[t]);
         pair = {0.0f, 0.0f};
-        bad[kTested[t]] = true;
     }
     if (scale_.labelKind == 1) {
         const float k = scale_.unitFactor;
@@ -108,14 +107,11 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
         };
         for (int c = 0; c < 2; ++c) {
             const std::size_t ch = static_cast<std::size_t>(c);
-            if (!bad[1])
-                v[1][ch] = position(v[1][ch], true);
-            if (!bad[2])
-                v[2][ch] = position(v[2][ch], true);
-            if (!bad[3] && (c == 0 || historyFlag_ == 0))
+            v[1][ch] = position(v[1][ch], true);
+            v[2][ch] = position(v[2][ch], true);
+            if (c == 0 || historyFlag_ == 0)
                 v[3][ch] = fromTop(v[3][ch]);
-            if (!bad[0])
-                v[0][ch] = position(v[0][ch], false);
+            v[0][ch] = position(v[0][ch], false);
         }
     }
     return v;

@@ -353,6 +353,26 @@ TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
     EXPECT_FLOAT_EQ(v[4][1], 0.4f);
 }
 
+TEST_F(MeterItemsTest, ABadPairShowsZeroMappedOntoTheDecibelScale)
+{
+    // The 0 that replaces a bad pair is mapped like any amplitude of 0: the levels stop at the
+    // bottom of the scale, the markers lie below it (1 - 220 / 18 at an 18 dB range).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto m = std::make_unique<DualMeterItem>(&host, data.get(), 10300, 1, 18, -6, 6, 1, a.get(), b.get(), 0, 1, 4,
+                                             "IN ", 4);
+    push(*a, -1.0f, 0.5f, nan, 0.1f, 0.2f);
+    push(*b, -1.0f, 0.5f, 0.5f, 0.3f, 0.4f);
+    a->setLevelHint(0.5f, 0);
+    b->setLevelHint(nan, 0);
+    m->refreshSlot(0, 0.0f);
+    const DualMeterItem::SlotValues v = m->read(0);
+    const float silence = 1.0f - 220.0f / 18.0f;
+    EXPECT_NEAR(v[0][0], silence, 1e-3f);
+    EXPECT_NEAR(v[0][1], silence, 1e-3f);
+    EXPECT_EQ(v[2][0], 0.0f);
+    EXPECT_EQ(v[2][1], 0.0f);
+}
+
 TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
 {
     class Counting : public FakeItemHost {
