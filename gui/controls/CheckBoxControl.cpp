@@ -148,6 +148,7 @@ void CheckBoxControl::update()
 bool CheckBoxControl::onClick(HostWindow* window)
 {
     (void)window;
+    // A dimmed box swallows the click: a switch that looks off must not change the sound on air.
     if (!takesInput())
         return true;
     if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item())) {
@@ -206,7 +207,8 @@ void CheckBoxControl::setEnabled(bool enabled)
     if (caption_)
         caption_->setState(16, 0, !enabled_);
     setCursor(takesInput() ? CURSOR_HAND : CURSOR_ARROW);
-    // A control that takes no input shows no hover look either.
+    // A control that takes no input (disabled or dimmed) shows neither the hand nor the hover
+    // look: either would invite a click on a switch that looks off and must not change the sound.
     if (!takesInput()) {
         setState(1, 0, false);
         if (caption_)
@@ -239,6 +241,7 @@ void CheckBoxControl::childrenChanged()
 void CheckBoxControl::updateHoverState()
 {
     Widget::updateHoverState();
+    // Not on a dimmed box: the look would invite a click that is swallowed.
     const bool hover = takesInput() && pointerOver_;
     setState(1, 0, hover);
     if (caption_)

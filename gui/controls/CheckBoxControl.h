@@ -38,7 +38,8 @@ public:
     bool plain() const { return plain_; }
     bool isEnabled() const { return enabled_; }
     bool dimmed() const { return dimmed_; }
-    // Whether the control takes clicks and keys: enabled and not dimmed.
+    // Whether the control takes clicks and keys: enabled and not dimmed (a box drawn dimmed that
+    // still switched would change the sound on air while it looks off).
     bool takesInput() const { return enabled_ && !dimmed_; }
     // The value the control shows (after inversion).
     bool shownValue() const;

@@ -87,7 +87,8 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     TooltipPopup* menu = context.screen != nullptr ? &context.screen->tooltipPopup() : nullptr;
     const int32_t level = text_ != nullptr ? text_->maxTextLength() : 0;
     // A slider that takes no input (drawn dimmed or disabled) offers none of the entries that set
-    // its value.
+    // its value: a reset from the menu of a control that looks switched off would change the sound
+    // on air behind the engineer's back.
     const auto takesInput = [this] { return track_.takesKeyInput(); };
     if (hasFactory_) {
         factoryDefaultText_ = [this] { return storedValueText(1); };
@@ -211,6 +212,8 @@ bool SliderControl::onFocusKey(int kind, HostWindow* window)
 
 bool SliderControl::beginTyping(HostWindow* window)
 {
+    // A dimmed slider takes no typed value either: the control looks off, so what is typed must
+    // not reach the sound.
     if (!track_.takesKeyInput())
         return false;
     if (s_editing != nullptr && s_editing != this) {

@@ -55,7 +55,8 @@ void SliderTrack::setActiveTrack(SliderTrack* track)
 
 bool SliderTrack::takesInput() const
 {
-    // A bar drawn dimmed (its item is not enabled) takes no input, as a disabled one does.
+    // A bar drawn dimmed (its item is not enabled) takes no input, as a disabled one does: a
+    // control that looks switched off must not change the sound on air when it is clicked.
     SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
     return enabled_ && item != nullptr && item->isEditableInSlot(0) && item->effectiveEnabled();
 }
@@ -142,6 +143,7 @@ void SliderTrack::childrenChanged()
 {
     SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
     setState(2, 0, item != nullptr && !item->effectiveEnabled());
+    // No hover look on a dimmed bar: it would invite a click that changes nothing.
     setState(1, 0, takesInput() && pointerOver_);
 }
 
