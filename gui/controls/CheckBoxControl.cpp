@@ -152,7 +152,9 @@ bool CheckBoxControl::onClick(HostWindow* window)
     if (!takesInput())
         return true;
     if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item())) {
-        // A switch the page's rule would turn off again stays as it is and says why.
+        // A switch the page's rule would turn off again stays as it is and says why: switched on,
+        // the post amplifier's limit above 0 dB would be set back off on the next pass, so the
+        // tick would flash and vanish with no word, a click that looks lost.
         const std::string refusal = value->current() ? std::string() : switchOnRefusal(*value);
         if (!refusal.empty())
             showHint(refusal);
