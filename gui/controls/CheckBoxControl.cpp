@@ -73,6 +73,9 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
         setStyle(context.style(plain_ ? kPlainControlStyle : kControlStyle));
     if (iconOnly_) {
         setSizePolicy(3, 4);
+        // The check box of a group whose caption the widget beside it carries: while that widget
+        // is hidden (its switch is off), a box without its own caption would stand there as a
+        // bare square with no name, so it shows its caption then.
         if (options.hasIcon == 0 && placement.captionPartner != nullptr) {
             makeCaption(item, styleCode);
             partner_ = std::make_unique<PartnerWatch>(*this, placement.captionPartner);
