@@ -56,7 +56,9 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
         onEnabled_.setStyle(context.style(51));
     }
     // It shows the hand over it as the other on/off controls do, though a click changes nothing.
+    press_.bind(this, &ToggleControl::onPress);
     move_.bind(this, &ToggleControl::onMove);
+    subscribeMessage(EVENT_LEFT_PRESS, &press_);
     subscribeMessage(EVENT_POINTER_MOVE, &move_);
     setCursor(CURSOR_HAND);
     if (context.screen != nullptr)
@@ -101,6 +103,14 @@ void ToggleControl::childrenChanged()
     if (caption_)
         caption_->setState(2, 0, !second->effectiveEnabled());
     update();
+}
+
+bool ToggleControl::onPress(HostWindow* window)
+{
+    if (!isPointerInside() || !tryCapturePointer(window))
+        return false;
+    // The click of an indicator: nothing happens, and the press counts as unanswered.
+    return false;
 }
 
 bool ToggleControl::onMove(HostWindow* window)

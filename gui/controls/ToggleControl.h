@@ -14,8 +14,8 @@ class SettingsItem;
 struct WidgetPlacement;
 
 // The status indicator of an on/off setting: a green check or red cross (pages 0 and 1 while the
-// item is not enabled, 2 and 3 while it is), or a green or red pill behind the caption. A click
-// never changes the item.
+// item is not enabled, 2 and 3 while it is), or a green or red pill behind the caption. A left
+// press inside takes the pointer capture, but the click never changes the item.
 class ToggleControl : public BoxContainer {
 public:
     ToggleControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement);
@@ -34,6 +34,9 @@ public:
     void updateHoverState() override;
 
 private:
+    // A left press inside takes the pointer capture, as every on/off control's does; the click
+    // that follows changes nothing and answers false.
+    bool onPress(HostWindow* window);
     bool onMove(HostWindow* window);
 
     GuiContext context_;
@@ -46,5 +49,6 @@ private:
     IconWidget onEnabled_;
     std::unique_ptr<TextLabel> caption_;
     std::unique_ptr<BoolItemBinding> binding_;
+    MemberDelegate<ToggleControl> press_;
     MemberDelegate<ToggleControl> move_;
 };

@@ -1,6 +1,7 @@
 // The controls of on/off settings: the check box switches the stored value on a press, an item
 // shown inverted, a press while disabled, the hand cursor of icon-only boxes, and the indicator,
-// which follows its item's enabled state, looks hovered and shows the hand but never switches.
+// which follows its item's enabled state, looks hovered, shows the hand and takes the pointer
+// capture on a press but never switches.
 
 #include "ControlFixture.h"
 
@@ -125,6 +126,29 @@ TEST_F(SwitchControlsTest, IndicatorFollowsItsItemLooksHoveredAndShowsTheHandBut
 
     EXPECT_FALSE(press(indicator, centre(indicator)));
     EXPECT_TRUE(on->current()) << "a click never changes the item";
+    unplace(indicator);
+}
+
+// The indicator takes the left press as the check box does (inside, it takes the pointer
+// capture) but its click changes nothing and leaves the press unanswered; outside it takes
+// nothing.
+TEST_F(SwitchControlsTest, IndicatorTakesThePointerCaptureOnAPressInsideButNeverSwitches)
+{
+    auto on = item(false, 2);
+    ToggleControl indicator(context(), on.get(), WidgetPlacement {});
+    place(indicator, Size {200, 30});
+    const Rect r = indicator.outerRect();
+
+    pointAt(indicator, Point {r.right + 20, centre(indicator).y});
+    EXPECT_FALSE(indicator.dispatchMessage(EVENT_LEFT_PRESS, &window_));
+    EXPECT_EQ(window_.input().captureHolder(), nullptr) << "a press outside takes no capture";
+    endEvent();
+
+    pointAt(indicator, centre(indicator));
+    EXPECT_FALSE(indicator.dispatchMessage(EVENT_LEFT_PRESS, &window_)) << "the click answers 0";
+    EXPECT_EQ(window_.input().captureHolder(), &indicator) << "a press inside takes the capture";
+    EXPECT_FALSE(on->current()) << "a click never changes the item";
+    endEvent();
     unplace(indicator);
 }
 
