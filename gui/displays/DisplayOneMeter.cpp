@@ -63,8 +63,11 @@ void DisplayOneMeter::update()
     if (hasText) {
         textBlock_->setTitle(status);
     } else if (!readout->hasTextSource()) {
-        // A read-out that never has a status text is captioned with its short label: meters that
-        // stand together (the processing threads' usage) are told apart so.
+        // A read-out that never has a status text is captioned with its short label: the CPU
+        // page's meters (Thread 1 to Thread 7 and the whole CPU usage) stand side by side in one
+        // row, and with a hidden title they would be eight alike bars with a bare percentage
+        // each, no way to tell which thread is loaded. Read-outs whose label has no name part
+        // ("|") keep the title hidden.
         const std::string caption = shortLabel(readout);
         hasText = !caption.empty();
         if (hasText)
