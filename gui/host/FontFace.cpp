@@ -85,12 +85,9 @@ void FontFace::setSize(const FontFile& file, float points, float scale, float dp
 
 GlyphEntry* FontFace::glyph(int32_t codePoint)
 {
-    if (static_cast<uint32_t>(codePoint) <= 127u) {
-        auto& slot = direct_[static_cast<size_t>(codePoint)];
-        if (!slot)
-            slot = std::make_unique<GlyphEntry>(codePoint, this);
-        return slot.get();
-    }
+    // The direct table is filled whole by setSize; before the first size it holds nothing.
+    if (static_cast<uint32_t>(codePoint) <= 127u)
+        return direct_[static_cast<size_t>(codePoint)].get();
     auto& slot = map_[codePoint]; // the key is present, without an entry, while it is built
     if (!slot)
         slot = std::make_unique<GlyphEntry>(codePoint, this);

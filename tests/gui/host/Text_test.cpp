@@ -197,6 +197,19 @@ TEST(FontFaceUsers, RemovingTakesTheFirstRegistrationAndKeepsTheOthersInOrder)
     face.removeDrawable(&x);
 }
 
+TEST(FontFaceUsers, DirectGlyphsExistOnlyOnceTheFaceIsSized)
+{
+    const FontFile file(0, "no-such-folder/", false);
+    FontFace face(nullptr);
+    EXPECT_EQ(face.glyph(65), nullptr);
+    EXPECT_EQ(face.glyph(0), nullptr);
+    EXPECT_EQ(face.glyph(127), nullptr);
+    EXPECT_NE(face.glyph(128), nullptr); // the map builds its entries on first use
+    face.setSize(file, 9.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_NE(face.glyph(65), nullptr);
+    EXPECT_NE(face.glyph(127), nullptr);
+}
+
 TEST_F(TextFixture, GlyphCacheKeepsMappedCodePointsAcrossSizes)
 {
     GlyphEntry* e127 = face->glyph(127);
