@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 FontFace::FontFace(const FontLibrary* library) : library_(library), bitmapAllowed_(library != nullptr) {}
 
@@ -86,12 +85,9 @@ void FontFace::setSize(const FontFile& file, float points, float scale, float dp
 
 GlyphEntry* FontFace::glyph(int32_t codePoint)
 {
-    if (static_cast<uint32_t>(codePoint) <= 127u) {
-        auto& slot = direct_[static_cast<size_t>(codePoint)];
-        if (!slot)
-            slot = std::make_unique<GlyphEntry>(codePoint, this);
-        return slot.get();
-    }
+    // The direct table is filled whole by setSize; before the first size it holds nothing.
+    if (static_cast<uint32_t>(codePoint) <= 127u)
+        return direct_[static_cast<size_t>(codePoint)].get();
     auto& slot = map_[codePoint]; // the key is present, without an entry, while it is built
     if (!slot)
         slot = std::make_unique<GlyphEntry>(codePoint, this);
@@ -106,11 +102,10 @@ void FontFace::addUser(FontUser* user)
 
 void FontFace::removeUser(FontUser* user)
 {
-    // From the back: widgets tend to go in the reverse order they came, thousands of list rows
-    // among them, and each would otherwise search and move the whole list.
-    auto it = std::find(users_.rbegin(), users_.rend(), user);
-    if (it != users_.rend())
-        users_.erase(std::next(it).base());
+    // The first registration goes; a user registered twice keeps its later place.
+    auto it = std::find(users_.begin(), users_.end(), user);
+    if (it != users_.end())
+        users_.erase(it);
 }
 
 void FontFace::addDrawable(FaceDrawable* drawable)
@@ -121,8 +116,8 @@ void FontFace::addDrawable(FaceDrawable* drawable)
 
 void FontFace::removeDrawable(FaceDrawable* drawable)
 {
-    // From the back, as removeUser.
-    auto it = std::find(drawables_.rbegin(), drawables_.rend(), drawable);
-    if (it != drawables_.rend())
-        drawables_.erase(std::next(it).base());
+    // The first registration goes, as in removeUser.
+    auto it = std::find(drawables_.begin(), drawables_.end(), drawable);
+    if (it != drawables_.end())
+        drawables_.erase(it);
 }

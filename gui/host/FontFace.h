@@ -31,7 +31,9 @@ public:
     // metrics, rebuilds every cached glyph and tells the users.
     void setSize(const FontFile& file, float points, float scale, float dpi, float verticalFactor);
 
-    // The glyph entry of a code point, built on first use. Valid until the next size change.
+    // The glyph entry of a code point. Code points 0..127 come from the direct table, which holds
+    // nothing (null) before the first setSize; the others are built on first use. Valid until
+    // the next size change.
     GlyphEntry* glyph(int32_t codePoint);
 
     void addUser(FontUser* user);

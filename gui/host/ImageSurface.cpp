@@ -131,10 +131,12 @@ Rect ImageSurface::clipTo(const Rect& r)
     return previous;
 }
 
-void ImageSurface::setClip(const Rect& r)
+Rect ImageSurface::setClip(const Rect& r)
 {
+    Rect previous = clip_;
     clip_ = r;
     clip_.intersect(Rect {0, width_, 0, height_});
+    return previous;
 }
 
 bool ImageSurface::addDamage(const Rect& inclusive)

@@ -147,6 +147,18 @@ TEST(ImageSurface, DrawImageClipsToImageAndCanvas)
     EXPECT_EQ(s.clip(), (Rect {0, 100, 0, 100}));
 }
 
+TEST(ImageSurface, SetClipHandsBackTheClipItReplaces)
+{
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {100, 50}));
+    const Rect whole = s.clip();
+    const Rect outer = s.clipTo(Rect {10, 40, 5, 20});
+    EXPECT_EQ(outer, whole);
+    EXPECT_EQ(s.setClip(Rect {0, 30, 0, 30}), (Rect {10, 40, 5, 20}));
+    EXPECT_EQ(s.setClip(Rect {-5, 500, -5, 500}), (Rect {0, 30, 0, 30}));
+    EXPECT_EQ(s.clip(), whole) << "a clip stays inside the image";
+}
+
 TEST(ImageSurface, ScratchFloatsRefuseRequestsBeyondTheCap)
 {
     ImageSurface s;

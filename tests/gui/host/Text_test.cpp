@@ -1,6 +1,7 @@
 #include "TestFonts.h"
 
 #include "gui/host/BitmapFace.h"
+#include "gui/host/FaceDrawable.h"
 #include "gui/host/FontFace.h"
 #include "gui/host/FontFile.h"
 #include "gui/host/FontUser.h"
@@ -154,6 +155,59 @@ TEST_F(TextFixture, SizeChangesRebuildAndTellUsersOnlyOnChange)
     face->setSize(*file, NAN, 1.0f, 96.0f, 1.0f); // a NaN never equals
     EXPECT_EQ(user.calls, expectedCalls + 2);
     face->removeUser(&user);
+}
+
+TEST(FontFaceUsers, RemovingTakesTheFirstRegistrationAndKeepsTheOthersInOrder)
+{
+    struct NamedUser : FontUser {
+        std::string* told;
+        char name;
+        NamedUser(std::string* t, char n) : told(t), name(n) {}
+        void fontChanged() override { *told += name; }
+    };
+    struct NamedDrawable : FaceDrawable {
+        std::string* told;
+        char name;
+        NamedDrawable(FontFace* f, std::string* t, char n) : FaceDrawable(f), told(t), name(n) {}
+        void fontChanged() override { *told += name; }
+        void drawAt(ImageSurface&, Point, uint32_t) override {}
+    };
+    const FontFile file(0, "no-such-folder/", false);
+    FontFace face(nullptr);
+    std::string told;
+    NamedUser a(&told, 'a');
+    NamedUser b(&told, 'b');
+    NamedDrawable x(&face, &told, 'x');
+    NamedDrawable y(&face, &told, 'y');
+    face.addUser(&a);
+    face.addUser(&b);
+    face.addUser(&a);
+    face.addDrawable(&x);
+    face.addDrawable(&y);
+    face.addDrawable(&x);
+    EXPECT_EQ(told, "abaxyx"); // each told at once
+    face.removeUser(&a);
+    face.removeDrawable(&x);
+    told.clear();
+    face.setSize(file, 9.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_EQ(told, "yxba"); // drawables first, each list in the order that is left
+    face.removeUser(&a);
+    face.removeUser(&b);
+    face.removeUser(&b); // no longer there: nothing changes
+    face.removeDrawable(&x);
+}
+
+TEST(FontFaceUsers, DirectGlyphsExistOnlyOnceTheFaceIsSized)
+{
+    const FontFile file(0, "no-such-folder/", false);
+    FontFace face(nullptr);
+    EXPECT_EQ(face.glyph(65), nullptr);
+    EXPECT_EQ(face.glyph(0), nullptr);
+    EXPECT_EQ(face.glyph(127), nullptr);
+    EXPECT_NE(face.glyph(128), nullptr); // the map builds its entries on first use
+    face.setSize(file, 9.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_NE(face.glyph(65), nullptr);
+    EXPECT_NE(face.glyph(127), nullptr);
 }
 
 TEST_F(TextFixture, GlyphCacheKeepsMappedCodePointsAcrossSizes)
