@@ -126,9 +126,6 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
       socialBox_(0), informationBox_(1), creditsBox_(1), creditsScroll_(context, &creditsBox_, false)
 {
     initForItem(aboutItem, &host);
-    // A host shows the first popup it gets until told otherwise: this one opens on request.
-    if (host.isCurrentPage(this))
-        host.showPage(nullptr);
     applyStyle();
     setFillMode(0);
     runningTime_ = std::make_unique<DisplayTextEntry>(context, uptimeItem, true, true, nullptr);

@@ -143,9 +143,6 @@ PopupDialog* FileDialog::makePopup(std::function<void()> onClosed)
     PopupDialog* p = popup.get();
     layer_.adopt(std::move(popup));
     p->initForItem(nullptr, &layer_);
-    // The layer shows the first popup it gets until told otherwise: these open on request.
-    if (layer_.isCurrentPage(p))
-        layer_.showPage(nullptr);
     p->applyStyle();
     p->setFillMode(0);
     return p;

@@ -16,7 +16,7 @@ constexpr int32_t kListRemoveIconStyle = 118;
 } // namespace
 
 EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index)
-    : DelegateButton(context, kListButtonFace, kListTrashGlyph, nullptr, std::string(), &clickDelegate_, false, 0),
+    : TextButton(context, kListButtonFace, kListTrashGlyph, nullptr, std::string(), &clickDelegate_, false, 0),
       item_(item), index_(index)
 {
     clickDelegate_.bind(this, &EntryRemoveButton::onClick);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextButton.h"
@@ -10,9 +9,9 @@
 
 class ListManagerItem;
 
-// The remove button of one entry of a list group: an icon-only button (the trash glyph) that
-// removes its entry from the list-manager item.
-class EntryRemoveButton : public DelegateButton {
+// The remove button of one entry of a list group: an icon-only wide button (the trash glyph in
+// its inner box) that removes its entry from the list-manager item.
+class EntryRemoveButton : public TextButton {
 public:
     EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index);
     // The click: the item removes this button's entry (when its limits allow it).

@@ -3,7 +3,8 @@
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/StandalonePopup.h"
 
-PageHost::PageHost(const GuiContext& context) : context_(context)
+PageHost::PageHost(const GuiContext& context, SwitchPanel::Keep keep)
+    : context_(context), pages_(SwitchPanel::Form::Plain, keep)
 {
     PanelWidget::addChild(&pages_, true);
 }
@@ -60,9 +61,6 @@ void PageHost::takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* 
     if (item == nullptr)
         p->setTitle(title);
     p->initForItem(item, this);
-    // The switch shows the first popup it gets: these open on request only.
-    if (isCurrentPage(p))
-        showPage(nullptr);
     p->applyStyle();
     p->setFillMode(0);
 }

@@ -15,10 +15,11 @@ class StandalonePopup;
 class Widget;
 
 // The base of the page registry and of popup hosts: a switch panel (its main child) that shows
-// one page or popup at a time, and the list of the pages it owns.
+// one page or popup at a time, and the list of the pages it owns. The registry's panel shows its
+// first page at once; a popup host's adds every popup hidden, to be shown on request.
 class PageHost : public PanelWidget {
 public:
-    explicit PageHost(const GuiContext& context);
+    PageHost(const GuiContext& context, SwitchPanel::Keep keep);
     ~PageHost() override;
 
     // Shows the page (null: none); true when it is current afterwards.

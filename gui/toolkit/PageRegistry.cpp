@@ -18,7 +18,7 @@ constexpr int32_t kAccountPage = 13564;
 
 } // namespace
 
-PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context)
+PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context, SwitchPanel::Keep::One)
 {
     backDelegate_.bind(this, &PageRegistry::goBack);
     forwardDelegate_.bind(this, &PageRegistry::goForward);

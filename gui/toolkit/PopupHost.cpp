@@ -4,7 +4,7 @@
 #include "gui/toolkit/Screen.h"
 
 PopupHost::PopupHost(const GuiContext& context)
-    : PageHost(context), closeIcon_(*context.regions, 18, 0xF00D)
+    : PageHost(context, SwitchPanel::Keep::None), closeIcon_(*context.regions, 18, 0xF00D)
 {
     click_.bind(this, &PopupHost::onClick);
     iconHover_.bind(this, &PopupHost::onIconHover);

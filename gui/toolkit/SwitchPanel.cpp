@@ -6,7 +6,7 @@ void SwitchPanel::addChild(Widget* child)
 {
     if (child == nullptr)
         return;
-    const bool first = current_ == nullptr;
+    const bool first = current_ == nullptr && keepOne_;
     if (first) {
         current_ = child;
         child->unforceHide();
@@ -30,7 +30,7 @@ void SwitchPanel::setCurrent(Widget* child)
 {
     if (child == current_)
         return;
-    if (child == nullptr && locked_)
+    if (child == nullptr && keepOne_)
         return;
     Widget* previous = current_;
     // The child that goes is no longer current when it hears it is dismissed: a popup that

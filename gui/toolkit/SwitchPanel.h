@@ -4,9 +4,10 @@
 
 #include <vector>
 
-// Shows exactly one of its children and takes the size of the child it shows (its main child):
-// the first child added is shown, later ones are hidden; switching sends the previous child
-// EVENT_ESCAPE and hides it. A locked panel keeps its child when asked to show none. In its paged
+// Shows at most one of its children and takes the size of the child it shows (its main child);
+// switching sends the previous child EVENT_ESCAPE and hides it. A panel that keeps one (the default)
+// shows the first child added at once and keeps a child when asked to show none; a panel that keeps
+// none (a popup host's) hides every child added until told which to show. In its paged
 // form (built paged, or given a page with addPage: the state icons) it is as large as its largest
 // page whichever page it shows, so switching an icon never moves what stands beside it, and
 // without a page it takes no room at all, whatever plain child it shows. The pages belong to the
@@ -14,21 +15,26 @@
 class SwitchPanel : public PanelWidget {
 public:
     enum class Form : uint8_t { Plain, Paged };
+    enum class Keep : uint8_t { None, One };
 
-    explicit SwitchPanel(Form form = Form::Plain) : PanelWidget(true), paged_(form == Form::Paged) {}
+    explicit SwitchPanel(Form form = Form::Plain, Keep keep = Keep::One)
+        : PanelWidget(true), paged_(form == Form::Paged), keepOne_(keep == Keep::One)
+    {
+    }
 
     void addChild(Widget* child) override;
     // Adds a page; answers its index.
     int32_t addPage(Widget* page);
-    // Shows only the given child (null hides the current one unless the panel is locked).
+    // Shows only the given child (null hides the current one unless the panel keeps one).
     void setCurrent(Widget* child);
     // Shows the page of the index; false when out of range or already current.
     bool setCurrentIndex(int32_t index);
     Widget* current() const { return current_; }
     int32_t currentIndex() const { return currentIndex_; }
     const std::vector<Widget*>& pages() const { return pages_; }
-    void setLocked(bool locked) { locked_ = locked; }
-    bool locked() const { return locked_; }
+    // Whether the panel keeps showing a child once it has one (given at construction).
+    void setLocked(bool locked) { keepOne_ = locked; }
+    bool locked() const { return keepOne_; }
     bool paged() const { return paged_; }
 
     void setState(uint32_t mask1, uint32_t mask2, bool on) override;
@@ -40,6 +46,6 @@ private:
     std::vector<Widget*> pages_;
     Widget* current_ = nullptr;
     int32_t currentIndex_ = 0;
-    bool locked_ = false;
     bool paged_ = false;
+    bool keepOne_ = true;
 };

@@ -151,4 +151,11 @@ TEST_F(ListGroupLimits, ButtonsAreBuiltAsWideButtons)
         EXPECT_EQ(list.group.removeButtons()[i]->caption(), nullptr);
     }
     EXPECT_EQ(list.group.removeButtons()[0]->icon()->style(), context().style(118));
+    // A remove button is a wide button: the side-button look, its icon in an inner box.
+    EntryRemoveButton& remove = *list.group.removeButtons()[0];
+    EXPECT_EQ(remove.style(), context().style(64));
+    ASSERT_EQ(remove.children().size(), 1u);
+    const Widget* inner = remove.children()[0];
+    EXPECT_EQ(inner->style(), context().style(65));
+    EXPECT_EQ(inner->children(), std::vector<Widget*> {remove.icon()});
 }

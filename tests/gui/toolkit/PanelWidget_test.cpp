@@ -68,6 +68,35 @@ TEST(PanelWidget, APlainSwitchPanelTakesTheSizeOfTheChildItShows)
     pages.removeAllChildren();
 }
 
+TEST(PanelWidget, OnlyAKeepOnePanelShowsItsFirstChildUnasked)
+{
+    struct Case {
+        SwitchPanel::Keep keep;
+        bool firstShown;
+    };
+    for (const Case c : {Case {SwitchPanel::Keep::One, true}, Case {SwitchPanel::Keep::None, false}}) {
+        SCOPED_TRACE(c.firstShown ? "keep one" : "keep none");
+        ShownPanel root;
+        SwitchPanel pages(SwitchPanel::Form::Plain, c.keep);
+        root.addChild(&pages);
+        Block a(Size {40, 20}, Size {40, 20});
+        Block b(Size {30, 10}, Size {30, 10});
+        pages.addChild(&a);
+        pages.addChild(&b);
+        EXPECT_EQ(pages.current(), c.firstShown ? &a : nullptr);
+        EXPECT_EQ(pages.mainChild(), c.firstShown ? &a : nullptr);
+        EXPECT_EQ(a.forcedHidden(), !c.firstShown);
+        EXPECT_TRUE(b.forcedHidden()) << "a later child waits to be shown";
+
+        pages.setCurrent(&b);
+        pages.setCurrent(nullptr);
+        EXPECT_EQ(pages.current(), c.firstShown ? &b : nullptr) << "only a panel without the flag shows nothing";
+        EXPECT_EQ(b.forcedHidden(), !c.firstShown);
+        root.removeAllChildren();
+        pages.removeAllChildren();
+    }
+}
+
 TEST(PanelWidget, APagedSwitchPanelWithoutAPageTakesNoRoomWhateverItShows)
 {
     // A paged panel sizes itself by its pages alone: a plain child it shows does not count.

@@ -57,6 +57,36 @@ TEST_F(PopupLayerTest, EscapeClosesThePopupInViewAndOnlyIt)
     EXPECT_EQ(host_.currentPage(), nullptr);
 }
 
+TEST_F(PopupLayerTest, TheFirstPopupALayerGetsWaitsHiddenAndHearsNoDismiss)
+{
+    int dismissed = 0;
+    CallbackDelegate onEscape([&dismissed](HostWindow*) {
+        ++dismissed;
+        return true;
+    });
+    auto popup = std::make_unique<PopupDialog>(context_);
+    PopupDialog* p = popup.get();
+    p->subscribeMessage(EVENT_ESCAPE, &onEscape);
+    auto row = std::make_unique<TextLabel>(context_, 2, std::string("row"), LABEL_PLAIN, true, 0, -1);
+    p->contentBox().addChild(row.get());
+    p->own(std::move(row));
+    host_.adopt(std::move(popup));
+    p->initForItem(nullptr, &host_);
+    p->updateHidden(true);
+    EXPECT_EQ(host_.currentPage(), nullptr);
+    EXPECT_TRUE(p->forcedHidden());
+    EXPECT_EQ(dismissed, 0);
+
+    PopupDialog* made = addPopup("made");
+    EXPECT_EQ(host_.currentPage(), nullptr) << "a popup the layer makes waits as well";
+    EXPECT_TRUE(made->forcedHidden());
+    EXPECT_EQ(dismissed, 0);
+    ASSERT_TRUE(p->show());
+    EXPECT_FALSE(p->forcedHidden());
+    EXPECT_EQ(dismissed, 0) << "the popup that comes hears nothing";
+    host_.releasePages();
+}
+
 TEST_F(PopupLayerTest, APopupWithoutRowsStartsHiddenAndShowsOnceARowComes)
 {
     StandalonePopup* popup = host_.newPopup("empty");
