@@ -34,6 +34,9 @@ int32_t insertClipboardText(const std::string& clipboardUtf8, std::vector<int32_
         }
         if (breakPending && c != 10) {
             insert(10);
+            // The line feed of a lone CR counts against the limit like any other code point: a
+            // limit it reaches takes nothing more, so a paste never runs one past the text
+            // entry's maximum length.
             if (index >= limit)
                 break;
         }

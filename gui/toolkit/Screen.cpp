@@ -396,15 +396,15 @@ ListHeaderRow* Screen::addListHeader(ItemContainer* container, bool advanced)
 MenuPopup* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, ItemContainer* container, bool advanced,
                             WidgetPlacement& placement)
 {
-    (void)titleItem;
     // The toggle page opens, by its popup menu button, on the own layer of the page or popup the
     // container stands in, so it belongs to that page: it lies over the page's body and closes
     // when the page is left or shown again. A container outside any popup uses the popup frame.
     PopupDialog* owner = container != nullptr ? container->ownerPopup() : nullptr;
     PopupHost* layer = owner != nullptr ? owner->attachedWidget() : &popupFrame_;
-    // The button registers itself as the popup's opener; with a paired item (the check box of a
-    // "checkbox" group) it dims along with that one.
-    MenuPopup* p = layer->newMenuPopupForItem(nullptr, item);
+    // The button shows the page item; its popup is made for the title item, which titles it and
+    // whose visibility it follows. The button registers itself as the popup's opener; with a
+    // paired item (the check box of a "checkbox" group) it dims along with that one.
+    MenuPopup* p = layer->newMenuPopupForItem(nullptr, titleItem != nullptr ? titleItem : item);
     Widget* button =
         keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style, placement.pairedItem));
     if (container != nullptr)

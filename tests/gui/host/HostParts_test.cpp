@@ -85,6 +85,8 @@ TEST(ClipboardText, LineEndsLimitsAndFullVectors)
         {"a\r\nb", "", 100, 100, 0, "a\nb", 3},
         {"a\rb", "", 100, 100, 0, "a\nb", 3},
         {"ab\r", "", 100, 100, 0, "ab", 2},
+        // The line feed of a lone CR reaches the limit: the unit after it is not inserted.
+        {"a\rb", "", 100, 2, 0, "a\n", 2},
         {"abcdef", "XY", 100, 3, 1, "XabY", 2},
         {"ab", "1234", 4, 100, 1, "1ab2", 2},
         {"ab", "1234", 4, 100, 4, "123b", 2},

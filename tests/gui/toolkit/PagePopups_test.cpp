@@ -309,3 +309,51 @@ TEST_F(CheckedTogglePage, TheButtonDimsItsCaptionWithTheCheckBoxAndItselfWithIts
         button->popup()->closeIfCurrent();
     }
 }
+
+namespace {
+
+// A toggle page whose popup is titled by another item than the one its button shows.
+const char* const kTitledToggleLayout = R"({"pages": [
+  {"page": 13218, "url": "/first", "pageContents": [{"section": 14104, "sectionContents": [
+    {"menu": 13045, "menuWidgets": [
+      {"togglePage": 14105, "togglePageTitle": {"title": 14106}, "togglePageContents": [{"section": 14105,
+        "sectionContents": [{"menu": 14107, "menuWidgets": [{"widget": 8047}]}]}]}]}]}]}]})";
+
+class TitledTogglePage : public ScreenFixture {
+protected:
+    void TearDown() override
+    {
+        screen_.reset();
+        ScreenFixture::TearDown();
+    }
+    std::unique_ptr<Screen> screen_;
+};
+
+} // namespace
+
+TEST_F(TitledTogglePage, TheButtonShowsThePageItemAndItsPopupIsMadeForTheTitleItem)
+{
+    const std::string folder = dir_.file("layout");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/layout.json") << kTitledToggleLayout;
+    ScreenLoader loader(loaderSetup({folder}));
+    screen_ = loader.load();
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_TRUE(loader.problem().empty()) << loader.problem();
+    PopupMenuButton* button = nullptr;
+    std::function<void(Widget*)> walk = [&](Widget* w) {
+        if (auto* b = dynamic_cast<PopupMenuButton*>(w); b != nullptr && b->binding() != nullptr)
+            button = b;
+        for (Widget* c : w->children())
+            walk(c);
+    };
+    walk(screen_.get());
+    ASSERT_NE(button, nullptr);
+    SettingsItem* page = model_->itemById(14105);
+    SettingsItem* title = model_->itemById(14106);
+    ASSERT_NE(PopupMenuButton::captionOf(page), PopupMenuButton::captionOf(title)) << "the test needs two labels";
+    EXPECT_EQ(button->binding()->boundItem(), page);
+    ASSERT_NE(button->popup(), nullptr);
+    EXPECT_EQ(button->popup()->item(), title);
+    EXPECT_EQ(PopupMenuButton::captionOf(title), button->popup()->title() + "...");
+}
