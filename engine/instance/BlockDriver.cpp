@@ -571,8 +571,9 @@ void BlockDriver::recordInputLevels(InstanceProcessor& processor, int32_t frames
     const float inB = stereo ? ringPeak(rings[1], frames, rate) / kFullScale / refB : 0.0f;
 
     // The low-input watch follows the slow average of the summed raw level; silence changes
-    // nothing (a pause is not a low level). Silence has a watch of its own: its time adds up
-    // while the input stays silent, and more than a minute of it is a long silence.
+    // nothing (a pause is not a low level). Silence has a watch of its own, kept by the per-block
+    // I/O control beside the low-input watch in the monitor's record: its time adds up while the
+    // input stays silent, and more than a minute of it is a long silence.
     const float sum = rawA + rawB;
     if (sum > 0.0f) {
         m.silenceTime = 0.0f;
