@@ -345,6 +345,10 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
             framework.emphasisTimeConstants[i].store(composite.timeConstants[i], std::memory_order_relaxed);
     }
     framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
+    // The configuration snapshot begins by applying the composite hold that this set-up's mode
+    // fields decided; the next set-up's rate correction and reduced-rate target read it, so the
+    // applied hold follows the hold one set-up late.
+    processor.compositeHoldApplied = modes_.compositeHold;
     processor.chainContextB().publishSettings(snapshotChainSettings(processor));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();

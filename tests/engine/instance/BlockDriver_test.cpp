@@ -951,6 +951,21 @@ TEST(BlockDriver, AChangedFramePlanDropsTheAppliedCompositeHold)
     }
 }
 
+// The whole set-up step applies the composite hold its mode fields decided, whatever was applied
+// before (the plan part above only drops it); the next set-up reads what this one applied.
+TEST(BlockDriver, TheSetUpAppliesTheCompositeHoldOfItsModeFields)
+{
+    InstanceProcessor p;
+    p.settings.blockSizeSetting = 12;
+    p.commitSettings();
+    BlockDriver driver;
+    driver.setUpBlock(p, 48000.0f);
+    p.compositeHoldApplied = true;
+    driver.setUpBlock(p, 48000.0f);
+    EXPECT_FALSE(driver.modes().compositeHold) << "no hold in force";
+    EXPECT_EQ(p.compositeHoldApplied, driver.modes().compositeHold) << "an unchanged plan keeps no stale hold";
+}
+
 // The set-up leaves its results where their readers find them: the hub's I/O rates, the main
 // share and the high-path rate's inverse; it takes the hub's latency restart request.
 TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
