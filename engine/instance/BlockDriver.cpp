@@ -663,11 +663,12 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
             status = -3;
     }
     // A buffer out of range for more than ten seconds while the automatic restart waits longer
-    // than a quarter second on top of its own ten. A query that fails leaves no fill (-1.0),
-    // which is below the range: a device that does not answer for ten seconds warns as well.
+    // than a quarter second on top of its own ten. Only a buffer the device measured counts: a
+    // device that is gone or stopped (a JACK server that went away) has its own message, and
+    // its empty buffer is no buffer problem.
     const float extra = hub.appliedBufferSize[kNormalOutputKind].load(std::memory_order_relaxed);
     const bool inRange = fill >= 0.125f && fill <= 0.875f;
-    if (asked && !inRange && extra > 0.25f)
+    if (asked && measured && !inRange && extra > 0.25f)
         m.normalOutputBufferTime += period;
     else
         m.normalOutputBufferTime = 0.0f;

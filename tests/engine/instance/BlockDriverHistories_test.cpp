@@ -319,10 +319,10 @@ TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
     }
 }
 
-// The HD output's buffer watch: a buffer out of range for ten seconds warns once (when the
-// restart waits longer than a quarter second on top of its own ten), and its end is told once
-// the buffer is in range again. A device that does not answer has no fill (-1.0), which is below
-// the range: ten seconds of failed queries warn as well.
+// The HD output's buffer watch: a buffer its device measures out of range for ten seconds warns
+// once (when the restart waits longer than a quarter second on top of its own ten), and its end
+// is told once the buffer is in range again. A device that does not answer (gone, as a JACK
+// device whose server stopped, or showing an error) has its own message: no buffer warning.
 TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEndIsTold)
 {
     struct Case {
@@ -337,7 +337,7 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEn
         {"overfull buffer", true, 0.95f, 0.5f, true},
         {"short restart wait", true, 0.0f, 0.25f, false},
         {"in range", true, 0.5f, 0.5f, false},
-        {"query fails", false, 0.0f, 0.5f, true},
+        {"device gone", false, 0.0f, 0.5f, false},
     };
     for (const Case& c : cases) {
         Rig rig(16384.0f, 0.0f);
