@@ -8,7 +8,9 @@ class BlockDelivery {
 public:
     virtual ~BlockDelivery() = default;
     // kind: I/O kind (0 FM output, 1 low latency output, 4 normal output, 5 streaming output);
-    // commitFrames of blockFrames advance the output; rateShift thins the block by 2^rateShift.
+    // commitFrames advance the output, the frames after them up to blockFrames are provisional (a
+    // blockFrames not above commitFrames, 0 included, means none); rateShift thins the block by
+    // 2^rateShift.
     virtual void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames,
                               int32_t blockFrames, int32_t writeOffset, int32_t reserved, int32_t rateShift) = 0;
 };

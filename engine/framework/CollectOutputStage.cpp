@@ -405,9 +405,9 @@ void CollectOutputStage::deliverNormalOutputs()
     const CollectedSubBlock& sb = *sub_;
     const OutputHubState& hub = fw_.hub();
     const int32_t hop = sb.geometry[2].hop;
-    // A total not above the final frames (the dry input's 0) means no provisional frames: the
-    // delivered block then ends with its final frames, as the hub takes a block.
-    const int32_t total = std::max(figures_.normalTotal, figures_.normalDue);
+    // The total goes as the feed made it: a total not above the final frames (the dry input's 0)
+    // tells the hub that the block has no provisional frames.
+    const int32_t total = figures_.normalTotal;
     // Each switch is read again here: an output switched off during the sub-block gets nothing.
     // The streaming output takes the block as the normal output's delivery left it. No hold
     // withholds the normal output's block: nothing in the program asks to hold it, so its switch

@@ -48,8 +48,7 @@ float* SampleSetPool::claim(const char* /*name*/)
 {
     float* result = nullptr;
     // Sets given back in this block first, last in first out. A popped set that is in use again
-    // (it cannot be, as group claims take their sets off the stack) is skipped, never handed out
-    // twice.
+    // (a big-float group holds it) is skipped, never handed out twice.
     while (result == nullptr && ss_last_freed_index >= 0) {
         const int32_t i = ss_freed[ss_last_freed_index];
         --ss_last_freed_index;
@@ -96,27 +95,17 @@ void SampleSetPool::release(float* s)
     ss_freed[ss_last_freed_index] = static_cast<int32_t>(index);
 }
 
-void SampleSetPool::dropFromStack(int i)
-{
-    int32_t kept = -1;
-    for (int32_t n = 0; n <= ss_last_freed_index; ++n) {
-        if (ss_freed[n] != i)
-            ss_freed[++kept] = ss_freed[n];
-    }
-    ss_last_freed_index = kept;
-}
-
 float* SampleSetPool::claimGroup(int32_t k)
 {
     const bool inside = k >= 0 && k < kGroups;
     assert_log(inside, "claimbigf: hard claiming out of pool size.");
     if (!inside)
         return nullptr;
+    // The freed stack stays as it is: a set of the group that sits on it is skipped by a single
+    // claim while the group holds it, and comes first again once the group is given back.
     for (int j = kGroupSets * k; j < kGroupSets * (k + 1); ++j) {
         if (ss_inuse[j])
             assert_log(false, "claimbigf: in use!");
-        else
-            dropFromStack(j);
         ss_inuse[j] = true;
     }
     float* group = set(kGroupSets * k);

@@ -53,8 +53,6 @@ public:
 
 private:
     SampleSetPool();
-    // Takes index i off the freed stack when it is there (a group claim covers it).
-    void dropFromStack(int i);
 
     // The sets one after the other: set i starts at value 8768 x i.
     float ss[kSets * kSetFloats];
@@ -89,8 +87,8 @@ float* claim_ss_checked(SampleSetPool* pool, const char* name);
 void release_ss(SampleSetPool* pool, float* s);
 // Marks the six sets of group k in use (a set already in use is reported, "claimbigf: in use!",
 // once per set) and writes the guard 17185.0 into the group's last value; returns the first value
-// of set 6k. A set that sits on the freed stack is taken off it, so a single claim can never hand
-// it out while the group holds it. A group outside the pool is reported and gives null.
+// of set 6k. The freed stack is left as it is: a set of the group on it is passed over by a single
+// claim while the group holds it. A group outside the pool is reported and gives null.
 float* claimbigf(SampleSetPool* pool, int32_t k);
 // Checks the guard ("releasebigf: Data corrupted (0x4321)"), then frees the six sets (a set not in
 // use is reported, "releasebigf: not in use!"). A group outside the pool is reported and changes

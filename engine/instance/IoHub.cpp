@@ -224,13 +224,17 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
                          int32_t writeOffset, int32_t /*reserved*/, int32_t rateShift)
 {
     const bool valid = kind >= 0 && kind < kKinds && channels >= 1 && channels <= 2 && block != nullptr
-        && commitFrames >= 0 && blockFrames >= commitFrames && blockFrames <= kPlaneFrames && rateShift >= 0
-        && rateShift <= 2;
+        && commitFrames >= 0 && commitFrames <= kPlaneFrames && blockFrames >= 0 && blockFrames <= kPlaneFrames
+        && rateShift >= 0 && rateShift <= 2;
     assert_log(valid, "deliverBlock: block outside the delivery buffer");
     if (!valid)
         return;
     if (reconfigurePending.load(std::memory_order_acquire))
         return;
+    // A block total not above the committed frames (the dry input's 0) means no provisional
+    // frames: the hub's own steps then work on the committed frames alone, and the engine gets
+    // the total as it came, so it writes no tail.
+    const int32_t endFrames = std::max(commitFrames, blockFrames);
     if (kind == 0)
         delayFmChannel(channels, block, commitFrames);
     // The FM output's placement would also move by an output offset of the hub times its scale;
@@ -248,7 +252,7 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     } inFlight{deliveriesInFlight_};
     EnginePort* const engine = engine_.load(std::memory_order_seq_cst);
     if (engine == nullptr) {
-        rampFadeIn(kind, channels, block, commitFrames, blockFrames);
+        rampFadeIn(kind, channels, block, commitFrames, endFrames);
         return;
     }
     if (!engine->lockEngine(kEngineWaitMs)) {
@@ -259,9 +263,9 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     }
     // The fade is applied under the engine's mutex, under which the engine also restarts it when
     // an output's ring is set up anew: the first frame a new ring gets is the fade's first.
-    rampFadeIn(kind, channels, block, commitFrames, blockFrames);
+    rampFadeIn(kind, channels, block, commitFrames, endFrames);
     if (rateShift > 0) {
-        const int32_t kept = blockFrames >> rateShift;
+        const int32_t kept = endFrames >> rateShift;
         for (int c = 0; c < channels; ++c) {
             float* plane = block + c * kPlaneFrames;
             for (int32_t k = 0; k < kept; ++k)

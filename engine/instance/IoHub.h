@@ -80,9 +80,10 @@ public:
     // without storing), the slow-fade request ends once the gain is above 0.1, samples that are
     // not finite become 0, the block is thinned by 2^rateShift and handed to the engine slot of
     // the kind with the kind's gains (volume, and the second volume on channel 1 while the
-    // separate-gain switch is on). Without an engine the block is ramped and dropped. A kind
-    // outside 0..5, a channel count outside 1..2, frame counts outside 0..25,088 (or commit beyond
-    // block) and a shift outside 0..2 are refused with a run-time check. Runs on a collect thread.
+    // separate-gain switch is on). A blockFrames not above commitFrames (0 included) means a
+    // block without provisional frames. Without an engine the block is ramped and dropped. A kind
+    // outside 0..5, a channel count outside 1..2, frame counts outside 0..25,088 and a shift
+    // outside 0..2 are refused with a run-time check. Runs on a collect thread.
     void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames,
                       int32_t writeOffset, int32_t reserved, int32_t rateShift) override;
 

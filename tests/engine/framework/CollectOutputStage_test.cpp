@@ -319,8 +319,10 @@ TEST(CollectOutputStage, DrySourceDeliversTheInputTimesTheGainWithoutTail)
     s.fw().outputGain = 2.0f;
     s.fw().normalSource = FrameworkB::kSourceDry;
     s.feed(1, 128 * 8);
-    for (const DeliveredBlock* b : s.recorder.ofKind(4))
-        EXPECT_EQ(b->total, b->count) << "no provisional frames";
+    for (const DeliveredBlock* b : s.recorder.ofKind(4)) {
+        EXPECT_EQ(b->count, 128);
+        EXPECT_EQ(b->total, 0) << "no provisional frames";
+    }
     const std::vector<float> stream = s.recorder.stream(4);
     // Each block's frames are the input it was made from: the launched block's first hop.
     ASSERT_EQ(stream.size(), 8u * 128);

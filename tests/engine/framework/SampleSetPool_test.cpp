@@ -125,4 +125,22 @@ TEST_F(PoolTest, AGroupOverASetGivenBackTakesItOffTheStack)
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(PoolTest, AGroupClaimAndReleaseLeaveTheFreedStackAsItWas)
+{
+    float* sets[4] = {};
+    for (float*& s : sets)
+        s = claim_ss(pool.get(), "a");
+    for (float* s : sets)
+        release_ss(pool.get(), s);
+    ASSERT_EQ(pool->lastFreedIndex(), 3);
+    claimbigf(pool.get(), 0);
+    EXPECT_EQ(pool->lastFreedIndex(), 3) << "the group's claim keeps sets 0 to 3 on the stack";
+    releasebigf(pool.get(), 0);
+    EXPECT_EQ(pool->lastFreedIndex(), 3);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(pool->freedEntry(n), n);
+    EXPECT_EQ(indexOf(claim_ss(pool.get(), "b")), 3) << "the set given back last comes first again";
+    EXPECT_TRUE(log.lines().empty());
+}
+
 } // namespace

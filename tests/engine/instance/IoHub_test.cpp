@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -55,9 +56,10 @@ public:
         if (!keepCalls)
             return;
         Call c{instance, slot, channels, frames, blockFrames, writeOffset, {gains[0], gains[1]}, {}, {}};
-        c.left.assign(block, block + blockFrames);
+        const int32_t n = std::max(frames, blockFrames);
+        c.left.assign(block, block + n);
         if (channels > 1)
-            c.right.assign(block + kPlane, block + kPlane + blockFrames);
+            c.right.assign(block + kPlane, block + kPlane + n);
         calls.push_back(std::move(c));
     }
 };
@@ -168,6 +170,31 @@ TEST(IoHubDelivery, TheTailAfterTheCommittedFramesIsRampedWithoutStoring)
     EXPECT_EQ(rig.hub.fadeGain[0].load(), 0.5f);
     EXPECT_NEAR(rig.engine.calls.back().left[0], 0.501f, 1e-5f);
     EXPECT_NEAR(rig.engine.calls.back().left[255], 0.756f, 1e-4f);
+}
+
+// A total not above the count (the dry input's 0) means a block without provisional frames: its
+// committed frames are faded, cleaned and thinned as any block's, and the engine gets no tail.
+TEST(IoHubDelivery, ATotalNotAboveTheCountDeliversTheCommittedFramesWithoutTail)
+{
+    ScopedCheckLog log;
+    for (int32_t shift : {0, 1}) {
+        HubRig rig;
+        rig.hub.fadeGain[4] = 0.5f;
+        rig.hub.fadeStep[4] = 0.001f;
+        auto b = rig.block(1.0f, 64);
+        b[0] = std::numeric_limits<float>::quiet_NaN();
+        b[2] = 3.0f;
+        rig.hub.deliverBlock(4, 2, b.data(), 64, 0, 64, 0, shift);
+        ASSERT_EQ(rig.engine.calls.size(), 1u) << "shift " << shift;
+        const auto& c = rig.engine.calls.back();
+        EXPECT_EQ(c.frames, 64 >> shift);
+        EXPECT_EQ(c.blockFrames, 0) << "no provisional frames";
+        EXPECT_EQ(c.writeOffset, 64 >> shift);
+        EXPECT_NEAR(rig.hub.fadeGain[4].load(), 0.564f, 1e-5f) << "the committed frames move the fade on";
+        EXPECT_EQ(c.left[0], 0.0f) << "a NaN never reaches a device";
+        EXPECT_NEAR(c.left[1], shift == 0 ? 0.502f : 3.0f * 0.503f, 1e-5f);
+    }
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(IoHubDelivery, TheSlowFadeRequestEndsOnceAGainIsAboveOneTenth)
@@ -310,10 +337,11 @@ TEST(IoHubDelivery, ArgumentsOutsideTheTablesAreRefused)
     rig.hub.deliverBlock(-1, 2, b.data(), 64, 64, 0, 0, 0);
     rig.hub.deliverBlock(4, 3, b.data(), 64, 64, 0, 0, 0);
     rig.hub.deliverBlock(4, 2, b.data(), 64, kPlane + 1, 0, 0, 0);
-    rig.hub.deliverBlock(4, 2, b.data(), 65, 64, 0, 0, 0);
+    rig.hub.deliverBlock(4, 2, b.data(), kPlane + 1, 0, 0, 0, 0);
+    rig.hub.deliverBlock(4, 2, b.data(), 64, -1, 0, 0, 0);
     rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 3);
     EXPECT_TRUE(rig.engine.calls.empty());
-    EXPECT_EQ(log.lines().size(), 6u);
+    EXPECT_EQ(log.lines().size(), 7u);
 }
 
 class FakeTarget : public IoTargetRecord {
