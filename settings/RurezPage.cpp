@@ -196,10 +196,6 @@ std::vector<PageRow> RurezPage::makeRows()
 
 void RurezPage::walk(SettingsTree& tree, WalkFrame& frame, PagePass pass)
 {
-    // The read-out pass first brings the items in line with the record the sender reads; the
-    // rows' rules (the AF lists' visibility) then see the values taken over.
-    if (pass == PagePass::Readout && env().rurez().settings != nullptr)
-        RurezPageRefresh::showRecord(tree, RurezPageRefresh::initialSettings(env().rurez()));
     TablePage::walk(tree, frame, pass);
     if (pass == PagePass::PageState) {
         PageContext c(tree, env(), pass, frame);

@@ -11,9 +11,8 @@ class PageEnvironment;
 // RDS encoder's address and resend interval, and for each state of the switch (open, closed)
 // the PI code, the AF method with its lists and the RadioText; then the active PI code and the
 // last transmit result of the sender, and the "Dynamics" page that follows. The items start
-// from the processing side's rurez settings record (the environment's Rurez link) and the
-// read-out pass brings them back in line with it; the page-state pass copies them back into it
-// and publishes it (RurezPageRefresh holds the rules).
+// from the processing side's rurez settings record (the environment's Rurez link); the
+// page-state pass copies them back into it and publishes it (RurezPageRefresh holds the rules).
 //
 // Passes: every item belongs to the page category 0x8; everything but the switch is enabled
 // only while the switch is on, each AF list moreover only while its state's method selects it,
@@ -31,7 +30,6 @@ public:
     static std::vector<PageRow> makeRows();
 
 protected:
-    // In the read-out pass the record's values into the items first; then the rows; then in the
-    // page-state pass the record of the processing side.
+    // The rows, then in the page-state pass the record of the processing side.
     void walk(SettingsTree& tree, WalkFrame& frame, PagePass pass) override;
 };

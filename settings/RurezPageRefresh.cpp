@@ -5,7 +5,6 @@
 #include "params/ParamIds.h"
 #include "params/StringItem.h"
 #include "params/ValueItem.h"
-#include "params/ValueMath.h"
 #include "settings/ItemStates.h"
 #include "settings/PageContext.h"
 #include "settings/SettingsTree.h"
@@ -36,21 +35,6 @@ void takeChangedText(SettingsItem* item, char (&field)[N])
 int32_t currentInt(const SettingsItem* item)
 {
     return item != nullptr ? static_cast<int32_t>(item->currentValue()) : 0;
-}
-
-// A record field's text into a text item, through its value setter (the field may fill its
-// array without a terminating zero).
-template <std::size_t N>
-void showText(SettingsItem* item, const char (&field)[N])
-{
-    if (auto* text = dynamic_cast<StringItem*>(item))
-        text->setValue(std::string(field, strnlen(field, N)));
-}
-
-void showInt(SettingsItem* item, int64_t value)
-{
-    if (item != nullptr)
-        item->setIntValue(value);
 }
 
 // The AF method item of a state.
@@ -119,35 +103,6 @@ void RurezPageRefresh::showLastResult(PageContext& c)
         status->takeText(dropped);
     }
     status->setValue(lastResult(c.env().rurez()));
-}
-
-void RurezPageRefresh::showRecord(SettingsTree& tree, const RurezSettings& record)
-{
-    auto item = [&tree](int32_t id) { return tree.itemById(id); };
-    showInt(item(PARAM_Rurez_on), record.enabled != 0 ? 1 : 0);
-    if (auto* threshold = dynamic_cast<ValueItem<float>*>(item(PARAM_RUREZ_THRESHOLD)))
-        threshold->setValue(record.threshold);
-    showText(item(PARAM_RurezIP), record.host);
-    showInt(item(PARAM_RurezPort), record.port);
-    const struct {
-        int32_t pi, method, afA, afBMain, afBSame, afBRegional, radioText;
-    } states[2] = {
-        {PARAM_RUREZ_PI_0, PARAM_RUREZ_AFMETHOD_0, PARAM_RUREZ_AFA_0, PARAM_RUREZ_AFB0MAIN_0, PARAM_RUREZ_AFB0SAME_0,
-         PARAM_RUREZ_AFB0REGI_0, PARAM_RUREZ_RT_0},
-        {PARAM_RUREZ_PI_1, PARAM_RUREZ_AFMETHOD_1, PARAM_RUREZ_AFA_1, PARAM_RUREZ_AFB0MAIN_1, PARAM_RUREZ_AFB0SAME_1,
-         PARAM_RUREZ_AFB0REGI_1, PARAM_RUREZ_RT_1},
-    };
-    for (int state = 0; state < 2; ++state) {
-        const auto& ids = states[state];
-        showInt(item(ids.pi), record.piCode[state]);
-        showInt(item(ids.method), record.afMethod[state]);
-        showText(item(ids.afA), record.afAList[state]);
-        showText(item(ids.afBMain), record.afBMain[state]);
-        showText(item(ids.afBSame), record.afBSame[state]);
-        showText(item(ids.afBRegional), record.afBRegional[state]);
-        showText(item(ids.radioText), record.radioText[state]);
-    }
-    showInt(item(PARAM_RurezRepeatInterval), ValueMath::truncInt64(record.repeatInterval));
 }
 
 void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)

@@ -46,11 +46,6 @@ public:
     static void showActivePi(PageContext& c);
     static void showLastResult(PageContext& c);
 
-    // The read-out pass's first step: every value of a record handed to its item (found by
-    // identifier) through the item's value setter, so the page shows what the sender reads. An
-    // item already holding the value is left unmarked; the repeat interval is cut to whole
-    // seconds, as the page keeps it.
-    static void showRecord(SettingsTree& tree, const RurezSettings& record);
     // Copies the page's values, found by identifier in the tree, into a record: every value, and
     // each text only when it changed since its last copy (a text field changed elsewhere keeps
     // its text until then). The tone frequency, which has no item, is left alone.

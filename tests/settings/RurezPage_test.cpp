@@ -677,52 +677,6 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     EXPECT_STREQ(published().host, "elsewhere");
 }
 
-// The record is the page's live value: the read-out pass brings every item back in line with
-// it, and the AF lists' visibility follows the methods just taken over.
-TEST_F(RurezPageTest, ReadoutPassTakesTheRecordsValues)
-{
-    publishRecord([](RurezSettings& s) {
-        s.enabled = 0;
-        s.threshold = 0.5f;
-        std::strcpy(s.host, "rds-encoder.studio.example");
-        s.port = 5005;
-        s.piCode[0] = -1;
-        s.piCode[1] = 0x5A01;
-        s.afMethod[0] = 2;
-        s.afMethod[1] = 1;
-        std::strcpy(s.afAList[1], "87.6 99.1");
-        std::strcpy(s.afBMain[0], "91.5");
-        std::strcpy(s.afBSame[0], "92.1");
-        std::strcpy(s.afBRegional[0], "93.4");
-        std::strcpy(s.radioText[1], "first line\nsecond line");
-        s.repeatInterval = 59.9f;
-    });
-    tree->refreshReadouts();
-
-    EXPECT_FALSE(get<PopupButtonItem>(PARAM_Rurez_on).current());
-    EXPECT_EQ(get<FloatItem>(PARAM_RUREZ_THRESHOLD).current(), 0.5f);
-    EXPECT_EQ(get<StringItem>(PARAM_RurezIP).text(), "rds-encoder.studio.example");
-    EXPECT_EQ(get<DecItem>(PARAM_RurezPort).current(), 5005);
-    EXPECT_EQ(get<HexItem>(PARAM_RUREZ_PI_0).current(), -1LL) << "a negative PI code is widened with its sign";
-    EXPECT_EQ(get<HexItem>(PARAM_RUREZ_PI_1).current(), 0x5A01);
-    EXPECT_EQ(get<EnumItem>(PARAM_RUREZ_AFMETHOD_0).current(), 2);
-    EXPECT_EQ(get<EnumItem>(PARAM_RUREZ_AFMETHOD_1).current(), 1);
-    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_AFA_1).text(), "87.6 99.1");
-    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_AFB0MAIN_0).text(), "91.5");
-    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_AFB0SAME_0).text(), "92.1");
-    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_AFB0REGI_0).text(), "93.4");
-    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_RT_1).text(), "first line\nsecond line");
-    EXPECT_EQ(get<Int64Item>(PARAM_RurezRepeatInterval).current(), 59) << "the fraction is cut off";
-    EXPECT_EQ(afListVisibility(), (std::vector<bool>{false, true, true, false, true, false, true, false}));
-
-    // Taken over, the values go back to the record unchanged.
-    tree->refreshPageStates();
-    const RurezSettings back = published();
-    EXPECT_EQ(back.threshold, 0.5f);
-    EXPECT_STREQ(back.host, "rds-encoder.studio.example");
-    EXPECT_EQ(back.afMethod[0], 2);
-}
-
 TEST_F(RurezPageTest, ReadoutsShowTheSendersState)
 {
     EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), 0xFFFF);
