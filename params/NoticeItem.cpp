@@ -27,12 +27,7 @@ NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t 
     visible_ = false;
     if (model_ != nullptr)
         model_->registerNotice(this, widgetKind == TYPE_WARNINGMINI);
-    // The linked setting lists the notice's choices (none yet) and is out of view until its
-    // page shows it.
-    if (linkedItem_ != nullptr) {
-        publishOptions();
-        linkedItem_->setVisible(false);
-    }
+    // The linked setting is left as it is: only a notice that offers choices hands them on.
 }
 
 NoticeItem::~NoticeItem() = default;

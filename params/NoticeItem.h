@@ -18,7 +18,8 @@ class NoticeAction;
 class NoticeItem : public ItemTextInterface, public SettingsItem, public LinkedItem {
 public:
     // A notice of the widget kind with the label "|", off (not shown, not visible), registered
-    // with the model. The linked setting (may be null) gets the notice's choices and is hidden.
+    // with the model. The linked setting (may be null) is not touched here: the notices that
+    // offer choices hand them to it.
     NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
                const char* title, const char* message, int32_t width, int32_t height);
     ~NoticeItem() override;
@@ -91,7 +92,8 @@ protected:
     // and answers whether showing is held back now.
     bool countSwitch(bool on);
     // Hands the choices (array and count) to the linked setting; its visibility is not touched
-    // here (hidden when the notice is built, shown once it offers an answer to remember).
+    // here (a question hides it when built and shows it once it offers an answer to remember;
+    // a warning with choices shows it).
     void publishOptions();
     // A text of the popup takes a new text (null: the empty text) and, when that differs,
     // marks every display slot.

@@ -13,6 +13,8 @@ QuestionItem::QuestionItem(ItemHost* model, ItemData* itemData, int32_t id, Enum
     if (linkedItem_ != nullptr) {
         options_.emplace_back(0, "0", "Always ask", 0, true);
         publishOptions();
+        // Nothing to remember yet: the setting stays out of view until an answer can be kept.
+        linkedItem_->setVisible(false);
     }
 }
 

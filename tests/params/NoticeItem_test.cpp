@@ -92,26 +92,28 @@ TEST_F(NoticeItemTest, UncountedCloseStartsNoWindowAndLateOpeningRestartsIt)
     EXPECT_EQ(w.switchWindowStart(), host.now);
 }
 
-TEST_F(NoticeItemTest, ANoticeGivesItsLinkedSettingItsChoicesAndHidesIt)
+TEST_F(NoticeItemTest, AWarningWithoutChoicesLeavesItsLinkedSettingAlone)
 {
-    // A plain notice has no choices: the linked setting's own list goes, and the setting is out
-    // of view until its page shows it.
+    // Only a notice that offers choices hands them to its linked setting; a warning without
+    // choices keeps the setting's own list and its visibility.
     auto linked = makeLinked();
-    static const OptionEntry own[] = {{0, "0", "Own", 0, true}};
+    static const OptionEntry own[] = {{0, "0", "A", 0, true}, {1, "1", "B", 0, true}, {2, "2", "C", 0, true}};
     linked->setOptions(own);
-    linked->setOptionCount(1);
+    linked->setOptionCount(3);
     linked->setVisible(true);
     linked->takeOptionsChanged(0);
-    NoticeItem n(&host, data.get(), 14200, TYPE_WARNING, linked.get(), "T", "M", 0, 0);
-    EXPECT_EQ(linked->options(), nullptr);
-    EXPECT_EQ(linked->optionCount(), 0);
-    EXPECT_FALSE(linked->visible());
-    EXPECT_TRUE(linked->takeOptionsChanged(0));
+    WarningItem w(&host, data.get(), 14200, linked.get(), "T", "M", 0, 0, false);
+    EXPECT_TRUE(w.options().empty());
+    EXPECT_EQ(linked->options(), own);
+    EXPECT_EQ(linked->optionCount(), 3);
+    EXPECT_TRUE(linked->visible());
+    EXPECT_FALSE(linked->takeOptionsChanged(0));
 }
 
 TEST_F(NoticeItemTest, QuestionWithLinkedSettingOffersAlwaysAsk)
 {
     auto linked = makeLinked();
+    linked->setVisible(true);
     QuestionItem q(&host, data.get(), 14300, linked.get(), "Sure?", "Really?", 340, 136);
     ASSERT_EQ(linked->optionCount(), 1);
     EXPECT_EQ(linked->options()[0].value, 0);
