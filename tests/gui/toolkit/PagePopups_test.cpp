@@ -250,35 +250,47 @@ const char* const kCheckedToggleLayout = R"({"pages": [
       {"togglePage": 14105, "togglePageContents": [{"section": 14105, "sectionContents": [
         {"menu": 14106, "menuWidgets": [{"widget": 8047}]}]}]}]}]}]}]}]})";
 
-class CheckedTogglePage : public ScreenFixture {
+// Loads a screen of one layout and finds its one bound toggle-page button.
+class TogglePageScreen : public ScreenFixture {
 protected:
     void TearDown() override
     {
         screen_.reset();
         ScreenFixture::TearDown();
     }
+    // The screen's bound toggle-page button; null (with the failure told) when the layout does
+    // not load or has none.
+    PopupMenuButton* loadButton(const char* layout)
+    {
+        const std::string folder = dir_.file("layout");
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/layout.json") << layout;
+        ScreenLoader loader(loaderSetup({folder}));
+        screen_ = loader.load();
+        if (screen_ == nullptr || !loader.problem().empty()) {
+            ADD_FAILURE() << "the layout did not load: " << loader.problem();
+            return nullptr;
+        }
+        PopupMenuButton* button = nullptr;
+        std::function<void(Widget*)> walk = [&](Widget* w) {
+            if (auto* b = dynamic_cast<PopupMenuButton*>(w); b != nullptr && b->binding() != nullptr)
+                button = b;
+            for (Widget* c : w->children())
+                walk(c);
+        };
+        walk(screen_.get());
+        return button;
+    }
     std::unique_ptr<Screen> screen_;
 };
+
+class CheckedTogglePage : public TogglePageScreen {};
 
 } // namespace
 
 TEST_F(CheckedTogglePage, TheButtonDimsItsCaptionWithTheCheckBoxAndItselfWithItsOwnItemAndDimmedOpensNothing)
 {
-    const std::string folder = dir_.file("layout");
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/layout.json") << kCheckedToggleLayout;
-    ScreenLoader loader(loaderSetup({folder}));
-    screen_ = loader.load();
-    ASSERT_NE(screen_, nullptr);
-    ASSERT_TRUE(loader.problem().empty()) << loader.problem();
-    PopupMenuButton* button = nullptr;
-    std::function<void(Widget*)> walk = [&](Widget* w) {
-        if (auto* b = dynamic_cast<PopupMenuButton*>(w); b != nullptr && b->binding() != nullptr)
-            button = b;
-        for (Widget* c : w->children())
-            walk(c);
-    };
-    walk(screen_.get());
+    PopupMenuButton* button = loadButton(kCheckedToggleLayout);
     ASSERT_NE(button, nullptr);
     SettingsItem* check = model_->itemById(8090);
     SettingsItem* page = model_->itemById(14105);
@@ -319,35 +331,13 @@ const char* const kTitledToggleLayout = R"({"pages": [
       {"togglePage": 14105, "togglePageTitle": {"title": 14106}, "togglePageContents": [{"section": 14105,
         "sectionContents": [{"menu": 14107, "menuWidgets": [{"widget": 8047}]}]}]}]}]}]}]})";
 
-class TitledTogglePage : public ScreenFixture {
-protected:
-    void TearDown() override
-    {
-        screen_.reset();
-        ScreenFixture::TearDown();
-    }
-    std::unique_ptr<Screen> screen_;
-};
+class TitledTogglePage : public TogglePageScreen {};
 
 } // namespace
 
 TEST_F(TitledTogglePage, TheButtonShowsThePageItemAndItsPopupIsMadeForTheTitleItem)
 {
-    const std::string folder = dir_.file("layout");
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/layout.json") << kTitledToggleLayout;
-    ScreenLoader loader(loaderSetup({folder}));
-    screen_ = loader.load();
-    ASSERT_NE(screen_, nullptr);
-    ASSERT_TRUE(loader.problem().empty()) << loader.problem();
-    PopupMenuButton* button = nullptr;
-    std::function<void(Widget*)> walk = [&](Widget* w) {
-        if (auto* b = dynamic_cast<PopupMenuButton*>(w); b != nullptr && b->binding() != nullptr)
-            button = b;
-        for (Widget* c : w->children())
-            walk(c);
-    };
-    walk(screen_.get());
+    PopupMenuButton* button = loadButton(kTitledToggleLayout);
     ASSERT_NE(button, nullptr);
     SettingsItem* page = model_->itemById(14105);
     SettingsItem* title = model_->itemById(14106);
