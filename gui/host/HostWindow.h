@@ -32,8 +32,8 @@ enum GuiWakeCode : int32_t {
 
 // What the window asks of the program around it. Every hook may stay empty.
 struct HostWindowHooks {
-    // The close button: true when a close warning took it (the window stays); false lets the
-    // program end.
+    // The close button: true when a close question took it, false when there was none to ask;
+    // either way the window stays open (only the question's answers end the program).
     std::function<bool()> requestClose;
     // The window was hidden (minimised, to the tray) or shown again.
     std::function<void(bool shown)> shownChanged;
