@@ -335,6 +335,23 @@ TEST(WindowModeLogic, NormalAndMaximisedToggle)
     EXPECT_EQ(modes.mode(), MODE_NORMAL);
 }
 
+// A maximise by the system lets go of the pointer roles as one of the window's own does: no widget
+// keeps the cursor or the capture across it, and the state is stored after they went.
+TEST(WindowModeLogic, AMaximiseOfTheSystemLetsGoOfThePointerRoles)
+{
+    struct RoleWindow : FakeModeWindow {
+        void releasePointerRoles() override { log += "r"; }
+    } w;
+    WindowModes modes(w);
+    modes.setOpen(true);
+    modes.applyStartupMode(MODE_NORMAL);
+    w.log.clear();
+    w.zoomed = true;
+    EXPECT_TRUE(modes.syncModeWithOsState());
+    EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
+    EXPECT_EQ(w.log, "srS");
+}
+
 TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
 {
     FakeModeWindow w;
