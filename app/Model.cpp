@@ -409,8 +409,8 @@ bool Model::takeOutsideChange(bool beforeSave)
     }
     settingsStamp_ = read.source == InstanceSettingsRead::Source::File ? now : file_stamp(path);
     settlingStamp_ = settingsStamp_;
-    if (read.source == InstanceSettingsRead::Source::File)
-        applyGuiOverrideFile();
+    // The GUI override file is not read again: what it hid or locked at the start stays so (a
+    // load changes neither mark, and a locked setting refuses the file's value).
     return true;
 }
 

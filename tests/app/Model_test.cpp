@@ -309,6 +309,32 @@ TEST_F(ModelTest, OutsideEditIsLoadedByTheCheckOnceItStands)
     EXPECT_EQ(warnings.size(), 1u);
 }
 
+// The GUI override file is read once, as the settings are loaded at the start: what it hid stays
+// hidden through an outside edit of the settings file that is loaded later, and a changed override
+// file counts only from the next start.
+TEST_F(ModelTest, TheGuiOverrideReadAtTheStartHoldsThroughAnOutsideEdit)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string preAmp = std::to_string(PARAM_PreAmp);
+    dir.write(".kp.gui_override", preAmp + " hide block\n");
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    const bool loaded = model->loadInstanceSettings();
+    dir.write(".kp.gui_override", preAmp + "\n");
+    model->checkSettingsFile();
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=31\r\n");
+    for (int look = 0; look < 2; ++look) {
+        ++clockSeconds;
+        model->checkSettingsFile();
+    }
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(warnings.size(), 1u) << "the outside edit was not loaded";
+    EXPECT_FALSE(item(PARAM_PreAmp)->overrideVisible()) << "the override file was read again";
+    EXPECT_FALSE(item(PARAM_PreAmp)->overrideEditable());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7) << "a locked setting took the edit's value";
+}
+
 // A damaged outside change meets a save: it is kept under a name of its own and reported, and
 // the settings in use are saved.
 TEST_F(ModelTest, DamagedOutsideEditIsSetAsideBeforeTheSave)
