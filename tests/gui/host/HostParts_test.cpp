@@ -509,7 +509,7 @@ TEST(GuiOverride, PipesDevicesAndHugeFilesAreRefusedUnread)
         {"pipe", "is a named pipe or a device, or cannot be read"},
         {"zero", "is a named pipe or a device, or cannot be read"},
         {"folder", "is a folder"},
-        {"huge", "is larger than 1024 KiB"},
+        {"huge", "is larger than 2048 KiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,6 +521,34 @@ TEST(GuiOverride, PipesDevicesAndHugeFilesAreRefusedUnread)
     std::string refused = "not set";
     EXPECT_EQ(readGuiOverrideFile(tree, dir.file("missing"), &refused), 0);
     EXPECT_EQ(refused, "") << "a missing file is no error";
+}
+
+// A file with a line for every setting, each as long as the reader takes at a time (remarks after
+// the words, padding), is an override file still: it is read whole, not refused for its size.
+TEST(GuiOverride, ALineOfFullLengthForEverySettingIsRead)
+{
+    TreeTestModel model;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::number(t, f, 237, "S", "Bypass");
+        I::number(t, f, 14638, "S", "Last");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    model.tree = &tree;
+    ScratchFolder dir;
+    std::string text;
+    for (int id = 1; id <= 14638; ++id) {
+        std::string line = std::to_string(id) + (id == 237 || id == 14638 ? " hide block" : "") + " # remark";
+        line.resize(127, ' ');
+        text += line + "\n";
+    }
+    dir.write("full", text);
+    std::string refused = "not set";
+    EXPECT_GT(readGuiOverrideFile(tree, dir.file("full"), &refused), 0);
+    EXPECT_EQ(refused, "");
+    EXPECT_FALSE(tree.itemById(237)->overrideVisible());
+    EXPECT_FALSE(tree.itemById(14638)->overrideEditable());
 }
 
 TEST(TrayPicture, TooltipAndMeters)
