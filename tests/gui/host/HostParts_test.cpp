@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -135,6 +136,20 @@ TEST(ForcedDpi, TakesANumberAboveZeroAndSaysWhatItDoesNotTake)
         else
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
+}
+
+// A display's DPI is brought into the window's DPIs however far outside it lies.
+TEST(DisplayDpi, ADpiOutsideTheWindowsDpisTakesTheNearerEnd)
+{
+    const struct {
+        float reported;
+        int32_t dpi;
+    } cases[] = {
+        {96.4f, 96}, {143.6f, 144}, {0.5f, 48}, {47.4f, 48}, {961.0f, 960}, {3.0e9f, 960}, {1.0e30f, 960},
+        {std::numeric_limits<float>::infinity(), 960},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostWindow::displayDpi(c.reported), c.dpi) << c.reported;
 }
 
 TEST(WindowPlacementUnits, NinetySixDpiUnitsAndRescale)
