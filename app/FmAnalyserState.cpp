@@ -35,8 +35,8 @@ FftBandFilter* FmAnalyserState::makeFilter(float lowEdge, float highEdge) const
 {
     FftBandFilter* filter = new_aligned<FftBandFilter>(fmFftContext, FftBandFilter::kOrder);
     if (filter != nullptr) {
-        filter->upperEdgeHz = highEdge;
-        filter->lowerEdgeHz = lowEdge;
+        filter->highEdge = highEdge;
+        filter->lowEdge = lowEdge;
     }
     return filter;
 }

@@ -173,9 +173,9 @@ void BM_FftBandFilterSamples(benchmark::State& state)
 {
     Slot slot;
     auto filter = std::make_unique<FftBandFilter>(slot.context, FftBandFilter::kOrder);
-    filter->sampleRate = 192000.0f;
-    filter->lowerEdgeHz = 18000.0f;
-    filter->upperEdgeHz = 20000.0f;
+    filter->bandSampleRate = 192000.0f;
+    filter->lowEdge = 18000.0f;
+    filter->highEdge = 20000.0f;
     for (auto _ : state) {
         float sum = 0.0f;
         for (int j = 0; j < kFrames; ++j)

@@ -250,8 +250,8 @@ void InstanceProcessor::buildBandFilters()
     for (int i = 0; i < 5; ++i) {
         if (filters[i] == nullptr)
             continue;
-        filters[i]->lowerEdgeHz = kPassBands[i].lower;
-        filters[i]->upperEdgeHz = kPassBands[i].upper;
+        filters[i]->lowEdge = kPassBands[i].lower;
+        filters[i]->highEdge = kPassBands[i].upper;
     }
 }
 

@@ -27,9 +27,9 @@ void expectBuilt(const FmAnalyserState& s, int i, int which)
 {
     const FftBandFilter* f = *filtersOf(s, i, which);
     ASSERT_NE(f, nullptr) << "analyser " << i << " filter " << which;
-    EXPECT_EQ(f->lowerEdgeHz, which == 0 ? 18000.0f : 0.0f);
-    EXPECT_EQ(f->upperEdgeHz, which == 0 ? 20000.0f : 16600.0f);
-    EXPECT_EQ(f->sampleRate, -1.0f);
+    EXPECT_EQ(f->lowEdge, which == 0 ? 18000.0f : 0.0f);
+    EXPECT_EQ(f->highEdge, which == 0 ? 20000.0f : 16600.0f);
+    EXPECT_EQ(f->bandSampleRate, -1.0f);
     EXPECT_EQ(f->transformWork, s.fmFftContext.transformWork);
     EXPECT_EQ(f->scratchArea, nullptr);
     EXPECT_EQ(f->workAreaA, nullptr);
@@ -113,12 +113,12 @@ TEST(FmAnalyserState, ASecondSetupKeepsTheStateAndReleaseEmptiesIt)
     FftBandFilter* pilot = s.fmPilotFilter[1];
     s.fmSinProducts[1][7] = 3.5;
     s.fmProductIndex[1] = 8;
-    s.fmPilotFilter[1]->sampleRate = 192000.0f;
+    s.fmPilotFilter[1]->bandSampleRate = 192000.0f;
     s.setup(RealFft::largestWorkBytes());
     EXPECT_EQ(s.fmPilotFilter[1], pilot);
     EXPECT_EQ(s.fmSinProducts[1][7], 3.5);
     EXPECT_EQ(s.fmProductIndex[1], 8);
-    EXPECT_EQ(s.fmPilotFilter[1]->sampleRate, 192000.0f);
+    EXPECT_EQ(s.fmPilotFilter[1]->bandSampleRate, 192000.0f);
 
     s.release();
     EXPECT_FALSE(s.isSetUp());

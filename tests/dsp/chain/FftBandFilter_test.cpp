@@ -16,9 +16,9 @@ protected:
     std::unique_ptr<FftBandFilter> filter(float rate, float low, float high)
     {
         auto f = std::make_unique<FftBandFilter>(slot.context(), FftBandFilter::kOrder);
-        f->sampleRate = rate;
-        f->lowerEdgeHz = low;
-        f->upperEdgeHz = high;
+        f->bandSampleRate = rate;
+        f->lowEdge = low;
+        f->highEdge = high;
         return f;
     }
 
@@ -48,20 +48,32 @@ protected:
 
 }  // namespace
 
-// A new filter: its own order, frame length and hop, and the square root of a Hann window at
-// half-sample offsets as single-precision arithmetic gives it, entry by entry; building one marks
-// the family's process-wide flag.
+// A new filter: no band and no rate, its own order, frame length and hop, cleared buffers, and
+// the square root of a Hann window at half-sample offsets as single-precision arithmetic gives
+// it, entry by entry; building one marks the family's process-wide flag.
 TEST_F(FftBandFilterTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisionWindow)
 {
     FftFrameBlock::familyBuilt.store(0);
-    const auto f = filter(-1.0f, 0.0f, 0.0f);
+    const auto f = std::make_unique<FftBandFilter>(slot.context(), FftBandFilter::kOrder);
     EXPECT_EQ(FftFrameBlock::familyBuilt.load(), 1);
+    EXPECT_EQ(f->highEdge, 0.0f);
+    EXPECT_EQ(f->lowEdge, 0.0f);
+    EXPECT_EQ(f->bandSampleRate, -1.0f);
     EXPECT_EQ(f->fftOrder, 13);
     EXPECT_EQ(f->frameLength, 8192);
+    EXPECT_EQ(f->writePos, 0);
+    EXPECT_EQ(f->currentHalf, 0);
     EXPECT_EQ(f->hopLength, 4096);
-    EXPECT_EQ(f->hopPosition, 0);
-    EXPECT_EQ(f->activeHalf, 0);
-    const float* w = f->window();
+    for (int i = 0; i < FftBandFilter::kHop; ++i) {
+        ASSERT_EQ(f->inputHalves[0][i], 0.0f) << i;
+        ASSERT_EQ(f->inputHalves[1][i], 0.0f) << i;
+        ASSERT_EQ(f->outputBlock[i], 0.0f) << i;
+    }
+    for (int i = 0; i < FftBandFilter::kFrameLength; ++i) {
+        ASSERT_EQ(f->spectrumBuffers[0][i], 0.0f) << i;
+        ASSERT_EQ(f->spectrumBuffers[1][i], 0.0f) << i;
+    }
+    const float* w = f->window;
     for (int i = 0; i < 8192; ++i) {
         const float x = (static_cast<float>(i) + 0.5f) * 6.2831855f / 8192.0f;
         ASSERT_EQ(w[i], std::sqrt(0.5f - 0.5f * std::cos(x))) << i;
@@ -81,10 +93,30 @@ TEST_F(FftBandFilterTest, TheBlockEndsWithAWindowAsLongAsAFrameBuffer)
 {
     const auto f = filter(-1.0f, 0.0f, 0.0f);
     const auto* blockEnd = reinterpret_cast<const char*>(f.get()) + sizeof(FftBandFilter);
-    const auto* windowStart = reinterpret_cast<const char*>(f->window());
+    const auto* windowStart = reinterpret_cast<const char*>(f->window);
     ASSERT_EQ(blockEnd - windowStart, static_cast<std::ptrdiff_t>(8224 * sizeof(float)));
     for (int i = FftBandFilter::kFrameLength; i < 8224; ++i)
-        ASSERT_EQ(f->window()[i], 0.0f) << i;
+        ASSERT_EQ(f->window[i], 0.0f) << i;
+}
+
+// Each push lands at the write position of the current half; the last push of a half completes a
+// frame, which turns to the other half and starts its write position again.
+TEST_F(FftBandFilterTest, PushesFillOneHalfAtItsWritePositionAndTheFrameTurnsToTheOther)
+{
+    auto f = filter(48000.0f, 0.0f, 24000.0f);
+    for (int n = 0; n < FftBandFilter::kHop - 1; ++n)
+        f->filterSample(static_cast<float>(n + 1));
+    EXPECT_EQ(f->writePos, FftBandFilter::kHop - 1);
+    EXPECT_EQ(f->currentHalf, 0);
+    EXPECT_EQ(f->inputHalves[0][0], 1.0f);
+    EXPECT_EQ(f->inputHalves[0][FftBandFilter::kHop - 2], static_cast<float>(FftBandFilter::kHop - 1));
+    f->filterSample(-1.0f);
+    EXPECT_EQ(f->writePos, 0);
+    EXPECT_EQ(f->currentHalf, 1);
+    EXPECT_EQ(f->inputHalves[0][FftBandFilter::kHop - 1], -1.0f);
+    f->filterSample(7.0f);
+    EXPECT_EQ(f->writePos, 1);
+    EXPECT_EQ(f->inputHalves[1][0], 7.0f);
 }
 
 TEST(FftBandFilterBins, WorkedBandsAt192000And176400)

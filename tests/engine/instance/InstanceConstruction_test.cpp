@@ -538,9 +538,9 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
                           Band{p.bandFilter(2), 2175.0f, 2575.0f}, Band{p.bandFilter(3), 0.0f, 4750.0f},
                           Band{p.fifthBandFilter(), 0.0f, 4750.0f}}) {
         ASSERT_NE(b.filter, nullptr);
-        EXPECT_EQ(b.filter->lowerEdgeHz, b.lower);
-        EXPECT_EQ(b.filter->upperEdgeHz, b.upper);
-        EXPECT_EQ(b.filter->sampleRate, -1.0f) << "no rate until the block set-up gives one";
+        EXPECT_EQ(b.filter->lowEdge, b.lower);
+        EXPECT_EQ(b.filter->highEdge, b.upper);
+        EXPECT_EQ(b.filter->bandSampleRate, -1.0f) << "no rate until the block set-up gives one";
         EXPECT_EQ(b.filter->transformWork, p.fftContext(0).transformWork);
     }
     for (int i = 0; i < 2; ++i) {
