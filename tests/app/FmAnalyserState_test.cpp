@@ -9,7 +9,7 @@
 namespace {
 
 // The three filters of analyser i in the order the set-up makes them.
-FftBandFilter* const* filtersOf(const FmAnalyserState& s, int i, int which)
+FftBandpass* const* filtersOf(const FmAnalyserState& s, int i, int which)
 {
     switch (which) {
     case 0:
@@ -25,7 +25,7 @@ FftBandFilter* const* filtersOf(const FmAnalyserState& s, int i, int which)
 // context and with its band, no rate yet.
 void expectBuilt(const FmAnalyserState& s, int i, int which)
 {
-    const FftBandFilter* f = *filtersOf(s, i, which);
+    const FftBandpass* f = *filtersOf(s, i, which);
     ASSERT_NE(f, nullptr) << "analyser " << i << " filter " << which;
     EXPECT_EQ(f->lowEdge, which == 0 ? 18000.0f : 0.0f);
     EXPECT_EQ(f->highEdge, which == 0 ? 20000.0f : 16600.0f);
@@ -79,7 +79,7 @@ TEST(FmAnalyserState, WithoutAWorkBufferSizeEveryFilterIsStillBuilt)
 TEST(FmAnalyserState, AFailedAllocationLeavesExactlyItsMemberEmptyAndIsReported)
 {
     const std::string filterLine =
-        "Memory allocation of size " + std::to_string(sizeof(FftBandFilter)) + " failed.\n";
+        "Memory allocation of size " + std::to_string(sizeof(FftBandpass)) + " failed.\n";
     const std::string workLine =
         "Memory allocation of size " + std::to_string(RealFft::largestWorkBytes()) + " failed.\n";
     for (long failing = 0; failing <= 6; ++failing) {
@@ -110,7 +110,7 @@ TEST(FmAnalyserState, ASecondSetupKeepsTheStateAndReleaseEmptiesIt)
 {
     FmAnalyserState s;
     s.setup(RealFft::largestWorkBytes());
-    FftBandFilter* pilot = s.fmPilotFilter[1];
+    FftBandpass* pilot = s.fmPilotFilter[1];
     s.fmSinProducts[1][7] = 3.5;
     s.fmProductIndex[1] = 8;
     s.fmPilotFilter[1]->bandSampleRate = 192000.0f;

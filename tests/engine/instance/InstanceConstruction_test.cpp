@@ -1,6 +1,6 @@
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
@@ -531,7 +531,7 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
     TestStart start;
     InstanceProcessor p(nullptr, &start.start);
     struct Band {
-        FftBandFilter* filter;
+        FftBandpass* filter;
         float lower, upper;
     };
     for (const Band& b : {Band{p.bandFilter(0), 54500.0f, 59500.0f}, Band{p.bandFilter(1), 2175.0f, 2575.0f},

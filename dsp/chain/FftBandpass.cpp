@@ -1,4 +1,4 @@
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "dsp/chain/SampleMath.h"
 #include "platform/RealFft.h"
 
-FftBandFilter::FftBandFilter(const FftContext& context, int32_t /*order*/)
+FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/)
 {
     // The square root of a Hann window at half-sample offsets, in single precision: applied
     // twice with a hop of N/2 the frames add up to unit gain.
@@ -19,7 +19,7 @@ FftBandFilter::FftBandFilter(const FftContext& context, int32_t /*order*/)
     attachContext(context);
 }
 
-float FftBandFilter::filterSample(float x)
+float FftBandpass::filterSample(float x)
 {
     const float y = outputBlock[writePos];
     inputHalves[currentHalf][writePos] = x;
@@ -29,7 +29,7 @@ float FftBandFilter::filterSample(float x)
     return y;
 }
 
-FftBandFilter::BandBins FftBandFilter::keptBins(float rate, float low, float high)
+FftBandpass::BandBins FftBandpass::keptBins(float rate, float low, float high)
 {
     const auto n = static_cast<float>(kFrameLength);
     // Both indices are held inside the spectrum, so an edge or rate out of range clears at most
@@ -39,7 +39,7 @@ FftBandFilter::BandBins FftBandFilter::keptBins(float rate, float low, float hig
             clampedTrunc(n * high / rate + 0.5f, -1, limit, -1)};
 }
 
-void FftBandFilter::completeFrame()
+void FftBandpass::completeFrame()
 {
     const int32_t filled = currentHalf;
     const int32_t older = 1 - filled;

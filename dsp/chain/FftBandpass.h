@@ -13,10 +13,14 @@
 // that thread between pushes or by the creator before the first. filterSample allocates nothing
 // and takes no lock; the work of a whole frame falls on every 4096th call.
 //
+// The band-pass form is a class of its own beside the other blocks of the family: its record of
+// about 148 KB follows the base, where the other blocks keep their own fields instead, so no
+// other block carries it.
+//
 // The filter's own frame length and hop (frameLength, hopLength) hide the base's members of the
 // same names: the base keeps its own geometry (hop 1024) and sample rate, which the filter does
 // not use.
-class FftBandFilter : public FftFrameBlock {
+class FftBandpass : public FftFrameBlock {
 public:
     // Transform order of the filter and its frame length N; the hop is N / 2.
     static constexpr int32_t kOrder = 13;
@@ -30,7 +34,7 @@ public:
     // is cleared until the caller sets them) and bound to context, whose transform work buffer the
     // transforms use (the scratch base may be null). Every caller asks for order kOrder, the only
     // order the filter has: the argument is not read.
-    FftBandFilter(const FftContext& context, int32_t order);
+    FftBandpass(const FftContext& context, int32_t order);
 
     // Hands out the sample that the last completed frame produced for this position, then stores x.
     // A rate or edge that places a band limit outside the spectrum clears at most the
