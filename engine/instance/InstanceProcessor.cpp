@@ -3,7 +3,7 @@
 #include "core/GuiRequests.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
@@ -238,20 +238,20 @@ void InstanceProcessor::setPlacementDefaults()
 void InstanceProcessor::buildBandFilters()
 {
     for (auto& filter : bandFilters_)
-        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
-    fifthBandFilter_.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
+        filter.reset(new_aligned<FftBandpass>(fftContext_[0], FftBandpass::kOrder));
+    fifthBandFilter_.reset(new_aligned<FftBandpass>(fftContext_[0], FftBandpass::kOrder));
     struct PassBand {
         float lower, upper;
     };
     static constexpr PassBand kPassBands[5] = {
         {54500.0f, 59500.0f}, {2175.0f, 2575.0f}, {2175.0f, 2575.0f}, {0.0f, 4750.0f}, {0.0f, 4750.0f}};
-    FftBandFilter* filters[5] = {bandFilters_[0].get(), bandFilters_[1].get(), bandFilters_[2].get(),
+    FftBandpass* filters[5] = {bandFilters_[0].get(), bandFilters_[1].get(), bandFilters_[2].get(),
                                  bandFilters_[3].get(), fifthBandFilter_.get()};
     for (int i = 0; i < 5; ++i) {
         if (filters[i] == nullptr)
             continue;
-        filters[i]->lowerEdgeHz = kPassBands[i].lower;
-        filters[i]->upperEdgeHz = kPassBands[i].upper;
+        filters[i]->lowEdge = kPassBands[i].lower;
+        filters[i]->highEdge = kPassBands[i].upper;
     }
 }
 
@@ -260,7 +260,7 @@ void InstanceProcessor::buildFilterBlocks()
     blockGeometry_ = std::make_unique<StftGeometry>();
     planGeometry_ = std::make_unique<StftGeometry>();
     for (auto& filter : scaAudioFilters_)
-        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
+        filter.reset(new_aligned<FftBandpass>(fftContext_[0], FftBandpass::kOrder));
     for (auto& filter : scaBandFilters_) {
         // A low-pass that could not be had, or whose buffers could not all be had (each reported),
         // is left null, and the block set-up passes it by; the instance is built without it.

@@ -66,7 +66,7 @@ class ChainContext;
 class CollectOutputs;
 class DisplayCapture;
 class DriftResampler;
-class FftBandFilter;
+class FftBandpass;
 class FftLowpass;
 class FrameworkA;
 class FrameworkB;
@@ -212,9 +212,9 @@ public:
     TimingRing& frameTiming() { return *frameTiming_; }
     // The five band filters and the two subcarrier audio filters (no stage runs them); null where
     // one could not be had.
-    FftBandFilter* bandFilter(int i) { return bandFilters_[i].get(); }
-    FftBandFilter* fifthBandFilter() { return fifthBandFilter_.get(); }
-    FftBandFilter* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
+    FftBandpass* bandFilter(int i) { return bandFilters_[i].get(); }
+    FftBandpass* fifthBandFilter() { return fifthBandFilter_.get(); }
+    FftBandpass* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
     // The two subcarrier band low-passes (order 14, bound to FFT context pair 0); null when one
     // could not be built in full.
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
@@ -591,11 +591,11 @@ private:
     AlignedFloats frameExchange_;
     std::unique_ptr<TimingRing> frameTiming_;
     AlignedFloats inputConversionBuffer_;
-    AlignedPtr<FftBandFilter> bandFilters_[4];
-    AlignedPtr<FftBandFilter> fifthBandFilter_;
+    AlignedPtr<FftBandpass> bandFilters_[4];
+    AlignedPtr<FftBandpass> fifthBandFilter_;
     std::unique_ptr<StftGeometry> blockGeometry_;
     std::unique_ptr<StftGeometry> planGeometry_;
-    AlignedPtr<FftBandFilter> scaAudioFilters_[2];
+    AlignedPtr<FftBandpass> scaAudioFilters_[2];
     AlignedPtr<FftLowpass> scaBandFilters_[2];
     AlignedPtr<MpxPowerMeter> powerMeter_;
     AlignedPtr<TiltFilter> tiltFilters_[3];

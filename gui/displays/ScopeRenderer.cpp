@@ -89,16 +89,18 @@ inline void extremes(const float* s, int32_t first, int32_t last, float& mn, flo
     }
 }
 
-inline void merge(ScopeRenderer::Span* spans, int32_t q, float mn, float mx)
-{
-    for (int32_t e = q; e < q + 5; ++e) {
-        spans[e].low = std::min(spans[e].low, mn);
-        spans[e].high = std::max(spans[e].high, mx);
-    }
-    spans[q + 5] = {mn, mx};
-}
-
 } // namespace
+
+void ScopeRenderer::mergeSpanWindow(Span* spans, int32_t quarter, float low, float high)
+{
+    // The entry's value comes first: a comparison that fails because either value is not a
+    // number takes the new extreme (std::min and std::max would keep the entry's instead).
+    for (int32_t e = quarter; e < quarter + 5; ++e) {
+        spans[e].low = spans[e].low < low ? spans[e].low : low;
+        spans[e].high = spans[e].high > high ? spans[e].high : high;
+    }
+    spans[quarter + 5] = {low, high};
+}
 
 ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, int32_t sampleCount,
                                                 int32_t firstDrawnSample, float marginArgument)
@@ -293,7 +295,7 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
         float mn = kEmptyMin;
         float mx = kEmptyMax;
         extremes(s, first, end, mn, mx);
-        merge(a, q, mn, mx);
+        mergeSpanWindow(a, q, mn, mx);
         if (!f.secondChannel)
             continue;
         float negMin = kEmptyMin;
@@ -313,8 +315,8 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
                 posMax = std::max(posMax, v);
             }
         }
-        merge(b, q, negMin, negMax);
-        merge(c, q, posMin, posMax);
+        mergeSpanWindow(b, q, negMin, negMax);
+        mergeSpanWindow(c, q, posMin, posMax);
     }
 }
 

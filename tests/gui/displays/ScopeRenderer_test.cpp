@@ -327,6 +327,43 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
     EXPECT_EQ(f.surface.spansA()[204].high, ScopeRenderer::kEmptyMax);
 }
 
+TEST(ScopeEnvelope, TheSpanWindowTakesANonNumberPairAndLetsANewPairReplaceIt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    Span spans[8] = {empty, empty, empty, empty, empty, empty, empty, empty};
+    auto isNan = [](float v) { return std::isnan(v); };
+
+    // A pair that is not a number widens entries 0 .. 4 into non-numbers and starts entry 5.
+    ScopeRenderer::mergeSpanWindow(spans, 0, nan, nan);
+    for (int e = 0; e <= 5; ++e) {
+        EXPECT_TRUE(isNan(spans[e].low)) << e;
+        EXPECT_TRUE(isNan(spans[e].high)) << e;
+    }
+    // The next pair replaces the non-numbers of entries 1 .. 5; entry 0, which no later quarter
+    // reaches, keeps them.
+    ScopeRenderer::mergeSpanWindow(spans, 1, -1.0f, 2.0f);
+    EXPECT_TRUE(isNan(spans[0].low));
+    EXPECT_TRUE(isNan(spans[0].high));
+    for (int e = 1; e <= 6; ++e) {
+        EXPECT_EQ(spans[e].low, -1.0f) << e;
+        EXPECT_EQ(spans[e].high, 2.0f) << e;
+    }
+    // Numbers widen as ever, and a non-number in one field passes in that field only.
+    ScopeRenderer::mergeSpanWindow(spans, 2, -3.0f, 1.0f);
+    ScopeRenderer::mergeSpanWindow(spans, 2, 5.0f, nan);
+    EXPECT_EQ(spans[2].low, -3.0f);
+    EXPECT_TRUE(isNan(spans[2].high));
+    EXPECT_EQ(spans[7].low, 5.0f);
+    EXPECT_TRUE(isNan(spans[7].high));
+    // The empty pair leaves numbers alone but replaces a non-number with its own extreme.
+    ScopeRenderer::mergeSpanWindow(spans, 1, empty.low, empty.high);
+    EXPECT_EQ(spans[1].low, -1.0f);
+    EXPECT_EQ(spans[1].high, 2.0f);
+    EXPECT_EQ(spans[2].low, -3.0f);
+    EXPECT_EQ(spans[2].high, ScopeRenderer::kEmptyMax);
+}
+
 TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
 {
     std::vector<float> s(1000);
