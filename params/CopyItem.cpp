@@ -25,12 +25,12 @@ void CopyItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask
     });
 }
 
-bool CopyItem::isControlEnabledIn(int slot) const
+bool CopyItem::isHighlightedInSlot(int slot) const
 {
     return active_ && (slot < 0 || enabledIn_.get(slot) != 0);
 }
 
-void CopyItem::setControlEnabled(bool on)
+void CopyItem::setHighlighted(bool on)
 {
     if (on == active_)
         return;

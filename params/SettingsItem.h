@@ -278,12 +278,12 @@ public:
     virtual int32_t labelPartLength(int slot);
     // The item's extra per-slot mark (option list, preset list): take, read and set.
     virtual bool takeOptionsChanged(int slot) { (void)slot; return false; }
-    virtual bool optionsChanged(int slot) const { (void)slot; return false; }
+    virtual bool listChangedInSlot(int slot) const { (void)slot; return false; }
     virtual void markOptionsChanged(int slot) { (void)slot; }
     // Settings-group application (value items).
-    virtual bool inGroupApplication() const { return false; }
-    virtual int32_t groupModeLowBit() const { return 0; }
-    virtual void setGroupMode(int32_t mode) { (void)mode; }
+    virtual bool hasClassBit2() const { return false; }
+    virtual int32_t classBit1() const { return 0; }
+    virtual void setClassBits(int32_t mode) { (void)mode; }
     virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
     // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
     // with the after-change effects (the parameter-set update request among them) and, when the
@@ -292,26 +292,26 @@ public:
     // Whether the value context menu offers "Reset to factory default" (the item takes part in
     // group restores) and "Reset to last loaded value" (which also shows a slider's last-loaded
     // marker), by the item's group mode.
-    bool offersFactoryReset() const { return inGroupApplication(); }
-    bool offersLastLoadedReset() const { return groupModeLowBit() != 0; }
-    virtual bool acceptsGroupValues(bool asked) const { (void)asked; return false; }
-    virtual bool acceptsGroupValueIn(bool asked, int slot) const { (void)asked; (void)slot; return false; }
-    virtual void setTakesGroupValues(bool on) { (void)on; }
-    virtual void setTakesGroupValuesWhenAsked(bool on) { (void)on; }
+    bool offersFactoryReset() const { return hasClassBit2(); }
+    bool offersLastLoadedReset() const { return classBit1() != 0; }
+    virtual bool isHeld(bool asked) const { (void)asked; return false; }
+    virtual bool isHeldInSlot(bool asked, int slot) const { (void)asked; (void)slot; return false; }
+    virtual void setHeld(bool on) { (void)on; }
+    virtual void setHeldOnRequest(bool on) { (void)on; }
     // Whether the item's control takes input in a slot (slot < 0: any). Base: enabled.
-    virtual bool isControlEnabledIn(int slot) const;
-    virtual void setControlEnabled(bool on) { (void)on; }
+    virtual bool isHighlightedInSlot(int slot) const;
+    virtual void setHighlighted(bool on) { (void)on; }
     virtual void markControlChanged(int slot) { (void)slot; }
     virtual bool takeControlChanged(int slot) { (void)slot; return false; }
     // Names and keys under which settings files store the item (value items).
-    virtual const char* sectionName() const { return ""; }
-    virtual const LabelPair* sectionRecord() const { return nullptr; }
-    virtual const LabelPair* nameRecord() const { return nullptr; }
+    virtual const char* groupName() const { return ""; }
+    virtual const LabelPair* groupLabels() const { return nullptr; }
+    virtual const LabelPair* extraLabels() const { return nullptr; }
     virtual int32_t valueCount() const { return 0; }
-    virtual const char* itemName(int index) const { (void)index; return ""; }
-    virtual bool isSaved() const { return false; }
-    virtual bool isSavedIn(int slot) const { (void)slot; return false; }
-    virtual void setSaved(bool on) { (void)on; }
+    virtual const char* longName(int index) const { (void)index; return ""; }
+    virtual bool isStored() const { return false; }
+    virtual bool isStoredInSlot(int slot) const { (void)slot; return false; }
+    virtual void setStored(bool on) { (void)on; }
     // The value as settings files store it, and setting it back from such a text.
     virtual std::string settingsText(int index) const { (void)index; return {}; }
     // Whether value index has a settings text at all; a value without one is never taken from a
@@ -320,10 +320,10 @@ public:
     virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
     // The display text of the current value.
     virtual std::string valueText() { return {}; }
-    virtual const char* key() const { return ""; }
+    virtual const char* settingsKey() const { return ""; }
     virtual const char* secondKey() const { return ""; }
-    virtual bool isExcludable() const { return false; }
-    virtual void setExcludable(bool on) { (void)on; }
+    virtual bool isSecondStored() const { return false; }
+    virtual void setSecondStored(bool on) { (void)on; }
     // The current value as a position 0 .. 1, and setting it from one.
     virtual float barPosition() const { return 0.0f; }
     virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }

@@ -80,16 +80,16 @@ TEST_F(StructuralItemsTest, CopyItemKeepsItsOwnPerSlotState)
         active[i] = i == 9 ? 0 : 4;
     }
     copy.applySlotFlags(0, 0, 4, view, active);
-    EXPECT_FALSE(copy.isControlEnabledIn(9));
-    EXPECT_TRUE(copy.isControlEnabledIn(-1));
+    EXPECT_FALSE(copy.isHighlightedInSlot(9));
+    EXPECT_TRUE(copy.isHighlightedInSlot(-1));
     EXPECT_TRUE(copy.takeControlChanged(9));
     EXPECT_TRUE(copy.takeControlChanged(10));
     EXPECT_TRUE(copy.takeControlChanged(30));
     EXPECT_FALSE(copy.takeControlChanged(9));
     EXPECT_EQ(host.pending.size(), 1u);
 
-    copy.setControlEnabled(false); // marks slot 30 only
-    EXPECT_FALSE(copy.isControlEnabledIn(-1));
+    copy.setHighlighted(false); // marks slot 30 only
+    EXPECT_FALSE(copy.isHighlightedInSlot(-1));
     EXPECT_FALSE(copy.takeControlChanged(0));
     EXPECT_TRUE(copy.takeControlChanged(30));
 }

@@ -34,7 +34,7 @@ protected:
         I::rule(t, f, ID_SUBLEVEL_OBK, "Rurez");
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Window", ("Active " + std::to_string(id)).c_str(), "", 384);
-        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setSaved(false);
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setStored(false);
     }};
     TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
@@ -345,13 +345,13 @@ TEST_F(StandardTree, GroupValuesTakeTheirKind)
     EXPECT_EQ(pre.currentValue(), 50) << "a loadable item takes the kind asked for";
 
     pre.setIntValue(10);
-    pre.setTakesGroupValues(false);
-    pre.setTakesGroupValuesWhenAsked(false);
+    pre.setHeld(false);
+    pre.setHeldOnRequest(false);
     tree->applyGroupValues(ID_SAVE_AUDIO, KIND_PRESET, false, false, -1);
     EXPECT_EQ(pre.currentValue(), 100) << "an item that takes no file values falls back to its factory value";
 
     pre.setIntValue(10);
-    pre.setGroupMode(1);
+    pre.setClassBits(1);
     tree->applyGroupValues(ID_SAVE_AUDIO, KIND_FACTORY_DEFAULT_B, true, true, -1);
     EXPECT_EQ(pre.currentValue(), 10) << "an item outside group application is left alone";
     EXPECT_EQ(processing.readoutRuns, 1);
