@@ -8,9 +8,9 @@ CopyItem::CopyItem(ItemHost* model, ItemData* itemData, int32_t id, uint8_t firs
 {
     setLayoutFlag(0, firstLayoutFlag);
     setLayoutFlag(1, secondLayoutFlag);
-    setLayoutNumber(0, firstLayoutNumber);
-    setLayoutNumber(1, secondLayoutNumber);
-    setLayoutNumber(3, fourthLayoutNumber);
+    setDisplayWidth(firstLayoutNumber);
+    setDisplayHeight(secondLayoutNumber);
+    setFourthLayoutNumber(fourthLayoutNumber);
 }
 
 void CopyItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,

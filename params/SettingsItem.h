@@ -41,8 +41,8 @@ public:
 
     // Builds the base: stores host, identifier, kind and text area; shown, translatable,
     // visible and enabled set; every slotShown and slotEnabled entry set; the labels copied
-    // (at most 100 characters each) as source and as display labels; layout numbers 100, 50,
-    // 0, 0; nothing queued or bound.
+    // (at most 100 characters each) as source and as display labels; display width 100, height 50,
+    // layout value and fourth layout number 0; nothing queued or bound.
     SettingsItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels);
     // Releases the observer lists without destroying the bindings (they own themselves).
     virtual ~SettingsItem();
@@ -91,9 +91,17 @@ public:
 
     // --- Layout fields (read by the screens) ---
 
-    // Layout numbers 0..3 (defaults 100, 50, 0, 0) and flag bytes 0..1 (default 0).
-    int32_t layoutNumber(int i) const { return layoutNumbers_[i & 3]; }
-    void setLayoutNumber(int i, int32_t v) { layoutNumbers_[i & 3] = v; }
+    // The control's width (default 100) and height (default 50), the layout value and a fourth
+    // layout number (both default 0), and flag bytes 0..1 (default 0). Page builders set them
+    // after registration; the screens read them.
+    int32_t displayWidth() const { return displayWidth_; }
+    void setDisplayWidth(int32_t v) { displayWidth_ = v; }
+    int32_t displayHeight() const { return displayHeight_; }
+    void setDisplayHeight(int32_t v) { displayHeight_ = v; }
+    int32_t layoutValue() const { return layoutValue_; }
+    void setLayoutValue(int32_t v) { layoutValue_ = v; }
+    int32_t fourthLayoutNumber() const { return fourthLayoutNumber_; }
+    void setFourthLayoutNumber(int32_t v) { fourthLayoutNumber_ = v; }
     uint8_t layoutFlag(int i) const { return layoutFlags_[i & 1]; }
     void setLayoutFlag(int i, uint8_t v) { layoutFlags_[i & 1] = v; }
 
@@ -391,7 +399,10 @@ protected:
     int32_t displayLabelCount_ = 0;
     char displayLabels_[kMaxLabels][kLabelSize] = {};
     ItemData* itemData_;
-    int32_t layoutNumbers_[4] = {100, 50, 0, 0};
+    int32_t displayWidth_ = 100;
+    int32_t displayHeight_ = 50;
+    int32_t layoutValue_ = 0;
+    int32_t fourthLayoutNumber_ = 0;
     uint8_t layoutFlags_[2] = {0, 0};
 
     std::atomic<int32_t> lastChangeKind_{0};

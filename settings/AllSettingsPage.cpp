@@ -137,7 +137,7 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
          .after = kNoReset, .level = 0, .mask = 0x400,
          .first = [](PageContext& c) {
              c.item().setClassBits(0);
-             c.item().setLayoutNumber(0, c.grantedLevel() >= 4 ? 50 : 100);
+             c.item().setDisplayWidth(c.grantedLevel() >= 4 ? 50 : 100);
          },
          .state = [](PageContext& c) { c.item().setClassBits(0); },
          .pageState = [](PageContext& c) { c.tree().host()->setLanguageIndex(c.itemValue()); },

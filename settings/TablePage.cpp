@@ -173,9 +173,9 @@ void applyAfterRegistration(const PageRow& row, SettingsItem& item)
         item.setHeldOnRequest(true);
     }
     if (row.width > 0)
-        item.setLayoutNumber(0, row.width);
+        item.setDisplayWidth(row.width);
     if (row.height >= 0)
-        item.setLayoutNumber(1, row.height);
+        item.setDisplayHeight(row.height);
     if (a & kTakeForce)
         item.takeSlotFlag(SlotFlags::kForce);
 }

@@ -52,8 +52,8 @@ TEST_F(StructuralItemsTest, CopyItemTakesItsLayoutValuesAndStartsActiveWithoutMa
 {
     CopyItem zero(&host, data.get(), -1, 0, 0, 0, 0, 0);
     EXPECT_EQ(zero.widgetKind(), TYPE_COPY);
-    EXPECT_EQ(zero.layoutNumber(0), 0);
-    EXPECT_EQ(zero.layoutNumber(1), 0);
+    EXPECT_EQ(zero.displayWidth(), 0);
+    EXPECT_EQ(zero.displayHeight(), 0);
     EXPECT_TRUE(zero.active());
     for (int i = 0; i < 31; ++i) {
         EXPECT_EQ(zero.slotFlags().get(i), 1);
@@ -63,10 +63,10 @@ TEST_F(StructuralItemsTest, CopyItemTakesItsLayoutValuesAndStartsActiveWithoutMa
     CopyItem some(&host, data.get(), 500, 1, 2, 85, 60, 9);
     EXPECT_EQ(some.layoutFlag(0), 1);
     EXPECT_EQ(some.layoutFlag(1), 2);
-    EXPECT_EQ(some.layoutNumber(0), 85);
-    EXPECT_EQ(some.layoutNumber(1), 60);
-    EXPECT_EQ(some.layoutNumber(2), 0);
-    EXPECT_EQ(some.layoutNumber(3), 9);
+    EXPECT_EQ(some.displayWidth(), 85);
+    EXPECT_EQ(some.displayHeight(), 60);
+    EXPECT_EQ(some.layoutValue(), 0);
+    EXPECT_EQ(some.fourthLayoutNumber(), 9);
 }
 
 TEST_F(StructuralItemsTest, CopyItemKeepsItsOwnPerSlotState)
