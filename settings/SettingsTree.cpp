@@ -255,8 +255,13 @@ void SettingsTree::registerItem(SettingsItem* item, int32_t position)
 
 SettingsItem* SettingsTree::addItem(SettingsItem* item, WalkFrame& frame)
 {
-    item->labelsChanged();
-    registerItem(item, frame.position);
+    // The tree owns the item from the call on: a label hook that throws, or an append that
+    // runs out of memory, deletes it instead of leaving it to nobody.
+    std::unique_ptr<SettingsItem> owned(item);
+    owned->labelsChanged();
+    if (items_.size() == items_.capacity())
+        items_.reserve(items_.size() + items_.size() / 2 + 1);
+    registerItem(owned.release(), frame.position);
     ++frame.position;
     return item;
 }

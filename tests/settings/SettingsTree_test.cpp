@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -136,6 +137,46 @@ TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_PROCESSING_END), 6);
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_ALLSETTINGS_END), 9);
     EXPECT_EQ(tree.totalSettingsCount(), 8);
+}
+
+// An item whose label hook fails, counting its deletions.
+class FailingLabelsItem : public SettingsItem {
+public:
+    FailingLabelsItem(ItemHost* model, ItemData* data, int& deleted)
+        : SettingsItem(model, data, 502, TYPE_HR, ItemLabels("fails")), deleted_(deleted)
+    {
+    }
+    ~FailingLabelsItem() override { ++deleted_; }
+    void labelsChanged() override { throw std::runtime_error("label hook failed"); }
+
+private:
+    int& deleted_;
+};
+
+TEST(SettingsTreeBasics, AnItemWhoseRegistrationFailsIsDeletedAndNotListed)
+{
+    TreeTestModel model;
+    int deleted = 0;
+    bool thrown = false;
+    TreeTestPage page([&](SettingsTree& t, WalkFrame& f) {
+        const int32_t before = f.position;
+        try {
+            t.addItem(new FailingLabelsItem(t.model(), t.itemData(), deleted), f);
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        EXPECT_EQ(f.position, before) << "a failed item takes no position";
+    });
+    TreePages pages;
+    pages.overview = &page;
+    {
+        SettingsTree tree(&model, nullptr, pages);
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(deleted, 1) << "the tree took the item and deleted it when its hook failed";
+        EXPECT_EQ(tree.itemById(502), nullptr);
+        EXPECT_EQ(tree.items().size(), 4u) << "only the four end markers";
+    }
+    EXPECT_EQ(deleted, 1) << "deleted once, not again with the tree";
 }
 
 TEST(SettingsTreeBasics, TheTreeOwnsALineBreakAndAPlainItemThatNothingFinds)
