@@ -187,6 +187,28 @@ TEST_F(ValueItemTest, ResetIfDisabledFallsBackOnlyFromThePresetValue)
     EXPECT_EQ(item.current(), 9);
 }
 
+TEST_F(ValueItemTest, ANewItemIsHighlightedAndHeldInEverySlot)
+{
+    // The per-slot flags start set: an item that no refresh pass walks stays usable in every
+    // display slot instead of being shut out of all of them.
+    for (int s = -1; s < SlotFlags::kCount; ++s) {
+        EXPECT_TRUE(item.isHighlightedInSlot(s)) << s;
+        EXPECT_TRUE(item.isHeldInSlot(false, s)) << s;
+        EXPECT_TRUE(item.isEditableInSlot(s)) << s;
+    }
+    EXPECT_FALSE(item.takeControlChanged(30)) << "nothing changed yet";
+
+    // Without a slot the per-slot answer is the item's own, for every flag combination.
+    for (const bool held : {false, true})
+        for (const bool onRequest : {false, true})
+            for (const bool request : {false, true}) {
+                item.setHeld(held);
+                item.setHeldOnRequest(onRequest);
+                EXPECT_EQ(item.isHeld(request), held || (request && onRequest));
+                EXPECT_EQ(item.isHeldInSlot(request, -1), item.isHeld(request));
+            }
+}
+
 TEST_F(ValueItemTest, ControlStatePerSlot)
 {
     int32_t view[31];
