@@ -453,7 +453,7 @@ ContentGroupNode contentNodeOf(const GroupBuildNode& built)
     node.rawId = sub.id();
     if (sub.isGroup() && sub.groupTitle() != nullptr)
         node.contentName = sub.groupTitle();
-    if (const LabelPair* section = sub.sectionRecord())
+    if (const LabelPair* section = sub.groupLabels())
         node.section = section->lookupName();
     bool groupChild = false;
     for (const auto& child : built.children) {
@@ -499,7 +499,7 @@ void Model::buildContentGroups()
     for (const SettingsItem* item : tree_->items()) {
         const auto* sub = dynamic_cast<const SubLevelItem*>(item);
         if (sub == nullptr) {
-            if (!open.empty() && item->isSaved())
+            if (!open.empty() && item->isStored())
                 open.back()->marked = true;
             continue;
         }

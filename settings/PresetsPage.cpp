@@ -315,9 +315,9 @@ template <int Layout, int Width, int HoldMode, bool Override>
 void meterLayout(PageContext& c)
 {
     SettingsItem& item = c.item();
-    item.setLayoutNumber(1, 0);
-    item.setLayoutNumber(2, Layout);
-    item.setLayoutNumber(0, Width);
+    item.setDisplayHeight(0);
+    item.setLayoutValue(Layout);
+    item.setDisplayWidth(Width);
     if (auto* meter = dynamic_cast<DualMeterItem*>(&item)) {
         meter->setLimits(HoldMode, 16);
         if (Override)

@@ -62,7 +62,7 @@ protected:
     TreeTestPage overview{[](SettingsTree& t, WalkFrame& f) {
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
-        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setSaved(false);
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setStored(false);
     }};
     TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
@@ -533,7 +533,7 @@ TEST_F(ModelTest, ActionScopesFollowThePageInView)
 
     reset->takeOptionsChanged(0);
     model->updateActionScopeOptions(reset);
-    EXPECT_FALSE(reset->optionsChanged(0)) << "the same page again changes nothing";
+    EXPECT_FALSE(reset->listChangedInSlot(0)) << "the same page again changes nothing";
 
     auto* save = dynamic_cast<EnumItem*>(item(ID_ENUMACTION_SAVE));
     model->updateActionScopeOptions(save);
@@ -763,7 +763,7 @@ TEST(ModelSubLevelTree, GroupsWithSettingsBesideTheirSubGroupsGetAnOtherNode)
         I::text(t, f, PARAM_RurezIP, "Rurez", "Server", "localhost");
         // An item that is not stored is no setting of the group.
         I::subLevel(t, f, ID_SUBLEVEL_TOP1, 0, "Repair", "Repair");
-        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Repair", "Uptime")->setSaved(false);
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Repair", "Uptime")->setStored(false);
         I::subLevel(t, f, ID_SUBLEVEL_VIRIVUZED, 1, "Virivuzed", "Virivuzed");
         I::toggle(t, f, PARAM_NoiseEnabled, "Noise", "Enabled");
     });

@@ -189,7 +189,7 @@ TEST_F(PageRules, TheDualProcessingHackStaysEnglishAndOutOfLanguageFiles)
     const std::string exported = dir.read("Export.kpw");
     EXPECT_EQ(exported.find("LowLatencyDualProcessingHack"), std::string::npos) << exported;
     EXPECT_NE(exported.find("Show tooltips=Show tooltips\r\n"), std::string::npos) << exported;
-    EXPECT_FALSE(item(PARAM_HACK_LowLatencyDualProcessingHack).isSaved());
+    EXPECT_FALSE(item(PARAM_HACK_LowLatencyDualProcessingHack).isStored());
 }
 
 // The language item starts at the language in force when the tree is built: that is its
@@ -226,7 +226,7 @@ TEST_F(PageRules, TheCpuKernelPermissionsStartOnAndAreNotStored)
 {
     for (int32_t id : {PARAM_CPUFEATURES_TARGET_SSE2, PARAM_CPUFEATURES_TARGET_AVX2}) {
         EXPECT_EQ(value(id), 1) << id;
-        EXPECT_FALSE(item(id).isSaved()) << id;
+        EXPECT_FALSE(item(id).isStored()) << id;
     }
     EXPECT_EQ(text(NOSAVEPARAM_SWVERSION), "10.11 BETA003");
 }
@@ -360,7 +360,7 @@ TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
                         fm ? 1.0005f : 1.025f);
     }
     EXPECT_FALSE(item(ID_ENUMACTION_DOWNLOAD).isShownInSlot(-1)) << "registered, never shown";
-    EXPECT_FALSE(item(ID_ENUMACTION_PRESETPELRO).isSaved());
+    EXPECT_FALSE(item(ID_ENUMACTION_PRESETPELRO).isStored());
 }
 
 TEST_F(PageRules, ThePresetsPageKeepsTheChainToOneStage)
@@ -382,5 +382,5 @@ TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
     set(PARAM_SHOW_NEWVERSION, 0);
     refresh();
     EXPECT_FALSE(live().showNewVersion);
-    EXPECT_FALSE(item(PARAM_SHOW_NEWVERSION).isSaved());
+    EXPECT_FALSE(item(PARAM_SHOW_NEWVERSION).isStored());
 }
