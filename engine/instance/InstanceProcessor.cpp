@@ -355,6 +355,7 @@ void InstanceProcessor::linkChainContext()
     links.rurez = &setupB_->rurez;
     links.lowpassSettings = &setupB_->lowpassSettings;
     links.stageControl = &setupB_->stageControl;
+    links.setupModeFlag = &setupB_->modeFlag;
     DisplayCapture& capture = *displayCapture_;
     links.ndTap = capture.setSlot(2);
     links.outputTaps[0] = capture.setSlot(16);
