@@ -589,6 +589,7 @@ bool InstanceProcessor::updateModeFlags()
     in.hostReturnRequest = settings.winampOutputOverruleTarget;
     in.sampleRate = settings.inputSampleRate;
     in.input2Enabled = settings.input2Enabled;
+    in.input2Setting = settings.input2Setting;
     in.input2Mode = settings.input2Mode;
     in.inputGainBase = settings.input1Gain;
     in.inputBalance = settings.input1GainBalance;
