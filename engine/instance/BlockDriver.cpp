@@ -80,74 +80,6 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
         hub.enabled[kind].store(hub.connectionEnabled[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
-void BlockDriver::fillStageInputs(InstanceProcessor& processor, ModeFlags::Inputs& in)
-{
-    const InstanceProcessingSetupB& b = processor.setupB();
-    auto stateOf = [](const NineBandBand* band, bool secondMode) {
-        ModeFlags::StageState state;
-        if (band != nullptr) {
-            state.active = band->enabledByte;
-            state.kind = secondMode ? band->modeB : band->modeA;
-        }
-        return state;
-    };
-    in.pathGateA = processor.setupBGates[0];
-    in.pathGateB = processor.updateFlagOption;
-    // The first stage terms come from the switches of the first two channel matrices: the first
-    // matrix's mode flag, third flag and fourth switch (any of them), the second's first two
-    // flags.
-    const ChannelMatrix& first = b.channelMatrix[0];
-    in.stageSwitch[1] = first.modeFlag;
-    in.stageSwitch[2] = first.flags[2];
-    in.stageSwitch[3] = first.switchD;
-    in.stageSwitch[4] = b.channelMatrix[1].flags[0];
-    in.stageSwitch[5] = b.channelMatrix[1].flags[1];
-    // The band that feeds sourced block 1 (its second mode word) and the two kind blocks' target
-    // bands; the pending pair counts as one switch.
-    in.stageState07 = stateOf(b.sourceBand, true);
-    in.stageSwitch[8] = b.pendingSwitchA || b.pendingSwitchB;
-    in.stageState09 = stateOf(b.kindParamsB.target, false);
-    in.stageSwitch[10] = b.nineBandD.enabled;
-    in.stageSwitch[11] = b.leadSwitchA;
-    in.stageSwitch[13] = b.leadSwitchL;
-    in.stageSwitch[14] = b.switchRecordQ.enabled;
-    in.stageSwitch[15] = b.leadSwitchK;
-    in.stageSwitch[16] = b.leadSwitchL;
-    in.stageState16 = stateOf(b.kindParamsA.target, false);
-}
-
-void BlockDriver::updateModes(InstanceProcessor& processor)
-{
-    const ProcessorSettings& settings = processor.blockSettings();
-    const IoHub& hub = processor.ioHub();
-    const auto& fm = processor.setupB().fmSettings;
-    ModeFlags::Inputs in;
-    in.hostReturnRequestSet = settings.winampOutputOverrule;
-    in.hostReturnRequest = settings.winampOutputOverruleTarget;
-    in.sampleRate = settings.inputSampleRate;
-    in.input2Enabled = settings.input2Enabled;
-    in.input2Mode = settings.input2Mode;
-    in.inputGainBase = settings.input1Gain;
-    in.inputBalance = settings.input1GainBalance;
-    in.order = settings.blockSizeSetting;
-    in.highPathRate = plan_.raisedRate;
-    in.compositeHighRate = plan_.compositeHighRate;
-    in.standardReducedRates = processor.standardReducedRates;
-    in.compositeHoldApplied = processor.compositeHoldApplied;
-    in.stage20Setting = processor.stage20Setting;
-    in.compositeAvailable = processor.fmModesEnabled;
-    in.compositeEnabled = fm.fmMode;
-    in.stereoEnabled = fm.stereoEncoder;
-    in.polarStereo = fm.polarStereo;
-    in.rdsEnabled = fm.rdsEncoder;
-    in.bs412Enabled = fm.bs412Control;
-    in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
-    in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
-    fillStageInputs(processor, in);
-    modes_.update(in);
-    std::copy(std::begin(modes_.inputGains), std::end(modes_.inputGains), processor.effectiveInputGains);
-}
-
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
 {
     // One copy of the committed settings for the whole block: every value below comes from the
@@ -163,7 +95,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
             tilt->updateCoefficients();
         }
     }
-    updateModes(processor);
+    processor.updateModeFlags();
     BlockPlan::Inputs in;
     in.rate = rate;
     in.order = settings.blockSizeSetting;
@@ -179,7 +111,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.compositeTarget = processor.compositeHoldApplied;
     in.standardReducedRates = processor.standardReducedRates;
     // The short-block stage adds setup B's stage delay below block size 11 while it runs.
-    if (modes_.stage15 && settings.blockSizeSetting < 11)
+    if (processor.modeFields.stage15 && settings.blockSizeSetting < 11)
         in.stageDelay = processor.setupB().stageDelay;
     // The high-latency stage adds its delay (twice, in the plan) while it runs and counts, from
     // block size 12 on, unless bypassed.
@@ -195,7 +127,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
                                                    std::memory_order_relaxed);
     processor.frameworkB().auxStageDelayCounted.store(highLatency.delayCounted, std::memory_order_relaxed);
     // Nothing in this edition generates the composite signal, so framework B's blocks stay at the
-    // input rate: the raised rate the modes ask for (modes_.highRatePath) is kept, not planned.
+    // input rate: the raised rate the modes ask for (modeFields.highRatePath) is kept, not planned.
     in.highRatePath = false;
     in.chainSlots = settings.chainSlotsB;
     const bool changed = plan_.prepare(in);
@@ -227,7 +159,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.meterDecimation = processor.powerMeterRateDivisor;
     // The hub's latency restart request is taken by this set-up, whether or not it is set.
     ci.rateResetRequest = processor.ioHub().rateResetRequest.exchange(false, std::memory_order_relaxed);
-    plan_.planComposite(modes_, ci);
+    plan_.planComposite(processor.modeFields, ci);
+    // What the next set-up's mode fields take as the previous plan's.
+    processor.highPathRate = plan_.raisedRate;
+    processor.compositeHighRate = plan_.compositeHighRate;
     for (int kind = 0; kind < IoHub::kKinds; ++kind)
         processor.ioHub().ioRate[kind].store(plan_.ioRate[kind], std::memory_order_relaxed);
     processor.ioHub().ioRatesSet.store(plan_.ioRatesSet, std::memory_order_relaxed);
@@ -238,7 +173,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     if (processor.blockSetupPending.load(std::memory_order_relaxed) || changed
         || plan_.shortBlocks != processor.lastSmallBlocks) {
         processor.lastSmallBlocks = plan_.shortBlocks;
-        if (!modes_.compositeHold)
+        if (!processor.modeFields.compositeHold)
             processor.compositeHoldApplied = false;
     }
     if (processor.stage20Setting)
@@ -261,7 +196,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.coreLatencySamples = plan_.blockLatency;
     processor.blockSizeExponent = plan_.order;
     processor.smallBlocks = plan_.shortBlocks;
-    processor.highRatePath = modes_.highRatePath;
+    processor.highRatePath = processor.modeFields.highRatePath;
     if (rate > 0.0f) {
         processor.inverseInputRate = 1.0f / rate;
         processor.highPathRateInverse = 1.0f / plan_.raisedRate;
@@ -311,7 +246,8 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     FrameworkB& framework = processor.frameworkB();
     // The host return follows the engaged override that the mode fields keep, not the live
     // switch: switching the override off leaves its last target in force.
-    const int32_t normalSource = returnModeFor(modes_.hostReturnTargetSet, modes_.hostReturnTarget);
+    const ModeFlags& modes = processor.modeFields;
+    const int32_t normalSource = returnModeFor(modes.hostReturnTargetSet, modes.hostReturnTarget);
     framework.normalSource.store(normalSource, std::memory_order_relaxed);
     framework.setRequestedConfig(plan_.configuration());
     publishOutputSwitches(processor);
@@ -348,7 +284,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     // The configuration snapshot begins by applying the composite hold that this set-up's mode
     // fields decided; the next set-up's rate correction and reduced-rate target read it, so the
     // applied hold follows the hold one set-up late.
-    processor.compositeHoldApplied = modes_.compositeHold;
+    processor.compositeHoldApplied = processor.modeFields.compositeHold;
     processor.chainContextB().publishSettings(snapshotChainSettings(processor));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();

@@ -48,6 +48,7 @@
 #include "engine/instance/DenormalNoise.h"
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
+#include "engine/instance/ModeFlags.h"
 #include "engine/instance/InstanceProcessorBase.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/ProcessorSettings.h"
@@ -398,6 +399,19 @@ public:
     bool standardReducedRates = false;
     bool compositeHoldApplied = false;
     bool stage20Setting = false;
+    // The per-block mode fields (which chain stages are in play, the high-rate path, the host
+    // return target, the composite signal's states, the input gains), as the last set-up's
+    // updateModeFlags left them; and the two figures of the previous set-up's plan that they are
+    // made from (its raised rate and composite high-rate choice), which the set-up stores only
+    // after the mode fields, so that the composite hold follows a change one set-up late.
+    ModeFlags modeFields;
+    float highPathRate = 0.0f;
+    bool compositeHighRate = false;
+    // The block set-up's mode step, after the geometry inputs are taken and before the rates are
+    // planned: works out modeFields from the settings of this block (blockSettings), processing
+    // setup B and the I/O hub, and copies the input gains into effectiveInputGains. Returns
+    // whether a subcarrier is active (no caller needs it). The processing thread.
+    bool updateModeFlags();
     // The share of the composite signal left to the main channel, and 1 / the high-path rate, as
     // the last block set-up computed them.
     float mainShare = 1.0f;

@@ -177,8 +177,8 @@ TEST(BlockDriver, TheOverrideKeepsItsLastTargetWhenItsSwitchGoesOff)
     InstanceProcessor p;
     BlockDriver driver;
     p.setSampleStep(&driver);
-    EXPECT_FALSE(driver.modes().hostReturnTargetSet);
-    EXPECT_EQ(driver.modes().hostReturnTarget, 6) << "\"Streaming\" before any override";
+    EXPECT_FALSE(p.modeFields.hostReturnTargetSet);
+    EXPECT_EQ(p.modeFields.hostReturnTarget, 6) << "\"Streaming\" before any override";
     struct Step {
         bool overrule;
         int32_t target;
@@ -203,7 +203,7 @@ TEST(BlockDriver, TheOverrideKeepsItsLastTargetWhenItsSwitchGoesOff)
         EXPECT_EQ(p.frameworkB().normalSource.load(), step.source)
             << "switch " << step.overrule << " target " << step.target;
     }
-    EXPECT_TRUE(driver.modes().hostReturnTargetSet);
+    EXPECT_TRUE(p.modeFields.hostReturnTargetSet);
     p.setSampleStep(nullptr);
 }
 TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
@@ -439,7 +439,7 @@ TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
         b.sourceBand->modeB = c.bandMode;
         b.leadBlockSwitch = !c.leadBlock;
         driver.prepareBlock(p, 48000.0f);
-        const ModeFlags& m = driver.modes();
+        const ModeFlags& m = p.modeFields;
         EXPECT_EQ(m.stage10, c.s10) << c.what;
         EXPECT_EQ(m.stage11, c.s11) << c.what;
         EXPECT_EQ(m.stage13, c.s13) << c.what;
@@ -483,7 +483,7 @@ TEST(BlockDriver, TheFirstStageTermsReadTheFirstTwoChannelMatrices)
         else
             m.*c.field = true;
         driver.prepareBlock(p, 48000.0f);
-        const ModeFlags& modes = driver.modes();
+        const ModeFlags& modes = p.modeFields;
         EXPECT_EQ(modes.stage01, c.s01) << c.what;
         EXPECT_EQ(modes.stage04, c.s04) << c.what;
         EXPECT_EQ(modes.stage05, c.s05) << c.what;
@@ -495,10 +495,10 @@ TEST(BlockDriver, TheFirstStageTermsReadTheFirstTwoChannelMatrices)
     p.setupB().leadSwitchA = true;
     p.setupB().leadSwitchL = true;
     driver.prepareBlock(p, 48000.0f);
-    EXPECT_FALSE(driver.modes().stage13);
+    EXPECT_FALSE(p.modeFields.stage13);
     p.setupB().channelMatrix[1].flags[0] = true;
     driver.prepareBlock(p, 48000.0f);
-    EXPECT_TRUE(driver.modes().stage13);
+    EXPECT_TRUE(p.modeFields.stage13);
 }
 
 // The high-latency stage's delay counts twice in the block latency while the stage runs and
@@ -962,8 +962,8 @@ TEST(BlockDriver, TheSetUpAppliesTheCompositeHoldOfItsModeFields)
     driver.setUpBlock(p, 48000.0f);
     p.compositeHoldApplied = true;
     driver.setUpBlock(p, 48000.0f);
-    EXPECT_FALSE(driver.modes().compositeHold) << "no hold in force";
-    EXPECT_EQ(p.compositeHoldApplied, driver.modes().compositeHold) << "an unchanged plan keeps no stale hold";
+    EXPECT_FALSE(p.modeFields.compositeHold) << "no hold in force";
+    EXPECT_EQ(p.compositeHoldApplied, p.modeFields.compositeHold) << "an unchanged plan keeps no stale hold";
 }
 
 // The set-up leaves its results where their readers find them: the hub's I/O rates, the main
@@ -1003,7 +1003,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     p.setupB().fmSettings.stereoEncoder = true;
     p.setupB().fmSettings.pilotLevelPercent = 9.0f;
     driver.setUpBlock(p, 48000.0f);
-    ASSERT_TRUE(driver.modes().stereoActive);
+    ASSERT_TRUE(p.modeFields.stereoActive);
     ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
     ASSERT_TRUE(p.chainContextB().readSettings(s));
     EXPECT_NEAR(s.outputReserve, 0.09f, 1e-6f);

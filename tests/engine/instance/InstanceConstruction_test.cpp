@@ -141,6 +141,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
             p.commitSettings();
             const BlockConfiguration c = configurationFor(rate);
             ASSERT_TRUE(p.frameworkB().setRequestedConfig(c)) << rate;
+            EXPECT_FALSE(p.setupB().modeFlag.load()) << "no block has run yet";
             // Three hops of a ramp; the pass-through chain brings it back one block later.
             const int32_t frames = 3 * c.inputHop() + c.inputBlockFrames;
             std::vector<float> block(2 * static_cast<std::size_t>(frames));
@@ -148,6 +149,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
                 block[2 * i] = block[2 * i + 1] = static_cast<float>(i % 1000 + 1);
             p.runSamples(block.data(), static_cast<float>(rate), true, frames, nullptr);
             EXPECT_GE(p.frameworkB().launches(), 3) << rate;
+            EXPECT_TRUE(p.setupB().modeFlag.load()) << "every block's chain step sets setup B's mode byte";
             bool heard = false;
             for (float v : block)
                 heard = heard || v != 0.0f;
