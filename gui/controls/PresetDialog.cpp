@@ -6,7 +6,6 @@
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
-#include "gui/toolkit/TextFold.h"
 #include "params/ItemHost.h"
 #include "params/OptionEntry.h"
 #include "params/ParamIds.h"
@@ -62,8 +61,6 @@ PresetNameProblem checkPresetName(const std::string& name)
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos
         || name.find("..") != std::string::npos)
         return PresetNameProblem::Path;
-    if (name.size() > PresetRecord::kNameChars)
-        return PresetNameProblem::TooLong;
     return PresetNameProblem::None;
 }
 
@@ -71,7 +68,6 @@ std::string presetNameProblemText(PresetNameProblem problem)
 {
     switch (problem) {
     case PresetNameProblem::Path: return WindowTexts::text("A preset name cannot contain \"/\", \"\\\" or \"..\".");
-    case PresetNameProblem::TooLong: return WindowTexts::text("The preset name is too long: it can have at most 64 bytes.");
     default: return "";
     }
 }
@@ -124,7 +120,7 @@ PresetDialog::~PresetDialog()
     host_.setGroupSelection(0, nullptr);
     closeIfCurrent();
     // The parts leave the popups (which the layer owns) while both still live.
-    for (PopupDialog* p : {popup_, deletePopup_, replacePopup_})
+    for (PopupDialog* p : {popup_, deletePopup_})
         if (p != nullptr)
             p->contentBox().removeAllChildren();
 }
@@ -182,7 +178,6 @@ void PresetDialog::build()
     // information") names only a part of it.
     popup_ = makePopup("Preset", false);
     deletePopup_ = makePopup("Delete preset", true);
-    replacePopup_ = makePopup("Replace preset", true);
 
     auto keep = [this](std::unique_ptr<Widget> w) {
         parts_.push_back(std::move(w));
@@ -265,8 +260,6 @@ void PresetDialog::build()
     confirmDelete_ =
         makeButton(kDeleteGlyph, "Yes, delete this preset", confirmDeleteClick_, &PresetDialog::deleteConfirmed);
     confirmCancel_ = makeButton(kCancelGlyph, "Cancel", confirmCancelClick_, &PresetDialog::cancelConfirmation);
-    replace_ = makeButton(kSaveGlyph, "Replace it", replaceClick_, &PresetDialog::replaceConfirmed);
-    replaceCancel_ = makeButton(kCancelGlyph, "Cancel", replaceCancelClick_, &PresetDialog::cancelConfirmation);
     name(load_.get(), "preset-dialog:load");
     name(saveAsNew_.get(), "preset-dialog:save");
     name(saveAndExport_.get(), "preset-dialog:save-export");
@@ -274,8 +267,6 @@ void PresetDialog::build()
     name(delete_.get(), "preset-dialog:delete");
     name(confirmDelete_.get(), "preset-dialog:confirm-delete");
     name(confirmCancel_.get(), "preset-dialog:confirm-delete-cancel");
-    name(replace_.get(), "preset-dialog:replace");
-    name(replaceCancel_.get(), "preset-dialog:replace-cancel");
     name(export_.get(), "preset-dialog:export");
 
     // The information section: name and author side by side, the description, the time of
@@ -329,12 +320,6 @@ void PresetDialog::build()
     confirmBox->setPacking(1);
     deletePopup_->contentBox().addChild(keep(makeCaption(WindowTexts::text("Delete preset"))));
     deletePopup_->contentBox().addChild(confirmBox);
-    replaceText_ = std::make_unique<TextLabel>(context_, 2, std::string(), LABEL_WRAPPED, true, -1, -1);
-    replaceText_->setStyle(context_.style(kButtonTextStyle));
-    BoxContainer* replaceBox = keepBox(makeBox(0, {replace_.get(), replaceCancel_.get()}));
-    replaceBox->setPacking(1);
-    replacePopup_->contentBox().addChild(replaceText_.get());
-    replacePopup_->contentBox().addChild(replaceBox);
 }
 
 PresetCatalog* PresetDialog::catalog() const
@@ -512,24 +497,6 @@ void PresetDialog::commitEntries()
             entry->applyAndLeaveEditMode();
 }
 
-PresetRecord* PresetDialog::presetNamed(const std::string& name, std::string& foundName) const
-{
-    PresetCatalog* c = catalog();
-    if (c == nullptr || !c->lock())
-        return nullptr;
-    const std::vector<int32_t> wanted = foldUtf8(name);
-    PresetRecord* found = nullptr;
-    for (PresetRecord* r : c->shownList()) {
-        if (r != subject_ && !r->isBuiltIn() && r->isPresent() && foldUtf8(std::string(r->name())) == wanted) {
-            found = r;
-            foundName = r->name();
-            break;
-        }
-    }
-    c->unlock();
-    return found;
-}
-
 void PresetDialog::report(const std::string& text) const
 {
     printTerminalLine(stderr, text);
@@ -537,28 +504,12 @@ void PresetDialog::report(const std::string& text) const
         model_->postLastMessage(text, 2);
 }
 
-bool PresetDialog::askReplace(bool exportAfter)
-{
-    std::string existingName;
-    PresetRecord* existing = presetNamed(entries_[0]->value(), existingName);
-    if (existing == nullptr)
-        return false;
-    // Saving over another preset is what the user confirms first; nothing is written yet.
-    pendingReplace_ = existing;
-    pendingReplaceName_ = existingName;
-    pendingExport_ = exportAfter;
-    replaceText_->setText(
-        WindowTexts::format("A preset named \"{}\" already exists. Replace it with the current settings?", {existingName}));
-    replacePopup_->show();
-    return true;
-}
-
 bool PresetDialog::saveAsNew()
 {
     commitEntries();
     if (!isNewPreset() || !enabled_ || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
         return false;
-    return askReplace(false) || saveNew(false, nullptr);
+    return saveNew(false);
 }
 
 bool PresetDialog::saveAndExport()
@@ -566,30 +517,19 @@ bool PresetDialog::saveAndExport()
     commitEntries();
     if (!isNewPreset() || !enabled_ || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
         return false;
-    return askReplace(true) || saveNew(true, nullptr);
-}
-
-bool PresetDialog::replaceConfirmed()
-{
-    PresetRecord* replaced = pendingReplace_;
-    const bool exportAfter = pendingExport_;
-    pendingReplace_ = nullptr;
-    replacePopup_->closeIfCurrent();
-    return saveNew(exportAfter, replaced);
+    return saveNew(true);
 }
 
 bool PresetDialog::cancelConfirmation()
 {
-    pendingReplace_ = nullptr;
     deletePopup_->closeIfCurrent();
-    replacePopup_->closeIfCurrent();
     // Back to the dialog, as it was.
     if (subject_ != nullptr)
         popup_->show();
     return true;
 }
 
-bool PresetDialog::saveNew(bool exportAfter, PresetRecord* replaced)
+bool PresetDialog::saveNew(bool exportAfter)
 {
     PresetRecord* record = subject_;
     if (record == nullptr || !record->isWorkingRecord())
@@ -604,8 +544,6 @@ bool PresetDialog::saveNew(bool exportAfter, PresetRecord* replaced)
     host_.setGroupSelection(0, nullptr);
     if (!saved)
         return false;
-    if (replaced != nullptr && !host_.deletePreset(*replaced))
-        report("Failed to delete preset " + pendingReplaceName_ + " after saving its replacement");
     if (exportAfter)
         host_.requestPresetExport();
     return true;

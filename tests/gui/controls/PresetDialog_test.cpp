@@ -1,8 +1,8 @@
 // The preset dialog over the program's settings tree and real preset files: what it shows for a
 // new, a stored and a built-in preset; names it refuses; a new preset's texts taken only by its
 // save; a stored preset's committed texts written at once; the include list deciding what a
-// save holds; asking before a save over a preset of the same name; failed writes reported and
-// leaving the old preset; loading the ticked groups; deleting after the question; the dialog's
+// save holds; a save beside a preset of the same name; failed writes reported and leaving the
+// old preset; loading the ticked groups; deleting after the question; the dialog's
 // title and each settings group listed once.
 
 #include "gui/controls/PresetDialog.h"
@@ -72,9 +72,8 @@ TEST(PresetNames, RefusedNamesAndWhy)
         {"news\\sport", PresetNameProblem::Path},
         {"..", PresetNameProblem::Path},
         {"a..b", PresetNameProblem::Path},
-        {std::string(65, 'x'), PresetNameProblem::TooLong},
-        // 33 two-byte characters: 66 bytes, more than the record keeps.
-        {[] { std::string s; for (int i = 0; i < 33; ++i) s += "\xC3\xA9"; return s; }(), PresetNameProblem::TooLong},
+        // A long name is cut to what the record keeps when it is stored, not refused.
+        {std::string(65, 'x'), PresetNameProblem::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkPresetName(c.name), c.problem) << c.name;
@@ -107,7 +106,7 @@ TEST_F(PresetDialogTest, RefusedNameMarksTheEntryAndDisablesBothSaveButtons)
         bool hint;
     } cases[] = {
         {"", true, false}, {"a/b", true, true}, {"..", true, true}, {"Morning", false, false},
-        {"0123456789012345678901234567890123456789012345678901234567890123456789", true, true},
+        {"0123456789012345678901234567890123456789012345678901234567890123456789", false, false},
     };
     for (const auto& c : cases) {
         type(dialog_->entry(PresetInfoEntry::kName), c.name);
@@ -212,28 +211,24 @@ TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
     }
 }
 
-TEST_F(PresetDialogTest, SavingOverAPresetOfTheSameNameAsksAndKeepsTheOldOneUntilTheNewIsWritten)
+// A save never writes over another preset: a name that another preset already has gives a
+// second preset beside it, and the old one stays as it was.
+TEST_F(PresetDialogTest, SavingUnderANameAnotherPresetHasKeepsBoth)
 {
     PresetRecord* old = savePreset("Evening");
     ASSERT_NE(old, nullptr);
     const std::string oldFile(old->fileName());
+    const std::string oldText = read(oldFile);
+    ++clockSeconds;
     showNew();
-    type(dialog_->entry(PresetInfoEntry::kName), "evening");
+    type(dialog_->entry(PresetInfoEntry::kName), "Evening");
     ASSERT_TRUE(dialog_->saveAsNew());
-    EXPECT_TRUE(layer_.isCurrentPage(&dialog_->replaceConfirmation())) << "the question comes first";
-    EXPECT_EQ(presetFiles().size(), 1u) << "nothing written before the answer";
-    // "Cancel" goes back to the dialog; nothing changed.
-    ASSERT_TRUE(dialog_->cancelConfirmation());
-    EXPECT_TRUE(dialog_->isShowing());
-    EXPECT_EQ(presetFiles().size(), 1u);
-
-    ASSERT_TRUE(dialog_->saveAsNew());
-    ASSERT_TRUE(dialog_->replaceConfirmed());
-    EXPECT_FALSE(std::filesystem::exists(oldFile)) << "the old preset is set aside";
-    EXPECT_TRUE(std::filesystem::exists(oldFile + ".bak"));
-    EXPECT_EQ(listed("Evening"), nullptr);
-    ASSERT_NE(listed("evening"), nullptr);
-    EXPECT_NE(listed("evening")->fileName(), oldFile);
+    EXPECT_FALSE(dialog_->isShowing()) << "the dialog closes for the save";
+    EXPECT_EQ(presetFiles().size(), 2u);
+    EXPECT_EQ(read(oldFile), oldText) << "the old preset is untouched";
+    int named = 0;
+    catalog().forEachShown([&](const PresetRecord& r) { named += r.name() == std::string("Evening") ? 1 : 0; });
+    EXPECT_EQ(named, 2);
 }
 
 TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
@@ -251,8 +246,7 @@ TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
     std::filesystem::create_directories(blocked + ".bak/blocker");
     ++clockSeconds;
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(dialog_->saveAsNew());
-    EXPECT_FALSE(dialog_->replaceConfirmed());
+    EXPECT_FALSE(dialog_->saveAsNew());
     const std::string err = testing::internal::GetCapturedStderr();
     // Said once, as the model's message; not a second time on standard error.
     EXPECT_EQ(err.find(blocked), std::string::npos) << err;
@@ -350,16 +344,21 @@ TEST_F(PresetDialogTest, DisabledDialogIsReadOnlyAndEnablingRefillsIt)
     EXPECT_FALSE(dialog_->exportButton()->hideRequested());
 }
 
-TEST_F(PresetDialogTest, LongDescriptionIsKeptToTheRecordsLimitOnAWholeCharacter)
+TEST_F(PresetDialogTest, LongTextsAreKeptToTheRecordsLimitsOnAWholeCharacter)
 {
     showNew();
-    type(dialog_->entry(PresetInfoEntry::kName), "Long");
+    // 33 two-byte characters: the entry takes them, the record keeps the first 64 bytes.
+    std::string name;
+    for (int i = 0; i < 33; ++i)
+        name += "\xC3\xA9";
+    type(dialog_->entry(PresetInfoEntry::kName), name);
     std::string description;
     for (int i = 0; i < 464; ++i)
         description += "\xC3\xA9";
     type(dialog_->entry(PresetInfoEntry::kDescription), description);
     EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).value(), description) << "the entry takes 464 characters";
     ASSERT_TRUE(dialog_->saveAsNew());
+    EXPECT_EQ(std::string(catalog().workingRecord().name()), name.substr(0, 64));
     const std::string kept(catalog().workingRecord().description());
     EXPECT_EQ(kept.size(), 384u);
     EXPECT_EQ(kept, description.substr(0, 384));
