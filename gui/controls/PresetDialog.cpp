@@ -4,6 +4,7 @@
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PageHost.h"
+#include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "params/ItemHost.h"
@@ -136,11 +137,11 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText c
     return button;
 }
 
-PopupDialog* PresetDialog::makePopup(WindowText title, bool question)
+PopupDialog* PresetDialog::makePopup(PageHost& layer, WindowText title, bool question)
 {
     const std::string shown = WindowTexts::text(title);
-    PopupDialog* p = question ? static_cast<PopupDialog*>(layer_.newMenuPopup(nullptr, shown))
-                              : static_cast<PopupDialog*>(layer_.newPopup(shown));
+    PopupDialog* p = question ? static_cast<PopupDialog*>(layer.newMenuPopup(nullptr, shown))
+                              : static_cast<PopupDialog*>(layer.newPopup(shown));
     // The dialog shows its title; a question says what it asks in its content.
     if (!question)
         p->createTitleRow(nullptr);
@@ -176,8 +177,10 @@ void PresetDialog::build()
 {
     // The dialog is titled "Preset" itself: the information item's caption ("Preset
     // information") names only a part of it.
-    popup_ = makePopup("Preset", false);
-    deletePopup_ = makePopup("Delete preset", true);
+    popup_ = makePopup(layer_, "Preset", false);
+    // The delete question opens over the dialog, on the dialog's own layer: the dialog stays in
+    // view beneath it, and closing the dialog takes the question with it.
+    deletePopup_ = makePopup(*popup_->attachedWidget(), "Delete preset", true);
 
     auto keep = [this](std::unique_ptr<Widget> w) {
         parts_.push_back(std::move(w));
@@ -522,10 +525,8 @@ bool PresetDialog::saveAndExport()
 
 bool PresetDialog::cancelConfirmation()
 {
+    // The dialog beneath stays as it was.
     deletePopup_->closeIfCurrent();
-    // Back to the dialog, as it was.
-    if (subject_ != nullptr)
-        popup_->show();
     return true;
 }
 

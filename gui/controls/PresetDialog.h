@@ -75,8 +75,8 @@ private:
 // another preset: a name that another preset already has gives a second preset under a file
 // name of its own. Failures are reported on standard error.
 //
-// The popups (the dialog and its delete confirmation) live on the layer given, which owns them
-// and must outlive the dialog. GUI thread only.
+// The dialog's popup lives on the layer given, which owns it and must outlive the dialog; its
+// delete confirmation opens over it, on the dialog popup's own layer. GUI thread only.
 class PresetDialog {
 public:
     // The preselection mode of a new preset: configuration, I/O and VURU unticked.
@@ -152,9 +152,9 @@ private:
 
     std::unique_ptr<ItemButton> makeButton(int32_t glyph, WindowText caption, MemberDelegate<PresetDialog>& click,
                                            bool (PresetDialog::*member)());
-    // A popup on the layer: the dialog's own, with a title row reading the title, or (question)
-    // one of its questions, a menu popup without a title row.
-    PopupDialog* makePopup(WindowText title, bool question);
+    // A popup on a layer: the dialog's own, with a title row reading the title, or (question)
+    // its delete question, a menu popup without a title row.
+    PopupDialog* makePopup(PageHost& layer, WindowText title, bool question);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
     std::unique_ptr<BoxContainer> makeBox(int axis, std::initializer_list<Widget*> children);
     void build();

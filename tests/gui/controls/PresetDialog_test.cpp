@@ -395,9 +395,19 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
     ASSERT_NE(record, nullptr);
     const std::string file(record->fileName());
     dialog_->showForPreset(record, 1);
-    ASSERT_TRUE(dialog_->openDeleteConfirmation());
-    EXPECT_TRUE(layer_.isCurrentPage(&dialog_->deleteConfirmation()));
-    EXPECT_TRUE(std::filesystem::exists(file));
+    // The question opens over the dialog, which stays in view beneath it.
+    for (bool answer : {false, true}) {
+        ASSERT_TRUE(dialog_->openDeleteConfirmation());
+        EXPECT_TRUE(dialog_->isShowing());
+        EXPECT_EQ(dialog_->popup().attachedPage(), &dialog_->deleteConfirmation());
+        EXPECT_TRUE(std::filesystem::exists(file));
+        if (answer)
+            break;
+        // "Cancel" closes only the question.
+        ASSERT_TRUE(dialog_->cancelConfirmation());
+        EXPECT_TRUE(dialog_->isShowing());
+        EXPECT_EQ(dialog_->popup().attachedPage(), nullptr);
+    }
     ASSERT_TRUE(dialog_->deleteConfirmed());
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(std::filesystem::exists(file + ".bak"));
