@@ -456,21 +456,15 @@ void PresetDialog::entryCommitted(PresetInfoEntry& entry)
     // A refused name stays in the entry, marked, and is stored nowhere.
     if (entry.field() == PresetInfoEntry::kName && checkPresetName(entry.value()) != PresetNameProblem::None)
         return;
-    // A new preset takes its texts when it is saved.
-    if (subject_ == nullptr || isNewPreset() || !editable())
+    if (subject_ == nullptr || !editable())
         return;
     storeText(entry);
 }
 
 void PresetDialog::storeText(PresetInfoEntry& entry)
 {
-    PresetCatalog* c = catalog();
-    if (c == nullptr)
-        return;
     const std::string text = entry.value();
-    // A rescan on another thread rewrites listed records under the list mutex.
-    bool stored = c->lock();
-    if (stored) {
+    const auto setField = [&] {
         switch (entry.field()) {
         case PresetInfoEntry::kName: subject_->setName(firstWholeCharacters(text, PresetRecord::kNameChars)); break;
         case PresetInfoEntry::kAuthor:
@@ -480,6 +474,21 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
             subject_->setDescription(firstWholeCharacters(text, PresetRecord::kDescriptionChars));
             break;
         }
+    };
+    // The new preset's record belongs to the window and the saves: it keeps the text until the
+    // save writes it.
+    if (isNewPreset()) {
+        setField();
+        shown_ = subjectTexts();
+        return;
+    }
+    PresetCatalog* c = catalog();
+    if (c == nullptr)
+        return;
+    // A rescan on another thread rewrites listed records under the list mutex.
+    bool stored = c->lock();
+    if (stored) {
+        setField();
         c->unlock();
     }
     // The file takes all three texts of the record; a file that cannot be read or written is
@@ -536,7 +545,7 @@ bool PresetDialog::saveNew(bool exportAfter)
     if (record == nullptr || !record->isWorkingRecord())
         return false;
     closeIfCurrent();
-    // Only now do the typed texts become the new preset's.
+    // The entries were committed into the record just now; what they show is what is saved.
     record->setName(firstWholeCharacters(entries_[0]->value(), PresetRecord::kNameChars));
     record->setAuthor(firstWholeCharacters(entries_[1]->value(), PresetRecord::kAuthorChars));
     record->setDescription(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
@@ -601,10 +610,7 @@ bool PresetDialog::deleteConfirmed()
 
 bool PresetDialog::cancel()
 {
-    // Typed texts that were not saved are dropped.
-    const std::string* texts[] = {&shown_.name, &shown_.author, &shown_.description};
-    for (size_t i = 0; i < entries_.size(); ++i)
-        entries_[i]->setValue(*texts[i]);
+    // Committed texts stay in the record; the next showing fills the entries from it again.
     closeIfCurrent();
     return true;
 }

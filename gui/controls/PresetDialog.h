@@ -40,7 +40,7 @@ std::string presetNameProblemText(PresetNameProblem problem);
 
 // The name, author or description entry of the preset dialog. Committing a text (Enter, or a
 // press elsewhere after a change) makes it the entry's value and hands it to the dialog, which
-// checks it and, for a stored preset, writes it into the preset's file.
+// checks it and stores it into the record it shows (for a stored preset also into its file).
 class PresetInfoEntry : public TextEntryField {
 public:
     enum Field : int { kName = 0, kAuthor = 1, kDescription = 2 };
@@ -68,10 +68,10 @@ private:
 // preset operations for every file operation; its include list is handed to the model for the
 // save (the groups left unticked stay out of the preset), its load list for the load.
 //
-// The typed texts of a new preset go into the catalogue's working record (whose texts head every
-// settings file written) only when "Save as new preset" runs. A committed text of a stored
-// preset goes into its record and its file at once; when that write fails the preset list is
-// read again from the folder and the entry keeps the typed text. A save never writes over
+// A committed text goes into the subject's record at once: for a new preset into the catalogue's
+// working record, which the save then writes; for a stored preset into its record and its file.
+// When that write fails the preset list is read again from the folder and the entry keeps the
+// typed text. A save never writes over
 // another preset: a name that another preset already has gives a second preset under a file
 // name of its own. Failures are reported on standard error.
 //
@@ -120,8 +120,8 @@ public:
     bool cancelConfirmation();
     bool cancel();
 
-    // An entry's commit: checks the name, marks the entry, enables the save buttons and, for a
-    // stored preset, writes the text into its record and its file.
+    // An entry's commit: checks the name, marks the entry, enables the save buttons and stores
+    // the text into the subject's record (for a stored preset also into its file).
     void entryCommitted(PresetInfoEntry& entry);
 
     // --- Parts, for the presets control and tests ---
@@ -167,7 +167,7 @@ private:
     bool editable() const;
     // Enables or disables the save buttons and shows the name's problem.
     void refreshSaveButtons();
-    // Writes a committed text of a stored preset into its record and its file.
+    // Stores a committed text into the subject's record and, for a stored preset, its file.
     void storeText(PresetInfoEntry& entry);
     bool saveNew(bool exportAfter);
     void commitEntries();

@@ -1,6 +1,6 @@
 // The preset dialog over the program's settings tree and real preset files: what it shows for a
-// new, a stored and a built-in preset; names it refuses; a new preset's texts taken only by its
-// save; a stored preset's committed texts written at once; the include list deciding what a
+// new, a stored and a built-in preset; names it refuses; a new preset's committed texts kept in
+// its record and written only by its save; a stored preset's committed texts written at once; the include list deciding what a
 // save holds; a save beside a preset of the same name; failed writes reported and leaving the
 // old preset; loading the ticked groups; deleting after the question; the dialog's
 // title and each settings group listed once.
@@ -122,13 +122,18 @@ TEST_F(PresetDialogTest, RefusedNameMarksTheEntryAndDisablesBothSaveButtons)
 
 TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGroups)
 {
-    const std::string before(catalog().workingRecord().name());
     showNew();
     type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
     type(dialog_->entry(PresetInfoEntry::kAuthor), "Studio B");
     type(dialog_->entry(PresetInfoEntry::kDescription), "For the late show");
     EXPECT_TRUE(presetFiles().empty()) << "typing writes nothing";
-    EXPECT_EQ(catalog().workingRecord().name(), before) << "nor does it rename the current settings";
+    // A committed text is the new preset's at once; an empty name is not taken.
+    const PresetRecord& working = catalog().workingRecord();
+    EXPECT_EQ(std::string(working.name()), "Evening Drive");
+    EXPECT_EQ(std::string(working.author()), "Studio B");
+    EXPECT_EQ(std::string(working.description()), "For the late show");
+    type(dialog_->entry(PresetInfoEntry::kName), "");
+    EXPECT_EQ(std::string(working.name()), "Evening Drive");
     ASSERT_TRUE(dialog_->cancel());
     EXPECT_TRUE(presetFiles().empty());
     EXPECT_FALSE(dialog_->isShowing());
