@@ -272,8 +272,8 @@ void PresetDialog::build()
     name(confirmCancel_.get(), "preset-dialog:confirm-delete-cancel");
     name(export_.get(), "preset-dialog:export");
 
-    // The information section: name and author side by side, the description, the time of
-    // creation, the name's problem, the include list and the save buttons.
+    // The information section: name and author side by side, the name's problem, the
+    // description, and (full form) the time of creation, the include list and the save buttons.
     BoxContainer* infoSection = keepBox(makeBox(1, {}));
     BoxContainer* firstRow = keepBox(makeBox(0, {fieldBoxes[0], fieldBoxes[1]}));
     firstRow->setPacking(2);
@@ -288,7 +288,9 @@ void PresetDialog::build()
     saveBox->setPacking(2);
     actionBox_ = keepBox(makeBox(0, {saveBox, cancel_.get()}));
     actionBox_->setPacking(1);
-    infoSection->addChild(actionBox_);
+    // The compact form saves nothing: it has no save buttons.
+    if (!compact_)
+        infoSection->addChild(actionBox_);
     if (context_.regions != nullptr) {
         infoSection->attachToRegion(context_.region(RegionId::panelBox));
         actionBox_->attachToRegion(context_.region(RegionId::gapSpaced));

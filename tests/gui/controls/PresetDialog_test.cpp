@@ -314,6 +314,49 @@ TEST_F(PresetDialogTest, CommittingAStoredPresetsTextWritesItsFileAndAFailedWrit
     EXPECT_FALSE(std::filesystem::exists(file)) << "no file is made for it";
 }
 
+// The compact form holds the load list and the three texts only: no time of creation, include
+// list, save buttons, export or delete, whatever record it shows.
+TEST_F(PresetDialogTest, CompactFormHoldsOnlyTheLoadAndTheTexts)
+{
+    dialog_.reset();
+    dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), true);
+    PresetRecord* stored = savePreset("Evening");
+    ASSERT_NE(stored, nullptr);
+    // Whether the widget stands in the dialog and nothing on the way up hides it.
+    const auto shown = [this](Widget* w) {
+        for (; w != nullptr; w = w->parent()) {
+            if (w->isHideRequested())
+                return false;
+            if (w == &dialog_->popup())
+                return true;
+        }
+        return false;
+    };
+    for (PresetRecord* record : {&catalog().workingRecord(), stored}) {
+        SCOPED_TRACE(record->name());
+        const bool fresh = record == &catalog().workingRecord();
+        dialog_->showForPreset(record, PresetDialog::kNewPresetMode);
+        ASSERT_TRUE(dialog_->isShowing());
+        const struct {
+            const char* what;
+            Widget* widget;
+            bool shown;
+        } parts[] = {
+            {"name", &dialog_->entry(PresetInfoEntry::kName), true},
+            {"author", &dialog_->entry(PresetInfoEntry::kAuthor), true},
+            {"load", &dialog_->loadButton(), !fresh},
+            {"save", &dialog_->saveAsNewButton(), false},
+            {"save and export", &dialog_->saveAndExportButton(), false},
+            {"time", &dialog_->timeBox(), false},
+            {"include list", &dialog_->includeBox(), false},
+            {"delete", &dialog_->deleteButton(), false},
+            {"export", dialog_->exportButton(), false},
+        };
+        for (const auto& part : parts)
+            EXPECT_EQ(shown(part.widget), part.shown) << part.what;
+    }
+}
+
 TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
 {
     PresetRecord* builtIn = listed("Factory Warm");
