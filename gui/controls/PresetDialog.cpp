@@ -31,12 +31,16 @@ constexpr int32_t kIconFace = 14;
 // Longest texts the entries take; the record keeps at most 384 bytes of the description.
 constexpr int32_t kNameLength = 64;
 constexpr int32_t kDescriptionLength = 464;
-// Looks (screen numbering): captions, framed field boxes, the time text, the confirm button.
-constexpr int kCaptionStyle = 33;
-constexpr int kFieldBoxStyle = GuiContext::kPanelStyle;
+// Looks: captions, framed field boxes, the time text, the buttons, the confirm button and the
+// delete question's box.
+constexpr int kCaptionStyle = 30;
+constexpr int kFieldBoxStyle = 15;
 constexpr int kHintStyle = GuiContext::kHintStyle;
+constexpr int kTimeTextStyle = GuiContext::kPanelTextStyle;
 constexpr int kButtonStyle = GuiContext::kClickableStyle;
+constexpr int kConfirmButtonStyle = 25;
 constexpr int kButtonTextStyle = GuiContext::kPanelTextStyle;
+constexpr int kConfirmBoxStyle = GuiContext::kPopupContentStyle;
 
 const char* itemCaption(ItemHost* model, int32_t id)
 {
@@ -80,7 +84,7 @@ PresetInfoEntry::PresetInfoEntry(const GuiContext& context, PresetDialog& dialog
 {
     const int32_t length = field == kDescription ? kDescriptionLength : kNameLength;
     setMaxLength(length, length);
-    setSizePolicy(4, field == kDescription ? 3 : 1);
+    setSizePolicy(4, 1);
     if (context.regions != nullptr)
         attachToRegion(context.region(RegionId::dialogEntry));
 }
@@ -214,9 +218,13 @@ void PresetDialog::build()
     nameHint_->setSizePolicy(4, 0);
 
     timeText_ = std::make_unique<TextLabel>(context_, 8, std::string(), LABEL_PLAIN, true, 0, 20);
-    timeText_->setStyle(context_.style(kButtonTextStyle));
+    timeText_->setStyle(context_.style(kTimeTextStyle));
     timeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Time of creation"))), timeText_.get()}));
     timeBox_->setStyle(context_.style(kFieldBoxStyle));
+    if (context_.regions != nullptr) {
+        timeText_->attachToRegion(context_.region(RegionId::dialogEntry));
+        timeBox_->attachToRegion(context_.region(RegionId::dialogField));
+    }
 
     // The include list chooses what a save holds; the load list what a load takes.
     static const std::vector<ContentGroupNode> noGroups;
@@ -246,7 +254,7 @@ void PresetDialog::build()
     loadBox->setStyle(context_.style(kFieldBoxStyle));
     if (context_.regions != nullptr) {
         loadBox->attachToRegion(context_.region(RegionId::dialogBox));
-        includeBox_->attachToRegion(context_.region(RegionId::dialogBox));
+        includeBox_->attachToRegion(context_.region(RegionId::dialogField));
     }
 
     // The buttons.
@@ -262,6 +270,7 @@ void PresetDialog::build()
     delete_ = makeButton(kDeleteGlyph, "Delete preset", deleteClick_, &PresetDialog::openDeleteConfirmation);
     confirmDelete_ =
         makeButton(kDeleteGlyph, "Yes, delete this preset", confirmDeleteClick_, &PresetDialog::deleteConfirmed);
+    confirmDelete_->setLook(context_.style(kConfirmButtonStyle), context_.style(kButtonTextStyle));
     confirmCancel_ = makeButton(kCancelGlyph, "Cancel", confirmCancelClick_, &PresetDialog::cancelConfirmation);
     name(load_.get(), "preset-dialog:load");
     name(saveAsNew_.get(), "preset-dialog:save");
@@ -293,6 +302,7 @@ void PresetDialog::build()
         infoSection->addChild(actionBox_);
     if (context_.regions != nullptr) {
         infoSection->attachToRegion(context_.region(RegionId::panelBox));
+        saveBox->attachToRegion(context_.region(RegionId::gapSpaced));
         actionBox_->attachToRegion(context_.region(RegionId::gapSpaced));
     }
 
@@ -323,6 +333,9 @@ void PresetDialog::build()
     // The confirmations.
     BoxContainer* confirmBox = keepBox(makeBox(0, {confirmDelete_.get(), confirmCancel_.get()}));
     confirmBox->setPacking(1);
+    confirmBox->setStyle(context_.style(kConfirmBoxStyle));
+    if (context_.regions != nullptr)
+        confirmBox->attachToRegion(context_.region(RegionId::panelBox));
     deletePopup_->contentBox().addChild(keep(makeCaption(WindowTexts::text("Delete preset"))));
     deletePopup_->contentBox().addChild(confirmBox);
 }

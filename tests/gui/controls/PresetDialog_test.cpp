@@ -357,6 +357,43 @@ TEST_F(PresetDialogTest, CompactFormHoldsOnlyTheLoadAndTheTexts)
     }
 }
 
+TEST_F(PresetDialogTest, PartsTakeTheirLooksAndRegions)
+{
+    Widget* loadBox = dialog_->loadList().parent();
+    Widget* confirmBox = dialog_->confirmDeleteButton().parent();
+    ASSERT_NE(loadBox, nullptr);
+    ASSERT_NE(confirmBox, nullptr);
+    const struct {
+        const char* what;
+        Widget* widget;
+        int style;       // -1: not looked at
+        RegionId region; // count: not looked at
+    } parts[] = {
+        {"name caption", dialog_->descriptionBox().children().front(), 30, RegionId::count},
+        {"time caption", dialog_->timeBox().children().front(), 30, RegionId::count},
+        {"description box", &dialog_->descriptionBox(), 15, RegionId::dialogField},
+        {"time box", &dialog_->timeBox(), 15, RegionId::dialogField},
+        {"include box", &dialog_->includeBox(), 15, RegionId::dialogField},
+        {"load box", loadBox, 15, RegionId::dialogBox},
+        {"name entry", &dialog_->entry(PresetInfoEntry::kName), -1, RegionId::dialogEntry},
+        {"time text", &dialog_->timeText(), 26, RegionId::dialogEntry},
+        {"confirm button", &dialog_->confirmDeleteButton(), 25, RegionId::count},
+        {"confirmation box", confirmBox, 84, RegionId::panelBox},
+        {"save box", dialog_->saveAsNewButton().parent(), -1, RegionId::gapSpaced},
+    };
+    for (const auto& part : parts) {
+        if (part.style >= 0) {
+            EXPECT_EQ(part.widget->style(), context_.style(part.style)) << part.what;
+        }
+        if (part.region != RegionId::count) {
+            EXPECT_EQ(part.widget->region(), context_.region(part.region)) << part.what;
+        }
+    }
+    // The description grows across, not down.
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).sizePolicyX(), 4);
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).sizePolicyY(), 1);
+}
+
 TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
 {
     PresetRecord* builtIn = listed("Factory Warm");
