@@ -524,6 +524,10 @@ void PresetDialog::commitEntries()
             entry->applyAndLeaveEditMode();
 }
 
+// A failed load or delete is said in the window as well as on standard error. The dialog closes
+// before either runs, exactly as it does when it succeeds, so without a message in the window a
+// failure would look done: the station would go on with settings the operator believes replaced,
+// or keep a preset the operator believes gone.
 void PresetDialog::report(const std::string& text) const
 {
     printTerminalLine(stderr, text);
@@ -585,6 +589,7 @@ bool PresetDialog::loadSelected()
     const bool loaded =
         host_.loadPresetGroups(subject_->isBuiltIn(), std::string(subject_->fileName()), ID_SAVE_SELECTED_SUBLEVELS, 0);
     if (!loaded) {
+        // Said in the window too (see report): the dialog has closed as for a load that worked.
         std::fprintf(stderr, "Failed to load preset %s\n", terminalText(shown_.name).c_str());
         if (model_ != nullptr)
             model_->postLastMessage("The preset \"" + shown_.name + "\" could not be loaded from "

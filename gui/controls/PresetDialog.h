@@ -73,7 +73,8 @@ private:
 // When that write fails the preset list is read again from the folder and the entry keeps the
 // typed text. A save never writes over
 // another preset: a name that another preset already has gives a second preset under a file
-// name of its own. Failures are reported on standard error.
+// name of its own. Failures are reported on standard error; a failed load or delete is said in
+// the window as well, since the dialog closes for it as it does when it works.
 //
 // The dialog's popup lives on the layer given, which owns it and must outlive the dialog; its
 // delete confirmation opens over it, on the dialog popup's own layer. GUI thread only.

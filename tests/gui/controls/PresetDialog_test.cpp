@@ -500,6 +500,46 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
     EXPECT_EQ(layer_.currentPage(), nullptr);
 }
 
+// A failed load or delete closes the dialog as a successful one does, so the failure is said in
+// the window as well as on standard error: the operator must not take it for done.
+TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorAndInTheWindow)
+{
+    const struct {
+        const char* what;
+        bool load;
+        const char* line;
+    } cases[] = {
+        {"load", true, "Failed to load preset Gone\n"},
+        {"delete", false, "Failed to delete preset Gone\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++clockSeconds;
+        PresetRecord* record = savePreset("Gone");
+        ASSERT_NE(record, nullptr);
+        const std::string file(record->fileName());
+        // A load finds no file; a delete cannot set the file aside, since a folder holds its
+        // backup name.
+        if (c.load)
+            std::filesystem::remove(file);
+        else
+            std::filesystem::create_directories(file + ".bak/blocker");
+        dialog_->showForPreset(record, 4);
+        warnings.clear();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(c.load ? dialog_->loadSelected() : dialog_->deleteConfirmed());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        EXPECT_FALSE(dialog_->isShowing());
+        ASSERT_FALSE(warnings.empty()) << "the window says it too";
+        EXPECT_NE(warnings.back().find("Gone"), std::string::npos) << warnings.back();
+        if (!c.load) {
+            EXPECT_TRUE(std::filesystem::exists(file)) << "the preset stays";
+            std::filesystem::remove_all(file + ".bak");
+        }
+    }
+}
+
 TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndTheLoad)
 {
     showNew();
