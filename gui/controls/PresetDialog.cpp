@@ -179,9 +179,11 @@ void PresetDialog::name(Widget* widget, const char* key)
 
 void PresetDialog::build()
 {
-    // The dialog is titled "Preset" itself: the information item's caption ("Preset
-    // information") names only a part of it.
+    // The dialog is titled "Preset"; its title bar is that of the preset information item
+    // (its caption and what the item shows in a title), "Preset" without the item.
     popup_ = makePopup(layer_, "Preset", false);
+    if (SettingsItem* info = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr)
+        popup_->createTitleRow(info);
     // The delete question opens over the dialog, on the dialog's own layer: the dialog stays in
     // view beneath it, and closing the dialog takes the question with it.
     deletePopup_ = makePopup(*popup_->attachedWidget(), "Delete preset", true);

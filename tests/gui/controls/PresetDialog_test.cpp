@@ -3,7 +3,7 @@
 // its record and written only by its save; a stored preset's committed texts written at once; the include list deciding what a
 // save holds; a save beside a preset of the same name; failed writes reported and leaving the
 // old preset; loading the ticked groups; deleting after the question; the dialog's
-// title and each settings group listed once.
+// title bar and each settings group listed once.
 
 #include "gui/controls/PresetDialog.h"
 #include "gui/toolkit/PopupDialog.h"
@@ -613,11 +613,13 @@ TEST_F(PresetDialogTest, GroupTicksFollowTheTabsModeAndWhatThePresetHolds)
     }
 }
 
-TEST_F(PresetDialogTest, TitleReadsPresetAndTheListsShowEachGroupOnce)
+// The popup is titled "Preset"; its title bar is that of the preset information item.
+TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroupOnce)
 {
     showNew();
+    EXPECT_EQ(dialog_->popup().title(), "Preset");
     ASSERT_NE(dialog_->popup().titleRow(), nullptr);
-    EXPECT_EQ(dialog_->popup().titleRow()->caption().text(), "Preset");
+    EXPECT_EQ(dialog_->popup().titleRow()->caption().text(), "Preset information");
 
     // No two rows of one level read alike; the presets page's two "BUTTONS" groups are one row,
     // whose mark decides for both.
