@@ -64,14 +64,16 @@ TEST_F(PageRules, TheWindowRecordFollowsItsItemsUnchecked)
 }
 
 // The window's placement, size and DPI, the client size, the maximised switch, the waveform
-// interval, the start-up pages and two of the warnings' headings keep their English texts and
-// give a translator nothing; the headings beside them are translated and exported.
+// interval, the start-up pages, two of the warnings' headings and the name of the "BUTTONS"
+// pages keep their English texts and give a translator nothing; the headings beside them are
+// translated and exported.
 TEST_F(PageRules, TheWindowItemsStayOutOfLanguageFiles)
 {
     const int32_t english[] = {PARAM_MainWindowPos_X, PARAM_MainWindowPos_Y, PARAM_MainWindow_DPI,
                                PARAM_MainWindowPos_WIDTH, PARAM_MainWindowPos_HEIGHT, PARAM_ClientWidth,
                                PARAM_ClientHeight, PARAM_MainWindowPos_MAXIMIZED, PARAM_INPUT_WAVE,
-                               PARAM_DISPLAY_DI_0, PARAM_DISPLAY_DI_1, ID_Hide_Warnings, ID_Hide_Questions};
+                               PARAM_DISPLAY_DI_0, PARAM_DISPLAY_DI_1, ID_Hide_Warnings, ID_Hide_Questions,
+                               ID_SUBLEVEL_BUTTONS, ID_SUBLEVEL_BUTTONS_WEBINTERFACE};
     for (int32_t id : english)
         EXPECT_FALSE(item(id).translatable()) << id;
     for (int32_t id : {ID_Hide_WarningsQuestions, ID_Hide_Warnings_FM, ID_Hide_Questions_CLOSE, PARAM_NavMenu_Hidden})
@@ -79,7 +81,8 @@ TEST_F(PageRules, TheWindowItemsStayOutOfLanguageFiles)
 
     ASSERT_TRUE(tree->saveLanguageFile(dir.path(), "", "Export"));
     const std::string exported = dir.read("Export.kpw");
-    for (const char* text : {"Main Window position X", "Detected DPI", "Startup window top", "Show or hide warnings"})
+    for (const char* text : {"Main Window position X", "Detected DPI", "Startup window top", "Show or hide warnings",
+                             "BUTTONS"})
         EXPECT_EQ(exported.find(std::string(text) + "="), std::string::npos) << text;
     EXPECT_NE(exported.find("Warnings, questions and confirmations="), std::string::npos) << exported;
 }

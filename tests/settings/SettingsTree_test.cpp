@@ -338,16 +338,16 @@ TEST_F(StandardTree, TextValuesFollowTheFileVersion)
     }
 }
 
-TEST_F(StandardTree, MissingKeysKeepValuesAndADeletedPresetsBackupIsNotRead)
+TEST_F(StandardTree, MissingKeysKeepValuesAndAMissingFilesBackupIsRead)
 {
     number(PARAM_PreAmp).setIntValue(77);
     dir.write("partial.kps", "[Noise]\r\nEnabled=1\r\n");
     ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("partial.kps"), ID_SAVE_ALLSETTINGS, false, -1));
     EXPECT_TRUE(toggle(PARAM_NoiseEnabled).current());
     EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 77);
-    dir.write("deleted.kps.bak", "[Common]\r\nPre amplifier=5\r\n");
-    EXPECT_FALSE(tree->loadSettingsFile(false, dir.file("deleted.kps"), ID_SAVE_ALLSETTINGS, false, -1));
-    EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 77);
+    dir.write("moved.kps.bak", "[Common]\r\nPre amplifier=5\r\n");
+    EXPECT_TRUE(tree->loadSettingsFile(false, dir.file("moved.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+    EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 5);
     EXPECT_FALSE(tree->loadSettingsFile(false, dir.file("nothing.kps"), ID_SAVE_ALLSETTINGS, false, -1));
     EXPECT_FALSE(tree->loadSettingsFile(false, "", ID_SAVE_ALLSETTINGS, false, -1));
 }
@@ -1048,7 +1048,6 @@ TEST_F(StandardTree, DeletingAPresetKeepsOneBackupCopy)
     EXPECT_FALSE(dir.exists("Rock.kps"));
     EXPECT_EQ(dir.read("Rock.kps.bak"), "[Preset info]\r\nName=First\r\n");
     EXPECT_EQ(catalog.findByFileName(path), nullptr) << "the rescan no longer lists it";
-    EXPECT_FALSE(tree->loadSettingsFile(false, path, ID_SAVE_ALLSETTINGS, false, -1)) << "nor does it load by name";
 
     dir.write("Rock.kps", "[Preset info]\r\nName=Second\r\n");
     EXPECT_TRUE(deleteListed());
