@@ -162,8 +162,8 @@ void ScopeRenderer::render(Frame& f)
         const int32_t startColumn = static_cast<int32_t>(static_cast<float>(f.firstDrawnSample) * g.pixelsPerSample + 0.5f);
         const int32_t endColumn = std::min(
             static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
-        extractEnvelope(f, startColumn, endColumn, g.pixelsPerSample);
-        fillColumns(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
+        accumulateQuarterSpans(f, startColumn, endColumn, g.pixelsPerSample);
+        drawMainSpans(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
         if (f.secondChannel)
             drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, startColumn, endColumn);
     }
@@ -277,7 +277,8 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
     }
 }
 
-void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t endColumn, float pixelsPerSample)
+void ScopeRenderer::accumulateQuarterSpans(const Frame& f, int32_t startColumn, int32_t endColumn,
+                                           float pixelsPerSample)
 {
     f.scratch->reserveSpans(startColumn, endColumn, f.secondChannel);
     if (startColumn >= endColumn || startColumn < 0)
@@ -328,8 +329,8 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
 // follow one another and are written as they are. Past that, the column takes the gated trace's
 // bounds: empty entries take the rows of the others and the tops are capped by the first bottom,
 // so only the rows the samples cover are drawn (rather than a streak towards the last row).
-void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
-                                int32_t startColumn, int32_t endColumn)
+void ScopeRenderer::drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
+                                  const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
     const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
     const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
