@@ -225,23 +225,23 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(p.frameworkB().outputGain.load(), 0.5f);
     ChainContext::ChainSettings s;
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_FLOAT_EQ(s.preAmplifier, 2.0f);
-    EXPECT_FLOAT_EQ(s.outputGain, 1.0f);
-    EXPECT_EQ(s.chainMode, 1);
+    EXPECT_FLOAT_EQ(s.prEtcGain, 2.0f);
+    EXPECT_FLOAT_EQ(s.endGain, 1.0f);
+    EXPECT_EQ(s.processMode, 1);
     // The band-limit filter is off by default, whatever the rate: no user low-pass, no high-pass.
-    EXPECT_FALSE(s.lowpassEnabled);
-    EXPECT_FALSE(s.highpassActive);
-    EXPECT_FLOAT_EQ(s.lowpass.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
+    EXPECT_FALSE(s.bandLimitOn);
+    EXPECT_FALSE(s.guardUsed);
+    EXPECT_FLOAT_EQ(s.bandLimit.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
 
     p.settings.bypass = true;
     p.commitSettings();
-    EXPECT_FALSE(snapshotChainSettings(p).bypass) << "the block in progress keeps its settings";
+    EXPECT_FALSE(snapshotChainSettings(p).processingOff) << "the block in progress keeps its settings";
     p.takeBlockSettings();
     const ChainContext::ChainSettings bypassed = snapshotChainSettings(p);
-    EXPECT_TRUE(bypassed.bypass);
-    EXPECT_FLOAT_EQ(bypassed.preAmplifier, 1.0f);
-    EXPECT_FLOAT_EQ(bypassed.outputGain, 1.0f);
-    EXPECT_FALSE(bypassed.lowpassEnabled);
+    EXPECT_TRUE(bypassed.processingOff);
+    EXPECT_FLOAT_EQ(bypassed.prEtcGain, 1.0f);
+    EXPECT_FLOAT_EQ(bypassed.endGain, 1.0f);
+    EXPECT_FALSE(bypassed.bandLimitOn);
     p.setSampleStep(nullptr);
 }
 
@@ -273,8 +273,8 @@ TEST(BlockDriver, TheAlternativeCutoffsFollowTheModesNotTheFmOutput)
         ChainContext::ChainSettings s;
         ASSERT_TRUE(p.chainContextB().readSettings(s));
         const char* what = c.fmOutput ? "FM output" : "no FM output";
-        EXPECT_EQ(s.fmCutoffActive, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
-        EXPECT_EQ(s.amCutoffActive, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        EXPECT_EQ(s.cutoff2Used, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        EXPECT_EQ(s.cutoff3Used, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
         if (!c.fmCutoff && !c.amCutoff && !c.bypass) {
             EXPECT_EQ(ZidudEntry::decide(s, 48000.0f).limitCutoff, ZidudChain::kNoCutoff) << what;
         }
@@ -367,13 +367,13 @@ TEST(BlockDriver, TheBandLimitSwitchBringsTheLowpassAndThePhaseLinearHighpass)
         driver.setUpBlock(p, 48000.0f);
         ChainContext::ChainSettings s;
         ASSERT_TRUE(p.chainContextB().readSettings(s)) << c.what;
-        EXPECT_EQ(s.lowpassEnabled, c.lowpass) << c.what;
-        EXPECT_EQ(s.overallLowpassWithoutDifference, c.lowpass) << c.what;
+        EXPECT_EQ(s.bandLimitOn, c.lowpass) << c.what;
+        EXPECT_EQ(s.transitionLowpassOn, c.lowpass) << c.what;
         EXPECT_EQ(s.prEtcLowpassOn, c.preFilter) << c.what;
-        EXPECT_EQ(s.highpassActive, c.active) << c.what;
-        EXPECT_EQ(s.fftHighpassOn, c.fft) << c.what;
+        EXPECT_EQ(s.guardUsed, c.active) << c.what;
+        EXPECT_EQ(s.guardFractionalEdge, c.fft) << c.what;
         EXPECT_EQ(shared.highpassOn, c.recordAfter) << c.what;
-        EXPECT_EQ(s.lowpass.highpassOn, c.recordAfter) << c.what << ": the chain takes the block's record";
+        EXPECT_EQ(s.bandLimit.highpassOn, c.recordAfter) << c.what << ": the chain takes the block's record";
         const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
         EXPECT_EQ(e.limitOn, c.lowpass) << c.what;
         EXPECT_EQ(e.limitCutoff < ZidudChain::kNoCutoff, c.lowpass) << c.what;
@@ -842,7 +842,7 @@ TEST(BlockDriver, EachBlockRunsWithOneWholeCommitWhileTheSettingsChange)
         driver.setUpBlock(p, 48000.0f);
         ChainContext::ChainSettings s;
         ASSERT_TRUE(p.chainContextB().readSettings(s));
-        mixed += s.preAmplifier * p.frameworkB().outputGain.load() != 1.0f ? 1 : 0;
+        mixed += s.prEtcGain * p.frameworkB().outputGain.load() != 1.0f ? 1 : 0;
         ++blocks;
     }
     settingsSide.join();
@@ -996,7 +996,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     driver.setUpBlock(p, 48000.0f);
     ChainContext::ChainSettings s;
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_FLOAT_EQ(s.outputReserve, 0.0f);
+    EXPECT_FLOAT_EQ(s.levelOffset, 0.0f);
 
     p.fmModesEnabled = true;
     p.setupB().fmSettings.fmMode = true;
@@ -1006,7 +1006,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     ASSERT_TRUE(p.modeFields.stereoActive);
     ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_NEAR(s.outputReserve, 0.09f, 1e-6f);
+    EXPECT_NEAR(s.levelOffset, 0.09f, 1e-6f);
     p.setSampleStep(nullptr);
 }
 
