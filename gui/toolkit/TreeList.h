@@ -73,7 +73,7 @@ public:
         updateTopRowsIndented(*row);
         // The new row takes the list's flag as well, so that its caption lines up with those of
         // the rows above it that already leave room for a chevron.
-        row->line().setAlwaysIndent(topRowsIndented_);
+        row->line().setIndented(topRowsIndented_);
         if (measureAnew_) {
             // The stored maxima still hold rows that left: measure the rows the list has now.
             measureAnew_ = false;
@@ -290,7 +290,7 @@ private:
             return;
         topRowsIndented_ = indented;
         for (TreeNode* top : topRows_)
-            top->line().setAlwaysIndent(indented);
+            top->line().setIndented(indented);
     }
 
     // The shown top rows that show their chevron: while there is one, every top row leaves room

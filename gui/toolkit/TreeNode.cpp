@@ -60,9 +60,9 @@ void TreeNode::setParentRow(TreeNode* parent)
     setLevelRecursive(parent != nullptr ? parent->level() + 1 : 0);
     if (parent != nullptr) {
         parent->childRowAdded(*this);
-        line_.setAlwaysIndent(true);
+        line_.setIndented(true);
     } else {
-        line_.setAlwaysIndent(host_->topRowsIndented());
+        line_.setIndented(host_->topRowsIndented());
     }
 }
 
@@ -98,7 +98,7 @@ void TreeNode::updateLineWidths()
     int32_t lineMin = 0, extent = 0;
     if (!hidden_) {
         lineMin = line_.measuredMinimum().width;
-        extent = line_.labelWidth();
+        extent = line_.captionExtent();
         forEachChildRow([&](const TreeNode& child) {
             lineMin = std::max(lineMin, child.lineMinWidth_);
             extent = std::max(extent, child.captionExtent_);
@@ -269,7 +269,7 @@ void TreeNode::setCollapsed(bool collapse)
 {
     if (!childBox_ || !expanderShown() || isCollapsed() == collapse)
         return;
-    line_.setCollapsed(collapse);
+    line_.setCollapsedIcon(collapse);
     revealDescendant(this);
     childBox_->setForcedShown(!collapse);
 }
@@ -409,7 +409,7 @@ bool TreeNode::applyHidden(bool notify)
 bool TreeNode::applyHiddenState(bool notify)
 {
     const bool wasInvisible = !expanderShown();
-    line_.setExpanderShown(childBox_ && childBox_->hasShownRow);
+    line_.showExpander(childBox_ && childBox_->hasShownRow);
     const bool changed = Widget::applyHidden(notify);
     if (changed)
         refreshWidths(true, true);

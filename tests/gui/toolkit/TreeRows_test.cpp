@@ -172,7 +172,7 @@ TEST_F(TreeRowsTest, TheListsFiguresFollowItsRowsAsTheyComeAndGo)
     const auto indents = [&] {
         std::string out;
         for (TreeNode* top : list_->topRows())
-            out += top->line().alwaysIndent() ? 'I' : '-';
+            out += top->line().indented() ? 'I' : '-';
         return out;
     };
     add("Short", "", false, 1);
