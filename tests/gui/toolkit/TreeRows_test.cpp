@@ -487,3 +487,20 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
     }
     InputState::process().pointerPosition = kNoPoint;
 }
+
+// An icon on a look that paints no background, under a shown parent, stays shown: it draws its
+// glyph though it has no children.
+TEST_F(TreeRowsTest, AnIconOnASeeThroughLookUnderAShownParentIsShown)
+{
+    BoxContainer parent(0);
+    parent.setForcedShown(true);
+    IconWidget icon(regions_, 14, 0xF14A);
+    icon.setStyle(context_.style(0));
+    ASSERT_TRUE(icon.hasTransparentFill());
+    parent.addChild(&icon);
+    icon.updateHidden(true);
+    EXPECT_FALSE(icon.isInvisible());
+    EXPECT_FALSE(icon.hidden());
+    EXPECT_TRUE(icon.shownInTree());
+    parent.removeChild(&icon);
+}
