@@ -15,7 +15,7 @@ public:
     // The item's value changed: take it and redraw.
     virtual void update() {}
     // The item's option list changed.
-    virtual void optionsChanged() {}
+    virtual void auxiliaryUpdate() {}
     // The item's enabled state, or the second item's, changed.
     virtual void childrenChanged() {}
     // The binding that serves the widget (set by the binding's constructor).

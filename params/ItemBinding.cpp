@@ -68,7 +68,7 @@ void ItemBinding::refresh()
             secondItem_->enabledMarks().take(0);
     }
     widget_->setHidden(!item_->isShownInSlot0());
-    widget_->optionsChanged();
+    widget_->auxiliaryUpdate();
     widget_->update();
     widget_->childrenChanged();
     widget_->setEnabled(item_->isHighlightedInSlot(0));
@@ -103,7 +103,7 @@ void ItemBinding::notifyStateChanged()
 void ItemBinding::notifyOptionsChanged()
 {
     if (widget_ != nullptr)
-        widget_->optionsChanged();
+        widget_->auxiliaryUpdate();
 }
 
 void ItemBinding::notifyValueChanged()

@@ -54,7 +54,7 @@ void EnumChoiceList::pick()
     owner_->setOpen(false);
 }
 
-void EnumChoiceList::optionsChanged()
+void EnumChoiceList::auxiliaryUpdate()
 {
     rebuild();
 }

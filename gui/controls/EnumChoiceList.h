@@ -29,7 +29,7 @@ public:
 
     // --- The item binding's calls ---
 
-    void optionsChanged() override;
+    void auxiliaryUpdate() override;
     void update() override;
     void childrenChanged() override;
     void setEnabled(bool enabled) override;

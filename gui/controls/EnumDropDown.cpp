@@ -135,7 +135,7 @@ void EnumDropDown::reserveValueGlyphs(int32_t count)
     const int32_t wanted = std::max(count, kValueGlyphs);
     for (TextLabel* value : {&valueLabel_, &headerValueLabel_})
         if (wanted > value->glyphCapacity())
-            value->setGlyphCapacity(wanted);
+            value->setOverflowValue(wanted);
 }
 
 void EnumDropDown::setEnabled(bool enabled)

@@ -33,7 +33,7 @@ public:
 
     // --- The item binding's calls ---
 
-    void optionsChanged() override { rebuild(); }
+    void auxiliaryUpdate() override { rebuild(); }
     void update() override;
     void childrenChanged() override;
     void setEnabled(bool enabled) override;

@@ -165,7 +165,7 @@ void PresetsControl::takeRecords()
     recordsPending_ = false;
 }
 
-void PresetsControl::optionsChanged()
+void PresetsControl::auxiliaryUpdate()
 {
     takeRecords();
     if (browser_)

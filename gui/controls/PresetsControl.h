@@ -53,7 +53,7 @@ public:
 
     // --- The binding's calls ---
 
-    void optionsChanged() override;
+    void auxiliaryUpdate() override;
     void update() override;
     void setEnabled(bool enabled) override;
     // The region's parameter sets the width of the presets popup (three times) and of the

@@ -29,7 +29,10 @@ public:
     Size drawableSize() const override { return glyph_->size(); }
     void resize(Size proposed, bool defer) override;
     void draw(ImageSurface& surface) override;
-    // An icon always draws its glyph: only the hide flags make it invisible.
+    // Only the hide flags make an icon invisible. The widget base counts a widget whose look
+    // paints no background and that has no shown child as having nothing to draw; an icon draws
+    // its glyph all the same, so under that rule every icon on a see-through look (check marks,
+    // chevrons, close icons) would vanish.
     bool isInvisible() override { return forcedHidden_ || hiddenApplied_; }
     void colourChanged(bool redraw) override;
     void fontChanged() override;

@@ -223,8 +223,9 @@ void ListWidget::reportToColumnGroup(Widget* child, float column)
         return;
     laneControls_.push_back(std::make_unique<MeterLaneControl>(child));
     const Insets in = regionInsets();
-    // A control without a weight of its own keeps its width.
-    columnGroup_->addItem(this, laneControls_.back().get(), std::max(column, 0.0f), size().width - in.left - in.right);
+    // The weight goes as it is: weight 0 keeps the control's width, and a negative one gets no
+    // width but counts in the total weight. The group divides only by a total above 0.
+    columnGroup_->addItem(this, laneControls_.back().get(), column, size().width - in.left - in.right);
 }
 
 bool ListWidget::participates() const

@@ -75,9 +75,9 @@ NumericKeypad::~NumericKeypad()
 
 void NumericKeypad::setFocusedEdit(TextEntryField* entry)
 {
-    if (entry == target_)
+    if (entry == focusedEdit_)
         return;
-    target_ = entry;
+    focusedEdit_ = entry;
     setForcedShown(entry != nullptr);
 }
 
@@ -90,24 +90,24 @@ bool NumericKeypad::onPress(HostWindow* window)
 void NumericKeypad::typeKey(int32_t codePoint)
 {
     InputState::process().typedCharacter = codePoint;
-    if (target_ != nullptr)
-        target_->insertTypedChar();
+    if (focusedEdit_ != nullptr)
+        focusedEdit_->insertTypedChar();
 }
 
 void NumericKeypad::backspaceKey()
 {
-    if (target_ != nullptr)
-        target_->backspace();
+    if (focusedEdit_ != nullptr)
+        focusedEdit_->backspace();
 }
 
 void NumericKeypad::confirmKey()
 {
-    if (target_ != nullptr)
-        target_->onEnterKey(nullptr);
+    if (focusedEdit_ != nullptr)
+        focusedEdit_->onEnterKey(nullptr);
 }
 
 void NumericKeypad::cancelKey()
 {
-    if (target_ != nullptr)
-        target_->leaveEditMode();
+    if (focusedEdit_ != nullptr)
+        focusedEdit_->leaveEditMode();
 }

@@ -20,7 +20,7 @@ public:
     explicit NumericKeypad(const GuiContext& context);
     ~NumericKeypad() override;
 
-    TextEntryField* target() const { return target_; }
+    TextEntryField* focusedEdit() const { return focusedEdit_; }
     // A new target shows the keypad, null hides it; the current target changes nothing.
     void setFocusedEdit(TextEntryField* entry);
 
@@ -44,7 +44,7 @@ public:
 private:
     bool onPress(HostWindow* window);
 
-    TextEntryField* target_ = nullptr;
+    TextEntryField* focusedEdit_ = nullptr;
     std::vector<std::unique_ptr<KeypadKey>> keys_;
     std::vector<std::unique_ptr<BoxContainer>> rows_;
     KeypadAction typeAction_;

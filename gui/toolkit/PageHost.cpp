@@ -62,7 +62,6 @@ void PageHost::takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* 
         p->setTitle(title);
     p->initForItem(item, this);
     p->applyStyle();
-    p->setFillMode(0);
 }
 
 StandalonePopup* PageHost::newPopup(const std::string& title)

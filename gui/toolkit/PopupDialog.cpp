@@ -17,7 +17,6 @@ PopupDialog::PopupDialog(const GuiContext& context)
     setPacking(3);
     contentBox_.attachToRegion(context_.region(RegionId::panelBox));
     contentBox_.setPacking(1);
-    contentBox_.setSizePolicy(4, 0);
     close_.bind(this, &PopupDialog::closeIfCurrent);
     setStyle(context_.style(GuiContext::kPopupStyle));
     // The content's overflow bands are as wide as the popup viewport region's spacing.
@@ -99,20 +98,27 @@ SettingsItem* PopupDialog::item() const
     return binding_ ? binding_->item() : nullptr;
 }
 
+ItemTitleBar* PopupDialog::makeTitleRow(SettingsItem* titleItem)
+{
+    auto row = std::make_unique<ItemTitleBar>(context_, titleItem, true);
+    titleRow_ = row.get();
+    owned_.push_back(std::move(row));
+    return titleRow_;
+}
+
 ItemTitleBar* PopupDialog::createTitleRow(SettingsItem* titleItem)
 {
-    if (titleRow_)
-        removeChild(titleRow_.get());
-    titleRow_ = std::make_unique<ItemTitleBar>(context_, titleItem, true);
-    // The title is the popup's first child; what stands below it (a page's meter bar, the body)
-    // follows in its order.
+    if (titleRow_ != nullptr)
+        removeChild(titleRow_);
+    ItemTitleBar* row = makeTitleRow(titleItem);
+    // What stands below the title (a page's meter bar, the body) follows in its order.
     const std::vector<Widget*> below = children_;
     for (Widget* w : below)
         removeChild(w);
-    addChild(titleRow_.get());
+    addChild(row);
     for (Widget* w : below)
         addChild(w);
-    return titleRow_.get();
+    return row;
 }
 
 ItemRow* PopupDialog::addItemRow(SettingsItem* item)
@@ -132,10 +138,7 @@ void PopupDialog::setFillMode(uint8_t mode)
 
 void PopupDialog::applyBodyPolicy()
 {
-    // The fill goes on the body, which holds the content box and the layer of nested popups: one
-    // policy then serves both, and a nested popup that opens over the body fills it as well.
-    const bool openOverBody = layer_ && layer_->parent() == &body_ && layer_->currentPage() != nullptr;
-    body_.setSizePolicy(4, fillsHeight() || openOverBody ? 4 : 1);
+    contentBox_.setSizePolicy(4, fillsHeight() ? 4 : 1);
 }
 
 void PopupDialog::layerChanged()
@@ -146,7 +149,7 @@ void PopupDialog::layerChanged()
 bool PopupDialog::hasNoContent() const
 {
     for (const Widget* child : contentBox_.children())
-        if (!child->hiddenApplied() && !child->floating())
+        if (child != titleRow_ && !child->hiddenApplied() && !child->floating())
             return false;
     return true;
 }

@@ -46,19 +46,22 @@ public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
 
-    // Replaces the title row by a large one for the item; returns it. The page's title stands
-    // above everything else of the page.
+    // Replaces the title row in view by a large one for the item; returns it. A replaced title
+    // row leaves the view and stays the popup's own. The title is the popup's first child, above
+    // its body, not a row of the content box: the base kind is what the page registry shows, and
+    // a page's title stays in view while its content scrolls (in the content box it would
+    // scroll away and take the presses that drag the content).
     virtual ItemTitleBar* createTitleRow(SettingsItem* titleItem);
-    ItemTitleBar* titleRow() const { return titleRow_.get(); }
+    ItemTitleBar* titleRow() const { return titleRow_; }
     // A new section row for the item (null: a section without title).
     ItemRow* addItemRow(SettingsItem* item);
     // Appends a widget to the content box in the popup content look.
     void addStyledContent(Widget* widget);
-    // 1: the content takes all the height it gets.
+    // 1: the content takes all the height it gets (the content box's vertical policy 4, else 1).
     void setFillMode(uint8_t mode);
     uint8_t fillMode() const { return fillMode_; }
     virtual bool fillsHeight() const { return fillMode_ != 0; }
-    // True when no child of the content box is shown.
+    // True when no child of the content box other than the title row is shown.
     virtual bool hasNoContent() const;
     // When current in its host, asks the host to show nothing; true then.
     virtual bool closeIfCurrent();
@@ -94,6 +97,7 @@ public:
     std::vector<ListGroup*>& listGroups() { return listGroups_; }
     // Keeps a widget the popup owns (meter bars, toggle-page buttons).
     Widget* own(std::unique_ptr<Widget> widget);
+    const std::vector<std::unique_ptr<Widget>>& ownedChildren() const { return owned_; }
 
     // Expands or collapses every list group of the popup, then shows the content from its start.
     void setAllExpanded(bool expanded);
@@ -101,6 +105,11 @@ public:
     bool collapseAll();
     bool expandAll();
 
+    // The popup keeps the widget base's applyHidden: it re-evaluates its own visibility and tells
+    // its parent. The layout's re-measure step takes applyHidden's answer as "this widget was
+    // re-evaluated"; a popup that only flipped its flag would keep a stale visibility and size,
+    // and a page whose rows come after it was built would show nothing. The host still decides
+    // what shows: it refuses a popup whose applied hidden flag is set.
     bool isHideRequested() override;
     // The dimmed look (state bit 2) on the popup and its content box while its item is disabled.
     void childrenChanged() override;
@@ -108,6 +117,9 @@ public:
 protected:
     // Puts the new layer in place: over the body.
     virtual void attachLayer(PopupHost* layer);
+    // Builds a large title row for the item, makes it the title row and keeps it among the
+    // owned children; the caller puts it in place.
+    ItemTitleBar* makeTitleRow(SettingsItem* titleItem);
 
     GuiContext context_;
     PageHost* host_ = nullptr;
@@ -116,7 +128,7 @@ protected:
     BoxContainer contentBox_;
     ScrollPanel scroll_;
     PanelWidget body_;
-    std::unique_ptr<ItemTitleBar> titleRow_;
+    ItemTitleBar* titleRow_ = nullptr;
     uint8_t fillMode_ = 1;
     std::vector<ListGroup*> listGroups_;
     std::vector<std::unique_ptr<ItemRow>> rows_;

@@ -93,9 +93,9 @@ std::string ScreenLoader::builtInText(const std::string& name)
     return {};
 }
 
-ScreenOptions ScreenLoader::optionsFor(int32_t edition)
+ScreenReaderOptions ScreenLoader::optionsFor(int32_t edition)
 {
-    ScreenOptions options;
+    ScreenReaderOptions options;
     if (edition == 3) {
         options.presetBox = 0;
     } else if (edition == 1) {
@@ -123,7 +123,8 @@ void ScreenLoader::report(const std::string& text)
     problem_ += shown;
 }
 
-std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const ScreenOptions& options, std::string& error)
+std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const ScreenReaderOptions& options,
+                                            std::string& error)
 {
     auto screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
     try {
@@ -159,7 +160,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
     problem_.clear();
     sourceFile_.clear();
     stopped_ = false;
-    const ScreenOptions options = optionsFor(edition);
+    const ScreenReaderOptions options = optionsFor(edition);
     std::unique_ptr<Screen> screen;
     for (const std::string& folder : setup_.folders) {
         if (folder.empty())

@@ -6,10 +6,19 @@
 
 ItemTitleBar* StandalonePopup::createTitleRow(SettingsItem* titleItem)
 {
-    ItemTitleBar* row = PopupDialog::createTitleRow(titleItem);
+    if (titleRow_ != nullptr)
+        removeChild(titleRow_);
+    ItemTitleBar* row = makeTitleRow(titleItem);
     row->makeCompact();
     if (titleItem == nullptr && !title_.empty())
         row->caption().setText(title_);
+    // The title is the popup's first child, above the body.
+    const std::vector<Widget*> below = children_;
+    for (Widget* w : below)
+        removeChild(w);
+    addChild(row);
+    for (Widget* w : below)
+        addChild(w);
     return row;
 }
 

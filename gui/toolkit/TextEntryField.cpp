@@ -104,7 +104,7 @@ TextEntryField::~TextEntryField()
     if (s_focused == this)
         s_focused = nullptr;
     // The keypad must not keep typing into an entry that is gone.
-    if (editKeypad_ != nullptr && editKeypad_->target() == this)
+    if (editKeypad_ != nullptr && editKeypad_->focusedEdit() == this)
         editKeypad_->setFocusedEdit(nullptr);
 }
 
@@ -140,7 +140,7 @@ bool TextEntryField::setMaxLength(int32_t reserve, int32_t maximum)
 {
     const int32_t old = maxLength_;
     maxLength_ = maximum;
-    if (TextLabel::setGlyphCapacity(reserve))
+    if (TextLabel::setOverflowValue(reserve))
         return true;
     if (maximum != old) {
         reserveLayout();
@@ -333,7 +333,7 @@ bool TextEntryField::beginEdit(HostWindow* window)
     if (window != nullptr && !tryCapturePointer(window))
         return false;
     clickLevel_ = 0;
-    if (enabled_ && editKeypad_ != nullptr && editKeypad_->target() != this)
+    if (enabled_ && editKeypad_ != nullptr && editKeypad_->focusedEdit() != this)
         editKeypad_->setFocusedEdit(this);
     if (editModeActive_) {
         repeatedPress();
@@ -417,7 +417,7 @@ void TextEntryField::commonExit()
     setSelection(0, 0);
     if (!restoreText() && wasActive && (mode_ == LABEL_WRAPPED || mode_ == LABEL_ELIDED || mode_ == LABEL_ELIDED_COMPACT))
         propagateLayoutChange(this);
-    if (editKeypad_ != nullptr && editKeypad_->target() == this)
+    if (editKeypad_ != nullptr && editKeypad_->focusedEdit() == this)
         editKeypad_->setFocusedEdit(nullptr);
 }
 
@@ -745,7 +745,7 @@ bool TextEntryField::onLeftPress(HostWindow* window)
     if (caret_ < 0)
         return false;
     // A press on the keypad that types into this entry is typing, not a press elsewhere.
-    if (editKeypad_ != nullptr && editKeypad_->target() == this && editKeypad_->isPointerInside())
+    if (editKeypad_ != nullptr && editKeypad_->focusedEdit() == this && editKeypad_->isPointerInside())
         return false;
     if (context_.screen != nullptr && context_.screen->tooltipPopup().target() == this)
         return false;

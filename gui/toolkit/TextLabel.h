@@ -67,7 +67,7 @@ public:
     void setFace(FontFace* face);
     FontFace* face() const { return layout_->face(); }
     // false when the value is the current one.
-    virtual bool setGlyphCapacity(int32_t count);
+    virtual bool setOverflowValue(int32_t count);
     int32_t glyphCapacity() const { return glyphCapacity_; }
     // The glyph entries the layout has reserved (never shrinks).
     int32_t reservedGlyphs() const { return reservedGlyphs_; }

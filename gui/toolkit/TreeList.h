@@ -73,7 +73,7 @@ public:
         updateTopRowsIndented(*row);
         // The new row takes the list's flag as well, so that its caption lines up with those of
         // the rows above it that already leave room for a chevron.
-        row->line().setAlwaysIndent(topRowsIndented_);
+        row->line().setIndented(topRowsIndented_);
         if (measureAnew_) {
             // The stored maxima still hold rows that left: measure the rows the list has now.
             measureAnew_ = false;
@@ -216,11 +216,11 @@ public:
         else
             activateRow(row);
     }
-    TreeNode* rowLeft(TreeNode* row) override
+    TreeNode* parentRow(TreeNode* row) override
     {
-        return row->parentRow() != nullptr ? row->parentRow() : rowAbove(row);
+        return row->parentRow() != nullptr ? row->parentRow() : rowBefore(row);
     }
-    TreeNode* rowAbove(TreeNode* row) override
+    TreeNode* rowBefore(TreeNode* row) override
     {
         TreeNode* p = row->previousVisibleRow(nullptr);
         if (p != row)
@@ -231,7 +231,7 @@ public:
             return row;
         return earlier->previousVisibleRow(row);
     }
-    TreeNode* rowBelow(TreeNode* row) override
+    TreeNode* rowAfter(TreeNode* row) override
     {
         TreeNode* n = row->nextVisibleRow(nullptr);
         if (n != row)
@@ -290,7 +290,7 @@ private:
             return;
         topRowsIndented_ = indented;
         for (TreeNode* top : topRows_)
-            top->line().setAlwaysIndent(indented);
+            top->line().setIndented(indented);
     }
 
     // The shown top rows that show their chevron: while there is one, every top row leaves room

@@ -60,9 +60,9 @@ void TreeNode::setParentRow(TreeNode* parent)
     setLevelRecursive(parent != nullptr ? parent->level() + 1 : 0);
     if (parent != nullptr) {
         parent->childRowAdded(*this);
-        line_.setAlwaysIndent(true);
+        line_.setIndented(true);
     } else {
-        line_.setAlwaysIndent(host_->topRowsIndented());
+        line_.setIndented(host_->topRowsIndented());
     }
 }
 
@@ -98,7 +98,7 @@ void TreeNode::updateLineWidths()
     int32_t lineMin = 0, extent = 0;
     if (!hidden_) {
         lineMin = line_.measuredMinimum().width;
-        extent = line_.labelWidth();
+        extent = line_.captionExtent();
         forEachChildRow([&](const TreeNode& child) {
             lineMin = std::max(lineMin, child.lineMinWidth_);
             extent = std::max(extent, child.captionExtent_);
@@ -184,7 +184,7 @@ void TreeNode::pushCheckDown(int32_t state)
         if (!child->host_->isEnabled())
             break;
         CheckMarkIcons* box = child->checkMarks_.get();
-        if (box == nullptr || !box->checkable)
+        if (box == nullptr || !box->active)
             continue;
         const int32_t v = state == 0 ? 0 : box->tickState();
         if (child->setOwnState(v))
@@ -213,7 +213,7 @@ void TreeNode::refreshCheckUpwards(int32_t state)
 
 void TreeNode::toggleCheck(bool force)
 {
-    if (!checkMarks_ || (!checkMarks_->checkable && !force))
+    if (!checkMarks_ || (!checkMarks_->active && !force))
         return;
     const int32_t t = checkState() >= 2 ? 0 : checkMarks_->tickState();
     if (!setOwnState(t))
@@ -241,13 +241,13 @@ void TreeNode::setCheckState(int32_t state)
 
 bool TreeNode::isCheckActive() const
 {
-    return host_->isEnabled() && (!checkMarks_ || checkMarks_->checkable);
+    return host_->isEnabled() && (!checkMarks_ || checkMarks_->active);
 }
 
 void TreeNode::setCheckLocked(bool locked)
 {
     if (checkMarks_)
-        checkMarks_->lockedTick = locked;
+        checkMarks_->locked = locked;
 }
 
 void TreeNode::setEnabled(bool on)
@@ -255,7 +255,7 @@ void TreeNode::setEnabled(bool on)
     setState(16, 0, !on);
     if (!checkMarks_)
         return;
-    checkMarks_->checkable = on;
+    checkMarks_->active = on;
     if (parentRow_ == nullptr)
         return;
     const int32_t ps = checkState() == 1 ? 1 : parentRow_->aggregate();
@@ -269,7 +269,7 @@ void TreeNode::setCollapsed(bool collapse)
 {
     if (!childBox_ || !expanderShown() || isCollapsed() == collapse)
         return;
-    line_.setCollapsed(collapse);
+    line_.setCollapsedIcon(collapse);
     revealDescendant(this);
     childBox_->setForcedShown(!collapse);
 }
@@ -282,7 +282,7 @@ void TreeNode::setCaption(const std::string& utf8)
 
 void TreeNode::reserveCaptionGlyphs(int32_t count)
 {
-    line_.caption().setGlyphCapacity(count);
+    line_.caption().setOverflowValue(count);
     refreshWidths(false, true);
 }
 
@@ -409,7 +409,7 @@ bool TreeNode::applyHidden(bool notify)
 bool TreeNode::applyHiddenState(bool notify)
 {
     const bool wasInvisible = !expanderShown();
-    line_.setExpanderShown(childBox_ && childBox_->hasShownRow);
+    line_.showExpander(childBox_ && childBox_->hasShownRow);
     const bool changed = Widget::applyHidden(notify);
     if (changed)
         refreshWidths(true, true);

@@ -4,7 +4,7 @@
 #include "gui/toolkit/CheckMarkIcons.h"
 #include "gui/toolkit/InputRouter.h"
 #include "gui/toolkit/TreeChildBox.h"
-#include "gui/toolkit/TreeNodeHeader.h"
+#include "gui/toolkit/TreeRowLine.h"
 #include "gui/toolkit/TreeRowHost.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ public:
     TreeRowHost* host() const { return host_; }
     TreeNode* parentRow() const { return parentRow_; }
     TreeChildBox* childBox() const { return childBox_.get(); }
-    TreeNodeHeader& line() { return line_; }
+    TreeRowLine& line() { return line_; }
     CheckMarkIcons* checkMarks() const { return checkMarks_.get(); }
     int32_t lineMinWidth() const { return lineMinWidth_; }
     int32_t captionExtent() const { return captionExtent_; }
@@ -61,7 +61,7 @@ public:
     // --- Collapsing, captions, navigation, filter ---
 
     bool isCollapsed() const { return line_.isCollapsed(); }
-    bool expanderShown() const { return !const_cast<TreeNodeHeader&>(line_).expander().hidden(); }
+    bool expanderShown() const { return !const_cast<TreeRowLine&>(line_).expander().hidden(); }
     void setCollapsed(bool collapse);
     void setCaption(const std::string& utf8);
     void reserveCaptionGlyphs(int32_t count);
@@ -113,7 +113,7 @@ private:
 
     TreeRowHost* host_;
     std::unique_ptr<CheckMarkIcons> checkMarks_;
-    TreeNodeHeader line_;
+    TreeRowLine line_;
     TreeNode* parentRow_ = nullptr;
     std::unique_ptr<TreeChildBox> childBox_;
     int32_t lineMinWidth_ = 0;

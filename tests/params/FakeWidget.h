@@ -25,7 +25,7 @@ public:
         calls.push_back(e ? "enable" : "disable");
     }
     void update() override { calls.push_back("update"); }
-    void optionsChanged() override { calls.push_back("options"); }
+    void auxiliaryUpdate() override { calls.push_back("options"); }
     void childrenChanged() override { calls.push_back("children"); }
     void setBinding(ItemBinding* b) override { binding = b; }
 

@@ -589,7 +589,7 @@ TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePi
 
     // Options that all go away close the open list.
     item->setOptionCount(0);
-    list->optionsChanged();
+    list->auxiliaryUpdate();
     EXPECT_FALSE(box->isOpen());
 }
 

@@ -167,7 +167,7 @@ TEST_F(PresetBrowserTest, RowsFollowTheCatalogueOncePerPreset)
     changePass();
     EXPECT_EQ(browser.rows().size(), 3u);
     changePass();
-    control->optionsChanged();
+    control->auxiliaryUpdate();
     EXPECT_EQ(browser.rows().size(), 3u) << "no second row for a preset";
     ASSERT_NE(savePreset("Night"), nullptr);
     changePass();
@@ -786,7 +786,7 @@ TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRo
         ASSERT_TRUE(catalog().lock());
         listed("Evening")->setDescription(text);
         catalog().unlock();
-        control->optionsChanged();
+        control->auxiliaryUpdate();
     };
 
     ASSERT_TRUE(row->onClick());

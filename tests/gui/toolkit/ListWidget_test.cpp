@@ -314,3 +314,31 @@ TEST_F(ListWidgetTest, AListAnswersItsColumnGroupByItsLayoutRegionAndItsFoldedEn
     EXPECT_TRUE(lane.participates());
     lane.detachFromRegion();
 }
+
+// A list hands its controls' weights to its column group as they are, negative ones too: those
+// count in the total weight and in the lane's weight, though they get no width themselves. With
+// X (weight 1) and Y (weight -1) the total is 0, so the unit is the minimum unit, X's own
+// minimum width, whatever width the bar has.
+TEST_F(ListWidgetTest, ANegativeWeightCountsInTheColumnGroup)
+{
+    MeterBarLayout group;
+    ListWidget& lane = makeList(0, true, kCaptionedItem, std::string(), &group);
+    LayoutRegion own;
+    own.setSize(Size {100, 0});
+    lane.attachToRegion(&own);
+    ListRow* row = lane.addRow(false, true);
+    cells_.push_back(std::make_unique<TextLabel>(context_, 2, std::string("x"), LABEL_PLAIN, true, 0, -1));
+    Widget& x = *cells_.back();
+    cells_.push_back(std::make_unique<TextLabel>(context_, 2, std::string("y"), LABEL_PLAIN, true, 0, -1));
+    Widget& y = *cells_.back();
+    row->addToRow(&x, false, 1.0f, nullptr);
+    row->addToRow(&y, false, -1.0f, nullptr);
+    lane.setExpanded(true);
+    lane.updateHidden(true);
+    ASSERT_TRUE(lane.participates());
+    group.update(400);
+    EXPECT_EQ(group.minimumUnit(), x.measuredMinimum().width);
+    EXPECT_EQ(x.fixedSize().width, x.measuredMinimum().width);
+    EXPECT_EQ(y.fixedSize().width, Widget::kUnset) << "a negative weight gives no width";
+    lane.detachFromRegion();
+}

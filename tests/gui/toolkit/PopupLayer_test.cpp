@@ -242,3 +242,32 @@ TEST_F(PopupLayerTest, PopupMenuButtonTakesTheLookOfItsStyleCode)
         EXPECT_EQ(button.children()[0], button.icon()) << "the icon stands before the caption";
     }
 }
+
+// The base kind (a page): a replaced title row leaves the view but stays the popup's own; the
+// fill mode is the content box's vertical policy: 1 for mode 0, 4 for any other.
+TEST_F(PopupLayerTest, TheBaseKindKeepsItsTitlesAndFillsThroughItsContentBox)
+{
+    PopupDialog base(context_);
+    ItemTitleBar* first = base.createTitleRow(nullptr);
+    EXPECT_EQ(first->parent(), &base);
+    ItemTitleBar* second = base.createTitleRow(nullptr);
+    EXPECT_EQ(base.children().front(), second);
+    EXPECT_EQ(base.titleRow(), second);
+    const auto& owned = base.ownedChildren();
+    for (Widget* title : {static_cast<Widget*>(first), static_cast<Widget*>(second)})
+        ASSERT_EQ(std::count_if(owned.begin(), owned.end(), [&](const auto& w) { return w.get() == title; }), 1);
+    EXPECT_EQ(first->parent(), nullptr) << "the replaced title row is out of view";
+
+    const struct {
+        uint8_t mode;
+        int32_t vertical;
+    } modes[] = {{0, 1}, {1, 4}, {2, 4}, {0, 1}};
+    for (const auto& m : modes) {
+        base.setFillMode(m.mode);
+        EXPECT_EQ(base.contentBox().sizePolicyX(), 4) << int(m.mode);
+        EXPECT_EQ(base.contentBox().sizePolicyY(), m.vertical) << int(m.mode);
+    }
+    // Only the page registry makes what it adopts fill nothing; a popup of a layer keeps mode 1.
+    for (bool menu : {false, true})
+        EXPECT_EQ(addPopup("made", menu)->fillMode(), 1) << menu;
+}

@@ -20,7 +20,7 @@ protected:
     {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         screen->assemble();
-        ScreenOptions options;
+        ScreenReaderOptions options;
         options.numericKeypad = keypad;
         options.navigation = navigation;
         screen->applyOptions(options);
@@ -63,16 +63,16 @@ TEST_F(ScreenKeypad, WithTheOptionAnEntryInEditModeTypesThroughTheKeypad)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->keypad(), keypad);
 
-    EXPECT_EQ(keypad->target(), nullptr);
+    EXPECT_EQ(keypad->focusedEdit(), nullptr);
     ASSERT_TRUE(entry->beginEdit(nullptr));
-    EXPECT_EQ(keypad->target(), entry);
+    EXPECT_EQ(keypad->focusedEdit(), entry);
     EXPECT_FALSE(keypad->forcedHidden());
     entry->selectAll();
     keypad->typeKey('7');
     EXPECT_EQ(entry->text(), "7");
     keypad->confirmKey();
     EXPECT_FALSE(entry->editModeActive());
-    EXPECT_EQ(keypad->target(), nullptr);
+    EXPECT_EQ(keypad->focusedEdit(), nullptr);
     EXPECT_TRUE(keypad->forcedHidden());
 }
 
@@ -105,7 +105,7 @@ TEST_F(ScreenKeypad, TheFactoryHandsTheKeypadToItsSlidersAndTextControlsOnly)
         ASSERT_NE(entry, nullptr) << c.what;
         EXPECT_EQ(entry->keypad(), c.typesThroughKeypad ? keypad : nullptr) << c.what;
         ASSERT_TRUE(entry->beginEdit(nullptr)) << c.what;
-        EXPECT_EQ(keypad->target(), c.typesThroughKeypad ? entry : nullptr) << c.what;
+        EXPECT_EQ(keypad->focusedEdit(), c.typesThroughKeypad ? entry : nullptr) << c.what;
         EXPECT_EQ(keypad->forcedHidden(), !c.typesThroughKeypad) << c.what;
         entry->leaveEditMode();
         EXPECT_TRUE(keypad->forcedHidden()) << c.what;
@@ -166,13 +166,13 @@ TEST_F(ScreenKeypad, APressOnTheKeypadKeepsTheEntryEditing)
     in.pointerPosition = Point {(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
     EXPECT_FALSE(entry->onLeftPress(nullptr));
     EXPECT_TRUE(entry->editModeActive()) << "typing on the keypad";
-    EXPECT_EQ(keypad->target(), entry);
+    EXPECT_EQ(keypad->focusedEdit(), entry);
 
     in.pointerPosition = Point {pad.left - 1, pad.top};
     ASSERT_FALSE(keypad->isPointerInside());
     EXPECT_FALSE(entry->onLeftPress(nullptr));
     EXPECT_FALSE(entry->editModeActive()) << "a press elsewhere ends the edit";
-    EXPECT_EQ(keypad->target(), nullptr);
+    EXPECT_EQ(keypad->focusedEdit(), nullptr);
     in.pointerPosition = kNoPoint;
 }
 

@@ -283,7 +283,7 @@ TEST_F(TextEntryTest, KeypadFollowsTheEditingEntryAndTypesLikeTheKeyboard)
     EXPECT_TRUE(keypad.forcedHidden()) << "hidden without a target";
     EXPECT_EQ(keypad.keys().size(), 15u);
     keypad.typeKey('0');
-    EXPECT_EQ(keypad.target(), nullptr) << "a key without a target changes no entry";
+    EXPECT_EQ(keypad.focusedEdit(), nullptr) << "a key without a target changes no entry";
 
     TextEntryField entry(context_, false, false);
     entry.setMaxLength(8, 8);
@@ -291,7 +291,7 @@ TEST_F(TextEntryTest, KeypadFollowsTheEditingEntryAndTypesLikeTheKeyboard)
     entry.setText("12");
     entry.saveText();
     ASSERT_TRUE(entry.beginEdit(nullptr));
-    EXPECT_EQ(keypad.target(), &entry);
+    EXPECT_EQ(keypad.focusedEdit(), &entry);
     EXPECT_FALSE(keypad.forcedHidden());
     entry.setSelection(0, 0);
     keypad.typeKey('0');
@@ -302,7 +302,7 @@ TEST_F(TextEntryTest, KeypadFollowsTheEditingEntryAndTypesLikeTheKeyboard)
     keypad.confirmKey();
     EXPECT_FALSE(entry.editModeActive());
     EXPECT_EQ(entry.text(), "120") << "confirm applies the text";
-    EXPECT_EQ(keypad.target(), nullptr);
+    EXPECT_EQ(keypad.focusedEdit(), nullptr);
     EXPECT_TRUE(keypad.forcedHidden());
 
     ASSERT_TRUE(entry.beginEdit(nullptr));

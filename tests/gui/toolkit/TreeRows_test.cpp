@@ -172,7 +172,7 @@ TEST_F(TreeRowsTest, TheListsFiguresFollowItsRowsAsTheyComeAndGo)
     const auto indents = [&] {
         std::string out;
         for (TreeNode* top : list_->topRows())
-            out += top->line().alwaysIndent() ? 'I' : '-';
+            out += top->line().indented() ? 'I' : '-';
         return out;
     };
     add("Short", "", false, 1);
@@ -269,11 +269,11 @@ TEST_F(TreeRowsTest, VisibleRowOrderFollowsTheRowsAsShown)
     EXPECT_EQ(nameOf(row("B")->nextVisibleRow(nullptr)), "G");
     EXPECT_EQ(nameOf(row("G")->nextVisibleRow(nullptr)), "D");
     EXPECT_EQ(nameOf(row("D")->nextVisibleRow(nullptr)), "D") << "the last shown row of a top row's subtree";
-    EXPECT_EQ(nameOf(list_->rowBelow(row("D"))), "T") << "the list then goes to the next top row";
-    EXPECT_EQ(nameOf(list_->rowAbove(row("T"))), "D");
+    EXPECT_EQ(nameOf(list_->rowAfter(row("D"))), "T") << "the list then goes to the next top row";
+    EXPECT_EQ(nameOf(list_->rowBefore(row("T"))), "D");
     EXPECT_EQ(nameOf(row("A")->lastShownRow()), "D");
     row("A")->setCollapsed(true);
-    EXPECT_EQ(nameOf(list_->rowAbove(row("T"))), "A");
+    EXPECT_EQ(nameOf(list_->rowBefore(row("T"))), "A");
     EXPECT_EQ(nameOf(row("A")->lastShownRow()), "A");
 }
 
@@ -486,4 +486,21 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
         window_.reset();
     }
     InputState::process().pointerPosition = kNoPoint;
+}
+
+// An icon on a look that paints no background, under a shown parent, stays shown: it draws its
+// glyph though it has no children.
+TEST_F(TreeRowsTest, AnIconOnASeeThroughLookUnderAShownParentIsShown)
+{
+    BoxContainer parent(0);
+    parent.setForcedShown(true);
+    IconWidget icon(regions_, 14, 0xF14A);
+    icon.setStyle(context_.style(0));
+    ASSERT_TRUE(icon.hasTransparentFill());
+    parent.addChild(&icon);
+    icon.updateHidden(true);
+    EXPECT_FALSE(icon.isInvisible());
+    EXPECT_FALSE(icon.hidden());
+    EXPECT_TRUE(icon.shownInTree());
+    parent.removeChild(&icon);
 }

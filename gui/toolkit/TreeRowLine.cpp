@@ -1,7 +1,7 @@
-#include "gui/toolkit/TreeNodeHeader.h"
+#include "gui/toolkit/TreeRowLine.h"
 
-TreeNodeHeader::TreeNodeHeader(const GuiContext& context, const std::vector<int32_t>& caption, bool rowFlag,
-                               int16_t lookKind, Widget* extra)
+TreeRowLine::TreeRowLine(const GuiContext& context, const std::vector<int32_t>& caption, bool rowFlag,
+                         int16_t lookKind, Widget* extra)
     : BoxContainer(0), expander_(*context.regions, 13, 0xF078, 13, 0xF054),
       caption_(context, 2, caption, LABEL_PLAIN, true, 0, -1)
 {
@@ -18,63 +18,63 @@ TreeNodeHeader::TreeNodeHeader(const GuiContext& context, const std::vector<int3
     caption_.setStyle(text);
     expander_.forceHide();
     expander_.setSizePolicy(2, 3);
-    indentSpacer_.attachToRegion(&indentRegion_);
-    indentSpacer_.addChild(&expander_);
-    addChild(&indentSpacer_);
+    indentArea_.attachToRegion(&indentRegion_);
+    indentArea_.addChild(&expander_);
+    addChild(&indentArea_);
     if (extra != nullptr)
         addChild(extra);
     caption_.setSizePolicy(4, 3);
     addChild(&caption_);
-    updateIndent();
+    refreshIndent();
 }
 
-TreeNodeHeader::~TreeNodeHeader() = default;
+TreeRowLine::~TreeRowLine() = default;
 
-bool TreeNodeHeader::isCollapsed() const
+bool TreeRowLine::isCollapsed() const
 {
     return !expander_.hidden() && expander_.currentIndex() == 0;
 }
 
-bool TreeNodeHeader::setCollapsed(bool collapsed)
+bool TreeRowLine::setCollapsedIcon(bool collapsed)
 {
     return expander_.setCurrentIndex(collapsed ? 0 : 1);
 }
 
-void TreeNodeHeader::setExpanderShown(bool shown)
+void TreeRowLine::showExpander(bool shown)
 {
     expander_.setForcedShown(shown);
-    updateIndent();
+    refreshIndent();
 }
 
-bool TreeNodeHeader::setLevel(int32_t level)
+bool TreeRowLine::setLevel(int32_t level)
 {
     const bool changed = level != level_;
     level_ = level;
-    updateIndent();
+    refreshIndent();
     return changed;
 }
 
-void TreeNodeHeader::setAlwaysIndent(bool on)
+void TreeRowLine::setIndented(bool on)
 {
-    if (on == alwaysIndent_)
+    if (on == indented_)
         return;
-    alwaysIndent_ = on;
-    updateIndent();
+    indented_ = on;
+    refreshIndent();
 }
 
-int32_t TreeNodeHeader::labelWidth() const
+int32_t TreeRowLine::captionExtent() const
 {
     const Insets in = regionInsets();
     return in.left + in.right + caption_.measuredPreferred().width;
 }
 
-bool TreeNodeHeader::spacingChanged()
+bool TreeRowLine::spacingChanged()
 {
-    updateIndent();
+    refreshIndent();
     return BoxContainer::spacingChanged();
 }
 
-void TreeNodeHeader::setState(uint32_t mask1, uint32_t mask2, bool on)
+void TreeRowLine::setState(uint32_t mask1, uint32_t mask2, bool on)
 {
     const std::vector<Widget*> kids = children_;
     for (Widget* child : kids)
@@ -83,10 +83,10 @@ void TreeNodeHeader::setState(uint32_t mask1, uint32_t mask2, bool on)
     Widget::setState(mask1, mask2, on);
 }
 
-void TreeNodeHeader::updateIndent()
+void TreeRowLine::refreshIndent()
 {
     const int32_t w = expander_.maximumSize().width;
-    indentSpacer_.setForcedShown(!expander_.hidden() || alwaysIndent_);
+    indentArea_.setForcedShown(!expander_.hidden() || indented_);
     const int32_t s = region_ != nullptr ? region_->spacing().width : 0;
     indentRegion_.setSize(Size {w + (w + s) * level_, w});
 }
