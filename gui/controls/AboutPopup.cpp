@@ -130,7 +130,7 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     setFillMode(0);
     runningTime_ = std::make_unique<DisplayTextEntry>(context, uptimeItem, true, true, nullptr);
     if (auto* website = dynamic_cast<ButtonItem*>(websiteItem))
-        website_ = std::make_unique<TextItemButton>(context, kIconFace, kGlobeGlyph, website, nullptr, true,
+        website_ = std::make_unique<IconItemButton>(context, kIconFace, kGlobeGlyph, website, nullptr, true,
                                                     kWebsiteStyleCode, nullptr);
     reapplyRegion();
 

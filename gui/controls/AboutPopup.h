@@ -2,7 +2,7 @@
 
 #include "gui/toolkit/DelegateButton.h"
 #include "gui/controls/TextEntryControl.h"
-#include "gui/controls/TextItemButton.h"
+#include "gui/controls/IconItemButton.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/StandalonePopup.h"
 #include "gui/toolkit/ScrollPanel.h"
@@ -51,7 +51,7 @@ public:
     ScrollPanel& creditsScroller() { return creditsScroll_; }
     BoxContainer& informationBox() { return informationBox_; }
     BoxContainer& creditsBox() { return creditsBox_; }
-    TextItemButton* websiteButton() { return website_.get(); }
+    IconItemButton* websiteButton() { return website_.get(); }
     // 0 the profile page's button, 1 the hashtag page's.
     DelegateButton& socialButton(int which) { return which == 0 ? profileButton_ : hashtagButton_; }
     BoxContainer& socialBox() { return socialBox_; }
@@ -64,7 +64,7 @@ private:
     TextLabel productLine_;
     TextLabel notice_;
     std::unique_ptr<DisplayTextEntry> runningTime_;
-    std::unique_ptr<TextItemButton> website_;
+    std::unique_ptr<IconItemButton> website_;
     ModelAction profileAction_;
     ModelAction hashtagAction_;
     DelegateButton profileButton_;

@@ -4,7 +4,9 @@
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumDropDown.h"
 #include "gui/controls/EnumListDropDown.h"
+#include "gui/controls/IconItemButton.h"
 #include "gui/controls/ColourHexEntry.h"
+#include "gui/controls/SideIconItemButton.h"
 #include "gui/controls/SideItemButton.h"
 #include "gui/controls/SliderControl.h"
 #include "gui/controls/TextEntryControl.h"
@@ -72,13 +74,13 @@ std::unique_ptr<Widget> makeButton(const GuiContext& context, SettingsItem* item
     const auto style = static_cast<int16_t>(placement.style);
     if (options.plainButton != 0) {
         if (iconForm)
-            return std::make_unique<TextItemButton>(context, options.iconFace, options.iconCode, button, nullptr,
+            return std::make_unique<IconItemButton>(context, options.iconFace, options.iconCode, button, nullptr,
                                                     showCaption, style, placement.pairedItem);
         return std::make_unique<TextItemButton>(context, button, nullptr, style, placement.pairedItem);
     }
     if (iconForm)
-        return std::make_unique<SideItemButton>(context, options.iconFace, options.iconCode, button, nullptr,
-                                                showCaption, style, placement.pairedItem);
+        return std::make_unique<SideIconItemButton>(context, options.iconFace, options.iconCode, button, nullptr,
+                                                    showCaption, style, placement.pairedItem);
     return std::make_unique<SideItemButton>(context, button, nullptr, style, placement.pairedItem);
 }
 

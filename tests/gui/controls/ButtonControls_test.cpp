@@ -1,12 +1,18 @@
 // The controls of button settings: a click runs the item's action once, a release outside
-// cancels it, dimmed and disabled buttons refuse presses, the looks of the style codes, and every
-// form of button runs the action.
+// cancels it, dimmed and disabled buttons refuse presses, the looks of the style codes, every
+// form of button runs the action, and the factory builds the form the options ask for.
 
 #include "ControlFixture.h"
 
+#include "gui/controls/ControlMakers.h"
+#include "gui/controls/IconItemButton.h"
+#include "gui/controls/SideIconItemButton.h"
 #include "gui/controls/SideItemButton.h"
 #include "gui/controls/TextItemButton.h"
+#include "gui/toolkit/WidgetMakers.h"
+#include "gui/toolkit/WidgetOptions.h"
 #include "params/ButtonItem.h"
+#include "params/WidgetKind.h"
 
 namespace {
 
@@ -93,10 +99,10 @@ TEST_F(ButtonControlsTest, EveryFormRunsTheActionWithTheLookOfItsStyleCode)
     auto ctx = context();
     std::vector<std::unique_ptr<ItemButton>> forms;
     forms.push_back(std::make_unique<TextItemButton>(ctx, button_.get(), nullptr, 2, nullptr));
-    forms.push_back(std::make_unique<TextItemButton>(ctx, 14, 0xF0AC, button_.get(), nullptr, false, 2, nullptr));
-    forms.push_back(std::make_unique<TextItemButton>(ctx, 14, 0xF0AC, button_.get(), nullptr, true, 3, nullptr));
+    forms.push_back(std::make_unique<IconItemButton>(ctx, 14, 0xF0AC, button_.get(), nullptr, false, 2, nullptr));
+    forms.push_back(std::make_unique<IconItemButton>(ctx, 14, 0xF0AC, button_.get(), nullptr, true, 3, nullptr));
     forms.push_back(std::make_unique<SideItemButton>(ctx, button_.get(), nullptr, 0, nullptr));
-    forms.push_back(std::make_unique<SideItemButton>(ctx, 14, 0xF0AC, button_.get(), nullptr, false, 0, nullptr));
+    forms.push_back(std::make_unique<SideIconItemButton>(ctx, 14, 0xF0AC, button_.get(), nullptr, false, 0, nullptr));
     int expected = 0;
     for (auto& b : forms) {
         place(*b, Size {200, 30});
@@ -115,4 +121,71 @@ TEST_F(ButtonControlsTest, EveryFormRunsTheActionWithTheLookOfItsStyleCode)
     auto* wide = static_cast<SideItemButton*>(forms[3].get());
     EXPECT_EQ(wide->caption()->parent(), &wide->innerBox());
     EXPECT_EQ(wide->children().size(), 1u);
+}
+
+// The factory's choice by the options (compact flag, icon-only flag, glyph) and what each icon
+// form builds: the compact icon form captions with the action's text, the wide one with the
+// item's short label; an icon-only framed button stands in no region, and only the compact
+// caption form fits its caption to the text.
+TEST_F(ButtonControlsTest, FactoryBuildsTheIconFormsTheOptionsAskFor)
+{
+    button_->action().setText("Open the site");
+    WidgetMakers makers;
+    registerControls(makers);
+    const WidgetMaker* maker = makers.find(TYPE_BUTTON);
+    ASSERT_NE(maker, nullptr);
+    struct Case {
+        uint8_t compact;
+        uint8_t iconOnly;
+        int32_t glyph;
+        int16_t style;
+        const char* form;
+        const char* caption; // nullptr: none
+        bool inRegion;
+    } cases[] = {
+        {1, 0, -1, 2, "TextItemButton", "Open the site", true},
+        {1, 0, 0xF0AC, 2, "IconItemButton", "Open the site", true},
+        {1, 1, 0xF0AC, 2, "IconItemButton", nullptr, false},
+        {1, 1, 0xF0AC, 3, "IconItemButton", nullptr, false},
+        {0, 0, -1, 0, "SideItemButton", "Open the site", true},
+        {0, 0, 0xF0AC, 0, "SideIconItemButton", "Visit our web site", true},
+        {0, 1, 0xF0AC, 0, "SideIconItemButton", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        WidgetPlacement placement;
+        placement.style = c.style;
+        WidgetOptions options;
+        options.plainButton = c.compact;
+        options.hasIcon = c.iconOnly;
+        options.iconCode = c.glyph;
+        std::unique_ptr<Widget> made = (*maker)(context(), button_.get(), placement, options);
+        const std::string what = std::string(c.form) + (c.iconOnly != 0 ? " icon only" : "") + " style " +
+                                 std::to_string(c.style);
+        auto* b = dynamic_cast<ItemButton*>(made.get());
+        ASSERT_NE(b, nullptr) << what;
+        std::string form = "?";
+        if (dynamic_cast<IconItemButton*>(b) != nullptr)
+            form = "IconItemButton";
+        else if (dynamic_cast<TextItemButton*>(b) != nullptr)
+            form = "TextItemButton";
+        else if (dynamic_cast<SideIconItemButton*>(b) != nullptr)
+            form = "SideIconItemButton";
+        else if (dynamic_cast<SideItemButton*>(b) != nullptr)
+            form = "SideItemButton";
+        EXPECT_EQ(form, c.form) << what;
+        const bool iconForm = form == "IconItemButton" || form == "SideIconItemButton";
+        ASSERT_EQ(b->icon() != nullptr, iconForm) << what;
+        if (iconForm) {
+            EXPECT_EQ(b->icon()->codePoint(), c.glyph) << what;
+        }
+        if (c.caption == nullptr) {
+            EXPECT_EQ(b->caption(), nullptr) << what;
+        } else {
+            ASSERT_NE(b->caption(), nullptr) << what;
+            EXPECT_EQ(b->caption()->text(), c.caption) << what;
+            const bool fitted = b->caption()->sizePolicyX() == 3 && b->caption()->sizePolicyY() == 3;
+            EXPECT_EQ(fitted, form == "TextItemButton") << what;
+        }
+        EXPECT_EQ(b->region() != nullptr, c.inRegion) << what;
+    }
 }

@@ -1,0 +1,8 @@
+#include "gui/controls/SideIconItemButton.h"
+
+SideIconItemButton::SideIconItemButton(const GuiContext& context, int32_t iconFace, int32_t iconCode,
+                                       ButtonItem* item, Delegate* click, bool showCaption, int16_t styleCode,
+                                       SettingsItem* secondItem)
+    : SideItemButton(context, iconFace, iconCode, item, click, showCaption, styleCode, secondItem)
+{
+}
