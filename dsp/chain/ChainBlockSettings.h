@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/chain/BlockConfig.h"
 #include "dsp/chain/LowpassSettings.h"
 
 // Where a block feeds the two input display captures.
@@ -55,8 +56,6 @@ struct ChainBlockSettings {
     // Linear gains: the pre-amplifier of PR ETC and the final gain of END (exactly 1: skipped).
     float preAmplifier = 1.0f;
     float outputGain = 1.0f;
-    // Share of the output held back while two-pass mode 4/5 is not allowed.
-    float outputReserve = 0.0f;
     // The user's low-pass record as it stood when the block was launched.
     LowpassSettings lowpass;
     // The first high-frequency reconstruction record's switch (only through the processor's gate)
@@ -67,4 +66,7 @@ struct ChainBlockSettings {
     // A skip byte per chain slot, cleared by every snapshot; nothing of this edition sets one, so
     // a slot never skips its side copy for it.
     bool slotSkip[7] = {};
+    // The block configuration of the set-up step that published these settings (the output's
+    // share held back while two-pass mode 4/5 is not allowed is its auxiliaryShare).
+    BlockConfig blockConfig;
 };

@@ -490,7 +490,7 @@ void ZidudChain::outputPass(int32_t pass)
         overall.processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     if (pass == 0) {
-        results_.outputShare = settings_.allowTwoPassMode45 ? 1.0f : 1.0f - settings_.outputReserve;
+        results_.outputShare = settings_.allowTwoPassMode45 ? 1.0f : 1.0f - settings_.blockConfig.auxiliaryShare;
         results_.outputShareSet = true;
     }
     if (midSide) {

@@ -83,9 +83,8 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // turns that switch on; the post-amplifier is the outputs' (the collect step applies it).
     s.preAmplifier = settings.bypass ? 1.0f : settings.preAmpGain;
     s.outputGain = 1.0f;
-    // What the composite's other components (pilot, RDS, subcarriers) take of the output: all
-    // that the block set-up leaves of the main channel's share (nothing while the composite is off).
-    s.outputReserve = 1.0f - p.mainShare;
+    // What the composite's other components take of the output is the block configuration's
+    // (BlockDriver::snapshotBlockConfig fills it after this).
     s.lowpass = lowpass;
     // The first high-frequency reconstruction record: its switch while the processor lets it
     // through, and its place; the skip bytes start cleared with the record.
@@ -108,5 +107,8 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p)
     s.highpassLowerEdgeBin = false;
     s.deferSecondPass = false;
     s.capturePoint = InputCapturePoint::Input;
+    // Framework A's chain holds back the same share for the composite's other components: all
+    // that the block set-up leaves of the main channel's share.
+    s.blockConfig.auxiliaryShare = 1.0f - p.mainShare;
     return s;
 }

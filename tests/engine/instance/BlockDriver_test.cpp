@@ -525,11 +525,12 @@ TEST(BlockDriver, TheHighLatencyStageAddsItsDelayFromBlockSize12)
         p.setupB().highLatencyStage.delayCounted = c.counted;
         p.chainContextB().auxStageLatency = 300;
         BlockDriver with;
-        with.prepareBlock(p, 48000.0f);
+        with.setUpBlock(p, 48000.0f);
         EXPECT_EQ(with.plan().latencySamples - without.plan().latencySamples, c.adds ? 600 : 0)
             << c.enabled << c.counted << c.blockSize << c.bypass;
         EXPECT_EQ(with.plan().totalLatency - without.plan().totalLatency, c.adds ? 600 : 0);
-        // The collect step and the display offsets read the same switches from the block's set-up.
+        // The collect step and the display offsets read whether the stage runs from the block
+        // configuration of the set-up step, whether its delay counts from the set-up.
         EXPECT_EQ(p.chainContextB().auxStageActive.load(), c.enabled && c.blockSize >= 12);
         EXPECT_EQ(p.frameworkB().auxStageDelayCounted.load(), c.counted);
     }
@@ -996,7 +997,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     driver.setUpBlock(p, 48000.0f);
     ChainContext::ChainSettings s;
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_FLOAT_EQ(s.outputReserve, 0.0f);
+    EXPECT_FLOAT_EQ(s.blockConfig.auxiliaryShare, 0.0f);
 
     p.fmModesEnabled = true;
     p.setupB().fmSettings.fmMode = true;
@@ -1006,7 +1007,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     ASSERT_TRUE(driver.modes().stereoActive);
     ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_NEAR(s.outputReserve, 0.09f, 1e-6f);
+    EXPECT_NEAR(s.blockConfig.auxiliaryShare, 0.09f, 1e-6f);
     p.setSampleStep(nullptr);
 }
 
