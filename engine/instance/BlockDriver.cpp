@@ -142,6 +142,21 @@ void BlockDriver::updateModes(InstanceProcessor& processor)
     in.polarStereo = fm.polarStereo;
     in.rdsEnabled = fm.rdsEncoder;
     in.bs412Enabled = fm.bs412Control;
+    // The rest of the composite sections: the first section's stage is the pre-emphasis with the
+    // mode table's standard, its hold switch the high-rate mode with its factor; the second
+    // section is the second mode with its gain, rate and hold-release switches.
+    in.compositeStageEnabled = fm.preEmphasis;
+    in.compositeStageMode = processor.setupB().modeTable.emphasisStandard;
+    in.compositeOptionA = fm.fmOutput;
+    in.compositeOptionC = fm.highRateMode;
+    in.compositeScale = fm.highRateFactor;
+    in.composite2Enabled = fm.modeB;
+    in.composite2OptionA = fm.gainSwitch;
+    in.composite2StageEnabled = fm.rateSwitch;
+    in.composite2OptionB = fm.switchG;
+    in.ratioControlSetting = processor.ratioControlSetting;
+    in.controlRatioSetting = processor.controlRatioSetting;
+    in.gainsWithComposite = processor.gainsWithComposite;
     in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
     in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
     fillStageInputs(processor, in);
@@ -211,6 +226,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.rdsLevel = fm.rdsLevelPercent;
     ci.pilotLevel = fm.pilotLevelPercent;
     ci.pilotLevelIgnored = fm.pilotExcluded;
+    ci.composite2StageEnabled = fm.rateSwitch;
     ci.fmOutputRunning = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)
         && hub.ioState[kFmOutputKind].load(std::memory_order_relaxed) == 1;
     ci.normalOrStreamingEnabled = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed)

@@ -427,6 +427,11 @@ public:
     bool meterOptionSetting = false;
     bool heavyProcessingStrict = false;
     float mainBoost = 1.0f;
+    // The mode fields' ratio control (its switch and ratio) and the composite gains' switch for
+    // the first section alone; no setting offers them either.
+    bool ratioControlSetting = false;
+    float controlRatioSetting = 1.0f;
+    bool gainsWithComposite = false;
     // The composite gains of the last block configuration (all 1.0 until one is made).
     float compositeGains[3] = {1.0f, 1.0f, 1.0f};
     // Run-time members.

@@ -124,6 +124,41 @@ TEST(BlockConfigSnapshot, SameBlockSizeNeedsASpectralRunAndEqualFrames)
     }
 }
 
+// A stage hold is pending for the first section while it runs its stage; the second section
+// alone holds only the general member.
+TEST(BlockConfigSnapshot, TheHoldMembersFollowTheCompositeSectionsStages)
+{
+    const struct {
+        const char* what;
+        bool available, first, emphasis;
+        int32_t standard;
+        bool second, secondStage;
+        bool compositeHold, stageHold;
+    } cases[] = {
+        {"first section with its stage", true, true, true, 0, false, false, true, true},
+        {"no emphasis standard", true, true, true, -1, false, false, false, false},
+        {"no pre-emphasis", true, true, false, 0, false, false, false, false},
+        {"modes not let through", false, true, true, 0, false, false, false, false},
+        {"second section alone with its stage", true, false, false, 0, true, true, false, true},
+        {"second section without its stage", true, false, false, 0, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.fmModesEnabled = c.available;
+        auto& fm = p.setupB().fmSettings;
+        fm.fmMode = c.first;
+        fm.preEmphasis = c.emphasis;
+        p.setupB().modeTable.emphasisStandard = c.standard;
+        fm.modeB = c.second;
+        fm.rateSwitch = c.secondStage;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.compositeHoldPending, c.compositeHold) << c.what;
+        EXPECT_EQ(config.stageHoldPending, c.stageHold) << c.what;
+        EXPECT_EQ(config.compositeStageOn, c.available && c.first && c.emphasis && c.standard >= 0) << c.what;
+        EXPECT_EQ(config.secondStageOn, c.available && !c.first && c.second && c.secondStage) << c.what;
+    }
+}
+
 TEST(BlockConfigSnapshot, PilotAndRdsCombineUnlessThePilotIsIgnored)
 {
     const struct {
@@ -137,6 +172,126 @@ TEST(BlockConfigSnapshot, PilotAndRdsCombineUnlessThePilotIsIgnored)
         fm.rdsLevelPercent = 4.0f;
         fm.pilotExcluded = c.ignored;
         EXPECT_FLOAT_EQ(configAfterSetUp(p).pilotRdsLevel, c.level) << c.ignored;
+    }
+}
+
+// The second section's gain goes on the first gain or, with a gain target, the second (never
+// below 1.0), its trim on the third; all three are unity while the gains are off. The processor
+// keeps the same three.
+TEST(BlockConfigSnapshot, TheCompositeGainsFollowTheGainTarget)
+{
+    const struct {
+        bool gains;
+        int32_t target;
+        float gain;
+        float a, b, c;
+    } cases[] = {
+        {false, 0, 3.0f, 1.0f, 1.0f, 1.0f}, {true, 0, 0.5f, 1.0f, 1.0f, 0.7f},
+        {true, 0, 2.0f, 2.0f, 1.0f, 0.7f},  {true, 2, 3.0f, 1.0f, 3.0f, 0.7f},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.fmModesEnabled = true;
+        auto& fm = p.setupB().fmSettings;
+        fm.modeB = true;
+        fm.gainSwitch = c.gains;
+        fm.gainMode = c.target;
+        fm.gainValue = c.gain;
+        fm.gainValueB = 0.7f;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_FLOAT_EQ(config.compositeGainA, c.a) << c.gains << " " << c.target << " " << c.gain;
+        EXPECT_FLOAT_EQ(config.compositeGainB, c.b) << c.gains << " " << c.target << " " << c.gain;
+        EXPECT_FLOAT_EQ(config.compositeGainC, c.c) << c.gains << " " << c.target << " " << c.gain;
+        EXPECT_FLOAT_EQ(p.compositeGains[0], c.a);
+        EXPECT_FLOAT_EQ(p.compositeGains[1], c.b);
+        EXPECT_FLOAT_EQ(p.compositeGains[2], c.c);
+    }
+}
+
+// Heavy processing needs the composite with its ratio control and both composite options for
+// it; from the third level on the strict switch blocks it.
+TEST(BlockConfigSnapshot, HeavyProcessingNeedsTheCompositeOptionsAndNoStrictBlock)
+{
+    const struct {
+        bool composite, optionD, ratio, optionF;
+        int32_t heavy;
+        bool strict;
+        bool allowed;
+    } cases[] = {
+        {true, true, true, true, 1, false, true},   {true, true, true, true, 3, true, false},
+        {true, true, true, true, 3, false, true},   {true, true, true, true, 2, true, true},
+        {false, true, true, true, 1, false, false}, {true, false, true, true, 1, false, false},
+        {true, true, false, true, 1, false, false}, {true, true, true, false, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.quality = c.heavy;
+        p.commitSettings();
+        if (c.composite)
+            compositeOn(p);
+        p.ratioControlSetting = c.ratio;
+        p.heavyProcessingStrict = c.strict;
+        p.setupB().fmSettings.switchB = c.optionD;
+        p.setupB().fmSettings.switchE = c.optionF;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.heavyProcessingAllowed, c.allowed)
+            << c.composite << c.optionD << c.ratio << c.optionF << " " << c.heavy << c.strict;
+        EXPECT_EQ(config.heavyProcessingBlock, c.heavy);
+    }
+}
+
+// The hold of the high-rate path (stereo with ratio control at a high-path rate of 120 kHz on an
+// FM output) takes hold one set-up after the rate: then the gains are unity, the main level is
+// full and heavy processing needs no second option.
+TEST(BlockConfigSnapshot, TheCompositeHoldOverridesTheGainsAndTheMainLevel)
+{
+    InstanceProcessor p;
+    p.settings.inputSampleRate = 192000;
+    p.commitSettings();
+    p.ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
+    compositeOn(p);
+    auto& fm = p.setupB().fmSettings;
+    fm.stereoEncoder = true;
+    fm.modeB = true;
+    fm.gainSwitch = true;
+    fm.gainValue = 2.0f;
+    fm.switchB = true;
+    p.gainsWithComposite = true;
+    p.ratioControlSetting = true;
+    BlockDriver driver;
+    BlockConfig config = configAfterSetUp(p, driver, 192000.0f);
+    EXPECT_FALSE(config.compositeHold) << "the first set-up has no previous rate";
+    EXPECT_FLOAT_EQ(config.compositeGainA, 2.0f);
+    EXPECT_FALSE(config.heavyProcessingAllowed);
+    config = configAfterSetUp(p, driver, 192000.0f);
+    ASSERT_TRUE(config.compositeHold);
+    EXPECT_TRUE(p.compositeHoldApplied);
+    EXPECT_FLOAT_EQ(config.compositeGainA, 1.0f);
+    EXPECT_FLOAT_EQ(config.compositeGainB, 1.0f);
+    EXPECT_FLOAT_EQ(config.compositeGainC, 1.0f);
+    EXPECT_FLOAT_EQ(config.mainLevel, 1.0f);
+    EXPECT_TRUE(config.heavyProcessingAllowed);
+}
+
+// The host return target is served only while the composite path forces it: here the ratio
+// control outside its dead band (the bounds themselves count as outside).
+TEST(BlockConfigSnapshot, TheReturnTargetNeedsARatioOutsideTheDeadBand)
+{
+    const struct {
+        bool targetSet;
+        float ratio;
+        int32_t target;
+    } cases[] = {{false, 0.5f, 1}, {true, 1.0f, 1},  {true, 0.995f, 1}, {true, 1.005f, 1},
+                 {true, 0.99f, 3}, {true, 0.98f, 3}, {true, 1.01f, 3},  {true, 1.02f, 3}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.winampOutputOverrule = c.targetSet;
+        p.settings.winampOutputOverruleTarget = 3;
+        p.commitSettings();
+        compositeOn(p);
+        p.ratioControlSetting = true;
+        p.controlRatioSetting = c.ratio;
+        EXPECT_EQ(configAfterSetUp(p).returnTarget, c.target) << c.targetSet << " " << c.ratio;
     }
 }
 
