@@ -27,11 +27,10 @@ struct ChainBlockSettings {
     // With separate outputs, END copies the finished block into the second tap; framework A's
     // configuration always sets it, and framework B's too (its outputs always take the copy).
     bool altOutCopy = true;
-    // The block low-pass of the user's low-pass record is on, and the FM / AM cutoffs are in
-    // force (each also needs its own switch in the record).
+    // The block low-pass of the user's low-pass record is on. (Whether the FM and the AM cutoff
+    // are in force, each also with its own switch in the record, is the block configuration's:
+    // its compositeOnFlag and its outputModeFlag.)
     bool lowpassEnabled = false;
-    bool fmCutoffActive = false;
-    bool amCutoffActive = false;
     // The C/L stage's overall low-pass runs even without a pass cutoff below the block's.
     bool overallLowpassWithoutDifference = false;
     // The PR ETC stage's low-pass is wanted.

@@ -62,11 +62,11 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
     e.limitCutoff = s.lowpassEnabled ? lp.cutoffHz : ZidudChain::kNoCutoff;
     // One pass: the last cutoff in force wins; two passes: the largest, each C/L pass then
     // applies its own.
-    if (s.fmCutoffActive && lp.secondCutoffOn) {
+    if (s.blockConfig.compositeOnFlag && lp.secondCutoffOn) {
         e.limitCutoff = e.outputCopies == 1 ? lp.secondCutoffHz : std::max(e.limitCutoff, lp.secondCutoffHz);
         e.limitOn = true;
     }
-    if (s.amCutoffActive && lp.thirdCutoffOn) {
+    if (s.blockConfig.outputModeFlag && lp.thirdCutoffOn) {
         e.limitCutoff = e.outputCopies == 1 ? lp.thirdCutoffHz : std::max(e.limitCutoff, lp.thirdCutoffHz);
         e.limitOn = true;
     }
@@ -460,15 +460,15 @@ void ZidudChain::outputPass(int32_t pass)
     bool fromFmAm = false;
     bool midSide = false;
     if (pass == 0) {
-        if (settings_.fmCutoffActive) {
+        if (settings_.blockConfig.compositeOnFlag) {
             cutoff = fmCutoff;
             fromFmAm = true;
-        } else if (settings_.amCutoffActive) {
+        } else if (settings_.blockConfig.outputModeFlag) {
             cutoff = amCutoff;
             fromFmAm = true;
         }
         midSide = settings_.midSideOutput && channels_ == 2;
-    } else if ((settings_.chainMode == 4 || settings_.chainMode == 5) && settings_.fmCutoffActive) {
+    } else if ((settings_.chainMode == 4 || settings_.chainMode == 5) && settings_.blockConfig.compositeOnFlag) {
         cutoff = fmCutoff;
         fromFmAm = true;
     }

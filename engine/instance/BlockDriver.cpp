@@ -566,6 +566,9 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.value15 = processor.value15;
     out.option16Active = processor.option16 && processor.value16 > 0.0f;
     out.value16 = processor.value16;
+    // The chain's alternative cutoffs follow these two: the FM cutoff while the first section is
+    // on, the AM cutoff while the second is on alone. Whether the FM output is connected plays no
+    // part: an FM output alone keeps the band limit of the user's low-pass.
     out.compositeOnFlag = m.compositeOn;
     out.outputModeFlag = m.outputModeFlag;
     out.heavyProcessingBlock = heavy;

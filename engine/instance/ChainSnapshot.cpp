@@ -32,16 +32,10 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // edition does not run.
     s.allowTwoPassMode45 = false;
     // The user's low-pass is in force while the band-limit filter is switched on (the pre-filter
-    // before the processing with it). The two alternative cutoffs are those of setup B's modes:
-    // the first while its FM mode holds, the second while its second mode holds and the FM mode
-    // does not, each only while the processor's enabling switch of the modes is on. Whether the
-    // FM output is connected plays no part: an FM output alone keeps the band limit of the
-    // user's low-pass.
-    const auto& fm = const_cast<InstanceProcessor&>(p).setupB().fmSettings;
+    // before the processing with it); its two alternative cutoffs follow setup B's modes through
+    // the block configuration.
     s.lowpassEnabled = settings.lowpassFilterEnabled;
     s.prEtcLowpassOn = s.lowpassEnabled && settings.lowpassBeforeProcessing;
-    s.fmCutoffActive = p.fmModesEnabled && fm.fmMode;
-    s.amCutoffActive = p.fmModesEnabled && fm.modeB && !fm.fmMode;
     // The C/L stage's edge low-pass follows the same switch (the chain leaves it out while the
     // user listens to a difference).
     s.overallLowpassWithoutDifference = s.lowpassEnabled;
@@ -107,8 +101,14 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p)
     s.highpassLowerEdgeBin = false;
     s.deferSecondPass = false;
     s.capturePoint = InputCapturePoint::Input;
-    // Framework A's chain holds back the same share for the composite's other components: all
-    // that the block set-up leaves of the main channel's share.
+    // Framework A's chain takes its alternative cutoffs by the same modes as framework B's (the
+    // first while the FM mode holds, the second while the second mode holds and the FM mode does
+    // not, each only while the processor lets the modes through), and holds back the same share
+    // for the composite's other components: all that the block set-up leaves of the main
+    // channel's share.
+    const auto& fm = const_cast<InstanceProcessor&>(p).setupB().fmSettings;
+    s.blockConfig.compositeOnFlag = p.fmModesEnabled && fm.fmMode;
+    s.blockConfig.outputModeFlag = p.fmModesEnabled && fm.modeB && !fm.fmMode;
     s.blockConfig.auxiliaryShare = 1.0f - p.mainShare;
     return s;
 }

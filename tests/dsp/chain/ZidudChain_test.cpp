@@ -183,9 +183,9 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
         ChainBlockSettings s;
         s.chainMode = c.chainMode;
         s.lowpassEnabled = c.lowpass;
-        s.fmCutoffActive = c.fm;
+        s.blockConfig.compositeOnFlag = c.fm;
         s.lowpass.secondCutoffOn = c.fmOn;
-        s.amCutoffActive = c.am;
+        s.blockConfig.outputModeFlag = c.am;
         s.lowpass.thirdCutoffOn = c.amOn;
         const ZidudEntry e = ZidudEntry::decide(s, c.rate);
         SCOPED_TRACE(c.name);
@@ -218,7 +218,7 @@ TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
     ChainBlockSettings h;
     h.lowpass.listenHighpassDifference = true;
     h.lowpass.highpassOn = true;
-    h.fmCutoffActive = true;
+    h.blockConfig.compositeOnFlag = true;
     EXPECT_FALSE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff) << "asks for the block low-pass itself";
     h.lowpassEnabled = true;
     EXPECT_TRUE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff);
@@ -460,7 +460,7 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     settings.chainMode = 6;
     settings.lowpassEnabled = true;
     settings.lowpass.cutoffHz = 20000.0f;
-    settings.fmCutoffActive = true;
+    settings.blockConfig.compositeOnFlag = true;
     settings.lowpass.secondCutoffOn = true;
     settings.lowpass.secondCutoffHz = 5000.0f;
     lowpass.settings.highpassHz = 300.0f;

@@ -221,8 +221,8 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
         rig.context->initFrameworkB({});
         ChainBlockSettings settings;
         settings.chainMode = 1;
-        settings.fmCutoffActive = c.fmCutoff;
-        settings.amCutoffActive = c.amCutoff;
+        settings.blockConfig.compositeOnFlag = c.fmCutoff;
+        settings.blockConfig.outputModeFlag = c.amCutoff;
         rig.context->publishSettings(settings);
         const BlockConfiguration config = toneBlocks();
         ASSERT_TRUE(waitForTransforms(*rig.framework, config));

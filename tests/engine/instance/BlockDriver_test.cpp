@@ -273,8 +273,8 @@ TEST(BlockDriver, TheAlternativeCutoffsFollowTheModesNotTheFmOutput)
         ChainContext::ChainSettings s;
         ASSERT_TRUE(p.chainContextB().readSettings(s));
         const char* what = c.fmOutput ? "FM output" : "no FM output";
-        EXPECT_EQ(s.fmCutoffActive, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
-        EXPECT_EQ(s.amCutoffActive, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        EXPECT_EQ(s.blockConfig.compositeOnFlag, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        EXPECT_EQ(s.blockConfig.outputModeFlag, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
         if (!c.fmCutoff && !c.amCutoff && !c.bypass) {
             EXPECT_EQ(ZidudEntry::decide(s, 48000.0f).limitCutoff, ZidudChain::kNoCutoff) << what;
         }
