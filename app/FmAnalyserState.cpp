@@ -31,12 +31,12 @@ void FmAnalyserState::setup(std::size_t workBytes)
     setUp_ = true;
 }
 
-FftBandFilter* FmAnalyserState::makeFilter(float lowEdge, float highEdge) const
+FftBandpass* FmAnalyserState::makeFilter(float lowEdge, float highEdge) const
 {
-    FftBandFilter* filter = new_aligned<FftBandFilter>(fmFftContext, FftBandFilter::kOrder);
+    FftBandpass* filter = new_aligned<FftBandpass>(fmFftContext, FftBandpass::kOrder);
     if (filter != nullptr) {
-        filter->upperEdgeHz = highEdge;
-        filter->lowerEdgeHz = lowEdge;
+        filter->highEdge = highEdge;
+        filter->lowEdge = lowEdge;
     }
     return filter;
 }
@@ -46,7 +46,7 @@ void FmAnalyserState::release()
     free_aligned(fmFftContext.transformWork);
     fmFftContext.transformWork = nullptr;
     for (int i = 0; i < kAnalysers; ++i) {
-        for (FftBandFilter** member : {&fmPilotFilter[i], &fmSumFilter[i], &fmDifferenceFilter[i]}) {
+        for (FftBandpass** member : {&fmPilotFilter[i], &fmSumFilter[i], &fmDifferenceFilter[i]}) {
             delete_aligned(*member);
             *member = nullptr;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftContext.h"
 
 #include <cstddef>
@@ -54,9 +54,9 @@ public:
 
     // The context every filter is bound to: no scratch area, the shared transform work buffer.
     FftContext fmFftContext;
-    FftBandFilter* fmPilotFilter[kAnalysers] = {};
-    FftBandFilter* fmSumFilter[kAnalysers] = {};
-    FftBandFilter* fmDifferenceFilter[kAnalysers] = {};
+    FftBandpass* fmPilotFilter[kAnalysers] = {};
+    FftBandpass* fmSumFilter[kAnalysers] = {};
+    FftBandpass* fmDifferenceFilter[kAnalysers] = {};
     // Ring of the last products of the pilot filter's output with sin(2 pi x pilot phase).
     double fmSinProducts[kAnalysers][kProducts] = {};
     // The same with cos(2 pi x pilot phase).
@@ -76,7 +76,7 @@ public:
 
 private:
     // A filter bound to fmFftContext with the given band, or null after the report.
-    FftBandFilter* makeFilter(float lowEdge, float highEdge) const;
+    FftBandpass* makeFilter(float lowEdge, float highEdge) const;
 
     bool setUp_ = false;
 };

@@ -271,6 +271,9 @@ void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, 
     bool decoded = false;
     if (p->mpxDecodeEnabled.load(std::memory_order_relaxed) && rate > 120000 && hooks_.decodeComposite)
         decoded = hooks_.decodeComposite(*p, input, secondInput, frames, channels, rate);
+    // Every block past the decoder stage is audio seen, also one the runner's stop or the
+    // working buffer's size keeps from the processing.
+    audioSeen_.store(true, std::memory_order_release);
     p->mpxDecodedBlock = decoded;
     if (runnerStopping_.load(std::memory_order_acquire))
         return;
@@ -289,8 +292,6 @@ void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, 
         p->blockFromDevice = fromDevice;
         p->runSamples(work, static_cast<float>(rate), true, frames, second);
         std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
-        // Raised once a block has been processed: one the step refused is no audio seen.
-        audioSeen_.store(true, std::memory_order_release);
         CpuPlacement placement;
         if (p->placement(TargetSlots::kGuiEntry, placement))
             applyCpuPlacement(placement);

@@ -409,8 +409,8 @@ bool Model::takeOutsideChange(bool beforeSave)
     }
     settingsStamp_ = read.source == InstanceSettingsRead::Source::File ? now : file_stamp(path);
     settlingStamp_ = settingsStamp_;
-    if (read.source == InstanceSettingsRead::Source::File)
-        applyGuiOverrideFile();
+    // The GUI override file is not read again: what it hid or locked at the start stays so (a
+    // load changes neither mark, and a locked setting refuses the file's value).
     return true;
 }
 
@@ -453,7 +453,7 @@ ContentGroupNode contentNodeOf(const GroupBuildNode& built)
     node.rawId = sub.id();
     if (sub.isGroup() && sub.groupTitle() != nullptr)
         node.contentName = sub.groupTitle();
-    if (const LabelPair* section = sub.sectionRecord())
+    if (const LabelPair* section = sub.groupLabels())
         node.section = section->lookupName();
     bool groupChild = false;
     for (const auto& child : built.children) {
@@ -499,7 +499,7 @@ void Model::buildContentGroups()
     for (const SettingsItem* item : tree_->items()) {
         const auto* sub = dynamic_cast<const SubLevelItem*>(item);
         if (sub == nullptr) {
-            if (!open.empty() && item->isSaved())
+            if (!open.empty() && item->isStored())
                 open.back()->marked = true;
             continue;
         }

@@ -430,8 +430,8 @@ private:
     bool takeOutsideChange(bool beforeSave);
     // A change waits for the widgets: a resting window is woken (once).
     void noteWaitingChange();
-    // Applies the GUI override file over the loaded settings; a file that cannot be read as one
-    // (a pipe, a device, a file too large) is told once a run on standard error.
+    // Applies the GUI override file over the settings loaded at the start, the only time it is
+    // read; a file that cannot be read as one (a pipe, a device, a file too large) is told once.
     void applyGuiOverrideFile();
 
     ModelHooks hooks_;

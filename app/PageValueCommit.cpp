@@ -105,6 +105,7 @@ void commitProcessor(const PageLiveValues& v, InstanceProcessor& processor, int3
     p.channelSelection = s.channelSelection;
     p.inputTiltOn = s.inputTiltOn;
     p.input2Enabled = s.input2Enabled;
+    p.input2Setting = s.input2Enabled;
     p.input2ModeVuru = s.input2Vuru;
     p.input2ExternalRds = s.input2ExternalRds;
     p.input2AddToInput1 = s.input2AddToInput1;

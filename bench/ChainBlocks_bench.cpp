@@ -12,7 +12,7 @@
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/CaptureBlock.h"
 #include "dsp/chain/EqResponseCurve.h"
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/StereoFft.h"
@@ -169,13 +169,13 @@ void BM_TiltFilterSamples(benchmark::State& state)
 }
 BENCHMARK(BM_TiltFilterSamples)->Arg(0)->Arg(1);
 
-void BM_FftBandFilterSamples(benchmark::State& state)
+void BM_FftBandpassSamples(benchmark::State& state)
 {
     Slot slot;
-    auto filter = std::make_unique<FftBandFilter>(slot.context, FftBandFilter::kOrder);
-    filter->sampleRate = 192000.0f;
-    filter->lowerEdgeHz = 18000.0f;
-    filter->upperEdgeHz = 20000.0f;
+    auto filter = std::make_unique<FftBandpass>(slot.context, FftBandpass::kOrder);
+    filter->bandSampleRate = 192000.0f;
+    filter->lowEdge = 18000.0f;
+    filter->highEdge = 20000.0f;
     for (auto _ : state) {
         float sum = 0.0f;
         for (int j = 0; j < kFrames; ++j)
@@ -184,7 +184,7 @@ void BM_FftBandFilterSamples(benchmark::State& state)
     }
     countAudio(state, kFrames / 192000.0);
 }
-BENCHMARK(BM_FftBandFilterSamples);
+BENCHMARK(BM_FftBandpassSamples);
 
 void BM_EqResponseCurveRemap(benchmark::State& state)
 {

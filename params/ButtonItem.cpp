@@ -23,7 +23,7 @@ ButtonAction::ButtonAction(ButtonItem& button, ItemHost* model, Operation operat
 
 void ButtonAction::run(int32_t s)
 {
-    if (!button_.enabled() || !button_.isControlEnabledIn(s) || !hasOperation())
+    if (!button_.enabled() || !button_.isHighlightedInSlot(s) || !hasOperation())
         return;
     runOperation(s);
 }
@@ -74,12 +74,12 @@ int32_t ButtonItem::handleCommand(ViewContext& requester, const int32_t* words, 
     return 1;
 }
 
-bool ButtonItem::isControlEnabledIn(int slot) const
+bool ButtonItem::isHighlightedInSlot(int slot) const
 {
     return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0) && overrideEditable();
 }
 
-void ButtonItem::setControlEnabled(bool on)
+void ButtonItem::setHighlighted(bool on)
 {
     if (on == controlEnabled_)
         return;

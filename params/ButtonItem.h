@@ -36,9 +36,9 @@ public:
     // A command from a display (at least one word) runs the action for the outcome context's slot.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // Control on, the slot's flag (slot < 0: any) and the GUI override does not block the item.
-    bool isControlEnabledIn(int slot) const override;
+    bool isHighlightedInSlot(int slot) const override;
     // A change marks only the any-slot mark (entry 30).
-    void setControlEnabled(bool on) override;
+    void setHighlighted(bool on) override;
     // Slot rule, force mark, queue.
     void markControlChanged(int slot) override;
     bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }

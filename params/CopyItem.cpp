@@ -8,9 +8,9 @@ CopyItem::CopyItem(ItemHost* model, ItemData* itemData, int32_t id, uint8_t firs
 {
     setLayoutFlag(0, firstLayoutFlag);
     setLayoutFlag(1, secondLayoutFlag);
-    setLayoutNumber(0, firstLayoutNumber);
-    setLayoutNumber(1, secondLayoutNumber);
-    setLayoutNumber(3, fourthLayoutNumber);
+    setDisplayWidth(firstLayoutNumber);
+    setDisplayHeight(secondLayoutNumber);
+    setFourthLayoutNumber(fourthLayoutNumber);
 }
 
 void CopyItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
@@ -25,12 +25,12 @@ void CopyItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask
     });
 }
 
-bool CopyItem::isControlEnabledIn(int slot) const
+bool CopyItem::isHighlightedInSlot(int slot) const
 {
     return active_ && (slot < 0 || enabledIn_.get(slot) != 0);
 }
 
-void CopyItem::setControlEnabled(bool on)
+void CopyItem::setHighlighted(bool on)
 {
     if (on == active_)
         return;

@@ -16,9 +16,9 @@ public:
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                         const int32_t* activeMasks) override;
     // Active flag and (slot < 0 or the slot's enabled flag).
-    bool isControlEnabledIn(int slot) const override;
+    bool isHighlightedInSlot(int slot) const override;
     // Stores the active flag; a change marks slot 30.
-    void setControlEnabled(bool on) override;
+    void setHighlighted(bool on) override;
     // The slot rule on the item's own marks, then the force mark, and the item is queued.
     void markControlChanged(int slot) override;
     // Reads and clears one of the item's own marks.

@@ -19,10 +19,10 @@ long long DecItem::maximumFor(int32_t digits)
 }
 
 DecItem::DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
-                 const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                 const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                  const ItemLabels& labels, int32_t minimum)
     : Int64Item(owner, textSlots, id, TYPE_DEC, minimum, maximumFor(digits), maximumFor(digits), defaultValue, keys,
-                sectionRecord, nameRecord, labels)
+                groupLabels, extraLabels, labels)
 {
     maxDigits_ = digits < 0 ? 0 : digits;
 }

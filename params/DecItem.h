@@ -12,7 +12,7 @@ class DecItem : public Int64Item {
 public:
     // defaultValue is widened with its sign and stored unchecked into all four stored values.
     DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
-            const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+            const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
             const ItemLabels& labels, int32_t minimum = 0);
 
     // Largest value of a digit count: 0 for 0 digits, 10^digits - 1 up to 18 digits, the largest

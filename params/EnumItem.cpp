@@ -128,7 +128,7 @@ int32_t EnumItem::handleCommand(ViewContext& requester, const int32_t* words, in
     const int64_t hi = count >= 2 ? words[2] : 0;
     const int64_t combined = hi * 65536 + words[1];
     const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(combined) & 0xFFFFFFFFu));
-    if (!isControlEnabledIn(requester.slot))
+    if (!isHighlightedInSlot(requester.slot))
         return 0;
     int32_t result = 0;
     if (isValueAllowed(v) && setValue(v)) {
@@ -178,9 +178,9 @@ void EnumItem::markOptionsChanged(int slot)
     markDirty(slot, false);
 }
 
-bool EnumItem::isSavedIn(int slot) const
+bool EnumItem::isStoredInSlot(int slot) const
 {
-    return ValueItem<int32_t>::isSavedIn(slot) && (optionCount() > 0 || (optionCount() == 0 && unknownAllowed_));
+    return ValueItem<int32_t>::isStoredInSlot(slot) && (optionCount() > 0 || (optionCount() == 0 && unknownAllowed_));
 }
 
 std::string EnumItem::settingsText(int index) const
@@ -221,7 +221,7 @@ int32_t EnumItem::valueForText(int slot, const char* text)
     return result;
 }
 
-int32_t EnumItem::valueFromBarPosition(int slot, float position)
+int32_t EnumItem::valueFromNormalized(int slot, float position)
 {
     (void)slot;
     const float scaled = position * static_cast<float>(maximum_) + (position < 0.0f ? -0.125f : 0.125f);

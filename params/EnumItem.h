@@ -76,11 +76,11 @@ public:
     // Flag and value when changed for the slot, then the options when they changed there.
     void exportState(ViewContext& view, StateWords& out) override;
     bool takeOptionsChanged(int slot) override { return optionsChanged_.take(slot) != 0; }
-    bool optionsChanged(int slot) const override { return optionsChanged_.get(slot) != 0; }
+    bool listChangedInSlot(int slot) const override { return optionsChanged_.get(slot) != 0; }
     // Slot rule without force on the option marks, queue, then the value marks without force.
     void markOptionsChanged(int slot) override;
     // Saved only when the item has options or takes unknown values.
-    bool isSavedIn(int slot) const override;
+    bool isStoredInSlot(int slot) const override;
     // Label of the current choice (the remembered label when there is none), at most 127 characters.
     std::string settingsText(int index) const override;
     // Second text of the current choice, "---" when there is none.
@@ -92,7 +92,7 @@ public:
     // none); the text is remembered as the unknown choice's label and "... (not detected)" text.
     int32_t valueForText(int slot, const char* text) override;
     // Position times maximum, 0.125 away from zero, cut toward zero.
-    int32_t valueFromBarPosition(int slot, float position) override;
+    int32_t valueFromNormalized(int slot, float position) override;
 
 protected:
     // Index of the first option with the value (the count when none, or for -9999).

@@ -4,9 +4,9 @@
 #include "params/WidgetKind.h"
 
 FloatArrayItem::FloatArrayItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind,
-                               const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                               const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                                const ItemLabels& labels)
-    : ValueItem<FloatTable*>(owner, textSlots, id, widgetKind, labels, keys, sectionRecord, nameRecord)
+    : ValueItem<FloatTable*>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels)
 {
     storeAll(&table_);
 }
@@ -53,7 +53,7 @@ FloatTable* FloatArrayItem::valueForText(int slot, const char* text)
     return current();
 }
 
-FloatTable* FloatArrayItem::valueFromBarPosition(int slot, float position)
+FloatTable* FloatArrayItem::valueFromNormalized(int slot, float position)
 {
     (void)slot;
     (void)position;

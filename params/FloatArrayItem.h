@@ -21,7 +21,7 @@ class FloatArrayItem : public ValueItem<FloatTable*> {
 public:
     // The item owns its table; every stored value points to it.
     FloatArrayItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, const SettingsKey& keys,
-                   const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels);
+                   const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels);
 
     // The item's table.
     FloatTable& table() { return table_; }
@@ -37,7 +37,7 @@ public:
     char* labelWithValue(int slot, int n, FloatTable* const& value) override;
     bool kindMatches() const override;
     FloatTable* valueForText(int slot, const char* text) override;
-    FloatTable* valueFromBarPosition(int slot, float position) override;
+    FloatTable* valueFromNormalized(int slot, float position) override;
 
 private:
     FloatTable table_;

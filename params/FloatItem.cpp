@@ -28,10 +28,10 @@ float FloatItem::snapToDecibels(float x, float r)
 
 FloatItem::FloatItem(ItemHost* owner, ItemData* textSlots, int32_t id, float rangeMin, float rangeMax, float barScale,
                      float initialValue, int32_t formatCode, float curve, float referenceLevel, float displayMultiplier,
-                     const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                     const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                      const ItemLabels& labels)
     : NumericItem(owner, textSlots, id, TYPE_FLOATDB, rangeMin, rangeMax, barScale, initialValue, formatCode, curve, keys,
-                  sectionRecord, nameRecord, labels, displayMultiplier, false, false),
+                  groupLabels, extraLabels, labels, displayMultiplier, false, false),
       referenceLevel_(referenceLevel)
 {
     const float r = referenceLevel == 0.0f ? 1.0f : referenceLevel;

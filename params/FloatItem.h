@@ -14,7 +14,7 @@ public:
     // referenceLevel: the linear value shown as 0 dB (0 reads as 1 for the snapping).
     FloatItem(ItemHost* owner, ItemData* textSlots, int32_t id, float rangeMin, float rangeMax, float barScale,
               float initialValue, int32_t formatCode, float curve, float referenceLevel, float displayMultiplier,
-              const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+              const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
               const ItemLabels& labels);
 
     float referenceLevel() const { return referenceLevel_; }

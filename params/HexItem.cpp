@@ -43,10 +43,10 @@ long long HexItem::maximumFor(int32_t digits)
 }
 
 HexItem::HexItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, long long initialValue,
-                 const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                 const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                  const ItemLabels& labels, uint32_t* colourTarget)
     : Int64Item(owner, textSlots, id, TYPE_HEX, 0, maximumFor(digits), maximumFor(digits), initialValue, keys,
-                sectionRecord, nameRecord, labels),
+                groupLabels, extraLabels, labels),
       colourTarget_(colourTarget)
 {
     maxDigits_ = digits;

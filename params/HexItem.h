@@ -13,7 +13,7 @@ class HexItem : public Int64Item {
 public:
     // colourTarget: the theme colour the value stands for (not owned; null for a plain number).
     HexItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, long long initialValue,
-            const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+            const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
             const ItemLabels& labels, uint32_t* colourTarget = nullptr);
 
     // The theme colour the value stands for, or null.

@@ -60,9 +60,9 @@ bool readTypedInt32(const char* text, long long& out)
 
 Int64Item::Int64Item(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, long long rangeMin,
                      long long rangeMax, long long barScale, long long initialValue, const SettingsKey& keys,
-                     const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels)
+                     const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels)
     : ItemValueScale(this), ItemTextInterface(this),
-      ValueItem<long long>(owner, textSlots, id, widgetKind, labels, keys, sectionRecord, nameRecord),
+      ValueItem<long long>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels),
       rangeMin_(rangeMin), rangeMax_(rangeMax), barScale_(barScale),
       lowPinValue_(LLONG_MIN), highPinValue_(LLONG_MAX)
 {
@@ -338,7 +338,7 @@ long long Int64Item::valueForText(int slot, const char* text)
     return v;
 }
 
-long long Int64Item::valueFromBarPosition(int slot, float position)
+long long Int64Item::valueFromNormalized(int slot, float position)
 {
     (void)slot;
     const float w = static_cast<float>(static_cast<unsigned long long>(barScale_));

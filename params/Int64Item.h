@@ -18,7 +18,7 @@ public:
     // in every use; initialValue goes unchecked into all four stored values.
     Int64Item(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, long long rangeMin,
               long long rangeMax, long long barScale, long long initialValue, const SettingsKey& keys,
-              const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels);
+              const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels);
 
     // --- Configuration by the page builders ---
 
@@ -101,7 +101,7 @@ public:
     long long valueForText(int slot, const char* text) override;
     // barScale * position + 0.125 cut toward zero, held to the range (not for the full
     // unsigned range of a 16-digit hexadecimal item).
-    long long valueFromBarPosition(int slot, float position) override;
+    long long valueFromNormalized(int slot, float position) override;
     // rangeMin <= value <= rangeMax.
     bool isValueAllowed(const long long& value) const override;
 

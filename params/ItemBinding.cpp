@@ -71,7 +71,7 @@ void ItemBinding::refresh()
     widget_->optionsChanged();
     widget_->update();
     widget_->childrenChanged();
-    widget_->setEnabled(item_->isControlEnabledIn(0));
+    widget_->setEnabled(item_->isHighlightedInSlot(0));
     if (secondItem_ != nullptr && secondItem_->enabledMarks().take(0) != 0)
         for (ItemBinding* b : secondItem_->stateObservers())
             if (b->widget_ != nullptr)
@@ -115,5 +115,5 @@ void ItemBinding::notifyValueChanged()
 void ItemBinding::applyEnabled()
 {
     if (widget_ != nullptr && item_ != nullptr)
-        widget_->setEnabled(item_->isControlEnabledIn(0));
+        widget_->setEnabled(item_->isHighlightedInSlot(0));
 }

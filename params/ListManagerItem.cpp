@@ -127,7 +127,7 @@ bool ListManagerItem::applyCount(long long count)
 
 bool ListManagerItem::applyCountUp(int slot, int64_t index)
 {
-    if (!isControlEnabledIn(slot) || current() >= rangeMax_)
+    if (!isHighlightedInSlot(slot) || current() >= rangeMax_)
         return false;
     directMode_ = true;
     compact();
@@ -147,7 +147,7 @@ bool ListManagerItem::applyCountUp(int slot, int64_t index)
 
 bool ListManagerItem::applyCountDown(int slot, int64_t index)
 {
-    if (!isControlEnabledIn(slot) || current() <= rangeMin_ || index < fixedRows_ || index >= current())
+    if (!isHighlightedInSlot(slot) || current() <= rangeMin_ || index < fixedRows_ || index >= current())
         return false;
     directMode_ = true;
     compact();

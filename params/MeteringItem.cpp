@@ -8,8 +8,8 @@ MeteringItem::MeteringItem(ItemHost* model, ItemData* itemData, int32_t id, int3
     : SettingsItem(model, itemData, id, TYPE_DISPLAYDBS, ItemLabels("|")),
       scale_(LevelScale::make(1, range, firstScale, secondScale, thirdScale)), option_(option)
 {
-    setLayoutNumber(0, 0);
-    setLayoutNumber(2, 7);
+    setDisplayWidth(0);
+    setLayoutValue(7);
 }
 
 char* MeteringItem::labelText(int slot, int n)

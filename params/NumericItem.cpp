@@ -24,10 +24,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 NumericItem::NumericItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float rangeMin,
                          float rangeMax, float barScale, float initialValue, int32_t formatCode, float curve,
-                         const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                         const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                          const ItemLabels& labels, float displayMultiplier, bool reversed, bool ratioForm)
     : ItemValueScale(this), ItemTextInterface(this),
-      ValueItem<float>(owner, textSlots, id, widgetKind, labels, keys, sectionRecord, nameRecord),
+      ValueItem<float>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels),
       rangeMin_(rangeMin), rangeMax_(rangeMax), effMin_(rangeMin),
       effMax_(rangeMax), barScale_(barScale), curveExponent_(std::fabs(curve)),
       curveNegative_(curve < 0.0f), displayMultiplier_(displayMultiplier),
@@ -562,7 +562,7 @@ float NumericItem::valueForText(int slot, const char* text)
     return static_cast<float>(std::strtod(text, nullptr));
 }
 
-float NumericItem::valueFromBarPosition(int slot, float position)
+float NumericItem::valueFromNormalized(int slot, float position)
 {
     (void)slot;
     return (position - (rangeMin_ < 0.0f ? 0.5f : 0.0f)) * barScale_;

@@ -25,7 +25,7 @@ public:
     // exponent (1 linear); initialValue goes unchecked into all four stored values.
     NumericItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float rangeMin, float rangeMax,
                 float barScale, float initialValue, int32_t formatCode, float curve, const SettingsKey& keys,
-                const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels,
+                const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels,
                 float displayMultiplier, bool reversed, bool ratioForm);
 
     // --- Configuration ---
@@ -147,7 +147,7 @@ public:
     // number.
     float valueForText(int slot, const char* text) override;
     // (position - 0.5 when the range reaches below zero) x barScale.
-    float valueFromBarPosition(int slot, float position) override;
+    float valueFromNormalized(int slot, float position) override;
     // Within the range, or the value of a pinned end.
     bool isValueAllowed(const float& value) const override;
     // Float equality (a NaN is never equal).

@@ -18,9 +18,9 @@ PeqCurveItem::Scale checkedScale(PeqCurveItem::Scale s)
 } // namespace
 
 PeqCurveItem::PeqCurveItem(ItemHost* owner, ItemData* textSlots, int32_t id, const SettingsKey& keys,
-                           const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels,
+                           const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels,
                            const Scale& scale, ResponseCurveSource* equaliser)
-    : FloatArrayItem(owner, textSlots, id, TYPE_PEQ, keys, sectionRecord, nameRecord, labels),
+    : FloatArrayItem(owner, textSlots, id, TYPE_PEQ, keys, groupLabels, extraLabels, labels),
       equaliser_(equaliser), scale_(checkedScale(scale))
 {
 }

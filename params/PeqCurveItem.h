@@ -31,7 +31,7 @@ public:
 
     // equaliser: not owned, outlives the item; null for an item without a response.
     PeqCurveItem(ItemHost* owner, ItemData* textSlots, int32_t id, const SettingsKey& keys,
-                 const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels,
+                 const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels,
                  const Scale& scale, ResponseCurveSource* equaliser);
 
     int32_t setCount() const { return scale_.setCount; }

@@ -33,7 +33,7 @@ int32_t PopupButtonItem::handleCommand(ViewContext& requester, const int32_t* wo
     if (count <= 0 || words == nullptr)
         return 0;
     const bool value = words[1] != 0;
-    if (!isControlEnabledIn(requester.slot) || !isValueAllowed(value) || !setValue(value))
+    if (!isHighlightedInSlot(requester.slot) || !isValueAllowed(value) || !setValue(value))
         return 0;
     afterChangePopup(linkedItemId_);
     return 1;

@@ -9,7 +9,7 @@ QuestionItem::QuestionItem(ItemHost* model, ItemData* itemData, int32_t id, Enum
                            const char* message, int32_t width, int32_t height)
     : NoticeItem(model, itemData, id, TYPE_QUESTION, linkedItem, title, message, width, height)
 {
-    setLayoutNumber(0, 0);
+    setDisplayWidth(0);
     if (linkedItem_ != nullptr) {
         options_.emplace_back(0, "0", "Always ask", 0, true);
         publishOptions();

@@ -23,8 +23,8 @@ constexpr float kOffWindow = 0.0025025f;
 
 ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
                      CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys,
-                     const LabelPair& sectionRecord, const LabelPair& nameRecord)
-    : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, sectionRecord, nameRecord),
+                     const LabelPair& groupLabels, const LabelPair& extraLabels)
+    : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
       capture_(capture), followed_(followed)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
@@ -187,7 +187,7 @@ float ScopeItem::valueForText(int slot, const char* text)
     return limitWindow(text != nullptr ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f);
 }
 
-float ScopeItem::valueFromBarPosition(int slot, float position)
+float ScopeItem::valueFromNormalized(int slot, float position)
 {
     (void)slot;
     return limitWindow(position * 1024.0f);

@@ -33,8 +33,8 @@ public:
     // followed: the scope item whose window and slot indexes this one shares (may be null).
     // The item starts with its restart mark set, so its first count is -1.
     ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
-              CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys, const LabelPair& sectionRecord,
-              const LabelPair& nameRecord);
+              CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys, const LabelPair& groupLabels,
+              const LabelPair& extraLabels);
 
     CaptureCounters* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }
@@ -174,7 +174,7 @@ public:
     // A settings text read as a number, held to 0.0025..10.
     float valueForText(int slot, const char* text) override;
     // Position x 1024, held to 0.0025..10.
-    float valueFromBarPosition(int slot, float position) override;
+    float valueFromNormalized(int slot, float position) override;
     // Float equality (a NaN is never equal).
     bool valuesEqual(const float& a, const float& b) const override { return a == b; }
 

@@ -705,7 +705,7 @@ bool SettingsItem::restoreByUser(int32_t kind)
     return changed;
 }
 
-bool SettingsItem::isControlEnabledIn(int slot) const
+bool SettingsItem::isHighlightedInSlot(int slot) const
 {
     (void)slot;
     return effectiveEnabled();

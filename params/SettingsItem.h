@@ -41,8 +41,8 @@ public:
 
     // Builds the base: stores host, identifier, kind and text area; shown, translatable,
     // visible and enabled set; every slotShown and slotEnabled entry set; the labels copied
-    // (at most 100 characters each) as source and as display labels; layout numbers 100, 50,
-    // 0, 0; nothing queued or bound.
+    // (at most 100 characters each) as source and as display labels; display width 100, height 50,
+    // layout value and fourth layout number 0; nothing queued or bound.
     SettingsItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels);
     // Releases the observer lists without destroying the bindings (they own themselves).
     virtual ~SettingsItem();
@@ -91,9 +91,17 @@ public:
 
     // --- Layout fields (read by the screens) ---
 
-    // Layout numbers 0..3 (defaults 100, 50, 0, 0) and flag bytes 0..1 (default 0).
-    int32_t layoutNumber(int i) const { return layoutNumbers_[i & 3]; }
-    void setLayoutNumber(int i, int32_t v) { layoutNumbers_[i & 3] = v; }
+    // The control's width (default 100) and height (default 50), the layout value and a fourth
+    // layout number (both default 0), and flag bytes 0..1 (default 0). Page builders set them
+    // after registration; the screens read them.
+    int32_t displayWidth() const { return displayWidth_; }
+    void setDisplayWidth(int32_t v) { displayWidth_ = v; }
+    int32_t displayHeight() const { return displayHeight_; }
+    void setDisplayHeight(int32_t v) { displayHeight_ = v; }
+    int32_t layoutValue() const { return layoutValue_; }
+    void setLayoutValue(int32_t v) { layoutValue_ = v; }
+    int32_t fourthLayoutNumber() const { return fourthLayoutNumber_; }
+    void setFourthLayoutNumber(int32_t v) { fourthLayoutNumber_ = v; }
     uint8_t layoutFlag(int i) const { return layoutFlags_[i & 1]; }
     void setLayoutFlag(int i, uint8_t v) { layoutFlags_[i & 1] = v; }
 
@@ -278,12 +286,12 @@ public:
     virtual int32_t labelPartLength(int slot);
     // The item's extra per-slot mark (option list, preset list): take, read and set.
     virtual bool takeOptionsChanged(int slot) { (void)slot; return false; }
-    virtual bool optionsChanged(int slot) const { (void)slot; return false; }
+    virtual bool listChangedInSlot(int slot) const { (void)slot; return false; }
     virtual void markOptionsChanged(int slot) { (void)slot; }
     // Settings-group application (value items).
-    virtual bool inGroupApplication() const { return false; }
-    virtual int32_t groupModeLowBit() const { return 0; }
-    virtual void setGroupMode(int32_t mode) { (void)mode; }
+    virtual bool hasClassBit2() const { return false; }
+    virtual int32_t classBit1() const { return 0; }
+    virtual void setClassBits(int32_t mode) { (void)mode; }
     virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
     // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
     // with the after-change effects (the parameter-set update request among them) and, when the
@@ -292,26 +300,26 @@ public:
     // Whether the value context menu offers "Reset to factory default" (the item takes part in
     // group restores) and "Reset to last loaded value" (which also shows a slider's last-loaded
     // marker), by the item's group mode.
-    bool offersFactoryReset() const { return inGroupApplication(); }
-    bool offersLastLoadedReset() const { return groupModeLowBit() != 0; }
-    virtual bool acceptsGroupValues(bool asked) const { (void)asked; return false; }
-    virtual bool acceptsGroupValueIn(bool asked, int slot) const { (void)asked; (void)slot; return false; }
-    virtual void setTakesGroupValues(bool on) { (void)on; }
-    virtual void setTakesGroupValuesWhenAsked(bool on) { (void)on; }
+    bool offersFactoryReset() const { return hasClassBit2(); }
+    bool offersLastLoadedReset() const { return classBit1() != 0; }
+    virtual bool isHeld(bool asked) const { (void)asked; return false; }
+    virtual bool isHeldInSlot(bool asked, int slot) const { (void)asked; (void)slot; return false; }
+    virtual void setHeld(bool on) { (void)on; }
+    virtual void setHeldOnRequest(bool on) { (void)on; }
     // Whether the item's control takes input in a slot (slot < 0: any). Base: enabled.
-    virtual bool isControlEnabledIn(int slot) const;
-    virtual void setControlEnabled(bool on) { (void)on; }
+    virtual bool isHighlightedInSlot(int slot) const;
+    virtual void setHighlighted(bool on) { (void)on; }
     virtual void markControlChanged(int slot) { (void)slot; }
     virtual bool takeControlChanged(int slot) { (void)slot; return false; }
     // Names and keys under which settings files store the item (value items).
-    virtual const char* sectionName() const { return ""; }
-    virtual const LabelPair* sectionRecord() const { return nullptr; }
-    virtual const LabelPair* nameRecord() const { return nullptr; }
+    virtual const char* groupName() const { return ""; }
+    virtual const LabelPair* groupLabels() const { return nullptr; }
+    virtual const LabelPair* extraLabels() const { return nullptr; }
     virtual int32_t valueCount() const { return 0; }
-    virtual const char* itemName(int index) const { (void)index; return ""; }
-    virtual bool isSaved() const { return false; }
-    virtual bool isSavedIn(int slot) const { (void)slot; return false; }
-    virtual void setSaved(bool on) { (void)on; }
+    virtual const char* longName(int index) const { (void)index; return ""; }
+    virtual bool isStored() const { return false; }
+    virtual bool isStoredInSlot(int slot) const { (void)slot; return false; }
+    virtual void setStored(bool on) { (void)on; }
     // The value as settings files store it, and setting it back from such a text.
     virtual std::string settingsText(int index) const { (void)index; return {}; }
     // Whether value index has a settings text at all; a value without one is never taken from a
@@ -320,10 +328,10 @@ public:
     virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
     // The display text of the current value.
     virtual std::string valueText() { return {}; }
-    virtual const char* key() const { return ""; }
+    virtual const char* settingsKey() const { return ""; }
     virtual const char* secondKey() const { return ""; }
-    virtual bool isExcludable() const { return false; }
-    virtual void setExcludable(bool on) { (void)on; }
+    virtual bool isSecondStored() const { return false; }
+    virtual void setSecondStored(bool on) { (void)on; }
     // The current value as a position 0 .. 1, and setting it from one.
     virtual float barPosition() const { return 0.0f; }
     virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }
@@ -391,7 +399,10 @@ protected:
     int32_t displayLabelCount_ = 0;
     char displayLabels_[kMaxLabels][kLabelSize] = {};
     ItemData* itemData_;
-    int32_t layoutNumbers_[4] = {100, 50, 0, 0};
+    int32_t displayWidth_ = 100;
+    int32_t displayHeight_ = 50;
+    int32_t layoutValue_ = 0;
+    int32_t fourthLayoutNumber_ = 0;
     uint8_t layoutFlags_[2] = {0, 0};
 
     std::atomic<int32_t> lastChangeKind_{0};

@@ -17,10 +17,10 @@ constexpr std::size_t kTextLimit = 8192;
 } // namespace
 
 StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
-                       const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+                       const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                        const ItemLabels& labels)
     : ItemTextInterface(this),
-      TextValueItem(owner, textSlots, id, TYPE_STRING, labels, keys, sectionRecord, nameRecord),
+      TextValueItem(owner, textSlots, id, TYPE_STRING, labels, keys, groupLabels, extraLabels),
       maxLength_(std::max(maxLength, 0))
 {
     // The four stored texts get their full room now, so that no later store allocates.
@@ -28,7 +28,7 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
         valueByKind(kind).reserve(static_cast<std::size_t>(maxLength_));
     storeAll(defaultText != nullptr ? defaultText : "");
     // Preset writers never leave a text setting out.
-    setExcludable(false);
+    setSecondStored(false);
 }
 
 std::size_t StringItem::boundedLength(const std::string& value) const

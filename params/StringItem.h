@@ -23,7 +23,7 @@ public:
     // maxLength: characters a text can hold (not counting the terminating zero); defaultText
     // (null reads as empty) is cut to it and stored into all four stored values.
     StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
-               const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+               const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                const ItemLabels& labels);
 
     int32_t maxLength() const { return maxLength_; }
@@ -110,7 +110,7 @@ public:
     // Copies at most maxLength characters (up to a zero byte).
     void storeValue(std::string& place, const std::string& value) override;
     std::string valueForText(int slot, const char* text) override { (void)slot; return text != nullptr ? text : ""; }
-    std::string valueFromBarPosition(int slot, float position) override { (void)slot; (void)position; return current(); }
+    std::string valueFromNormalized(int slot, float position) override { (void)slot; (void)position; return current(); }
 
 private:
     // Length of the first maxLength characters of a text (up to a zero byte), cut between

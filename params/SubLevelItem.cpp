@@ -3,9 +3,9 @@
 #include "params/WidgetKind.h"
 
 SubLevelItem::SubLevelItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t level, const char* groupTitle,
-                           const LabelPair& sectionRecord, const ItemLabels& labels)
+                           const LabelPair& groupLabels, const ItemLabels& labels)
     : SettingsItem(owner, textSlots, id, TYPE_SUBLEVEL, labels), isGroup_(groupTitle != nullptr),
-      groupTitle_(groupTitle), sectionRecord_(sectionRecord), level_(level)
+      groupTitle_(groupTitle), sectionRecord_(groupLabels), level_(level)
 {
 }
 
@@ -18,7 +18,7 @@ void SubLevelItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t 
     controlEnabledIn_.setFromMasks(activeMasks, mask, [this](int n) { markControlChanged(n); });
 }
 
-bool SubLevelItem::isControlEnabledIn(int slot) const
+bool SubLevelItem::isHighlightedInSlot(int slot) const
 {
     return slot < 0 || controlEnabledIn_.get(slot) != 0;
 }

@@ -14,9 +14,9 @@
 class SubLevelItem : public SettingsItem {
 public:
     // groupTitle: the settings group's title, or null for a plain heading (not copied; the page
-    // builders pass text constants). sectionRecord is copied whole.
+    // builders pass text constants). groupLabels is copied whole.
     SubLevelItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t level, const char* groupTitle,
-                 const LabelPair& sectionRecord, const ItemLabels& labels);
+                 const LabelPair& groupLabels, const ItemLabels& labels);
 
     // Nesting level, 0 at the top.
     int32_t level() const { return level_; }
@@ -31,12 +31,12 @@ public:
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                         const int32_t* activeMasks) override;
     // The per-slot editable flag (a negative slot: true).
-    bool isControlEnabledIn(int slot) const override;
+    bool isHighlightedInSlot(int slot) const override;
     // Marks by the slot rule, always sets entry 30, and queues the item once.
     void markControlChanged(int slot) override;
     bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }
     // The item's own copy of the section record.
-    const LabelPair* sectionRecord() const override { return &sectionRecord_; }
+    const LabelPair* groupLabels() const override { return &sectionRecord_; }
     // Selector 0: the per-slot editable flag; otherwise the base answer.
     uint8_t slotFlag(int32_t selector, int slot) const override;
     // A heading holds no value that could differ from a default.

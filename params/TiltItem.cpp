@@ -18,10 +18,10 @@ constexpr std::size_t kMicrosecondTextMax = 15;
 } // namespace
 
 TiltItem::TiltItem(ItemHost* owner, ItemData* textSlots, int32_t id, float limit, float barScale, float initialValue,
-                   int32_t formatCode, const SettingsKey& keys, const LabelPair& sectionRecord,
-                   const LabelPair& nameRecord, const ItemLabels& labels, TiltFilterLink* tiltFilter)
+                   int32_t formatCode, const SettingsKey& keys, const LabelPair& groupLabels,
+                   const LabelPair& extraLabels, const ItemLabels& labels, TiltFilterLink* tiltFilter)
     : NumericItem(owner, textSlots, id, TYPE_TILT, -limit, limit, barScale, initialValue, formatCode, 1.0f, keys,
-                  sectionRecord, nameRecord, labels, 1.0f, false, false),
+                  groupLabels, extraLabels, labels, 1.0f, false, false),
       tiltFilter_(tiltFilter)
 {
 }

@@ -23,7 +23,7 @@ public:
     // combined slope the label shows (not owned; null for none). The initial value is stored
     // unchanged, also a 0.
     TiltItem(ItemHost* owner, ItemData* textSlots, int32_t id, float limit, float barScale, float initialValue,
-             int32_t formatCode, const SettingsKey& keys, const LabelPair& sectionRecord, const LabelPair& nameRecord,
+             int32_t formatCode, const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
              const ItemLabels& labels, TiltFilterLink* tiltFilter = nullptr);
 
     // The value of a control position: 5 x (1 - |1 - 2p| / 2.425)^13, at least 0.005, negative

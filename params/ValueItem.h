@@ -76,7 +76,7 @@ public:
     // The value that a settings text stands for.
     virtual T valueForText(int slot, const char* text) = 0;
     // The value at a bar position 0 .. 1.
-    virtual T valueFromBarPosition(int slot, float position) = 0;
+    virtual T valueFromNormalized(int slot, float position) = 0;
 
     // A user's choice: admitted and taken values open the item's popup and mark the model.
     // False (and nothing else) when the value is not admitted or not taken.
@@ -166,7 +166,7 @@ public:
     }
 
     // Sets the value at a bar position through the commit rule.
-    bool setBarPosition(int slot, float position) override { return setValue(valueFromBarPosition(slot, position)); }
+    bool setBarPosition(int slot, float position) override { return setValue(valueFromNormalized(slot, position)); }
 
     // Current value and last-loaded value both equal the factory default.
     bool isAtDefault() const override
@@ -193,20 +193,20 @@ public:
     }
 
     // Group application: mode bit 2 admits the item, bit 1 is kept for its accessor.
-    bool inGroupApplication() const override { return (groupMode_ & 2) != 0; }
-    int32_t groupModeLowBit() const override { return groupMode_ & 1; }
-    void setGroupMode(int32_t mode) override { groupMode_ = mode; }
+    bool hasClassBit2() const override { return (groupMode_ & 2) != 0; }
+    int32_t classBit1() const override { return groupMode_ & 1; }
+    void setClassBits(int32_t mode) override { groupMode_ = mode; }
     int32_t groupMode() const { return groupMode_; }
-    bool acceptsGroupValues(bool asked) const override { return takesGroupValues_ || (asked && takesGroupValuesWhenAsked_); }
-    bool acceptsGroupValueIn(bool asked, int slot) const override
+    bool isHeld(bool asked) const override { return takesGroupValues_ || (asked && takesGroupValuesWhenAsked_); }
+    bool isHeldInSlot(bool asked, int slot) const override
     {
-        return acceptsGroupValues(asked) && (slot < 0 || controlEnabledIn_.get(slot) != 0);
+        return isHeld(asked) && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
-    void setTakesGroupValues(bool on) override { takesGroupValues_ = on; }
-    void setTakesGroupValuesWhenAsked(bool on) override { takesGroupValuesWhenAsked_ = on; }
+    void setHeld(bool on) override { takesGroupValues_ = on; }
+    void setHeldOnRequest(bool on) override { takesGroupValuesWhenAsked_ = on; }
 
     // Control state: master switch and per-slot flags, with per-slot change marks.
-    bool isControlEnabledIn(int slot) const override
+    bool isHighlightedInSlot(int slot) const override
     {
         return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
@@ -217,7 +217,7 @@ public:
     {
         return overrideEditable_ && controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
-    void setControlEnabled(bool on) override
+    void setHighlighted(bool on) override
     {
         if (on == controlEnabled_)
             return;
@@ -236,21 +236,21 @@ public:
     SlotFlags& controlChanged() { return controlChanged_; }
 
     // Names, keys and storage flags.
-    const char* sectionName() const override { return sectionName_; }
-    const LabelPair* sectionRecord() const override { return &sectionRecord_; }
-    const LabelPair* nameRecord() const override { return &nameRecord_; }
+    const char* groupName() const override { return sectionName_; }
+    const LabelPair* groupLabels() const override { return &sectionRecord_; }
+    const LabelPair* extraLabels() const override { return &nameRecord_; }
     int32_t valueCount() const override { return 1; }
-    const char* itemName(int index) const override { (void)index; return itemName_; }
-    bool isSaved() const override { return saved_; }
+    const char* longName(int index) const override { (void)index; return itemName_; }
+    bool isStored() const override { return saved_; }
     // A display's save holds the items shown in its slot. (The level-based list of a slot is
     // empty while no display grants a level, which would leave every display's save empty.)
-    bool isSavedIn(int slot) const override { return saved_ && (slot < 0 || slotEnabled_.get(slot) != 0); }
-    void setSaved(bool on) override { saved_ = on; }
-    const char* key() const override { return keys_.key; }
+    bool isStoredInSlot(int slot) const override { return saved_ && (slot < 0 || slotEnabled_.get(slot) != 0); }
+    void setStored(bool on) override { saved_ = on; }
+    const char* settingsKey() const override { return keys_.key; }
     const char* secondKey() const override { return keys_.secondKey; }
     const SettingsKey& keys() const { return keys_; }
-    bool isExcludable() const override { return excludable_ && saved_; }
-    void setExcludable(bool on) override { excludable_ = on; }
+    bool isSecondStored() const override { return excludable_ && saved_; }
+    void setSecondStored(bool on) override { excludable_ = on; }
 
     // The popup a value change opens (-1: none).
     int32_t linkedItemId() const { return linkedItemId_; }

@@ -9,7 +9,7 @@ WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumIt
                  width, height),
       withChoices_(withChoices), closeAction_(this, model, nullptr, "Close", false, 4)
 {
-    setLayoutNumber(0, 0);
+    setDisplayWidth(0);
     if (withChoices_) {
         options_.emplace_back(0, "0", "Warn me", 0, true);
         options_.emplace_back(4, "1", "Don't warn me again", 0, true);

@@ -29,7 +29,7 @@ public:
     // The popup's "don't show again" control: flips whether closing remembers the answer.
     void toggleRemember();
     // A warning is always active.
-    bool isControlEnabledIn(int slot) const override { (void)slot; return true; }
+    bool isHighlightedInSlot(int slot) const override { (void)slot; return true; }
 
 private:
     bool withChoices_;

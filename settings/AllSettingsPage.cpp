@@ -136,10 +136,10 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
          .start = [](PageContext& c) { return static_cast<double>(c.tree().host()->languageIndex()); },
          .after = kNoReset, .level = 0, .mask = 0x400,
          .first = [](PageContext& c) {
-             c.item().setGroupMode(0);
-             c.item().setLayoutNumber(0, c.grantedLevel() >= 4 ? 50 : 100);
+             c.item().setClassBits(0);
+             c.item().setDisplayWidth(c.grantedLevel() >= 4 ? 50 : 100);
          },
-         .state = [](PageContext& c) { c.item().setGroupMode(0); },
+         .state = [](PageContext& c) { c.item().setClassBits(0); },
          .pageState = [](PageContext& c) { c.tree().host()->setLanguageIndex(c.itemValue()); },
          .readout = [](PageContext& c) { c.item().setIntValue(c.tree().host()->languageIndex()); },
          .languageStatement = true},

@@ -333,7 +333,7 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          .labels = {"Automatic frequency|%s", "Auto frequency|%s", "Auto freq|%s"}, .section = Section::Configuration,
          .live = PAGE_LIVE(cpu.automaticFrequency), .after = kNotStored, .level = 100, .mask = 0x200,
          .enabled = [](PageContext& c) { return c.on(PARAM_process_at_38K); },
-         .first = [](PageContext& c) { c.item().setLayoutNumber(0, c.grantedLevel() < 3 ? 100 : 26); }},
+         .first = [](PageContext& c) { c.item().setDisplayWidth(c.grantedLevel() < 3 ? 100 : 26); }},
         {.id = PARAM_process_at_38K_target, .kind = ItemKind::Integer, .key = "Glob38KF",
          .name = "Ignore high frequencies above", .labels = {"Frequency|%d Hz", "Freq|%d Hz"},
          .section = Section::Configuration, .min = 16000, .max = 24000, .scale = 192000,
@@ -348,7 +348,7 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          .labels = {"Display refresh speed (CPU load)|%3.f%%", "Display refresh|%3.f%%"},
          .section = Section::Configuration, .min = 0, .max = 1, .scale = 1, .format = 0, .factor = 100,
          .live = PAGE_LIVE(cpu.screenRefresh), .level = 1, .mask = 0x200,
-         .first = [](PageContext& c) { c.item().setLayoutNumber(0, c.grantedLevel() < 4 ? 100 : 70); }},
+         .first = [](PageContext& c) { c.item().setDisplayWidth(c.grantedLevel() < 4 ? 100 : 70); }},
         {.id = PARAM_ScreenUpdate_auto, .kind = ItemKind::Switch, .key = "GlobRefA",
          .name = "CPU usage - Screen refresh speed - Automatically adjust", .labels = {"Auto|%s"},
          .section = Section::Configuration, .live = PAGE_LIVE(cpu.automaticRefresh), .level = 4, .mask = 0x200},
@@ -366,7 +366,7 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          // There is no ASIO here: the drawing would wait for a buffer switch that never comes.
          // The value is kept for settings files, the switch is not offered.
          .live = PAGE_LIVE(display.lockToAsio), .after = kHidden, .level = 4, .mask = 0x200,
-         .first = [](PageContext& c) { c.item().setLayoutNumber(0, 50); }},
+         .first = [](PageContext& c) { c.item().setDisplayWidth(50); }},
         {.id = PARAM_OVERRULE_GUI_BEHAVIOR_LINES_PER_STEP, .kind = ItemKind::Number, .key = "GlobRefL",
          .name = "CPU usage - Screen refresh x1000 pixels per ms", .labels = {"Drawing speed|%.1f Mpixels/sec"},
          .section = Section::Configuration, .min = 0, .max = 100, .scale = 1000, .format = 1,

@@ -1,12 +1,11 @@
 #include "settings/IniFile.h"
 
-#include "core/TerminalText.h"
 #include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "settings/BuiltInTextTable.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -21,38 +20,38 @@ std::string_view withoutBlanks(std::string_view text)
     return text;
 }
 
-// What a line (without its line end) is to the reader. A file written by hand may hold lines of
-// blanks, comment lines (";" or "#" as their first text) and section lines between blanks; the
-// program's own files hold none of them. A line "=value" names no setting: it is no entry (no
-// cut leaves one, though: a line cut short loses its end, not its key).
-enum class LineKind { Skipped, Section, Setting, NoKey, Unreadable };
+// What a line (without its line end) is to the reader. A line that begins with "[" is a section
+// line (one without its "]" switches to the empty section); any other line with "=" is a
+// setting, whatever stands before the first "=" (an empty key too, or a comment sign). The rest
+// names no setting: lines of blanks and comment-like lines (";" or "#" as their first text), as a
+// file written by hand holds them, are passed over without a word; any other such line is one
+// the instance's file reads report.
+enum class LineKind { Skipped, Section, Setting, Unreadable };
 
 LineKind lineKind(std::string_view line)
 {
+    if (!line.empty() && line.front() == '[')
+        return line.find(']') != std::string_view::npos ? LineKind::Section : LineKind::Unreadable;
+    if (line.find('=') != std::string_view::npos)
+        return LineKind::Setting;
     const std::string_view text = withoutBlanks(line);
     if (text.empty() || text.front() == ';' || text.front() == '#')
         return LineKind::Skipped;
-    if (text.front() == '[')
-        return text.find(']') != std::string_view::npos ? LineKind::Section : LineKind::Unreadable;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return LineKind::Unreadable;
-    return withoutBlanks(line.substr(0, eq)).empty() ? LineKind::NoKey : LineKind::Setting;
+    return LineKind::Unreadable;
 }
 
 // Parses one line into the map, tracking the section; false for a line that is neither a
-// section, a setting nor one the reader skips. A section line without its "]" is such a line:
-// what follows it belongs to no section, so that its settings cannot land in the section before.
+// section, a setting nor one the reader passes over silently. Nothing is stored for a section
+// line itself.
 bool parseLine(std::string_view line, std::string& section, IniSectionMap& map)
 {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
-    const std::string_view text = withoutBlanks(line);
     switch (lineKind(line)) {
     case LineKind::Skipped:
         return true;
     case LineKind::Section:
-        section.assign(text.substr(1, text.find(']') - 1));
+        section.assign(line.substr(1, line.find(']') - 1));
         return true;
     case LineKind::Setting: {
         // Key and value are taken as they stand, blanks and all.
@@ -60,10 +59,8 @@ bool parseLine(std::string_view line, std::string& section, IniSectionMap& map)
         map.set(section, line.substr(0, eq), line.substr(eq + 1));
         return true;
     }
-    case LineKind::NoKey:
-        return false;
     case LineKind::Unreadable:
-        if (!text.empty() && text.front() == '[')
+        if (!line.empty() && line.front() == '[')
             section.clear();
         return false;
     }
@@ -162,19 +159,23 @@ void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
         onPiece(piece);
 }
 
+bool read_buffer_line(std::string& line, std::string_view text, std::size_t& position)
+{
+    if (position >= text.size())
+        return false;
+    const std::size_t end = std::min(text.find_first_of("\r\n", position), text.size());
+    line.assign(text.substr(position, end - position));
+    position = std::min(text.find_first_not_of("\r\n", end), text.size());
+    return true;
+}
+
 void parseIniText(std::string_view text, IniSectionMap& map)
 {
     std::string section;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        parseLine(text.substr(pos, end - pos), section, map);
-        pos = end;
-        while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n'))
-            ++pos;
-    }
+    std::string line;
+    std::size_t position = 0;
+    while (read_buffer_line(line, text, position))
+        parseLine(line, section, map);
 }
 
 bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
@@ -188,8 +189,11 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
         parseIniText(text, map);
         return true;
     }
+    // A save cut short between moving the previous file to ".bak" and putting the new one in
+    // place leaves the contents only there.
     std::string bytes;
-    if (file_readAll(name, kMaxSettingsFileBytes, bytes) != FileRead::Read)
+    if (file_readAll(name, kMaxSettingsFileBytes, bytes) != FileRead::Read
+        && file_readAll(name + ".bak", kMaxSettingsFileBytes, bytes) != FileRead::Read)
         return false;
     dropByteOrderMark(bytes);
     parseFileBytes(bytes, map);
@@ -239,20 +243,17 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
         const bool crLf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
         pos = end + (crLf ? 2 : 1);
         ++lineNumber;
-        const LineKind kind = lineKind(line);
-        switch (kind) {
+        switch (lineKind(line)) {
         case LineKind::Skipped:
         case LineKind::Setting:
             break;
         case LineKind::Section: {
-            const std::string_view text = withoutBlanks(line);
-            const std::string_view name = text.substr(1, text.find(']') - 1);
+            const std::string_view name = line.substr(1, line.find(']') - 1);
             knownSection = knownSection || name == kPresetInfoSection || readSections.count(name) != 0;
             break;
         }
-        case LineKind::NoKey:
         case LineKind::Unreadable: {
-            const bool cut = end == bytes.size() && kind == LineKind::Unreadable;
+            const bool cut = end == bytes.size();
             const bool binary = std::any_of(line.begin(), line.end(), [](char c) {
                 const auto u = static_cast<unsigned char>(c);
                 return (u < 0x20 && c != '\t') || u == 0x7F;
@@ -394,9 +395,9 @@ bool saveFileSafely(const std::string& name, std::string_view text, std::string*
         reason = "no file name";
         return false;
     }
+    // The callers tell the operator why a save failed; the refusal says nothing of its own.
     if (name.size() > static_cast<std::size_t>(kSafeSavePathChars)) {
         reason = "the path is longer than " + std::to_string(kSafeSavePathChars) + " characters";
-        std::fprintf(stderr, "Refusing to save \"%s\": %s\n", terminalText(name).c_str(), reason.c_str());
         return false;
     }
     std::string bytes;
@@ -406,8 +407,23 @@ bool saveFileSafely(const std::string& name, std::string_view text, std::string*
             bytes += '\r';
         bytes += c;
     }
+    // The previous file is kept as ".bak" only while the save runs (the reader falls back to it
+    // should the save be cut short); once the new file is in place that copy goes, so a ".bak"
+    // never outlives a good save with stale contents the reader might load. A ".bak" this save
+    // did not make stays: an empty previous file is not moved there, and a file that did not
+    // exist leaves a deleted preset's copy alone. A link in the file's place is kept as ".bak"
+    // (the operator is told so), not removed.
+    struct stat previous {};
+    const bool rotatesFile = ::lstat(name.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)
+                          && previous.st_size > 0;
     const BackupSave saved = file_saveWithBackup(name, bytes, reason, over != nullptr ? &over->expected : nullptr);
     if (over != nullptr)
         over->changedMeanwhile = saved == BackupSave::ChangedMeanwhile;
-    return saved == BackupSave::Saved;
+    if (saved != BackupSave::Saved)
+        return false;
+    if (rotatesFile) {
+        file_remove(name + ".bak");
+        file_syncFolderOf(name);
+    }
+    return true;
 }

@@ -14,13 +14,14 @@
 class BuiltInTextTable;
 
 // Reading, writing and safe saving of sectioned settings texts. A file is lines of 8-bit text
-// with CR LF line ends (LF or a lone CR, as other editors write them, read the same): "[" section "]" opens a section, key "=" value stores an entry (the first
-// "=" separates). A file written by hand may also hold lines of blanks, comment lines (";" or
-// "#" first, after any blanks) and section lines between blanks; the reader skips the first two,
-// and every other line (a line "=value" without a key among them), which the instance's file
-// reads report. The program writes none of them. Files are read and written byte for byte; a byte
-// 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark that an editor put at the start of a file
-// is dropped when the file is read.
+// with CR LF line ends (LF or a lone CR, as other editors write them, read the same). A line
+// that begins with "[" opens the section named up to the first "]" (without one, the section with
+// the empty name); any other line with "=" stores an entry: the key is all before the first "="
+// (it may be empty), the value all after it, both as they stand. Other lines store nothing: lines
+// of blanks and comment-like lines (";" or "#" first, after any blanks) are passed over, and the
+// rest is what the instance's file reads report. The program writes no such lines. Files are
+// read and written byte for byte; a byte 26 (Ctrl-Z) is ordinary data. A UTF-8 byte-order mark
+// that an editor put at the start of a file is dropped when the file is read.
 
 // Longest target path that saveFileSafely accepts; longer paths are refused, never cut.
 constexpr int kSafeSavePathChars = 385;
@@ -31,11 +32,11 @@ constexpr std::size_t kMaxSettingsFileBytes = std::size_t{64} << 20;
 // Names of sections (compared as whole names, case-sensitive).
 using SectionNames = std::set<std::string, std::less<>>;
 
-// Merges the text named by name into map. builtIn false reads the file name (never its ".bak":
-// a preset the user deleted lives on there and must not load); builtIn true reads the text of
-// that name from table (a name the table lacks reads as the empty text). False when name is
-// empty or the file cannot be read; the map is then unchanged. Damaged content reads as far as
-// it goes.
+// Merges the text named by name into map. builtIn false reads the file name, or name + ".bak"
+// when the file cannot be read (a save cut short leaves the contents there); builtIn true reads
+// the text of that name from table (a name the table lacks reads as the empty text). False when
+// name is empty or neither file can be read; the map is then unchanged. Damaged content reads as
+// far as it goes.
 bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
                  const BuiltInTextTable* table);
 
@@ -101,8 +102,13 @@ InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSection
 void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
                       const std::function<void(std::string_view piece)>& onPiece);
 
-// Merges a text held in memory into map, split at CR and line-break bytes as built-in texts are;
-// each line, whatever its length, is one entry.
+// The line source of a built-in text: copies the line that starts at position in text (up to a
+// CR or line-break byte or the end) into line and moves position past it and past every CR and
+// line-break byte that follows, so no empty line comes out. False at the end of the text.
+bool read_buffer_line(std::string& line, std::string_view text, std::size_t& position);
+
+// Merges a text held in memory into map, line by line through read_buffer_line; each line,
+// whatever its length, is one entry.
 void parseIniText(std::string_view text, IniSectionMap& map);
 
 // Replaces text with the file form of map: sections and keys in map order, each line ended by a
@@ -111,13 +117,12 @@ void writeIniSection(const IniSectionMap& map, std::string& text);
 
 // Writes text (line breaks become CR LF) under name without ever leaving a half-written file
 // there (file_saveWithBackup): name + ".NEW" is written and flushed to disk, the existing file is
-// kept as name + ".bak" and ".NEW" takes its place. False on any failure, the previous contents
-// then stay readable under name or, after a failed last step, under name + ".bak". A path longer
-// than kSafeSavePathChars is refused with a message on the error stream. reason (when given)
-// receives why a save failed ("No space left on device"), and is empty after a save.
-// The ".bak" stays after a save that succeeded rather than being deleted: it is the last good copy
-// that the instance's start loads when the file is found damaged later (an editor, a disk fault),
-// and it keeps a hand-written file (with its comments) until the next save.
+// kept as name + ".bak" and ".NEW" takes its place; then the ".bak" this save made is removed,
+// so a save that succeeded leaves only name. False on any failure, the previous contents then
+// stay readable under name or, after a failed last step, under name + ".bak". A path longer than
+// kSafeSavePathChars is refused. Nothing is written to the error stream: reason (when given)
+// receives why a save failed ("No space left on device") for the caller to tell, and is empty
+// after a save. A ".bak" the save did not make (a deleted preset's copy) stays.
 // With over (a file that other programs edit too), the save replaces only the file over.expected
 // names: one that another program put under the name meanwhile stays, and the save sets
 // over.changedMeanwhile and answers false with nothing else changed.

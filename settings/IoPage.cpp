@@ -164,7 +164,7 @@ void secondTiltStageInPass(PageContext& c)
 
 void tiltWidth(PageContext& c)
 {
-    c.item().setLayoutNumber(0, c.grantedLevel() >= 4 ? 50 : 100);
+    c.item().setDisplayWidth(c.grantedLevel() >= 4 ? 50 : 100);
 }
 
 // The four input 2 switches each input 2 mode stands for.

@@ -87,14 +87,14 @@ public:
     // The list-changed marks: take, read, and set by the display-slot rule (never 30), then the
     // item is queued and marked changed without force.
     bool takeOptionsChanged(int slot) override { return listChanged_.take(slot) != 0; }
-    bool optionsChanged(int slot) const override { return listChanged_.get(slot) != 0; }
+    bool listChangedInSlot(int slot) const override { return listChanged_.get(slot) != 0; }
     void markOptionsChanged(int slot) override;
     bool kindMatches() const override;
     // The list takes the preset commands of a display (its text is no read-out): it takes them
     // in a slot where its command flags allow them (the item's own flags, not those of a text
     // read-out, which is never editable), and that is its control state there too.
     bool isEditableInSlot(int slot) const override { return SettingsItem::isEditableInSlot(slot); }
-    bool isControlEnabledIn(int slot) const override { return SettingsItem::isEditableInSlot(slot); }
+    bool isHighlightedInSlot(int slot) const override { return SettingsItem::isEditableInSlot(slot); }
     // What the item's commands and the preset widgets run (null: nothing).
     PresetListHost* host() const { return host_; }
 

@@ -315,9 +315,9 @@ template <int Layout, int Width, int HoldMode, bool Override>
 void meterLayout(PageContext& c)
 {
     SettingsItem& item = c.item();
-    item.setLayoutNumber(1, 0);
-    item.setLayoutNumber(2, Layout);
-    item.setLayoutNumber(0, Width);
+    item.setDisplayHeight(0);
+    item.setLayoutValue(Layout);
+    item.setDisplayWidth(Width);
     if (auto* meter = dynamic_cast<DualMeterItem*>(&item)) {
         meter->setLimits(HoldMode, 16);
         if (Override)
@@ -421,11 +421,10 @@ std::vector<PageRow> PresetsPage::makeRows()
 {
     return {
         // The "BUTTONS" page: reset, load and save, the presets list and its panels. Its name
-        // (here and on the web interface's page below) is translated like every other caption
-        // the window shows: left out of the translation, it was missing from the exported
-        // language file and stayed English in a translated window.
+        // (here and on the web interface's page below) is the same in every language: it is
+        // neither translated nor written to an exported language file.
         {.id = ID_SUBLEVEL_BUTTONS, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"}, .section = Section::Common,
-         .level = 0, .mask = 0x40},
+         .after = kNotTranslated, .level = 0, .mask = 0x40},
         panelHeading(ID_OPEN_BUTTONS, "", 0, 0x40, 5),
         {.id = ID_ENUMACTION_RESET, .kind = ItemKind::Custom, .name = "Reset", .labels = {"Reset|%s"}, .width = 85,
          .make = makeActionSelector, .index = 0, .level = 0, .mask = 0x40},
@@ -462,9 +461,9 @@ std::vector<PageRow> PresetsPage::makeRows()
                [](PageEnvironment& env) { env.links().openWebPage("download"); }, 0, 2, 0, kNotShown),
         panelHeading(ID_OPEN_BUTTONS3, "", 0, 0x40),
         // The web interface's "BUTTONS" page: uploads load a preset, downloads save one. Its
-        // name is translated, as the page's above.
+        // name stays untranslated, as the page's above.
         {.id = ID_SUBLEVEL_BUTTONS_WEBINTERFACE, .kind = ItemKind::SubLevel, .labels = {"BUTTONS"},
-         .section = Section::Common, .level = 0, .mask = 0x40},
+         .section = Section::Common, .after = kNotTranslated, .level = 0, .mask = 0x40},
         link(ID_LINK_LOAD_AUDIO, "LOAD AUDIO|%s", "upload/preset/10384/", true),
         link(ID_LINK_LOAD_AUDIO_FM, "LOAD AUDIO+FM|%s", "upload/preset/10385/", true),
         link(ID_LINK_LOAD_ALL, "LOAD ALL|%s", "upload/preset/10386/", true),

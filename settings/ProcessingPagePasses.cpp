@@ -55,7 +55,7 @@ void ProcessingPagePasses::updatePlaceholder(SettingsTree& tree, const SettingsI
     CopyItem& placeholder = tree.placeholderItem();
     for (int i = 0; i < 3; ++i) {
         placeholder.setShown(levelsShown);
-        placeholder.setLayoutNumber(0, kPlaceholderWidth);
+        placeholder.setDisplayWidth(kPlaceholderWidth);
         placeholder.setShown(tree.placeholderShown());
     }
 }

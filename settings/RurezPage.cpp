@@ -19,8 +19,8 @@ namespace {
 class PortItem final : public DecItem {
 public:
     PortItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t initialValue, const SettingsKey& keys,
-             const LabelPair& sectionRecord, const LabelPair& nameRecord, const ItemLabels& labels)
-        : DecItem(owner, textSlots, id, 5, initialValue, keys, sectionRecord, nameRecord, labels)
+             const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels)
+        : DecItem(owner, textSlots, id, 5, initialValue, keys, groupLabels, extraLabels, labels)
     {
         rangeMin_ = RurezPage::kMinPort;
         rangeMax_ = RurezPage::kMaxPort;

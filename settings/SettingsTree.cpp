@@ -255,8 +255,13 @@ void SettingsTree::registerItem(SettingsItem* item, int32_t position)
 
 SettingsItem* SettingsTree::addItem(SettingsItem* item, WalkFrame& frame)
 {
-    item->labelsChanged();
-    registerItem(item, frame.position);
+    // The tree owns the item from the call on: a label hook that throws, or an append that
+    // runs out of memory, deletes it instead of leaving it to nobody.
+    std::unique_ptr<SettingsItem> owned(item);
+    owned->labelsChanged();
+    if (items_.size() == items_.capacity())
+        items_.reserve(items_.size() + items_.size() / 2 + 1);
+    registerItem(owned.release(), frame.position);
     ++frame.position;
     return item;
 }
@@ -357,7 +362,7 @@ std::array<int32_t, 3> SettingsTree::ioHostApiTypes() const
 void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex)
 {
     // The language is chosen from the list, never restored from a stored value.
-    languageItem.setGroupMode(0);
+    languageItem.setClassBits(0);
     if (host_->languageIndex() == notedIndex)
         return;
     const int32_t value = currentIntOf(&languageItem);
@@ -396,7 +401,7 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
             problem = "not a language of the program's language folder " + host_->programFolder();
         if (!problem.empty()) {
             const std::string chosen = listed ? name : choices != nullptr ? choices->unknownLabel() : std::string();
-            loadProblems_->push_back({"[" + std::string(languageItem.sectionName()) + "] " + languageItem.itemName(0),
+            loadProblems_->push_back({"[" + std::string(languageItem.groupName()) + "] " + languageItem.longName(0),
                                       "=" + shownSettingsValue(chosen) + ": " + problem
                                           + "; the texts stay as they were, and the choice stays in the settings file"});
         }
@@ -555,9 +560,9 @@ SectionNames SettingsTree::sectionsRead() const
         names.emplace(entry.first);
     for (const SettingsItem* item : items_) {
         // An item without a value name stores nothing (see appendItemValues).
-        const char* key = item->itemName(0);
+        const char* key = item->longName(0);
         if (key != nullptr && key[0] != '\0')
-            names.insert(item->sectionName());
+            names.insert(item->groupName());
     }
     return names;
 }
@@ -641,10 +646,10 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
         SettingsItem* item = items_.at(static_cast<std::size_t>(i));
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
             skipping = host_->isLevelLeftOut(item->id(), slot, true);
-        if (skipping || !item->isSaved())
+        if (skipping || !item->isStored())
             continue;
-        if (!item->acceptsGroupValueIn(whole, slot)) {
-            if (whole && !item->acceptsGroupValues(true))
+        if (!item->isHeldInSlot(whole, slot)) {
+            if (whole && !item->isHeld(true))
                 noteValuesNotTaken(*item, map, problems);
             continue;
         }
@@ -654,7 +659,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     if (whole) {
         for (std::size_t i = static_cast<std::size_t>(shellStart_); i < items_.size(); ++i) {
             SettingsItem* item = items_[i];
-            if (item->isSaved() && item->acceptsGroupValueIn(true, slot))
+            if (item->isStored() && item->isHeldInSlot(true, slot))
                 applyItemValues(*item, map, escapedTexts, problems);
         }
     }
@@ -807,8 +812,8 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
 
 void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map)
 {
-    const std::string section = item.sectionName();
-    const std::string key0 = item.itemName(0);
+    const std::string section = item.groupName();
+    const std::string key0 = item.longName(0);
     // An item without a value name (a display) has nothing a file could give back to it: a line
     // "=" would only be read as an entry of no setting.
     if (key0.empty())
@@ -826,8 +831,8 @@ void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map
             map.set(section, key0, value);
             continue;
         }
-        const std::string key = item.itemName(j);
-        const std::string previous = item.itemName(j - 1);
+        const std::string key = item.longName(j);
+        const std::string previous = item.longName(j - 1);
         if (key.compare(0, kKeyCompareChars, previous, 0, kKeyCompareChars) == 0)
             continue;
         // Further values follow the first as lines of their own, in value order.
@@ -844,7 +849,7 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
     static const std::string empty;
     // Nothing is stored for an item without a value name; a line "=" that older files hold is
     // no value of it.
-    const char* name = item.itemName(0);
+    const char* name = item.longName(0);
     if (name == nullptr || name[0] == '\0')
         return;
     const int32_t count = item.valueCount();
@@ -853,8 +858,8 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         // value (a scope window of 0 switches the scope off).
         if (!item.hasSettingsText(j))
             continue;
-        const std::string section = item.sectionName();
-        std::string key = item.itemName(j);
+        const std::string section = item.groupName();
+        std::string key = item.longName(j);
         if (item.widgetKind() == TYPE_PEQ && count == kPeqValueCount && j == kPeqLegacyIndex) {
             std::string value = map.value(section, key, empty);
             const auto old = key.find("6298");
@@ -935,9 +940,9 @@ void SettingsTree::noteValuesNotTaken(SettingsItem& item, const IniSectionMap& m
     if (dynamic_cast<Int64Item*>(&item) == nullptr)
         return;
     static const std::string empty;
-    const std::string section = item.sectionName();
+    const std::string section = item.groupName();
     for (int32_t j = 0; j < item.valueCount(); ++j) {
-        const char* name = item.itemName(j);
+        const char* name = item.longName(j);
         if (name == nullptr || name[0] == '\0' || !item.hasSettingsText(j) || !map.hasKey(section, name))
             continue;
         const std::string value = map.value(section, name, empty);
@@ -953,7 +958,7 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<Load
     std::set<std::pair<std::string, std::string>> known;
     for (const SettingsItem* item : items_)
         for (int32_t j = 0; j < item->valueCount(); ++j)
-            known.emplace(item->sectionName(), item->itemName(j));
+            known.emplace(item->groupName(), item->longName(j));
     for (const auto& sectionEntries : map.sections()) {
         const std::string& section = sectionEntries.first;
         const auto& entries = sectionEntries.second;
@@ -1093,11 +1098,11 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
         SettingsItem* item = items_.at(static_cast<std::size_t>(i));
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
             skipping = host_->isLevelLeftOut(item->id(), slot, true);
-        if (skipping || !item->inGroupApplication())
+        if (skipping || !item->hasClassBit2())
             continue;
-        if (item->acceptsGroupValueIn(true, slot))
+        if (item->isHeldInSlot(true, slot))
             item->restoreStored(kind, false);
-        else if (!item->acceptsGroupValues(true))
+        else if (!item->isHeld(true))
             item->restoreStored(kind == 3 || kind == 4 ? 1 : kind, false);
     }
     if (cpu)
@@ -1155,13 +1160,13 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
         const SettingsItem* item = items_.at(static_cast<std::size_t>(i));
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
             skipping = recordSubLevelContents(*item, map, slot);
-        if (skipping || !item->isSavedIn(slot) || (excludeMarked && item->isExcludable()))
+        if (skipping || !item->isStoredInSlot(slot) || (excludeMarked && item->isSecondStored()))
             continue;
         appendItemValues(*item, map);
     }
     if (group == ID_SAVE_TOTALINI) {
         for (std::size_t i = static_cast<std::size_t>(shellStart_); i < items_.size(); ++i)
-            if (items_[i]->isSavedIn(slot))
+            if (items_[i]->isStoredInSlot(slot))
                 appendItemValues(*items_[i], map);
     }
     writeIniSection(map, text);
@@ -1223,13 +1228,13 @@ bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, c
         const SettingsItem* item = items_.at(static_cast<std::size_t>(i));
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
             excluded = recordSubLevelContents(*item, list, slot);
-        if (!item->isSaved() || !(excluded || !item->isSavedIn(slot)))
+        if (!item->isStored() || !(excluded || !item->isStoredInSlot(slot)))
             continue;
         // Only values the item writes are taken out; the preset's line of a value without a
         // settings text is none of the slot's and passes as it stands.
         for (int32_t j = 0; j < item->valueCount(); ++j)
             if (item->hasSettingsText(j))
-                list.removeKey(item->sectionName(), item->itemName(j));
+                list.removeKey(item->groupName(), item->longName(j));
     }
     std::string text;
     writeIniSection(list, text);

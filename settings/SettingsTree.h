@@ -195,7 +195,8 @@ public:
     // Appends an item (the tree owns it from here) and, when its identifier is 0..14638, not yet
     // taken and the item is no copy item, indexes it under the identifier at position.
     void registerItem(SettingsItem* item, int32_t position);
-    // The builder step: registers the item at the frame's position and advances it.
+    // The builder step: takes the item (deleted again when its label hook throws), runs the hook,
+    // registers it at the frame's position and advances the position.
     SettingsItem* addItem(SettingsItem* item, WalkFrame& frame);
     // The item at the frame's cursor, advancing cursor and position (passes). Past the end of
     // the items the standard out-of-range error is thrown.

@@ -153,13 +153,13 @@ void applyAfterRegistration(const PageRow& row, SettingsItem& item)
     if (a & kShownFollowsEnabled)
         item.setShownFollowsEnabled(true);
     if (a & kNotStored)
-        item.setSaved(false);
+        item.setStored(false);
     if (a & kNotEditable)
-        item.setControlEnabled(false);
+        item.setHighlighted(false);
     if (a & kKeepsGroupValue)
-        item.setGroupMode(1);
+        item.setClassBits(1);
     if (a & kNoReset)
-        item.setGroupMode(0);
+        item.setClassBits(0);
     if (a & kNotTranslated)
         item.setTranslatable(false);
     if (a & kHidden)
@@ -167,15 +167,15 @@ void applyAfterRegistration(const PageRow& row, SettingsItem& item)
     if (a & kNotShown)
         item.setShown(false);
     if (a & kNotFromAnyFile)
-        item.setTakesGroupValues(false);
+        item.setHeld(false);
     if (a & kInstanceFileOnly) {
-        item.setTakesGroupValues(false);
-        item.setTakesGroupValuesWhenAsked(true);
+        item.setHeld(false);
+        item.setHeldOnRequest(true);
     }
     if (row.width > 0)
-        item.setLayoutNumber(0, row.width);
+        item.setDisplayWidth(row.width);
     if (row.height >= 0)
-        item.setLayoutNumber(1, row.height);
+        item.setDisplayHeight(row.height);
     if (a & kTakeForce)
         item.takeSlotFlag(SlotFlags::kForce);
 }

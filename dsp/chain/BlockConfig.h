@@ -18,7 +18,7 @@ struct BlockConfig {
     bool parallelProcessing = false; // the plan's multi-core processing of the block
     bool highRateInputPath = false; // the block's input was filtered by the high-rate input path
     int32_t option03 = 0;
-    bool bypass = false;            // the Bypass setting
+    bool bypass = false;            // the Bypass setting (the chain reads it as processingOff)
     bool stage22 = false;
     bool option04 = false;          // the processor's int32 option04 is not 0
     bool stage23 = false;

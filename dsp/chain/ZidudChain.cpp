@@ -51,15 +51,15 @@ int32_t nextNoiseValue()
 ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
 {
     ZidudEntry e;
-    const LowpassSettings& lp = s.lowpass;
-    e.mode = s.bypass ? 6 : s.chainMode;
-    e.dualOutput = s.bypass || s.chainMode == 6
-        || ((s.chainMode == 4 || s.chainMode == 5) && s.allowTwoPassMode45);
+    const LowpassSettings& lp = s.bandLimit;
+    e.mode = s.processingOff ? 6 : s.processMode;
+    e.dualOutput = s.processingOff || s.processMode == 6
+        || ((s.processMode == 4 || s.processMode == 5) && s.dualOutputAllowed);
     e.outputCopies = e.dualOutput ? 2 : 1;
-    e.mainOutCopyWanted = e.mode == 5 || (e.mode == 3 && !s.tapBEnabled);
+    e.mainOutCopyWanted = e.mode == 5 || (e.mode == 3 && !s.separateOutputs);
 
-    e.limitOn = s.lowpassEnabled;
-    e.limitCutoff = s.lowpassEnabled ? lp.cutoffHz : ZidudChain::kNoCutoff;
+    e.limitOn = s.bandLimitOn;
+    e.limitCutoff = s.bandLimitOn ? lp.cutoffHz : ZidudChain::kNoCutoff;
     // One pass: the last cutoff in force wins; two passes: the largest, each C/L pass then
     // applies its own.
     if (s.blockConfig.compositeOnFlag && lp.secondCutoffOn) {
@@ -77,21 +77,21 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
 
     // The incoming-copy gate as framework B's chain computes it. Framework A's chain would add a
     // per-worker switch that turns the copy off for good, an extra request and an edge-clamp
-    // term in place of the high-pass switch; framework A is never built in this program, and the
-    // settings it would be given (snapshotChainSettingsA) clear every request, the deferred pass
-    // and the high-pass switch, which gives its outcome: no incoming copy.
-    bool requested = s.deferSecondPass;
+    // term in place of guardFractionalEdge; framework A is never built in this program, and the
+    // settings it would be given (snapshotChainSettingsA) clear every request, guardLate and
+    // guardFractionalEdge, which gives its outcome: no incoming copy.
+    bool requested = s.guardLate;
     for (bool r : s.inputCopyRequest)
         requested = requested || r;
-    if (s.bypass)
+    if (s.processingOff)
         e.inputCopyWanted = false;
     else if (requested)
         e.inputCopyWanted = true;
     else
-        e.inputCopyWanted = e.limitOn && e.limitCutoff < ZidudChain::kNoCutoff && s.fftHighpassOn;
+        e.inputCopyWanted = e.limitOn && e.limitCutoff < ZidudChain::kNoCutoff && s.guardFractionalEdge;
 
     e.listenLowpassDiff = lp.listenLowpassDifference && e.limitCutoff < ZidudChain::kNoCutoff;
-    e.listenHighpassDiff = lp.listenHighpassDifference && lp.highpassOn && s.lowpassEnabled;
+    e.listenHighpassDiff = lp.listenHighpassDifference && lp.highpassOn && s.bandLimitOn;
     e.listenDiff = e.listenLowpassDiff || e.listenHighpassDiff;
     return e;
 }
@@ -197,9 +197,11 @@ void ZidudChain::feedInputCaptures()
 
 void ZidudChain::inputStage()
 {
-    if (settings_.capturePoint == InputCapturePoint::Input && block_.descriptor != nullptr) {
-        // Bypass keeps the first capture from being fed here, not the second.
-        if (shared_.inputCapture[0] != nullptr && !settings_.bypass)
+    const bool atEntry = settings_.captureAtInput
+        || !(settings_.captureAtPrEtc || settings_.captureAtLp2);
+    if (atEntry && block_.descriptor != nullptr) {
+        // Switched-off processing keeps the first capture from being fed here, not the second.
+        if (shared_.inputCapture[0] != nullptr && !settings_.processingOff)
             shared_.inputCapture[0]->writeExclusive(*block_.descriptor, block_.samples, block_.ringEntry);
         if (shared_.inputCapture[1] != nullptr)
             shared_.inputCapture[1]->writeExclusive(*block_.descriptor, block_.samples, block_.ringEntry);
@@ -225,11 +227,11 @@ void ZidudChain::inputStage()
 void ZidudChain::prEtcStage()
 {
     label(kLabelPrEtc);
-    if (settings_.capturePoint == InputCapturePoint::PrEtc)
+    if (settings_.captureAtPrEtc)
         feedInputCaptures();
     FftLowpass* lowpass = shared_.prEtcLowpass;
     if (lowpass != nullptr && settings_.prEtcLowpassOn && host_.stageRuns(kLowpassElement)
-        && !settings_.lowpass.listenLowpassDifference && !settings_.bypass && block_.descriptor != nullptr) {
+        && !settings_.bandLimit.listenLowpassDifference && !settings_.processingOff && block_.descriptor != nullptr) {
         lowpass->prepareForBlock(*block_.descriptor);
         lowpass->settings.cutoffHz = std::max(16000.0f, entry_.limitCutoff + 250.0f);
         lowpass->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
@@ -243,8 +245,8 @@ void ZidudChain::prEtcStage()
                 pair[1]->write(*block_.descriptor, block_.samples + kStride, block_.ringEntry);
         }
     }
-    const float gain = settings_.preAmplifier;
-    if (!(gain == 1.0f) && !settings_.bypass)
+    const float gain = settings_.prEtcGain;
+    if (!(gain == 1.0f) && !settings_.processingOff)
         scaleChannels(block_.samples, gain);
     host_.handOff(15);
 }
@@ -252,7 +254,7 @@ void ZidudChain::prEtcStage()
 void ZidudChain::rurezStages()
 {
     label(kLabelRurez);
-    // Every block, bypassed or not: the tone switch follows the input all the time.
+    // Every block, processing off or not: the tone switch follows the input all the time.
     if (shared_.rurezSender != nullptr && block_.descriptor != nullptr)
         shared_.rurezSender->processBlock(slot_.spareFftContext, *block_.descriptor, block_.samples);
     label(kLabelNd);
@@ -293,14 +295,14 @@ void ZidudChain::labelStages()
 {
     label(kLabelAgc);
     host_.handOff(20);
-    if (settings_.biyfPlace == 0)
+    if (settings_.biyfPosition == 0)
         label(kLabelBiyf0);
     label(kLabelHiyf0);
     latchHiyf(0);
     host_.handOff(21);
     label(kLabelMb3);
     host_.handOff(25);
-    if (settings_.biyfPlace == 2)
+    if (settings_.biyfPosition == 2)
         label(kLabelBiyf2);
     label(kLabelHiyf2);
     latchHiyf(2);
@@ -315,7 +317,7 @@ void ZidudChain::latchHiyf(int32_t position)
         return;
     if (!host_.stageRuns(kHiyfElement))
         return;
-    if (settings_.bypass)
+    if (settings_.processingOff)
         return;
     shared_.hiyfCurrent = shared_.hiyfValues[position];
 }
@@ -325,13 +327,13 @@ void ZidudChain::latchHiyf(int32_t position)
 void ZidudChain::lpEtcStage()
 {
     label(kLabelLpEtc);
-    const LowpassSettings& user = settings_.lowpass;
+    const LowpassSettings& user = settings_.bandLimit;
     const ZidudEntry& e = entry_;
     const bool lowpassWanted = e.limitOn && e.limitCutoff < kNoCutoff;
     const BlockDescriptor* desc = block_.descriptor;
 
     FftLowpass* first = shared_.lpEtcLowpass;
-    if (lowpassWanted && host_.stageRuns(kLowpassElement) && !settings_.bypass && first != nullptr
+    if (lowpassWanted && host_.stageRuns(kLowpassElement) && !settings_.processingOff && first != nullptr
         && desc != nullptr) {
         if (slot_.diffMonitor != nullptr)
             slot_.diffMonitor->capture(host_, block_.samples, e.listenDiff);
@@ -339,9 +341,9 @@ void ZidudChain::lpEtcStage()
         LowpassSettings& s = first->settings;
         s.cutoffHz = e.listenDiff && !e.listenLowpassDiff ? kNoCutoff : e.limitCutoff;
         s.highpassHz = user.highpassHz;
-        s.highpassOn = settings_.lowpassEnabled && user.highpassOn
+        s.highpassOn = settings_.bandLimitOn && user.highpassOn
             && (!e.listenDiff || e.listenHighpassDiff);
-        s.highpassHalfBin = settings_.highpassHalfBinEdge;
+        s.highpassHalfBin = settings_.highpassHalfBinMode;
         first->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
         if (e.inputCopyWanted && !e.listenDiff) {
             s.highpassOn = false;
@@ -354,17 +356,17 @@ void ZidudChain::lpEtcStage()
 
     secondPassPending_ = false;
     FftLowpass* second = shared_.lpEtcSecondLowpass;
-    if (e.limitOn && settings_.highpassActive && settings_.secondPassOn && e.limitCutoff < kNoCutoff
-        && host_.stageRuns(kLowpassElement) && !settings_.bypass && second != nullptr && desc != nullptr) {
+    if (e.limitOn && settings_.guardOn && settings_.guardUsed && e.limitCutoff < kNoCutoff
+        && host_.stageRuns(kLowpassElement) && !settings_.processingOff && second != nullptr && desc != nullptr) {
         second->prepareForBlock(*desc);
         LowpassSettings& s = second->settings;
         s.highpassOn = true;
         s.highpassHz = user.highpassHz;
-        s.highpassHalfBin = settings_.highpassHalfBinEdge;
-        s.highpassExactEdge = !settings_.fftHighpassOn;
-        s.highpassEdgeDown = settings_.highpassLowerEdgeBin;
+        s.highpassHalfBin = settings_.highpassHalfBinMode;
+        s.highpassExactEdge = !settings_.guardFractionalEdge;
+        s.highpassEdgeDown = settings_.guardEdgeDown;
         s.cutoffHz = e.limitCutoff + 500.0f;
-        if (settings_.secondPassInLpEtc && !settings_.deferSecondPass) {
+        if (settings_.guardEarly && !settings_.guardLate) {
             second->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
             if (e.inputCopyWanted) {
                 bool ascending = false;
@@ -399,19 +401,19 @@ void ZidudChain::lp2EtcStage()
     label(kLabelLp2Etc);
     FftLowpass* lowpass = shared_.lp2EtcLowpass;
     const BlockDescriptor* desc = block_.descriptor;
-    if (secondPassPending_ && !entry_.listenDiff && host_.stageRuns(kLowpassElement) && !settings_.bypass
+    if (secondPassPending_ && !entry_.listenDiff && host_.stageRuns(kLowpassElement) && !settings_.processingOff
         && lowpass != nullptr && desc != nullptr) {
         lowpass->prepareForBlock(*desc);
         LowpassSettings& s = lowpass->settings;
         s.cutoffHz = entry_.limitCutoff + 500.0f;
-        s.highpassHz = settings_.lowpass.highpassHz;
-        s.highpassOn = settings_.highpassActive && settings_.secondPassOn;
-        s.highpassHalfBin = settings_.highpassHalfBinEdge;
-        s.highpassExactEdge = !settings_.fftHighpassOn;
-        s.highpassEdgeDown = settings_.highpassLowerEdgeBin;
+        s.highpassHz = settings_.bandLimit.highpassHz;
+        s.highpassOn = settings_.guardOn && settings_.guardUsed;
+        s.highpassHalfBin = settings_.highpassHalfBinMode;
+        s.highpassExactEdge = !settings_.guardFractionalEdge;
+        s.highpassEdgeDown = settings_.guardEdgeDown;
         lowpass->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
     }
-    if (settings_.capturePoint == InputCapturePoint::Lp2Etc)
+    if (settings_.captureAtLp2)
         feedInputCaptures();
     host_.handOff(29);
 }
@@ -451,10 +453,10 @@ void ZidudChain::clStage()
 
 void ZidudChain::outputPass(int32_t pass)
 {
-    const LowpassSettings& user = settings_.lowpass;
+    const LowpassSettings& user = settings_.bandLimit;
     const float fmCutoff = user.secondCutoffOn ? user.secondCutoffHz : kNoCutoff;
     const float amCutoff = user.thirdCutoffOn ? user.thirdCutoffHz : kNoCutoff;
-    const float blockCutoff = settings_.lowpassEnabled ? user.cutoffHz : kNoCutoff;
+    const float blockCutoff = settings_.bandLimitOn ? user.cutoffHz : kNoCutoff;
     float* buffer = pass == 0 ? block_.samples : block_.tapA;
     float cutoff = blockCutoff;
     bool fromFmAm = false;
@@ -468,7 +470,7 @@ void ZidudChain::outputPass(int32_t pass)
             fromFmAm = true;
         }
         midSide = settings_.midSideOutput && channels_ == 2;
-    } else if ((settings_.chainMode == 4 || settings_.chainMode == 5) && settings_.blockConfig.compositeOnFlag) {
+    } else if ((settings_.processMode == 4 || settings_.processMode == 5) && settings_.blockConfig.compositeOnFlag) {
         cutoff = fmCutoff;
         fromFmAm = true;
     }
@@ -481,8 +483,8 @@ void ZidudChain::outputPass(int32_t pass)
         slot_.passLowpass->settings.highpassHz = -1.0f;
         slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
-    const bool w = settings_.overallLowpassWithoutDifference && !entry_.listenDiff;
-    const bool stepB = (w || (fromFmAm && blockLimit >= cutoff)) && (!settings_.bypass || fromFmAm);
+    const bool w = settings_.transitionLowpassOn && !entry_.listenDiff;
+    const bool stepB = (w || (fromFmAm && blockLimit >= cutoff)) && (!settings_.processingOff || fromFmAm);
     if (stepB && slot_.overallLowpass != nullptr && desc != nullptr) {
         FftLowpass& overall = *slot_.overallLowpass;
         overall.prepareForBlock(*desc);
@@ -490,7 +492,7 @@ void ZidudChain::outputPass(int32_t pass)
         overall.processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     if (pass == 0) {
-        results_.outputShare = settings_.allowTwoPassMode45 ? 1.0f : 1.0f - settings_.blockConfig.auxiliaryShare;
+        results_.outputShare = settings_.dualOutputAllowed ? 1.0f : 1.0f - settings_.blockConfig.auxiliaryShare;
         results_.outputShareSet = true;
     }
     if (midSide) {
@@ -519,7 +521,7 @@ void ZidudChain::sanitize(float* buffer)
 void ZidudChain::endStage()
 {
     label(kLabelEnd);
-    const float gain = settings_.outputGain;
+    const float gain = settings_.endGain;
     if (!(gain == 1.0f))
         scaleChannels(block_.samples, gain);
     if (block_.descriptor != nullptr) {
@@ -531,7 +533,7 @@ void ZidudChain::endStage()
     // A tap is marked valid only when this block wrote it. With separate outputs the second tap
     // takes the block (while altOutCopy asks for it), in mode 4 both taps do; then the main copy
     // fills the first tap where the mode wants one and nothing has filled it yet.
-    if (settings_.tapBEnabled) {
+    if (settings_.separateOutputs) {
         if (entry_.dualOutput) {
             block_.tapAValid = tapAFilled_;
             if (settings_.altOutCopy) {

@@ -144,8 +144,6 @@ public:
 
     const ZidudEntry& decisions() const { return entry_; }
     const ZidudResults& results() const { return results_; }
-    // The capture point this block feeds the input captures at.
-    InputCapturePoint capturePoint() const { return settings_.capturePoint; }
 
 private:
     void label(const char* text);

@@ -92,6 +92,7 @@ std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource*
 void ChainContext::initFrameworkB(const FrameworkBLinks& links)
 {
     stageControl = links.stageControl;
+    setupModeFlag = links.setupModeFlag;
     lowpassSettings = links.lowpassSettings;
     prEtcLowpass_.reset(newLowpassBlock());
     lpEtcLowpass_.reset(newLowpassBlock());

@@ -94,6 +94,8 @@ public:
         LowpassSettings* lowpassSettings = nullptr;
         // The stage selection (processing setup B's).
         ChainStageControl* stageControl = nullptr;
+        // Processing setup B's mode byte (see setupModeFlag).
+        std::atomic<bool>* setupModeFlag = nullptr;
         // Capture taps: the ND stage's (set entry 2), the END stage's outputs (set entries 16 and
         // 17), the block's inputs (set entries 20 and 21), and the three pairs after the PR ETC
         // low-pass (the display capture's own slots 24 to 29).
@@ -360,6 +362,9 @@ public:
     std::atomic<bool> overlapMismatch{false};
     // Handed to each slot's frame block with every block.
     bool frameFlag = true;
+    // Processing setup B's mode byte, which framework B's chain step sets from frameFlag with
+    // every block (framework A's context leaves it null: its chain step writes no such byte).
+    std::atomic<bool>* setupModeFlag = nullptr;
     // Per thread entry: start the thread again before the slot's next block. The second threads
     // of this program only wait and answer, so none ends early and nothing sets a request.
     bool laneRestart[kMaxSlots][2] = {};

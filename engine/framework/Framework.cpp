@@ -697,6 +697,8 @@ void Framework::runChainBlock(int slot, bool threaded)
         frameBlock->modeFlag = context.frameFlag;
         frameBlock->frameSize = w.geometry[0].frameSize;
     }
+    if (context.setupModeFlag != nullptr)
+        context.setupModeFlag->store(context.frameFlag, std::memory_order_relaxed);
     // The pool's reset has given back whatever the monitor held; the chain body sets the block's
     // frames, channels and switch as it starts.
     if (ChainDiffMonitor* monitor = context.slotStorage(slot).diffMonitor.get()) {

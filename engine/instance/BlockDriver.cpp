@@ -81,89 +81,6 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
         hub.enabled[kind].store(hub.connectionEnabled[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
-void BlockDriver::fillStageInputs(InstanceProcessor& processor, ModeFlags::Inputs& in)
-{
-    const InstanceProcessingSetupB& b = processor.setupB();
-    auto stateOf = [](const NineBandBand* band, bool secondMode) {
-        ModeFlags::StageState state;
-        if (band != nullptr) {
-            state.active = band->enabledByte;
-            state.kind = secondMode ? band->modeB : band->modeA;
-        }
-        return state;
-    };
-    in.pathGateA = processor.setupBGates[0];
-    in.pathGateB = processor.updateFlagOption;
-    // The first stage terms come from the switches of the first two channel matrices: the first
-    // matrix's mode flag, third flag and fourth switch (any of them), the second's first two
-    // flags.
-    const ChannelMatrix& first = b.channelMatrix[0];
-    in.stageSwitch[1] = first.modeFlag;
-    in.stageSwitch[2] = first.flags[2];
-    in.stageSwitch[3] = first.switchD;
-    in.stageSwitch[4] = b.channelMatrix[1].flags[0];
-    in.stageSwitch[5] = b.channelMatrix[1].flags[1];
-    // The band that feeds sourced block 1 (its second mode word) and the two kind blocks' target
-    // bands; the pending pair counts as one switch.
-    in.stageState07 = stateOf(b.sourceBand, true);
-    in.stageSwitch[8] = b.pendingSwitchA || b.pendingSwitchB;
-    in.stageState09 = stateOf(b.kindParamsB.target, false);
-    in.stageSwitch[10] = b.nineBandD.enabled;
-    in.stageSwitch[11] = b.leadSwitchA;
-    in.stageSwitch[13] = b.leadSwitchL;
-    in.stageSwitch[14] = b.switchRecordQ.enabled;
-    in.stageSwitch[15] = b.leadSwitchK;
-    in.stageSwitch[16] = b.leadSwitchL;
-    in.stageState16 = stateOf(b.kindParamsA.target, false);
-}
-
-void BlockDriver::updateModes(InstanceProcessor& processor)
-{
-    const ProcessorSettings& settings = processor.blockSettings();
-    const IoHub& hub = processor.ioHub();
-    const auto& fm = processor.setupB().fmSettings;
-    ModeFlags::Inputs in;
-    in.hostReturnRequestSet = settings.winampOutputOverrule;
-    in.hostReturnRequest = settings.winampOutputOverruleTarget;
-    in.sampleRate = settings.inputSampleRate;
-    in.input2Enabled = settings.input2Enabled;
-    in.input2Mode = settings.input2Mode;
-    in.inputGainBase = settings.input1Gain;
-    in.inputBalance = settings.input1GainBalance;
-    in.order = settings.blockSizeSetting;
-    in.highPathRate = plan_.raisedRate;
-    in.compositeHighRate = plan_.compositeHighRate;
-    in.standardReducedRates = processor.standardReducedRates;
-    in.compositeHoldApplied = processor.compositeHoldApplied;
-    in.stage20Setting = processor.stage20Setting;
-    in.compositeAvailable = processor.fmModesEnabled;
-    in.compositeEnabled = fm.fmMode;
-    in.stereoEnabled = fm.stereoEncoder;
-    in.polarStereo = fm.polarStereo;
-    in.rdsEnabled = fm.rdsEncoder;
-    in.bs412Enabled = fm.bs412Control;
-    // The rest of the composite sections: the first section's stage is the pre-emphasis with the
-    // mode table's standard, its hold switch the high-rate mode with its factor; the second
-    // section is the second mode with its gain, rate and hold-release switches.
-    in.compositeStageEnabled = fm.preEmphasis;
-    in.compositeStageMode = processor.setupB().modeTable.emphasisStandard;
-    in.compositeOptionA = fm.fmOutput;
-    in.compositeOptionC = fm.highRateMode;
-    in.compositeScale = fm.highRateFactor;
-    in.composite2Enabled = fm.modeB;
-    in.composite2OptionA = fm.gainSwitch;
-    in.composite2StageEnabled = fm.rateSwitch;
-    in.composite2OptionB = fm.switchG;
-    in.ratioControlSetting = processor.ratioControlSetting;
-    in.controlRatioSetting = processor.controlRatioSetting;
-    in.gainsWithComposite = processor.gainsWithComposite;
-    in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
-    in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
-    fillStageInputs(processor, in);
-    modes_.update(in);
-    std::copy(std::begin(modes_.inputGains), std::end(modes_.inputGains), processor.effectiveInputGains);
-}
-
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
 {
     // One copy of the committed settings for the whole block: every value below comes from the
@@ -179,7 +96,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
             tilt->updateCoefficients();
         }
     }
-    updateModes(processor);
+    processor.updateModeFlags();
     BlockPlan::Inputs in;
     in.rate = rate;
     in.order = settings.blockSizeSetting;
@@ -195,7 +112,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.compositeTarget = processor.compositeHoldApplied;
     in.standardReducedRates = processor.standardReducedRates;
     // The short-block stage adds setup B's stage delay below block size 11 while it runs.
-    if (modes_.stage15 && settings.blockSizeSetting < 11)
+    if (processor.modeFields.stage15 && settings.blockSizeSetting < 11)
         in.stageDelay = processor.setupB().stageDelay;
     // The high-latency stage adds its delay (twice, in the plan) while it runs and counts, from
     // block size 12 on, unless bypassed.
@@ -209,7 +126,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // block configuration.
     processor.frameworkB().auxStageDelayCounted.store(highLatency.delayCounted, std::memory_order_relaxed);
     // Nothing in this edition generates the composite signal, so framework B's blocks stay at the
-    // input rate: the raised rate the modes ask for (modes_.highRatePath) is kept, not planned.
+    // input rate: the raised rate the modes ask for (modeFields.highRatePath) is kept, not planned.
     in.highRatePath = false;
     in.chainSlots = settings.chainSlotsB;
     const bool changed = plan_.prepare(in);
@@ -243,7 +160,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.meterDecimation = processor.powerMeterRateDivisor;
     // The hub's latency restart request is taken by this set-up, whether or not it is set.
     ci.rateResetRequest = processor.ioHub().rateResetRequest.exchange(false, std::memory_order_relaxed);
-    plan_.planComposite(modes_, ci);
+    plan_.planComposite(processor.modeFields, ci);
+    // What the next set-up's mode fields take as the previous plan's.
+    processor.highPathRate = plan_.raisedRate;
+    processor.compositeHighRate = plan_.compositeHighRate;
     for (int kind = 0; kind < IoHub::kKinds; ++kind)
         processor.ioHub().ioRate[kind].store(plan_.ioRate[kind], std::memory_order_relaxed);
     processor.ioHub().ioRatesSet.store(plan_.ioRatesSet, std::memory_order_relaxed);
@@ -254,7 +174,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     if (processor.blockSetupPending.load(std::memory_order_relaxed) || changed
         || plan_.shortBlocks != processor.lastSmallBlocks) {
         processor.lastSmallBlocks = plan_.shortBlocks;
-        if (!modes_.compositeHold)
+        if (!processor.modeFields.compositeHold)
             processor.compositeHoldApplied = false;
     }
     if (processor.stage20Setting)
@@ -277,7 +197,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.coreLatencySamples = plan_.blockLatency;
     processor.blockSizeExponent = plan_.order;
     processor.smallBlocks = plan_.shortBlocks;
-    processor.highRatePath = modes_.highRatePath;
+    processor.highRatePath = processor.modeFields.highRatePath;
     if (rate > 0.0f) {
         processor.inverseInputRate = 1.0f / rate;
         processor.highPathRateInverse = 1.0f / plan_.raisedRate;
@@ -327,7 +247,8 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     FrameworkB& framework = processor.frameworkB();
     // The host return follows the engaged override that the mode fields keep, not the live
     // switch: switching the override off leaves its last target in force.
-    const int32_t normalSource = returnModeFor(modes_.hostReturnTargetSet, modes_.hostReturnTarget);
+    const ModeFlags& modes = processor.modeFields;
+    const int32_t normalSource = returnModeFor(modes.hostReturnTargetSet, modes.hostReturnTarget);
     framework.normalSource.store(normalSource, std::memory_order_relaxed);
     framework.setRequestedConfig(plan_.configuration());
     publishOutputSwitches(processor);
@@ -361,14 +282,15 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
             framework.emphasisTimeConstants[i].store(composite.timeConstants[i], std::memory_order_relaxed);
     }
     framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
-    // The chain settings of the next blocks with this set-up's block configuration, published
-    // as one record: the chain threads take it only when the next block is launched.
-    ChainContext::ChainSettings chainSettings = snapshotChainSettings(processor);
-    snapshotBlockConfig(processor, chainSettings.blockConfig, processor.planGeometry(), 0, 1);
+    // This set-up's block configuration, then the chain settings of the next blocks that carry
+    // it, published as one record: the chain threads take it only when the next block is
+    // launched.
+    BlockConfig config;
+    snapshotBlockConfig(processor, config, processor.planGeometry(), 0, 1);
     // The collect step and the capture offsets, which take no launched copy, read whether the
     // high-latency stage runs through this copy of the configuration's member.
-    processor.chainContextB().auxStageActive.store(chainSettings.blockConfig.stage25Long, std::memory_order_relaxed);
-    processor.chainContextB().publishSettings(chainSettings);
+    processor.chainContextB().auxStageActive.store(config.stage25Long, std::memory_order_relaxed);
+    processor.chainContextB().publishSettings(snapshotChainSettings(processor, config));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();
     state.inputs.timingStats = &processor.frameTiming();
@@ -397,7 +319,7 @@ float atLeastOne(float g)
 void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
                                       int32_t, int32_t) const
 {
-    const ModeFlags& m = modes_;
+    const ModeFlags& m = processor.modeFields;
     const BlockPlan& plan = plan_;
     const InstanceProcessingSetupB& b = processor.setupB();
     const auto& fm = b.fmSettings;

@@ -104,8 +104,6 @@ public:
     static int32_t returnModeFor(bool targetSet, int32_t target);
 
     const BlockPlan& plan() const { return plan_; }
-    // The mode fields of the last set-up.
-    const ModeFlags& modes() const { return modes_; }
     // The shown and history loads of framework B's seven chain slots as last recorded, and
     // their means over the slots in use.
     const float* threadLoads() const { return threadLoads_; }
@@ -136,10 +134,6 @@ public:
     static void inputStatus(InstanceProcessor& processor, int input, float& fill, int32_t& status);
 
 private:
-    // The stage terms of the mode fields from setup B: its lead and pending switches, the bands
-    // they are read with, and the processor's gates for them.
-    static void fillStageInputs(InstanceProcessor& processor, ModeFlags::Inputs& in);
-    void updateModes(InstanceProcessor& processor);
     void fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float rate) const;
     void recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay, bool stereo);
     void recordIoStatus(InstanceProcessor& processor, float period);
@@ -152,7 +146,6 @@ private:
     static bool blockCompleted(FrameworkB& framework);
 
     BlockPlan plan_;
-    ModeFlags modes_;
     // The frame goes through the processor's frame exchange block (channel c: value c in, value
     // 32 + c its side value, value 16 + c out), or through this one of the driver's own when the
     // processor could not have its block.

@@ -7,6 +7,7 @@
 #include "engine/framework/ChainStageControl.h"
 #include "engine/instance/SetupBRecords.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -65,6 +66,10 @@ public:
     // pairParams and into pairTable's third gain, scaleB into stepSetHead's scale and the last
     // of levelSetB's params. No lock: single floats that no processing step reads.
     void takeScales(float scaleA, float scaleB);
+
+    // The mode byte framework B's chain step sets from its chain context's frame flag with every
+    // block (off until the first block). Atomic: the chain slots' threads write it side by side.
+    std::atomic<bool> modeFlag{false};
 
     // --- leading members ---
     ChannelMatrix channelMatrix[4];

@@ -3,7 +3,7 @@
 #include "core/GuiRequests.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
@@ -238,20 +238,20 @@ void InstanceProcessor::setPlacementDefaults()
 void InstanceProcessor::buildBandFilters()
 {
     for (auto& filter : bandFilters_)
-        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
-    fifthBandFilter_.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
+        filter.reset(new_aligned<FftBandpass>(fftContext_[0], FftBandpass::kOrder));
+    fifthBandFilter_.reset(new_aligned<FftBandpass>(fftContext_[0], FftBandpass::kOrder));
     struct PassBand {
         float lower, upper;
     };
     static constexpr PassBand kPassBands[5] = {
         {54500.0f, 59500.0f}, {2175.0f, 2575.0f}, {2175.0f, 2575.0f}, {0.0f, 4750.0f}, {0.0f, 4750.0f}};
-    FftBandFilter* filters[5] = {bandFilters_[0].get(), bandFilters_[1].get(), bandFilters_[2].get(),
+    FftBandpass* filters[5] = {bandFilters_[0].get(), bandFilters_[1].get(), bandFilters_[2].get(),
                                  bandFilters_[3].get(), fifthBandFilter_.get()};
     for (int i = 0; i < 5; ++i) {
         if (filters[i] == nullptr)
             continue;
-        filters[i]->lowerEdgeHz = kPassBands[i].lower;
-        filters[i]->upperEdgeHz = kPassBands[i].upper;
+        filters[i]->lowEdge = kPassBands[i].lower;
+        filters[i]->highEdge = kPassBands[i].upper;
     }
 }
 
@@ -260,7 +260,7 @@ void InstanceProcessor::buildFilterBlocks()
     blockGeometry_ = std::make_unique<StftGeometry>();
     planGeometry_ = std::make_unique<StftGeometry>();
     for (auto& filter : scaAudioFilters_)
-        filter.reset(new_aligned<FftBandFilter>(fftContext_[0], FftBandFilter::kOrder));
+        filter.reset(new_aligned<FftBandpass>(fftContext_[0], FftBandpass::kOrder));
     for (auto& filter : scaBandFilters_) {
         // A low-pass that could not be had, or whose buffers could not all be had (each reported),
         // is left null, and the block set-up passes it by; the instance is built without it.
@@ -355,6 +355,7 @@ void InstanceProcessor::linkChainContext()
     links.rurez = &setupB_->rurez;
     links.lowpassSettings = &setupB_->lowpassSettings;
     links.stageControl = &setupB_->stageControl;
+    links.setupModeFlag = &setupB_->modeFlag;
     DisplayCapture& capture = *displayCapture_;
     links.ndTap = capture.setSlot(2);
     links.outputTaps[0] = capture.setSlot(16);
@@ -531,6 +532,100 @@ void InstanceProcessor::updateCaptureOffsets()
     for (int k = 0; k < 6; ++k)
         bank.inputBuffers(k).setDisplayDelay(inputs);
     bank.delayedChainBuffer().setDisplayDelay(static_cast<float>(extra + g.overlapLength / 2) / rate);
+}
+
+// --- per-block mode flags ------------------------------------------------------------------
+
+namespace {
+
+// The stage terms of the mode fields from setup B: its lead and pending switches, the bands they
+// are read with, and the processor's gates for them.
+void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessingSetupB& b, ModeFlags::Inputs& in)
+{
+    auto stateOf = [](const NineBandBand* band, bool secondMode) {
+        ModeFlags::StageState state;
+        if (band != nullptr) {
+            state.active = band->enabledByte;
+            state.kind = secondMode ? band->modeB : band->modeA;
+        }
+        return state;
+    };
+    in.pathGateA = processor.setupBGates[0];
+    in.pathGateB = processor.updateFlagOption;
+    // The first stage terms come from the switches of the first two channel matrices: the first
+    // matrix's mode flag, third flag and fourth switch (any of them), the second's first two
+    // flags.
+    const ChannelMatrix& first = b.channelMatrix[0];
+    in.stageSwitch[1] = first.modeFlag;
+    in.stageSwitch[2] = first.flags[2];
+    in.stageSwitch[3] = first.switchD;
+    in.stageSwitch[4] = b.channelMatrix[1].flags[0];
+    in.stageSwitch[5] = b.channelMatrix[1].flags[1];
+    // The band that feeds sourced block 1 (its second mode word) and the two kind blocks' target
+    // bands; the pending pair counts as one switch.
+    in.stageState07 = stateOf(b.sourceBand, true);
+    in.stageSwitch[8] = b.pendingSwitchA || b.pendingSwitchB;
+    in.stageState09 = stateOf(b.kindParamsB.target, false);
+    in.stageSwitch[10] = b.nineBandD.enabled;
+    in.stageSwitch[11] = b.leadSwitchA;
+    in.stageSwitch[13] = b.leadSwitchL;
+    in.stageSwitch[14] = b.switchRecordQ.enabled;
+    in.stageSwitch[15] = b.leadSwitchK;
+    in.stageSwitch[16] = b.leadSwitchL;
+    in.stageState16 = stateOf(b.kindParamsA.target, false);
+}
+
+} // namespace
+
+bool InstanceProcessor::updateModeFlags()
+{
+    constexpr int kFmOutputKind = 0;
+    constexpr int kInput2Kind = 3;
+    const ProcessorSettings& settings = blockSettings_;
+    const IoHub& hub = *ioHub_;
+    const auto& fm = setupB_->fmSettings;
+    ModeFlags::Inputs in;
+    in.hostReturnRequestSet = settings.winampOutputOverrule;
+    in.hostReturnRequest = settings.winampOutputOverruleTarget;
+    in.sampleRate = settings.inputSampleRate;
+    in.input2Enabled = settings.input2Enabled;
+    in.input2Setting = settings.input2Setting;
+    in.input2Mode = settings.input2Mode;
+    in.inputGainBase = settings.input1Gain;
+    in.inputBalance = settings.input1GainBalance;
+    in.order = settings.blockSizeSetting;
+    in.highPathRate = highPathRate;
+    in.compositeHighRate = compositeHighRate;
+    in.standardReducedRates = standardReducedRates;
+    in.compositeHoldApplied = compositeHoldApplied;
+    in.stage20Setting = stage20Setting;
+    in.compositeAvailable = fmModesEnabled;
+    in.compositeEnabled = fm.fmMode;
+    in.stereoEnabled = fm.stereoEncoder;
+    in.polarStereo = fm.polarStereo;
+    in.rdsEnabled = fm.rdsEncoder;
+    in.bs412Enabled = fm.bs412Control;
+    // The rest of the composite sections: the first section's stage is the pre-emphasis with the
+    // mode table's standard, its hold switch the high-rate mode with its factor; the second
+    // section is the second mode with its gain, rate and hold-release switches.
+    in.compositeStageEnabled = fm.preEmphasis;
+    in.compositeStageMode = setupB_->modeTable.emphasisStandard;
+    in.compositeOptionA = fm.fmOutput;
+    in.compositeOptionC = fm.highRateMode;
+    in.compositeScale = fm.highRateFactor;
+    in.composite2Enabled = fm.modeB;
+    in.composite2OptionA = fm.gainSwitch;
+    in.composite2StageEnabled = fm.rateSwitch;
+    in.composite2OptionB = fm.switchG;
+    in.ratioControlSetting = ratioControlSetting;
+    in.controlRatioSetting = controlRatioSetting;
+    in.gainsWithComposite = gainsWithComposite;
+    in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
+    in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
+    fillStageInputs(*this, *setupB_, in);
+    const bool scaActive = modeFields.update(in);
+    std::copy(std::begin(modeFields.inputGains), std::end(modeFields.inputGains), effectiveInputGains);
+    return scaActive;
 }
 
 // --- settings commit -----------------------------------------------------------------------

@@ -48,6 +48,7 @@
 #include "engine/instance/DenormalNoise.h"
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
+#include "engine/instance/ModeFlags.h"
 #include "engine/instance/InstanceProcessorBase.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/ProcessorSettings.h"
@@ -66,7 +67,7 @@ class ChainContext;
 class CollectOutputs;
 class DisplayCapture;
 class DriftResampler;
-class FftBandFilter;
+class FftBandpass;
 class FftLowpass;
 class FrameworkA;
 class FrameworkB;
@@ -212,9 +213,9 @@ public:
     TimingRing& frameTiming() { return *frameTiming_; }
     // The five band filters and the two subcarrier audio filters (no stage runs them); null where
     // one could not be had.
-    FftBandFilter* bandFilter(int i) { return bandFilters_[i].get(); }
-    FftBandFilter* fifthBandFilter() { return fifthBandFilter_.get(); }
-    FftBandFilter* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
+    FftBandpass* bandFilter(int i) { return bandFilters_[i].get(); }
+    FftBandpass* fifthBandFilter() { return fifthBandFilter_.get(); }
+    FftBandpass* scaAudioFilter(int i) { return scaAudioFilters_[i].get(); }
     // The two subcarrier band low-passes (order 14, bound to FFT context pair 0); null when one
     // could not be built in full.
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
@@ -398,6 +399,19 @@ public:
     bool standardReducedRates = false;
     bool compositeHoldApplied = false;
     bool stage20Setting = false;
+    // The per-block mode fields (which chain stages are in play, the high-rate path, the host
+    // return target, the composite signal's states, the input gains), as the last set-up's
+    // updateModeFlags left them; and the two figures of the previous set-up's plan that they are
+    // made from (its raised rate and composite high-rate choice), which the set-up stores only
+    // after the mode fields, so that the composite hold follows a change one set-up late.
+    ModeFlags modeFields;
+    float highPathRate = 0.0f;
+    bool compositeHighRate = false;
+    // The block set-up's mode step, after the geometry inputs are taken and before the rates are
+    // planned: works out modeFields from the settings of this block (blockSettings), processing
+    // setup B and the I/O hub, and copies the input gains into effectiveInputGains. Returns
+    // whether a subcarrier is active (no caller needs it). The processing thread.
+    bool updateModeFlags();
     // The share of the composite signal left to the main channel, and 1 / the high-path rate, as
     // the last block set-up computed them.
     float mainShare = 1.0f;
@@ -529,7 +543,7 @@ public:
     bool highsStageGate = false;
     // Meter switches of the output stage (the one-minute MPX power meter). The block set-up
     // (BlockDriver::prepareBlock) would derive mpxMeterOn from the block's mode flags and setup
-    // B's output settings, and the mode step (BlockDriver::updateModes) mpxMeterAltRate and
+    // B's output settings, and the mode step (InstanceProcessor::updateModeFlags) mpxMeterAltRate and
     // streamMeterBlocked from those output settings, but no rule for either derivation is
     // settled: the output stage's meter step fixes only what each switch does, and what setup
     // B's settings behind them stand for is left open. So nothing writes the three and they keep
@@ -623,11 +637,11 @@ private:
     AlignedFloats frameExchange_;
     std::unique_ptr<TimingRing> frameTiming_;
     AlignedFloats inputConversionBuffer_;
-    AlignedPtr<FftBandFilter> bandFilters_[4];
-    AlignedPtr<FftBandFilter> fifthBandFilter_;
+    AlignedPtr<FftBandpass> bandFilters_[4];
+    AlignedPtr<FftBandpass> fifthBandFilter_;
     std::unique_ptr<StftGeometry> blockGeometry_;
     std::unique_ptr<StftGeometry> planGeometry_;
-    AlignedPtr<FftBandFilter> scaAudioFilters_[2];
+    AlignedPtr<FftBandpass> scaAudioFilters_[2];
     AlignedPtr<FftLowpass> scaBandFilters_[2];
     AlignedPtr<MpxPowerMeter> powerMeter_;
     AlignedPtr<TiltFilter> tiltFilters_[3];

@@ -48,6 +48,7 @@ public:
         bool ratioControlSetting = false;
         bool fullRateSetting = false;
         bool input2Enabled = false;
+        // The I/O page's input 2 switch as its page pass handed it on.
         bool input2Setting = false;
         // Option 4 of the second input's mode is "SCA".
         int32_t input2Mode = 0;

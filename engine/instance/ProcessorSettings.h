@@ -139,6 +139,9 @@ struct ProcessorSettings {
     float normalOutputBufferMs = 0.0f;
     float lowLatencyOutputBufferMs = 0.0f;
     bool input2Enabled = false;
+    // The I/O page's input 2 switch as its page pass hands it on: with input2Enabled it puts
+    // input 2 in use even while the hub has no input 2 connection configured.
+    bool input2Setting = false;
     bool normalOutputEnabled = false;
     bool lowLatencyOutputEnabled = false;
     bool fmOutputEnabled = false;

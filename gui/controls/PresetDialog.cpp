@@ -4,9 +4,9 @@
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PageHost.h"
+#include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
-#include "gui/toolkit/TextFold.h"
 #include "params/ItemHost.h"
 #include "params/OptionEntry.h"
 #include "params/ParamIds.h"
@@ -31,12 +31,16 @@ constexpr int32_t kIconFace = 14;
 // Longest texts the entries take; the record keeps at most 384 bytes of the description.
 constexpr int32_t kNameLength = 64;
 constexpr int32_t kDescriptionLength = 464;
-// Looks (screen numbering): captions, framed field boxes, the time text, the confirm button.
-constexpr int kCaptionStyle = 33;
-constexpr int kFieldBoxStyle = GuiContext::kPanelStyle;
+// Looks: captions, framed field boxes, the time text, the buttons, the confirm button and the
+// delete question's box.
+constexpr int kCaptionStyle = 30;
+constexpr int kFieldBoxStyle = 15;
 constexpr int kHintStyle = GuiContext::kHintStyle;
+constexpr int kTimeTextStyle = GuiContext::kPanelTextStyle;
 constexpr int kButtonStyle = GuiContext::kClickableStyle;
+constexpr int kConfirmButtonStyle = 25;
 constexpr int kButtonTextStyle = GuiContext::kPanelTextStyle;
+constexpr int kConfirmBoxStyle = GuiContext::kPopupContentStyle;
 
 const char* itemCaption(ItemHost* model, int32_t id)
 {
@@ -62,8 +66,6 @@ PresetNameProblem checkPresetName(const std::string& name)
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos
         || name.find("..") != std::string::npos)
         return PresetNameProblem::Path;
-    if (name.size() > PresetRecord::kNameChars)
-        return PresetNameProblem::TooLong;
     return PresetNameProblem::None;
 }
 
@@ -71,7 +73,6 @@ std::string presetNameProblemText(PresetNameProblem problem)
 {
     switch (problem) {
     case PresetNameProblem::Path: return WindowTexts::text("A preset name cannot contain \"/\", \"\\\" or \"..\".");
-    case PresetNameProblem::TooLong: return WindowTexts::text("The preset name is too long: it can have at most 64 bytes.");
     default: return "";
     }
 }
@@ -83,7 +84,7 @@ PresetInfoEntry::PresetInfoEntry(const GuiContext& context, PresetDialog& dialog
 {
     const int32_t length = field == kDescription ? kDescriptionLength : kNameLength;
     setMaxLength(length, length);
-    setSizePolicy(4, field == kDescription ? 3 : 1);
+    setSizePolicy(4, 1);
     if (context.regions != nullptr)
         attachToRegion(context.region(RegionId::dialogEntry));
 }
@@ -124,7 +125,7 @@ PresetDialog::~PresetDialog()
     host_.setGroupSelection(0, nullptr);
     closeIfCurrent();
     // The parts leave the popups (which the layer owns) while both still live.
-    for (PopupDialog* p : {popup_, deletePopup_, replacePopup_})
+    for (PopupDialog* p : {popup_, deletePopup_})
         if (p != nullptr)
             p->contentBox().removeAllChildren();
 }
@@ -140,11 +141,11 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText c
     return button;
 }
 
-PopupDialog* PresetDialog::makePopup(WindowText title, bool question)
+PopupDialog* PresetDialog::makePopup(PageHost& layer, WindowText title, bool question)
 {
     const std::string shown = WindowTexts::text(title);
-    PopupDialog* p = question ? static_cast<PopupDialog*>(layer_.newMenuPopup(nullptr, shown))
-                              : static_cast<PopupDialog*>(layer_.newPopup(shown));
+    PopupDialog* p = question ? static_cast<PopupDialog*>(layer.newMenuPopup(nullptr, shown))
+                              : static_cast<PopupDialog*>(layer.newPopup(shown));
     // The dialog shows its title; a question says what it asks in its content.
     if (!question)
         p->createTitleRow(nullptr);
@@ -178,11 +179,14 @@ void PresetDialog::name(Widget* widget, const char* key)
 
 void PresetDialog::build()
 {
-    // The dialog is titled "Preset" itself: the information item's caption ("Preset
-    // information") names only a part of it.
-    popup_ = makePopup("Preset", false);
-    deletePopup_ = makePopup("Delete preset", true);
-    replacePopup_ = makePopup("Replace preset", true);
+    // The dialog is titled "Preset"; its title bar is that of the preset information item
+    // (its caption and what the item shows in a title), "Preset" without the item.
+    popup_ = makePopup(layer_, "Preset", false);
+    if (SettingsItem* info = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr)
+        popup_->createTitleRow(info);
+    // The delete question opens over the dialog, on the dialog's own layer: the dialog stays in
+    // view beneath it, and closing the dialog takes the question with it.
+    deletePopup_ = makePopup(*popup_->attachedWidget(), "Delete preset", true);
 
     auto keep = [this](std::unique_ptr<Widget> w) {
         parts_.push_back(std::move(w));
@@ -216,9 +220,13 @@ void PresetDialog::build()
     nameHint_->setSizePolicy(4, 0);
 
     timeText_ = std::make_unique<TextLabel>(context_, 8, std::string(), LABEL_PLAIN, true, 0, 20);
-    timeText_->setStyle(context_.style(kButtonTextStyle));
+    timeText_->setStyle(context_.style(kTimeTextStyle));
     timeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Time of creation"))), timeText_.get()}));
     timeBox_->setStyle(context_.style(kFieldBoxStyle));
+    if (context_.regions != nullptr) {
+        timeText_->attachToRegion(context_.region(RegionId::dialogEntry));
+        timeBox_->attachToRegion(context_.region(RegionId::dialogField));
+    }
 
     // The include list chooses what a save holds; the load list what a load takes.
     static const std::vector<ContentGroupNode> noGroups;
@@ -248,7 +256,7 @@ void PresetDialog::build()
     loadBox->setStyle(context_.style(kFieldBoxStyle));
     if (context_.regions != nullptr) {
         loadBox->attachToRegion(context_.region(RegionId::dialogBox));
-        includeBox_->attachToRegion(context_.region(RegionId::dialogBox));
+        includeBox_->attachToRegion(context_.region(RegionId::dialogField));
     }
 
     // The buttons.
@@ -264,9 +272,8 @@ void PresetDialog::build()
     delete_ = makeButton(kDeleteGlyph, "Delete preset", deleteClick_, &PresetDialog::openDeleteConfirmation);
     confirmDelete_ =
         makeButton(kDeleteGlyph, "Yes, delete this preset", confirmDeleteClick_, &PresetDialog::deleteConfirmed);
+    confirmDelete_->setLook(context_.style(kConfirmButtonStyle), context_.style(kButtonTextStyle));
     confirmCancel_ = makeButton(kCancelGlyph, "Cancel", confirmCancelClick_, &PresetDialog::cancelConfirmation);
-    replace_ = makeButton(kSaveGlyph, "Replace it", replaceClick_, &PresetDialog::replaceConfirmed);
-    replaceCancel_ = makeButton(kCancelGlyph, "Cancel", replaceCancelClick_, &PresetDialog::cancelConfirmation);
     name(load_.get(), "preset-dialog:load");
     name(saveAsNew_.get(), "preset-dialog:save");
     name(saveAndExport_.get(), "preset-dialog:save-export");
@@ -274,12 +281,10 @@ void PresetDialog::build()
     name(delete_.get(), "preset-dialog:delete");
     name(confirmDelete_.get(), "preset-dialog:confirm-delete");
     name(confirmCancel_.get(), "preset-dialog:confirm-delete-cancel");
-    name(replace_.get(), "preset-dialog:replace");
-    name(replaceCancel_.get(), "preset-dialog:replace-cancel");
     name(export_.get(), "preset-dialog:export");
 
-    // The information section: name and author side by side, the description, the time of
-    // creation, the name's problem, the include list and the save buttons.
+    // The information section: name and author side by side, the name's problem, the
+    // description, and (full form) the time of creation, the include list and the save buttons.
     BoxContainer* infoSection = keepBox(makeBox(1, {}));
     BoxContainer* firstRow = keepBox(makeBox(0, {fieldBoxes[0], fieldBoxes[1]}));
     firstRow->setPacking(2);
@@ -294,9 +299,12 @@ void PresetDialog::build()
     saveBox->setPacking(2);
     actionBox_ = keepBox(makeBox(0, {saveBox, cancel_.get()}));
     actionBox_->setPacking(1);
-    infoSection->addChild(actionBox_);
+    // The compact form saves nothing: it has no save buttons.
+    if (!compact_)
+        infoSection->addChild(actionBox_);
     if (context_.regions != nullptr) {
         infoSection->attachToRegion(context_.region(RegionId::panelBox));
+        saveBox->attachToRegion(context_.region(RegionId::gapSpaced));
         actionBox_->attachToRegion(context_.region(RegionId::gapSpaced));
     }
 
@@ -327,14 +335,11 @@ void PresetDialog::build()
     // The confirmations.
     BoxContainer* confirmBox = keepBox(makeBox(0, {confirmDelete_.get(), confirmCancel_.get()}));
     confirmBox->setPacking(1);
+    confirmBox->setStyle(context_.style(kConfirmBoxStyle));
+    if (context_.regions != nullptr)
+        confirmBox->attachToRegion(context_.region(RegionId::panelBox));
     deletePopup_->contentBox().addChild(keep(makeCaption(WindowTexts::text("Delete preset"))));
     deletePopup_->contentBox().addChild(confirmBox);
-    replaceText_ = std::make_unique<TextLabel>(context_, 2, std::string(), LABEL_WRAPPED, true, -1, -1);
-    replaceText_->setStyle(context_.style(kButtonTextStyle));
-    BoxContainer* replaceBox = keepBox(makeBox(0, {replace_.get(), replaceCancel_.get()}));
-    replaceBox->setPacking(1);
-    replacePopup_->contentBox().addChild(replaceText_.get());
-    replacePopup_->contentBox().addChild(replaceBox);
 }
 
 PresetCatalog* PresetDialog::catalog() const
@@ -468,21 +473,15 @@ void PresetDialog::entryCommitted(PresetInfoEntry& entry)
     // A refused name stays in the entry, marked, and is stored nowhere.
     if (entry.field() == PresetInfoEntry::kName && checkPresetName(entry.value()) != PresetNameProblem::None)
         return;
-    // A new preset takes its texts when it is saved.
-    if (subject_ == nullptr || isNewPreset() || !editable())
+    if (subject_ == nullptr || !editable())
         return;
     storeText(entry);
 }
 
 void PresetDialog::storeText(PresetInfoEntry& entry)
 {
-    PresetCatalog* c = catalog();
-    if (c == nullptr)
-        return;
     const std::string text = entry.value();
-    // A rescan on another thread rewrites listed records under the list mutex.
-    bool stored = c->lock();
-    if (stored) {
+    const auto setField = [&] {
         switch (entry.field()) {
         case PresetInfoEntry::kName: subject_->setName(firstWholeCharacters(text, PresetRecord::kNameChars)); break;
         case PresetInfoEntry::kAuthor:
@@ -492,6 +491,21 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
             subject_->setDescription(firstWholeCharacters(text, PresetRecord::kDescriptionChars));
             break;
         }
+    };
+    // The new preset's record belongs to the window and the saves: it keeps the text until the
+    // save writes it.
+    if (isNewPreset()) {
+        setField();
+        shown_ = subjectTexts();
+        return;
+    }
+    PresetCatalog* c = catalog();
+    if (c == nullptr)
+        return;
+    // A rescan on another thread rewrites listed records under the list mutex.
+    bool stored = c->lock();
+    if (stored) {
+        setField();
         c->unlock();
     }
     // The file takes all three texts of the record; a file that cannot be read or written is
@@ -512,24 +526,10 @@ void PresetDialog::commitEntries()
             entry->applyAndLeaveEditMode();
 }
 
-PresetRecord* PresetDialog::presetNamed(const std::string& name, std::string& foundName) const
-{
-    PresetCatalog* c = catalog();
-    if (c == nullptr || !c->lock())
-        return nullptr;
-    const std::vector<int32_t> wanted = foldUtf8(name);
-    PresetRecord* found = nullptr;
-    for (PresetRecord* r : c->shownList()) {
-        if (r != subject_ && !r->isBuiltIn() && r->isPresent() && foldUtf8(std::string(r->name())) == wanted) {
-            found = r;
-            foundName = r->name();
-            break;
-        }
-    }
-    c->unlock();
-    return found;
-}
-
+// A failed load or delete is said in the window as well as on standard error. The dialog closes
+// before either runs, exactly as it does when it succeeds, so without a message in the window a
+// failure would look done: the station would go on with settings the operator believes replaced,
+// or keep a preset the operator believes gone.
 void PresetDialog::report(const std::string& text) const
 {
     printTerminalLine(stderr, text);
@@ -537,28 +537,12 @@ void PresetDialog::report(const std::string& text) const
         model_->postLastMessage(text, 2);
 }
 
-bool PresetDialog::askReplace(bool exportAfter)
-{
-    std::string existingName;
-    PresetRecord* existing = presetNamed(entries_[0]->value(), existingName);
-    if (existing == nullptr)
-        return false;
-    // Saving over another preset is what the user confirms first; nothing is written yet.
-    pendingReplace_ = existing;
-    pendingReplaceName_ = existingName;
-    pendingExport_ = exportAfter;
-    replaceText_->setText(
-        WindowTexts::format("A preset named \"{}\" already exists. Replace it with the current settings?", {existingName}));
-    replacePopup_->show();
-    return true;
-}
-
 bool PresetDialog::saveAsNew()
 {
     commitEntries();
     if (!isNewPreset() || !enabled_ || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
         return false;
-    return askReplace(false) || saveNew(false, nullptr);
+    return saveNew(false);
 }
 
 bool PresetDialog::saveAndExport()
@@ -566,36 +550,23 @@ bool PresetDialog::saveAndExport()
     commitEntries();
     if (!isNewPreset() || !enabled_ || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
         return false;
-    return askReplace(true) || saveNew(true, nullptr);
-}
-
-bool PresetDialog::replaceConfirmed()
-{
-    PresetRecord* replaced = pendingReplace_;
-    const bool exportAfter = pendingExport_;
-    pendingReplace_ = nullptr;
-    replacePopup_->closeIfCurrent();
-    return saveNew(exportAfter, replaced);
+    return saveNew(true);
 }
 
 bool PresetDialog::cancelConfirmation()
 {
-    pendingReplace_ = nullptr;
+    // The dialog beneath stays as it was.
     deletePopup_->closeIfCurrent();
-    replacePopup_->closeIfCurrent();
-    // Back to the dialog, as it was.
-    if (subject_ != nullptr)
-        popup_->show();
     return true;
 }
 
-bool PresetDialog::saveNew(bool exportAfter, PresetRecord* replaced)
+bool PresetDialog::saveNew(bool exportAfter)
 {
     PresetRecord* record = subject_;
     if (record == nullptr || !record->isWorkingRecord())
         return false;
     closeIfCurrent();
-    // Only now do the typed texts become the new preset's.
+    // The entries were committed into the record just now; what they show is what is saved.
     record->setName(firstWholeCharacters(entries_[0]->value(), PresetRecord::kNameChars));
     record->setAuthor(firstWholeCharacters(entries_[1]->value(), PresetRecord::kAuthorChars));
     record->setDescription(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
@@ -604,8 +575,6 @@ bool PresetDialog::saveNew(bool exportAfter, PresetRecord* replaced)
     host_.setGroupSelection(0, nullptr);
     if (!saved)
         return false;
-    if (replaced != nullptr && !host_.deletePreset(*replaced))
-        report("Failed to delete preset " + pendingReplaceName_ + " after saving its replacement");
     if (exportAfter)
         host_.requestPresetExport();
     return true;
@@ -622,6 +591,7 @@ bool PresetDialog::loadSelected()
     const bool loaded =
         host_.loadPresetGroups(subject_->isBuiltIn(), std::string(subject_->fileName()), ID_SAVE_SELECTED_SUBLEVELS, 0);
     if (!loaded) {
+        // Said in the window too (see report): the dialog has closed as for a load that worked.
         std::fprintf(stderr, "Failed to load preset %s\n", terminalText(shown_.name).c_str());
         if (model_ != nullptr)
             model_->postLastMessage("The preset \"" + shown_.name + "\" could not be loaded from "
@@ -662,10 +632,7 @@ bool PresetDialog::deleteConfirmed()
 
 bool PresetDialog::cancel()
 {
-    // Typed texts that were not saved are dropped.
-    const std::string* texts[] = {&shown_.name, &shown_.author, &shown_.description};
-    for (size_t i = 0; i < entries_.size(); ++i)
-        entries_[i]->setValue(*texts[i]);
+    // Committed texts stay in the record; the next showing fills the entries from it again.
     closeIfCurrent();
     return true;
 }

@@ -26,11 +26,13 @@ class SettingsGroupTree;
 class SettingsItem;
 
 // Why a preset name is refused. A preset's name names its file and stands in lists, so it must
-// say something, may not look like a path, and must fit the record.
-enum class PresetNameProblem { None, Empty, Path, TooLong };
+// say something and may not look like a path: a name holding "/", "\" or ".." is refused as
+// unsafe input, since it is part of the file name the save makes. A long name is not refused: it
+// is cut to what the record keeps (64 bytes, on a whole character) when it is stored.
+enum class PresetNameProblem { None, Empty, Path };
 
-// The problem of a name (UTF-8), None when it may be used: empty (or only blanks), containing
-// "/", "\" or "..", or longer than the record keeps (64 bytes).
+// The problem of a name (UTF-8), None when it may be used: empty (or only blanks), or containing
+// "/", "\" or "..".
 PresetNameProblem checkPresetName(const std::string& name);
 // What the dialog says about a problem; empty for None and Empty (an empty name only marks the
 // entry and disables saving).
@@ -38,7 +40,7 @@ std::string presetNameProblemText(PresetNameProblem problem);
 
 // The name, author or description entry of the preset dialog. Committing a text (Enter, or a
 // press elsewhere after a change) makes it the entry's value and hands it to the dialog, which
-// checks it and, for a stored preset, writes it into the preset's file.
+// checks it and stores it into the record it shows (for a stored preset also into its file).
 class PresetInfoEntry : public TextEntryField {
 public:
     enum Field : int { kName = 0, kAuthor = 1, kDescription = 2 };
@@ -66,15 +68,16 @@ private:
 // preset operations for every file operation; its include list is handed to the model for the
 // save (the groups left unticked stay out of the preset), its load list for the load.
 //
-// The typed texts of a new preset go into the catalogue's working record (whose texts head every
-// settings file written) only when "Save as new preset" runs. A committed text of a stored
-// preset goes into its record and its file at once; when that write fails the preset list is
-// read again from the folder and the entry keeps the typed text. A name that another user
-// preset already has asks first ("Replace it" saves the new preset, then moves the old one
-// aside; a failed save keeps the old one). Failures are reported on standard error.
+// A committed text goes into the subject's record at once: for a new preset into the catalogue's
+// working record, which the save then writes; for a stored preset into its record and its file.
+// When that write fails the preset list is read again from the folder and the entry keeps the
+// typed text. A save never writes over
+// another preset: a name that another preset already has gives a second preset under a file
+// name of its own. Failures are reported on standard error; a failed load or delete is said in
+// the window as well, since the dialog closes for it as it does when it works.
 //
-// The popups (the dialog and its two confirmations) live on the layer given, which owns them
-// and must outlive the dialog. GUI thread only.
+// The dialog's popup lives on the layer given, which owns it and must outlive the dialog; its
+// delete confirmation opens over it, on the dialog popup's own layer. GUI thread only.
 class PresetDialog {
 public:
     // The preselection mode of a new preset: configuration, I/O and VURU unticked.
@@ -115,12 +118,11 @@ public:
     bool saveAndExport();
     bool openDeleteConfirmation();
     bool deleteConfirmed();
-    bool replaceConfirmed();
     bool cancelConfirmation();
     bool cancel();
 
-    // An entry's commit: checks the name, marks the entry, enables the save buttons and, for a
-    // stored preset, writes the text into its record and its file.
+    // An entry's commit: checks the name, marks the entry, enables the save buttons and stores
+    // the text into the subject's record (for a stored preset also into its file).
     void entryCommitted(PresetInfoEntry& entry);
 
     // --- Parts, for the presets control and tests ---
@@ -133,7 +135,6 @@ public:
     ItemButton& loadButton() { return *load_; }
     ItemButton& deleteButton() { return *delete_; }
     ItemButton& confirmDeleteButton() { return *confirmDelete_; }
-    ItemButton& replaceButton() { return *replace_; }
     ActionItemButton* exportButton() { return export_.get(); }
     TextLabel& nameHint() { return *nameHint_; }
     TextLabel& timeText() { return *timeText_; }
@@ -142,7 +143,6 @@ public:
     Widget& includeBox() { return *includeBox_; }
     Widget& optionsSection() { return *optionsSection_; }
     PopupDialog& deleteConfirmation() { return *deletePopup_; }
-    PopupDialog& replaceConfirmation() { return *replacePopup_; }
 
 private:
     struct ShownTexts {
@@ -153,9 +153,9 @@ private:
 
     std::unique_ptr<ItemButton> makeButton(int32_t glyph, WindowText caption, MemberDelegate<PresetDialog>& click,
                                            bool (PresetDialog::*member)());
-    // A popup on the layer: the dialog's own, with a title row reading the title, or (question)
-    // one of its questions, a menu popup without a title row.
-    PopupDialog* makePopup(WindowText title, bool question);
+    // A popup on a layer: the dialog's own, with a title row reading the title, or (question)
+    // its delete question, a menu popup without a title row.
+    PopupDialog* makePopup(PageHost& layer, WindowText title, bool question);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
     std::unique_ptr<BoxContainer> makeBox(int axis, std::initializer_list<Widget*> children);
     void build();
@@ -168,13 +168,9 @@ private:
     bool editable() const;
     // Enables or disables the save buttons and shows the name's problem.
     void refreshSaveButtons();
-    // Writes a committed text of a stored preset into its record and its file.
+    // Stores a committed text into the subject's record and, for a stored preset, its file.
     void storeText(PresetInfoEntry& entry);
-    // The present user preset (not the subject) whose name equals the name after case folding.
-    PresetRecord* presetNamed(const std::string& name, std::string& foundName) const;
-    // Asks before a save over the user preset of the same name; false when there is none.
-    bool askReplace(bool exportAfter);
-    bool saveNew(bool exportAfter, PresetRecord* replaced);
+    bool saveNew(bool exportAfter);
     void commitEntries();
     void report(const std::string& text) const;
 
@@ -188,29 +184,22 @@ private:
     PresetRecord* subject_ = nullptr;
     // The subject's texts as last shown or written (what a load, an export or "Cancel" puts back).
     ShownTexts shown_;
-    // What the replace question waits to save.
-    PresetRecord* pendingReplace_ = nullptr;
-    std::string pendingReplaceName_;
-    bool pendingExport_ = false;
 
     PopupDialog* popup_ = nullptr;
     PopupDialog* deletePopup_ = nullptr;
-    PopupDialog* replacePopup_ = nullptr;
 
     MemberDelegate<PresetDialog> beforeExportClick_, loadClick_, saveAsNewClick_, saveAndExportClick_,
-        deleteClick_, confirmDeleteClick_, confirmCancelClick_, replaceClick_, replaceCancelClick_,
-        cancelClick_;
+        deleteClick_, confirmDeleteClick_, confirmCancelClick_, cancelClick_;
 
     std::array<std::unique_ptr<PresetInfoEntry>, 3> entries_;
     std::vector<std::unique_ptr<Widget>> parts_;
     std::unique_ptr<TextLabel> nameHint_;
     std::unique_ptr<TextLabel> timeText_;
-    std::unique_ptr<TextLabel> replaceText_;
     std::unique_ptr<SettingsGroupTree> includeList_;
     std::unique_ptr<SettingsGroupTree> loadList_;
     std::unique_ptr<ActionItemButton> export_;
     std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_, delete_, confirmDelete_,
-        confirmCancel_, replace_, replaceCancel_;
+        confirmCancel_;
     BoxContainer* descriptionBox_ = nullptr;
     BoxContainer* timeBox_ = nullptr;
     BoxContainer* includeBox_ = nullptr;

@@ -123,22 +123,22 @@ void walkSegment(float u0, float v0, float u1, float v1, float halfWidth, int32_
 
 } // namespace
 
-void CoverageCanvas::addVerticalSpan(int32_t rowCount, int32_t column, float y0, float y1, float weight,
+void CoverageCanvas::addVerticalSpan(int32_t count, int32_t column, float from, float to, float weight,
                                      float halfWidth)
 {
     if (column < 0 || column >= stride)
         return;
-    const int32_t rows = rowCount < height ? rowCount : height;
-    addSpan(data != nullptr ? data + column : nullptr, stride, rows, y0, y1, weight, halfWidth);
+    const int32_t rows = count < height ? count : height;
+    addSpan(pixels != nullptr ? pixels + column : nullptr, stride, rows, from, to, weight, halfWidth);
 }
 
-void CoverageCanvas::addHorizontalSpan(int32_t columnCount, int32_t row, float x0, float x1, float weight,
+void CoverageCanvas::addHorizontalSpan(int32_t count, int32_t row, float from, float to, float weight,
                                        float halfWidth)
 {
     if (row < 0 || row >= height)
         return;
-    const int32_t columns = columnCount < stride ? columnCount : stride;
-    addSpan(data != nullptr ? data + static_cast<int64_t>(row) * stride : nullptr, 1, columns, x0, x1, weight,
+    const int32_t columns = count < stride ? count : stride;
+    addSpan(pixels != nullptr ? pixels + static_cast<int64_t>(row) * stride : nullptr, 1, columns, from, to, weight,
             halfWidth);
 }
 

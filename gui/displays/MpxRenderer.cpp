@@ -97,8 +97,17 @@ float MpxRenderer::rowPosition(const float* spectrum, int32_t w, const float* le
     return -sum * rowScale;
 }
 
-int32_t MpxRenderer::buildEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
-                                   const float* levelCurve, RowSpan* spans, int32_t spanCapacity)
+void MpxRenderer::clearPlanes(int32_t width, int32_t height, uint8_t* glow, uint8_t* band)
+{
+    const size_t stride = static_cast<size_t>(width) + 5;
+    for (int32_t r = 0; r < height; ++r) {
+        std::memset(glow + static_cast<size_t>(r) * stride, 0, static_cast<size_t>(width));
+        std::memset(band + static_cast<size_t>(r) * stride, 0, static_cast<size_t>(width));
+    }
+}
+
+int32_t MpxRenderer::buildColumnEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
+                                         const float* levelCurve, RowSpan* spans, int32_t spanCapacity)
 {
     const auto columns = static_cast<int32_t>(static_cast<float>(points) * xScale + 0.5f);
     if (spanCapacity < 5)
@@ -129,7 +138,7 @@ int32_t MpxRenderer::buildEnvelope(const float* spectrum, int32_t points, float 
     return columns;
 }
 
-void MpxRenderer::paintBands(const RowSpan* spans, int32_t columns, int32_t width, int32_t height, uint8_t* band)
+void MpxRenderer::paintBandImage(int32_t width, int32_t height, int32_t columns, const RowSpan* spans, uint8_t* band)
 {
     // Without rows every span lands on row 0, which a plane of height 0 still has (its extra
     // row). A negative height leaves no row at all: writing row 0 would write outside the plane,
@@ -162,8 +171,8 @@ void MpxRenderer::paintBands(const RowSpan* spans, int32_t columns, int32_t widt
     }
 }
 
-void MpxRenderer::compose(const DrawingTables& tables, MpxItem& item, int32_t width, int32_t height, uint8_t* glow,
-                          uint8_t* band, uint32_t* pixels)
+void MpxRenderer::colourPersistence(int32_t width, int32_t height, uint8_t* band, uint8_t* glow, uint32_t* pixels,
+                                    MpxItem& item, const DrawingTables& tables)
 {
     const uint32_t* fade = tables.paletteAFade;
     const uint32_t* tint = tables.paletteAComplement;
@@ -213,7 +222,7 @@ void MpxRenderer::compose(const DrawingTables& tables, MpxItem& item, int32_t wi
         last[x] = persistent ? kPersistenceDecay[last[x]] : 0;
 }
 
-void MpxRenderer::drawGrid(uint32_t* pixels, int32_t width, int32_t height)
+void MpxRenderer::drawGridLines(int32_t width, int32_t height, uint32_t* pixels)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -264,13 +273,8 @@ void MpxRenderer::render()
         return;
     }
     const float xScale = static_cast<float>(w) / static_cast<float>(std::max(points, 1));
-    if (!mpxItem_->isShortWindow()) {
-        const size_t stride = static_cast<size_t>(w) + 5;
-        for (int32_t r = 0; r < h; ++r) {
-            std::memset(glow + static_cast<size_t>(r) * stride, 0, static_cast<size_t>(w));
-            std::memset(band + static_cast<size_t>(r) * stride, 0, static_cast<size_t>(w));
-        }
-    }
+    if (!mpxItem_->isShortWindow())
+        clearPlanes(w, h, glow, band);
     const auto columnCount = static_cast<int32_t>(static_cast<float>(points) * xScale + 0.5f);
     try {
         context->reserveSpans(0, columnCount, false);
@@ -282,9 +286,9 @@ void MpxRenderer::render()
     }
     RowSpan* spans = context->spansA();
     const int32_t columns =
-        buildEnvelope(spectrum, points, xScale, h, tables->amplitudeLevels, spans, context->spanCapacity());
-    paintBands(spans, columns, w, h, band);
-    compose(*tables, *mpxItem_, w, h, glow, band, canvas());
-    drawGrid(canvas(), w, h);
+        buildColumnEnvelope(spectrum, points, xScale, h, tables->amplitudeLevels, spans, context->spanCapacity());
+    paintBandImage(w, h, columns, spans, band);
+    colourPersistence(w, h, band, glow, canvas(), *mpxItem_, *tables);
+    drawGridLines(w, h, canvas());
     context->releaseFloats();
 }

@@ -40,25 +40,30 @@ public:
 
     // --- The stages of a pass, on explicit buffers ---
 
+    // Sets columns 0 .. width - 1 of rows 0 .. height - 1 of both planes to 0 (a pass of a
+    // display that keeps no afterglow starts from empty planes); the spare bytes and the extra
+    // row keep their values.
+    static void clearPlanes(int32_t width, int32_t height, uint8_t* glow, uint8_t* band);
+
     // Row of spectrum position w (from magnitudes w .. w + 2): 0 at full scale, rowScale (the
     // height less one) at -45 dB of amplitude, at most about 1.7437 x rowScale.
     static float rowPosition(const float* spectrum, int32_t w, const float* levelCurve, float rowScale);
     // Spreads positions 0 .. points over the columns (xScale columns per point) in quarter
     // columns and leaves four spans per column in spans; returns the column count. spans holds
     // at least 4 x columns + 8 entries (spanCapacity); fewer give 0 columns.
-    static int32_t buildEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
-                                 const float* levelCurve, RowSpan* spans, int32_t spanCapacity);
-    // Paints each column's four spans into the band plane: 52, 104, 156 or 207 by the number of
-    // spans that reach a row. Rows outside the canvas are clamped to its edge rows; with a height
-    // of 0 every column gets 207 at row 0.
-    static void paintBands(const RowSpan* spans, int32_t columns, int32_t width, int32_t height, uint8_t* band);
+    static int32_t buildColumnEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
+                                       const float* levelCurve, RowSpan* spans, int32_t spanCapacity);
+    // Paints the four spans of each of columns 0 .. columns - 1 into the band plane: 52, 104, 156
+    // or 207 by the number of spans that reach a row. Rows outside the canvas are clamped to its
+    // edge rows; with a height of 0 every column gets 207 at row 0.
+    static void paintBandImage(int32_t width, int32_t height, int32_t columns, const RowSpan* spans, uint8_t* band);
     // Colours every pixel from the band and glow planes, carrying the glow down each column;
     // clears the band plane and leaves the glow faded (persistent) or cleared. Asks the item's
     // persistence after row 0.
-    static void compose(const DrawingTables& tables, MpxItem& item, int32_t width, int32_t height, uint8_t* glow,
-                        uint8_t* band, uint32_t* pixels);
+    static void colourPersistence(int32_t width, int32_t height, uint8_t* band, uint8_t* glow, uint32_t* pixels,
+                                  MpxItem& item, const DrawingTables& tables);
     // Lifts the eight grid rows (k / 9 of the height, k = 1 .. 8) to at least 64 per channel.
-    static void drawGrid(uint32_t* pixels, int32_t width, int32_t height);
+    static void drawGridLines(int32_t width, int32_t height, uint32_t* pixels);
 
 protected:
     // The item's planes first, then the canvas.

@@ -89,16 +89,18 @@ inline void extremes(const float* s, int32_t first, int32_t last, float& mn, flo
     }
 }
 
-inline void merge(ScopeRenderer::Span* spans, int32_t q, float mn, float mx)
-{
-    for (int32_t e = q; e < q + 5; ++e) {
-        spans[e].low = std::min(spans[e].low, mn);
-        spans[e].high = std::max(spans[e].high, mx);
-    }
-    spans[q + 5] = {mn, mx};
-}
-
 } // namespace
+
+void ScopeRenderer::mergeSpanWindow(Span* spans, int32_t quarter, float low, float high)
+{
+    // The entry's value comes first: a comparison that fails because either value is not a
+    // number takes the new extreme (std::min and std::max would keep the entry's instead).
+    for (int32_t e = quarter; e < quarter + 5; ++e) {
+        spans[e].low = spans[e].low < low ? spans[e].low : low;
+        spans[e].high = spans[e].high > high ? spans[e].high : high;
+    }
+    spans[quarter + 5] = {low, high};
+}
 
 ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, int32_t sampleCount,
                                                 int32_t firstDrawnSample, float marginArgument)
@@ -160,8 +162,8 @@ void ScopeRenderer::render(Frame& f)
         const int32_t startColumn = static_cast<int32_t>(static_cast<float>(f.firstDrawnSample) * g.pixelsPerSample + 0.5f);
         const int32_t endColumn = std::min(
             static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
-        extractEnvelope(f, startColumn, endColumn, g.pixelsPerSample);
-        fillColumns(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
+        accumulateQuarterSpans(f, startColumn, endColumn, g.pixelsPerSample);
+        drawMainSpans(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
         if (f.secondChannel)
             drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, startColumn, endColumn);
     }
@@ -275,7 +277,8 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
     }
 }
 
-void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t endColumn, float pixelsPerSample)
+void ScopeRenderer::accumulateQuarterSpans(const Frame& f, int32_t startColumn, int32_t endColumn,
+                                           float pixelsPerSample)
 {
     f.scratch->reserveSpans(startColumn, endColumn, f.secondChannel);
     if (startColumn >= endColumn || startColumn < 0)
@@ -293,7 +296,7 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
         float mn = kEmptyMin;
         float mx = kEmptyMax;
         extremes(s, first, end, mn, mx);
-        merge(a, q, mn, mx);
+        mergeSpanWindow(a, q, mn, mx);
         if (!f.secondChannel)
             continue;
         float negMin = kEmptyMin;
@@ -313,8 +316,8 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
                 posMax = std::max(posMax, v);
             }
         }
-        merge(b, q, negMin, negMax);
-        merge(c, q, posMin, posMax);
+        mergeSpanWindow(b, q, negMin, negMax);
+        mergeSpanWindow(c, q, posMin, posMax);
     }
 }
 
@@ -326,8 +329,8 @@ void ScopeRenderer::extractEnvelope(const Frame& f, int32_t startColumn, int32_t
 // follow one another and are written as they are. Past that, the column takes the gated trace's
 // bounds: empty entries take the rows of the others and the tops are capped by the first bottom,
 // so only the rows the samples cover are drawn (rather than a streak towards the last row).
-void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
-                                int32_t startColumn, int32_t endColumn)
+void ScopeRenderer::drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
+                                  const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
     const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
     const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);

@@ -101,13 +101,20 @@ public:
     static void splat(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);
     // Reserves the draw context's span arrays and fills them with the extremes of every quarter
     // column from startColumn on, each widened over the five quarters before it.
-    static void extractEnvelope(const Frame& frame, int32_t startColumn, int32_t endColumn, float pixelsPerSample);
+    static void accumulateQuarterSpans(const Frame& frame, int32_t startColumn, int32_t endColumn,
+                                       float pixelsPerSample);
+    // Merges one quarter column's extremes into the span window that starts at its entry: entries
+    // quarter .. quarter + 4 widen to take them in, and entry quarter + 5 starts anew with them.
+    // Each comparison puts the entry's value first, so where either value is not a number the
+    // new extreme is taken: a non-number pair passes into the five entries, and an entry that
+    // holds one takes the next pair's value.
+    static void mergeSpanWindow(Span* spans, int32_t quarter, float low, float high);
     // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs,
     // each row limited to the bitmap as it is computed. A column whose tops end more than a row
     // past its first bottom while its bottoms differ (empty or infinite entries beside finite
     // ones) is drawn from gatedColumnBounds instead, so its runs stay in order.
-    static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
-                            int32_t startColumn, int32_t endColumn);
+    static void drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
+                              int32_t startColumn, int32_t endColumn);
 
     // The boundary rows of one graded column: the sorted tops B0 .. B3, then the sorted bottoms
     // B4 .. B7, each within 0 .. height - 1.

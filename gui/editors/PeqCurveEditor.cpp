@@ -104,7 +104,7 @@ bool PeqCurveEditor::onPress(HostWindow* window)
     // An item without points has none to set and one without a range no value to give: such a
     // press is not taken (it would set a point outside the item, or a value off its scale).
     if (item == nullptr || item->setCount() <= 0 || item->range() <= 0 || !renderer_.visible()
-        || !item->effectiveEnabled() || !item->isControlEnabledIn(0) || !tryCapturePointer(window))
+        || !item->effectiveEnabled() || !item->isHighlightedInSlot(0) || !tryCapturePointer(window))
         return false;
     const Point2 p = pointUnderPointer();
     lastIndex_ = p.index;

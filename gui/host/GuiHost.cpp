@@ -279,8 +279,10 @@ bool GuiHost::onCloseRequest()
         warning->trigger(true);
         return true;
     }
-    // No close warning to ask with: the close button ends the program normally.
-    askQuit();
+    // No close question to ask with: the window stays open, as it does whenever the question is
+    // asked, since the cross never closes it by itself. The running program's settings always
+    // have both questions; a window without them still ends on a termination signal (Ctrl+C,
+    // SIGTERM) and through the tray's Exit.
     return false;
 }
 

@@ -13,8 +13,11 @@ class SettingsTree;
 // comment syntax. A missing file changes nothing and is no error.
 inline constexpr const char* kGuiOverrideFileName = ".kp.gui_override";
 
-// Largest override file read; a file of one short line per setting is far smaller.
-inline constexpr std::size_t kMaxGuiOverrideFileBytes = std::size_t{1} << 20;
+// Largest override file read. The start reads the file whole and waits for it, so a file named so
+// by mistake (a log, a disk image behind a link) must not hold the start up or fill the memory; a
+// real one is smaller: a line for every setting (identifiers up to 14638), each as long as the
+// reader takes at a time (127 characters and the line feed), comes to under 1.8 MiB.
+inline constexpr std::size_t kMaxGuiOverrideFileBytes = std::size_t{2} << 20;
 
 // Applies the file (opened by its name, so from the current directory) to the tree; returns the
 // number of lines applied to an item. The file is read as the settings files are: a folder, a

@@ -273,6 +273,13 @@ void HostWindow::close()
     clientSize_ = Size {0, 0};
 }
 
+int32_t HostWindow::displayDpi(float reported)
+{
+    // Brought into range before it is rounded: a huge value would not fit the integer.
+    return static_cast<int32_t>(std::lround(std::clamp(reported, static_cast<float>(kMinDpi),
+                                                       static_cast<float>(kMaxDpi))));
+}
+
 int32_t HostWindow::forcedDpi(const char* text, std::string& problem)
 {
     problem.clear();
@@ -299,8 +306,10 @@ void HostWindow::updateDpi()
 {
     float dpi = 0.0f;
     bool ok = false;
-    // ZORVIKRUREZ_DPI sets the DPI for displays that report none or a wrong one; a value it
-    // cannot take as written is said once.
+    // ZORVIKRUREZ_DPI sets the DPI for displays that report none or a wrong one: on Linux the
+    // video layer has no DPI for many displays (Wayland, virtual and remote X servers), and an X
+    // server's configured DPI need not match the screen. A value it cannot take as written is
+    // said once.
     if (const char* forced = std::getenv("ZORVIKRUREZ_DPI")) {
         std::string problem;
         const int32_t taken = forcedDpi(forced, problem);
@@ -323,7 +332,7 @@ void HostWindow::updateDpi()
         dpiNoticeGiven_ = true;
         return;
     }
-    const int32_t newDpi = std::clamp(static_cast<int32_t>(std::lround(dpi)), kMinDpi, kMaxDpi);
+    const int32_t newDpi = displayDpi(dpi);
     if (newDpi == regions_.dpi() && newDpi == savedDpi_)
         return;
     regions_.setDpi(newDpi);

@@ -32,8 +32,8 @@ enum GuiWakeCode : int32_t {
 
 // What the window asks of the program around it. Every hook may stay empty.
 struct HostWindowHooks {
-    // The close button: true when a close warning took it (the window stays); false lets the
-    // program end.
+    // The close button: true when a close question took it, false when there was none to ask;
+    // either way the window stays open (only the question's answers end the program).
     std::function<bool()> requestClose;
     // The window was hidden (minimised, to the tray) or shown again.
     std::function<void(bool shown)> shownChanged;
@@ -75,8 +75,14 @@ public:
     // "Minimize to system tray": a minimise goes to the tray only while it is on.
     static constexpr int32_t kMinimiseToTray = 8401;
 
-    // The DPIs a window takes; a DPI outside them is brought to the nearer end.
+    // The DPIs a window takes; a DPI outside them is brought to the nearer end. Some displays
+    // report absurd DPIs (a wrong screen size in the monitor's data gives thousands, or a fraction
+    // of one); the window's sizes and font sizes are scaled by DPI / 96, and outside half to ten
+    // times the standard 96 they would come to nothing or pass what their 32-bit pixel counts and
+    // the font renderer's fixed-point sizes hold.
     static constexpr int32_t kMinDpi = 48, kMaxDpi = 960;
+    // The DPI the window takes for one the display reports (a number above 0, any size).
+    static int32_t displayDpi(float reported);
     // The DPI that a ZORVIKRUREZ_DPI value asks for: a number above 0, brought into kMinDpi ..
     // kMaxDpi; 0 when the text is no such number (then the display's DPI counts). problem says
     // why a value is not taken as written (empty when it is).

@@ -102,6 +102,9 @@ bool WindowModes::syncModeWithOsState()
     target_.markShown();
     previousMode_ = mode_;
     mode_ = MODE_MAXIMISED;
+    // As after a maximise of the window's own: no widget keeps the cursor or the capture across
+    // the jump in size (the pointer is somewhere else on the new layout).
+    target_.releasePointerRoles();
     target_.saveWindowState();
     return true;
 }

@@ -72,7 +72,7 @@ void ContentPage::activated(bool record)
     Page::activated(record);
     for (SettingsItem* trigger : loadTriggers_) {
         auto* button = dynamic_cast<ButtonItem*>(trigger);
-        if (button != nullptr && button->effectiveEnabled() && button->isControlEnabledIn(0))
+        if (button != nullptr && button->effectiveEnabled() && button->isHighlightedInSlot(0))
             button->action().run(0);
     }
 }

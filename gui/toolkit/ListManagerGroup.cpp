@@ -97,7 +97,7 @@ void ListManagerGroup::update()
     if (item_ == nullptr)
         return;
     const bool inactive = !item_->effectiveEnabled();
-    const bool controlEnabled = item_->isControlEnabledIn(0);
+    const bool controlEnabled = item_->isHighlightedInSlot(0);
     const long long count = item_->currentValue();
     const long long minimum = listItem_ != nullptr ? listItem_->rangeMin() : 0;
     const long long maximum = listItem_ != nullptr ? listItem_->rangeMax() : 0;

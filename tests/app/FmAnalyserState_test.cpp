@@ -9,7 +9,7 @@
 namespace {
 
 // The three filters of analyser i in the order the set-up makes them.
-FftBandFilter* const* filtersOf(const FmAnalyserState& s, int i, int which)
+FftBandpass* const* filtersOf(const FmAnalyserState& s, int i, int which)
 {
     switch (which) {
     case 0:
@@ -25,11 +25,11 @@ FftBandFilter* const* filtersOf(const FmAnalyserState& s, int i, int which)
 // context and with its band, no rate yet.
 void expectBuilt(const FmAnalyserState& s, int i, int which)
 {
-    const FftBandFilter* f = *filtersOf(s, i, which);
+    const FftBandpass* f = *filtersOf(s, i, which);
     ASSERT_NE(f, nullptr) << "analyser " << i << " filter " << which;
-    EXPECT_EQ(f->lowerEdgeHz, which == 0 ? 18000.0f : 0.0f);
-    EXPECT_EQ(f->upperEdgeHz, which == 0 ? 20000.0f : 16600.0f);
-    EXPECT_EQ(f->sampleRate, -1.0f);
+    EXPECT_EQ(f->lowEdge, which == 0 ? 18000.0f : 0.0f);
+    EXPECT_EQ(f->highEdge, which == 0 ? 20000.0f : 16600.0f);
+    EXPECT_EQ(f->bandSampleRate, -1.0f);
     EXPECT_EQ(f->transformWork, s.fmFftContext.transformWork);
     EXPECT_EQ(f->scratchArea, nullptr);
     EXPECT_EQ(f->workAreaA, nullptr);
@@ -79,7 +79,7 @@ TEST(FmAnalyserState, WithoutAWorkBufferSizeEveryFilterIsStillBuilt)
 TEST(FmAnalyserState, AFailedAllocationLeavesExactlyItsMemberEmptyAndIsReported)
 {
     const std::string filterLine =
-        "Memory allocation of size " + std::to_string(sizeof(FftBandFilter)) + " failed.\n";
+        "Memory allocation of size " + std::to_string(sizeof(FftBandpass)) + " failed.\n";
     const std::string workLine =
         "Memory allocation of size " + std::to_string(RealFft::largestWorkBytes()) + " failed.\n";
     for (long failing = 0; failing <= 6; ++failing) {
@@ -110,15 +110,15 @@ TEST(FmAnalyserState, ASecondSetupKeepsTheStateAndReleaseEmptiesIt)
 {
     FmAnalyserState s;
     s.setup(RealFft::largestWorkBytes());
-    FftBandFilter* pilot = s.fmPilotFilter[1];
+    FftBandpass* pilot = s.fmPilotFilter[1];
     s.fmSinProducts[1][7] = 3.5;
     s.fmProductIndex[1] = 8;
-    s.fmPilotFilter[1]->sampleRate = 192000.0f;
+    s.fmPilotFilter[1]->bandSampleRate = 192000.0f;
     s.setup(RealFft::largestWorkBytes());
     EXPECT_EQ(s.fmPilotFilter[1], pilot);
     EXPECT_EQ(s.fmSinProducts[1][7], 3.5);
     EXPECT_EQ(s.fmProductIndex[1], 8);
-    EXPECT_EQ(s.fmPilotFilter[1]->sampleRate, 192000.0f);
+    EXPECT_EQ(s.fmPilotFilter[1]->bandSampleRate, 192000.0f);
 
     s.release();
     EXPECT_FALSE(s.isSetUp());

@@ -327,8 +327,26 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
     rig.runner.modifySamples(big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
     EXPECT_EQ(rig.step.count.load(), 0u);
     EXPECT_EQ(out[0], 7.0f);
-    EXPECT_FALSE(rig.runner.audioSeen()) << "a refused block is no processed audio";
+    EXPECT_TRUE(rig.runner.audioSeen()) << "the block got past the decoder stage";
     EXPECT_EQ(log.lines(), (std::vector<std::string>{checkLine("Modify_samples: block larger than the working buffer")}));
+}
+
+// A block that arrives while the runner stops still counts as audio seen (the tray icon's
+// signal), but goes no further: no sample reaches the per-sample step.
+TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsSeenButNotProcessed)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    EXPECT_FALSE(rig.runner.audioSeen());
+    bool stoppingSeen = false;
+    rig.runner.stop([&] {
+        stoppingSeen = rig.runner.runnerStopping();
+        float block[4] = {1, 2, 3, 4};
+        rig.runner.modifySamples(block, block, 2, 32, 2, 48000, nullptr);
+    });
+    ASSERT_TRUE(stoppingSeen);
+    EXPECT_TRUE(rig.runner.audioSeen());
+    EXPECT_EQ(rig.step.count.load(), 0u);
 }
 
 class PollingHost : public SchedulerHost {

@@ -102,7 +102,7 @@ TEST_F(PresetListTest, ListChangedMarksFollowTheSlotRule)
         list->markOptionsChanged(c.slot);
         std::vector<int> marked;
         for (int s = 0; s < 31; ++s)
-            if (list->optionsChanged(s))
+            if (list->listChangedInSlot(s))
                 marked.push_back(s);
         EXPECT_EQ(marked, c.marked) << c.slot;
     }
@@ -110,8 +110,8 @@ TEST_F(PresetListTest, ListChangedMarksFollowTheSlotRule)
     list->markOptionsChanged(30);
     EXPECT_EQ(list->valueMarks().get(30), 0) << "slot 30 marks no list and forces nothing";
     list->markOptionsChanged(-1);
-    EXPECT_TRUE(list->optionsChanged(29));
-    EXPECT_FALSE(list->optionsChanged(30));
+    EXPECT_TRUE(list->listChangedInSlot(29));
+    EXPECT_FALSE(list->listChangedInSlot(30));
 }
 
 // The list takes commands slot by slot, so a display whose permission changes is told again.
@@ -147,7 +147,7 @@ TEST_F(PresetListTest, ExportSendsWhatChangedForTheSlot)
     const std::vector<uint16_t> header = exported(view);
     // Count 2, no outcomes, "Preset: " (8 characters) and the empty current text.
     EXPECT_EQ(header, (std::vector<uint16_t>{2, 0, 0, 8, 0x5072, 0x6573, 0x6574, 0x3A20, 0}));
-    EXPECT_FALSE(list->optionsChanged(7));
+    EXPECT_FALSE(list->listChangedInSlot(7));
 
     view.loadSucceeded = 1;
     view.deleteFailed = 1;

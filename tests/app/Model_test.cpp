@@ -62,7 +62,7 @@ protected:
     TreeTestPage overview{[](SettingsTree& t, WalkFrame& f) {
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
-        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setSaved(false);
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setStored(false);
     }};
     TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
@@ -309,6 +309,32 @@ TEST_F(ModelTest, OutsideEditIsLoadedByTheCheckOnceItStands)
     EXPECT_EQ(warnings.size(), 1u);
 }
 
+// The GUI override file is read once, as the settings are loaded at the start: what it hid stays
+// hidden through an outside edit of the settings file that is loaded later, and a changed override
+// file counts only from the next start.
+TEST_F(ModelTest, TheGuiOverrideReadAtTheStartHoldsThroughAnOutsideEdit)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string preAmp = std::to_string(PARAM_PreAmp);
+    dir.write(".kp.gui_override", preAmp + " hide block\n");
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    const bool loaded = model->loadInstanceSettings();
+    dir.write(".kp.gui_override", preAmp + "\n");
+    model->checkSettingsFile();
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=31\r\n");
+    for (int look = 0; look < 2; ++look) {
+        ++clockSeconds;
+        model->checkSettingsFile();
+    }
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(warnings.size(), 1u) << "the outside edit was not loaded";
+    EXPECT_FALSE(item(PARAM_PreAmp)->overrideVisible()) << "the override file was read again";
+    EXPECT_FALSE(item(PARAM_PreAmp)->overrideEditable());
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7) << "a locked setting took the edit's value";
+}
+
 // A damaged outside change meets a save: it is kept under a name of its own and reported, and
 // the settings in use are saved.
 TEST_F(ModelTest, DamagedOutsideEditIsSetAsideBeforeTheSave)
@@ -507,7 +533,7 @@ TEST_F(ModelTest, ActionScopesFollowThePageInView)
 
     reset->takeOptionsChanged(0);
     model->updateActionScopeOptions(reset);
-    EXPECT_FALSE(reset->optionsChanged(0)) << "the same page again changes nothing";
+    EXPECT_FALSE(reset->listChangedInSlot(0)) << "the same page again changes nothing";
 
     auto* save = dynamic_cast<EnumItem*>(item(ID_ENUMACTION_SAVE));
     model->updateActionScopeOptions(save);
@@ -737,7 +763,7 @@ TEST(ModelSubLevelTree, GroupsWithSettingsBesideTheirSubGroupsGetAnOtherNode)
         I::text(t, f, PARAM_RurezIP, "Rurez", "Server", "localhost");
         // An item that is not stored is no setting of the group.
         I::subLevel(t, f, ID_SUBLEVEL_TOP1, 0, "Repair", "Repair");
-        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Repair", "Uptime")->setSaved(false);
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Repair", "Uptime")->setStored(false);
         I::subLevel(t, f, ID_SUBLEVEL_VIRIVUZED, 1, "Virivuzed", "Virivuzed");
         I::toggle(t, f, PARAM_NoiseEnabled, "Noise", "Enabled");
     });

@@ -210,3 +210,24 @@ TEST(PageValueCommit, TheWindowItemsOverwriteTheRecordsPlacement)
         EXPECT_EQ(record.windowHeight, c.height);
     }
 }
+
+// The I/O page's input 2 switch reaches the mode step beside the committed switch: with both on,
+// input 2 is in use even while the hub has no input 2 connection configured.
+TEST(PageValueCommit, TheIoPagesInput2SwitchPutsInput2InUse)
+{
+    const struct {
+        bool pageSwitch, configured, inUse;
+    } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}};
+    for (const auto& c : cases) {
+        InstanceProcessor processor;
+        PageLiveValues v;
+        v.processor.input2Enabled = c.pageSwitch;
+        commitPageValues(v, processor);
+        processor.settings.input2Enabled = true;
+        processor.commitSettings();
+        processor.ioHub().connectionEnabled[3].store(c.configured);
+        processor.takeBlockSettings();
+        processor.updateModeFlags();
+        EXPECT_EQ(processor.modeFields.input2InUse, c.inUse) << "page " << c.pageSwitch << " configured " << c.configured;
+    }
+}

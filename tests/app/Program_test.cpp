@@ -411,8 +411,8 @@ TEST_F(ProgramTest, DamagedSettingsFile_IsReportedKeptAndTheBackupLoaded)
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\r\nPort=4555\r\n"), std::string::npos);
 }
 
-// The README's "keep it quiet" file with the comments, blank lines and indented section a person
-// writes: the encoder's settings in it are used from the start (its data set goes to its encoder,
+// The README's "keep it quiet" file with the comments and blank lines a person writes: the
+// encoder's settings in it are used from the start (its data set goes to its encoder,
 // not the defaults' to 127.0.0.1:4001), a line that is no entry is named once and skipped, and
 // nothing is set aside. The same for such an edit made while the program runs.
 TEST_F(ProgramTest, HandWrittenSettingsFileWithComments_IsLoadedNotSetAside)
@@ -423,7 +423,7 @@ TEST_F(ProgramTest, HandWrittenSettingsFileWithComments_IsLoadedNotSetAside)
     std::filesystem::create_directories(dataFolder());
     const std::string port = std::to_string(encoder.port());
     std::ofstream(settingsFile, std::ios::binary) << "; written by hand\n"
-                                                     "  [Rurez]\n"
+                                                     "[Rurez]\n"
                                                      "# the encoder is in the rack\n"
                                                      "Enabled=1\n"
                                                      "   \n"

@@ -512,14 +512,14 @@ TEST_F(SettingsAtStart, AutostartEntry_FollowsTheSwitchAtEveryStart)
 
 // An outside edit renamed over the settings file while the stop's save is being written (here a
 // save held back after writing its new file, as a slow disk holds it): the edit stays the file,
-// the save's new file goes, the backup is left as it was, and the operator is told.
+// the save's new file goes, no backup is made, and the operator is told.
 TEST_F(SettingsAtStart, OutsideEditDuringTheStopsSave_IsKeptAsTheFileAndSaid)
 {
     runAndStop();
     writeWholeFile(settingsFile(), withEntries(readWholeFile(settingsFile()), {{{"Rurez", "Port"}, "4444"}}));
     runAndStop();
-    const std::string backup = readWholeFile(settingsFile() + ".bak");
-    ASSERT_NE(backup.find("\r\nPort=4444\r\n"), std::string::npos) << backup;
+    ASSERT_NE(readWholeFile(settingsFile()).find("\r\nPort=4444\r\n"), std::string::npos);
+    ASSERT_FALSE(std::filesystem::exists(settingsFile() + ".bak")) << "a save that went well leaves no backup";
     const std::string edit = "[Rurez]\r\nEnabled=0\r\nPort=4555\r\n";
 
     ProgramRun run({"RUN"}, home.path(),
@@ -538,7 +538,7 @@ TEST_F(SettingsAtStart, OutsideEditDuringTheStopsSave_IsKeptAsTheFileAndSaid)
     EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
 
     EXPECT_EQ(readWholeFile(settingsFile()), edit);
-    EXPECT_TRUE(readWholeFile(settingsFile() + ".bak") == backup) << "the backup was replaced";
+    EXPECT_FALSE(std::filesystem::exists(settingsFile() + ".bak")) << "the edit was moved aside";
     EXPECT_FALSE(std::filesystem::exists(settingsFile() + ".NEW"));
     const std::string said = run.output() + run.errors();
     EXPECT_EQ(occurrences(said, "The settings file " + settingsFile() + " was changed by another program while the "
@@ -552,7 +552,7 @@ TEST_F(SettingsAtStart, OutsideEditDuringTheStopsSave_IsKeptAsTheFileAndSaid)
 // is none of them ("../x"), whose file cannot be read, or whose file is far larger than a
 // language file (refused unread, so a stop need not wait for it) is refused with the reason in
 // the load's report, the texts stay as they were, and the choice stays in the settings file. A
-// line without a key is no entry and is named by its number as any other.
+// line that is no entry is named by its number as any other.
 TEST_F(SettingsAtStart, LanguageChoicesThatCannotBeUsed_AreToldAndKeptInTheFile)
 {
     const std::filesystem::path folder = home / "program";
@@ -579,7 +579,7 @@ TEST_F(SettingsAtStart, LanguageChoicesThatCannotBeUsed_AreToldAndKeptInTheFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         writeWholeFile(settingsFile(), std::string("[Quello Tone Configuration]\r\nLanguage=") + c.language
-                                           + "\r\n=novalue\r\n");
+                                           + "\r\nnovalue\r\n");
         ProgramRun run({"RUN"}, home.path(), {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())}, {},
                        program);
         ASSERT_TRUE(run.waitForOutput("could not be used as they are")) << run.output() << run.errors();

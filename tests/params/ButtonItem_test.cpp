@@ -112,12 +112,12 @@ TEST_F(ButtonItemTest, FreshButtonIsEnabledEverywhereWithoutMarks)
 {
     ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));
     for (int s = 0; s < 31; ++s) {
-        EXPECT_TRUE(b.isControlEnabledIn(s));
+        EXPECT_TRUE(b.isHighlightedInSlot(s));
         EXPECT_FALSE(b.takeControlChanged(s));
     }
-    b.setControlEnabled(true);
+    b.setHighlighted(true);
     EXPECT_FALSE(b.takeControlChanged(30));
-    b.setControlEnabled(false);
+    b.setHighlighted(false);
     EXPECT_FALSE(b.takeControlChanged(0));
     EXPECT_TRUE(b.takeControlChanged(30));
 

@@ -35,7 +35,7 @@ protected:
     static bool allOptionMarks(EnumItem& item)
     {
         for (int s = 0; s < 30; ++s)
-            if (!item.optionsChanged(s))
+            if (!item.listChangedInSlot(s))
                 return false;
         return true;
     }
@@ -112,8 +112,8 @@ TEST_F(EnumItemTest, ValueOutsideTheListFallsBackWhereNotAllowed)
     auto empty = make({}, false, 5);
     EXPECT_FALSE(empty->setValue(6));
     EXPECT_EQ(empty->current(), 5);
-    EXPECT_FALSE(empty->isSavedIn(-1));
-    EXPECT_TRUE(make({}, true, 5)->isSavedIn(-1));
+    EXPECT_FALSE(empty->isStoredInSlot(-1));
+    EXPECT_TRUE(make({}, true, 5)->isStoredInSlot(-1));
 
     item->setOverrideEditable(false);
     EXPECT_FALSE(item->setValue(2));
@@ -183,7 +183,7 @@ TEST_F(EnumItemTest, BarPositions)
         int32_t value;
     } cases[] = {{0.5f, 5}, {0.99f, 10}, {-0.5f, -5}, {0.0f, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(item->valueFromBarPosition(0, c.position), c.value) << c.position;
+        EXPECT_EQ(item->valueFromNormalized(0, c.position), c.value) << c.position;
 }
 
 TEST_F(EnumItemTest, CommandsSelectValuesFromTwoWords)
@@ -346,7 +346,7 @@ TEST_F(EnumItemTest, EnumActionExecution)
     PEnumAction load(&host, data.get(), 10372, groups.data(), 1, 20000, LabelPair("S"), LabelPair("N"), ItemLabels("Load|%s"));
     EXPECT_EQ(reset.widgetKind(), TYPE_ENUMACTION);
     EXPECT_EQ(reset.current(), -9999);
-    EXPECT_STREQ(reset.key(), "");
+    EXPECT_STREQ(reset.settingsKey(), "");
     testing::internal::CaptureStderr();
     EXPECT_EQ(load.execute(0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trying to execute an unknown PEnumAction\n");

@@ -54,9 +54,9 @@ TEST_F(HexItemTest, SixteenDigitsUseEveryBitAsAnUnsignedNumber)
     EXPECT_GT(item->stepCount(), 1.8e19f);
     EXPECT_FLOAT_EQ(item->normalizedValue(KIND_CURRENT), 1.0f);
     // The full unsigned range is not clamped by the bar position.
-    EXPECT_EQ(item->valueFromBarPosition(0, 0.75f), static_cast<long long>(0xC000000000000000ULL));
-    EXPECT_EQ(item->valueFromBarPosition(0, 2.0f), -1);
-    EXPECT_EQ(item->valueFromBarPosition(0, -1.0f), 0);
+    EXPECT_EQ(item->valueFromNormalized(0, 0.75f), static_cast<long long>(0xC000000000000000ULL));
+    EXPECT_EQ(item->valueFromNormalized(0, 2.0f), -1);
+    EXPECT_EQ(item->valueFromNormalized(0, -1.0f), 0);
 }
 
 TEST_F(HexItemTest, TypedHexadecimalText)

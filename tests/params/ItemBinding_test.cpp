@@ -61,7 +61,7 @@ TEST_F(ItemBindingTest, ChangePassOrderIsVisibilityEnabledOptionsValueActive)
     item.setVisible(false);
     item.setEnabled(false);
     item.setValue(5);
-    item.setControlEnabled(false);
+    item.setHighlighted(false);
     host.runChangePass();
     EXPECT_EQ(w.calls, (std::vector<std::string>{"hide", "children", "update", "disable"}));
     EXPECT_FALSE(item.queued());

@@ -163,7 +163,7 @@ TEST_F(ItemCommandsTest, CommandsChangeNothingWhereTheControlIsNotEditable)
                         ItemLabels("Text|%s"));
         for (SettingsItem* item : {static_cast<SettingsItem*>(&number), static_cast<SettingsItem*>(&text)}) {
             item->applySlotFlags(0, 0, 1, active.data(), active.data());
-            item->setControlEnabled(c.editable);
+            item->setHighlighted(c.editable);
             EXPECT_EQ(item->isEditableInSlot(c.slot), c.taken) << c.what;
         }
         ViewContext requester;

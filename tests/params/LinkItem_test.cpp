@@ -33,7 +33,7 @@ TEST(LinkItem, ExportsTheTargetAndTheUploadFlag)
         item.exportInfo(out);
         EXPECT_EQ(out.index(), 1 + static_cast<int>(c.words.size()));
         EXPECT_EQ(std::vector<uint16_t>(words.begin() + 1, words.begin() + out.index()), c.words);
-        EXPECT_FALSE(item.isSaved());
+        EXPECT_FALSE(item.isStored());
         EXPECT_EQ(item.valueCount(), 0);
     }
     // A target with a zero byte exports the characters before it.

@@ -66,8 +66,8 @@ TEST_F(MeterItemsTest, MeteringItemLabelLayoutAndInfo)
     EXPECT_EQ(m.widgetKind(), TYPE_DISPLAYDBS);
     EXPECT_STREQ(m.labelText(0, 0), "Metering");
     EXPECT_EQ(m.labelText(0, 1), nullptr);
-    EXPECT_EQ(m.layoutNumber(0), 0);
-    EXPECT_EQ(m.layoutNumber(2), 7);
+    EXPECT_EQ(m.displayWidth(), 0);
+    EXPECT_EQ(m.layoutValue(), 7);
     EXPECT_TRUE(m.isMeter());
 
     std::vector<uint16_t> buf(16);

@@ -120,7 +120,7 @@ TEST_F(NoticeItemTest, QuestionWithLinkedSettingOffersAlwaysAsk)
     EXPECT_EQ(linked->options()[0].text, "Always ask");
     EXPECT_FALSE(linked->visible());
     EXPECT_EQ(linked->current(), 0);
-    EXPECT_EQ(q.layoutNumber(0), 0);
+    EXPECT_EQ(q.displayWidth(), 0);
 
     QuestionItem plain(&host, data.get(), 14301, nullptr, nullptr, nullptr, 0, 0);
     EXPECT_TRUE(plain.options().empty());

@@ -46,8 +46,8 @@ TEST_F(PopupButtonItemTest, InitialValueGoesIntoAllFourStoredValues)
     EXPECT_TRUE(item->isAtDefault());
     // Inverted display: the control shows the switch off while the stored value is on.
     EXPECT_FALSE(item->shownValue());
-    EXPECT_STREQ(item->key(), "GlobDepK");
-    EXPECT_STREQ(item->sectionName(), "Common");
+    EXPECT_STREQ(item->settingsKey(), "GlobDepK");
+    EXPECT_STREQ(item->groupName(), "Common");
     EXPECT_EQ(item->linkedItemId(), -1);
 }
 
@@ -68,7 +68,7 @@ TEST_F(PopupButtonItemTest, ValueTextsAndClasses)
     } classes[] = {{0, 8}, {1, 13}, {2, 24}, {7, 0}};
     for (const auto& c : classes)
         EXPECT_EQ(make(false, c.style)->valueClass(), c.cls);
-    EXPECT_FALSE(make(false, 2)->isControlEnabledIn(-1)); // an indicator takes no input
+    EXPECT_FALSE(make(false, 2)->isHighlightedInSlot(-1)); // an indicator takes no input
 
     const struct {
         const char* text;

@@ -124,10 +124,10 @@ TEST_F(SettingsItemTest, NewItemHoldsItsLabelsAndDefaults)
     EXPECT_EQ(setMarks(item.slotShown()), range(0, 30));
     EXPECT_EQ(setMarks(item.slotEnabled()), range(0, 30));
     EXPECT_TRUE(setMarks(item.valueMarks()).empty());
-    EXPECT_EQ(item.layoutNumber(0), 100);
-    EXPECT_EQ(item.layoutNumber(1), 50);
-    EXPECT_EQ(item.layoutNumber(2), 0);
-    EXPECT_EQ(item.layoutNumber(3), 0);
+    EXPECT_EQ(item.displayWidth(), 100);
+    EXPECT_EQ(item.displayHeight(), 50);
+    EXPECT_EQ(item.layoutValue(), 0);
+    EXPECT_EQ(item.fourthLayoutNumber(), 0);
     EXPECT_FALSE(item.queued());
     EXPECT_FALSE(item.bound());
     EXPECT_TRUE(item.valueObservers().empty());

@@ -55,7 +55,7 @@ TEST_F(StringItemTest, DefaultTextIsCutAndStoredInAllFourPlaces)
         for (int kind : {0, 2, 3, 5})
             EXPECT_EQ(item->valueByKind(kind), c.stored) << c.max;
         EXPECT_FALSE(item->textChanged());
-        EXPECT_FALSE(item->isExcludable()) << "preset writers keep text settings";
+        EXPECT_FALSE(item->isSecondStored()) << "preset writers keep text settings";
         EXPECT_EQ(item->widgetKind(), TYPE_STRING);
     }
 }
@@ -239,7 +239,7 @@ TEST_F(StringItemTest, ACommandsTooLongTextIsRefusedNotCut)
 TEST_F(StringItemTest, TraitsAndKeys)
 {
     auto item = make(1024, "", "Rurez OPEN RadioText|%s", "ActTransm");
-    EXPECT_STREQ(item->key(), "ActTrans");
+    EXPECT_STREQ(item->settingsKey(), "ActTrans");
     std::vector<uint16_t> words(6);
     StateWords out(words.data(), words.size());
     item->exportInfo(out);

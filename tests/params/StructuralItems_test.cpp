@@ -52,8 +52,8 @@ TEST_F(StructuralItemsTest, CopyItemTakesItsLayoutValuesAndStartsActiveWithoutMa
 {
     CopyItem zero(&host, data.get(), -1, 0, 0, 0, 0, 0);
     EXPECT_EQ(zero.widgetKind(), TYPE_COPY);
-    EXPECT_EQ(zero.layoutNumber(0), 0);
-    EXPECT_EQ(zero.layoutNumber(1), 0);
+    EXPECT_EQ(zero.displayWidth(), 0);
+    EXPECT_EQ(zero.displayHeight(), 0);
     EXPECT_TRUE(zero.active());
     for (int i = 0; i < 31; ++i) {
         EXPECT_EQ(zero.slotFlags().get(i), 1);
@@ -63,10 +63,10 @@ TEST_F(StructuralItemsTest, CopyItemTakesItsLayoutValuesAndStartsActiveWithoutMa
     CopyItem some(&host, data.get(), 500, 1, 2, 85, 60, 9);
     EXPECT_EQ(some.layoutFlag(0), 1);
     EXPECT_EQ(some.layoutFlag(1), 2);
-    EXPECT_EQ(some.layoutNumber(0), 85);
-    EXPECT_EQ(some.layoutNumber(1), 60);
-    EXPECT_EQ(some.layoutNumber(2), 0);
-    EXPECT_EQ(some.layoutNumber(3), 9);
+    EXPECT_EQ(some.displayWidth(), 85);
+    EXPECT_EQ(some.displayHeight(), 60);
+    EXPECT_EQ(some.layoutValue(), 0);
+    EXPECT_EQ(some.fourthLayoutNumber(), 9);
 }
 
 TEST_F(StructuralItemsTest, CopyItemKeepsItsOwnPerSlotState)
@@ -80,16 +80,16 @@ TEST_F(StructuralItemsTest, CopyItemKeepsItsOwnPerSlotState)
         active[i] = i == 9 ? 0 : 4;
     }
     copy.applySlotFlags(0, 0, 4, view, active);
-    EXPECT_FALSE(copy.isControlEnabledIn(9));
-    EXPECT_TRUE(copy.isControlEnabledIn(-1));
+    EXPECT_FALSE(copy.isHighlightedInSlot(9));
+    EXPECT_TRUE(copy.isHighlightedInSlot(-1));
     EXPECT_TRUE(copy.takeControlChanged(9));
     EXPECT_TRUE(copy.takeControlChanged(10));
     EXPECT_TRUE(copy.takeControlChanged(30));
     EXPECT_FALSE(copy.takeControlChanged(9));
     EXPECT_EQ(host.pending.size(), 1u);
 
-    copy.setControlEnabled(false); // marks slot 30 only
-    EXPECT_FALSE(copy.isControlEnabledIn(-1));
+    copy.setHighlighted(false); // marks slot 30 only
+    EXPECT_FALSE(copy.isHighlightedInSlot(-1));
     EXPECT_FALSE(copy.takeControlChanged(0));
     EXPECT_TRUE(copy.takeControlChanged(30));
 }

@@ -44,12 +44,12 @@ TEST_F(SubLevelItemTest, FreshItem)
     EXPECT_TRUE(item->isGroup());
     EXPECT_STREQ(item->groupTitle(), "ASIO");
     for (int slot = 0; slot < 31; ++slot) {
-        EXPECT_TRUE(item->isControlEnabledIn(slot));
+        EXPECT_TRUE(item->isHighlightedInSlot(slot));
         EXPECT_EQ(item->slotFlag(0, slot), 1);
         EXPECT_FALSE(item->takeControlChanged(slot));
     }
     EXPECT_TRUE(item->isAtDefault());
-    EXPECT_FALSE(item->isSaved());
+    EXPECT_FALSE(item->isStored());
     EXPECT_EQ(item->valueCount(), 0);
 
     auto plain = make(nullptr, 0);
@@ -61,8 +61,8 @@ TEST_F(SubLevelItemTest, KeepsItsOwnCopyOfTheSectionRecord)
 {
     auto item = make("ASIO");
     section = LabelPair("Changed later");
-    ASSERT_NE(item->sectionRecord(), nullptr);
-    EXPECT_STREQ(item->sectionRecord()->displayText, "ASIO");
+    ASSERT_NE(item->groupLabels(), nullptr);
+    EXPECT_STREQ(item->groupLabels()->displayText, "ASIO");
 }
 
 TEST_F(SubLevelItemTest, ControlChangeMarksFollowTheSlotRule)
@@ -96,12 +96,12 @@ TEST_F(SubLevelItemTest, SlotMasksSetTheEditableFlagsAndMarkEachChange)
     }
     active[5] = 2; // lacks the mask bit
     item->applySlotFlags(0, 0, 1, views, active);
-    EXPECT_FALSE(item->isControlEnabledIn(5));
+    EXPECT_FALSE(item->isHighlightedInSlot(5));
     EXPECT_EQ(item->slotFlag(0, 5), 0);
     EXPECT_EQ(marks(item->controlChanged()), (std::set<int>{5, 6, 30}));
     EXPECT_EQ(host.pending.size(), 1u);
     item->controlChanged().fill(0);
     item->applySlotFlags(0, 0, 1, views, active);
     EXPECT_TRUE(marks(item->controlChanged()).empty()) << "the same masks change nothing";
-    EXPECT_TRUE(item->isControlEnabledIn(-1));
+    EXPECT_TRUE(item->isHighlightedInSlot(-1));
 }

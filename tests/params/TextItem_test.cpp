@@ -26,10 +26,10 @@ TEST_F(TextItemTest, InitialTextIsCutToTheMaximumLengthInAllFourTexts)
     for (int kind : {0, 2, 3, 5})
         EXPECT_EQ(item.valueByKind(kind), initial.substr(0, 64)) << kind;
     EXPECT_FALSE(item.textChanged());
-    EXPECT_FALSE(item.isSaved());
-    EXPECT_FALSE(item.isControlEnabledIn(-1));
-    EXPECT_FALSE(item.acceptsGroupValues(false));
-    EXPECT_FALSE(item.isExcludable());
+    EXPECT_FALSE(item.isStored());
+    EXPECT_FALSE(item.isHighlightedInSlot(-1));
+    EXPECT_FALSE(item.isHeld(false));
+    EXPECT_FALSE(item.isSecondStored());
     EXPECT_EQ(item.valueClass(), 11);
 }
 

@@ -39,8 +39,8 @@ TEST_F(ValueItemTest, NamesComeFromTheFileTextWhenSetAndAreCut)
     const struct {
         LabelPair section;
         LabelPair name;
-        std::string sectionName;
-        std::string itemName;
+        std::string groupName;
+        std::string longName;
     } cases[] = {
         {LabelPair("Global processing settings", "Common"), LabelPair("Keep deprecated settings"), "Common",
          "Keep deprecated settings"},
@@ -49,12 +49,12 @@ TEST_F(ValueItemTest, NamesComeFromTheFileTextWhenSetAndAreCut)
     };
     for (const auto& c : cases) {
         TestIntItem v(&host, data.get(), 1, 0, "V|%s", c.section, c.name);
-        EXPECT_EQ(v.sectionName(), c.sectionName);
-        EXPECT_EQ(v.itemName(0), c.itemName);
-        EXPECT_EQ(v.itemName(3), c.itemName);
-        EXPECT_STREQ(v.sectionRecord()->displayText, c.section.displayText);
+        EXPECT_EQ(v.groupName(), c.groupName);
+        EXPECT_EQ(v.longName(0), c.longName);
+        EXPECT_EQ(v.longName(3), c.longName);
+        EXPECT_STREQ(v.groupLabels()->displayText, c.section.displayText);
     }
-    EXPECT_STREQ(item.key(), "Key");
+    EXPECT_STREQ(item.settingsKey(), "Key");
     EXPECT_STREQ(item.secondKey(), "");
     EXPECT_EQ(item.valueTextBuffer(), data->text[0] + 8193);
 }
@@ -137,7 +137,7 @@ TEST_F(ValueItemTest, RestoreStoredValues)
     EXPECT_EQ(item.current(), 12);
 
     // Group mode 0: nothing can be restored.
-    item.setGroupMode(0);
+    item.setClassBits(0);
     EXPECT_FALSE(item.restoreStored(1, false));
 }
 
@@ -187,6 +187,28 @@ TEST_F(ValueItemTest, ResetIfDisabledFallsBackOnlyFromThePresetValue)
     EXPECT_EQ(item.current(), 9);
 }
 
+TEST_F(ValueItemTest, ANewItemIsHighlightedAndHeldInEverySlot)
+{
+    // The per-slot flags start set: an item that no refresh pass walks stays usable in every
+    // display slot instead of being shut out of all of them.
+    for (int s = -1; s < SlotFlags::kCount; ++s) {
+        EXPECT_TRUE(item.isHighlightedInSlot(s)) << s;
+        EXPECT_TRUE(item.isHeldInSlot(false, s)) << s;
+        EXPECT_TRUE(item.isEditableInSlot(s)) << s;
+    }
+    EXPECT_FALSE(item.takeControlChanged(30)) << "nothing changed yet";
+
+    // Without a slot the per-slot answer is the item's own, for every flag combination.
+    for (const bool held : {false, true})
+        for (const bool onRequest : {false, true})
+            for (const bool request : {false, true}) {
+                item.setHeld(held);
+                item.setHeldOnRequest(onRequest);
+                EXPECT_EQ(item.isHeld(request), held || (request && onRequest));
+                EXPECT_EQ(item.isHeldInSlot(request, -1), item.isHeld(request));
+            }
+}
+
 TEST_F(ValueItemTest, ControlStatePerSlot)
 {
     int32_t view[31];
@@ -196,41 +218,41 @@ TEST_F(ValueItemTest, ControlStatePerSlot)
         active[i] = i == 7 ? 0 : 4;
     }
     item.applySlotFlags(0, 0, 4, view, active);
-    EXPECT_FALSE(item.isControlEnabledIn(7));
-    EXPECT_TRUE(item.isControlEnabledIn(8));
-    EXPECT_TRUE(item.isControlEnabledIn(-1));
+    EXPECT_FALSE(item.isHighlightedInSlot(7));
+    EXPECT_TRUE(item.isHighlightedInSlot(8));
+    EXPECT_TRUE(item.isHighlightedInSlot(-1));
     EXPECT_TRUE(item.takeControlChanged(7));
     EXPECT_TRUE(item.takeControlChanged(8)); // pair partner of 7
     EXPECT_FALSE(item.takeControlChanged(8));
     EXPECT_TRUE(item.takeControlChanged(30));
 
-    item.setControlEnabled(true); // unchanged: no marks
+    item.setHighlighted(true); // unchanged: no marks
     EXPECT_FALSE(item.takeControlChanged(0));
-    item.setControlEnabled(false);
-    EXPECT_FALSE(item.isControlEnabledIn(-1));
+    item.setHighlighted(false);
+    EXPECT_FALSE(item.isHighlightedInSlot(-1));
     EXPECT_TRUE(item.takeControlChanged(0));
     EXPECT_TRUE(item.takeControlChanged(29));
 
-    EXPECT_FALSE(item.acceptsGroupValueIn(false, 7));
-    EXPECT_TRUE(item.acceptsGroupValueIn(false, 8));
-    item.setTakesGroupValues(false);
-    EXPECT_FALSE(item.acceptsGroupValues(false));
-    item.setTakesGroupValuesWhenAsked(true);
-    EXPECT_TRUE(item.acceptsGroupValues(true));
+    EXPECT_FALSE(item.isHeldInSlot(false, 7));
+    EXPECT_TRUE(item.isHeldInSlot(false, 8));
+    item.setHeld(false);
+    EXPECT_FALSE(item.isHeld(false));
+    item.setHeldOnRequest(true);
+    EXPECT_TRUE(item.isHeld(true));
 }
 
 TEST_F(ValueItemTest, StorageFlags)
 {
-    EXPECT_TRUE(item.isSaved());
-    EXPECT_TRUE(item.isExcludable());
-    EXPECT_TRUE(item.inGroupApplication());
-    EXPECT_EQ(item.groupModeLowBit(), 1);
-    item.setGroupMode(2);
-    EXPECT_EQ(item.groupModeLowBit(), 0);
-    EXPECT_TRUE(item.inGroupApplication());
-    item.setSaved(false);
-    EXPECT_FALSE(item.isExcludable());
-    EXPECT_FALSE(item.isSavedIn(-1));
+    EXPECT_TRUE(item.isStored());
+    EXPECT_TRUE(item.isSecondStored());
+    EXPECT_TRUE(item.hasClassBit2());
+    EXPECT_EQ(item.classBit1(), 1);
+    item.setClassBits(2);
+    EXPECT_EQ(item.classBit1(), 0);
+    EXPECT_TRUE(item.hasClassBit2());
+    item.setStored(false);
+    EXPECT_FALSE(item.isSecondStored());
+    EXPECT_FALSE(item.isStoredInSlot(-1));
 }
 
 TEST_F(ValueItemTest, DisplaySaveHoldsTheItemsShownInItsSlotWhateverTheLevel)
@@ -248,9 +270,9 @@ TEST_F(ValueItemTest, DisplaySaveHoldsTheItemsShownInItsSlotWhateverTheLevel)
         bool saved;
     } cases[] = {{-1, true}, {0, true}, {1, false}, {5, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(item.isSavedIn(c.slot), c.saved) << c.slot;
-    item.setSaved(false);
-    EXPECT_FALSE(item.isSavedIn(0));
+        EXPECT_EQ(item.isStoredInSlot(c.slot), c.saved) << c.slot;
+    item.setStored(false);
+    EXPECT_FALSE(item.isStoredInSlot(0));
 }
 
 TEST_F(ValueItemTest, PageBuilderPresetValueAndUserResets)

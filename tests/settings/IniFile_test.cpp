@@ -74,12 +74,12 @@ TEST(IniReader, LineRules)
         {"bracket line without close switches to empty", "[S]\na=1\n[broken\nb=2\n", "[]b=2;[S]a=1;"},
         {"further equals stay in the value", "[S]\nk=a=b=c\n", "[S]k=a=b=c;"},
         {"blanks around key and value stay", "[S]\n key = value \n", "[S] key = value ;"},
-        {"a line without a key is no entry", "[S]\n=v\n \t=w\nk=v\n", "[S]k=v;"},
+        {"the key may be empty", "[S]\n=v\n \t=w\nk=v\n", "[S]=v; \t=w;k=v;"},
         {"last of equal keys wins", "[S]\nk=1\nk=2\n", "[S]k=2;"},
         {"repeated sections merge", "[S]\na=1\n[T]\nb=2\n[S]\nc=3\n", "[S]a=1;c=3;[T]b=2;"},
         {"lines without equals are skipped", "[S]\n; comment\n\njunk\nk=v\n", "[S]k=v;"},
-        {"comment lines are skipped, equals and all", "[S]\n; a=1\n\t# b=2\nk=v\n", "[S]k=v;"},
-        {"section line between blanks", "  [S] \t\nk=v\n", "[S]k=v;"},
+        {"a comment-like line with equals is an entry", "[S]\n; a=1\n\t# b=2\nk=v\n", "[S]\t# b=2;; a=1;k=v;"},
+        {"a section line starts at the first character", "[S]\n  [T] \t\n [U]=x\nk=v\n", "[S] [U]=x;k=v;"},
         {"last line without line break", "[S]\nk=v", "[S]k=v;"},
         {"CR LF and lone CR both end lines", "[S]\r\na=1\rb=2\r\n", "[S]a=1;b=2;"},
         {"section line alone leaves no trace", "[Lonely]\n", ""},
@@ -171,29 +171,33 @@ protected:
     ScratchFolder dir;
 };
 
-TEST_F(IniFileOnDisk, SaveWritesCrLfAndKeepsThePreviousFileAsBackup)
+TEST_F(IniFileOnDisk, SaveWritesCrLfAndLeavesOnlyTheTarget)
 {
     const std::string path = dir.file("settings.ini");
     dir.write("settings.ini", "old contents\r\n");
-    ASSERT_TRUE(saveFileSafely(path, "[S]\nk=v\n"));
-    EXPECT_EQ(dir.read("settings.ini"), "[S]\r\nk=v\r\n");
-    EXPECT_EQ(dir.read("settings.ini.bak"), "old contents\r\n");
-    EXPECT_FALSE(dir.exists("settings.ini.NEW"));
-
-    ASSERT_TRUE(saveFileSafely(path, "[S]\nk=w\n"));
-    EXPECT_EQ(dir.read("settings.ini"), "[S]\r\nk=w\r\n");
-    EXPECT_EQ(dir.read("settings.ini.bak"), "[S]\r\nk=v\r\n") << "the last good file, not an older one";
+    for (const char* value : {"v", "w"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(saveFileSafely(path, std::string("[S]\nk=") + value + "\n"));
+        EXPECT_EQ(dir.read("settings.ini"), std::string("[S]\r\nk=") + value + "\r\n");
+        EXPECT_FALSE(dir.exists("settings.ini.bak"));
+        EXPECT_FALSE(dir.exists("settings.ini.NEW"));
+    }
 }
 
-TEST_F(IniFileOnDisk, EmptyPreviousFileIsNotKeptOverAnExistingBackup)
+TEST_F(IniFileOnDisk, ABackupThisSaveDidNotMakeStays)
 {
-    // A claimed preset name is an empty file; so is a file cut to nothing. Neither may push out
-    // the last good copy.
-    dir.write("claimed.kps", "");
-    dir.write("claimed.kps.bak", "[Good]\r\nk=1\r\n");
-    ASSERT_TRUE(saveFileSafely(dir.file("claimed.kps"), "[New]\nk=2\n"));
-    EXPECT_EQ(dir.read("claimed.kps"), "[New]\r\nk=2\r\n");
-    EXPECT_EQ(dir.read("claimed.kps.bak"), "[Good]\r\nk=1\r\n");
+    // A deleted preset lives on as its ".bak" until the name is deleted again. Writing the name
+    // anew (a claimed name is an empty file first) does not take that copy away.
+    for (const bool claimed : {true, false}) {
+        SCOPED_TRACE(claimed);
+        ScratchFolder folder;
+        if (claimed)
+            folder.write("named.kps", "");
+        folder.write("named.kps.bak", "[Deleted]\r\nk=1\r\n");
+        ASSERT_TRUE(saveFileSafely(folder.file("named.kps"), "[New]\nk=2\n"));
+        EXPECT_EQ(folder.read("named.kps"), "[New]\r\nk=2\r\n");
+        EXPECT_EQ(folder.read("named.kps.bak"), "[Deleted]\r\nk=1\r\n");
+    }
 }
 
 TEST_F(IniFileOnDisk, PlantedLinksAreNeverFollowedAndTheSaveStillLands)
@@ -223,15 +227,29 @@ TEST_F(IniFileOnDisk, MissingFolderFailsAndCreatesNothing)
     EXPECT_FALSE(saveFileSafely("", "x"));
 }
 
-TEST_F(IniFileOnDisk, PlainReadNeverFallsBackToTheBackup)
+// A save cut short between its two renames leaves the previous contents only under ".bak"; the
+// reader finds them there.
+TEST_F(IniFileOnDisk, ReadFallsBackToTheBackupOfAFileItCannotOpen)
 {
-    // A deleted preset lives on as its ".bak"; loading it by name must fail.
-    dir.write("gone.kps.bak", "[S]\r\nfrom=backup\r\n");
-    IniSectionMap none;
-    EXPECT_FALSE(readIniFile(false, dir.file("gone.kps"), none, nullptr));
-    EXPECT_FALSE(readIniFile(false, dir.file("nothing.kps"), none, nullptr));
-    EXPECT_FALSE(readIniFile(false, dir.path(), none, nullptr)) << "a folder is not a file";
-    EXPECT_TRUE(none.empty());
+    dir.write("moved.kps.bak", "[S]\r\nfrom=backup\r\n");
+    dir.write("both.kps", "[S]\r\nfrom=file\r\n");
+    dir.write("both.kps.bak", "[S]\r\nfrom=backup\r\n");
+    const struct {
+        const char* name;
+        bool read;
+        const char* entries;
+    } cases[] = {
+        {"moved.kps", true, "[S]from=backup;"},
+        {"both.kps", true, "[S]from=file;"},
+        {"nothing.kps", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        IniSectionMap map;
+        EXPECT_EQ(readIniFile(false, std::string(c.name).empty() ? "" : dir.file(c.name), map, nullptr), c.read)
+            << c.name;
+        EXPECT_EQ(flatten(map), c.entries) << c.name;
+    }
 }
 
 TEST_F(IniFileOnDisk, TruncatedAndDamagedFileKeepsWhatItCan)
@@ -328,10 +346,11 @@ TEST_F(IniFileOnDisk, OverlongPathIsRefusedNotCut)
     const std::string name(kSafeSavePathChars - dir.path().size(), 'p');
     const std::string path = dir.path() + "/" + name;
     ASSERT_GT(path.size(), static_cast<std::size_t>(kSafeSavePathChars));
+    std::string reason;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(saveFileSafely(path, "[S]\nk=v\n"));
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("longer than 385 characters"), std::string::npos) << err;
+    EXPECT_FALSE(saveFileSafely(path, "[S]\nk=v\n", &reason));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the caller reports the reason";
+    EXPECT_NE(reason.find("longer than 385 characters"), std::string::npos) << reason;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -354,11 +373,12 @@ TEST(SettingsTextFault, TellsCompleteSettingsFromDamagedText)
         {"cut inside a setting's key", good.substr(0, good.size() - 5), "line 4"},
         {"cut inside a section line", "[Preset info]\r\nk=1\r\n[Com", "line 3"},
         {"binary junk line", "[Preset info]\r\n\x8F\x03\xE2\x91\r\nk=1\r\n", "line 2"},
-        // A file written by hand: comments, lines of blanks, an indented section and a line
-        // that is no entry are read around; the reader skips them.
+        // A file written by hand: comments, lines of blanks and a line that is no entry are read
+        // around; the reader skips them. A section line starts at the line's first character.
         {"comment lines", "[Rurez]\n; encoder not installed yet\n# nor here\nEnabled=0\n", nullptr},
         {"a line of blanks", "[Rurez]\n  \t \nEnabled=0\n", nullptr},
-        {"section line between blanks", "  [Rurez]\t \nEnabled=0\n", nullptr},
+        {"an indented section line is no section", "  [Rurez]\t \nEnabled=0\n", "none of the sections"},
+        {"an empty key as the unended last line", "[Preset info]\r\nk=1\r\n=", nullptr},
         {"a text line that is no entry", "[Rurez]\nthe encoder comes later\nEnabled=0\n", nullptr},
         {"open bracket without close inside", "[Preset info]\r\n[Common\r\nk=1\r\n", nullptr},
         {"a comment as the unended last line", "[Rurez]\nEnabled=0\n; end", nullptr},
@@ -473,24 +493,27 @@ TEST_F(InstanceFile, HandWrittenFileWithoutAFinalLineEndLoadsAsWritten)
     EXPECT_FALSE(dir.exists("ZorvikRurez.ini.damaged"));
 }
 
-// A file written by hand may hold comments, lines of blanks and indented sections: it loads as
-// written, the lines that are no entry at all are named for the load's report, and nothing is
-// set aside for the backup, whether the file is read at the start or after an edit.
+// A file written by hand may hold comments and lines of blanks: it loads as written, the lines
+// that are no entry at all are named for the load's report, and nothing is set aside for the
+// backup, whether the file is read at the start or after an edit. A line with "=" is an entry,
+// whatever stands before it (an empty key too).
 TEST_F(InstanceFile, HandWrittenLinesAroundTheSettingsAreSkipped)
 {
     const struct {
         const char* name;
         std::string bytes;
         std::vector<std::string> unreadable;
+        const char* entries = "[Rurez]Enabled=0;";
     } cases[] = {
         {"semicolon comment", "[Rurez]\n; encoder not installed yet\nEnabled=0\n", {}},
         {"hash comment", "[Rurez]\n# encoder not installed yet\nEnabled=0\n", {}},
         {"line of blanks", "[Rurez]\n   \nEnabled=0\n", {}},
-        {"indented section", "  [Rurez]\nEnabled=0\n", {}},
         {"comment before the first section", "; written by hand\r\n[Rurez]\r\nEnabled=0\r\n", {}},
         {"a line that is no entry", "[Rurez]\nencoder not installed yet\nEnabled=0\n", {"line 2"}},
-        {"a line without a key", "[Rurez]\n=novalue\nEnabled=0\n", {"line 2"}},
-        {"a last line without a key, and without a line end", "[Rurez]\nEnabled=0\n =x", {"line 3"}},
+        {"an indented section line is no section", "[Rurez]\n  [Other]\nEnabled=0\n", {"line 2"}},
+        {"an empty key", "[Rurez]\n=novalue\nEnabled=0\n", {}, "[Rurez]=novalue;Enabled=0;"},
+        {"a blank key as the unended last line", "[Rurez]\nEnabled=0\n =x", {}, "[Rurez] =x;Enabled=0;"},
+        {"a commented-out setting", "[Rurez]\n;Port=4800\nEnabled=0\n", {}, "[Rurez];Port=4800;Enabled=0;"},
         {"two of them, CR LF", "[Rurez]\r\nfirst\r\nEnabled=0\r\n[oops\r\n", {"line 2", "line 4"}},
     };
     for (const auto& c : cases) {
@@ -504,12 +527,12 @@ TEST_F(InstanceFile, HandWrittenLinesAroundTheSettingsAreSkipped)
         EXPECT_EQ(start.source, InstanceSettingsRead::Source::File);
         EXPECT_EQ(start.report, "");
         EXPECT_EQ(start.unreadableLines, c.unreadable);
-        EXPECT_EQ(flatten(map), "[Rurez]Enabled=0;");
+        EXPECT_EQ(flatten(map), c.entries);
         IniSectionMap edited;
         const InstanceSettingsRead edit = readChangedSettingsFile(path, edited, true, {"Rurez"});
         EXPECT_EQ(edit.source, InstanceSettingsRead::Source::File);
         EXPECT_EQ(edit.unreadableLines, c.unreadable);
-        EXPECT_EQ(flatten(edited), "[Rurez]Enabled=0;");
+        EXPECT_EQ(flatten(edited), c.entries);
         EXPECT_FALSE(folder.exists("ZorvikRurez.ini.damaged"));
     }
 

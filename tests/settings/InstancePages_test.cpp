@@ -130,8 +130,8 @@ TEST_F(Pages, ThePassesWalkEveryRegisteredItem)
     refresh();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "every pass ends at the end of the items";
     EXPECT_TRUE(whitelist.enabled()) << "the enabled-state pass reaches the last item";
-    EXPECT_TRUE(whitelist.isControlEnabledIn(0));
-    EXPECT_TRUE(whitelist.isSavedIn(0));
+    EXPECT_TRUE(whitelist.isHighlightedInSlot(0));
+    EXPECT_TRUE(whitelist.isStoredInSlot(0));
 }
 
 TEST_F(Pages, KeysNamesSectionsAndFirstValues)
@@ -192,9 +192,9 @@ TEST_F(Pages, KeysNamesSectionsAndFirstValues)
     };
     for (const auto& r : rows) {
         SettingsItem& it = item(r.id);
-        EXPECT_STREQ(it.sectionName(), r.section) << r.id;
-        EXPECT_STREQ(it.itemName(0), r.name) << r.id;
-        EXPECT_STREQ(it.key(), r.key) << r.id;
+        EXPECT_STREQ(it.groupName(), r.section) << r.id;
+        EXPECT_STREQ(it.longName(0), r.name) << r.id;
+        EXPECT_STREQ(it.settingsKey(), r.key) << r.id;
         EXPECT_EQ(it.settingsText(0), r.value) << r.id;
     }
 }
@@ -261,8 +261,8 @@ TEST_F(Pages, ReadOutsTakeNoInput)
         {PARAM_WebServer_Whitelist, true},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(item(r.id).isControlEnabledIn(-1), r.editable) << IdNameTable(r.id);
-        EXPECT_EQ(item(r.id).isControlEnabledIn(0), r.editable) << IdNameTable(r.id);
+        EXPECT_EQ(item(r.id).isHighlightedInSlot(-1), r.editable) << IdNameTable(r.id);
+        EXPECT_EQ(item(r.id).isHighlightedInSlot(0), r.editable) << IdNameTable(r.id);
     }
 }
 
@@ -370,7 +370,7 @@ TEST_F(Pages, TheWholeTreeSurvivesASaveAndALoad)
 
     std::map<int32_t, std::string> before;
     for (SettingsItem* it : tree->items())
-        if (it->isSaved())
+        if (it->isStored())
             before[it->id()] = it->settingsText(0);
     const std::string path = dir.file("ZorvikRurez.ini");
     ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
@@ -644,8 +644,8 @@ TEST_F(Pages, ExportKeepsTheLinesOfValuesWithoutASettingsText)
     std::fill(std::begin(activeMasks), std::end(activeMasks), -1);
     for (int32_t id : {PARAM_INPUT_WAVE, PARAM_AUTOSTART_ENABLE}) {
         item(id).applySlotFlags(0, -1, 1, viewMasks, activeMasks);
-        ASSERT_TRUE(item(id).isSaved()) << IdNameTable(id);
-        ASSERT_FALSE(item(id).isSavedIn(0)) << IdNameTable(id);
+        ASSERT_TRUE(item(id).isStored()) << IdNameTable(id);
+        ASSERT_FALSE(item(id).isStoredInSlot(0)) << IdNameTable(id);
     }
     ASSERT_TRUE(tree->exportPresetFile(&record, ID_SAVE_TOTALINI, dir.file("out.rurez"), 0));
     IniSectionMap out;
@@ -713,9 +713,9 @@ std::vector<std::string> processingAndRurezItems(SettingsTree& tree)
     for (int32_t i = first; i >= 0 && i <= last; ++i) {
         SettingsItem* item = tree.items()[static_cast<std::size_t>(i)];
         const char* label = item->labelText(0, 0);
-        std::string line = std::string(IdNameTable(item->id())) + "|" + item->key() + "|" + item->sectionName() + "|"
-                         + item->itemName(0) + "|" + item->settingsText(0) + "|" + (label != nullptr ? label : "")
-                         + "|" + (item->isSaved() ? "s" : "-") + (item->enabled() ? "e" : "-")
+        std::string line = std::string(IdNameTable(item->id())) + "|" + item->settingsKey() + "|" + item->groupName() + "|"
+                         + item->longName(0) + "|" + item->settingsText(0) + "|" + (label != nullptr ? label : "")
+                         + "|" + (item->isStored() ? "s" : "-") + (item->enabled() ? "e" : "-")
                          + (item->effectiveVisible() ? "v" : "-");
         lines.push_back(line);
     }

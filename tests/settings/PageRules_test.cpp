@@ -64,14 +64,16 @@ TEST_F(PageRules, TheWindowRecordFollowsItsItemsUnchecked)
 }
 
 // The window's placement, size and DPI, the client size, the maximised switch, the waveform
-// interval, the start-up pages and two of the warnings' headings keep their English texts and
-// give a translator nothing; the headings beside them are translated and exported.
+// interval, the start-up pages, two of the warnings' headings and the name of the "BUTTONS"
+// pages keep their English texts and give a translator nothing; the headings beside them are
+// translated and exported.
 TEST_F(PageRules, TheWindowItemsStayOutOfLanguageFiles)
 {
     const int32_t english[] = {PARAM_MainWindowPos_X, PARAM_MainWindowPos_Y, PARAM_MainWindow_DPI,
                                PARAM_MainWindowPos_WIDTH, PARAM_MainWindowPos_HEIGHT, PARAM_ClientWidth,
                                PARAM_ClientHeight, PARAM_MainWindowPos_MAXIMIZED, PARAM_INPUT_WAVE,
-                               PARAM_DISPLAY_DI_0, PARAM_DISPLAY_DI_1, ID_Hide_Warnings, ID_Hide_Questions};
+                               PARAM_DISPLAY_DI_0, PARAM_DISPLAY_DI_1, ID_Hide_Warnings, ID_Hide_Questions,
+                               ID_SUBLEVEL_BUTTONS, ID_SUBLEVEL_BUTTONS_WEBINTERFACE};
     for (int32_t id : english)
         EXPECT_FALSE(item(id).translatable()) << id;
     for (int32_t id : {ID_Hide_WarningsQuestions, ID_Hide_Warnings_FM, ID_Hide_Questions_CLOSE, PARAM_NavMenu_Hidden})
@@ -79,7 +81,8 @@ TEST_F(PageRules, TheWindowItemsStayOutOfLanguageFiles)
 
     ASSERT_TRUE(tree->saveLanguageFile(dir.path(), "", "Export"));
     const std::string exported = dir.read("Export.kpw");
-    for (const char* text : {"Main Window position X", "Detected DPI", "Startup window top", "Show or hide warnings"})
+    for (const char* text : {"Main Window position X", "Detected DPI", "Startup window top", "Show or hide warnings",
+                             "BUTTONS"})
         EXPECT_EQ(exported.find(std::string(text) + "="), std::string::npos) << text;
     EXPECT_NE(exported.find("Warnings, questions and confirmations="), std::string::npos) << exported;
 }
@@ -189,7 +192,7 @@ TEST_F(PageRules, TheDualProcessingHackStaysEnglishAndOutOfLanguageFiles)
     const std::string exported = dir.read("Export.kpw");
     EXPECT_EQ(exported.find("LowLatencyDualProcessingHack"), std::string::npos) << exported;
     EXPECT_NE(exported.find("Show tooltips=Show tooltips\r\n"), std::string::npos) << exported;
-    EXPECT_FALSE(item(PARAM_HACK_LowLatencyDualProcessingHack).isSaved());
+    EXPECT_FALSE(item(PARAM_HACK_LowLatencyDualProcessingHack).isStored());
 }
 
 // The language item starts at the language in force when the tree is built: that is its
@@ -226,7 +229,7 @@ TEST_F(PageRules, TheCpuKernelPermissionsStartOnAndAreNotStored)
 {
     for (int32_t id : {PARAM_CPUFEATURES_TARGET_SSE2, PARAM_CPUFEATURES_TARGET_AVX2}) {
         EXPECT_EQ(value(id), 1) << id;
-        EXPECT_FALSE(item(id).isSaved()) << id;
+        EXPECT_FALSE(item(id).isStored()) << id;
     }
     EXPECT_EQ(text(NOSAVEPARAM_SWVERSION), "10.11 BETA003");
 }
@@ -360,7 +363,7 @@ TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
                         fm ? 1.0005f : 1.025f);
     }
     EXPECT_FALSE(item(ID_ENUMACTION_DOWNLOAD).isShownInSlot(-1)) << "registered, never shown";
-    EXPECT_FALSE(item(ID_ENUMACTION_PRESETPELRO).isSaved());
+    EXPECT_FALSE(item(ID_ENUMACTION_PRESETPELRO).isStored());
 }
 
 TEST_F(PageRules, ThePresetsPageKeepsTheChainToOneStage)
@@ -382,5 +385,5 @@ TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
     set(PARAM_SHOW_NEWVERSION, 0);
     refresh();
     EXPECT_FALSE(live().showNewVersion);
-    EXPECT_FALSE(item(PARAM_SHOW_NEWVERSION).isSaved());
+    EXPECT_FALSE(item(PARAM_SHOW_NEWVERSION).isStored());
 }

@@ -124,7 +124,7 @@ TEST_F(ProcessingPageTest, PlaceholderEndsHiddenAndMarksTheSlotsWhileLevelsIsSho
     build();
     CopyItem& placeholder = tree->placeholderItem();
     EXPECT_FALSE(placeholder.shown());
-    EXPECT_EQ(placeholder.layoutNumber(0), 200);
+    EXPECT_EQ(placeholder.displayWidth(), 200);
 
     tree->slotChanged().fill(0);
     tree->refreshAfterValues(false);
@@ -136,7 +136,7 @@ TEST_F(ProcessingPageTest, PlaceholderEndsHiddenAndMarksTheSlotsWhileLevelsIsSho
     tree->slotChanged().fill(0);
     tree->refreshAfterValues(false);
     EXPECT_FALSE(placeholder.shown());
-    EXPECT_EQ(placeholder.layoutNumber(0), 200);
+    EXPECT_EQ(placeholder.displayWidth(), 200);
     for (int s = 0; s < SlotFlags::kCount; ++s)
         EXPECT_EQ(tree->slotChanged().get(s), 0) << "slot " << s << ": the placeholder never changed";
 }

@@ -223,16 +223,16 @@ TEST_F(RurezPageTest, ItemTable_PositionsKeysNamesAndLabels)
         EXPECT_EQ(tree->items()[position], item);
         EXPECT_EQ(tree->indexOfId(row.id), position);
         EXPECT_EQ(item->widgetKind(), row.kind);
-        EXPECT_STREQ(item->key(), row.key);
-        const LabelPair* section = item->sectionRecord();
+        EXPECT_STREQ(item->settingsKey(), row.key);
+        const LabelPair* section = item->groupLabels();
         EXPECT_STREQ(section != nullptr ? section->lookupName() : "", row.section);
-        EXPECT_STREQ(item->itemName(0), row.name);
+        EXPECT_STREQ(item->longName(0), row.name);
         EXPECT_STREQ(item->sourceLabel(0), row.label);
         EXPECT_EQ(item->sourceLabelCount(), row.shortLabel != nullptr ? 2 : 1);
         if (row.shortLabel != nullptr) {
             EXPECT_STREQ(item->sourceLabel(1), row.shortLabel);
         }
-        EXPECT_EQ(item->isSaved(), row.saved);
+        EXPECT_EQ(item->isStored(), row.saved);
     }
     EXPECT_EQ(tree->items()[kItemCount]->id(), ID_BEGIN_PROCESSING_END);
     EXPECT_EQ(get<SubLevelItem>(ID_SUBLEVEL_RUREZ).level(), 1);

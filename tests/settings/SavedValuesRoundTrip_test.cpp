@@ -100,7 +100,7 @@ TEST_F(PagesTree, EverySavedValueIsReadBackWhateverTheOrderOfTheEntries)
         // The numbers once more: a range that follows a switch after them is open only now.
         for (const bool numbersOnly : {false, true}) {
             for (SettingsItem* item : tree->items()) {
-                if (!item->isSaved() || !item->acceptsGroupValues(true) || item->id() == PARAM_PROCESS_PRIORITY_RT_DESIRED
+                if (!item->isStored() || !item->isHeld(true) || item->id() == PARAM_PROCESS_PRIORITY_RT_DESIRED
                     || (numbersOnly && dynamic_cast<NumericItem*>(item) == nullptr))
                     continue;
                 for (int32_t j = 0; j < item->valueCount(); ++j) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -34,7 +35,7 @@ protected:
         I::rule(t, f, ID_SUBLEVEL_OBK, "Rurez");
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Window", ("Active " + std::to_string(id)).c_str(), "", 384);
-        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setSaved(false);
+        I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setStored(false);
     }};
     TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
@@ -136,6 +137,46 @@ TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_PROCESSING_END), 6);
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_ALLSETTINGS_END), 9);
     EXPECT_EQ(tree.totalSettingsCount(), 8);
+}
+
+// An item whose label hook fails, counting its deletions.
+class FailingLabelsItem : public SettingsItem {
+public:
+    FailingLabelsItem(ItemHost* model, ItemData* data, int& deleted)
+        : SettingsItem(model, data, 502, TYPE_HR, ItemLabels("fails")), deleted_(deleted)
+    {
+    }
+    ~FailingLabelsItem() override { ++deleted_; }
+    void labelsChanged() override { throw std::runtime_error("label hook failed"); }
+
+private:
+    int& deleted_;
+};
+
+TEST(SettingsTreeBasics, AnItemWhoseRegistrationFailsIsDeletedAndNotListed)
+{
+    TreeTestModel model;
+    int deleted = 0;
+    bool thrown = false;
+    TreeTestPage page([&](SettingsTree& t, WalkFrame& f) {
+        const int32_t before = f.position;
+        try {
+            t.addItem(new FailingLabelsItem(t.model(), t.itemData(), deleted), f);
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        EXPECT_EQ(f.position, before) << "a failed item takes no position";
+    });
+    TreePages pages;
+    pages.overview = &page;
+    {
+        SettingsTree tree(&model, nullptr, pages);
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(deleted, 1) << "the tree took the item and deleted it when its hook failed";
+        EXPECT_EQ(tree.itemById(502), nullptr);
+        EXPECT_EQ(tree.items().size(), 4u) << "only the four end markers";
+    }
+    EXPECT_EQ(deleted, 1) << "deleted once, not again with the tree";
 }
 
 TEST(SettingsTreeBasics, TheTreeOwnsALineBreakAndAPlainItemThatNothingFinds)
@@ -297,16 +338,16 @@ TEST_F(StandardTree, TextValuesFollowTheFileVersion)
     }
 }
 
-TEST_F(StandardTree, MissingKeysKeepValuesAndADeletedPresetsBackupIsNotRead)
+TEST_F(StandardTree, MissingKeysKeepValuesAndAMissingFilesBackupIsRead)
 {
     number(PARAM_PreAmp).setIntValue(77);
     dir.write("partial.kps", "[Noise]\r\nEnabled=1\r\n");
     ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("partial.kps"), ID_SAVE_ALLSETTINGS, false, -1));
     EXPECT_TRUE(toggle(PARAM_NoiseEnabled).current());
     EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 77);
-    dir.write("deleted.kps.bak", "[Common]\r\nPre amplifier=5\r\n");
-    EXPECT_FALSE(tree->loadSettingsFile(false, dir.file("deleted.kps"), ID_SAVE_ALLSETTINGS, false, -1));
-    EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 77);
+    dir.write("moved.kps.bak", "[Common]\r\nPre amplifier=5\r\n");
+    EXPECT_TRUE(tree->loadSettingsFile(false, dir.file("moved.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+    EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 5);
     EXPECT_FALSE(tree->loadSettingsFile(false, dir.file("nothing.kps"), ID_SAVE_ALLSETTINGS, false, -1));
     EXPECT_FALSE(tree->loadSettingsFile(false, "", ID_SAVE_ALLSETTINGS, false, -1));
 }
@@ -345,13 +386,13 @@ TEST_F(StandardTree, GroupValuesTakeTheirKind)
     EXPECT_EQ(pre.currentValue(), 50) << "a loadable item takes the kind asked for";
 
     pre.setIntValue(10);
-    pre.setTakesGroupValues(false);
-    pre.setTakesGroupValuesWhenAsked(false);
+    pre.setHeld(false);
+    pre.setHeldOnRequest(false);
     tree->applyGroupValues(ID_SAVE_AUDIO, KIND_PRESET, false, false, -1);
     EXPECT_EQ(pre.currentValue(), 100) << "an item that takes no file values falls back to its factory value";
 
     pre.setIntValue(10);
-    pre.setGroupMode(1);
+    pre.setClassBits(1);
     tree->applyGroupValues(ID_SAVE_AUDIO, KIND_FACTORY_DEFAULT_B, true, true, -1);
     EXPECT_EQ(pre.currentValue(), 10) << "an item outside group application is left alone";
     EXPECT_EQ(processing.readoutRuns, 1);
@@ -1007,7 +1048,6 @@ TEST_F(StandardTree, DeletingAPresetKeepsOneBackupCopy)
     EXPECT_FALSE(dir.exists("Rock.kps"));
     EXPECT_EQ(dir.read("Rock.kps.bak"), "[Preset info]\r\nName=First\r\n");
     EXPECT_EQ(catalog.findByFileName(path), nullptr) << "the rescan no longer lists it";
-    EXPECT_FALSE(tree->loadSettingsFile(false, path, ID_SAVE_ALLSETTINGS, false, -1)) << "nor does it load by name";
 
     dir.write("Rock.kps", "[Preset info]\r\nName=Second\r\n");
     EXPECT_TRUE(deleteListed());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "ChainBlockSupport.h"
 #include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/CaptureBlock.h"
 #include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/DiffMonitor.h"
 #include "dsp/chain/FftLowpass.h"
@@ -24,7 +26,12 @@ class RecordingHost : public ChainStageHost {
 public:
     explicit RecordingHost(int sets = 6) : storage_(static_cast<size_t>(sets) * 8768), used_(static_cast<size_t>(sets)) {}
 
-    void handOff(int32_t stage) override { stages.push_back(stage); }
+    void handOff(int32_t stage) override
+    {
+        stages.push_back(stage);
+        if (onHandOff)
+            onHandOff(stage);
+    }
     void publish(int32_t stage) override { stages.push_back(-stage); }
     float* claimSet(const char* name) override
     {
@@ -72,6 +79,8 @@ public:
     std::vector<float*> claimed;
     int releases = 0;
     int32_t limit = 99;
+    // Called after each hand-off is recorded (may be empty).
+    std::function<void(int32_t)> onHandOff;
 
 private:
     std::vector<float> storage_;
@@ -131,7 +140,7 @@ protected:
 TEST(ZidudEntryDecisions, ModesPassesAndTheEndCopyFollowTheTable)
 {
     struct Case {
-        int32_t chainMode;
+        int32_t processMode;
         bool bypass, allow45, tapB;
         int32_t mode;
         bool twoPass, copyToTapA;
@@ -146,12 +155,12 @@ TEST(ZidudEntryDecisions, ModesPassesAndTheEndCopyFollowTheTable)
     };
     for (const Case& c : cases) {
         ChainBlockSettings s;
-        s.chainMode = c.chainMode;
-        s.bypass = c.bypass;
-        s.allowTwoPassMode45 = c.allow45;
-        s.tapBEnabled = c.tapB;
+        s.processMode = c.processMode;
+        s.processingOff = c.bypass;
+        s.dualOutputAllowed = c.allow45;
+        s.separateOutputs = c.tapB;
         const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
-        SCOPED_TRACE(testing::Message() << "mode " << c.chainMode << " bypass " << c.bypass);
+        SCOPED_TRACE(testing::Message() << "mode " << c.processMode << " bypass " << c.bypass);
         EXPECT_EQ(e.mode, c.mode);
         EXPECT_EQ(e.dualOutput, c.twoPass);
         EXPECT_EQ(e.outputCopies, c.twoPass ? 2 : 1);
@@ -164,7 +173,7 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
     struct Case {
         const char* name;
         bool lowpass, fm, fmOn, am, amOn;
-        int32_t chainMode;
+        int32_t processMode;
         float rate;
         float cutoff, overall;
         bool active;
@@ -181,12 +190,12 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
     };
     for (const Case& c : cases) {
         ChainBlockSettings s;
-        s.chainMode = c.chainMode;
-        s.lowpassEnabled = c.lowpass;
+        s.processMode = c.processMode;
+        s.bandLimitOn = c.lowpass;
         s.blockConfig.compositeOnFlag = c.fm;
-        s.lowpass.secondCutoffOn = c.fmOn;
+        s.bandLimit.secondCutoffOn = c.fmOn;
         s.blockConfig.outputModeFlag = c.am;
-        s.lowpass.thirdCutoffOn = c.amOn;
+        s.bandLimit.thirdCutoffOn = c.amOn;
         const ZidudEntry e = ZidudEntry::decide(s, c.rate);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(e.limitCutoff, c.cutoff);
@@ -195,13 +204,13 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
     }
     // At 44.1 kHz: 22000 gives 22050 (half the rate), 20000 gives 20100.
     ChainBlockSettings s;
-    s.lowpassEnabled = true;
-    s.lowpass.cutoffHz = 22000.0f;
+    s.bandLimitOn = true;
+    s.bandLimit.cutoffHz = 22000.0f;
     EXPECT_EQ(ZidudEntry::decide(s, 44100.0f).overallCutoff, 22050.0f);
-    s.lowpass.cutoffHz = 20000.0f;
+    s.bandLimit.cutoffHz = 20000.0f;
     EXPECT_EQ(ZidudEntry::decide(s, 44100.0f).overallCutoff, 20100.0f);
     // A cutoff that is not a number: no block low-pass, and the overall one at half the rate.
-    s.lowpass.cutoffHz = std::numeric_limits<float>::quiet_NaN();
+    s.bandLimit.cutoffHz = std::numeric_limits<float>::quiet_NaN();
     const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
     EXPECT_EQ(e.overallCutoff, 24000.0f);
     EXPECT_FALSE(e.limitCutoff < ZidudChain::kNoCutoff);
@@ -210,30 +219,30 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
 TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
 {
     ChainBlockSettings s;
-    s.lowpass.listenLowpassDifference = true;
+    s.bandLimit.listenLowpassDifference = true;
     EXPECT_FALSE(ZidudEntry::decide(s, 48000.0f).listenLowpassDiff) << "no cutoff, nothing to listen to";
-    s.lowpassEnabled = true;
+    s.bandLimitOn = true;
     EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f).listenDiff);
 
     ChainBlockSettings h;
-    h.lowpass.listenHighpassDifference = true;
-    h.lowpass.highpassOn = true;
+    h.bandLimit.listenHighpassDifference = true;
+    h.bandLimit.highpassOn = true;
     h.blockConfig.compositeOnFlag = true;
     EXPECT_FALSE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff) << "asks for the block low-pass itself";
-    h.lowpassEnabled = true;
+    h.bandLimitOn = true;
     EXPECT_TRUE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff);
 
     ChainBlockSettings c;
-    c.lowpassEnabled = true;
-    c.fftHighpassOn = true;
-    c.lowpass.cutoffHz = 100000.0f;
+    c.bandLimitOn = true;
+    c.guardFractionalEdge = true;
+    c.bandLimit.cutoffHz = 100000.0f;
     EXPECT_FALSE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted) << "the test is strictly below";
-    c.lowpass.cutoffHz = 99999.0f;
+    c.bandLimit.cutoffHz = 99999.0f;
     EXPECT_TRUE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted);
-    c.bypass = true;
+    c.processingOff = true;
     EXPECT_FALSE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted);
-    c.bypass = false;
-    c.lowpassEnabled = false;
+    c.processingOff = false;
+    c.bandLimitOn = false;
     c.inputCopyRequest[5] = true;
     EXPECT_TRUE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted);
 }
@@ -255,7 +264,7 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
     };
     for (const Case c : {Case{0, &place0}, Case{2, &place2}, Case{1, &none}, Case{3, &none}, Case{-1, &none}}) {
         host.stages.clear();
-        settings.biyfPlace = c.place;
+        settings.biyfPosition = c.place;
         // Labels as they are stored: record them through a host that looks at the cell.
         struct LabelHost : RecordingHost {
             const char** cell = nullptr;
@@ -342,8 +351,8 @@ TEST_F(ZidudChainTest, HiyfLatchCopiesItsPositionsValueAtItsOwnStage)
         shared.hiyfValues[1] = 2u;
         shared.hiyfValues[2] = 0x80000003u;
         shared.hiyfCurrent = kBefore;
-        settings.chainMode = 1;
-        settings.bypass = c.bypass;
+        settings.processMode = 1;
+        settings.processingOff = c.bypass;
         ZidudChain chain(latch, shared, slot, settings, block);
         chain.run();
         SCOPED_TRACE(testing::Message() << "position " << c.position << " bypass " << c.bypass << " limit " << c.limit);
@@ -369,9 +378,9 @@ TEST_F(ZidudChainTest, TheEntryDecisionsAreToldBeforeTheFirstHandOff)
     for (const auto& c : cases) {
         host.entries.clear();
         host.stages.clear();
-        settings.chainMode = c.mode;
-        settings.lowpassEnabled = c.lowpass;
-        settings.lowpass.cutoffHz = c.cutoff;
+        settings.processMode = c.mode;
+        settings.bandLimitOn = c.lowpass;
+        settings.bandLimit.cutoffHz = c.cutoff;
         run();
         ASSERT_EQ(host.entries.size(), 1u) << c.mode;
         EXPECT_EQ(host.entries[0].twoPass, c.twoPass) << c.mode;
@@ -402,9 +411,9 @@ TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " bypass " << c.bypass << " tap B " << c.tapB);
         host.stages.clear();
-        settings.chainMode = c.mode;
-        settings.bypass = c.bypass;
-        settings.tapBEnabled = c.tapB;
+        settings.processMode = c.mode;
+        settings.processingOff = c.bypass;
+        settings.separateOutputs = c.tapB;
         run();
         EXPECT_EQ(host.stages, expected);
         EXPECT_EQ(std::string(label), "Zidud_OZ PC END");
@@ -431,13 +440,13 @@ TEST_F(ZidudChainTest, PrEtcLowpassCutoffNeverBelowSixteenKilohertz)
     shared.prEtcLowpass = &lowpass;
     slot.fftContext = fft.context();
     settings.prEtcLowpassOn = true;
-    settings.lowpassEnabled = true;
+    settings.bandLimitOn = true;
     struct Case {
         float cutoff, expected;
     };
     for (const Case c : {Case{15750.0f, 16000.0f}, Case{15751.0f, 16001.0f}, Case{17000.0f, 17250.0f},
                          Case{100000.0f, 100250.0f}}) {
-        settings.lowpass.cutoffHz = c.cutoff;
+        settings.bandLimit.cutoffHz = c.cutoff;
         run();
         EXPECT_EQ(lowpass.settings.cutoffHz, c.expected) << c.cutoff;
     }
@@ -446,6 +455,96 @@ TEST_F(ZidudChainTest, PrEtcLowpassCutoffNeverBelowSixteenKilohertz)
     host.limit = 55;
     run();
     EXPECT_EQ(lowpass.settings.cutoffHz, 1.0f);
+}
+
+// The input captures are fed once per block, at the point the three capture flags name: the
+// body's entry when none or captureAtInput is set, the start of PR ETC, or the end of LP2 ETC.
+TEST_F(ZidudChainTest, InputCapturesAreFedAtTheNamedCapturePoint)
+{
+    struct Case {
+        bool atInput, atPrEtc, atLp2;
+        // The first hand-off after which the captures hold the block.
+        int32_t fedBefore;
+    };
+    const Case cases[] = {
+        {false, false, false, 14}, {true, false, false, 14}, {false, true, false, 15}, {false, false, true, 29}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.atInput << c.atPrEtc << c.atLp2);
+        CaptureBlock first(4096, 1, false);
+        CaptureBlock second(4096, 1, false);
+        shared.inputCapture[0] = &first;
+        shared.inputCapture[1] = &second;
+        settings.captureAtInput = c.atInput;
+        settings.captureAtPrEtc = c.atPrEtc;
+        settings.captureAtLp2 = c.atLp2;
+        int32_t fedAt = -1;
+        host.onHandOff = [&](int32_t stage) {
+            if (fedAt < 0 && first.writePosition.load() != 0)
+                fedAt = stage;
+        };
+        run();
+        host.onHandOff = nullptr;
+        EXPECT_EQ(fedAt, c.fedBefore);
+        EXPECT_EQ(first.writePosition.load(), desc.hop) << "one block, once";
+        EXPECT_EQ(second.writePosition.load(), desc.hop);
+    }
+    shared.inputCapture[0] = shared.inputCapture[1] = nullptr;
+}
+
+// The LP ETC guard low-pass (500 Hz above the band limit) needs both guardOn and guardUsed; it
+// runs in LP ETC with guardEarly and not guardLate, else in LP2 ETC, and takes its high-pass edge
+// rules from guardFractionalEdge and guardEdgeDown.
+TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
+{
+    enum class Where { None, LpEtc, Lp2Etc };
+    struct Case {
+        bool on, used, early, late, fractional, edgeDown;
+        Where where;
+    };
+    const Case cases[] = {
+        {true, true, true, false, false, true, Where::LpEtc},
+        {true, true, true, false, true, false, Where::LpEtc},
+        {true, true, true, true, false, true, Where::Lp2Etc},
+        {true, true, false, false, true, false, Where::Lp2Etc},
+        {true, true, false, true, false, true, Where::Lp2Etc},
+        {true, false, true, false, false, true, Where::None},
+        {false, true, true, false, false, true, Where::None},
+    };
+    FftSlot fft;
+    slot.fftContext = fft.context();
+    settings.processMode = 1;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 1000.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.on << c.used << c.early << c.late << c.fractional << c.edgeDown);
+        FftLowpass early(0, 0, 0);
+        FftLowpass late(0, 0, 0);
+        early.settings.cutoffHz = late.settings.cutoffHz = 1.0f;
+        shared.lpEtcSecondLowpass = &early;
+        shared.lp2EtcLowpass = &late;
+        settings.guardOn = c.on;
+        settings.guardUsed = c.used;
+        settings.guardEarly = c.early;
+        settings.guardLate = c.late;
+        settings.guardFractionalEdge = c.fractional;
+        settings.guardEdgeDown = c.edgeDown;
+        // 24 kHz, far above the guard's cutoff.
+        for (int i = 0; i < 256; ++i)
+            samples[static_cast<size_t>(i)] = samples[static_cast<size_t>(kStride + i)] = (i % 2 == 0) ? 1.0f : -1.0f;
+        run();
+        double energy = 0.0;
+        for (int i = 64; i < 192; ++i)
+            energy += samples[static_cast<size_t>(i)] * samples[static_cast<size_t>(i)];
+        EXPECT_EQ(energy < 0.1 * 128, c.where != Where::None) << "the block was low-passed";
+        EXPECT_EQ(late.settings.cutoffHz != 1.0f, c.where == Where::Lp2Etc) << "LP2 ETC ran the pass";
+        FftLowpass& ran = c.where == Where::Lp2Etc ? late : early;
+        if (c.where != Where::None) {
+            EXPECT_EQ(ran.settings.cutoffHz, 1500.0f);
+            EXPECT_EQ(ran.settings.highpassExactEdge, !c.fractional);
+            EXPECT_EQ(ran.settings.highpassEdgeDown, c.edgeDown);
+        }
+    }
+    shared.lpEtcSecondLowpass = shared.lp2EtcLowpass = nullptr;
 }
 
 // The C/L stage's first low-pass cuts at the pass's cutoff with no high-pass edge of its own,
@@ -457,12 +556,12 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     slot.passLowpass = &lowpass;
     slot.fftContext = fft.context();
     // Two passes: the block's limit is the higher cutoff, the first pass cuts at the FM one.
-    settings.chainMode = 6;
-    settings.lowpassEnabled = true;
-    settings.lowpass.cutoffHz = 20000.0f;
+    settings.processMode = 6;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 20000.0f;
     settings.blockConfig.compositeOnFlag = true;
-    settings.lowpass.secondCutoffOn = true;
-    settings.lowpass.secondCutoffHz = 5000.0f;
+    settings.bandLimit.secondCutoffOn = true;
+    settings.bandLimit.secondCutoffHz = 5000.0f;
     lowpass.settings.highpassHz = 300.0f;
     fill(1000.0f, -1000.0f);
     run();
@@ -496,11 +595,11 @@ TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
         {false, true, 4, false, false, false, false},
     };
     for (const Case& c : cases) {
-        settings.tapBEnabled = c.tapB;
+        settings.separateOutputs = c.tapB;
         settings.altOutCopy = c.altCopy;
-        settings.chainMode = c.mode;
-        settings.allowTwoPassMode45 = c.allow45;
-        settings.outputGain = 0.5f;
+        settings.processMode = c.mode;
+        settings.dualOutputAllowed = c.allow45;
+        settings.endGain = 0.5f;
         fill(1000.0f, -1000.0f);
         std::fill(tapA.begin(), tapA.end(), 7.0f);
         std::fill(tapB.begin(), tapB.end(), 7.0f);
@@ -526,7 +625,7 @@ TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
 
 TEST_F(ZidudChainTest, OutputPassCleansValuesAndConvertsToMidSide)
 {
-    settings.chainMode = 1;
+    settings.processMode = 1;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -556,7 +655,7 @@ TEST_F(ZidudChainTest, AFullPoolCostsTheBlockItsSetsButNothingElse)
 {
     RecordingHost empty(0);
     settings.inputCopyRequest[0] = true;
-    settings.chainMode = 1;
+    settings.processMode = 1;
     fill(3.0f, 4.0f);
     ZidudChain chain(empty, shared, slot, settings, block);
     chain.run();
@@ -568,7 +667,7 @@ TEST_F(ZidudChainTest, AFullPoolCostsTheBlockItsSetsButNothingElse)
 
 TEST_F(ZidudChainTest, InputNoiseIsTinyPositiveAndTheSameOnBothChannels)
 {
-    settings.chainMode = 1;
+    settings.processMode = 1;
     fill(0.0f, 0.0f);
     run();
     for (int i = 0; i < 256; ++i) {
@@ -616,11 +715,11 @@ TEST_F(ZidudChainTest, IldpTakesAndReturnsAScratchSetAndIcn3NamesItselfWithACopy
             }
         } labels;
         labels.limit = c.limit;
-        settings.chainMode = 1;
+        settings.processMode = 1;
         settings.inputCopyRequest[2] = c.copyRequested;
-        settings.lowpassEnabled = c.lowpass;
-        settings.lowpass.cutoffHz = 15000.0f;
-        settings.fftHighpassOn = c.lowpass;
+        settings.bandLimitOn = c.lowpass;
+        settings.bandLimit.cutoffHz = 15000.0f;
+        settings.guardFractionalEdge = c.lowpass;
         ZidudChain chain(labels, shared, slot, settings, block);
         chain.run();
         SCOPED_TRACE(testing::Message() << c.copyRequested << c.lowpass << " limit " << c.limit);
@@ -647,7 +746,7 @@ TEST_F(ZidudChainTest, IldpTakesAndReturnsAScratchSetAndIcn3NamesItselfWithACopy
 
 TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
 {
-    settings.chainMode = 1;
+    settings.processMode = 1;
     settings.inputCopyRequest[2] = true;
     fill(2.0f, -2.0f);
     run();
@@ -669,10 +768,10 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
     FftLowpass lowpass(0, 0, 0);
     shared.lpEtcLowpass = &lowpass;
     slot.fftContext = fft.context();
-    settings.chainMode = 1;
+    settings.processMode = 1;
     settings.inputCopyRequest[0] = true;
-    settings.lowpassEnabled = true;
-    settings.lowpass.cutoffHz = 1000.0f;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 1000.0f;
     // The copy stays claimed past ICN3, so that it can be read after the block.
     host.limit = 60;
     for (int channels : {1, 2}) {
@@ -716,8 +815,8 @@ TEST_F(ZidudChainTest, ABlockRecordBeyondItsBuffersIsHeldToThem)
     block.channelCount = 5;
     settings.inputCopyRequest[1] = true;
     settings.diffListening = true;
-    settings.lowpassEnabled = true;
-    settings.lowpass.listenLowpassDifference = true;
+    settings.bandLimitOn = true;
+    settings.bandLimit.listenLowpassDifference = true;
     run();
     EXPECT_TRUE(entry.inputCopyWanted);
     EXPECT_EQ(host.setsInUse(), 0);

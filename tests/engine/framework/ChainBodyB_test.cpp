@@ -31,14 +31,14 @@ TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
     body.prepareSlot(1);
 
     ChainBlockSettings first;
-    first.chainMode = 3;
-    first.preAmplifier = 2.0f;
-    first.lowpass.cutoffHz = 15000.0f;
+    first.processMode = 3;
+    first.prEtcGain = 2.0f;
+    first.bandLimit.cutoffHz = 15000.0f;
     context->publishSettings(first);
     body.launched(1, *context);
     ChainBlockSettings later;
-    later.chainMode = 5;
-    later.bypass = true;
+    later.processMode = 5;
+    later.processingOff = true;
     context->publishSettings(later);
 
     BlockConfiguration config;
@@ -55,15 +55,15 @@ TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
     body.takeInput(block);
 
     const ChainBlockSettings& running = body.slotSettings(1);
-    EXPECT_EQ(running.chainMode, 3);
-    EXPECT_FALSE(running.bypass);
-    EXPECT_EQ(running.preAmplifier, 2.0f);
-    EXPECT_EQ(running.lowpass.cutoffHz, 15000.0f);
+    EXPECT_EQ(running.processMode, 3);
+    EXPECT_FALSE(running.processingOff);
+    EXPECT_EQ(running.prEtcGain, 2.0f);
+    EXPECT_EQ(running.bandLimit.cutoffHz, 15000.0f);
 
     // The next launch takes the newer record.
     body.launched(1, *context);
     body.takeInput(block);
-    EXPECT_EQ(body.slotSettings(1).chainMode, 5);
+    EXPECT_EQ(body.slotSettings(1).processMode, 5);
 }
 
 // The stage limit holds in the blocks for which Hear and Difference are enabled, by the block's
@@ -165,7 +165,7 @@ TEST(ChainBodyB, EachRingTakesTheBlockOrTheTapItsOutputBlockIsGiven)
         FrameworkRig rig(&body, nullptr, &recorder);
         rig.context->initFrameworkB({});
         ChainBlockSettings settings;
-        settings.chainMode = 6;
+        settings.processMode = 6;
         settings.midSideOutput = true;
         rig.context->publishSettings(settings);
         const BlockConfiguration c = toneBlocks();
@@ -220,7 +220,7 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
         FrameworkRig rig(&body, nullptr, &recorder);
         rig.context->initFrameworkB({});
         ChainBlockSettings settings;
-        settings.chainMode = 1;
+        settings.processMode = 1;
         settings.blockConfig.compositeOnFlag = c.fmCutoff;
         settings.blockConfig.outputModeFlag = c.amCutoff;
         rig.context->publishSettings(settings);

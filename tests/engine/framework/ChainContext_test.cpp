@@ -383,9 +383,9 @@ TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
     desc.outputWindow = desc.captureWindow = window.data();
     ChainBlockSettings settings;
     settings.prEtcLowpassOn = true;
-    settings.lowpassEnabled = true;
-    settings.lowpass.cutoffHz = 15000.0f;
-    settings.preAmplifier = 2.0f;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 15000.0f;
+    settings.prEtcGain = 2.0f;
 
     for (const bool frameworkA : {false, true}) {
         SCOPED_TRACE(frameworkA ? "framework A" : "framework B");

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -137,6 +138,8 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     EXPECT_FALSE(c.overlapMismatch.load());
     EXPECT_EQ(c.slotBlockFrames[0], 0);
     c.frameFlag = false;
+    std::atomic<bool> setupModeByte{true};
+    c.setupModeFlag = &setupModeByte;
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
     ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
     rig.framework->stop();
@@ -152,6 +155,7 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     EXPECT_EQ(c.channelCount.load(), 1);
     EXPECT_EQ(c.slotBlockDescriptors[0], &g0);
     EXPECT_FALSE(c.slotStorage(0).frameBlock->modeFlag) << "the context's frame flag";
+    EXPECT_FALSE(setupModeByte.load()) << "processing setup B's mode byte takes the frame flag too";
 }
 
 TEST(FrameworkB, ThreeThreadsRotateOverSlotsPreparedBeforehand)

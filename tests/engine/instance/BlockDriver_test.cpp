@@ -1,3 +1,4 @@
+#include "dsp/chain/BlockConfig.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/ZidudChain.h"
 #include "core/MessageChannel.h"
@@ -177,8 +178,8 @@ TEST(BlockDriver, TheOverrideKeepsItsLastTargetWhenItsSwitchGoesOff)
     InstanceProcessor p;
     BlockDriver driver;
     p.setSampleStep(&driver);
-    EXPECT_FALSE(driver.modes().hostReturnTargetSet);
-    EXPECT_EQ(driver.modes().hostReturnTarget, 6) << "\"Streaming\" before any override";
+    EXPECT_FALSE(p.modeFields.hostReturnTargetSet);
+    EXPECT_EQ(p.modeFields.hostReturnTarget, 6) << "\"Streaming\" before any override";
     struct Step {
         bool overrule;
         int32_t target;
@@ -203,7 +204,7 @@ TEST(BlockDriver, TheOverrideKeepsItsLastTargetWhenItsSwitchGoesOff)
         EXPECT_EQ(p.frameworkB().normalSource.load(), step.source)
             << "switch " << step.overrule << " target " << step.target;
     }
-    EXPECT_TRUE(driver.modes().hostReturnTargetSet);
+    EXPECT_TRUE(p.modeFields.hostReturnTargetSet);
     p.setSampleStep(nullptr);
 }
 TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
@@ -225,23 +226,39 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(p.frameworkB().outputGain.load(), 0.5f);
     ChainContext::ChainSettings s;
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_FLOAT_EQ(s.preAmplifier, 2.0f);
-    EXPECT_FLOAT_EQ(s.outputGain, 1.0f);
-    EXPECT_EQ(s.chainMode, 1);
+    EXPECT_FLOAT_EQ(s.prEtcGain, 2.0f);
+    EXPECT_FLOAT_EQ(s.endGain, 1.0f);
+    EXPECT_EQ(s.processMode, 1);
     // The band-limit filter is off by default, whatever the rate: no user low-pass, no high-pass.
-    EXPECT_FALSE(s.lowpassEnabled);
-    EXPECT_FALSE(s.highpassActive);
-    EXPECT_FLOAT_EQ(s.lowpass.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
+    EXPECT_FALSE(s.bandLimitOn);
+    EXPECT_FALSE(s.guardUsed);
+    EXPECT_FLOAT_EQ(s.bandLimit.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
 
+    // The bypass has one source, the block configuration: the chain's processing switch (and its
+    // unity gains) follow the configuration's bypass, and the block in progress keeps its settings.
     p.settings.bypass = true;
     p.commitSettings();
-    EXPECT_FALSE(snapshotChainSettings(p).bypass) << "the block in progress keeps its settings";
+    BlockConfig config;
+    driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 1);
+    EXPECT_FALSE(config.bypass) << "the block in progress keeps its settings";
+    EXPECT_FALSE(snapshotChainSettings(p, config).processingOff);
     p.takeBlockSettings();
-    const ChainContext::ChainSettings bypassed = snapshotChainSettings(p);
-    EXPECT_TRUE(bypassed.bypass);
-    EXPECT_FLOAT_EQ(bypassed.preAmplifier, 1.0f);
-    EXPECT_FLOAT_EQ(bypassed.outputGain, 1.0f);
-    EXPECT_FALSE(bypassed.lowpassEnabled);
+    driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 1);
+    ASSERT_TRUE(config.bypass);
+    const ChainContext::ChainSettings bypassed = snapshotChainSettings(p, config);
+    EXPECT_TRUE(bypassed.processingOff);
+    EXPECT_TRUE(bypassed.blockConfig.bypass);
+    EXPECT_FLOAT_EQ(bypassed.prEtcGain, 1.0f);
+    EXPECT_FLOAT_EQ(bypassed.endGain, 1.0f);
+    EXPECT_FALSE(bypassed.bandLimitOn);
+    config.bypass = false;
+    const ChainContext::ChainSettings running = snapshotChainSettings(p, config);
+    EXPECT_FALSE(running.processingOff) << "the configuration decides, not the live setting";
+    EXPECT_FLOAT_EQ(running.prEtcGain, 2.0f);
+    driver.setUpBlock(p, 96000.0f);
+    ASSERT_TRUE(p.chainContextB().readSettings(s));
+    EXPECT_TRUE(s.processingOff);
+    EXPECT_TRUE(s.blockConfig.bypass);
     p.setSampleStep(nullptr);
 }
 
@@ -298,7 +315,7 @@ TEST(BlockDriver, HearAndDifferenceFollowTheirSettingAlone)
         p.setupB().lowpassSettings.listenHighpassDifference = c.listen;
         p.commitSettings();
         p.takeBlockSettings();
-        EXPECT_EQ(snapshotChainSettings(p).diffListening, c.enabled) << c.enabled << c.listen << c.bypass;
+        EXPECT_EQ(snapshotChainSettings(p, BlockConfig{}).diffListening, c.enabled) << c.enabled << c.listen << c.bypass;
     }
 }
 
@@ -307,7 +324,7 @@ TEST(BlockDriver, HearAndDifferenceFollowTheirSettingAlone)
 TEST(BlockDriver, TheSnapshotTakesTheFirstReconstructionRecordsSwitchAndPlace)
 {
     InstanceProcessor p;
-    const ChainContext::ChainSettings fresh = snapshotChainSettings(p);
+    const ChainContext::ChainSettings fresh = snapshotChainSettings(p, BlockConfig{});
     EXPECT_FALSE(fresh.highsStageOn);
     EXPECT_EQ(fresh.highsStageLocation, 2) << "\"After Multibands\" as the record starts";
     const struct {
@@ -321,7 +338,7 @@ TEST(BlockDriver, TheSnapshotTakesTheFirstReconstructionRecordsSwitchAndPlace)
         p.setupB().levelBlockA.location = c.location;
         p.setupB().levelBlockB.on = !c.on;
         p.setupB().levelBlockB.location = 2 - c.location;
-        const ChainContext::ChainSettings s = snapshotChainSettings(p);
+        const ChainContext::ChainSettings s = snapshotChainSettings(p, BlockConfig{});
         EXPECT_EQ(s.highsStageOn, c.expectedOn) << c.gate << c.on << c.location;
         EXPECT_EQ(s.highsStageLocation, c.location) << c.gate << c.on << c.location;
         for (bool skip : s.slotSkip)
@@ -367,13 +384,13 @@ TEST(BlockDriver, TheBandLimitSwitchBringsTheLowpassAndThePhaseLinearHighpass)
         driver.setUpBlock(p, 48000.0f);
         ChainContext::ChainSettings s;
         ASSERT_TRUE(p.chainContextB().readSettings(s)) << c.what;
-        EXPECT_EQ(s.lowpassEnabled, c.lowpass) << c.what;
-        EXPECT_EQ(s.overallLowpassWithoutDifference, c.lowpass) << c.what;
+        EXPECT_EQ(s.bandLimitOn, c.lowpass) << c.what;
+        EXPECT_EQ(s.transitionLowpassOn, c.lowpass) << c.what;
         EXPECT_EQ(s.prEtcLowpassOn, c.preFilter) << c.what;
-        EXPECT_EQ(s.highpassActive, c.active) << c.what;
-        EXPECT_EQ(s.fftHighpassOn, c.fft) << c.what;
+        EXPECT_EQ(s.guardUsed, c.active) << c.what;
+        EXPECT_EQ(s.guardFractionalEdge, c.fft) << c.what;
         EXPECT_EQ(shared.highpassOn, c.recordAfter) << c.what;
-        EXPECT_EQ(s.lowpass.highpassOn, c.recordAfter) << c.what << ": the chain takes the block's record";
+        EXPECT_EQ(s.bandLimit.highpassOn, c.recordAfter) << c.what << ": the chain takes the block's record";
         const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
         EXPECT_EQ(e.limitOn, c.lowpass) << c.what;
         EXPECT_EQ(e.limitCutoff < ZidudChain::kNoCutoff, c.lowpass) << c.what;
@@ -439,7 +456,7 @@ TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
         b.sourceBand->modeB = c.bandMode;
         b.leadBlockSwitch = !c.leadBlock;
         driver.prepareBlock(p, 48000.0f);
-        const ModeFlags& m = driver.modes();
+        const ModeFlags& m = p.modeFields;
         EXPECT_EQ(m.stage10, c.s10) << c.what;
         EXPECT_EQ(m.stage11, c.s11) << c.what;
         EXPECT_EQ(m.stage13, c.s13) << c.what;
@@ -483,7 +500,7 @@ TEST(BlockDriver, TheFirstStageTermsReadTheFirstTwoChannelMatrices)
         else
             m.*c.field = true;
         driver.prepareBlock(p, 48000.0f);
-        const ModeFlags& modes = driver.modes();
+        const ModeFlags& modes = p.modeFields;
         EXPECT_EQ(modes.stage01, c.s01) << c.what;
         EXPECT_EQ(modes.stage04, c.s04) << c.what;
         EXPECT_EQ(modes.stage05, c.s05) << c.what;
@@ -495,10 +512,10 @@ TEST(BlockDriver, TheFirstStageTermsReadTheFirstTwoChannelMatrices)
     p.setupB().leadSwitchA = true;
     p.setupB().leadSwitchL = true;
     driver.prepareBlock(p, 48000.0f);
-    EXPECT_FALSE(driver.modes().stage13);
+    EXPECT_FALSE(p.modeFields.stage13);
     p.setupB().channelMatrix[1].flags[0] = true;
     driver.prepareBlock(p, 48000.0f);
-    EXPECT_TRUE(driver.modes().stage13);
+    EXPECT_TRUE(p.modeFields.stage13);
 }
 
 // The high-latency stage's delay counts twice in the block latency while the stage runs and
@@ -843,7 +860,7 @@ TEST(BlockDriver, EachBlockRunsWithOneWholeCommitWhileTheSettingsChange)
         driver.setUpBlock(p, 48000.0f);
         ChainContext::ChainSettings s;
         ASSERT_TRUE(p.chainContextB().readSettings(s));
-        mixed += s.preAmplifier * p.frameworkB().outputGain.load() != 1.0f ? 1 : 0;
+        mixed += s.prEtcGain * p.frameworkB().outputGain.load() != 1.0f ? 1 : 0;
         ++blocks;
     }
     settingsSide.join();
@@ -963,8 +980,8 @@ TEST(BlockDriver, TheSetUpAppliesTheCompositeHoldOfItsModeFields)
     driver.setUpBlock(p, 48000.0f);
     p.compositeHoldApplied = true;
     driver.setUpBlock(p, 48000.0f);
-    EXPECT_FALSE(driver.modes().compositeHold) << "no hold in force";
-    EXPECT_EQ(p.compositeHoldApplied, driver.modes().compositeHold) << "an unchanged plan keeps no stale hold";
+    EXPECT_FALSE(p.modeFields.compositeHold) << "no hold in force";
+    EXPECT_EQ(p.compositeHoldApplied, p.modeFields.compositeHold) << "an unchanged plan keeps no stale hold";
 }
 
 // The set-up leaves its results where their readers find them: the hub's I/O rates, the main
@@ -1004,7 +1021,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     p.setupB().fmSettings.stereoEncoder = true;
     p.setupB().fmSettings.pilotLevelPercent = 9.0f;
     driver.setUpBlock(p, 48000.0f);
-    ASSERT_TRUE(driver.modes().stereoActive);
+    ASSERT_TRUE(p.modeFields.stereoActive);
     ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
     ASSERT_TRUE(p.chainContextB().readSettings(s));
     EXPECT_NEAR(s.blockConfig.auxiliaryShare, 0.09f, 1e-6f);

@@ -126,7 +126,7 @@ TEST(FrameworkAFeed, TheLowLatencyOutputTakesThePostAmplifierAndTheChainKeepsUni
         ChainContext::ChainSettings s;
         ASSERT_NE(p.chainContextA(), nullptr);
         ASSERT_TRUE(p.chainContextA()->readSettings(s));
-        EXPECT_FLOAT_EQ(s.outputGain, 1.0f);
+        EXPECT_FLOAT_EQ(s.endGain, 1.0f);
     }
 }
 
@@ -176,9 +176,9 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
     EXPECT_TRUE(e.limitOn) << "the block low-pass is in force";
     EXPECT_FALSE(e.inputCopyWanted);
-    EXPECT_FALSE(s.highpassActive || s.secondPassOn || s.deferSecondPass);
-    EXPECT_EQ(s.capturePoint, InputCapturePoint::Input);
-    EXPECT_TRUE(s.overallLowpassWithoutDifference) << "the output edge low-pass follows the low-pass switch";
+    EXPECT_FALSE(s.guardUsed || s.guardOn || s.guardLate);
+    EXPECT_TRUE(s.captureAtInput && !s.captureAtPrEtc && !s.captureAtLp2);
+    EXPECT_TRUE(s.transitionLowpassOn) << "the output edge low-pass follows the low-pass switch";
 
     // The band-limit filter switched off takes the low-pass, and with it the edge, away.
     p.settings.lowpassFilterEnabled = false;
@@ -186,8 +186,8 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     p.takeBlockSettings();
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
     ASSERT_TRUE(p.chainContextA()->readSettings(s));
-    EXPECT_FALSE(s.lowpassEnabled);
-    EXPECT_FALSE(s.overallLowpassWithoutDifference);
+    EXPECT_FALSE(s.bandLimitOn);
+    EXPECT_FALSE(s.transitionLowpassOn);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
@@ -141,6 +141,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
             p.commitSettings();
             const BlockConfiguration c = configurationFor(rate);
             ASSERT_TRUE(p.frameworkB().setRequestedConfig(c)) << rate;
+            EXPECT_FALSE(p.setupB().modeFlag.load()) << "no block has run yet";
             // Three hops of a ramp; the pass-through chain brings it back one block later.
             const int32_t frames = 3 * c.inputHop() + c.inputBlockFrames;
             std::vector<float> block(2 * static_cast<std::size_t>(frames));
@@ -148,6 +149,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
                 block[2 * i] = block[2 * i + 1] = static_cast<float>(i % 1000 + 1);
             p.runSamples(block.data(), static_cast<float>(rate), true, frames, nullptr);
             EXPECT_GE(p.frameworkB().launches(), 3) << rate;
+            EXPECT_TRUE(p.setupB().modeFlag.load()) << "every block's chain step sets setup B's mode byte";
             bool heard = false;
             for (float v : block)
                 heard = heard || v != 0.0f;
@@ -531,16 +533,16 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
     TestStart start;
     InstanceProcessor p(nullptr, &start.start);
     struct Band {
-        FftBandFilter* filter;
+        FftBandpass* filter;
         float lower, upper;
     };
     for (const Band& b : {Band{p.bandFilter(0), 54500.0f, 59500.0f}, Band{p.bandFilter(1), 2175.0f, 2575.0f},
                           Band{p.bandFilter(2), 2175.0f, 2575.0f}, Band{p.bandFilter(3), 0.0f, 4750.0f},
                           Band{p.fifthBandFilter(), 0.0f, 4750.0f}}) {
         ASSERT_NE(b.filter, nullptr);
-        EXPECT_EQ(b.filter->lowerEdgeHz, b.lower);
-        EXPECT_EQ(b.filter->upperEdgeHz, b.upper);
-        EXPECT_EQ(b.filter->sampleRate, -1.0f) << "no rate until the block set-up gives one";
+        EXPECT_EQ(b.filter->lowEdge, b.lower);
+        EXPECT_EQ(b.filter->highEdge, b.upper);
+        EXPECT_EQ(b.filter->bandSampleRate, -1.0f) << "no rate until the block set-up gives one";
         EXPECT_EQ(b.filter->transformWork, p.fftContext(0).transformWork);
     }
     for (int i = 0; i < 2; ++i) {

@@ -460,3 +460,28 @@ TEST(DirectFrameStep, FeedsFrameworkBAndReturnsItsFramesOneFrameLate)
 }
 
 } // namespace
+
+// The processor's mode step works its mode fields out of the block's settings copy, the I/O hub
+// and setup B, and hands the input gains on; the plan figures it reads are the processor's copies
+// of the previous set-up's.
+TEST(InstanceProcessor, TheModeStepWorksOutTheProcessorsModeFields)
+{
+    InstanceProcessor p;
+    p.settings.winampOutputOverrule = true;
+    p.settings.winampOutputOverruleTarget = 2;
+    p.settings.input1Gain = 0.5f;
+    p.settings.input1GainBalance = 4.0f;
+    p.settings.input2Enabled = true;
+    p.settings.inputSampleRate = 192000;
+    p.commitSettings();
+    p.ioHub().connectionEnabled[0].store(true);
+    p.takeBlockSettings();
+    EXPECT_FALSE(p.updateModeFlags()) << "no subcarrier without the high-rate path's SCA inputs";
+    const ModeFlags& m = p.modeFields;
+    EXPECT_TRUE(m.hostReturnTargetSet);
+    EXPECT_EQ(m.hostReturnTarget, 2);
+    EXPECT_TRUE(m.highRatePath) << "the FM output above 120,000 Hz";
+    EXPECT_TRUE(m.input2InUse) << "input 2 on and configured";
+    EXPECT_EQ(p.effectiveInputGains[0], 0.5f);
+    EXPECT_EQ(p.effectiveInputGains[1], 1.0f) << "the balance doubles the second gain";
+}

@@ -1,9 +1,9 @@
 // The preset dialog over the program's settings tree and real preset files: what it shows for a
-// new, a stored and a built-in preset; names it refuses; a new preset's texts taken only by its
-// save; a stored preset's committed texts written at once; the include list deciding what a
-// save holds; asking before a save over a preset of the same name; failed writes reported and
-// leaving the old preset; loading the ticked groups; deleting after the question; the dialog's
-// title and each settings group listed once.
+// new, a stored and a built-in preset; names it refuses; a new preset's committed texts kept in
+// its record and written only by its save; a stored preset's committed texts written at once; the include list deciding what a
+// save holds; a save beside a preset of the same name; failed writes reported and leaving the
+// old preset; loading the ticked groups; deleting after the question; the dialog's
+// title bar and each settings group listed once.
 
 #include "gui/controls/PresetDialog.h"
 #include "gui/toolkit/PopupDialog.h"
@@ -72,9 +72,8 @@ TEST(PresetNames, RefusedNamesAndWhy)
         {"news\\sport", PresetNameProblem::Path},
         {"..", PresetNameProblem::Path},
         {"a..b", PresetNameProblem::Path},
-        {std::string(65, 'x'), PresetNameProblem::TooLong},
-        // 33 two-byte characters: 66 bytes, more than the record keeps.
-        {[] { std::string s; for (int i = 0; i < 33; ++i) s += "\xC3\xA9"; return s; }(), PresetNameProblem::TooLong},
+        // A long name is cut to what the record keeps when it is stored, not refused.
+        {std::string(65, 'x'), PresetNameProblem::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkPresetName(c.name), c.problem) << c.name;
@@ -107,7 +106,7 @@ TEST_F(PresetDialogTest, RefusedNameMarksTheEntryAndDisablesBothSaveButtons)
         bool hint;
     } cases[] = {
         {"", true, false}, {"a/b", true, true}, {"..", true, true}, {"Morning", false, false},
-        {"0123456789012345678901234567890123456789012345678901234567890123456789", true, true},
+        {"0123456789012345678901234567890123456789012345678901234567890123456789", false, false},
     };
     for (const auto& c : cases) {
         type(dialog_->entry(PresetInfoEntry::kName), c.name);
@@ -123,13 +122,18 @@ TEST_F(PresetDialogTest, RefusedNameMarksTheEntryAndDisablesBothSaveButtons)
 
 TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGroups)
 {
-    const std::string before(catalog().workingRecord().name());
     showNew();
     type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
     type(dialog_->entry(PresetInfoEntry::kAuthor), "Studio B");
     type(dialog_->entry(PresetInfoEntry::kDescription), "For the late show");
     EXPECT_TRUE(presetFiles().empty()) << "typing writes nothing";
-    EXPECT_EQ(catalog().workingRecord().name(), before) << "nor does it rename the current settings";
+    // A committed text is the new preset's at once; an empty name is not taken.
+    const PresetRecord& working = catalog().workingRecord();
+    EXPECT_EQ(std::string(working.name()), "Evening Drive");
+    EXPECT_EQ(std::string(working.author()), "Studio B");
+    EXPECT_EQ(std::string(working.description()), "For the late show");
+    type(dialog_->entry(PresetInfoEntry::kName), "");
+    EXPECT_EQ(std::string(working.name()), "Evening Drive");
     ASSERT_TRUE(dialog_->cancel());
     EXPECT_TRUE(presetFiles().empty());
     EXPECT_FALSE(dialog_->isShowing());
@@ -212,28 +216,24 @@ TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
     }
 }
 
-TEST_F(PresetDialogTest, SavingOverAPresetOfTheSameNameAsksAndKeepsTheOldOneUntilTheNewIsWritten)
+// A save never writes over another preset: a name that another preset already has gives a
+// second preset beside it, and the old one stays as it was.
+TEST_F(PresetDialogTest, SavingUnderANameAnotherPresetHasKeepsBoth)
 {
     PresetRecord* old = savePreset("Evening");
     ASSERT_NE(old, nullptr);
     const std::string oldFile(old->fileName());
+    const std::string oldText = read(oldFile);
+    ++clockSeconds;
     showNew();
-    type(dialog_->entry(PresetInfoEntry::kName), "evening");
+    type(dialog_->entry(PresetInfoEntry::kName), "Evening");
     ASSERT_TRUE(dialog_->saveAsNew());
-    EXPECT_TRUE(layer_.isCurrentPage(&dialog_->replaceConfirmation())) << "the question comes first";
-    EXPECT_EQ(presetFiles().size(), 1u) << "nothing written before the answer";
-    // "Cancel" goes back to the dialog; nothing changed.
-    ASSERT_TRUE(dialog_->cancelConfirmation());
-    EXPECT_TRUE(dialog_->isShowing());
-    EXPECT_EQ(presetFiles().size(), 1u);
-
-    ASSERT_TRUE(dialog_->saveAsNew());
-    ASSERT_TRUE(dialog_->replaceConfirmed());
-    EXPECT_FALSE(std::filesystem::exists(oldFile)) << "the old preset is set aside";
-    EXPECT_TRUE(std::filesystem::exists(oldFile + ".bak"));
-    EXPECT_EQ(listed("Evening"), nullptr);
-    ASSERT_NE(listed("evening"), nullptr);
-    EXPECT_NE(listed("evening")->fileName(), oldFile);
+    EXPECT_FALSE(dialog_->isShowing()) << "the dialog closes for the save";
+    EXPECT_EQ(presetFiles().size(), 2u);
+    EXPECT_EQ(read(oldFile), oldText) << "the old preset is untouched";
+    int named = 0;
+    catalog().forEachShown([&](const PresetRecord& r) { named += r.name() == std::string("Evening") ? 1 : 0; });
+    EXPECT_EQ(named, 2);
 }
 
 TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
@@ -251,8 +251,7 @@ TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
     std::filesystem::create_directories(blocked + ".bak/blocker");
     ++clockSeconds;
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(dialog_->saveAsNew());
-    EXPECT_FALSE(dialog_->replaceConfirmed());
+    EXPECT_FALSE(dialog_->saveAsNew());
     const std::string err = testing::internal::GetCapturedStderr();
     // Said once, as the model's message; not a second time on standard error.
     EXPECT_EQ(err.find(blocked), std::string::npos) << err;
@@ -315,6 +314,86 @@ TEST_F(PresetDialogTest, CommittingAStoredPresetsTextWritesItsFileAndAFailedWrit
     EXPECT_FALSE(std::filesystem::exists(file)) << "no file is made for it";
 }
 
+// The compact form holds the load list and the three texts only: no time of creation, include
+// list, save buttons, export or delete, whatever record it shows.
+TEST_F(PresetDialogTest, CompactFormHoldsOnlyTheLoadAndTheTexts)
+{
+    dialog_.reset();
+    dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), true);
+    PresetRecord* stored = savePreset("Evening");
+    ASSERT_NE(stored, nullptr);
+    // Whether the widget stands in the dialog and nothing on the way up hides it.
+    const auto shown = [this](Widget* w) {
+        for (; w != nullptr; w = w->parent()) {
+            if (w->isHideRequested())
+                return false;
+            if (w == &dialog_->popup())
+                return true;
+        }
+        return false;
+    };
+    for (PresetRecord* record : {&catalog().workingRecord(), stored}) {
+        SCOPED_TRACE(record->name());
+        const bool fresh = record == &catalog().workingRecord();
+        dialog_->showForPreset(record, PresetDialog::kNewPresetMode);
+        ASSERT_TRUE(dialog_->isShowing());
+        const struct {
+            const char* what;
+            Widget* widget;
+            bool shown;
+        } parts[] = {
+            {"name", &dialog_->entry(PresetInfoEntry::kName), true},
+            {"author", &dialog_->entry(PresetInfoEntry::kAuthor), true},
+            {"load", &dialog_->loadButton(), !fresh},
+            {"save", &dialog_->saveAsNewButton(), false},
+            {"save and export", &dialog_->saveAndExportButton(), false},
+            {"time", &dialog_->timeBox(), false},
+            {"include list", &dialog_->includeBox(), false},
+            {"delete", &dialog_->deleteButton(), false},
+            {"export", dialog_->exportButton(), false},
+        };
+        for (const auto& part : parts)
+            EXPECT_EQ(shown(part.widget), part.shown) << part.what;
+    }
+}
+
+TEST_F(PresetDialogTest, PartsTakeTheirLooksAndRegions)
+{
+    Widget* loadBox = dialog_->loadList().parent();
+    Widget* confirmBox = dialog_->confirmDeleteButton().parent();
+    ASSERT_NE(loadBox, nullptr);
+    ASSERT_NE(confirmBox, nullptr);
+    const struct {
+        const char* what;
+        Widget* widget;
+        int style;       // -1: not looked at
+        RegionId region; // count: not looked at
+    } parts[] = {
+        {"name caption", dialog_->descriptionBox().children().front(), 30, RegionId::count},
+        {"time caption", dialog_->timeBox().children().front(), 30, RegionId::count},
+        {"description box", &dialog_->descriptionBox(), 15, RegionId::dialogField},
+        {"time box", &dialog_->timeBox(), 15, RegionId::dialogField},
+        {"include box", &dialog_->includeBox(), 15, RegionId::dialogField},
+        {"load box", loadBox, 15, RegionId::dialogBox},
+        {"name entry", &dialog_->entry(PresetInfoEntry::kName), -1, RegionId::dialogEntry},
+        {"time text", &dialog_->timeText(), 26, RegionId::dialogEntry},
+        {"confirm button", &dialog_->confirmDeleteButton(), 25, RegionId::count},
+        {"confirmation box", confirmBox, 84, RegionId::panelBox},
+        {"save box", dialog_->saveAsNewButton().parent(), -1, RegionId::gapSpaced},
+    };
+    for (const auto& part : parts) {
+        if (part.style >= 0) {
+            EXPECT_EQ(part.widget->style(), context_.style(part.style)) << part.what;
+        }
+        if (part.region != RegionId::count) {
+            EXPECT_EQ(part.widget->region(), context_.region(part.region)) << part.what;
+        }
+    }
+    // The description grows across, not down.
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).sizePolicyX(), 4);
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).sizePolicyY(), 1);
+}
+
 TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
 {
     PresetRecord* builtIn = listed("Factory Warm");
@@ -350,16 +429,21 @@ TEST_F(PresetDialogTest, DisabledDialogIsReadOnlyAndEnablingRefillsIt)
     EXPECT_FALSE(dialog_->exportButton()->hideRequested());
 }
 
-TEST_F(PresetDialogTest, LongDescriptionIsKeptToTheRecordsLimitOnAWholeCharacter)
+TEST_F(PresetDialogTest, LongTextsAreKeptToTheRecordsLimitsOnAWholeCharacter)
 {
     showNew();
-    type(dialog_->entry(PresetInfoEntry::kName), "Long");
+    // 33 two-byte characters: the entry takes them, the record keeps the first 64 bytes.
+    std::string name;
+    for (int i = 0; i < 33; ++i)
+        name += "\xC3\xA9";
+    type(dialog_->entry(PresetInfoEntry::kName), name);
     std::string description;
     for (int i = 0; i < 464; ++i)
         description += "\xC3\xA9";
     type(dialog_->entry(PresetInfoEntry::kDescription), description);
     EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).value(), description) << "the entry takes 464 characters";
     ASSERT_TRUE(dialog_->saveAsNew());
+    EXPECT_EQ(std::string(catalog().workingRecord().name()), name.substr(0, 64));
     const std::string kept(catalog().workingRecord().description());
     EXPECT_EQ(kept.size(), 384u);
     EXPECT_EQ(kept, description.substr(0, 384));
@@ -396,14 +480,64 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
     ASSERT_NE(record, nullptr);
     const std::string file(record->fileName());
     dialog_->showForPreset(record, 1);
-    ASSERT_TRUE(dialog_->openDeleteConfirmation());
-    EXPECT_TRUE(layer_.isCurrentPage(&dialog_->deleteConfirmation()));
-    EXPECT_TRUE(std::filesystem::exists(file));
+    // The question opens over the dialog, which stays in view beneath it.
+    for (bool answer : {false, true}) {
+        ASSERT_TRUE(dialog_->openDeleteConfirmation());
+        EXPECT_TRUE(dialog_->isShowing());
+        EXPECT_EQ(dialog_->popup().attachedPage(), &dialog_->deleteConfirmation());
+        EXPECT_TRUE(std::filesystem::exists(file));
+        if (answer)
+            break;
+        // "Cancel" closes only the question.
+        ASSERT_TRUE(dialog_->cancelConfirmation());
+        EXPECT_TRUE(dialog_->isShowing());
+        EXPECT_EQ(dialog_->popup().attachedPage(), nullptr);
+    }
     ASSERT_TRUE(dialog_->deleteConfirmed());
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(std::filesystem::exists(file + ".bak"));
     EXPECT_EQ(listed("Old show"), nullptr);
     EXPECT_EQ(layer_.currentPage(), nullptr);
+}
+
+// A failed load or delete closes the dialog as a successful one does, so the failure is said in
+// the window as well as on standard error: the operator must not take it for done.
+TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorAndInTheWindow)
+{
+    const struct {
+        const char* what;
+        bool load;
+        const char* line;
+    } cases[] = {
+        {"load", true, "Failed to load preset Gone\n"},
+        {"delete", false, "Failed to delete preset Gone\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++clockSeconds;
+        PresetRecord* record = savePreset("Gone");
+        ASSERT_NE(record, nullptr);
+        const std::string file(record->fileName());
+        // A load finds no file; a delete cannot set the file aside, since a folder holds its
+        // backup name.
+        if (c.load)
+            std::filesystem::remove(file);
+        else
+            std::filesystem::create_directories(file + ".bak/blocker");
+        dialog_->showForPreset(record, 4);
+        warnings.clear();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(c.load ? dialog_->loadSelected() : dialog_->deleteConfirmed());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        EXPECT_FALSE(dialog_->isShowing());
+        ASSERT_FALSE(warnings.empty()) << "the window says it too";
+        EXPECT_NE(warnings.back().find("Gone"), std::string::npos) << warnings.back();
+        if (!c.load) {
+            EXPECT_TRUE(std::filesystem::exists(file)) << "the preset stays";
+            std::filesystem::remove_all(file + ".bak");
+        }
+    }
 }
 
 TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndTheLoad)
@@ -479,11 +613,13 @@ TEST_F(PresetDialogTest, GroupTicksFollowTheTabsModeAndWhatThePresetHolds)
     }
 }
 
-TEST_F(PresetDialogTest, TitleReadsPresetAndTheListsShowEachGroupOnce)
+// The popup is titled "Preset"; its title bar is that of the preset information item.
+TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroupOnce)
 {
     showNew();
+    EXPECT_EQ(dialog_->popup().title(), "Preset");
     ASSERT_NE(dialog_->popup().titleRow(), nullptr);
-    EXPECT_EQ(dialog_->popup().titleRow()->caption().text(), "Preset");
+    EXPECT_EQ(dialog_->popup().titleRow()->caption().text(), "Preset information");
 
     // No two rows of one level read alike; the presets page's two "BUTTONS" groups are one row,
     // whose mark decides for both.

@@ -337,7 +337,7 @@ TEST_F(SliderTest, MarkerShowsTheLastLoadedValueWhileItDiffersAndClickingItResto
 
     // An item without the last-loaded entry has no marker.
     auto plain = integer(0, 100, 30);
-    plain->setGroupMode(2);
+    plain->setClassBits(2);
     IntSlider noMarker(context(), plain.get(), true, nullptr);
     EXPECT_EQ(noMarker.marker(), nullptr);
 }

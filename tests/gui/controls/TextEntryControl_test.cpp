@@ -125,8 +125,8 @@ TEST_F(TextEntryTest, WhatTypingStoresOrWhyTheItemRefusesIt)
     // A read-out text takes typing only while its item's control is on (off as it is built).
     DisplayTextEntry titleEntry(ctx, &title, true, true, nullptr);
     checkAll(title, titleEntry, [&] { return title.current(); }, {{"a read-out text", "Studio B", "Studio", ""}});
-    title.setControlEnabled(true);
-    titleEntry.setEnabled(title.isControlEnabledIn(0));
+    title.setHighlighted(true);
+    titleEntry.setEnabled(title.isHighlightedInSlot(0));
     checkAll(title, titleEntry, [&] { return title.current(); }, {{"an editable one", "Studio B", "Studio B", ""}});
 }
 

@@ -119,8 +119,8 @@ TEST_F(MpxTest, EnvelopeQuarterColumnsReadTheirPositionRanges)
     for (const Case& c : cases) {
         std::vector<RowSpan> spans(4 * static_cast<size_t>(c.width) + 8, RowSpan {-5.0f, 5.0f});
         const float xScale = static_cast<float>(c.width) / static_cast<float>(c.points);
-        const int32_t columns = MpxRenderer::buildEnvelope(spectrum.data(), c.points, xScale, height, levels(),
-                                                           spans.data(), static_cast<int32_t>(spans.size()));
+        const int32_t columns = MpxRenderer::buildColumnEnvelope(spectrum.data(), c.points, xScale, height, levels(),
+                                                                 spans.data(), static_cast<int32_t>(spans.size()));
         ASSERT_EQ(columns, c.width);
         // Entry e holds the union of quarter columns max(0, e - 3) .. e.
         const auto quarters = static_cast<int32_t>(c.ranges.size());
@@ -142,12 +142,12 @@ TEST_F(MpxTest, EnvelopeOfNoColumnsOnlyEmptiesTheFirstEntries)
 {
     std::vector<float> spectrum(8, 0.0f);
     std::vector<RowSpan> spans(8, RowSpan {1.0f, 2.0f});
-    EXPECT_EQ(MpxRenderer::buildEnvelope(spectrum.data(), 4, 0.0f, 10, levels(), spans.data(), 8), 0);
+    EXPECT_EQ(MpxRenderer::buildColumnEnvelope(spectrum.data(), 4, 0.0f, 10, levels(), spans.data(), 8), 0);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(spans[static_cast<size_t>(k)].low, 1e7f);
     EXPECT_EQ(spans[5].low, 1.0f);
     // Too short a span array builds nothing rather than writing past it.
-    EXPECT_EQ(MpxRenderer::buildEnvelope(spectrum.data(), 4, 1.0f, 10, levels(), spans.data(), 8), 0);
+    EXPECT_EQ(MpxRenderer::buildColumnEnvelope(spectrum.data(), 4, 1.0f, 10, levels(), spans.data(), 8), 0);
 }
 
 TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
@@ -195,7 +195,7 @@ TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
             spans[k] = c.spans[k];
             spans[7 - k] = c.spans[k];
         }
-        MpxRenderer::paintBands(spans, 2, 2, c.height, band.bytes.data());
+        MpxRenderer::paintBandImage(2, c.height, 2, spans, band.bytes.data());
         for (int32_t column = 0; column < 2; ++column) {
             std::vector<uint8_t> expected(static_cast<size_t>(c.height) + 1, 0x11);
             for (auto [r, v] : c.rows)
@@ -214,11 +214,26 @@ TEST(MpxBands, NoColumnsOrANegativeHeightPaintNothing)
 {
     Plane band(3, 5, 0x22);
     const RowSpan spans[4] = {{0, 4}, {0, 4}, {0, 4}, {0, 4}};
-    MpxRenderer::paintBands(spans, 0, 3, 5, band.bytes.data());
+    MpxRenderer::paintBandImage(3, 5, 0, spans, band.bytes.data());
     EXPECT_TRUE(std::all_of(band.bytes.begin(), band.bytes.end(), [](uint8_t b) { return b == 0x22; }));
     // A plane of a negative height has no row 0 to write.
-    MpxRenderer::paintBands(spans, 1, 3, -1, band.bytes.data());
+    MpxRenderer::paintBandImage(3, -1, 1, spans, band.bytes.data());
     EXPECT_TRUE(std::all_of(band.bytes.begin(), band.bytes.end(), [](uint8_t b) { return b == 0x22; }));
+}
+
+TEST(MpxPlanes, ClearingEmptiesOnlyThePictureAreaOfBothPlanes)
+{
+    const std::pair<int32_t, int32_t> sizes[] = {{3, 2}, {1, 1}, {0, 2}, {3, 0}};
+    for (const auto& [w, h] : sizes) {
+        Plane persistence(w, h, 0x33), intensity(w, h, 0x44);
+        MpxRenderer::clearPlanes(w, h, persistence.bytes.data(), intensity.bytes.data());
+        for (int32_t r = 0; r <= h; ++r)
+            for (int32_t x = 0; x < w + 5; ++x) {
+                const bool picture = r < h && x < w;
+                EXPECT_EQ(persistence.at(x, r), picture ? 0 : 0x33) << w << "x" << h << ": " << x << "," << r;
+                EXPECT_EQ(intensity.at(x, r), picture ? 0 : 0x44) << w << "x" << h << ": " << x << "," << r;
+            }
+    }
 }
 
 TEST(MpxPersistence, DecayTableMatchesItsRangesAndFadesWithinThirtyEightPasses)
@@ -259,7 +274,7 @@ TEST(MpxPersistence, DecayTableMatchesItsRangesAndFadesWithinThirtyEightPasses)
     EXPECT_EQ(passesToZero(52), 32);
 }
 
-TEST_F(MpxTest, ComposeFillsEachColumnDownFromItsHighestLevel)
+TEST_F(MpxTest, ColourPersistenceFillsEachColumnDownFromItsHighestLevel)
 {
     const DrawingTables& t = tables();
     auto pixel = [&](uint8_t band, uint8_t glow) { return argbOf((t.paletteAComplement[band] + t.paletteAFade[glow]) | 0xFF000000u); };
@@ -281,7 +296,7 @@ TEST_F(MpxTest, ComposeFillsEachColumnDownFromItsHighestLevel)
         band.at(1, 5) = 52;
         glow.at(2, 0) = 120; // a stored glow above its band
         band.at(2, 0) = 52;
-        MpxRenderer::compose(t, item, w, h, glow.bytes.data(), band.bytes.data(), pixels.data());
+        MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, t);
         auto at = [&](int32_t x, int32_t y) { return argbOf(pixels[static_cast<size_t>(y * w + x)]); };
         for (int32_t y = 0; y < 3; ++y)
             EXPECT_EQ(at(0, y), (Argb {255, 0, 0, 0})) << y;
@@ -299,7 +314,7 @@ TEST_F(MpxTest, ComposeFillsEachColumnDownFromItsHighestLevel)
         if (!persistent)
             continue;
         // The next pass without hits shows the faded glow and fades it again.
-        MpxRenderer::compose(t, item, w, h, glow.bytes.data(), band.bytes.data(), pixels.data());
+        MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, t);
         for (int32_t y = 3; y < h; ++y) {
             EXPECT_EQ(at(0, y), (Argb {255, 17, 112, 148})) << y;
             EXPECT_EQ(glow.at(0, y), 94) << y;
@@ -307,13 +322,13 @@ TEST_F(MpxTest, ComposeFillsEachColumnDownFromItsHighestLevel)
     }
 }
 
-TEST_F(MpxTest, ComposeCarriesTheGlowBeforeFadingTheRowAbove)
+TEST_F(MpxTest, ColourPersistenceCarriesTheGlowBeforeFadingTheRowAbove)
 {
     MpxItem item(&host, data.get(), 1, 1024, 20000, true);
     Plane glow(1, 2), band(1, 2);
     std::vector<uint32_t> pixels(2, 0);
     glow.at(0, 0) = 100;
-    MpxRenderer::compose(tables(), item, 1, 2, glow.bytes.data(), band.bytes.data(), pixels.data());
+    MpxRenderer::colourPersistence(1, 2, band.bytes.data(), glow.bytes.data(), pixels.data(), item, tables());
     const uint32_t expected = tables().paletteAFade[100] | 0xFF000000u;
     EXPECT_EQ(pixels[0], expected);
     EXPECT_EQ(pixels[1], expected);
@@ -326,7 +341,7 @@ TEST_F(MpxTest, ComposeCarriesTheGlowBeforeFadingTheRowAbove)
     single.at(0, 0) = 207;
     single.at(2, 0) = 0x77;
     std::vector<uint32_t> row(2, 0);
-    MpxRenderer::compose(tables(), item, 2, 1, single.bytes.data(), singleBand.bytes.data(), row.data());
+    MpxRenderer::colourPersistence(2, 1, singleBand.bytes.data(), single.bytes.data(), row.data(), item, tables());
     EXPECT_EQ(single.at(0, 0), 120);
     EXPECT_EQ(single.at(2, 0), 0x77);
 }
@@ -345,7 +360,7 @@ TEST(MpxGrid, RowsLieAtNinthsOfTheHeight)
     for (const auto& [height, rows] : cases) {
         const int32_t width = 3;
         std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0);
-        MpxRenderer::drawGrid(pixels.data(), width, height);
+        MpxRenderer::drawGridLines(width, height, pixels.data());
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
                 EXPECT_EQ(pixels[static_cast<size_t>(y * width + x)], rows.count(y) != 0 ? 0xFF404040u : 0u)
@@ -359,7 +374,7 @@ TEST(MpxGrid, RowsLieAtNinthsOfTheHeight)
     };
     for (const auto& [in, out] : lifts) {
         uint32_t one = wordOf(in);
-        MpxRenderer::drawGrid(&one, 1, 1);
+        MpxRenderer::drawGridLines(1, 1, &one);
         EXPECT_EQ(argbOf(one), out);
     }
 }

@@ -302,7 +302,7 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
     std::vector<float> s(1000);
     std::iota(s.begin(), s.end(), 0.0f);
     FrameFixture f(100, 100, s);
-    ScopeRenderer::extractEnvelope(f.frame, 0, 100, 0.1f);
+    ScopeRenderer::accumulateQuarterSpans(f.frame, 0, 100, 0.1f);
     struct Entry {
         int e;
         float min, max;
@@ -315,16 +315,53 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
     }
     // 1.25 samples per quarter: quarters 0 .. 4 end on samples 1, 3, 4, 5 and 6.
     FrameFixture fine(10, 100, std::vector<float>(s.begin(), s.begin() + 50));
-    ScopeRenderer::extractEnvelope(fine.frame, 0, 10, 0.2f);
+    ScopeRenderer::accumulateQuarterSpans(fine.frame, 0, 10, 0.2f);
     const float ends[] = {1, 3, 4, 5, 6};
     for (int e = 0; e < 5; ++e) {
         EXPECT_EQ(fine.surface.spansA()[e].low, 0.0f) << e;
         EXPECT_EQ(fine.surface.spansA()[e].high, ends[e]) << e;
     }
     // The five entries from the start column are emptied before the quarters widen them.
-    ScopeRenderer::extractEnvelope(f.frame, 50, 50, 0.1f);
+    ScopeRenderer::accumulateQuarterSpans(f.frame, 50, 50, 0.1f);
     EXPECT_EQ(f.surface.spansA()[200].low, ScopeRenderer::kEmptyMin);
     EXPECT_EQ(f.surface.spansA()[204].high, ScopeRenderer::kEmptyMax);
+}
+
+TEST(ScopeEnvelope, TheSpanWindowTakesANonNumberPairAndLetsANewPairReplaceIt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    Span spans[8] = {empty, empty, empty, empty, empty, empty, empty, empty};
+    auto isNan = [](float v) { return std::isnan(v); };
+
+    // A pair that is not a number widens entries 0 .. 4 into non-numbers and starts entry 5.
+    ScopeRenderer::mergeSpanWindow(spans, 0, nan, nan);
+    for (int e = 0; e <= 5; ++e) {
+        EXPECT_TRUE(isNan(spans[e].low)) << e;
+        EXPECT_TRUE(isNan(spans[e].high)) << e;
+    }
+    // The next pair replaces the non-numbers of entries 1 .. 5; entry 0, which no later quarter
+    // reaches, keeps them.
+    ScopeRenderer::mergeSpanWindow(spans, 1, -1.0f, 2.0f);
+    EXPECT_TRUE(isNan(spans[0].low));
+    EXPECT_TRUE(isNan(spans[0].high));
+    for (int e = 1; e <= 6; ++e) {
+        EXPECT_EQ(spans[e].low, -1.0f) << e;
+        EXPECT_EQ(spans[e].high, 2.0f) << e;
+    }
+    // Numbers widen as ever, and a non-number in one field passes in that field only.
+    ScopeRenderer::mergeSpanWindow(spans, 2, -3.0f, 1.0f);
+    ScopeRenderer::mergeSpanWindow(spans, 2, 5.0f, nan);
+    EXPECT_EQ(spans[2].low, -3.0f);
+    EXPECT_TRUE(isNan(spans[2].high));
+    EXPECT_EQ(spans[7].low, 5.0f);
+    EXPECT_TRUE(isNan(spans[7].high));
+    // The empty pair leaves numbers alone but replaces a non-number with its own extreme.
+    ScopeRenderer::mergeSpanWindow(spans, 1, empty.low, empty.high);
+    EXPECT_EQ(spans[1].low, -1.0f);
+    EXPECT_EQ(spans[1].high, 2.0f);
+    EXPECT_EQ(spans[2].low, -3.0f);
+    EXPECT_EQ(spans[2].high, ScopeRenderer::kEmptyMax);
 }
 
 TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
@@ -336,7 +373,7 @@ TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
     FrameFixture wide(100, 100, s);
     wide.frame.scratch = &narrow.surface;
     ImageSurface& r = narrow.surface;
-    ScopeRenderer::extractEnvelope(narrow.frame, 0, 10, 0.1f);
+    ScopeRenderer::accumulateQuarterSpans(narrow.frame, 0, 10, 0.1f);
     EXPECT_EQ(r.spanCapacity(), 48);
     const ScopeRenderer::Span* kept[] = {r.spansA(), r.spansB(), r.spansC()};
 
@@ -344,7 +381,7 @@ TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
     for (long failing : {0L, 1L, 2L}) {
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(failing);
-        EXPECT_THROW(ScopeRenderer::extractEnvelope(wide.frame, 0, 100, 0.1f), std::bad_alloc) << failing;
+        EXPECT_THROW(ScopeRenderer::accumulateQuarterSpans(wide.frame, 0, 100, 0.1f), std::bad_alloc) << failing;
         fail_aligned_allocation_after(-1);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Memory allocation of size 3264 failed.\n"),
                   std::string::npos);
@@ -354,9 +391,9 @@ TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
         EXPECT_EQ(r.spanCapacity(), 48);
     }
     // The narrow frame still draws from the arrays it had; a later wide frame grows them all.
-    ScopeRenderer::extractEnvelope(narrow.frame, 0, 10, 0.1f);
+    ScopeRenderer::accumulateQuarterSpans(narrow.frame, 0, 10, 0.1f);
     EXPECT_EQ(r.spansA()[39].high, 99);
-    ScopeRenderer::extractEnvelope(wide.frame, 0, 100, 0.1f);
+    ScopeRenderer::accumulateQuarterSpans(wide.frame, 0, 100, 0.1f);
     EXPECT_EQ(r.spanCapacity(), 408);
     ASSERT_NE(r.spansC(), nullptr);
     EXPECT_EQ(r.spansA()[399].high, 999);
@@ -373,7 +410,7 @@ TEST(ScopeEnvelope, GatedSamplesSplitBySignAndSkipUngated)
     f.frame.secondChannel = true;
     ImageSurface& r = f.surface;
     // One column of ten samples: quarters of 2.5 samples.
-    ScopeRenderer::extractEnvelope(f.frame, 0, 1, 0.1f);
+    ScopeRenderer::accumulateQuarterSpans(f.frame, 0, 1, 0.1f);
     // Entry 3 spans quarters 0..3: samples 0..9.
     EXPECT_EQ(r.spansA()[3].low, -9);
     EXPECT_EQ(r.spansA()[3].high, 7);
@@ -390,7 +427,7 @@ TEST(ScopeEnvelope, CoverageRunsCountTheQuarterSpansOfEachRow)
     const Span spans[8] = {{-20, -10}, {-25, -12}, {-25, -12}, {-30, -20},
                            // All far above the plot: one 207 in row 0.
                            {1e6f, 2e6f}, {1e6f, 2e6f}, {1e6f, 2e6f}, {1e6f, 2e6f}};
-    ScopeRenderer::fillColumns(b.bytes.data(), spans, 2, 64, unitRows(), 0, 2);
+    ScopeRenderer::drawMainSpans(b.bytes.data(), spans, 2, 64, unitRows(), 0, 2);
     for (int row = 0; row < 64; ++row) {
         uint8_t expected = 0;
         if (row >= 10 && row <= 11)
@@ -411,7 +448,7 @@ TEST(ScopeEnvelope, CoverageRunsCountTheQuarterSpansOfEachRow)
     // A row between -1 and 0 is row 0; 5.9 is row 5.
     Bitmap c(1, 64);
     const Span edge[4] = {{-5.9f, 0.7f}, {-5.9f, 0.7f}, {-5.9f, 0.7f}, {-5.9f, 0.7f}};
-    ScopeRenderer::fillColumns(c.bytes.data(), edge, 1, 64, unitRows(), 0, 1);
+    ScopeRenderer::drawMainSpans(c.bytes.data(), edge, 1, 64, unitRows(), 0, 1);
     for (int row = 0; row < 64; ++row)
         EXPECT_EQ(c.at(0, row), row <= 5 ? 207 : 0) << row;
 }
@@ -435,7 +472,7 @@ TEST(ScopeEnvelope, RowsBeyondTheIntegerRangeLandOnRowZero)
         const Span one[4] = {empty, v, empty, empty};
         Bitmap a(1, 64);
         Bitmap b(1, 64);
-        ScopeRenderer::fillColumns(a.bytes.data(), all, 1, 64, unitRows(), 0, 1);
+        ScopeRenderer::drawMainSpans(a.bytes.data(), all, 1, 64, unitRows(), 0, 1);
         gatedPass(b.bytes.data(), one);
         for (int row = 0; row <= 64; ++row) {
             EXPECT_EQ(a.at(0, row), row == c.row ? 207 : 0) << c.value << " row " << row;
@@ -525,7 +562,7 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
         if (c.gated)
             gatedPass(b.bytes.data(), spans);
         else
-            ScopeRenderer::fillColumns(b.bytes.data(), spans, 1, 64, unitRows(), 0, 1);
+            ScopeRenderer::drawMainSpans(b.bytes.data(), spans, 1, 64, unitRows(), 0, 1);
         for (int row = 0; row <= 64; ++row) {
             uint8_t expected = 9;
             for (const Run& r : c.runs)
@@ -568,7 +605,7 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
     };
     for (const Case& c : cases) {
         Bitmap b(1, 64, 9);
-        ScopeRenderer::fillColumns(b.bytes.data(), c.spans, 1, 64, unitRows(), 0, 1);
+        ScopeRenderer::drawMainSpans(b.bytes.data(), c.spans, 1, 64, unitRows(), 0, 1);
         for (int row = 0; row <= 64; ++row) {
             uint8_t expected = 9;
             for (const auto& r : c.rows)

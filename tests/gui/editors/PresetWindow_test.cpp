@@ -120,10 +120,9 @@ TEST_F(PresetWindowTest, PresetSavedWithAGroupLeftOutIsFoundBySearchAndLoaded)
     EXPECT_EQ(read(saved), text) << "loading changed the preset file";
 }
 
-// Saving under the name of a preset that exists (the names match whatever their letter case) asks
-// first: both answers of the question are in the widget map. "Cancel" goes back to the dialog and
-// writes nothing; "Replace it" saves the new preset and moves the old one aside.
-TEST_F(PresetWindowTest, TheReplaceQuestionsAnswersCanBeFoundAndBothAct)
+// Saving under the name of a preset that exists (in another letter case) saves at once: the new
+// preset gets a file of its own and the old one stays as it was, still offered.
+TEST_F(PresetWindowTest, SavingUnderAnExistingNameKeepsTheOldPreset)
 {
     writeMorningShow();
     const fs::path before = presetsFolder() / "Anna_-_Morning_Show.kps";
@@ -139,26 +138,15 @@ TEST_F(PresetWindowTest, TheReplaceQuestionsAnswersCanBeFoundAndBothAct)
     key(XK_Return);
 
     ASSERT_TRUE(clickWidget(window, "preset-dialog:save")) << widgetMap();
-    ASSERT_TRUE(shown("preset-dialog:replace", 30000)) << "no question before saving over a preset\n" << widgetMap();
-    ASSERT_TRUE(shown("preset-dialog:replace-cancel", 30000)) << widgetMap();
-    keepPicture(window, "preset-replace.png");
-    ASSERT_TRUE(clickWidget(window, "preset-dialog:replace-cancel"));
-    ASSERT_TRUE(gone("preset-dialog:replace", 30000)) << widgetMap();
-    ASSERT_TRUE(shown("preset-dialog:save", 30000)) << "Cancel did not go back to the dialog\n" << widgetMap();
-    EXPECT_TRUE(presetFilesNamed("morning show").empty()) << "Cancel saved the preset";
-    EXPECT_EQ(read(before.string()), original) << "Cancel touched the old preset";
-
-    ASSERT_TRUE(clickWidget(window, "preset-dialog:save")) << widgetMap();
-    ASSERT_TRUE(shown("preset-dialog:replace", 30000)) << widgetMap();
-    ASSERT_TRUE(clickWidget(window, "preset-dialog:replace"));
-    ASSERT_TRUE(gone("preset-dialog:name", 30000)) << "the replace did not close the dialog\n" << widgetMap();
+    ASSERT_TRUE(gone("preset-dialog:name", 30000)) << "the save did not close the dialog\n" << widgetMap();
     std::vector<fs::path> saved;
     const auto savedBy = Clock::now() + std::chrono::seconds(30);
     while ((saved = presetFilesNamed("morning show")).empty() && Clock::now() < savedBy)
         sleepMs(100);
     ASSERT_EQ(saved.size(), 1u) << "the new preset was not saved";
     EXPECT_NE(read(saved.front().string()).find("[Rurez]"), std::string::npos) << "it holds the current settings";
-    EXPECT_TRUE(presetFilesNamed("Morning Show").empty()) << "the old preset is still offered";
+    EXPECT_NE(saved.front(), before);
+    EXPECT_EQ(read(before.string()), original) << "the save touched the old preset";
 
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     ASSERT_TRUE(closeWithAnswer(window, 3)) << "the close question did not show";

@@ -5,8 +5,9 @@
 // nothing is not offered, a colour typed on the skin page shows in the next frames, the close
 // question's "Minimize to system tray" minimises the window while the program runs on, and a
 // larger font size makes the rows taller; after all of it a single stop signal ends the program.
-// The language export holds the texts the window shows (the "BUTTONS" page's name and the main
-// window's settings among them), and a language that translates them changes them in the window.
+// The language export holds the texts the window shows (the pages' names among them), and a
+// language that translates them changes them in the window; the "BUTTONS" page's name and the
+// main window's settings keep their English texts and are left out of the export.
 // The program runs from a copy beside its own language file, where it looks for languages.
 
 #include "WindowDriver.h"
@@ -216,7 +217,8 @@ TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndA
     fs::create_directories(programFolder);
     fs::copy_file(kProgram, programFolder / "zorvikrurez");
     std::ofstream(programFolder / "Nederlands.kpw", std::ios::binary)
-        << "Language=Taal\r\nBUTTONS=KNOPPEN EN SCHAKELAARS\r\n";
+        << "Language=Taal\r\nBUTTONS=KNOPPEN EN SCHAKELAARS\r\nConfiguration=CONFIGURATIE EN INSTELLINGEN\r\n"
+           "Configuration.0=CONFIGURATIE EN INSTELLINGEN\r\nConfiguration.1=CONFIGURATIE\r\n";
     Child program({(programFolder / "zorvikrurez").string()}, programEnvironment(home_, screen_->name().c_str()));
     ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
     Window window = findWindow(kStartMs);
@@ -239,15 +241,18 @@ TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndA
         const std::string lines = "\n" + text;
         return lines.find("\n" + key + "=") != std::string::npos || lines.find("\n" + key + ".0=") != std::string::npos;
     };
-    for (const char* key : {"BUTTONS", "Rurez", "Configuration"})
+    for (const char* key : {"Rurez", "Configuration"})
         EXPECT_TRUE(exportedText(key)) << key << " is not in the export";
-    // The window's placement and the show-or-hide headings keep their English captions.
-    for (const char* key : {"Main Window position X", "Show or hide warnings"})
+    // The window's placement, the show-or-hide headings and the "BUTTONS" page keep their
+    // English captions.
+    for (const char* key : {"Main Window position X", "Show or hide warnings", "BUTTONS"})
         EXPECT_FALSE(exportedText(key)) << key << " is in the export";
 
-    // A language that translates it: the page's name in the page tree (the left half of its row)
-    // changes with it.
-    const auto captionLook = [&](const std::string& key) {
+    // A language that translates both page names: the configuration page's name in the page tree
+    // (the left half of its row) changes with it, the "BUTTONS" page's stays.
+    // (A caption that stays is compared over the same width as before: a longer translated name
+    // elsewhere widens the page tree.)
+    const auto captionLook = [&](const std::string& key, int width = 0) {
         std::vector<uint32_t> out;
         MapEntry e;
         if (!findRect(key, e, 30000))
@@ -255,22 +260,28 @@ TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndA
         moveTo(window, geometry(window).width - 5, geometry(window).height - 5);
         sleepMs(500);
         const Capture c = capture(window);
+        const int strip = width > 0 ? width : e.width / 2;
         for (int yy = std::max(e.top, 0); yy < std::min(e.top + e.height, c.height); ++yy)
-            for (int xx = std::max(e.left, 0); xx < std::min(e.left + e.width / 2, c.width); ++xx)
+            for (int xx = std::max(e.left, 0); xx < std::min(e.left + strip, c.width); ++xx)
                 out.push_back(c.pixels[static_cast<size_t>(yy * c.width + xx)]);
         return out;
     };
-    const std::string row = "page:" + std::to_string(kButtonsPage);
-    const std::vector<uint32_t> englishRow = captionLook(row);
-    ASSERT_FALSE(englishRow.empty()) << widgetMap();
+    const std::string buttonsRow = "page:" + std::to_string(kButtonsPage);
+    const std::string configurationRow = "page:" + std::to_string(kConfigurationPage);
+    constexpr int kCaptionStrip = 90;
+    const std::vector<uint32_t> englishButtons = captionLook(buttonsRow, kCaptionStrip);
+    const std::vector<uint32_t> englishConfiguration = captionLook(configurationRow);
+    ASSERT_FALSE(englishButtons.empty()) << widgetMap();
+    ASSERT_FALSE(englishConfiguration.empty()) << widgetMap();
 
     openPage(window, kConfigurationPage);
     chooseLanguage(window, 1);
     closeTranslationNotice(window);
-    std::vector<uint32_t> translatedRow = captionLook(row);
-    for (int i = 0; i < 30 && translatedRow == englishRow; ++i)
-        translatedRow = captionLook(row);
-    EXPECT_TRUE(translatedRow != englishRow) << "the \"BUTTONS\" page's name stayed English";
+    std::vector<uint32_t> translatedConfiguration = captionLook(configurationRow);
+    for (int i = 0; i < 30 && translatedConfiguration == englishConfiguration; ++i)
+        translatedConfiguration = captionLook(configurationRow);
+    ASSERT_TRUE(translatedConfiguration != englishConfiguration) << "the configuration page's name stayed English";
+    EXPECT_TRUE(captionLook(buttonsRow, kCaptionStrip) == englishButtons) << "the \"BUTTONS\" page's name was translated";
 
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();

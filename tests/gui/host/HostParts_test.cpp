@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -135,6 +136,20 @@ TEST(ForcedDpi, TakesANumberAboveZeroAndSaysWhatItDoesNotTake)
         else
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
+}
+
+// A display's DPI is brought into the window's DPIs however far outside it lies.
+TEST(DisplayDpi, ADpiOutsideTheWindowsDpisTakesTheNearerEnd)
+{
+    const struct {
+        float reported;
+        int32_t dpi;
+    } cases[] = {
+        {96.4f, 96}, {143.6f, 144}, {0.5f, 48}, {47.4f, 48}, {961.0f, 960}, {3.0e9f, 960}, {1.0e30f, 960},
+        {std::numeric_limits<float>::infinity(), 960},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostWindow::displayDpi(c.reported), c.dpi) << c.reported;
 }
 
 TEST(WindowPlacementUnits, NinetySixDpiUnitsAndRescale)
@@ -335,6 +350,23 @@ TEST(WindowModeLogic, NormalAndMaximisedToggle)
     EXPECT_EQ(modes.mode(), MODE_NORMAL);
 }
 
+// A maximise by the system lets go of the pointer roles as one of the window's own does: no widget
+// keeps the cursor or the capture across it, and the state is stored after they went.
+TEST(WindowModeLogic, AMaximiseOfTheSystemLetsGoOfThePointerRoles)
+{
+    struct RoleWindow : FakeModeWindow {
+        void releasePointerRoles() override { log += "r"; }
+    } w;
+    WindowModes modes(w);
+    modes.setOpen(true);
+    modes.applyStartupMode(MODE_NORMAL);
+    w.log.clear();
+    w.zoomed = true;
+    EXPECT_TRUE(modes.syncModeWithOsState());
+    EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
+    EXPECT_EQ(w.log, "srS");
+}
+
 TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
 {
     FakeModeWindow w;
@@ -492,7 +524,7 @@ TEST(GuiOverride, PipesDevicesAndHugeFilesAreRefusedUnread)
         {"pipe", "is a named pipe or a device, or cannot be read"},
         {"zero", "is a named pipe or a device, or cannot be read"},
         {"folder", "is a folder"},
-        {"huge", "is larger than 1024 KiB"},
+        {"huge", "is larger than 2048 KiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -504,6 +536,34 @@ TEST(GuiOverride, PipesDevicesAndHugeFilesAreRefusedUnread)
     std::string refused = "not set";
     EXPECT_EQ(readGuiOverrideFile(tree, dir.file("missing"), &refused), 0);
     EXPECT_EQ(refused, "") << "a missing file is no error";
+}
+
+// A file with a line for every setting, each as long as the reader takes at a time (remarks after
+// the words, padding), is an override file still: it is read whole, not refused for its size.
+TEST(GuiOverride, ALineOfFullLengthForEverySettingIsRead)
+{
+    TreeTestModel model;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::number(t, f, 237, "S", "Bypass");
+        I::number(t, f, 14638, "S", "Last");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    model.tree = &tree;
+    ScratchFolder dir;
+    std::string text;
+    for (int id = 1; id <= 14638; ++id) {
+        std::string line = std::to_string(id) + (id == 237 || id == 14638 ? " hide block" : "") + " # remark";
+        line.resize(127, ' ');
+        text += line + "\n";
+    }
+    dir.write("full", text);
+    std::string refused = "not set";
+    EXPECT_GT(readGuiOverrideFile(tree, dir.file("full"), &refused), 0);
+    EXPECT_EQ(refused, "");
+    EXPECT_FALSE(tree.itemById(237)->overrideVisible());
+    EXPECT_FALSE(tree.itemById(14638)->overrideEditable());
 }
 
 TEST(TrayPicture, TooltipAndMeters)

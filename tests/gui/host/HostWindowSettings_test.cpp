@@ -323,6 +323,34 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
+// The close button and the window system's quit only ask the close question: with no question to
+// ask (a model without either, or no model at all) the window stays open and the program goes on.
+TEST_F(OffscreenVideo, TheCloseButtonWithNoQuestionToAskLeavesTheWindowOpen)
+{
+    WindowItems items;
+    for (ItemHost* model : {static_cast<ItemHost*>(&items.model), static_cast<ItemHost*>(nullptr)}) {
+        SCOPED_TRACE(model != nullptr ? "a model without the close questions" : "no model");
+        GuiHostSetup setup;
+        setup.model = model;
+        setup.title = "GUI host test";
+        int quitsAsked = 0;
+        setup.quitAsked = [&quitsAsked] { ++quitsAsked; };
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.start(reason)) << reason;
+        for (const OsEvent::Type type : {OsEvent::Type::CloseRequest, OsEvent::Type::Quit}) {
+            OsEvent close;
+            close.type = type;
+            host.window()->handleEvent(close);
+        }
+        host.pumpEvents();
+        EXPECT_FALSE(host.quitRequested());
+        EXPECT_EQ(quitsAsked, 0) << "the instance was told that the program is to end";
+        EXPECT_TRUE(host.window()->isOpen());
+        host.stop();
+    }
+}
+
 namespace {
 
 // Takes a window to the tray and back on a desktop with a tray (one of the test's own) or without

@@ -77,8 +77,8 @@ TEST_F(BuiltInScreen, EverySavedItemHasAWidgetOnSomePage)
             shown.insert(page->item()->id());
     std::string missing;
     for (SettingsItem* item : model_->tree()->items())
-        if (item->isSaved() && shown.count(item->id()) == 0)
-            missing += " " + std::to_string(item->id()) + " (" + (item->key() != nullptr ? item->key() : "") + ")";
+        if (item->isStored() && shown.count(item->id()) == 0)
+            missing += " " + std::to_string(item->id()) + " (" + (item->settingsKey() != nullptr ? item->settingsKey() : "") + ")";
     EXPECT_EQ(missing, "") << "saved items that no page shows:" << missing;
 }
 

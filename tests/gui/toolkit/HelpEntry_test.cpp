@@ -85,7 +85,7 @@ TEST_F(HelpEntry, EveryControlWithAHelpTextOffersItWhereverItIsPressed)
                     if (offersHelp(menu))
                         offered.insert(item->id());
                     else
-                        lacking.emplace(item->id(), std::string(item->key() != nullptr ? item->key() : "")
+                        lacking.emplace(item->id(), std::string(item->settingsKey() != nullptr ? item->settingsKey() : "")
                                                         + " on page " + std::to_string(page->item()->id()));
                 }
                 menu.close();

@@ -1,4 +1,4 @@
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,59 +7,59 @@
 #include "dsp/chain/SampleMath.h"
 #include "platform/RealFft.h"
 
-FftBandFilter::FftBandFilter(const FftContext& context, int32_t /*order*/)
+FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/)
 {
     // The square root of a Hann window at half-sample offsets, in single precision: applied
     // twice with a hop of N/2 the frames add up to unit gain.
     constexpr float kTwoPi = 6.2831855f;
     for (int32_t i = 0; i < kFrameLength; ++i) {
         const float phase = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(kFrameLength);
-        window_[i] = std::sqrt(0.5f - 0.5f * std::cos(phase));
+        window[i] = std::sqrt(0.5f - 0.5f * std::cos(phase));
     }
     attachContext(context);
 }
 
-float FftBandFilter::filterSample(float x)
+float FftBandpass::filterSample(float x)
 {
-    const float y = outputHop_[hopPosition];
-    inputHops_[activeHalf][hopPosition] = x;
-    if (++hopPosition < kHop)
+    const float y = outputBlock[writePos];
+    inputHalves[currentHalf][writePos] = x;
+    if (++writePos < kHop)
         return y;
     completeFrame();
     return y;
 }
 
-FftBandFilter::BandBins FftBandFilter::keptBins(float rate, float lowEdge, float highEdge)
+FftBandpass::BandBins FftBandpass::keptBins(float rate, float low, float high)
 {
     const auto n = static_cast<float>(kFrameLength);
     // Both indices are held inside the spectrum, so an edge or rate out of range clears at most
     // all of it.
     const int32_t limit = kFrameLength / 2 + 1;
-    return {clampedTrunc(n * lowEdge / rate + 0.5f, 0, limit, limit),
-            clampedTrunc(n * highEdge / rate + 0.5f, -1, limit, -1)};
+    return {clampedTrunc(n * low / rate + 0.5f, 0, limit, limit),
+            clampedTrunc(n * high / rate + 0.5f, -1, limit, -1)};
 }
 
-void FftBandFilter::completeFrame()
+void FftBandpass::completeFrame()
 {
-    const int32_t filled = activeHalf;
+    const int32_t filled = currentHalf;
     const int32_t older = 1 - filled;
-    activeHalf = older;
-    hopPosition = 0;
-    float* frame = frames_[older];
-    const float* previous = frames_[filled];
+    currentHalf = older;
+    writePos = 0;
+    float* frame = spectrumBuffers[older];
+    const float* previous = spectrumBuffers[filled];
 
     for (int32_t i = 0; i < kHop; ++i) {
-        frame[i] = inputHops_[older][i] * window_[i];
-        frame[kHop + i] = inputHops_[filled][i] * window_[kHop + i];
+        frame[i] = inputHalves[older][i] * window[i];
+        frame[kHop + i] = inputHalves[filled][i] * window[kHop + i];
     }
 
     const RealFft* fft = RealFft::forOrder(kOrder);
-    if (fft == nullptr || !(sampleRate > 0.0f)) {
+    if (fft == nullptr || !(bandSampleRate > 0.0f)) {
         std::memset(frame, 0, sizeof(float) * kFrameLength);
     } else {
         fft->forward(frame, transformWork);
         // Bins above kHigh go, with the real part of the Nyquist bin, and bins below kLow.
-        const BandBins band = keptBins(sampleRate, lowerEdgeHz, upperEdgeHz);
+        const BandBins band = keptBins(bandSampleRate, lowEdge, highEdge);
         const int32_t iHigh = 2 * band.high + 2;
         if (iHigh <= kFrameLength)
             std::fill(frame + iHigh, frame + kFrameLength + 1, 0.0f);
@@ -70,5 +70,5 @@ void FftBandFilter::completeFrame()
     }
 
     for (int32_t i = 0; i < kHop; ++i)
-        outputHop_[i] = frame[i] * window_[i] + previous[kHop + i] * window_[kHop + i];
+        outputBlock[i] = frame[i] * window[i] + previous[kHop + i] * window[kHop + i];
 }

@@ -1,4 +1,4 @@
-#include "dsp/chain/FftBandFilter.h"
+#include "dsp/chain/FftBandpass.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 
 namespace {
 
-class FftBandFilterTest : public ::testing::Test {
+class FftBandpassTest : public ::testing::Test {
 protected:
-    std::unique_ptr<FftBandFilter> filter(float rate, float low, float high)
+    std::unique_ptr<FftBandpass> filter(float rate, float low, float high)
     {
-        auto f = std::make_unique<FftBandFilter>(slot.context(), FftBandFilter::kOrder);
-        f->sampleRate = rate;
-        f->lowerEdgeHz = low;
-        f->upperEdgeHz = high;
+        auto f = std::make_unique<FftBandpass>(slot.context(), FftBandpass::kOrder);
+        f->bandSampleRate = rate;
+        f->lowEdge = low;
+        f->highEdge = high;
         return f;
     }
 
@@ -29,13 +29,13 @@ protected:
         double peak = 0.0;
         double error = 0.0;
     };
-    static Result push(FftBandFilter& f, double hz, double rate, int count, int measured)
+    static Result push(FftBandpass& f, double hz, double rate, int count, int measured)
     {
         Result r;
         for (int n = 0; n < count; ++n) {
             const float y = f.filterSample(static_cast<float>(std::sin(2.0 * M_PI * hz * n / rate)));
             if (n >= count - measured) {
-                const double delayed = std::sin(2.0 * M_PI * hz * (n - FftBandFilter::kFrameLength) / rate);
+                const double delayed = std::sin(2.0 * M_PI * hz * (n - FftBandpass::kFrameLength) / rate);
                 r.peak = std::max(r.peak, std::fabs(static_cast<double>(y)));
                 r.error = std::max(r.error, std::fabs(y - delayed));
             }
@@ -48,20 +48,32 @@ protected:
 
 }  // namespace
 
-// A new filter: its own order, frame length and hop, and the square root of a Hann window at
-// half-sample offsets as single-precision arithmetic gives it, entry by entry; building one marks
-// the family's process-wide flag.
-TEST_F(FftBandFilterTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisionWindow)
+// A new filter: no band and no rate, its own order, frame length and hop, cleared buffers, and
+// the square root of a Hann window at half-sample offsets as single-precision arithmetic gives
+// it, entry by entry; building one marks the family's process-wide flag.
+TEST_F(FftBandpassTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisionWindow)
 {
     FftFrameBlock::familyBuilt.store(0);
-    const auto f = filter(-1.0f, 0.0f, 0.0f);
+    const auto f = std::make_unique<FftBandpass>(slot.context(), FftBandpass::kOrder);
     EXPECT_EQ(FftFrameBlock::familyBuilt.load(), 1);
+    EXPECT_EQ(f->highEdge, 0.0f);
+    EXPECT_EQ(f->lowEdge, 0.0f);
+    EXPECT_EQ(f->bandSampleRate, -1.0f);
     EXPECT_EQ(f->fftOrder, 13);
     EXPECT_EQ(f->frameLength, 8192);
+    EXPECT_EQ(f->writePos, 0);
+    EXPECT_EQ(f->currentHalf, 0);
     EXPECT_EQ(f->hopLength, 4096);
-    EXPECT_EQ(f->hopPosition, 0);
-    EXPECT_EQ(f->activeHalf, 0);
-    const float* w = f->window();
+    for (int i = 0; i < FftBandpass::kHop; ++i) {
+        ASSERT_EQ(f->inputHalves[0][i], 0.0f) << i;
+        ASSERT_EQ(f->inputHalves[1][i], 0.0f) << i;
+        ASSERT_EQ(f->outputBlock[i], 0.0f) << i;
+    }
+    for (int i = 0; i < FftBandpass::kFrameLength; ++i) {
+        ASSERT_EQ(f->spectrumBuffers[0][i], 0.0f) << i;
+        ASSERT_EQ(f->spectrumBuffers[1][i], 0.0f) << i;
+    }
+    const float* w = f->window;
     for (int i = 0; i < 8192; ++i) {
         const float x = (static_cast<float>(i) + 0.5f) * 6.2831855f / 8192.0f;
         ASSERT_EQ(w[i], std::sqrt(0.5f - 0.5f * std::cos(x))) << i;
@@ -77,17 +89,37 @@ TEST_F(FftBandFilterTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisio
 // The block is one allocation that ends with its window: as long as a frame buffer (the frame and
 // the packed spectrum's two extra values, rounded up to whole cache lines), with the entries past
 // the frame length cleared.
-TEST_F(FftBandFilterTest, TheBlockEndsWithAWindowAsLongAsAFrameBuffer)
+TEST_F(FftBandpassTest, TheBlockEndsWithAWindowAsLongAsAFrameBuffer)
 {
     const auto f = filter(-1.0f, 0.0f, 0.0f);
-    const auto* blockEnd = reinterpret_cast<const char*>(f.get()) + sizeof(FftBandFilter);
-    const auto* windowStart = reinterpret_cast<const char*>(f->window());
+    const auto* blockEnd = reinterpret_cast<const char*>(f.get()) + sizeof(FftBandpass);
+    const auto* windowStart = reinterpret_cast<const char*>(f->window);
     ASSERT_EQ(blockEnd - windowStart, static_cast<std::ptrdiff_t>(8224 * sizeof(float)));
-    for (int i = FftBandFilter::kFrameLength; i < 8224; ++i)
-        ASSERT_EQ(f->window()[i], 0.0f) << i;
+    for (int i = FftBandpass::kFrameLength; i < 8224; ++i)
+        ASSERT_EQ(f->window[i], 0.0f) << i;
 }
 
-TEST(FftBandFilterBins, WorkedBandsAt192000And176400)
+// Each push lands at the write position of the current half; the last push of a half completes a
+// frame, which turns to the other half and starts its write position again.
+TEST_F(FftBandpassTest, PushesFillOneHalfAtItsWritePositionAndTheFrameTurnsToTheOther)
+{
+    auto f = filter(48000.0f, 0.0f, 24000.0f);
+    for (int n = 0; n < FftBandpass::kHop - 1; ++n)
+        f->filterSample(static_cast<float>(n + 1));
+    EXPECT_EQ(f->writePos, FftBandpass::kHop - 1);
+    EXPECT_EQ(f->currentHalf, 0);
+    EXPECT_EQ(f->inputHalves[0][0], 1.0f);
+    EXPECT_EQ(f->inputHalves[0][FftBandpass::kHop - 2], static_cast<float>(FftBandpass::kHop - 1));
+    f->filterSample(-1.0f);
+    EXPECT_EQ(f->writePos, 0);
+    EXPECT_EQ(f->currentHalf, 1);
+    EXPECT_EQ(f->inputHalves[0][FftBandpass::kHop - 1], -1.0f);
+    f->filterSample(7.0f);
+    EXPECT_EQ(f->writePos, 1);
+    EXPECT_EQ(f->inputHalves[1][0], 7.0f);
+}
+
+TEST(FftBandpassBins, WorkedBandsAt192000And176400)
 {
     struct Case {
         float rate, low, high;
@@ -100,7 +132,7 @@ TEST(FftBandFilterBins, WorkedBandsAt192000And176400)
         {176400.0f, 0.0f, 16600.0f, 0, 771},
     };
     for (const Case& c : cases) {
-        const FftBandFilter::BandBins bins = FftBandFilter::keptBins(c.rate, c.low, c.high);
+        const FftBandpass::BandBins bins = FftBandpass::keptBins(c.rate, c.low, c.high);
         EXPECT_EQ(bins.low, c.first) << c.rate << " " << c.high;
         EXPECT_EQ(bins.high, c.last) << c.rate << " " << c.high;
     }
@@ -108,31 +140,31 @@ TEST(FftBandFilterBins, WorkedBandsAt192000And176400)
     EXPECT_EQ(853 * 192000.0 / 8192, 19992.1875);
 }
 
-TEST_F(FftBandFilterTest, FirstHopIsSilentThenAToneInTheBandPassesAtUnityGainOneFrameLate)
+TEST_F(FftBandpassTest, FirstHopIsSilentThenAToneInTheBandPassesAtUnityGainOneFrameLate)
 {
     auto pilot = filter(192000.0f, 18000.0f, 20000.0f);
-    for (int n = 0; n < FftBandFilter::kHop; ++n)
+    for (int n = 0; n < FftBandpass::kHop; ++n)
         ASSERT_EQ(pilot->filterSample(std::sin(static_cast<float>(n))), 0.0f) << n;
 
     auto fresh = filter(192000.0f, 18000.0f, 20000.0f);
     HeapCallCounter counter;
-    const Result r = push(*fresh, 19000.0, 192000.0, 5 * FftBandFilter::kFrameLength, FftBandFilter::kFrameLength);
+    const Result r = push(*fresh, 19000.0, 192000.0, 5 * FftBandpass::kFrameLength, FftBandpass::kFrameLength);
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_LT(r.error, 1e-3);
 }
 
-TEST_F(FftBandFilterTest, AToneOutsideTheBandIsSuppressed)
+TEST_F(FftBandpassTest, AToneOutsideTheBandIsSuppressed)
 {
     auto sum = filter(192000.0f, 0.0f, 16600.0f);
-    const Result above = push(*sum, 19000.0, 192000.0, 5 * FftBandFilter::kFrameLength, FftBandFilter::kFrameLength);
+    const Result above = push(*sum, 19000.0, 192000.0, 5 * FftBandpass::kFrameLength, FftBandpass::kFrameLength);
     EXPECT_LT(above.peak, 1e-3);
     auto pilot = filter(192000.0f, 18000.0f, 20000.0f);
-    const Result below = push(*pilot, 1000.0, 192000.0, 5 * FftBandFilter::kFrameLength, FftBandFilter::kFrameLength);
+    const Result below = push(*pilot, 1000.0, 192000.0, 5 * FftBandpass::kFrameLength, FftBandpass::kFrameLength);
     EXPECT_LT(below.peak, 1e-3);
 }
 
-TEST_F(FftBandFilterTest, RatesAndEdgesOutOfRangeGiveSilenceOrTheWholeBand)
+TEST_F(FftBandpassTest, RatesAndEdgesOutOfRangeGiveSilenceOrTheWholeBand)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -151,7 +183,7 @@ TEST_F(FftBandFilterTest, RatesAndEdgesOutOfRangeGiveSilenceOrTheWholeBand)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto f = filter(c.rate, c.low, c.high);
-        const Result r = push(*f, 1000.0, 48000.0, 4 * FftBandFilter::kFrameLength, FftBandFilter::kFrameLength);
+        const Result r = push(*f, 1000.0, 48000.0, 4 * FftBandpass::kFrameLength, FftBandpass::kFrameLength);
         if (c.silent)
             EXPECT_EQ(r.peak, 0.0);
         else
