@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/chain/BlockConfig.h"
 #include "dsp/chain/LowpassSettings.h"
 
 // The configuration a chain body reads for one block. The per-block configuration snapshot
@@ -10,16 +11,15 @@
 // processing thread rewrites the published record while earlier blocks still run).
 struct ChainBlockSettings {
     // Processing is switched off: mode 6, two output copies, and the stages leave their optional
-    // work out.
+    // work out. The snapshot copies it from the block configuration's bypass, its one source.
     bool processingOff = false;
     // Processing mode 1..6 (6: two output copies; 4 and 5: two copies with dualOutputAllowed).
     int32_t processMode = 6;
     bool dualOutputAllowed = false;
-    // The block band limit of the user's low-pass record is on, and its second and third cutoffs
-    // are in force (each also needs its own switch in the record).
+    // The block band limit of the user's low-pass record is on. (Whether its second and third
+    // cutoffs are in force, each also with its own switch in the record, is the block
+    // configuration's: its compositeOnFlag and its outputModeFlag.)
     bool bandLimitOn = false;
-    bool cutoff2Used = false;
-    bool cutoff3Used = false;
     // The user's low-pass record as it stood when the block was launched.
     LowpassSettings bandLimit;
     // Where the two input display captures are fed: at the body's entry, at the start of "PR ETC"
@@ -56,9 +56,6 @@ struct ChainBlockSettings {
     // The C/L stage's second low-pass runs even for a copy without a cutoff of its own.
     bool transitionLowpassOn = false;
     bool midSideOutput = false;
-    // Share of the output held back (the level factor is 1 - levelOffset) while two output copies
-    // in mode 4/5 are not allowed.
-    float levelOffset = 0.0f;
     // Hear and Difference are enabled: the difference monitor may keep its copy, and the stage
     // limit holds for the block.
     bool diffListening = false;
@@ -72,4 +69,8 @@ struct ChainBlockSettings {
     // A skip byte per chain slot, cleared by every snapshot; nothing of this edition sets one, so
     // a slot never skips its side copy for it.
     bool slotSkip[7] = {};
+    // The block configuration of the set-up step that published these settings (the output's
+    // share held back while two output copies in mode 4/5 are not allowed is its auxiliaryShare:
+    // the level factor is 1 - auxiliaryShare).
+    BlockConfig blockConfig;
 };

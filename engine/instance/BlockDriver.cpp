@@ -1,5 +1,6 @@
 #include "engine/instance/BlockDriver.h"
 
+#include "dsp/chain/BlockConfig.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "core/MessageChannel.h"
@@ -121,10 +122,8 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // The delay-stage table would add its stage's delay in the same way while its switch is on;
     // no stage of this edition's chain runs that table (its switch stays off), so it adds nothing.
     in.delayStageDelay = 0;
-    // The block's configuration tells the collect step and the display offsets the same: the
-    // stage runs from block size 12 on, and whether its delay counts.
-    processor.chainContextB().auxStageActive.store(highLatency.enabled && settings.blockSizeSetting >= 12,
-                                                   std::memory_order_relaxed);
+    // Whether its delay counts reaches the collect step here; whether the stage runs, with the
+    // block configuration.
     processor.frameworkB().auxStageDelayCounted.store(highLatency.delayCounted, std::memory_order_relaxed);
     // Nothing in this edition generates the composite signal, so framework B's blocks stay at the
     // input rate: the raised rate the modes ask for (modeFields.highRatePath) is kept, not planned.
@@ -144,6 +143,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.rdsLevel = fm.rdsLevelPercent;
     ci.pilotLevel = fm.pilotLevelPercent;
     ci.pilotLevelIgnored = fm.pilotExcluded;
+    ci.composite2StageEnabled = fm.rateSwitch;
     ci.fmOutputRunning = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)
         && hub.ioState[kFmOutputKind].load(std::memory_order_relaxed) == 1;
     ci.normalOrStreamingEnabled = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed)
@@ -153,6 +153,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.pathGateA = processor.setupBGates[0];
     ci.stageSwitch13 = processor.setupB().leadSwitchL;
     ci.stage20Setting = processor.stage20Setting;
+    ci.mainBoost = processor.mainBoost;
     // The meter's rate: the scaled rate while the output stage's latch asks for it, else the
     // high-path rate, divided by the processor's divisor.
     ci.meterAtScaledRate = processor.frameworkB().meterGates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
@@ -281,17 +282,220 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
             framework.emphasisTimeConstants[i].store(composite.timeConstants[i], std::memory_order_relaxed);
     }
     framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
-    // The configuration snapshot begins by applying the composite hold that this set-up's mode
-    // fields decided; the next set-up's rate correction and reduced-rate target read it, so the
-    // applied hold follows the hold one set-up late.
-    processor.compositeHoldApplied = processor.modeFields.compositeHold;
-    processor.chainContextB().publishSettings(snapshotChainSettings(processor));
+    // This set-up's block configuration, then the chain settings of the next blocks that carry
+    // it, published as one record: the chain threads take it only when the next block is
+    // launched.
+    BlockConfig config;
+    snapshotBlockConfig(processor, config, processor.planGeometry(), 0, 1);
+    // The collect step and the capture offsets, which take no launched copy, read whether the
+    // high-latency stage runs through this copy of the configuration's member.
+    processor.chainContextB().auxStageActive.store(config.stage25Long, std::memory_order_relaxed);
+    processor.chainContextB().publishSettings(snapshotChainSettings(processor, config));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();
     state.inputs.timingStats = &processor.frameTiming();
     // The meters measure the exchange table's buffers (the block set-up has just filled it).
     for (int i = 0; i < ProcessingState::kRingRefs; ++i)
         state.inputs.ringRefs[i] = state.captureBuffers.captureBuffers[i].load(std::memory_order_acquire);
+}
+
+namespace {
+
+// 0.99 <= ratio < 1.01 is no control at all: the return target is not forced for it (both bounds
+// as float constants, a ratio of exactly either one counting as outside).
+bool outsideDeadBand(float ratio)
+{
+    return ratio <= 0.99f || ratio >= 1.01f;
+}
+
+// max(1, g) that keeps a gain that is not a number.
+float atLeastOne(float g)
+{
+    return g < 1.0f ? 1.0f : g;
+}
+
+} // namespace
+
+void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
+                                      int32_t, int32_t) const
+{
+    const ModeFlags& m = processor.modeFields;
+    const BlockPlan& plan = plan_;
+    const InstanceProcessingSetupB& b = processor.setupB();
+    const auto& fm = b.fmSettings;
+    const ProcessorSettings& settings = processor.blockSettings();
+    const bool gateA = processor.setupBGates[0];
+    const bool gateB = processor.updateFlagOption;
+    const bool gateC = processor.setupBGates[2];
+    const int32_t order = plan.order;
+    const bool decimated = plan.rateDivisor > 1;
+    // The second composite section's stage runs while the second section alone is on and its
+    // rate switch is set.
+    const bool secondStageActive = m.outputModeFlag && fm.rateSwitch;
+    const bool spectralRun = (m.stage20Boost && !m.stage20Mode) || (m.stage15 && order <= 10);
+    const bool hold = m.compositeHold;
+
+    // The applied hold follows the hold one set-up late: this set-up's rate correction and
+    // reduced-rate target have read the one before.
+    processor.compositeHoldApplied = hold;
+
+    std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), false);
+    out.option01 = processor.option01;
+    out.parallelProcessing = plan.parallelProcessing;
+    out.highRateInputPath = processor.mpxDecodedBlock;
+    out.option03 = processor.option03;
+    out.bypass = settings.bypass;
+    out.stage22 = b.bandRecordA.enabled;
+    out.option04 = processor.option04 != 0;
+    out.stage23 = b.paramRecordB.enabled;
+    out.sameBlockSize = spectralRun && processor.planGeometry().frameLength == processor.blockGeometry().frameLength;
+    out.decimated = decimated;
+    out.stage24 = b.paramRecordC.enabled;
+    out.stage25Long = b.highLatencyStage.enabled && geometry.fftOrder >= 12;
+    out.stage25Medium = b.highLatencyStage.enabled && geometry.fftOrder >= 11;
+    out.stage20BoostOnly = m.stage20Boost && !m.stage20Mode;
+    out.stage15Short = m.stage15 && order <= 10;
+    out.stage26 = b.virivuzed.enabled;
+    out.stage27 = b.paramRecordD.enabled;
+    out.level18 = m.level18;
+    out.stage15LongFixed = m.stage15 && m.fixedStageOption && order > 10;
+    out.stage20Plus = m.stage20Plus;
+    out.stage01 = m.stage01;
+    out.stage04 = m.stage04;
+    out.stage13 = m.stage13;
+    out.stage28 = gateA && b.curveParams.enabled;
+    out.stage19 = gateA && m.stage19;
+    out.stage29 = b.nineBandF.enabled;
+    out.stage05 = m.stage05;
+    out.stage06 = m.stage06;
+    out.stage30 = gateC && b.levelSetA.flagA;
+    out.stage17 = m.stage17;
+    out.stage18 = m.stage18;
+    out.stage07 = m.stage07;
+    out.stage08 = m.stage08;
+    out.stage31 = gateB && b.delayStageTable.enabled;
+    out.stage32 = b.plainTableA.enabled;
+    out.stage09Primary = m.stage09Primary;
+    out.stage09Secondary = m.stage09Secondary;
+    out.stage33 = b.dehummer.enabled;
+    const bool pairs = gateC && b.pairParams.enabled;
+    out.stage34A = pairs && b.pairParams.sets[0].enabled;
+    out.stage34B = pairs && b.pairParams.sets[1].enabled;
+    out.stage34C = pairs && b.pairTable.enabled;
+    out.stage35 = gateC && b.levelBlockA.on;
+    out.stageMode34 = b.pairParams.selection;
+    // No member of the first reconstruction record carries the stage's mode: it keeps its start.
+    out.stageMode35 = 0;
+    out.stage35A = b.levelAux.enabled;
+    out.stageMode35B = b.levelAux.value;
+    out.stage11 = m.stage11;
+    out.stage10 = m.stage10;
+    out.stage12 = m.stage12;
+    out.stage36 = m.stage10 && m.stage12 && b.nineBandE.switchM;
+    out.stage37On = gateC && b.stepSetHead.enabled && b.levelSetB.enabled;
+    out.stage37Off = gateC && b.stepSetHead.enabled && !b.levelSetB.enabled;
+    out.stage38 = b.nineStepSet.enabled;
+    // Stages 39 to 41 have no switch in this edition's setup B: they stay off.
+    out.stage39 = false;
+    out.stage20Boost = m.stage20Boost;
+    out.option05 = processor.option05;
+    out.option06 = processor.option06;
+    out.value07 = processor.value07;
+    out.value08 = processor.value08;
+    out.longBlockOption = m.longBlockOption;
+    out.stage20Mode = m.stage20Mode;
+    out.option09 = processor.option09;
+    out.stage21Linked = m.stage21Linked;
+    out.bs412Active = m.bs412Active;
+    out.compositeHoldPending = m.compositeOn && m.stageHoldAny;
+    out.stage16Missing = m.stage16Missing;
+    out.meterOption = processor.meterOptionSetting;
+    out.stage16Primary = m.stage16Primary;
+    out.stage16Secondary = m.stage16Secondary;
+    out.rateCorrection = m.rateCorrection;
+    out.controlRatio = m.controlRatio;
+    out.stage40 = false;
+    out.stage41 = false;
+    out.stage15LongFree = m.stage15 && !m.fixedStageOption && order > 10;
+    out.stageHoldPending = (m.compositeOn || m.outputModeFlag) && m.stageHoldAny;
+    out.clearedFlag2 = false;
+    out.clearedLevel = 0.0f;
+    out.linkedStage = processor.option10 && (m.ratioControl || plan.highPathFlag) && !m.stereoActive && !m.rdsActive;
+    out.value11 = processor.value11;
+    out.compositeStageOn = m.compositeStageActive;
+    out.secondStageOn = secondStageActive;
+    out.secondStageC = m.outputModeFlag && fm.switchH;
+    out.secondStageCOnly = out.secondStageC && !fm.switchI;
+    out.ratioControl = m.ratioControl;
+    out.stage20 = m.stage20;
+    out.option12Effective = processor.option12 || (m.outputModeFlag && processor.option13);
+    // The display capture has no armed display of its own in this edition.
+    out.displayArmed = false;
+    out.stage20Setting = processor.stage20Setting;
+    out.secondStageDOn = m.outputModeFlag && fm.switchI;
+    out.clearedFlag3 = false;
+
+    // The composite gains: unity while they are off or the hold holds; otherwise the second
+    // section's gain on the first or (with a gain target) the second, and its trim third.
+    float gains[3] = {1.0f, 1.0f, 1.0f};
+    if (m.compositeGainsActive && !hold) {
+        gains[fm.gainMode != 0 ? 1 : 0] = atLeastOne(fm.gainValue);
+        gains[2] = fm.gainValueB;
+    }
+    out.compositeGainA = gains[0];
+    out.compositeGainB = gains[1];
+    out.compositeGainC = gains[2];
+    std::copy(std::begin(gains), std::end(gains), processor.compositeGains);
+
+    const float pilot = fm.pilotExcluded ? 0.0f : fm.pilotLevelPercent;
+    out.pilotRdsLevel = 0.01f * std::sqrt(pilot * pilot + fm.rdsLevelPercent * fm.rdsLevelPercent);
+    // Heavy processing only with the composite's options for it, and not while the heavy
+    // processing is blocked strictly from the third level on.
+    const int32_t heavy = settings.quality;
+    out.heavyProcessingAllowed = m.compositeOn && fm.switchB && m.ratioControl && (hold || fm.switchE)
+        && !(heavy >= 3 && processor.heavyProcessingStrict);
+    out.compositeStageOn2 = m.compositeStageActive;
+    if (hold)
+        out.mainLevel = 1.0f;
+    else if (m.compositeOn && (m.stereoActive || m.rdsActive))
+        out.mainLevel = processor.mainShare * (plan.mainBoostOn ? processor.mainBoost : 1.0f);
+    else
+        out.mainLevel = fm.valueA;
+    out.mainShareInverse = 1.0f / processor.mainShare;
+    out.widePath = decimated || m.compositeOn || m.composite2On || m.option17;
+    out.compositeHold = hold;
+    out.mainBoostOn = plan.mainBoostOn;
+    out.mainBoost = processor.mainBoost;
+    out.highPathFlag = plan.highPathFlag;
+    out.stageReleaseAny = (m.compositeStageActive && !m.compositeStageHeld)
+        || (secondStageActive && !m.composite2OptionBCopy);
+    out.stageRelease = out.stageReleaseAny;
+    out.compositeOptionB = fm.switchA;
+    out.wideMainPath = decimated || (m.compositeOn && !plan.mainBoostOn) || m.option17;
+    out.wideOrComposite = decimated || m.compositeOn;
+    out.auxiliaryShare = 1.0f - processor.mainShare;
+
+    // The host return target, forced only while something of the composite path needs it.
+    int32_t returnTarget = 1;
+    if (m.hostReturnTargetSet
+        && (plan.forceReturnTarget || (m.compositeOn && m.ratioControl && outsideDeadBand(m.controlRatio))
+            || m.compositeStageActive || secondStageActive))
+        returnTarget = m.hostReturnTarget;
+    out.returnTarget = returnTarget;
+
+    out.option14Active = processor.option14 && processor.value14 > 0.0f;
+    out.option15Active = processor.option15 && processor.value15 > 0.0f;
+    out.value15 = processor.value15;
+    out.option16Active = processor.option16 && processor.value16 > 0.0f;
+    out.value16 = processor.value16;
+    // The chain's alternative cutoffs follow these two: the FM cutoff while the first section is
+    // on, the AM cutoff while the second is on alone. Whether the FM output is connected plays no
+    // part: an FM output alone keeps the band limit of the user's low-pass.
+    out.compositeOnFlag = m.compositeOn;
+    out.outputModeFlag = m.outputModeFlag;
+    out.heavyProcessingBlock = heavy;
+    out.captureFilling = static_cast<uint32_t>(processor.captureProgress.load(std::memory_order_relaxed))
+        < static_cast<uint32_t>(processor.captureLength.load(std::memory_order_relaxed));
 }
 
 void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+struct BlockConfig;
 class FrameworkB;
 class ProcessingState;
 struct StftGeometry;
@@ -21,7 +22,8 @@ struct StftGeometry;
 // for: one copy of the committed settings for the block (InstanceProcessor::takeBlockSettings), the
 // block plan for the block's rate (BlockPlan), framework B's output source, block
 // configuration, thread count, collect thread placement (the audio recombination entry), gains
-// and the chain settings snapshot that the chain threads read once per block. After each block framework B finishes, once a hop of frames has gone in, the
+// and the chain settings snapshot with the block configuration (BlockConfig) that the chain
+// threads read once per block. After each block framework B finishes, once a hop of frames has gone in, the
 // driver measures the chain threads' loads and records the meter histories (at most one record
 // per 512 processing frames).
 //
@@ -67,6 +69,13 @@ public:
     void prepareBlock(InstanceProcessor& processor, float rate);
     // The whole set-up step as the first sample of a block runs it.
     void setUpBlock(InstanceProcessor& processor, float rate);
+    // The block configuration of the set-up step (see BlockConfig), made from this set-up's plan
+    // and mode fields, the processor's options and setup B's stage switches; geometry gives only
+    // its order (the stage that needs long blocks). It first applies the composite hold of the
+    // mode fields to the processor (compositeHoldApplied) and leaves the composite gains there as
+    // well. The two int32 arguments have no effect. Reads no setting; must follow prepareBlock.
+    void snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
+                             int32_t unusedA, int32_t unusedB) const;
 
     // The output switches framework B's output stage reads (FM, normal and streaming outputs)
     // from the connections the settings want. Any thread.

@@ -17,14 +17,16 @@ bool fftHighpassFor(const ProcessorSettings& settings)
     }
 }
 
-ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
+ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, const BlockConfig& config)
 {
-    // The chain reads these once per block; each comes from the setting that names it.
+    // The chain reads these once per block; each comes from the setting that names it, or from
+    // the block configuration where that already holds the fact.
     ChainContext::ChainSettings s;
+    s.blockConfig = config;
     const ProcessorSettings& settings = p.blockSettings();
     const LowpassSettings& lowpass = const_cast<InstanceProcessor&>(p).setupB().lowpassSettings;
-    // The Bypass switch turns the processing off.
-    s.processingOff = settings.bypass;
+    // The block configuration's bypass turns the processing off.
+    s.processingOff = config.bypass;
     // The configured two-pass mode (6) holds only while the instance's mode switch is on; no
     // setting of this edition turns that switch on, so the chain runs its single-pass mode 1
     // (the bypass still selects mode 6 in the chain).
@@ -33,16 +35,10 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // edition does not run.
     s.dualOutputAllowed = false;
     // The user's low-pass is in force while the band-limit filter is switched on (the pre-filter
-    // before the processing with it). The two alternative cutoffs are those of setup B's modes:
-    // the first while its FM mode holds, the second while its second mode holds and the FM mode
-    // does not, each only while the processor's enabling switch of the modes is on. Whether the
-    // FM output is connected plays no part: an FM output alone keeps the band limit of the
-    // user's low-pass.
-    const auto& fm = const_cast<InstanceProcessor&>(p).setupB().fmSettings;
+    // before the processing with it); its two alternative cutoffs follow setup B's modes through
+    // the block configuration.
     s.bandLimitOn = settings.lowpassFilterEnabled;
     s.prEtcLowpassOn = s.bandLimitOn && settings.lowpassBeforeProcessing;
-    s.cutoff2Used = p.fmModesEnabled && fm.fmMode;
-    s.cutoff3Used = p.fmModesEnabled && fm.modeB && !fm.fmMode;
     // The C/L stage's edge low-pass follows the same switch (the chain leaves it out while the
     // user listens to a difference).
     s.transitionLowpassOn = s.bandLimitOn;
@@ -85,11 +81,10 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
     // The pre-amplifier (a factor); the bypass plays the input untouched. The final gain of the
     // chain is setup B's, which only its own switch puts in force, and no setting of this edition
     // turns that switch on; the post-amplifier is the outputs' (the collect step applies it).
-    s.prEtcGain = settings.bypass ? 1.0f : settings.preAmpGain;
+    s.prEtcGain = config.bypass ? 1.0f : settings.preAmpGain;
     s.endGain = 1.0f;
-    // What the composite's other components (pilot, RDS, subcarriers) take of the output: all
-    // that the block set-up leaves of the main channel's share (nothing while the composite is off).
-    s.levelOffset = 1.0f - p.mainShare;
+    // What the composite's other components take of the output is the block configuration's
+    // auxiliaryShare.
     s.bandLimit = lowpass;
     // The first high-frequency reconstruction record: its switch while the processor lets it
     // through, and its place; the skip bytes start cleared with the record.
@@ -103,7 +98,19 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p)
 
 ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p)
 {
-    ChainContext::ChainSettings s = snapshotChainSettings(p);
+    // Framework A's configuration record carries what its chain reads of one: the bypass; the
+    // alternative cutoffs by the same modes as framework B's (the first while the FM mode holds,
+    // the second while the second mode holds and the FM mode does not, each only while the
+    // processor lets the modes through; whether the FM output is connected plays no part); and
+    // the share held back for the composite's other components: all that the block set-up
+    // leaves of the main channel's share.
+    const auto& fm = const_cast<InstanceProcessor&>(p).setupB().fmSettings;
+    BlockConfig config;
+    config.bypass = p.blockSettings().bypass;
+    config.compositeOnFlag = p.fmModesEnabled && fm.fmMode;
+    config.outputModeFlag = p.fmModesEnabled && fm.modeB && !fm.fmMode;
+    config.auxiliaryShare = 1.0f - p.mainShare;
+    ChainContext::ChainSettings s = snapshotChainSettings(p, config);
     for (bool& request : s.inputCopyRequest)
         request = false;
     s.guardFractionalEdge = false;

@@ -3,6 +3,7 @@
 #include "engine/framework/ChainContext.h"
 
 class InstanceProcessor;
+struct BlockConfig;
 struct LowpassSettings;
 struct ProcessorSettings;
 
@@ -13,11 +14,12 @@ bool highpassActiveFor(const ProcessorSettings& settings, const LowpassSettings&
 bool fftHighpassFor(const ProcessorSettings& settings);
 
 // The chain settings of the next blocks, as the block set-up publishes them to framework B's
-// chain threads: each comes from the processor's setting that names it (bypass, pre- and
-// post-amplifier, the band-limit filter's switches, the user's low-pass record, the FM output
-// switch). The bypass plays the input with unity gains and no low-pass. The processing thread; reads the settings without a lock, as
-// the block set-up does.
-ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& processor);
+// chain threads, carrying the set-up's block configuration: each comes from the processor's
+// setting that names it (pre- and post-amplifier, the band-limit filter's switches, the user's
+// low-pass record, the FM output switch), and the processing switch from the configuration's
+// bypass, which plays the input with unity gains and no low-pass. The processing thread; reads
+// the settings without a lock, as the block set-up does.
+ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& processor, const BlockConfig& config);
 
 // The same for framework A's chain threads, with the switches framework A keeps off whatever the
 // settings say: no input copy, no second LP ETC low-pass (in either place) with its edge rules,

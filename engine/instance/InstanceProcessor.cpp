@@ -605,6 +605,21 @@ bool InstanceProcessor::updateModeFlags()
     in.polarStereo = fm.polarStereo;
     in.rdsEnabled = fm.rdsEncoder;
     in.bs412Enabled = fm.bs412Control;
+    // The rest of the composite sections: the first section's stage is the pre-emphasis with the
+    // mode table's standard, its hold switch the high-rate mode with its factor; the second
+    // section is the second mode with its gain, rate and hold-release switches.
+    in.compositeStageEnabled = fm.preEmphasis;
+    in.compositeStageMode = setupB_->modeTable.emphasisStandard;
+    in.compositeOptionA = fm.fmOutput;
+    in.compositeOptionC = fm.highRateMode;
+    in.compositeScale = fm.highRateFactor;
+    in.composite2Enabled = fm.modeB;
+    in.composite2OptionA = fm.gainSwitch;
+    in.composite2StageEnabled = fm.rateSwitch;
+    in.composite2OptionB = fm.switchG;
+    in.ratioControlSetting = ratioControlSetting;
+    in.controlRatioSetting = controlRatioSetting;
+    in.gainsWithComposite = gainsWithComposite;
     in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
     in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
     fillStageInputs(*this, *setupB_, in);

@@ -416,6 +416,38 @@ public:
     // the last block set-up computed them.
     float mainShare = 1.0f;
     float highPathRateInverse = 1.0f;
+    // Options of the block configuration (BlockDriver::snapshotBlockConfig) that no setting of
+    // this edition offers: they keep their construction values, and the configuration carries
+    // them as they stand. The main boost also reaches the plan's main-boost switch, the strict
+    // heavy-processing switch the configuration's heavy-processing rule.
+    bool option01 = false;
+    int32_t option03 = 0;
+    int32_t option04 = 0;
+    bool option05 = true;
+    bool option06 = true;
+    float value07 = 3.5f;
+    float value08 = 10.0f;
+    bool option09 = true;
+    bool option10 = false;
+    int32_t value11 = 0;
+    bool option12 = false;
+    bool option13 = false;
+    bool option14 = false;
+    float value14 = 15.0f;
+    bool option15 = false;
+    float value15 = 0.0f;
+    bool option16 = false;
+    float value16 = 0.0f;
+    bool meterOptionSetting = false;
+    bool heavyProcessingStrict = false;
+    float mainBoost = 1.0f;
+    // The mode fields' ratio control (its switch and ratio) and the composite gains' switch for
+    // the first section alone; no setting offers them either.
+    bool ratioControlSetting = false;
+    float controlRatioSetting = 1.0f;
+    bool gainsWithComposite = false;
+    // The composite gains of the last block configuration (all 1.0 until one is made).
+    float compositeGains[3] = {1.0f, 1.0f, 1.0f};
     // Run-time members.
     float handOverFaultSeconds = 0.0f;
     float handOverFaultLimit = 30.0f;
@@ -511,7 +543,7 @@ public:
     bool highsStageGate = false;
     // Meter switches of the output stage (the one-minute MPX power meter). The block set-up
     // (BlockDriver::prepareBlock) would derive mpxMeterOn from the block's mode flags and setup
-    // B's output settings, and the mode step (BlockDriver::updateModes) mpxMeterAltRate and
+    // B's output settings, and the mode step (InstanceProcessor::updateModeFlags) mpxMeterAltRate and
     // streamMeterBlocked from those output settings, but no rule for either derivation is
     // settled: the output stage's meter step fixes only what each switch does, and what setup
     // B's settings behind them stand for is left open. So nothing writes the three and they keep

@@ -192,9 +192,9 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
         ChainBlockSettings s;
         s.processMode = c.processMode;
         s.bandLimitOn = c.lowpass;
-        s.cutoff2Used = c.fm;
+        s.blockConfig.compositeOnFlag = c.fm;
         s.bandLimit.secondCutoffOn = c.fmOn;
-        s.cutoff3Used = c.am;
+        s.blockConfig.outputModeFlag = c.am;
         s.bandLimit.thirdCutoffOn = c.amOn;
         const ZidudEntry e = ZidudEntry::decide(s, c.rate);
         SCOPED_TRACE(c.name);
@@ -227,7 +227,7 @@ TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
     ChainBlockSettings h;
     h.bandLimit.listenHighpassDifference = true;
     h.bandLimit.highpassOn = true;
-    h.cutoff2Used = true;
+    h.blockConfig.compositeOnFlag = true;
     EXPECT_FALSE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff) << "asks for the block low-pass itself";
     h.bandLimitOn = true;
     EXPECT_TRUE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff);
@@ -559,7 +559,7 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     settings.processMode = 6;
     settings.bandLimitOn = true;
     settings.bandLimit.cutoffHz = 20000.0f;
-    settings.cutoff2Used = true;
+    settings.blockConfig.compositeOnFlag = true;
     settings.bandLimit.secondCutoffOn = true;
     settings.bandLimit.secondCutoffHz = 5000.0f;
     lowpass.settings.highpassHz = 300.0f;

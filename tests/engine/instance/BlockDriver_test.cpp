@@ -1,3 +1,4 @@
+#include "dsp/chain/BlockConfig.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/ZidudChain.h"
 #include "core/MessageChannel.h"
@@ -233,15 +234,31 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FALSE(s.guardUsed);
     EXPECT_FLOAT_EQ(s.bandLimit.cutoffHz, p.setupB().lowpassSettings.cutoffHz);
 
+    // The bypass has one source, the block configuration: the chain's processing switch (and its
+    // unity gains) follow the configuration's bypass, and the block in progress keeps its settings.
     p.settings.bypass = true;
     p.commitSettings();
-    EXPECT_FALSE(snapshotChainSettings(p).processingOff) << "the block in progress keeps its settings";
+    BlockConfig config;
+    driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 1);
+    EXPECT_FALSE(config.bypass) << "the block in progress keeps its settings";
+    EXPECT_FALSE(snapshotChainSettings(p, config).processingOff);
     p.takeBlockSettings();
-    const ChainContext::ChainSettings bypassed = snapshotChainSettings(p);
+    driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 1);
+    ASSERT_TRUE(config.bypass);
+    const ChainContext::ChainSettings bypassed = snapshotChainSettings(p, config);
     EXPECT_TRUE(bypassed.processingOff);
+    EXPECT_TRUE(bypassed.blockConfig.bypass);
     EXPECT_FLOAT_EQ(bypassed.prEtcGain, 1.0f);
     EXPECT_FLOAT_EQ(bypassed.endGain, 1.0f);
     EXPECT_FALSE(bypassed.bandLimitOn);
+    config.bypass = false;
+    const ChainContext::ChainSettings running = snapshotChainSettings(p, config);
+    EXPECT_FALSE(running.processingOff) << "the configuration decides, not the live setting";
+    EXPECT_FLOAT_EQ(running.prEtcGain, 2.0f);
+    driver.setUpBlock(p, 96000.0f);
+    ASSERT_TRUE(p.chainContextB().readSettings(s));
+    EXPECT_TRUE(s.processingOff);
+    EXPECT_TRUE(s.blockConfig.bypass);
     p.setSampleStep(nullptr);
 }
 
@@ -273,8 +290,8 @@ TEST(BlockDriver, TheAlternativeCutoffsFollowTheModesNotTheFmOutput)
         ChainContext::ChainSettings s;
         ASSERT_TRUE(p.chainContextB().readSettings(s));
         const char* what = c.fmOutput ? "FM output" : "no FM output";
-        EXPECT_EQ(s.cutoff2Used, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
-        EXPECT_EQ(s.cutoff3Used, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        EXPECT_EQ(s.blockConfig.compositeOnFlag, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        EXPECT_EQ(s.blockConfig.outputModeFlag, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
         if (!c.fmCutoff && !c.amCutoff && !c.bypass) {
             EXPECT_EQ(ZidudEntry::decide(s, 48000.0f).limitCutoff, ZidudChain::kNoCutoff) << what;
         }
@@ -298,7 +315,7 @@ TEST(BlockDriver, HearAndDifferenceFollowTheirSettingAlone)
         p.setupB().lowpassSettings.listenHighpassDifference = c.listen;
         p.commitSettings();
         p.takeBlockSettings();
-        EXPECT_EQ(snapshotChainSettings(p).diffListening, c.enabled) << c.enabled << c.listen << c.bypass;
+        EXPECT_EQ(snapshotChainSettings(p, BlockConfig{}).diffListening, c.enabled) << c.enabled << c.listen << c.bypass;
     }
 }
 
@@ -307,7 +324,7 @@ TEST(BlockDriver, HearAndDifferenceFollowTheirSettingAlone)
 TEST(BlockDriver, TheSnapshotTakesTheFirstReconstructionRecordsSwitchAndPlace)
 {
     InstanceProcessor p;
-    const ChainContext::ChainSettings fresh = snapshotChainSettings(p);
+    const ChainContext::ChainSettings fresh = snapshotChainSettings(p, BlockConfig{});
     EXPECT_FALSE(fresh.highsStageOn);
     EXPECT_EQ(fresh.highsStageLocation, 2) << "\"After Multibands\" as the record starts";
     const struct {
@@ -321,7 +338,7 @@ TEST(BlockDriver, TheSnapshotTakesTheFirstReconstructionRecordsSwitchAndPlace)
         p.setupB().levelBlockA.location = c.location;
         p.setupB().levelBlockB.on = !c.on;
         p.setupB().levelBlockB.location = 2 - c.location;
-        const ChainContext::ChainSettings s = snapshotChainSettings(p);
+        const ChainContext::ChainSettings s = snapshotChainSettings(p, BlockConfig{});
         EXPECT_EQ(s.highsStageOn, c.expectedOn) << c.gate << c.on << c.location;
         EXPECT_EQ(s.highsStageLocation, c.location) << c.gate << c.on << c.location;
         for (bool skip : s.slotSkip)
@@ -525,11 +542,12 @@ TEST(BlockDriver, TheHighLatencyStageAddsItsDelayFromBlockSize12)
         p.setupB().highLatencyStage.delayCounted = c.counted;
         p.chainContextB().auxStageLatency = 300;
         BlockDriver with;
-        with.prepareBlock(p, 48000.0f);
+        with.setUpBlock(p, 48000.0f);
         EXPECT_EQ(with.plan().latencySamples - without.plan().latencySamples, c.adds ? 600 : 0)
             << c.enabled << c.counted << c.blockSize << c.bypass;
         EXPECT_EQ(with.plan().totalLatency - without.plan().totalLatency, c.adds ? 600 : 0);
-        // The collect step and the display offsets read the same switches from the block's set-up.
+        // The collect step and the display offsets read whether the stage runs from the block
+        // configuration of the set-up step, whether its delay counts from the set-up.
         EXPECT_EQ(p.chainContextB().auxStageActive.load(), c.enabled && c.blockSize >= 12);
         EXPECT_EQ(p.frameworkB().auxStageDelayCounted.load(), c.counted);
     }
@@ -996,7 +1014,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     driver.setUpBlock(p, 48000.0f);
     ChainContext::ChainSettings s;
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_FLOAT_EQ(s.levelOffset, 0.0f);
+    EXPECT_FLOAT_EQ(s.blockConfig.auxiliaryShare, 0.0f);
 
     p.fmModesEnabled = true;
     p.setupB().fmSettings.fmMode = true;
@@ -1006,7 +1024,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     ASSERT_TRUE(p.modeFields.stereoActive);
     ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
     ASSERT_TRUE(p.chainContextB().readSettings(s));
-    EXPECT_NEAR(s.levelOffset, 0.09f, 1e-6f);
+    EXPECT_NEAR(s.blockConfig.auxiliaryShare, 0.09f, 1e-6f);
     p.setSampleStep(nullptr);
 }
 

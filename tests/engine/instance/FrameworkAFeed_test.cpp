@@ -130,6 +130,34 @@ TEST(FrameworkAFeed, TheLowLatencyOutputTakesThePostAmplifierAndTheChainKeepsUni
     }
 }
 
+// Framework A's chain takes the alternative cutoffs by setup B's modes as framework B's does,
+// and holds back what the block set-up leaves of the main channel's share.
+TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft)
+{
+    const struct {
+        bool enabling, fmMode, modeB;
+        bool fmCutoff, amCutoff;
+    } cases[] = {{false, true, true, false, false}, {true, true, true, true, false}, {true, false, true, false, true}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.createFrameworkA();
+        p.commitSettings();
+        p.takeBlockSettings();
+        p.planWorkingRate.store(48000.0f);
+        p.fmModesEnabled = c.enabling;
+        p.setupB().fmSettings.fmMode = c.fmMode;
+        p.setupB().fmSettings.modeB = c.modeB;
+        p.mainShare = 0.75f;
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+        ASSERT_NE(p.chainContextA(), nullptr);
+        ChainBlockSettings s;
+        ASSERT_TRUE(p.chainContextA()->readSettings(s));
+        EXPECT_EQ(s.blockConfig.compositeOnFlag, c.fmCutoff) << c.enabling << c.fmMode << c.modeB;
+        EXPECT_EQ(s.blockConfig.outputModeFlag, c.amCutoff) << c.enabling << c.fmMode << c.modeB;
+        EXPECT_FLOAT_EQ(s.blockConfig.auxiliaryShare, 0.25f);
+    }
+}
+
 TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpass)
 {
     InstanceProcessor p;

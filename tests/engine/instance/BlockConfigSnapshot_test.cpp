@@ -1,0 +1,312 @@
+#include "dsp/chain/BlockConfig.h"
+#include "engine/framework/ChainContext.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// One frame of two channels through the driver with a set-up asked for, as the processing thread
+// hands a block over, at the given rate; the block configuration framework B's chain threads
+// get with the next block.
+BlockConfig configAfterSetUp(InstanceProcessor& p, BlockDriver& driver, float rate = 48000.0f)
+{
+    p.setSampleStep(&driver);
+    float samples[2] = {};
+    driver.runBlock(p, &samples[0], rate, true, 0, 0.0f);
+    driver.runBlock(p, &samples[1], rate, false, 1, 0.0f);
+    p.setSampleStep(nullptr);
+    ChainContext::ChainSettings settings;
+    EXPECT_TRUE(p.chainContextB().readSettings(settings));
+    return settings.blockConfig;
+}
+
+BlockConfig configAfterSetUp(InstanceProcessor& p)
+{
+    BlockDriver driver;
+    return configAfterSetUp(p, driver);
+}
+
+// The first composite section on (the processor lets the modes through and setup B's FM mode is
+// on), without its pre-emphasis stage unless asked.
+void compositeOn(InstanceProcessor& p, bool stage = false)
+{
+    p.fmModesEnabled = true;
+    p.setupB().fmSettings.fmMode = true;
+    p.setupB().fmSettings.preEmphasis = stage;
+}
+
+} // namespace
+
+// The high-latency stage needs long blocks: its long member from order 12, its medium member
+// from 11, both only while its switch is on.
+TEST(BlockConfigSnapshot, TheHighLatencyStageFollowsTheBlockOrder)
+{
+    const struct {
+        int32_t order;
+        bool enabled;
+        bool longBlocks, medium;
+    } cases[] = {{10, true, false, false}, {11, true, false, true}, {12, true, true, true}, {12, false, false, false}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = c.order;
+        p.commitSettings();
+        p.setupB().highLatencyStage.enabled = c.enabled;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.stage25Long, c.longBlocks) << c.order << " " << c.enabled;
+        EXPECT_EQ(config.stage25Medium, c.medium) << c.order << " " << c.enabled;
+        // The collect step's copy is the configuration's.
+        EXPECT_EQ(p.chainContextB().auxStageActive.load(), c.longBlocks) << c.order << " " << c.enabled;
+    }
+}
+
+// The paired stage's three members need the third path gate, the pair record's switch and each
+// member's own switch (its two sets and the pair table).
+TEST(BlockConfigSnapshot, ThePairedStageNeedsTheThirdGateThePairAndItsOwnSwitch)
+{
+    const struct {
+        bool gateC, pairs, set0, set1, table;
+        bool a, b, c;
+    } cases[] = {
+        {true, true, true, false, true, true, false, true},   {true, true, false, true, false, false, true, false},
+        {false, true, true, true, true, false, false, false}, {true, false, true, true, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.setupBGates[2] = c.gateC;
+        p.setupB().pairParams.enabled = c.pairs;
+        p.setupB().pairParams.sets[0].enabled = c.set0;
+        p.setupB().pairParams.sets[1].enabled = c.set1;
+        p.setupB().pairParams.selection = 3;
+        p.setupB().pairTable.enabled = c.table;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.stage34A, c.a) << c.gateC << c.pairs << c.set0 << c.set1 << c.table;
+        EXPECT_EQ(config.stage34B, c.b) << c.gateC << c.pairs << c.set0 << c.set1 << c.table;
+        EXPECT_EQ(config.stage34C, c.c) << c.gateC << c.pairs << c.set0 << c.set1 << c.table;
+        EXPECT_EQ(config.stageMode34, 3);
+    }
+}
+
+// A spectral run (here the short-block stage below order 11) keeps the same block size only
+// while the reduced rate leaves the frame at the processing rate as long as the reduced one.
+TEST(BlockConfigSnapshot, SameBlockSizeNeedsASpectralRunAndEqualFrames)
+{
+    const struct {
+        const char* what;
+        int32_t order;
+        bool stage15;
+        bool reducedRate;
+        bool same, shortStage;
+    } cases[] = {
+        {"short stage, full rate", 10, true, false, true, true},
+        {"no spectral run", 10, false, false, false, false},
+        {"long blocks", 11, true, false, false, false},
+        // 1024 frames at 32 kHz are 1536 at the processing rate of 48 kHz.
+        {"reduced rate", 10, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = c.order;
+        p.settings.processAt38k = c.reducedRate;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        p.updateFlagOption = c.stage15;
+        p.setupB().leadSwitchK = c.stage15;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.sameBlockSize, c.same) << c.what;
+        EXPECT_EQ(config.stage15Short, c.shortStage) << c.what;
+        EXPECT_FALSE(config.decimated) << c.what;
+    }
+}
+
+// A stage hold is pending for the first section while it runs its stage; the second section
+// alone holds only the general member.
+TEST(BlockConfigSnapshot, TheHoldMembersFollowTheCompositeSectionsStages)
+{
+    const struct {
+        const char* what;
+        bool available, first, emphasis;
+        int32_t standard;
+        bool second, secondStage;
+        bool compositeHold, stageHold;
+    } cases[] = {
+        {"first section with its stage", true, true, true, 0, false, false, true, true},
+        {"no emphasis standard", true, true, true, -1, false, false, false, false},
+        {"no pre-emphasis", true, true, false, 0, false, false, false, false},
+        {"modes not let through", false, true, true, 0, false, false, false, false},
+        {"second section alone with its stage", true, false, false, 0, true, true, false, true},
+        {"second section without its stage", true, false, false, 0, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.fmModesEnabled = c.available;
+        auto& fm = p.setupB().fmSettings;
+        fm.fmMode = c.first;
+        fm.preEmphasis = c.emphasis;
+        p.setupB().modeTable.emphasisStandard = c.standard;
+        fm.modeB = c.second;
+        fm.rateSwitch = c.secondStage;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.compositeHoldPending, c.compositeHold) << c.what;
+        EXPECT_EQ(config.stageHoldPending, c.stageHold) << c.what;
+        EXPECT_EQ(config.compositeStageOn, c.available && c.first && c.emphasis && c.standard >= 0) << c.what;
+        EXPECT_EQ(config.secondStageOn, c.available && !c.first && c.second && c.secondStage) << c.what;
+    }
+}
+
+TEST(BlockConfigSnapshot, PilotAndRdsCombineUnlessThePilotIsIgnored)
+{
+    const struct {
+        bool ignored;
+        float level;
+    } cases[] = {{false, 0.01f * std::sqrt(97.0f)}, {true, 0.04f}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        auto& fm = p.setupB().fmSettings;
+        fm.pilotLevelPercent = 9.0f;
+        fm.rdsLevelPercent = 4.0f;
+        fm.pilotExcluded = c.ignored;
+        EXPECT_FLOAT_EQ(configAfterSetUp(p).pilotRdsLevel, c.level) << c.ignored;
+    }
+}
+
+// The second section's gain goes on the first gain or, with a gain target, the second (never
+// below 1.0), its trim on the third; all three are unity while the gains are off. The processor
+// keeps the same three.
+TEST(BlockConfigSnapshot, TheCompositeGainsFollowTheGainTarget)
+{
+    const struct {
+        bool gains;
+        int32_t target;
+        float gain;
+        float a, b, c;
+    } cases[] = {
+        {false, 0, 3.0f, 1.0f, 1.0f, 1.0f}, {true, 0, 0.5f, 1.0f, 1.0f, 0.7f},
+        {true, 0, 2.0f, 2.0f, 1.0f, 0.7f},  {true, 2, 3.0f, 1.0f, 3.0f, 0.7f},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.fmModesEnabled = true;
+        auto& fm = p.setupB().fmSettings;
+        fm.modeB = true;
+        fm.gainSwitch = c.gains;
+        fm.gainMode = c.target;
+        fm.gainValue = c.gain;
+        fm.gainValueB = 0.7f;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_FLOAT_EQ(config.compositeGainA, c.a) << c.gains << " " << c.target << " " << c.gain;
+        EXPECT_FLOAT_EQ(config.compositeGainB, c.b) << c.gains << " " << c.target << " " << c.gain;
+        EXPECT_FLOAT_EQ(config.compositeGainC, c.c) << c.gains << " " << c.target << " " << c.gain;
+        EXPECT_FLOAT_EQ(p.compositeGains[0], c.a);
+        EXPECT_FLOAT_EQ(p.compositeGains[1], c.b);
+        EXPECT_FLOAT_EQ(p.compositeGains[2], c.c);
+    }
+}
+
+// Heavy processing needs the composite with its ratio control and both composite options for
+// it; from the third level on the strict switch blocks it.
+TEST(BlockConfigSnapshot, HeavyProcessingNeedsTheCompositeOptionsAndNoStrictBlock)
+{
+    const struct {
+        bool composite, optionD, ratio, optionF;
+        int32_t heavy;
+        bool strict;
+        bool allowed;
+    } cases[] = {
+        {true, true, true, true, 1, false, true},   {true, true, true, true, 3, true, false},
+        {true, true, true, true, 3, false, true},   {true, true, true, true, 2, true, true},
+        {false, true, true, true, 1, false, false}, {true, false, true, true, 1, false, false},
+        {true, true, false, true, 1, false, false}, {true, true, true, false, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.quality = c.heavy;
+        p.commitSettings();
+        if (c.composite)
+            compositeOn(p);
+        p.ratioControlSetting = c.ratio;
+        p.heavyProcessingStrict = c.strict;
+        p.setupB().fmSettings.switchB = c.optionD;
+        p.setupB().fmSettings.switchE = c.optionF;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.heavyProcessingAllowed, c.allowed)
+            << c.composite << c.optionD << c.ratio << c.optionF << " " << c.heavy << c.strict;
+        EXPECT_EQ(config.heavyProcessingBlock, c.heavy);
+    }
+}
+
+// The hold of the high-rate path (stereo with ratio control at a high-path rate of 120 kHz on an
+// FM output) takes hold one set-up after the rate: then the gains are unity, the main level is
+// full and heavy processing needs no second option.
+TEST(BlockConfigSnapshot, TheCompositeHoldOverridesTheGainsAndTheMainLevel)
+{
+    InstanceProcessor p;
+    p.settings.inputSampleRate = 192000;
+    p.commitSettings();
+    p.ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
+    compositeOn(p);
+    auto& fm = p.setupB().fmSettings;
+    fm.stereoEncoder = true;
+    fm.modeB = true;
+    fm.gainSwitch = true;
+    fm.gainValue = 2.0f;
+    fm.switchB = true;
+    p.gainsWithComposite = true;
+    p.ratioControlSetting = true;
+    BlockDriver driver;
+    BlockConfig config = configAfterSetUp(p, driver, 192000.0f);
+    EXPECT_FALSE(config.compositeHold) << "the first set-up has no previous rate";
+    EXPECT_FLOAT_EQ(config.compositeGainA, 2.0f);
+    EXPECT_FALSE(config.heavyProcessingAllowed);
+    config = configAfterSetUp(p, driver, 192000.0f);
+    ASSERT_TRUE(config.compositeHold);
+    EXPECT_TRUE(p.compositeHoldApplied);
+    EXPECT_FLOAT_EQ(config.compositeGainA, 1.0f);
+    EXPECT_FLOAT_EQ(config.compositeGainB, 1.0f);
+    EXPECT_FLOAT_EQ(config.compositeGainC, 1.0f);
+    EXPECT_FLOAT_EQ(config.mainLevel, 1.0f);
+    EXPECT_TRUE(config.heavyProcessingAllowed);
+}
+
+// The host return target is served only while the composite path forces it: here the ratio
+// control outside its dead band (the bounds themselves count as outside).
+TEST(BlockConfigSnapshot, TheReturnTargetNeedsARatioOutsideTheDeadBand)
+{
+    const struct {
+        bool targetSet;
+        float ratio;
+        int32_t target;
+    } cases[] = {{false, 0.5f, 1}, {true, 1.0f, 1},  {true, 0.995f, 1}, {true, 1.005f, 1},
+                 {true, 0.99f, 3}, {true, 0.98f, 3}, {true, 1.01f, 3},  {true, 1.02f, 3}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.winampOutputOverrule = c.targetSet;
+        p.settings.winampOutputOverruleTarget = 3;
+        p.commitSettings();
+        compositeOn(p);
+        p.ratioControlSetting = true;
+        p.controlRatioSetting = c.ratio;
+        EXPECT_EQ(configAfterSetUp(p).returnTarget, c.target) << c.targetSet << " " << c.ratio;
+    }
+}
+
+// The chain holds back for the composite's other components what the set-up leaves of the main
+// channel's share, and the main level is that share while stereo runs.
+TEST(BlockConfigSnapshot, TheSharesComeFromTheSetUpsMainShare)
+{
+    InstanceProcessor p;
+    compositeOn(p);
+    p.setupB().fmSettings.stereoEncoder = true;
+    p.setupB().fmSettings.pilotLevelPercent = 9.0f;
+    const BlockConfig config = configAfterSetUp(p);
+    EXPECT_NEAR(config.auxiliaryShare, 0.09f, 1e-6f);
+    EXPECT_FLOAT_EQ(config.mainLevel, 0.91f);
+    EXPECT_FLOAT_EQ(config.mainShareInverse, 1.0f / 0.91f);
+    EXPECT_TRUE(config.compositeOnFlag);
+    EXPECT_TRUE(config.widePath);
+}
