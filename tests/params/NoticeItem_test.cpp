@@ -180,35 +180,40 @@ TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
     EXPECT_TRUE(q.visible());
 }
 
-// Picking a remembering answer keeps it whether or not the notice's row is enabled: the answer
-// was given on the popup, and a greyed-out row does not take it back.
-TEST_F(NoticeItemTest, ADisabledNoticeStillRemembersTheAnswerPicked)
+// Picking a remembering answer on a notice that is disabled closes it and runs the answer, but
+// stores nothing: the notice's setting keeps its value and the notice asks again next time. An
+// enabled notice keeps the answer. The same holds for a warning's "Close".
+TEST_F(NoticeItemTest, OnlyAnEnabledNoticeRemembersTheAnswerPicked)
 {
-    auto questionLink = makeLinked();
-    QuestionItem q(&host, data.get(), 14310, questionLink.get(), "T", "M", 0, 0);
-    int ran = 0;
-    q.addValueAction("Close, and don't ask again", "Always close", [&](int32_t) { ++ran; }, 7);
-    q.setEnabled(false);
-    q.trigger(true);
-    q.answer(7);
-    EXPECT_EQ(q.rememberedAnswer(), q.answers().front().get());
-    q.sync();
-    EXPECT_EQ(questionLink->current(), 7);
-    q.trigger(true);
-    EXPECT_FALSE(q.visible()) << "answered for good";
-    EXPECT_EQ(ran, 2);
+    for (bool enabled : {true, false}) {
+        auto questionLink = makeLinked();
+        QuestionItem q(&host, data.get(), 14310, questionLink.get(), "T", "M", 0, 0);
+        int ran = 0;
+        q.addValueAction("Close, and don't ask again", "Always close", [&](int32_t) { ++ran; }, 7);
+        q.setEnabled(enabled);
+        q.trigger(true);
+        q.answer(7);
+        EXPECT_FALSE(q.visible()) << enabled;
+        EXPECT_EQ(q.rememberedAnswer(), enabled ? q.answers().front().get() : nullptr) << enabled;
+        q.sync();
+        EXPECT_EQ(questionLink->current(), enabled ? 7 : 0) << enabled;
+        q.trigger(true);
+        EXPECT_EQ(q.visible(), !enabled) << "answered for good only when enabled";
+        EXPECT_EQ(ran, enabled ? 2 : 1) << enabled;
 
-    auto warningLink = makeLinked();
-    WarningItem w(&host, data.get(), 14410, warningLink.get(), "T", "M", 0, 0, true);
-    w.setEnabled(false);
-    w.toggleRemember();
-    w.trigger(true);
-    w.closeAction().run(0);
-    EXPECT_EQ(w.rememberedAnswer(), &w.closeAction());
-    w.sync();
-    EXPECT_EQ(warningLink->current(), 4);
-    w.trigger(true);
-    EXPECT_FALSE(w.visible());
+        auto warningLink = makeLinked();
+        WarningItem w(&host, data.get(), 14410, warningLink.get(), "T", "M", 0, 0, true);
+        w.setEnabled(enabled);
+        w.toggleRemember();
+        w.trigger(true);
+        w.closeAction().run(0);
+        EXPECT_FALSE(w.visible()) << enabled;
+        EXPECT_EQ(w.rememberedAnswer(), enabled ? &w.closeAction() : nullptr) << enabled;
+        w.sync();
+        EXPECT_EQ(warningLink->current(), enabled ? 4 : 0) << enabled;
+        w.trigger(true);
+        EXPECT_EQ(w.visible(), !enabled) << enabled;
+    }
 }
 
 TEST_F(NoticeItemTest, AnswerWithoutOperationOnlyCloses)
