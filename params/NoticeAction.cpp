@@ -11,8 +11,8 @@ NoticeAction::NoticeAction(NoticeItem* owner, ItemHost* model, Operation operati
 void NoticeAction::run(int32_t argument)
 {
     if (owner_ != nullptr) {
-        if (applyValue_)
-            owner_->selectAnswer(value_, true);
+        if (applyValue_ && owner_->enabled())
+            owner_->setAutoAnswer(value_, true);
         owner_->dismiss();
     }
     runOperation(argument);

@@ -77,9 +77,9 @@ bool NoticeItem::countSwitch(bool on)
 
 void NoticeItem::trigger(bool on)
 {
-    if (on && rememberedAnswer_ != nullptr) {
+    if (on && autoAnswer_ != nullptr) {
         // Answered for good: run the answer's model operation instead of asking.
-        rememberedAnswer_->runOperation(0);
+        autoAnswer_->runOperation(0);
         return;
     }
     const bool guard = countSwitch(on);
@@ -104,11 +104,11 @@ void NoticeItem::sync()
 {
     if (linkedItem_ == nullptr)
         return;
-    if (answerPending_) {
-        linkedItem_->setValue(rememberedAnswer_ != nullptr ? rememberedAnswer_->value() : 0);
-        answerPending_ = false;
+    if (rememberPending_) {
+        linkedItem_->setValue(autoAnswer_ != nullptr ? autoAnswer_->value() : 0);
+        rememberPending_ = false;
     } else {
-        selectAnswer(linkedItem_->current(), false);
+        setAutoAnswer(linkedItem_->current(), false);
     }
 }
 

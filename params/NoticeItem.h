@@ -46,10 +46,10 @@ public:
 
     // The answer given without asking (null: the notice asks), and whether a chosen answer still
     // waits to be written to the linked setting.
-    NoticeAction* rememberedAnswer() const { return rememberedAnswer_; }
-    bool answerPending() const { return answerPending_; }
+    NoticeAction* autoAnswer() const { return autoAnswer_; }
+    bool rememberPending() const { return rememberPending_; }
     // Sets the remembered answer from an answer value and stores the pending flag. Base: nothing.
-    virtual void selectAnswer(int32_t value, bool pending) { (void)value; (void)pending; }
+    virtual void setAutoAnswer(int32_t value, bool pending) { (void)value; (void)pending; }
     // The user answered with a value. Base: closes the notice.
     virtual void answer(int32_t value);
     // Closes the notice: counts the close in the flood window, then clears shown and visible.
@@ -102,8 +102,8 @@ protected:
     EnumItem* linkedItem_;
     std::string title_;
     std::string message_;
-    bool answerPending_ = false;
-    NoticeAction* rememberedAnswer_ = nullptr;
+    bool rememberPending_ = false;
+    NoticeAction* autoAnswer_ = nullptr;
     std::vector<OptionEntry> options_;
     int32_t width_;
     int32_t height_;

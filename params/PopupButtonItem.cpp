@@ -13,8 +13,12 @@ PopupButtonItem::PopupButtonItem(ItemHost* model, ItemData* itemData, int32_t id
     : BoolValueItem(model, itemData, id, labels, keys, section, name), style_(style), invertedDisplay_(invertedDisplay)
 {
     storeAll(initialValue);
-    if (style_ == 2)
-        controlEnabled_ = false; // an indicator takes no input
+    if (style_ == 2) {
+        // An indicator shows a state the program sets: it takes no input, and it is neither
+        // saved nor listed, so a settings file never brings an old state back.
+        controlEnabled_ = false;
+        saved_ = false;
+    }
 }
 
 int32_t PopupButtonItem::valueClass() const

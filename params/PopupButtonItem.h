@@ -7,7 +7,8 @@
 // show the opposite of the stored value, so a setting can be offered under its inverse caption.
 class PopupButtonItem : public BoolValueItem {
 public:
-    // Builds the item and stores the initial value into all four stored values.
+    // Builds the item and stores the initial value into all four stored values; an indicator
+    // (style 2) starts without input and unsaved.
     PopupButtonItem(ItemHost* model, ItemData* itemData, int32_t id, bool initialValue, int32_t style,
                     const SettingsKey& keys, const LabelPair& section, const LabelPair& name, const ItemLabels& labels,
                     bool invertedDisplay);

@@ -49,10 +49,10 @@ NoticeAction* QuestionItem::findAnswer(int32_t value) const
     return nullptr;
 }
 
-void QuestionItem::selectAnswer(int32_t value, bool pending)
+void QuestionItem::setAutoAnswer(int32_t value, bool pending)
 {
-    rememberedAnswer_ = findAnswer(value);
-    answerPending_ = pending;
+    autoAnswer_ = findAnswer(value);
+    rememberPending_ = pending;
 }
 
 void QuestionItem::answer(int32_t value)

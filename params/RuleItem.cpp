@@ -4,10 +4,10 @@
 
 #include <string>
 
-RuleItem::RuleItem(ItemHost* model, ItemData* itemData, int32_t id, const char* caption, bool headingFlag,
-                   int32_t headingNumber, int32_t secondNumber, int32_t thirdNumber)
-    : SettingsItem(model, itemData, id, TYPE_HR, ItemLabels(caption != nullptr ? caption : "")),
-      headingFlag_(headingFlag), headingNumber_(headingNumber), secondNumber_(secondNumber), thirdNumber_(thirdNumber)
+RuleItem::RuleItem(ItemHost* model, ItemData* itemData, int32_t id, const char* caption, bool ruleFlag, int32_t level,
+                   int32_t first, int32_t second)
+    : SettingsItem(model, itemData, id, TYPE_HR, ItemLabels(caption != nullptr ? caption : "")), ruleFlag_(ruleFlag),
+      level_(level), first_(first), second_(second)
 {
 }
 

@@ -6,23 +6,24 @@
 class RuleItem : public SettingsItem {
 public:
     // A TYPE_HR item whose only label is the caption; the heading values are kept for the screens.
-    RuleItem(ItemHost* model, ItemData* itemData, int32_t id, const char* caption, bool headingFlag,
-             int32_t headingNumber, int32_t secondNumber, int32_t thirdNumber);
+    RuleItem(ItemHost* model, ItemData* itemData, int32_t id, const char* caption, bool ruleFlag, int32_t level,
+             int32_t first, int32_t second);
 
     // Display label n followed by "|" (a caption with an empty value part); null past the count.
     char* labelText(int slot, int n) override;
     // A heading is always at its default.
     bool isAtDefault() const override { return true; }
 
-    // The heading values the page builder gave.
-    bool headingFlag() const { return headingFlag_; }
-    int32_t headingNumber() const { return headingNumber_; }
-    int32_t secondNumber() const { return secondNumber_; }
-    int32_t thirdNumber() const { return thirdNumber_; }
+    // The heading values the page builder gave: the rule flag (1 in every use), the level (1, 2,
+    // 3 or 5) and two further numbers (-1 in every use).
+    bool ruleFlag() const { return ruleFlag_; }
+    int32_t level() const { return level_; }
+    int32_t first() const { return first_; }
+    int32_t second() const { return second_; }
 
 private:
-    bool headingFlag_;
-    int32_t headingNumber_;
-    int32_t secondNumber_;
-    int32_t thirdNumber_;
+    bool ruleFlag_;
+    int32_t level_;
+    int32_t first_;
+    int32_t second_;
 };

@@ -43,11 +43,11 @@ float TiltItem::curveValue(float position)
 
 float TiltItem::curvePosition(float value)
 {
-    // Single precision throughout, as the rest of the value logic (the curve's own constant
-    // alone is a double).
-    const float t = std::fabs(value * 0.2f);
-    const float p = std::pow(t, 1.0f / 13.0f);
-    const float b = 1.0f - p;
+    // The power is taken in double and narrowed once, before the spread: in single precision
+    // the 13th root loses the last digits of the position (-0.005 would land at 0.0002094).
+    const double t = std::fabs(static_cast<double>(value) * 0.2);
+    const double p = std::pow(t, 1.0 / 13.0);
+    const auto b = static_cast<float>(1.0 - p);
     const float r = value < 0.0f ? 1.0f - 2.425f * b : 1.0f + 2.425f * b;
     return 0.5f * r;
 }

@@ -29,8 +29,8 @@ public:
     // The value of a control position: 5 x (1 - |1 - 2p| / 2.425)^13, at least 0.005, negative
     // left of the middle (the middle gives +5).
     static float curveValue(float position);
-    // The control position of a value (the inverse of curveValue; not clamped), computed in
-    // single precision.
+    // The control position of a value (the inverse of curveValue; not clamped): the power in
+    // double precision, the spread in single.
     static float curvePosition(float value);
     // The value as signed microseconds with thousands separators and " µs", or "DISABLED" for a
     // magnitude above 4.5 (and NaN).

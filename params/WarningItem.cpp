@@ -27,15 +27,15 @@ std::unique_ptr<WarningItem> WarningItem::makeBasic(ItemHost* model, ItemData* i
     return item;
 }
 
-void WarningItem::selectAnswer(int32_t value, bool pending)
+void WarningItem::setAutoAnswer(int32_t value, bool pending)
 {
     if (value == 0)
-        rememberedAnswer_ = nullptr;
+        autoAnswer_ = nullptr;
     else if (value == 4)
-        rememberedAnswer_ = &closeAction_;
+        autoAnswer_ = &closeAction_;
     else
         return;
-    answerPending_ = pending;
+    rememberPending_ = pending;
 }
 
 void WarningItem::toggleRemember()

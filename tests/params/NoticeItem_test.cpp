@@ -160,11 +160,11 @@ TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
     q.answer(7); // closes, remembers, runs the operation
     EXPECT_FALSE(q.visible());
     EXPECT_EQ(ran, (std::vector<std::string>{"close0"}));
-    EXPECT_TRUE(q.answerPending());
+    EXPECT_TRUE(q.rememberPending());
 
     q.sync(); // the answer goes into the linked setting
     EXPECT_EQ(linked->current(), 7);
-    EXPECT_FALSE(q.answerPending());
+    EXPECT_FALSE(q.rememberPending());
 
     q.trigger(true); // answered at once, shown and visible untouched
     EXPECT_FALSE(q.visible());
@@ -175,40 +175,45 @@ TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
     q.trigger(false); // switching off closes normally
     linked->setValue(0); // "Always ask"
     q.sync();
-    EXPECT_EQ(q.rememberedAnswer(), nullptr);
+    EXPECT_EQ(q.autoAnswer(), nullptr);
     q.trigger(true);
     EXPECT_TRUE(q.visible());
 }
 
-// Picking a remembering answer keeps it whether or not the notice's row is enabled: the answer
-// was given on the popup, and a greyed-out row does not take it back.
-TEST_F(NoticeItemTest, ADisabledNoticeStillRemembersTheAnswerPicked)
+// Picking a remembering answer on a notice that is disabled closes it and runs the answer, but
+// stores nothing: the notice's setting keeps its value and the notice asks again next time. An
+// enabled notice keeps the answer. The same holds for a warning's "Close".
+TEST_F(NoticeItemTest, OnlyAnEnabledNoticeRemembersTheAnswerPicked)
 {
-    auto questionLink = makeLinked();
-    QuestionItem q(&host, data.get(), 14310, questionLink.get(), "T", "M", 0, 0);
-    int ran = 0;
-    q.addValueAction("Close, and don't ask again", "Always close", [&](int32_t) { ++ran; }, 7);
-    q.setEnabled(false);
-    q.trigger(true);
-    q.answer(7);
-    EXPECT_EQ(q.rememberedAnswer(), q.answers().front().get());
-    q.sync();
-    EXPECT_EQ(questionLink->current(), 7);
-    q.trigger(true);
-    EXPECT_FALSE(q.visible()) << "answered for good";
-    EXPECT_EQ(ran, 2);
+    for (bool enabled : {true, false}) {
+        auto questionLink = makeLinked();
+        QuestionItem q(&host, data.get(), 14310, questionLink.get(), "T", "M", 0, 0);
+        int ran = 0;
+        q.addValueAction("Close, and don't ask again", "Always close", [&](int32_t) { ++ran; }, 7);
+        q.setEnabled(enabled);
+        q.trigger(true);
+        q.answer(7);
+        EXPECT_FALSE(q.visible()) << enabled;
+        EXPECT_EQ(q.autoAnswer(), enabled ? q.answers().front().get() : nullptr) << enabled;
+        q.sync();
+        EXPECT_EQ(questionLink->current(), enabled ? 7 : 0) << enabled;
+        q.trigger(true);
+        EXPECT_EQ(q.visible(), !enabled) << "answered for good only when enabled";
+        EXPECT_EQ(ran, enabled ? 2 : 1) << enabled;
 
-    auto warningLink = makeLinked();
-    WarningItem w(&host, data.get(), 14410, warningLink.get(), "T", "M", 0, 0, true);
-    w.setEnabled(false);
-    w.toggleRemember();
-    w.trigger(true);
-    w.closeAction().run(0);
-    EXPECT_EQ(w.rememberedAnswer(), &w.closeAction());
-    w.sync();
-    EXPECT_EQ(warningLink->current(), 4);
-    w.trigger(true);
-    EXPECT_FALSE(w.visible());
+        auto warningLink = makeLinked();
+        WarningItem w(&host, data.get(), 14410, warningLink.get(), "T", "M", 0, 0, true);
+        w.setEnabled(enabled);
+        w.toggleRemember();
+        w.trigger(true);
+        w.closeAction().run(0);
+        EXPECT_FALSE(w.visible()) << enabled;
+        EXPECT_EQ(w.autoAnswer(), enabled ? &w.closeAction() : nullptr) << enabled;
+        w.sync();
+        EXPECT_EQ(warningLink->current(), enabled ? 4 : 0) << enabled;
+        w.trigger(true);
+        EXPECT_EQ(w.visible(), !enabled) << enabled;
+    }
 }
 
 TEST_F(NoticeItemTest, AnswerWithoutOperationOnlyCloses)
@@ -232,9 +237,9 @@ TEST_F(NoticeItemTest, QuestionAnswerSelection)
         bool found;
     } cases[] = {{3, true}, {0, false}, {-9999, false}, {8, false}};
     for (const auto& c : cases) {
-        q.selectAnswer(c.value, true);
-        EXPECT_EQ(q.rememberedAnswer(), c.found ? q.answers()[0].get() : nullptr) << c.value;
-        EXPECT_TRUE(q.answerPending());
+        q.setAutoAnswer(c.value, true);
+        EXPECT_EQ(q.autoAnswer(), c.found ? q.answers()[0].get() : nullptr) << c.value;
+        EXPECT_TRUE(q.rememberPending());
     }
 }
 
@@ -251,13 +256,13 @@ TEST_F(NoticeItemTest, WarningChoicesAndCloseAction)
     EXPECT_EQ(w.closeAction().text(), "Close");
     EXPECT_EQ(w.closeAction().value(), 4);
 
-    w.selectAnswer(4, true);
-    EXPECT_EQ(w.rememberedAnswer(), &w.closeAction());
-    w.selectAnswer(2, false); // other values change nothing
-    EXPECT_EQ(w.rememberedAnswer(), &w.closeAction());
-    EXPECT_TRUE(w.answerPending());
-    w.selectAnswer(0, false);
-    EXPECT_EQ(w.rememberedAnswer(), nullptr);
+    w.setAutoAnswer(4, true);
+    EXPECT_EQ(w.autoAnswer(), &w.closeAction());
+    w.setAutoAnswer(2, false); // other values change nothing
+    EXPECT_EQ(w.autoAnswer(), &w.closeAction());
+    EXPECT_TRUE(w.rememberPending());
+    w.setAutoAnswer(0, false);
+    EXPECT_EQ(w.autoAnswer(), nullptr);
 
     // "Don't show again" then closing: the close remembers itself and the next sync stores 4.
     w.toggleRemember();
@@ -312,7 +317,7 @@ TEST_F(NoticeItemTest, AnswersAfterActionMutexTimeOutRunButReleaseNothing)
         int runs = 0;
         q.addValueAction("Yes, and don't ask again", "Always yes", [&](int32_t) { ++runs; }, 7);
         if (remembered)
-            q.selectAnswer(7, false);
+            q.setAutoAnswer(7, false);
         testing::internal::CaptureStderr();
         if (remembered)
             q.trigger(true);

@@ -68,7 +68,14 @@ TEST_F(PopupButtonItemTest, ValueTextsAndClasses)
     } classes[] = {{0, 8}, {1, 13}, {2, 24}, {7, 0}};
     for (const auto& c : classes)
         EXPECT_EQ(make(false, c.style)->valueClass(), c.cls);
-    EXPECT_FALSE(make(false, 2)->isHighlightedInSlot(-1)); // an indicator takes no input
+    // An indicator takes no input and is not saved; the switches are both.
+    for (int style : {0, 1, 2}) {
+        const auto sw = make(false, style);
+        EXPECT_EQ(sw->isHighlightedInSlot(-1), style != 2) << style;
+        EXPECT_EQ(sw->isStored(), style != 2) << style;
+        EXPECT_EQ(sw->isStoredInSlot(3), style != 2) << style;
+        EXPECT_EQ(sw->isSecondStored(), style != 2) << style;
+    }
 
     const struct {
         const char* text;

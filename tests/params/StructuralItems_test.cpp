@@ -36,8 +36,10 @@ TEST_F(StructuralItemsTest, LabelTextsOfTheStructuralItems)
     EXPECT_STREQ(rule.labelText(4, 0), "RDS data|");
     EXPECT_STREQ(rule.valuePart(4, 0), "");
     EXPECT_TRUE(rule.isAtDefault());
-    EXPECT_EQ(rule.headingNumber(), 1);
-    EXPECT_EQ(rule.thirdNumber(), -1);
+    EXPECT_TRUE(rule.ruleFlag());
+    EXPECT_EQ(rule.level(), 1);
+    EXPECT_EQ(rule.first(), -1);
+    EXPECT_EQ(rule.second(), -1);
 
     EXPECT_EQ(brk.id(), -1);
     EXPECT_EQ(brk.widgetKind(), TYPE_BR);

@@ -88,16 +88,17 @@ TEST_F(TiltItemTest, ValueToPositionIsNotClamped)
         EXPECT_NEAR(TiltItem::curvePosition(TiltItem::curveValue(p)), p, 1e-6f) << p;
 }
 
-TEST_F(TiltItemTest, ValueToPositionRoundsAsSinglePrecision)
+TEST_F(TiltItemTest, ValueToPositionTakesThePowerInDoublePrecision)
 {
-    // Positions as the single-precision steps give them, to the last bit: a computation in
-    // double that is narrowed at the end lands one step off for these values.
+    // Positions to the last bit: the power is taken in double and narrowed once, before the
+    // spread. A power taken in single precision lands a step or more off for these values (and
+    // puts -0.005 at 0.0002094 instead of 0.0002095).
     const struct {
         float value;
         float position;
     } cases[] = {
-        {1.0f, 0.641190767f},    {-1.0f, 0.358809203f}, {-2.5f, 0.437043965f},
-        {-0.005f, 0.000209420919f}, {3.3f, 0.538141966f},
+        {1.0f, 0.641190827f},       {-1.0f, 0.358809173f}, {-2.5f, 0.437043995f},
+        {-0.005f, 0.000209450722f}, {3.3f, 0.538142025f},  {10.0f, 0.433596134f},
     };
     auto item = make(1.0f);
     NumericItem& numeric = *item;
