@@ -62,11 +62,11 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
     e.limitCutoff = s.bandLimitOn ? lp.cutoffHz : ZidudChain::kNoCutoff;
     // One pass: the last cutoff in force wins; two passes: the largest, each C/L pass then
     // applies its own.
-    if (s.blockConfig.compositeOnFlag && lp.secondCutoffOn) {
+    if (s.cutoff2Used && lp.secondCutoffOn) {
         e.limitCutoff = e.outputCopies == 1 ? lp.secondCutoffHz : std::max(e.limitCutoff, lp.secondCutoffHz);
         e.limitOn = true;
     }
-    if (s.blockConfig.outputModeFlag && lp.thirdCutoffOn) {
+    if (s.cutoff3Used && lp.thirdCutoffOn) {
         e.limitCutoff = e.outputCopies == 1 ? lp.thirdCutoffHz : std::max(e.limitCutoff, lp.thirdCutoffHz);
         e.limitOn = true;
     }
@@ -462,15 +462,15 @@ void ZidudChain::outputPass(int32_t pass)
     bool fromFmAm = false;
     bool midSide = false;
     if (pass == 0) {
-        if (settings_.blockConfig.compositeOnFlag) {
+        if (settings_.cutoff2Used) {
             cutoff = fmCutoff;
             fromFmAm = true;
-        } else if (settings_.blockConfig.outputModeFlag) {
+        } else if (settings_.cutoff3Used) {
             cutoff = amCutoff;
             fromFmAm = true;
         }
         midSide = settings_.midSideOutput && channels_ == 2;
-    } else if ((settings_.processMode == 4 || settings_.processMode == 5) && settings_.blockConfig.compositeOnFlag) {
+    } else if ((settings_.processMode == 4 || settings_.processMode == 5) && settings_.cutoff2Used) {
         cutoff = fmCutoff;
         fromFmAm = true;
     }
@@ -492,7 +492,7 @@ void ZidudChain::outputPass(int32_t pass)
         overall.processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     if (pass == 0) {
-        results_.outputShare = settings_.dualOutputAllowed ? 1.0f : 1.0f - settings_.blockConfig.auxiliaryShare;
+        results_.outputShare = settings_.dualOutputAllowed ? 1.0f : 1.0f - settings_.levelOffset;
         results_.outputShareSet = true;
     }
     if (midSide) {

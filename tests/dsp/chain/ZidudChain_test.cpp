@@ -192,9 +192,9 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
         ChainBlockSettings s;
         s.processMode = c.processMode;
         s.bandLimitOn = c.lowpass;
-        s.blockConfig.compositeOnFlag = c.fm;
+        s.cutoff2Used = c.fm;
         s.bandLimit.secondCutoffOn = c.fmOn;
-        s.blockConfig.outputModeFlag = c.am;
+        s.cutoff3Used = c.am;
         s.bandLimit.thirdCutoffOn = c.amOn;
         const ZidudEntry e = ZidudEntry::decide(s, c.rate);
         SCOPED_TRACE(c.name);
@@ -227,7 +227,7 @@ TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
     ChainBlockSettings h;
     h.bandLimit.listenHighpassDifference = true;
     h.bandLimit.highpassOn = true;
-    h.blockConfig.compositeOnFlag = true;
+    h.cutoff2Used = true;
     EXPECT_FALSE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff) << "asks for the block low-pass itself";
     h.bandLimitOn = true;
     EXPECT_TRUE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff);
@@ -559,7 +559,7 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     settings.processMode = 6;
     settings.bandLimitOn = true;
     settings.bandLimit.cutoffHz = 20000.0f;
-    settings.blockConfig.compositeOnFlag = true;
+    settings.cutoff2Used = true;
     settings.bandLimit.secondCutoffOn = true;
     settings.bandLimit.secondCutoffHz = 5000.0f;
     lowpass.settings.highpassHz = 300.0f;
@@ -649,6 +649,36 @@ TEST_F(ZidudChainTest, OutputPassCleansValuesAndConvertsToMidSide)
     run();
     EXPECT_NEAR(samples[0], 0.75f, 1e-6f);
     EXPECT_NEAR(samples[kStride], 0.25f, 1e-6f);
+}
+
+// The first output pass reports 1 - levelOffset as the level factor (1 while two copies in modes
+// 4 and 5 are allowed); with the pass refused the block reports none.
+TEST_F(ZidudChainTest, TheFirstOutputPassReportsTheLevelFactorOfTheChainsOffset)
+{
+    struct Case {
+        float offset;
+        bool allowed;
+        int32_t limit;
+        bool set;
+        float share;
+    };
+    const Case cases[] = {
+        {0.09f, false, 99, true, 0.91f},
+        {0.25f, false, 99, true, 0.75f},
+        {0.25f, true, 99, true, 1.0f},
+        {0.25f, false, 62, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        settings.processMode = 1;
+        settings.levelOffset = c.offset;
+        settings.dualOutputAllowed = c.allowed;
+        host.limit = c.limit;
+        fill(1.0f, 1.0f);
+        const ZidudResults r = run();
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " allowed " << c.allowed << " limit " << c.limit);
+        EXPECT_EQ(r.outputShareSet, c.set);
+        EXPECT_NEAR(r.outputShare, c.share, 1e-6f);
+    }
 }
 
 TEST_F(ZidudChainTest, AFullPoolCostsTheBlockItsSetsButNothingElse)

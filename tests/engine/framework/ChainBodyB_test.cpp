@@ -221,8 +221,8 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
         rig.context->initFrameworkB({});
         ChainBlockSettings settings;
         settings.processMode = 1;
-        settings.blockConfig.compositeOnFlag = c.fmCutoff;
-        settings.blockConfig.outputModeFlag = c.amCutoff;
+        settings.cutoff2Used = c.fmCutoff;
+        settings.cutoff3Used = c.amCutoff;
         rig.context->publishSettings(settings);
         const BlockConfiguration config = toneBlocks();
         ASSERT_TRUE(waitForTransforms(*rig.framework, config));
