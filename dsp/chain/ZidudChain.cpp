@@ -428,7 +428,6 @@ void ZidudChain::fcStage()
     if (channels_ == 0)
         return;
     label(kLabelFc);
-    tapAFilled_ = true;
     for (int32_t k = 0; k < channels_; ++k) {
         const int32_t c = down ? channels_ - 1 - k : k;
         std::memcpy(block_.tapA + c * kStride, block_.samples + c * kStride,
@@ -439,9 +438,10 @@ void ZidudChain::fcStage()
 void ZidudChain::clStage()
 {
     label(kLabelCl);
-    // The block's own decision, never a context value a later block may have rewritten; and
-    // only when FC filled the tap.
-    block_.tapAValid = entry_.dualOutput && tapAFilled_;
+    // The block's own decision, never a context value a later block may have rewritten. With two
+    // copies the main output comes from the tap, also for a block without channels, where FC
+    // copied nothing: such a block has no channel to take from either buffer.
+    block_.tapAValid = entry_.dualOutput;
     results_.multiPass = entry_.outputCopies > 1;
     host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {
@@ -530,12 +530,13 @@ void ZidudChain::endStage()
         if (shared_.outputCapture[1] != nullptr)
             shared_.outputCapture[1]->write(*block_.descriptor, block_.samples + kStride, block_.ringEntry);
     }
-    // A tap is marked valid only when this block wrote it. With separate outputs the second tap
+    // A tap is marked valid only when this block wrote it (with two copies FC wrote the first, every
+    // channel the block has). With separate outputs the second tap
     // takes the block (while altOutCopy asks for it), in mode 4 both taps do; then the main copy
     // fills the first tap where the mode wants one and nothing has filled it yet.
     if (settings_.separateOutputs) {
         if (entry_.dualOutput) {
-            block_.tapAValid = tapAFilled_;
+            block_.tapAValid = true;
             if (settings_.altOutCopy) {
                 copyChannels(block_.samples, block_.tapB, nullptr);
                 block_.tapBValid = true;

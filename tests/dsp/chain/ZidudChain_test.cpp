@@ -433,6 +433,44 @@ TEST_F(ZidudChainTest, ZeroFramesStillPassEveryHandOffAndReturnTheIncomingSet)
     EXPECT_EQ(host.setsInUse(), 0);
 }
 
+// With two copies C/L marks the first tap as the main output's source whatever the channel
+// count: a block without channels copies nothing at FC (and stores no FC label), yet its main
+// output still comes from the tap, whose channels it has none of. END keeps the mark with
+// separate outputs.
+TEST_F(ZidudChainTest, TwoCopiesMarkTheFirstTapAtClEvenWithoutChannels)
+{
+    struct Case {
+        int32_t channels;
+        bool separate;
+    };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{2, false}, Case{2, true}}) {
+        struct TapHost : RecordingHost {
+            const ZidudBlock* watched = nullptr;
+            bool markedAtCl = false;
+            std::vector<std::string> written;
+            void handOff(int32_t stage) override
+            {
+                if (stage == 34)
+                    markedAtCl = watched->tapAValid;
+                RecordingHost::handOff(stage);
+            }
+            void labelled(const char* text) override { written.emplace_back(text); }
+        } tapHost;
+        tapHost.watched = &block;
+        settings.processMode = 6;
+        settings.separateOutputs = c.separate;
+        block.channelCount = c.channels;
+        ZidudChain chain(tapHost, shared, slot, settings, block);
+        chain.run();
+        SCOPED_TRACE(testing::Message() << "channels " << c.channels << " separate " << c.separate);
+        EXPECT_TRUE(tapHost.markedAtCl) << "C/L marks the tap with two copies";
+        EXPECT_TRUE(block.tapAValid) << "and END keeps the mark";
+        const bool fcLabel = std::find(tapHost.written.begin(), tapHost.written.end(), "Zidud_OZ PC FC")
+            != tapHost.written.end();
+        EXPECT_EQ(fcLabel, c.channels > 0);
+    }
+}
+
 TEST_F(ZidudChainTest, PrEtcLowpassCutoffNeverBelowSixteenKilohertz)
 {
     FftSlot fft;
