@@ -448,6 +448,7 @@ void ZidudChain::clStage()
         for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)
             outputPass(pass);
     }
+    host_.resultsReady();
     host_.handOff(34);
 }
 

@@ -59,6 +59,7 @@ public:
         context_.effectiveCutoff.store(lowpassCutoff, std::memory_order_relaxed);
         context_.twoPassActive.store(twoPass, std::memory_order_relaxed);
     }
+    void resultsReady() override { context_.publishSlotResults(thread_); }
 
 private:
     ChainContext& context_;

@@ -58,6 +58,7 @@ public:
     {
         entries.push_back({twoPass, lowpassCutoff, stages.size()});
     }
+    void resultsReady() override { resultsAt.push_back(stages.size()); }
     int setsInUse() const
     {
         int n = 0;
@@ -74,6 +75,8 @@ public:
         size_t handOffsBefore;
     };
     std::vector<Entry> entries;
+    // For each time the block said its slot's results were ready: the hand-offs made before.
+    std::vector<size_t> resultsAt;
     std::vector<std::string> claims;
     // The set each claim got (null when none was free), in claim order.
     std::vector<float*> claimed;
@@ -468,6 +471,25 @@ TEST_F(ZidudChainTest, TwoCopiesMarkTheFirstTapAtClEvenWithoutChannels)
         const bool fcLabel = std::find(tapHost.written.begin(), tapHost.written.end(), "Zidud_OZ PC FC")
             != tapHost.written.end();
         EXPECT_EQ(fcLabel, c.channels > 0);
+    }
+}
+
+// C/L says once per block that the slot's results are ready: after the publish of 30 and the
+// output passes, before hand-off 34, whether or not the passes run.
+TEST_F(ZidudChainTest, ClSaysTheSlotsResultsAreReadyBeforeHandOff34)
+{
+    for (const int32_t limit : {99, 62}) {
+        RecordingHost h;
+        h.limit = limit;
+        ZidudChain chain(h, shared, slot, settings, block);
+        const ZidudResults r = chain.run();
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(r.outputShareSet, limit == 99) << "the output passes ran or not";
+        ASSERT_EQ(h.resultsAt.size(), 1u);
+        ASSERT_GE(h.resultsAt[0], 1u);
+        ASSERT_LT(h.resultsAt[0], h.stages.size());
+        EXPECT_EQ(h.stages[h.resultsAt[0] - 1], -30);
+        EXPECT_EQ(h.stages[h.resultsAt[0]], 34);
     }
 }
 
