@@ -16,10 +16,13 @@ struct ChainBlockSettings {
     // Processing mode 1..6 (6: two output copies; 4 and 5: two copies with dualOutputAllowed).
     int32_t processMode = 6;
     bool dualOutputAllowed = false;
-    // The block band limit of the user's low-pass record is on. (Whether its second and third
-    // cutoffs are in force, each also with its own switch in the record, is the block
-    // configuration's: its compositeOnFlag and its outputModeFlag.)
+    // The block band limit of the user's low-pass record is on.
     bool bandLimitOn = false;
+    // The record's second (FM) and third (AM) cutoffs may come into force, each also only with its
+    // own switch in the record. The snapshot copies them from the block configuration's
+    // compositeOnFlag and outputModeFlag, their one source.
+    bool cutoff2Used = false;
+    bool cutoff3Used = false;
     // The user's low-pass record as it stood when the block was launched.
     LowpassSettings bandLimit;
     // Where the two input display captures are fed: at the body's entry, at the start of "PR ETC"
@@ -53,6 +56,10 @@ struct ChainBlockSettings {
     bool altOutCopy = true;
     // Linear final gain of END (exactly 1: skipped).
     float endGain = 1.0f;
+    // What the first C/L pass takes off the level factor it reports (1 - levelOffset, unless two
+    // copies in modes 4 and 5 are allowed). The snapshot copies it from the block configuration's
+    // auxiliaryShare: the output's share held back for the composite's other components.
+    float levelOffset = 0.0f;
     // The C/L stage's second low-pass runs even for a copy without a cutoff of its own.
     bool transitionLowpassOn = false;
     bool midSideOutput = false;
@@ -69,8 +76,8 @@ struct ChainBlockSettings {
     // A skip byte per chain slot, cleared by every snapshot; nothing of this edition sets one, so
     // a slot never skips its side copy for it.
     bool slotSkip[7] = {};
-    // The block configuration of the set-up step that published these settings (the output's
-    // share held back while two output copies in mode 4/5 are not allowed is its auxiliaryShare:
-    // the level factor is 1 - auxiliaryShare).
+    // The block configuration of the set-up step that published these settings. The chain reads
+    // the facts it shares with this record (processingOff, cutoff2Used, cutoff3Used, levelOffset)
+    // from its own fields, which are the block's copy of them.
     BlockConfig blockConfig;
 };

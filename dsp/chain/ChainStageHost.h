@@ -34,4 +34,8 @@ public:
         (void)twoPass;
         (void)lowpassCutoff;
     }
+    // Told once per block at C/L, after its output passes (or where they would run) and before
+    // hand-off 34: the framework publishes the slot's results for the rest of the instance.
+    // Nothing by default.
+    virtual void resultsReady() {}
 };

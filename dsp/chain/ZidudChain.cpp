@@ -62,11 +62,11 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
     e.limitCutoff = s.bandLimitOn ? lp.cutoffHz : ZidudChain::kNoCutoff;
     // One pass: the last cutoff in force wins; two passes: the largest, each C/L pass then
     // applies its own.
-    if (s.blockConfig.compositeOnFlag && lp.secondCutoffOn) {
+    if (s.cutoff2Used && lp.secondCutoffOn) {
         e.limitCutoff = e.outputCopies == 1 ? lp.secondCutoffHz : std::max(e.limitCutoff, lp.secondCutoffHz);
         e.limitOn = true;
     }
-    if (s.blockConfig.outputModeFlag && lp.thirdCutoffOn) {
+    if (s.cutoff3Used && lp.thirdCutoffOn) {
         e.limitCutoff = e.outputCopies == 1 ? lp.thirdCutoffHz : std::max(e.limitCutoff, lp.thirdCutoffHz);
         e.limitOn = true;
     }
@@ -428,7 +428,6 @@ void ZidudChain::fcStage()
     if (channels_ == 0)
         return;
     label(kLabelFc);
-    tapAFilled_ = true;
     for (int32_t k = 0; k < channels_; ++k) {
         const int32_t c = down ? channels_ - 1 - k : k;
         std::memcpy(block_.tapA + c * kStride, block_.samples + c * kStride,
@@ -439,15 +438,17 @@ void ZidudChain::fcStage()
 void ZidudChain::clStage()
 {
     label(kLabelCl);
-    // The block's own decision, never a context value a later block may have rewritten; and
-    // only when FC filled the tap.
-    block_.tapAValid = entry_.dualOutput && tapAFilled_;
+    // The block's own decision, never a context value a later block may have rewritten. With two
+    // copies the main output comes from the tap, also for a block without channels, where FC
+    // copied nothing: such a block has no channel to take from either buffer.
+    block_.tapAValid = entry_.dualOutput;
     results_.multiPass = entry_.outputCopies > 1;
     host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {
         for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)
             outputPass(pass);
     }
+    host_.resultsReady();
     host_.handOff(34);
 }
 
@@ -462,15 +463,15 @@ void ZidudChain::outputPass(int32_t pass)
     bool fromFmAm = false;
     bool midSide = false;
     if (pass == 0) {
-        if (settings_.blockConfig.compositeOnFlag) {
+        if (settings_.cutoff2Used) {
             cutoff = fmCutoff;
             fromFmAm = true;
-        } else if (settings_.blockConfig.outputModeFlag) {
+        } else if (settings_.cutoff3Used) {
             cutoff = amCutoff;
             fromFmAm = true;
         }
         midSide = settings_.midSideOutput && channels_ == 2;
-    } else if ((settings_.processMode == 4 || settings_.processMode == 5) && settings_.blockConfig.compositeOnFlag) {
+    } else if ((settings_.processMode == 4 || settings_.processMode == 5) && settings_.cutoff2Used) {
         cutoff = fmCutoff;
         fromFmAm = true;
     }
@@ -492,7 +493,7 @@ void ZidudChain::outputPass(int32_t pass)
         overall.processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     if (pass == 0) {
-        results_.outputShare = settings_.dualOutputAllowed ? 1.0f : 1.0f - settings_.blockConfig.auxiliaryShare;
+        results_.outputShare = settings_.dualOutputAllowed ? 1.0f : 1.0f - settings_.levelOffset;
         results_.outputShareSet = true;
     }
     if (midSide) {
@@ -530,12 +531,13 @@ void ZidudChain::endStage()
         if (shared_.outputCapture[1] != nullptr)
             shared_.outputCapture[1]->write(*block_.descriptor, block_.samples + kStride, block_.ringEntry);
     }
-    // A tap is marked valid only when this block wrote it. With separate outputs the second tap
+    // A tap is marked valid only when this block wrote it (with two copies FC wrote the first, every
+    // channel the block has). With separate outputs the second tap
     // takes the block (while altOutCopy asks for it), in mode 4 both taps do; then the main copy
     // fills the first tap where the mode wants one and nothing has filled it yet.
     if (settings_.separateOutputs) {
         if (entry_.dualOutput) {
-            block_.tapAValid = tapAFilled_;
+            block_.tapAValid = true;
             if (settings_.altOutCopy) {
                 copyChannels(block_.samples, block_.tapB, nullptr);
                 block_.tapBValid = true;

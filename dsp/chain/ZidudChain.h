@@ -168,5 +168,4 @@ private:
     float* incoming_ = nullptr;
     float* inputCopy_ = nullptr;
     bool secondPassPending_ = false;
-    bool tapAFilled_ = false;
 };

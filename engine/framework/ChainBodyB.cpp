@@ -59,6 +59,7 @@ public:
         context_.effectiveCutoff.store(lowpassCutoff, std::memory_order_relaxed);
         context_.twoPassActive.store(twoPass, std::memory_order_relaxed);
     }
+    void resultsReady() override { context_.publishSlotResults(thread_); }
 
 private:
     ChainContext& context_;
@@ -269,7 +270,7 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     };
     // The composite call runs while the collect step takes the FM rings, and for a block whose FM
     // or AM cutoff is in force.
-    if (block.fmRingsWanted || s.settings.blockConfig.compositeOnFlag || s.settings.blockConfig.outputModeFlag) {
+    if (block.fmRingsWanted || s.settings.cutoff2Used || s.settings.cutoff3Used) {
         // The composite call: the block itself into the FM rings. The composite treatments use
         // framework B's band shaper and emphasis curves, which every chain slot shares: they run
         // only before the block is marked done, so blocks use them one at a time and in order.

@@ -69,6 +69,13 @@ ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* place
     stageEvents[ringSize_ - 1].set();
     for (auto& ready : slotStarted)
         ready.store(false, std::memory_order_relaxed);
+    for (int slot = 0; slot < kMaxSlots; ++slot) {
+        slotResultA[slot].store(0, std::memory_order_relaxed);
+        slotResultB[slot][0].store(0, std::memory_order_relaxed);
+        slotResultB[slot][1].store(0, std::memory_order_relaxed);
+    }
+    lastResultA.store(slotResultA[0].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    lastResultB.store(slotResultB[0][0].load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 ChainContext::~ChainContext()

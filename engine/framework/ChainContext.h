@@ -218,6 +218,15 @@ public:
     }
     bool readSettings(ChainSettings& out) const { return settings_.tryLoad(out); }
 
+    // The C/L stage of the slot's block: the first of the slot's slotResultB pair into lastResultB
+    // and the slot's slotResultA into lastResultA. The blocks' output stages overlap, so the last
+    // block to store wins.
+    void publishSlotResults(int slot)
+    {
+        lastResultB.store(slotResultB[slot][0].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        lastResultA.store(slotResultA[slot].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+
     // Where the frames queued for the next block came from: the submitting thread notes every
     // frame (captured by a device, or the substitute of an input without a working device), and
     // the launcher takes the result for the block it hands over. Both on the submitting thread.
@@ -318,6 +327,14 @@ public:
     // edition (none of the monitor's histories, levels or warnings depends on the first pass's
     // share), so nothing reads it yet.
     std::atomic<float> passOneLevel{1.0f};
+    // Per slot, the results the slot's block leaves for C/L to publish (a 32-bit value and a pair
+    // of them; no stage of this edition writes them, so they keep their start value 0), and the
+    // last published ones, which start as slot 0's. Atomic 32-bit words: the output stages of
+    // consecutive blocks store side by side, and nothing in this edition reads them.
+    std::atomic<uint32_t> slotResultA[kMaxSlots];
+    std::atomic<uint32_t> slotResultB[kMaxSlots][2];
+    std::atomic<uint32_t> lastResultA{0};
+    std::atomic<uint32_t> lastResultB{0};
     // The low-pass cutoff of the block that entered the chain last (100000: none), stored as it
     // enters.
     std::atomic<float> effectiveCutoff{100000.0f};

@@ -38,6 +38,8 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // before the processing with it); its two alternative cutoffs follow setup B's modes through
     // the block configuration.
     s.bandLimitOn = settings.lowpassFilterEnabled;
+    s.cutoff2Used = config.compositeOnFlag;
+    s.cutoff3Used = config.outputModeFlag;
     s.prEtcLowpassOn = s.bandLimitOn && settings.lowpassBeforeProcessing;
     // The C/L stage's edge low-pass follows the same switch (the chain leaves it out while the
     // user listens to a difference).
@@ -83,8 +85,9 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // turns that switch on; the post-amplifier is the outputs' (the collect step applies it).
     s.prEtcGain = config.bypass ? 1.0f : settings.preAmpGain;
     s.endGain = 1.0f;
-    // What the composite's other components take of the output is the block configuration's
-    // auxiliaryShare.
+    // The first output pass's level factor gives up what the composite's other components take
+    // of the output: the block configuration's auxiliaryShare.
+    s.levelOffset = config.auxiliaryShare;
     s.bandLimit = lowpass;
     // The first high-frequency reconstruction record: its switch while the processor lets it
     // through, and its place; the skip bytes start cleared with the record.

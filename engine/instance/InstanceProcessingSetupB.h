@@ -67,11 +67,7 @@ public:
     // of levelSetB's params. No lock: single floats that no processing step reads.
     void takeScales(float scaleA, float scaleB);
 
-    // The mode byte framework B's chain step sets from its chain context's frame flag with every
-    // block (off until the first block). Atomic: the chain slots' threads write it side by side.
-    std::atomic<bool> modeFlag{false};
-
-    // --- leading members ---
+    // --- leading members (from the record's first byte) ---
     ChannelMatrix channelMatrix[4];
     bool leadSwitchA = false;
     bool leadSwitchB = false;
@@ -562,12 +558,16 @@ public:
     alignas(64) SourcedBlock sourcedBlockF;
     alignas(64) NineBandBand sourceTableF;
 
-    // --- the block set-up's stage values ---
+    // --- values the per-block steps write ---
     // The delay (samples) the short-block stage adds to the block latency while it runs, and the
     // combined stage-20 switch the set-up writes while the stage-20 option is on. They stand
-    // before the Rurez settings so that the stage control stays the record's last member.
+    // behind the laid-out sections, so that the leading members start the record, and before the
+    // Rurez settings, so that the stage control stays the record's last member.
     int32_t stageDelay = 32;
     bool stage20Combined = false;
+    // The mode byte framework B's chain step sets from its chain context's frame flag with every
+    // block (off until the first block). Atomic: the chain slots' threads write it side by side.
+    std::atomic<bool> modeFlag{false};
 
     // --- the Rurez settings and the stage selection (the last member) ---
     alignas(64) SharedRurezSettings rurez;

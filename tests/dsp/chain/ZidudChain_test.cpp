@@ -58,6 +58,7 @@ public:
     {
         entries.push_back({twoPass, lowpassCutoff, stages.size()});
     }
+    void resultsReady() override { resultsAt.push_back(stages.size()); }
     int setsInUse() const
     {
         int n = 0;
@@ -74,6 +75,8 @@ public:
         size_t handOffsBefore;
     };
     std::vector<Entry> entries;
+    // For each time the block said its slot's results were ready: the hand-offs made before.
+    std::vector<size_t> resultsAt;
     std::vector<std::string> claims;
     // The set each claim got (null when none was free), in claim order.
     std::vector<float*> claimed;
@@ -192,9 +195,9 @@ TEST(ZidudEntryDecisions, CutoffsInForceAndTheOverallLowpass)
         ChainBlockSettings s;
         s.processMode = c.processMode;
         s.bandLimitOn = c.lowpass;
-        s.blockConfig.compositeOnFlag = c.fm;
+        s.cutoff2Used = c.fm;
         s.bandLimit.secondCutoffOn = c.fmOn;
-        s.blockConfig.outputModeFlag = c.am;
+        s.cutoff3Used = c.am;
         s.bandLimit.thirdCutoffOn = c.amOn;
         const ZidudEntry e = ZidudEntry::decide(s, c.rate);
         SCOPED_TRACE(c.name);
@@ -227,7 +230,7 @@ TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
     ChainBlockSettings h;
     h.bandLimit.listenHighpassDifference = true;
     h.bandLimit.highpassOn = true;
-    h.blockConfig.compositeOnFlag = true;
+    h.cutoff2Used = true;
     EXPECT_FALSE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff) << "asks for the block low-pass itself";
     h.bandLimitOn = true;
     EXPECT_TRUE(ZidudEntry::decide(h, 48000.0f).listenHighpassDiff);
@@ -433,6 +436,63 @@ TEST_F(ZidudChainTest, ZeroFramesStillPassEveryHandOffAndReturnTheIncomingSet)
     EXPECT_EQ(host.setsInUse(), 0);
 }
 
+// With two copies C/L marks the first tap as the main output's source whatever the channel
+// count: a block without channels copies nothing at FC (and stores no FC label), yet its main
+// output still comes from the tap, whose channels it has none of. END keeps the mark with
+// separate outputs.
+TEST_F(ZidudChainTest, TwoCopiesMarkTheFirstTapAtClEvenWithoutChannels)
+{
+    struct Case {
+        int32_t channels;
+        bool separate;
+    };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{2, false}, Case{2, true}}) {
+        struct TapHost : RecordingHost {
+            const ZidudBlock* watched = nullptr;
+            bool markedAtCl = false;
+            std::vector<std::string> written;
+            void handOff(int32_t stage) override
+            {
+                if (stage == 34)
+                    markedAtCl = watched->tapAValid;
+                RecordingHost::handOff(stage);
+            }
+            void labelled(const char* text) override { written.emplace_back(text); }
+        } tapHost;
+        tapHost.watched = &block;
+        settings.processMode = 6;
+        settings.separateOutputs = c.separate;
+        block.channelCount = c.channels;
+        ZidudChain chain(tapHost, shared, slot, settings, block);
+        chain.run();
+        SCOPED_TRACE(testing::Message() << "channels " << c.channels << " separate " << c.separate);
+        EXPECT_TRUE(tapHost.markedAtCl) << "C/L marks the tap with two copies";
+        EXPECT_TRUE(block.tapAValid) << "and END keeps the mark";
+        const bool fcLabel = std::find(tapHost.written.begin(), tapHost.written.end(), "Zidud_OZ PC FC")
+            != tapHost.written.end();
+        EXPECT_EQ(fcLabel, c.channels > 0);
+    }
+}
+
+// C/L says once per block that the slot's results are ready: after the publish of 30 and the
+// output passes, before hand-off 34, whether or not the passes run.
+TEST_F(ZidudChainTest, ClSaysTheSlotsResultsAreReadyBeforeHandOff34)
+{
+    for (const int32_t limit : {99, 62}) {
+        RecordingHost h;
+        h.limit = limit;
+        ZidudChain chain(h, shared, slot, settings, block);
+        const ZidudResults r = chain.run();
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(r.outputShareSet, limit == 99) << "the output passes ran or not";
+        ASSERT_EQ(h.resultsAt.size(), 1u);
+        ASSERT_GE(h.resultsAt[0], 1u);
+        ASSERT_LT(h.resultsAt[0], h.stages.size());
+        EXPECT_EQ(h.stages[h.resultsAt[0] - 1], -30);
+        EXPECT_EQ(h.stages[h.resultsAt[0]], 34);
+    }
+}
+
 TEST_F(ZidudChainTest, PrEtcLowpassCutoffNeverBelowSixteenKilohertz)
 {
     FftSlot fft;
@@ -559,7 +619,7 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     settings.processMode = 6;
     settings.bandLimitOn = true;
     settings.bandLimit.cutoffHz = 20000.0f;
-    settings.blockConfig.compositeOnFlag = true;
+    settings.cutoff2Used = true;
     settings.bandLimit.secondCutoffOn = true;
     settings.bandLimit.secondCutoffHz = 5000.0f;
     lowpass.settings.highpassHz = 300.0f;
@@ -649,6 +709,36 @@ TEST_F(ZidudChainTest, OutputPassCleansValuesAndConvertsToMidSide)
     run();
     EXPECT_NEAR(samples[0], 0.75f, 1e-6f);
     EXPECT_NEAR(samples[kStride], 0.25f, 1e-6f);
+}
+
+// The first output pass reports 1 - levelOffset as the level factor (1 while two copies in modes
+// 4 and 5 are allowed); with the pass refused the block reports none.
+TEST_F(ZidudChainTest, TheFirstOutputPassReportsTheLevelFactorOfTheChainsOffset)
+{
+    struct Case {
+        float offset;
+        bool allowed;
+        int32_t limit;
+        bool set;
+        float share;
+    };
+    const Case cases[] = {
+        {0.09f, false, 99, true, 0.91f},
+        {0.25f, false, 99, true, 0.75f},
+        {0.25f, true, 99, true, 1.0f},
+        {0.25f, false, 62, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        settings.processMode = 1;
+        settings.levelOffset = c.offset;
+        settings.dualOutputAllowed = c.allowed;
+        host.limit = c.limit;
+        fill(1.0f, 1.0f);
+        const ZidudResults r = run();
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " allowed " << c.allowed << " limit " << c.limit);
+        EXPECT_EQ(r.outputShareSet, c.set);
+        EXPECT_NEAR(r.outputShare, c.share, 1e-6f);
+    }
 }
 
 TEST_F(ZidudChainTest, AFullPoolCostsTheBlockItsSetsButNothingElse)

@@ -66,6 +66,43 @@ TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
     EXPECT_EQ(body.slotSettings(1).processMode, 5);
 }
 
+// At C/L a block publishes its slot's results: lastResultA takes the slot's slotResultA and
+// lastResultB the first of the slot's slotResultB pair, whichever slot ran last.
+TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    ChainBodyB body;
+    ChainContext& c = *context;
+    for (int slot = 0; slot < ChainContext::kMaxSlots; ++slot) {
+        c.slotResultA[slot].store(0x1000u + static_cast<uint32_t>(slot));
+        c.slotResultB[slot][0].store(0x2000u + static_cast<uint32_t>(slot));
+        c.slotResultB[slot][1].store(0x3000u + static_cast<uint32_t>(slot));
+    }
+    BlockConfiguration config;
+    config.inputBlockFrames = 0;
+    FrameGeometry geometry[FrameGeometry::kPerSlot];
+    AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    int ring = 0;
+    for (const int slot : {3, 5, 0}) {
+        body.prepareSlot(slot);
+        body.launched(slot, c);
+        ChainBlock block;
+        block.context = &c;
+        block.slot = slot;
+        block.config = &config;
+        block.geometry = geometry;
+        block.input1 = input.get();
+        block.input2 = input.get();
+        body.takeInput(block);
+        c.setBlockSlot(slot, ring);
+        body.process(block);
+        c.publishStage(slot, ChainContext::kStageDone);
+        ring = (ring + 1) % c.ringSize();
+        EXPECT_EQ(c.lastResultA.load(), 0x1000u + static_cast<uint32_t>(slot)) << "slot " << slot;
+        EXPECT_EQ(c.lastResultB.load(), 0x2000u + static_cast<uint32_t>(slot)) << "slot " << slot;
+    }
+}
+
 // The stage limit holds in the blocks for which Hear and Difference are enabled, by the block's
 // own settings: another thread's block setting the shared switch changes nothing.
 TEST(ChainBodyB, TheStageLimitHoldsOnlyInBlocksWithHearAndDifferenceEnabled)
@@ -221,8 +258,8 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
         rig.context->initFrameworkB({});
         ChainBlockSettings settings;
         settings.processMode = 1;
-        settings.blockConfig.compositeOnFlag = c.fmCutoff;
-        settings.blockConfig.outputModeFlag = c.amCutoff;
+        settings.cutoff2Used = c.fmCutoff;
+        settings.cutoff3Used = c.amCutoff;
         rig.context->publishSettings(settings);
         const BlockConfiguration config = toneBlocks();
         ASSERT_TRUE(waitForTransforms(*rig.framework, config));

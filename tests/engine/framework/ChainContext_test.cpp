@@ -116,6 +116,9 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
         EXPECT_EQ(c.ndTap, nullptr);
         EXPECT_TRUE(c.frameFlag);
         EXPECT_FALSE(c.overlapMismatch.load());
+        // The last published results start as slot 0's.
+        EXPECT_EQ(c.lastResultA.load(), c.slotResultA[0].load());
+        EXPECT_EQ(c.lastResultB.load(), c.slotResultB[0][0].load());
         for (int slot = 0; slot < c.slots(); ++slot) {
             EXPECT_EQ(c.frameCount[slot], 0);
             EXPECT_EQ(c.slotBlockDescriptors[slot], nullptr);

@@ -292,6 +292,9 @@ TEST(BlockDriver, TheAlternativeCutoffsFollowTheModesNotTheFmOutput)
         const char* what = c.fmOutput ? "FM output" : "no FM output";
         EXPECT_EQ(s.blockConfig.compositeOnFlag, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
         EXPECT_EQ(s.blockConfig.outputModeFlag, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        // The chain's own record carries them for the block under its names.
+        EXPECT_EQ(s.cutoff2Used, c.fmCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
+        EXPECT_EQ(s.cutoff3Used, c.amCutoff) << what << c.enabling << c.fmMode << c.modeB << c.bypass;
         if (!c.fmCutoff && !c.amCutoff && !c.bypass) {
             EXPECT_EQ(ZidudEntry::decide(s, 48000.0f).limitCutoff, ZidudChain::kNoCutoff) << what;
         }
@@ -1015,6 +1018,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     ChainContext::ChainSettings s;
     ASSERT_TRUE(p.chainContextB().readSettings(s));
     EXPECT_FLOAT_EQ(s.blockConfig.auxiliaryShare, 0.0f);
+    EXPECT_FLOAT_EQ(s.levelOffset, 0.0f);
 
     p.fmModesEnabled = true;
     p.setupB().fmSettings.fmMode = true;
@@ -1025,6 +1029,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
     ASSERT_TRUE(p.chainContextB().readSettings(s));
     EXPECT_NEAR(s.blockConfig.auxiliaryShare, 0.09f, 1e-6f);
+    EXPECT_NEAR(s.levelOffset, 0.09f, 1e-6f) << "the chain's record takes the configuration's share";
     p.setSampleStep(nullptr);
 }
 

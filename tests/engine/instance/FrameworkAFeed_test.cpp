@@ -155,6 +155,9 @@ TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft
         EXPECT_EQ(s.blockConfig.compositeOnFlag, c.fmCutoff) << c.enabling << c.fmMode << c.modeB;
         EXPECT_EQ(s.blockConfig.outputModeFlag, c.amCutoff) << c.enabling << c.fmMode << c.modeB;
         EXPECT_FLOAT_EQ(s.blockConfig.auxiliaryShare, 0.25f);
+        EXPECT_EQ(s.cutoff2Used, c.fmCutoff) << c.enabling << c.fmMode << c.modeB;
+        EXPECT_EQ(s.cutoff3Used, c.amCutoff) << c.enabling << c.fmMode << c.modeB;
+        EXPECT_FLOAT_EQ(s.levelOffset, 0.25f);
     }
 }
 

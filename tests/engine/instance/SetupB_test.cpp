@@ -823,10 +823,13 @@ TEST(SetupB, TheLaterVariantsHeaderValuesStand)
 
 } // namespace
 
-TEST(SetupB, TheStageControlIsTheLastMemberAfterTheRurezSettings)
+TEST(SetupB, TheRecordStartsWithTheChannelMatricesAndEndsWithTheStageControl)
 {
     auto setup = InstanceProcessingSetupB::create();
     const char* base = reinterpret_cast<const char*>(&*setup);
+    // The leading members begin at the record's first byte; the values the per-block steps write
+    // (the chain step's mode byte among them) stand behind the laid-out sections.
+    EXPECT_EQ(reinterpret_cast<const char*>(&setup->channelMatrix[0]) - base, 0);
     const char* control = reinterpret_cast<const char*>(&setup->stageControl);
     const char* rurez = reinterpret_cast<const char*>(&setup->rurez);
     // Nothing but the record's tail padding follows the control.
@@ -834,9 +837,13 @@ TEST(SetupB, TheStageControlIsTheLastMemberAfterTheRurezSettings)
     EXPECT_LT(sizeof(InstanceProcessingSetupB) - controlEnd, alignof(InstanceProcessingSetupB));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(control) % 64, 0u);
     EXPECT_LT(rurez, control);
+    const char* lastSubBlock = reinterpret_cast<const char*>(&setup->sourceTableF);
     for (const void* member : {static_cast<const void*>(&setup->stageDelay),
-                               static_cast<const void*>(&setup->stage20Combined)})
+                               static_cast<const void*>(&setup->stage20Combined),
+                               static_cast<const void*>(&setup->modeFlag)}) {
         EXPECT_LT(static_cast<const char*>(member), rurez);
+        EXPECT_GT(static_cast<const char*>(member), lastSubBlock);
+    }
 }
 
 TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
