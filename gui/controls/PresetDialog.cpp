@@ -417,8 +417,8 @@ void PresetDialog::fill()
     timeText_->setText(shown_.creationTimeText);
 
     if (fresh)
-        includeList_->refreshMarks(subject_, mode_, true);
-    loadList_->refreshMarks(subject_, mode_, true);
+        includeList_->refresh(subject_, mode_, true);
+    loadList_->refresh(subject_, mode_, true);
     includeBox_->setHidden(!fresh);
 
     // A new preset shows the save buttons; a stored one its load, export and delete.

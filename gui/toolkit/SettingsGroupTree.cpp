@@ -209,7 +209,7 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
     node.row->setHidden(!inView);
 }
 
-void SettingsGroupTree::refreshMarks(const PresetRecord* record, int16_t mode, bool preselect)
+void SettingsGroupTree::refresh(const PresetRecord* record, int16_t mode, bool preselect)
 {
     setFocusItem(nullptr, false, false);
     for (auto& root : roots_) {

@@ -54,7 +54,7 @@ public:
     // Re-reads every mark for the preset record (null: all ticked) and, with preselect, unticks
     // the top groups the mode leaves out (mode 2..5 keep only VURU, TOP1, TOP2 or SIGNAL; any
     // other mode unticks GLOBAL, IO and VURU).
-    void refreshMarks(const PresetRecord* record, int16_t mode, bool preselect);
+    void refresh(const PresetRecord* record, int16_t mode, bool preselect);
     // Activation: an ordinary row toggles its mark; a remaining-settings row goes through the
     // node hierarchy, which hands its new mark to the group's other sub-groups.
     void activateRow(TreeNode* row) override;

@@ -79,13 +79,13 @@ TEST_F(SettingsGroupTreeTest, PreselectionUnticksTheTopGroupsTheModeLeavesOut)
     };
     auto tree = make(0);
     for (const Case& c : cases) {
-        tree->refreshMarks(nullptr, c.mode, true);
+        tree->refresh(nullptr, c.mode, true);
         for (const auto& root : tree->roots()) {
             const bool unticked = c.onlyKept ? root->itemId() != c.kept : c.unticked.count(root->itemId()) != 0;
             EXPECT_EQ(root->row->checkState(), unticked ? 0 : 2) << "mode " << c.mode << ", group " << root->id;
         }
     }
-    tree->refreshMarks(nullptr, 3, false);
+    tree->refresh(nullptr, 3, false);
     for (const auto& root : tree->roots())
         EXPECT_EQ(root->row->checkState(), 2) << "without preselection every mark stays";
 }
@@ -93,7 +93,7 @@ TEST_F(SettingsGroupTreeTest, PreselectionUnticksTheTopGroupsTheModeLeavesOut)
 TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
 {
     auto tree = make(0);
-    tree->refreshMarks(nullptr, 0, false);
+    tree->refresh(nullptr, 0, false);
     // The groups the load tree may tick take the marks the preset gives them.
     PresetRecord record;
     std::vector<const SettingsGroupTree::SubLevelNode*> allowed;
@@ -102,13 +102,13 @@ TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
             allowed.push_back(&n);
         record.setContentState(n.id, 0);
     });
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
         EXPECT_EQ(n.row->checkState(), 0) << "a preset without the group leaves it unticked: " << n.id;
     });
     for (const auto* n : allowed)
         record.setContentState(n->id, 1);
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     for (const auto* n : allowed)
         if (n->children.empty()) {
             EXPECT_NE(n->row->checkState(), 0) << n->id;
@@ -118,7 +118,7 @@ TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
 TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThroughTheirGroup)
 {
     auto tree = make(0);
-    tree->refreshMarks(nullptr, 1, false);
+    tree->refresh(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* withOther = nullptr;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
         if (withOther == nullptr && n.other != nullptr)
@@ -154,7 +154,7 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
 TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
 {
     auto tree = make(1);
-    tree->refreshMarks(nullptr, 1, false);
+    tree->refresh(nullptr, 1, false);
     EXPECT_FALSE(tree->isExcluded(123456, false)) << "no node holds it";
     const auto& root = *tree->roots().front();
     const bool allowed = root.item == nullptr || root.item->slotFlag(1, 0) != 0;
@@ -174,7 +174,7 @@ TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
 TEST_F(SettingsGroupTreeTest, TickQueryAnswersForTopGroupsOnlyAndCountsPartlyTicked)
 {
     auto tree = make(0);
-    tree->refreshMarks(nullptr, 1, false);
+    tree->refresh(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* parent = nullptr;
     for (const auto& root : tree->roots())
         if (parent == nullptr && !root->children.empty())
@@ -202,7 +202,7 @@ TEST_F(SettingsGroupTreeTest, TickQueryAnswersForTopGroupsOnlyAndCountsPartlyTic
 TEST_F(SettingsGroupTreeTest, UntickedSubGroupLeavesTheGroupsOwnSettingsIn)
 {
     auto tree = make(1);
-    tree->refreshMarks(nullptr, 1, false);
+    tree->refresh(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* group = nullptr;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
         if (group == nullptr && n.other != nullptr && n.children.size() > 1 && (n.item == nullptr || n.item->slotFlag(1, 0) != 0))
@@ -244,7 +244,7 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem
         record.setContentState(group->id, c.whole);
         if (c.own >= 0)
             record.setContentState(group->other->id, c.own);
-        tree->refreshMarks(&record, 1, false);
+        tree->refresh(&record, 1, false);
         EXPECT_EQ(group->other->row->checkState(), c.otherState) << c.whole << "/" << c.own;
         EXPECT_EQ(tree->isExcluded(group->id, true), c.otherState == 0) << c.whole << "/" << c.own;
     }
@@ -258,7 +258,7 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
     PresetRecord record;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
     testing::internal::CaptureStderr();
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     const SettingsGroupTree::SubLevelNode* io = tree->findNode(ID_SUBLEVEL_IO);
@@ -269,7 +269,7 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
             without.setContentState(n.id, 1);
     });
     testing::internal::CaptureStderr();
-    tree->refreshMarks(&without, 0, false);
+    tree->refresh(&without, 0, false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't find sublevel ID_SUBLEVEL_IO\n");
 }
 
@@ -302,7 +302,7 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetSaysNothingOfFollowsItsParent)
         if (c.parent >= 0)
             record.setContentState(ID_SUBLEVEL_GLOBAL, c.parent);
         testing::internal::CaptureStderr();
-        tree->refreshMarks(&record, 0, false);
+        tree->refresh(&record, 0, false);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(skinning->row->checkState(), c.skinning) << c.parent;
         EXPECT_EQ(system->row->checkState(), c.system) << c.parent;
@@ -328,7 +328,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     ASSERT_NE(group, nullptr);
     PresetRecord record;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     EXPECT_EQ(group->row->checkState(), 2);
     EXPECT_TRUE(group->row->isCollapsed()) << "a group wholly in stays closed";
     EXPECT_FALSE(group->row->hasState(kDisabled));
@@ -342,7 +342,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
         }
     ASSERT_NE(out, nullptr);
     walk(*out, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 0); });
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     EXPECT_EQ(out->row->checkState(), 0);
     EXPECT_TRUE(out->row->hasState(kDisabled)) << "a group the preset lacks";
     ASSERT_EQ(group->row->checkState(), 1);
@@ -387,7 +387,7 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
         walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, c.topState); });
         walk(*sub, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, c.subState); });
         testing::internal::CaptureStderr();
-        tree->refreshMarks(&record, 0, false);
+        tree->refresh(&record, 0, false);
         testing::internal::GetCapturedStderr();
         const std::string which = "top " + std::to_string(c.topState) + ", sub " + std::to_string(c.subState);
         EXPECT_EQ(!top->row->hidden(), c.topShown) << which;
