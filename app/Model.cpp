@@ -184,7 +184,7 @@ bool Model::startInstance(InstanceSetup setup)
         processor_.reset();
         return false;
     }
-    buildContentGroups();
+    buildSubLevelTree();
     buildSettingsGroupLists();
     catalog_->addBuiltInRecords();
     if (!catalog_->firstRescan(setup_.stopRequested)) {
@@ -489,7 +489,7 @@ bool hasOwnGroup(const std::vector<ContentGroupNode>& nodes, int32_t levelId)
 
 } // namespace
 
-void Model::buildContentGroups()
+void Model::buildSubLevelTree()
 {
     contentGroups_.clear();
     std::vector<std::unique_ptr<GroupBuildNode>> roots;

@@ -409,7 +409,9 @@ public:
     void noteScheduledLoad(int32_t row, bool loaded) override;
 
 private:
-    void buildContentGroups();
+    // The group hierarchy of the settings tree's sub-level items (subLevelTree), from which the
+    // settings-group check lists make their rows and the preset content summary reads.
+    void buildSubLevelTree();
     // Switches a warning item on or off (one the pages do not build is left alone).
     void switchWarning(int32_t id, bool on);
     // Tells the operator a message that must not wait for the message channel, whose one slot a

@@ -42,7 +42,7 @@ bool keptByMode(int16_t mode, int32_t id)
 
 SettingsGroupTree::SettingsGroupTree(const GuiContext& context, ItemHost* model,
                                      const std::vector<ContentGroupNode>& groups, int32_t selector)
-    : TreeList<int32_t>(context, 0, 1, true, false), model_(model), selector_(selector)
+    : TreeList<int32_t>(context, 0, 1, true, false), selector_(selector), model_(model)
 {
     for (const ContentGroupNode& group : groups)
         roots_.push_back(makeNode(group, nullptr));

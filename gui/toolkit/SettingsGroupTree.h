@@ -45,8 +45,10 @@ public:
         int32_t itemId() const { return id >= kOtherOffset ? id - kOtherOffset : id; }
     };
 
-    // groups: the model's group hierarchy (Model::subLevelTree); model: looks the group items up
-    // (captions and per-slot flags; may be null, then every flag counts as set).
+    // groups: the group hierarchy the model builds from its settings tree (Model::subLevelTree,
+    // made by Model::buildSubLevelTree); one node and one row for each of its groups, in order.
+    // model: looks the group items up (captions and per-slot flags; may be null, then every flag
+    // counts as set).
     SettingsGroupTree(const GuiContext& context, ItemHost* model, const std::vector<ContentGroupNode>& groups,
                       int32_t selector);
     ~SettingsGroupTree() override;
@@ -92,7 +94,7 @@ private:
     bool isShownIn(const SubLevelNode& node) const;
     bool leftOut(int32_t id, bool fold) const;
 
-    ItemHost* model_;
     int32_t selector_;
+    ItemHost* model_;
     std::vector<std::unique_ptr<SubLevelNode>> roots_;
 };
