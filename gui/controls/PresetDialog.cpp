@@ -242,8 +242,7 @@ void PresetDialog::build()
         nodes.pop_back();
         for (const auto& child : node->children)
             nodes.push_back(child.get());
-        // A row that stands for two groups keeps the name of the first.
-        if (node->row == nullptr || node->row->checkMarks() == nullptr || node->sharesRow)
+        if (node->row == nullptr || node->row->checkMarks() == nullptr)
             continue;
         context_.screen->nameWidget(node->row->checkMarks(), "preset-include:" + std::to_string(node->id));
         context_.screen->nameWidget(&node->row->line(), "preset-include-row:" + std::to_string(node->id));

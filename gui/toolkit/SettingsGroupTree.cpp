@@ -62,15 +62,7 @@ std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(con
     node->id = group.rawId;
     node->parent = parent;
     node->item = model_ != nullptr ? model_->itemById(group.itemId()) : nullptr;
-    const std::string caption = captionOf(group, node->item);
-    if (!group.isOtherNode() && group.children.empty()) {
-        if (SubLevelNode* twin = leafNamed(parent, caption)) {
-            node->row = twin->row;
-            node->sharesRow = true;
-            return node;
-        }
-    }
-    node->row = addRow(caption, parent != nullptr ? parent->row : nullptr, true);
+    node->row = addRow(captionOf(group, node->item), parent != nullptr ? parent->row : nullptr, true);
     setValue(node->row, node->id);
     setValueRow(node->row, node->id);
     for (const ContentGroupNode& child : group.children) {
@@ -79,15 +71,6 @@ std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(con
             node->other = node->children.back().get();
     }
     return node;
-}
-
-SettingsGroupTree::SubLevelNode* SettingsGroupTree::leafNamed(SubLevelNode* parent, const std::string& caption) const
-{
-    for (const auto& sibling : parent != nullptr ? parent->children : roots_)
-        if (sibling->children.empty() && sibling->id < kOtherOffset && !sibling->sharesRow
-            && sibling->row->line().caption().text() == caption)
-            return sibling.get();
-    return nullptr;
 }
 
 SettingsGroupTree::SubLevelNode* SettingsGroupTree::findNode(int32_t id) const
@@ -121,9 +104,6 @@ bool SettingsGroupTree::isShownIn(const SubLevelNode& node) const
 
 void SettingsGroupTree::resetChecks(SubLevelNode& node)
 {
-    // A shared row is the earlier group's to reset, before either group marks it.
-    if (node.sharesRow)
-        return;
     node.row->setCheckLocked(false);
     node.row->setEnabled(true);
     node.row->setCheckState(2);
@@ -163,16 +143,6 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
                 state = level != nullptr && level->isGroup() ? 3 : incoming;
             }
         }
-    }
-    if (node.sharesRow) {
-        // The row of both groups shows the more ticked mark of the two.
-        if (allowed)
-            node.row->setEnabled(true);
-        if (state == 2 || (state == 3 && node.row->checkState() == 0)) {
-            node.row->setCheckLocked(state == 3);
-            node.row->setCheckState(state);
-        }
-        return;
     }
     node.row->setCheckLocked(state == 3);
     node.row->setCheckState(state);

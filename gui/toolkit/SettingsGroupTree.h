@@ -17,8 +17,7 @@ class SettingsItem;
 // settings group (a TYPE_SUBLEVEL item), nested as the groups nest, each with a check mark, plus
 // a row for the remaining settings of a group that has sub-groups beside settings of its own.
 // A row's value is its group identifier, or the group's identifier + 14639 for its remaining
-// settings. Groups without sub-groups that one level lists under one caption (the presets page
-// has two "BUTTONS" groups) are one row. selector picks the items' per-slot flag table the marks are read from: 1 for the
+// settings. selector picks the items' per-slot flag table the marks are read from: 1 for the
 // include tree (saving), 0 for the load tree and the preset browser. The preset dialog hands its
 // include tree to the model (Model::setGroupSelection) before a save, so the saved preset leaves
 // out the unticked groups. GUI thread only.
@@ -38,9 +37,6 @@ public:
         TreeNode* row = nullptr;
         // The child that stands for the remaining settings of this group, or null.
         SubLevelNode* other = nullptr;
-        // The row is an earlier group's of the same level and caption: one row, and one mark,
-        // stands for both.
-        bool sharesRow = false;
 
         int32_t itemId() const { return id >= kOtherOffset ? id - kOtherOffset : id; }
     };
@@ -78,9 +74,6 @@ public:
 
 private:
     std::unique_ptr<SubLevelNode> makeNode(const ContentGroupNode& group, SubLevelNode* parent);
-    // The earlier group without sub-groups under the parent (null: at the top) whose row reads
-    // the caption, or null.
-    SubLevelNode* leafNamed(SubLevelNode* parent, const std::string& caption) const;
     void resetChecks(SubLevelNode& node);
     // The preset's content state of a group (1 held, 0 not, -1 unknown); a group the preset
     // has no state for is written to standard error and answers -1.

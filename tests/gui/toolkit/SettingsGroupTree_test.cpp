@@ -1,5 +1,5 @@
 // The settings-group check tree of the preset dialog: one row per group of the program's
-// settings tree (groups of one level under one caption share theirs), the preselection of top groups by mode, activation of ordinary and
+// settings tree, the preselection of top groups by mode, activation of ordinary and
 // remaining-settings rows, and the question the preset-saving code asks.
 
 #include "gui/toolkit/SettingsGroupTree.h"
@@ -44,14 +44,10 @@ TEST_F(SettingsGroupTreeTest, EveryGroupGetsARowWithItsIdentifierAsValue)
     EXPECT_EQ(tree->roots().size(), model_->subLevelTree().size());
     size_t nodes = 0;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
-        nodes += n.sharesRow ? 0 : 1;
+        ++nodes;
         ASSERT_NE(n.row, nullptr);
         EXPECT_NE(n.row->checkMarks(), nullptr);
-        // A shared row keeps the value of the group that made it.
-        const SettingsGroupTree::SubLevelNode* owner = n.sharesRow ? tree->findNode(tree->rowValue(n.row)) : &n;
-        ASSERT_NE(owner, nullptr);
-        EXPECT_EQ(owner->row, n.row);
-        EXPECT_EQ(tree->rowValue(n.row), owner->id);
+        EXPECT_EQ(tree->rowValue(n.row), n.id);
         EXPECT_EQ(n.row->parentRow(), n.parent != nullptr ? n.parent->row : nullptr);
         if (n.id < SettingsGroupTree::kOtherOffset) {
             EXPECT_NE(n.item, nullptr) << n.id;
@@ -318,7 +314,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     for (const auto& root : tree->roots()) {
         size_t open = 0;
         for (const auto& c : root->children)
-            if (c.get() != root->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0 && !c->sharesRow)
+            if (c.get() != root->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0)
                 ++open;
         if (root->item != nullptr && root->item->slotFlag(0, 0) != 0 && open >= 2) {
             group = root.get();
@@ -336,7 +332,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     // One sub-group left out: the group is partly in and opens on it; the left-out one is greyed.
     SettingsGroupTree::SubLevelNode* out = nullptr;
     for (const auto& c : group->children)
-        if (c.get() != group->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0 && !c->sharesRow) {
+        if (c.get() != group->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0) {
             out = c.get();
             break;
         }
@@ -363,7 +359,7 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
     const SettingsGroupTree::SubLevelNode* sub = nullptr;
     walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) {
         const auto* level = dynamic_cast<const SubLevelItem*>(n.item);
-        if (level == nullptr || n.sharesRow || n.parent == nullptr)
+        if (level == nullptr || n.parent == nullptr)
             return;
         if (!level->isGroup() && plain == nullptr)
             plain = &n;
@@ -395,4 +391,31 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
         EXPECT_EQ(!sub->row->hidden(), c.subShown) << which;
         EXPECT_TRUE(plain->row->hidden()) << which << ": plain heading";
     }
+}
+
+// Every group has a row of its own, also where two groups of one level read alike (the presets
+// page and the web interface's page are both "BUTTONS"): each row carries its own group, and
+// each mark decides for its group alone.
+TEST_F(SettingsGroupTreeTest, GroupsThatReadAlikeKeepARowEach)
+{
+    std::vector<ContentGroupNode> groups(2);
+    groups[0].rawId = ID_SUBLEVEL_BUTTONS;
+    groups[1].rawId = ID_SUBLEVEL_BUTTONS_WEBINTERFACE;
+    GuiContext context {&regions_, &theme_, nullptr};
+    SettingsGroupTree tree(context, model_.get(), groups, 1);
+    tree.refresh(nullptr, 1, false);
+
+    ASSERT_EQ(tree.roots().size(), 2u);
+    ASSERT_EQ(tree.allRows().size(), 2u);
+    TreeNode* first = tree.roots()[0]->row;
+    TreeNode* second = tree.roots()[1]->row;
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->line().caption().text(), "BUTTONS");
+    EXPECT_EQ(second->line().caption().text(), "BUTTONS");
+    EXPECT_EQ(tree.rowValue(first), ID_SUBLEVEL_BUTTONS);
+    EXPECT_EQ(tree.rowValue(second), ID_SUBLEVEL_BUTTONS_WEBINTERFACE);
+
+    tree.activateRow(first);
+    EXPECT_TRUE(tree.isExcluded(ID_SUBLEVEL_BUTTONS, false));
+    EXPECT_FALSE(tree.isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
 }
