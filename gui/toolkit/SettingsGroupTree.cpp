@@ -244,16 +244,6 @@ bool SettingsGroupTree::findCheckState(const SubLevelNode& node, int32_t id, boo
     return false;
 }
 
-bool SettingsGroupTree::isExcluded(int32_t id, bool fold)
-{
-    return leftOut(id, fold);
-}
-
-bool SettingsGroupTree::isGroupLeftOut(int32_t group, uint8_t flag) const
-{
-    return leftOut(group, flag != 0);
-}
-
 int SettingsGroupTree::isGroupTicked(int32_t id) const
 {
     for (const auto& root : roots_) {
@@ -266,7 +256,7 @@ int SettingsGroupTree::isGroupTicked(int32_t id) const
     return 0;
 }
 
-bool SettingsGroupTree::leftOut(int32_t id, bool fold) const
+bool SettingsGroupTree::isExcluded(int32_t id, bool fold) const
 {
     for (const auto& root : roots_) {
         bool notTicked = false;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "gui/toolkit/GroupFilter.h"
 #include "gui/toolkit/TreeList.h"
 #include "settings/ContentGroupNode.h"
-#include "settings/GroupSelection.h"
+#include "settings/GroupFilter.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +20,7 @@ class SettingsItem;
 // include tree (saving), 0 for the load tree and the preset browser. The preset dialog hands its
 // include tree to the model (Model::setGroupSelection) before a save, so the saved preset leaves
 // out the unticked groups. GUI thread only.
-class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter, public GroupSelection {
+class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter {
 public:
     static constexpr int32_t kOtherOffset = ContentGroupNode::kOtherOffset;
     // Caption of the row for a group's remaining settings.
@@ -57,11 +56,10 @@ public:
     // node hierarchy, which hands its new mark to the group's other sub-groups.
     void activateRow(TreeNode* row) override;
     // True when the group is left out: its mark is not ticked, or its top group may not be
-    // ticked for this selector. A group no node holds is not excluded.
-    bool isExcluded(int32_t id, bool fold) override;
-    // The model's question while it saves: the same answer (flag 1: through the remaining-settings
-    // node).
-    bool isGroupLeftOut(int32_t group, uint8_t flag) const override;
+    // ticked for this selector. A group no node holds is not excluded. The model asks it while
+    // it saves (fold clear) and while it walks a group's settings (fold set: the group's own
+    // settings through its remaining-settings row).
+    bool isExcluded(int32_t id, bool fold) const override;
     // 1 when the top-level group of the identifier shows a tick (a partly ticked group counts),
     // else 0; a group that only a deeper node carries, or none, gives 0. The preset browser asks
     // it which of its category groups a preset holds.
@@ -85,7 +83,6 @@ private:
     bool slotAllowed(const SubLevelNode& node) const;
     // The node and every group above it may be ticked for the tree's selector.
     bool isShownIn(const SubLevelNode& node) const;
-    bool leftOut(int32_t id, bool fold) const;
 
     int32_t selector_;
     ItemHost* model_;

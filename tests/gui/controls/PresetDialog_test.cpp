@@ -645,8 +645,8 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(webButtons, nullptr);
     EXPECT_NE(buttons->row, webButtons->row);
-    EXPECT_FALSE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, 0));
+    EXPECT_FALSE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
     dialog_->includeList().activateRow(buttons->row);
-    EXPECT_TRUE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS, 0));
-    EXPECT_FALSE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, 0));
+    EXPECT_TRUE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS, false));
+    EXPECT_FALSE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
 }

@@ -158,8 +158,10 @@ TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
     root.row->setCheckState(0);
     EXPECT_TRUE(tree->isExcluded(root.id, false));
 
-    // Handed to the model, the tree decides what a save leaves out.
-    model_->setGroupSelection(0, tree.get());
+    // Handed to the model as its group filter, the tree decides what a save leaves out: the
+    // model asks the one question the tree answers.
+    const GroupFilter& filter = *tree;
+    model_->setGroupSelection(0, &filter);
     EXPECT_TRUE(model_->isLevelLeftOut(root.id, 0, false));
     EXPECT_FALSE(model_->isLevelLeftOut(123456, 0, false));
     root.row->setCheckState(2);
