@@ -16,7 +16,10 @@ struct WidgetOptions;
 // the warning item and shows the item's choice on every update (with the on look, state bit 8);
 // a click on it while enabled flips the choice, which comes back through the item's change marks.
 // Disabled it shows the disabled look and the arrow, dimmed (the warning not enabled) the dimmed
-// look. GUI thread only.
+// look. It is a class of its own beside CheckBoxControl rather than built on it: that control
+// belongs to the setting controls, which build on the toolkit, while the warning indicator that
+// places this box is part of the toolkit; the two keep the same enabled, dimmed, hover and
+// cursor rules. GUI thread only.
 class WarningCheckBox : public BoxContainer {
 public:
     static constexpr const char* kCaption = "Don't show this warning again";
