@@ -22,7 +22,7 @@
 #include "platform/AlignedAlloc.h"
 #include "platform/OperatorLines.h"
 #include "platform/ThreadReporting.h"
-#include "settings/GroupSelection.h"
+#include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
 #include "settings/PresetRecord.h"
 #include "tables/HelpTextTable.h"
@@ -184,7 +184,7 @@ bool Model::startInstance(InstanceSetup setup)
         processor_.reset();
         return false;
     }
-    buildContentGroups();
+    buildSubLevelTree();
     buildSettingsGroupLists();
     catalog_->addBuiltInRecords();
     if (!catalog_->firstRescan(setup_.stopRequested)) {
@@ -489,7 +489,7 @@ bool hasOwnGroup(const std::vector<ContentGroupNode>& nodes, int32_t levelId)
 
 } // namespace
 
-void Model::buildContentGroups()
+void Model::buildSubLevelTree()
 {
     contentGroups_.clear();
     std::vector<std::unique_ptr<GroupBuildNode>> roots;
@@ -682,12 +682,12 @@ bool Model::savePreset(int32_t index)
     }
     PresetRecord* found = catalog_->findByFileName(fileName);
     catalog_->markMostRecent(found);
-    const GroupSelection* selection = groupSelections_[0];
+    const GroupFilter* selection = groupSelections_[0];
     for (const PresetPart& part : kPresetParts) {
         // A save of the ticked groups marks every part whose group the list does not leave out;
         // a group the list does not know (this program has no transmitter or VURU groups) is not
         // left out, so its part is marked as a save of all settings marks it.
-        if (index == 0 && selection != nullptr && selection->isGroupLeftOut(part.group, 0))
+        if (index == 0 && selection != nullptr && selection->isExcluded(part.group, false))
             continue;
         catalog_->setActivePreset(found, part.item);
     }
@@ -710,7 +710,7 @@ void Model::clearRecentPresets()
     catalog_->clearRecentRanks();
 }
 
-void Model::setGroupSelection(int32_t slot, const GroupSelection* selection)
+void Model::setGroupSelection(int32_t slot, const GroupFilter* selection)
 {
     if (slot >= 0 && slot < SlotFlags::kCount)
         groupSelections_[static_cast<std::size_t>(slot)] = selection;
@@ -1011,8 +1011,8 @@ bool Model::isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup)
 {
     if (slot < 0 || slot >= SlotFlags::kCount)
         return false;
-    const GroupSelection* selection = groupSelections_[static_cast<std::size_t>(slot)];
-    return selection != nullptr && selection->isGroupLeftOut(levelId, ownGroup ? 1 : 0);
+    const GroupFilter* selection = groupSelections_[static_cast<std::size_t>(slot)];
+    return selection != nullptr && selection->isExcluded(levelId, ownGroup);
 }
 
 int32_t Model::deviceHostApiType(int32_t deviceValue)

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-class GroupSelection;
+class GroupFilter;
 class InstanceProcessor;
 class PageHost;
 class PopupDialog;
@@ -247,7 +247,7 @@ public:
     void setShownPreset(PresetRecord* record) override { shownPreset_ = record; }
     PresetRecord* shownPreset() const { return shownPreset_; }
     // The group selection list of a display slot (null: none).
-    void setGroupSelection(int32_t slot, const GroupSelection* selection) override;
+    void setGroupSelection(int32_t slot, const GroupFilter* selection) override;
 
     // --- Pages and popups ---
 
@@ -409,7 +409,9 @@ public:
     void noteScheduledLoad(int32_t row, bool loaded) override;
 
 private:
-    void buildContentGroups();
+    // The group hierarchy of the settings tree's sub-level items (subLevelTree), from which the
+    // settings-group check lists make their rows and the preset content summary reads.
+    void buildSubLevelTree();
     // Switches a warning item on or off (one the pages do not build is left alone).
     void switchWarning(int32_t id, bool on);
     // Tells the operator a message that must not wait for the message channel, whose one slot a
@@ -484,7 +486,7 @@ private:
     std::unique_ptr<SettingsTree> tree_;
     std::vector<ContentGroupNode> contentGroups_;
     PresetRecord* shownPreset_ = nullptr;
-    std::array<const GroupSelection*, SlotFlags::kCount> groupSelections_{};
+    std::array<const GroupFilter*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};
     int32_t pageInView_ = -1;
     std::vector<SettingsItem*> notices_;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class GroupSelection;
+class GroupFilter;
 class PresetCatalog;
 class PresetRecord;
 
@@ -44,7 +44,7 @@ public:
 
     // The check list (a display's choice of settings groups) that the next save, load or export
     // of a display slot follows; null forgets it.
-    virtual void setGroupSelection(int32_t slot, const GroupSelection* selection) = 0;
+    virtual void setGroupSelection(int32_t slot, const GroupFilter* selection) = 0;
     // The preset the preset dialog shows: the one an export of "this preset" writes.
     virtual void setShownPreset(PresetRecord* record) = 0;
     // Queue the modal file actions: import a preset, export the current settings, export the

@@ -242,8 +242,7 @@ void PresetDialog::build()
         nodes.pop_back();
         for (const auto& child : node->children)
             nodes.push_back(child.get());
-        // A row that stands for two groups keeps the name of the first.
-        if (node->row == nullptr || node->row->checkMarks() == nullptr || node->sharesRow)
+        if (node->row == nullptr || node->row->checkMarks() == nullptr)
             continue;
         context_.screen->nameWidget(node->row->checkMarks(), "preset-include:" + std::to_string(node->id));
         context_.screen->nameWidget(&node->row->line(), "preset-include-row:" + std::to_string(node->id));
@@ -417,8 +416,8 @@ void PresetDialog::fill()
     timeText_->setText(shown_.creationTimeText);
 
     if (fresh)
-        includeList_->refreshMarks(subject_, mode_, true);
-    loadList_->refreshMarks(subject_, mode_, true);
+        includeList_->refresh(subject_, mode_, true);
+    loadList_->refresh(subject_, mode_, true);
     includeBox_->setHidden(!fresh);
 
     // A new preset shows the save buttons; a stored one its load, export and delete.

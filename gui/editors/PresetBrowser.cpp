@@ -279,7 +279,7 @@ void PresetBrowser::takeRecords(PresetCatalog& catalog)
         std::sort(content.begin(), content.end());
         const auto [tabs, fresh] = tabsByContent.try_emplace(std::move(content));
         if (fresh) {
-            groupTree_->refreshMarks(&r, static_cast<int16_t>(currentTab_), false);
+            groupTree_->refresh(&r, static_cast<int16_t>(currentTab_), false);
             for (int tab = 2; tab < kTabCount; ++tab)
                 tabs->second[static_cast<size_t>(tab)] = groupTree_->isGroupTicked(kTabs[tab].group) != 0;
         }

@@ -42,7 +42,7 @@ bool keptByMode(int16_t mode, int32_t id)
 
 SettingsGroupTree::SettingsGroupTree(const GuiContext& context, ItemHost* model,
                                      const std::vector<ContentGroupNode>& groups, int32_t selector)
-    : TreeList<int32_t>(context, 0, 1, true, false), model_(model), selector_(selector)
+    : TreeList<int32_t>(context, 0, 1, true, false), selector_(selector), model_(model)
 {
     for (const ContentGroupNode& group : groups)
         roots_.push_back(makeNode(group, nullptr));
@@ -62,15 +62,7 @@ std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(con
     node->id = group.rawId;
     node->parent = parent;
     node->item = model_ != nullptr ? model_->itemById(group.itemId()) : nullptr;
-    const std::string caption = captionOf(group, node->item);
-    if (!group.isOtherNode() && group.children.empty()) {
-        if (SubLevelNode* twin = leafNamed(parent, caption)) {
-            node->row = twin->row;
-            node->sharesRow = true;
-            return node;
-        }
-    }
-    node->row = addRow(caption, parent != nullptr ? parent->row : nullptr, true);
+    node->row = addRow(captionOf(group, node->item), parent != nullptr ? parent->row : nullptr, true);
     setValue(node->row, node->id);
     setValueRow(node->row, node->id);
     for (const ContentGroupNode& child : group.children) {
@@ -79,15 +71,6 @@ std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(con
             node->other = node->children.back().get();
     }
     return node;
-}
-
-SettingsGroupTree::SubLevelNode* SettingsGroupTree::leafNamed(SubLevelNode* parent, const std::string& caption) const
-{
-    for (const auto& sibling : parent != nullptr ? parent->children : roots_)
-        if (sibling->children.empty() && sibling->id < kOtherOffset && !sibling->sharesRow
-            && sibling->row->line().caption().text() == caption)
-            return sibling.get();
-    return nullptr;
 }
 
 SettingsGroupTree::SubLevelNode* SettingsGroupTree::findNode(int32_t id) const
@@ -121,9 +104,6 @@ bool SettingsGroupTree::isShownIn(const SubLevelNode& node) const
 
 void SettingsGroupTree::resetChecks(SubLevelNode& node)
 {
-    // A shared row is the earlier group's to reset, before either group marks it.
-    if (node.sharesRow)
-        return;
     node.row->setCheckLocked(false);
     node.row->setEnabled(true);
     node.row->setCheckState(2);
@@ -164,16 +144,6 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
             }
         }
     }
-    if (node.sharesRow) {
-        // The row of both groups shows the more ticked mark of the two.
-        if (allowed)
-            node.row->setEnabled(true);
-        if (state == 2 || (state == 3 && node.row->checkState() == 0)) {
-            node.row->setCheckLocked(state == 3);
-            node.row->setCheckState(state);
-        }
-        return;
-    }
     node.row->setCheckLocked(state == 3);
     node.row->setCheckState(state);
     // The groups below take this group's mark as theirs where the preset says nothing of them.
@@ -209,7 +179,7 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
     node.row->setHidden(!inView);
 }
 
-void SettingsGroupTree::refreshMarks(const PresetRecord* record, int16_t mode, bool preselect)
+void SettingsGroupTree::refresh(const PresetRecord* record, int16_t mode, bool preselect)
 {
     setFocusItem(nullptr, false, false);
     for (auto& root : roots_) {
@@ -274,16 +244,6 @@ bool SettingsGroupTree::findCheckState(const SubLevelNode& node, int32_t id, boo
     return false;
 }
 
-bool SettingsGroupTree::isExcluded(int32_t id, bool fold)
-{
-    return leftOut(id, fold);
-}
-
-bool SettingsGroupTree::isGroupLeftOut(int32_t group, uint8_t flag) const
-{
-    return leftOut(group, flag != 0);
-}
-
 int SettingsGroupTree::isGroupTicked(int32_t id) const
 {
     for (const auto& root : roots_) {
@@ -296,7 +256,7 @@ int SettingsGroupTree::isGroupTicked(int32_t id) const
     return 0;
 }
 
-bool SettingsGroupTree::leftOut(int32_t id, bool fold) const
+bool SettingsGroupTree::isExcluded(int32_t id, bool fold) const
 {
     for (const auto& root : roots_) {
         bool notTicked = false;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "gui/toolkit/GroupFilter.h"
 #include "gui/toolkit/TreeList.h"
 #include "settings/ContentGroupNode.h"
-#include "settings/GroupSelection.h"
+#include "settings/GroupFilter.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,12 +16,11 @@ class SettingsItem;
 // settings group (a TYPE_SUBLEVEL item), nested as the groups nest, each with a check mark, plus
 // a row for the remaining settings of a group that has sub-groups beside settings of its own.
 // A row's value is its group identifier, or the group's identifier + 14639 for its remaining
-// settings. Groups without sub-groups that one level lists under one caption (the presets page
-// has two "BUTTONS" groups) are one row. selector picks the items' per-slot flag table the marks are read from: 1 for the
+// settings. selector picks the items' per-slot flag table the marks are read from: 1 for the
 // include tree (saving), 0 for the load tree and the preset browser. The preset dialog hands its
 // include tree to the model (Model::setGroupSelection) before a save, so the saved preset leaves
 // out the unticked groups. GUI thread only.
-class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter, public GroupSelection {
+class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter {
 public:
     static constexpr int32_t kOtherOffset = ContentGroupNode::kOtherOffset;
     // Caption of the row for a group's remaining settings.
@@ -38,15 +36,14 @@ public:
         TreeNode* row = nullptr;
         // The child that stands for the remaining settings of this group, or null.
         SubLevelNode* other = nullptr;
-        // The row is an earlier group's of the same level and caption: one row, and one mark,
-        // stands for both.
-        bool sharesRow = false;
 
         int32_t itemId() const { return id >= kOtherOffset ? id - kOtherOffset : id; }
     };
 
-    // groups: the model's group hierarchy (Model::subLevelTree); model: looks the group items up
-    // (captions and per-slot flags; may be null, then every flag counts as set).
+    // groups: the group hierarchy the model builds from its settings tree (Model::subLevelTree,
+    // made by Model::buildSubLevelTree); one node and one row for each of its groups, in order.
+    // model: looks the group items up (captions and per-slot flags; may be null, then every flag
+    // counts as set).
     SettingsGroupTree(const GuiContext& context, ItemHost* model, const std::vector<ContentGroupNode>& groups,
                       int32_t selector);
     ~SettingsGroupTree() override;
@@ -54,16 +51,15 @@ public:
     // Re-reads every mark for the preset record (null: all ticked) and, with preselect, unticks
     // the top groups the mode leaves out (mode 2..5 keep only VURU, TOP1, TOP2 or SIGNAL; any
     // other mode unticks GLOBAL, IO and VURU).
-    void refreshMarks(const PresetRecord* record, int16_t mode, bool preselect);
+    void refresh(const PresetRecord* record, int16_t mode, bool preselect);
     // Activation: an ordinary row toggles its mark; a remaining-settings row goes through the
     // node hierarchy, which hands its new mark to the group's other sub-groups.
     void activateRow(TreeNode* row) override;
     // True when the group is left out: its mark is not ticked, or its top group may not be
-    // ticked for this selector. A group no node holds is not excluded.
-    bool isExcluded(int32_t id, bool fold) override;
-    // The model's question while it saves: the same answer (flag 1: through the remaining-settings
-    // node).
-    bool isGroupLeftOut(int32_t group, uint8_t flag) const override;
+    // ticked for this selector. A group no node holds is not excluded. The model asks it while
+    // it saves (fold clear) and while it walks a group's settings (fold set: the group's own
+    // settings through its remaining-settings row).
+    bool isExcluded(int32_t id, bool fold) const override;
     // 1 when the top-level group of the identifier shows a tick (a partly ticked group counts),
     // else 0; a group that only a deeper node carries, or none, gives 0. The preset browser asks
     // it which of its category groups a preset holds.
@@ -76,9 +72,6 @@ public:
 
 private:
     std::unique_ptr<SubLevelNode> makeNode(const ContentGroupNode& group, SubLevelNode* parent);
-    // The earlier group without sub-groups under the parent (null: at the top) whose row reads
-    // the caption, or null.
-    SubLevelNode* leafNamed(SubLevelNode* parent, const std::string& caption) const;
     void resetChecks(SubLevelNode& node);
     // The preset's content state of a group (1 held, 0 not, -1 unknown); a group the preset
     // has no state for is written to standard error and answers -1.
@@ -90,9 +83,8 @@ private:
     bool slotAllowed(const SubLevelNode& node) const;
     // The node and every group above it may be ticked for the tree's selector.
     bool isShownIn(const SubLevelNode& node) const;
-    bool leftOut(int32_t id, bool fold) const;
 
-    ItemHost* model_;
     int32_t selector_;
+    ItemHost* model_;
     std::vector<std::unique_ptr<SubLevelNode>> roots_;
 };

@@ -1,16 +1,33 @@
 #include "gui/toolkit/WarningIndicator.h"
 
+#include "gui/toolkit/WidgetOptions.h"
 #include "params/WarningItem.h"
+
+namespace {
+
+// The check-box glyphs of a warning, face 11: the square with a tick (ticked) and the empty
+// square (unticked).
+WidgetOptions checkBoxGlyphs()
+{
+    WidgetOptions glyphs;
+    glyphs.iconFace = 11;
+    glyphs.hasIcon = 1;
+    glyphs.iconCode = 0xF14A;
+    glyphs.secondIconCode = 0xF0C8;
+    return glyphs;
+}
+
+} // namespace
 
 WarningIndicator::WarningIndicator(const GuiContext& context, WarningItem* warning, NoticePanel* panel)
     : NoticeBox(context, warning, panel, Variant::warning)
 {
     closeButton_ = ItemButton::initLabelled(context, warning != nullptr ? &warning->closeAction() : nullptr, nullptr, 0);
     if (warning != nullptr && warning->withChoices()) {
-        optOutBox_ = std::make_unique<WarningOptOutBox>(context, warning);
-        optOutBox_->setStyle(context.style(kOptOutStyle));
-        optOutBox_->setSizePolicy(4, 3);
-        bodyBox().addChild(optOutBox_.get());
+        checkBox_ = std::make_unique<WarningCheckBox>(context, warning, checkBoxGlyphs());
+        checkBox_->setStyle(context.style(kOptOutStyle));
+        checkBox_->setSizePolicy(4, 3);
+        bodyBox().addChild(checkBox_.get());
     }
     closeButton_->setStyle(context.style(kButtonStyle));
     bodyBox().addChild(closeButton_.get());
@@ -18,8 +35,8 @@ WarningIndicator::WarningIndicator(const GuiContext& context, WarningItem* warni
 
 WarningIndicator::~WarningIndicator()
 {
-    if (optOutBox_)
-        bodyBox().removeChild(optOutBox_.get());
-    optOutBox_.reset();
+    if (checkBox_)
+        bodyBox().removeChild(checkBox_.get());
+    checkBox_.reset();
     bodyBox().removeChild(closeButton_.get());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/NoticeBox.h"
-#include "gui/toolkit/WarningOptOutBox.h"
+#include "gui/toolkit/WarningCheckBox.h"
 
 #include <memory>
 
@@ -16,11 +16,11 @@ public:
     ~WarningIndicator() override;
 
     // The opt-out check box, null when the warning does not offer it.
-    WarningOptOutBox* optOutBox() const { return optOutBox_.get(); }
+    WarningCheckBox* checkBox() const { return checkBox_.get(); }
     ItemButton& closeButton() { return *closeButton_; }
 
 private:
-    std::unique_ptr<WarningOptOutBox> optOutBox_;
+    std::unique_ptr<WarningCheckBox> checkBox_;
     // Made by the labelled-button builder, so held by pointer.
     std::unique_ptr<ItemButton> closeButton_;
 };

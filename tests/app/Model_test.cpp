@@ -14,7 +14,7 @@
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
 #include "platform/AlignedAlloc.h"
-#include "settings/GroupSelection.h"
+#include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
 #include "tests/params/FakeWidget.h"
 #include "tests/settings/ScratchFolder.h"
@@ -39,10 +39,10 @@ namespace {
 
 using I = TreeTestItems;
 
-class TickedGroups : public GroupSelection {
+class TickedGroups : public GroupFilter {
 public:
     std::set<int32_t> ticked;
-    bool isGroupLeftOut(int32_t group, uint8_t) const override { return ticked.count(group) == 0; }
+    bool isExcluded(int32_t group, bool) const override { return ticked.count(group) == 0; }
 };
 
 class ScriptedChooser : public FileChooser {

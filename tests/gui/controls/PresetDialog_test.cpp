@@ -621,41 +621,32 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
     ASSERT_NE(dialog_->popup().titleRow(), nullptr);
     EXPECT_EQ(dialog_->popup().titleRow()->caption().text(), "Preset information");
 
-    // No two rows of one level read alike; the presets page's two "BUTTONS" groups are one row,
-    // whose mark decides for both.
+    // Each group has its row once: the presets page's two "BUTTONS" groups have one each, and
+    // each mark decides for its own group.
     for (SettingsGroupTree* list : {&dialog_->includeList(), &dialog_->loadList()}) {
         std::vector<const SettingsGroupTree::SubLevelNode*> open;
-        std::vector<std::vector<TreeNode*>> levels {list->topRows()};
+        std::set<TreeNode*> rows;
+        size_t nodes = 0;
         for (const auto& root : list->roots())
             open.push_back(root.get());
         while (!open.empty()) {
             const SettingsGroupTree::SubLevelNode* node = open.back();
             open.pop_back();
-            std::vector<TreeNode*> level;
-            for (const auto& child : node->children) {
+            ++nodes;
+            rows.insert(node->row);
+            for (const auto& child : node->children)
                 open.push_back(child.get());
-                level.push_back(child->row);
-            }
-            levels.push_back(level);
         }
-        for (std::vector<TreeNode*> level : levels) {
-            std::sort(level.begin(), level.end());
-            level.erase(std::unique(level.begin(), level.end()), level.end());
-            std::multiset<std::string> captions;
-            for (TreeNode* row : level)
-                if (!row->hideRequested())
-                    captions.insert(row->line().caption().text());
-            for (const std::string& caption : captions)
-                EXPECT_EQ(captions.count(caption), 1u) << caption;
-        }
+        EXPECT_EQ(rows.size(), nodes);
+        EXPECT_EQ(list->allRows().size(), nodes);
     }
     SettingsGroupTree::SubLevelNode* buttons = includeNode(ID_SUBLEVEL_BUTTONS);
     SettingsGroupTree::SubLevelNode* webButtons = includeNode(ID_SUBLEVEL_BUTTONS_WEBINTERFACE);
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(webButtons, nullptr);
-    EXPECT_EQ(buttons->row, webButtons->row);
-    EXPECT_FALSE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, 0));
+    EXPECT_NE(buttons->row, webButtons->row);
+    EXPECT_FALSE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
     dialog_->includeList().activateRow(buttons->row);
-    EXPECT_TRUE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS, 0));
-    EXPECT_TRUE(dialog_->includeList().isGroupLeftOut(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, 0));
+    EXPECT_TRUE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS, false));
+    EXPECT_FALSE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
 }

@@ -11,7 +11,7 @@
 #include "gui/toolkit/PopupHost.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
-#include "settings/GroupSelection.h"
+#include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
 #include "settings/InstancePages.h"
 #include "settings/PresetCatalog.h"
@@ -28,10 +28,10 @@
 #include <vector>
 
 // A check list for saves made outside the dialog: the groups it leaves out.
-class LeftOutGroups : public GroupSelection {
+class LeftOutGroups : public GroupFilter {
 public:
     std::set<int32_t> leftOut;
-    bool isGroupLeftOut(int32_t group, uint8_t) const override { return leftOut.count(group) != 0; }
+    bool isExcluded(int32_t group, bool) const override { return leftOut.count(group) != 0; }
 };
 
 class PresetFixture : public testing::Test {

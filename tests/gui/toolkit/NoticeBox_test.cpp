@@ -11,6 +11,7 @@
 #include "gui/toolkit/QuestionIndicator.h"
 #include "gui/toolkit/WarningIndicator.h"
 #include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/WidgetOptions.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
@@ -52,12 +53,12 @@ TEST_F(NoticeBoxTest, WarningBodyHoldsTheOptOutBoxOnlyWhenOffered)
         EXPECT_EQ(parts.back(), &box.body());
         const auto& body = box.body().children();
         ASSERT_EQ(body.size(), offered ? 3u : 2u);
-        EXPECT_EQ(box.optOutBox() != nullptr, offered);
+        EXPECT_EQ(box.checkBox() != nullptr, offered);
         if (offered) {
-            EXPECT_EQ(body[1], box.optOutBox()) << "between the message and the Close button";
-            EXPECT_EQ(box.optOutBox()->style(), context().style(131));
-            EXPECT_EQ(box.optOutBox()->sizePolicyX(), 4);
-            EXPECT_EQ(box.optOutBox()->sizePolicyY(), 3);
+            EXPECT_EQ(body[1], box.checkBox()) << "between the message and the Close button";
+            EXPECT_EQ(box.checkBox()->style(), context().style(131));
+            EXPECT_EQ(box.checkBox()->sizePolicyX(), 4);
+            EXPECT_EQ(box.checkBox()->sizePolicyY(), 3);
         }
         ASSERT_EQ(box.answerCount(), 1u);
         EXPECT_EQ(box.answer(0), &warning->closeAction());
@@ -103,29 +104,45 @@ TEST_F(NoticeBoxTest, CrossAndEscapeSwitchTheItemOffAndTheCheckBoxTogglesTheOptO
     EXPECT_FALSE(warning->shown()) << "the cross";
     window.input().requestCapture(nullptr);
 
-    // The opt-out check box of the notice acts on its warning (OptOutBoxIsMadeAsACheckBox).
-    ASSERT_NE(box.optOutBox(), nullptr);
+    // The opt-out check box of the notice acts on its warning (CheckBoxIsMadeAsACheckBox).
+    ASSERT_NE(box.checkBox(), nullptr);
+    // The indicator gives it the check-box glyphs: the empty square unticked, the ticked
+    // square ticked, both of face 11.
+    IconSwitch& marks = box.checkBox()->marks();
+    EXPECT_EQ(marks.iconB().codePoint(), 0xF0C8);
+    EXPECT_EQ(marks.iconA().codePoint(), 0xF14A);
+    EXPECT_EQ(marks.iconA().face(), context().font(11));
+    EXPECT_EQ(marks.iconB().face(), context().font(11));
 }
 
 // The opt-out box is made as the check box of a setting: its square in the glyphs' looks, its
 // caption in the look, font and region of a plain check box caption, the box in the check box
 // region.
-TEST_F(NoticeBoxTest, OptOutBoxIsMadeAsACheckBox)
+TEST_F(NoticeBoxTest, CheckBoxIsMadeAsACheckBox)
 {
     WarningItem* warning = findItem<WarningItem>([](WarningItem& w) { return w.withChoices(); });
     ASSERT_NE(warning, nullptr);
     const GuiContext ctx = context();
     // Shown with its warning.
     warning->trigger(true);
-    WarningOptOutBox optOut(ctx, warning);
+    // The state icons come from the glyph record it is given: page 1 (ticked) the first glyph,
+    // page 0 (unticked) the second, both of the record's face.
+    WidgetOptions glyphs;
+    glyphs.iconFace = 14;
+    glyphs.hasIcon = 1;
+    glyphs.iconCode = 0xF205;
+    glyphs.secondIconCode = 0xF204;
+    WarningCheckBox optOut(ctx, warning, glyphs);
     EXPECT_EQ(optOut.region(), ctx.region(RegionId::controlSpaced));
     ASSERT_EQ(optOut.children().size(), 2u);
     EXPECT_EQ(optOut.children()[0], &optOut.marks());
     EXPECT_EQ(optOut.children()[1], &optOut.caption());
     EXPECT_EQ(optOut.marks().style(), nullptr);
-    EXPECT_EQ(optOut.marks().iconA().codePoint(), 0xF14A);
+    EXPECT_EQ(optOut.marks().iconA().codePoint(), 0xF205);
+    EXPECT_EQ(optOut.marks().iconA().face(), ctx.font(14));
     EXPECT_EQ(optOut.marks().iconA().style(), ctx.style(58));
-    EXPECT_EQ(optOut.marks().iconB().codePoint(), 0xF0C8);
+    EXPECT_EQ(optOut.marks().iconB().codePoint(), 0xF204);
+    EXPECT_EQ(optOut.marks().iconB().face(), ctx.font(14));
     EXPECT_EQ(optOut.marks().iconB().style(), ctx.style(59));
     EXPECT_EQ(optOut.caption().text(), "Don't show this warning again");
     EXPECT_EQ(optOut.caption().face(), ctx.font(1));
@@ -159,6 +176,7 @@ TEST_F(NoticeBoxTest, OptOutBoxIsMadeAsACheckBox)
     EXPECT_EQ(optOut.cursorShape(), CURSOR_ARROW);
     EXPECT_TRUE(optOut.caption().hasState(16));
     EXPECT_TRUE(optOut.onPress(&window));
+    EXPECT_TRUE(optOut.onClick(&window));
     EXPECT_EQ(warning->closeAction().applyValue(), before);
     // Outside the box a press is not its own.
     optOut.setEnabled(true);

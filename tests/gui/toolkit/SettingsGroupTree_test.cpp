@@ -1,5 +1,5 @@
 // The settings-group check tree of the preset dialog: one row per group of the program's
-// settings tree (groups of one level under one caption share theirs), the preselection of top groups by mode, activation of ordinary and
+// settings tree, the preselection of top groups by mode, activation of ordinary and
 // remaining-settings rows, and the question the preset-saving code asks.
 
 #include "gui/toolkit/SettingsGroupTree.h"
@@ -44,14 +44,10 @@ TEST_F(SettingsGroupTreeTest, EveryGroupGetsARowWithItsIdentifierAsValue)
     EXPECT_EQ(tree->roots().size(), model_->subLevelTree().size());
     size_t nodes = 0;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
-        nodes += n.sharesRow ? 0 : 1;
+        ++nodes;
         ASSERT_NE(n.row, nullptr);
         EXPECT_NE(n.row->checkMarks(), nullptr);
-        // A shared row keeps the value of the group that made it.
-        const SettingsGroupTree::SubLevelNode* owner = n.sharesRow ? tree->findNode(tree->rowValue(n.row)) : &n;
-        ASSERT_NE(owner, nullptr);
-        EXPECT_EQ(owner->row, n.row);
-        EXPECT_EQ(tree->rowValue(n.row), owner->id);
+        EXPECT_EQ(tree->rowValue(n.row), n.id);
         EXPECT_EQ(n.row->parentRow(), n.parent != nullptr ? n.parent->row : nullptr);
         if (n.id < SettingsGroupTree::kOtherOffset) {
             EXPECT_NE(n.item, nullptr) << n.id;
@@ -79,13 +75,13 @@ TEST_F(SettingsGroupTreeTest, PreselectionUnticksTheTopGroupsTheModeLeavesOut)
     };
     auto tree = make(0);
     for (const Case& c : cases) {
-        tree->refreshMarks(nullptr, c.mode, true);
+        tree->refresh(nullptr, c.mode, true);
         for (const auto& root : tree->roots()) {
             const bool unticked = c.onlyKept ? root->itemId() != c.kept : c.unticked.count(root->itemId()) != 0;
             EXPECT_EQ(root->row->checkState(), unticked ? 0 : 2) << "mode " << c.mode << ", group " << root->id;
         }
     }
-    tree->refreshMarks(nullptr, 3, false);
+    tree->refresh(nullptr, 3, false);
     for (const auto& root : tree->roots())
         EXPECT_EQ(root->row->checkState(), 2) << "without preselection every mark stays";
 }
@@ -93,7 +89,7 @@ TEST_F(SettingsGroupTreeTest, PreselectionUnticksTheTopGroupsTheModeLeavesOut)
 TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
 {
     auto tree = make(0);
-    tree->refreshMarks(nullptr, 0, false);
+    tree->refresh(nullptr, 0, false);
     // The groups the load tree may tick take the marks the preset gives them.
     PresetRecord record;
     std::vector<const SettingsGroupTree::SubLevelNode*> allowed;
@@ -102,13 +98,13 @@ TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
             allowed.push_back(&n);
         record.setContentState(n.id, 0);
     });
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
         EXPECT_EQ(n.row->checkState(), 0) << "a preset without the group leaves it unticked: " << n.id;
     });
     for (const auto* n : allowed)
         record.setContentState(n->id, 1);
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     for (const auto* n : allowed)
         if (n->children.empty()) {
             EXPECT_NE(n->row->checkState(), 0) << n->id;
@@ -118,7 +114,7 @@ TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
 TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThroughTheirGroup)
 {
     auto tree = make(0);
-    tree->refreshMarks(nullptr, 1, false);
+    tree->refresh(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* withOther = nullptr;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
         if (withOther == nullptr && n.other != nullptr)
@@ -154,7 +150,7 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
 TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
 {
     auto tree = make(1);
-    tree->refreshMarks(nullptr, 1, false);
+    tree->refresh(nullptr, 1, false);
     EXPECT_FALSE(tree->isExcluded(123456, false)) << "no node holds it";
     const auto& root = *tree->roots().front();
     const bool allowed = root.item == nullptr || root.item->slotFlag(1, 0) != 0;
@@ -162,8 +158,10 @@ TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
     root.row->setCheckState(0);
     EXPECT_TRUE(tree->isExcluded(root.id, false));
 
-    // Handed to the model, the tree decides what a save leaves out.
-    model_->setGroupSelection(0, tree.get());
+    // Handed to the model as its group filter, the tree decides what a save leaves out: the
+    // model asks the one question the tree answers.
+    const GroupFilter& filter = *tree;
+    model_->setGroupSelection(0, &filter);
     EXPECT_TRUE(model_->isLevelLeftOut(root.id, 0, false));
     EXPECT_FALSE(model_->isLevelLeftOut(123456, 0, false));
     root.row->setCheckState(2);
@@ -174,7 +172,7 @@ TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
 TEST_F(SettingsGroupTreeTest, TickQueryAnswersForTopGroupsOnlyAndCountsPartlyTicked)
 {
     auto tree = make(0);
-    tree->refreshMarks(nullptr, 1, false);
+    tree->refresh(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* parent = nullptr;
     for (const auto& root : tree->roots())
         if (parent == nullptr && !root->children.empty())
@@ -202,7 +200,7 @@ TEST_F(SettingsGroupTreeTest, TickQueryAnswersForTopGroupsOnlyAndCountsPartlyTic
 TEST_F(SettingsGroupTreeTest, UntickedSubGroupLeavesTheGroupsOwnSettingsIn)
 {
     auto tree = make(1);
-    tree->refreshMarks(nullptr, 1, false);
+    tree->refresh(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* group = nullptr;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
         if (group == nullptr && n.other != nullptr && n.children.size() > 1 && (n.item == nullptr || n.item->slotFlag(1, 0) != 0))
@@ -244,7 +242,7 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem
         record.setContentState(group->id, c.whole);
         if (c.own >= 0)
             record.setContentState(group->other->id, c.own);
-        tree->refreshMarks(&record, 1, false);
+        tree->refresh(&record, 1, false);
         EXPECT_EQ(group->other->row->checkState(), c.otherState) << c.whole << "/" << c.own;
         EXPECT_EQ(tree->isExcluded(group->id, true), c.otherState == 0) << c.whole << "/" << c.own;
     }
@@ -258,7 +256,7 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
     PresetRecord record;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
     testing::internal::CaptureStderr();
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     const SettingsGroupTree::SubLevelNode* io = tree->findNode(ID_SUBLEVEL_IO);
@@ -269,7 +267,7 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
             without.setContentState(n.id, 1);
     });
     testing::internal::CaptureStderr();
-    tree->refreshMarks(&without, 0, false);
+    tree->refresh(&without, 0, false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't find sublevel ID_SUBLEVEL_IO\n");
 }
 
@@ -302,7 +300,7 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetSaysNothingOfFollowsItsParent)
         if (c.parent >= 0)
             record.setContentState(ID_SUBLEVEL_GLOBAL, c.parent);
         testing::internal::CaptureStderr();
-        tree->refreshMarks(&record, 0, false);
+        tree->refresh(&record, 0, false);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(skinning->row->checkState(), c.skinning) << c.parent;
         EXPECT_EQ(system->row->checkState(), c.system) << c.parent;
@@ -318,7 +316,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     for (const auto& root : tree->roots()) {
         size_t open = 0;
         for (const auto& c : root->children)
-            if (c.get() != root->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0 && !c->sharesRow)
+            if (c.get() != root->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0)
                 ++open;
         if (root->item != nullptr && root->item->slotFlag(0, 0) != 0 && open >= 2) {
             group = root.get();
@@ -328,7 +326,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     ASSERT_NE(group, nullptr);
     PresetRecord record;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     EXPECT_EQ(group->row->checkState(), 2);
     EXPECT_TRUE(group->row->isCollapsed()) << "a group wholly in stays closed";
     EXPECT_FALSE(group->row->hasState(kDisabled));
@@ -336,13 +334,13 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     // One sub-group left out: the group is partly in and opens on it; the left-out one is greyed.
     SettingsGroupTree::SubLevelNode* out = nullptr;
     for (const auto& c : group->children)
-        if (c.get() != group->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0 && !c->sharesRow) {
+        if (c.get() != group->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0) {
             out = c.get();
             break;
         }
     ASSERT_NE(out, nullptr);
     walk(*out, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 0); });
-    tree->refreshMarks(&record, 0, false);
+    tree->refresh(&record, 0, false);
     EXPECT_EQ(out->row->checkState(), 0);
     EXPECT_TRUE(out->row->hasState(kDisabled)) << "a group the preset lacks";
     ASSERT_EQ(group->row->checkState(), 1);
@@ -363,7 +361,7 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
     const SettingsGroupTree::SubLevelNode* sub = nullptr;
     walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) {
         const auto* level = dynamic_cast<const SubLevelItem*>(n.item);
-        if (level == nullptr || n.sharesRow || n.parent == nullptr)
+        if (level == nullptr || n.parent == nullptr)
             return;
         if (!level->isGroup() && plain == nullptr)
             plain = &n;
@@ -387,7 +385,7 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
         walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, c.topState); });
         walk(*sub, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, c.subState); });
         testing::internal::CaptureStderr();
-        tree->refreshMarks(&record, 0, false);
+        tree->refresh(&record, 0, false);
         testing::internal::GetCapturedStderr();
         const std::string which = "top " + std::to_string(c.topState) + ", sub " + std::to_string(c.subState);
         EXPECT_EQ(!top->row->hidden(), c.topShown) << which;
@@ -395,4 +393,31 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
         EXPECT_EQ(!sub->row->hidden(), c.subShown) << which;
         EXPECT_TRUE(plain->row->hidden()) << which << ": plain heading";
     }
+}
+
+// Every group has a row of its own, also where two groups of one level read alike (the presets
+// page and the web interface's page are both "BUTTONS"): each row carries its own group, and
+// each mark decides for its group alone.
+TEST_F(SettingsGroupTreeTest, GroupsThatReadAlikeKeepARowEach)
+{
+    std::vector<ContentGroupNode> groups(2);
+    groups[0].rawId = ID_SUBLEVEL_BUTTONS;
+    groups[1].rawId = ID_SUBLEVEL_BUTTONS_WEBINTERFACE;
+    GuiContext context {&regions_, &theme_, nullptr};
+    SettingsGroupTree tree(context, model_.get(), groups, 1);
+    tree.refresh(nullptr, 1, false);
+
+    ASSERT_EQ(tree.roots().size(), 2u);
+    ASSERT_EQ(tree.allRows().size(), 2u);
+    TreeNode* first = tree.roots()[0]->row;
+    TreeNode* second = tree.roots()[1]->row;
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->line().caption().text(), "BUTTONS");
+    EXPECT_EQ(second->line().caption().text(), "BUTTONS");
+    EXPECT_EQ(tree.rowValue(first), ID_SUBLEVEL_BUTTONS);
+    EXPECT_EQ(tree.rowValue(second), ID_SUBLEVEL_BUTTONS_WEBINTERFACE);
+
+    tree.activateRow(first);
+    EXPECT_TRUE(tree.isExcluded(ID_SUBLEVEL_BUTTONS, false));
+    EXPECT_FALSE(tree.isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
 }

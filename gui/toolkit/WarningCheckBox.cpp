@@ -1,15 +1,12 @@
-#include "gui/toolkit/WarningOptOutBox.h"
+#include "gui/toolkit/WarningCheckBox.h"
 
+#include "gui/toolkit/WidgetOptions.h"
 #include "params/ItemKinds.h"
 #include "params/WarningItem.h"
 #include "settings/WindowTexts.h"
 
 namespace {
 
-// The check-box glyphs of a warning: a square with a tick (page 1) and an empty square (page 0).
-constexpr int32_t kCheckFace = 11;
-constexpr int32_t kSquare = 0xF0C8;
-constexpr int32_t kSquareCheck = 0xF14A;
 // Looks (screen numbering): the ticked and the empty square, the caption.
 constexpr int kTickedStyle = 58;
 constexpr int kUntickedStyle = 59;
@@ -19,12 +16,13 @@ constexpr int32_t kCaptionMinimumCharacters = 5;
 
 } // namespace
 
-WarningOptOutBox::WarningOptOutBox(const GuiContext& context, WarningItem* warning)
-    : BoxContainer(0), warning_(warning), marks_(*context.regions, kCheckFace, kSquareCheck, kCheckFace, kSquare),
+WarningCheckBox::WarningCheckBox(const GuiContext& context, WarningItem* warning, const WidgetOptions& glyphs)
+    : BoxContainer(0), warning_(warning),
+      marks_(*context.regions, glyphs.iconFace, glyphs.iconCode, glyphs.iconFace, glyphs.secondIconCode),
       caption_(context, 1, WindowTexts::text(kCaption), LABEL_ELIDED, true, kCaptionMinimumCharacters, -1)
 {
-    press_.bind(this, &WarningOptOutBox::onPress);
-    move_.bind(this, &WarningOptOutBox::onMove);
+    press_.bind(this, &WarningCheckBox::onPress);
+    move_.bind(this, &WarningCheckBox::onMove);
     subscribeMessage(EVENT_LEFT_PRESS, &press_);
     subscribeMessage(EVENT_POINTER_MOVE, &move_);
     setCursor(CURSOR_HAND);
@@ -45,14 +43,14 @@ WarningOptOutBox::WarningOptOutBox(const GuiContext& context, WarningItem* warni
         showChoice();
 }
 
-WarningOptOutBox::~WarningOptOutBox()
+WarningCheckBox::~WarningCheckBox()
 {
     binding_.reset();
     removeChild(&caption_);
     removeChild(&marks_);
 }
 
-void WarningOptOutBox::showChoice()
+void WarningCheckBox::showChoice()
 {
     const bool on = warning_ != nullptr && warning_->closeAction().applyValue();
     marks_.setCurrentIndex(on ? 1 : 0);
@@ -61,23 +59,29 @@ void WarningOptOutBox::showChoice()
     setState(8, 0, on);
 }
 
-bool WarningOptOutBox::onPress(HostWindow* window)
+bool WarningCheckBox::onPress(HostWindow* window)
 {
     // The box acts on the press, as the check box of a setting does.
     if (!isPointerInside() || !tryCapturePointer(window))
         return false;
+    return onClick(window);
+}
+
+bool WarningCheckBox::onClick(HostWindow* window)
+{
+    (void)window;
     // The flipped choice marks the warning changed; its update shows it.
     if (enabled_ && warning_ != nullptr)
         warning_->toggleRemember();
     return true;
 }
 
-bool WarningOptOutBox::onMove(HostWindow* window)
+bool WarningCheckBox::onMove(HostWindow* window)
 {
     return applyCursor(window);
 }
 
-void WarningOptOutBox::setEnabled(bool enabled)
+void WarningCheckBox::setEnabled(bool enabled)
 {
     enabled_ = enabled;
     marks_.setState(16, 0, !enabled_);
@@ -85,7 +89,7 @@ void WarningOptOutBox::setEnabled(bool enabled)
     setCursor(enabled_ ? CURSOR_HAND : CURSOR_ARROW);
 }
 
-void WarningOptOutBox::childrenChanged()
+void WarningCheckBox::childrenChanged()
 {
     if (!binding_)
         return;
@@ -100,7 +104,7 @@ void WarningOptOutBox::childrenChanged()
     marks_.setState(2, 0, dimmed_);
 }
 
-void WarningOptOutBox::updateHoverState()
+void WarningCheckBox::updateHoverState()
 {
     Widget::updateHoverState();
     const bool hover = enabled_ && pointerOver_;
