@@ -404,7 +404,11 @@ public:
     bool presetFileLoadable(bool builtIn, const std::string& fileName) override;
     void resetGroupForLoad(int32_t group, int32_t slot) override;
     bool loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot) override;
-    bool deletePreset(const PresetRecord& record) override;
+    bool deletePresetFile(const PresetRecord& record) override;
+    // The selection's group (see PresetListHost), reset to its preset values and loaded from the
+    // record's file; the slot's group selection is forgotten afterwards.
+    bool loadPresetFile(const PresetRecord& record, int32_t selection, int32_t slot) override;
+    bool readPresetInfo(int32_t slot) override;
     void setSelectedPreset(int32_t slot, PresetRecord* record) override;
     // The preset a display slot selected last (null: none).
     PresetRecord* selectedPreset(int32_t slot) const;
