@@ -102,6 +102,12 @@ bool ConsoleInstance::start(bool runningAsService)
             runner_.requestQuit();
     };
     modelHooks.commitSettings = [this] { commitSettings(); };
+    // "Restart sound cards" sets the I/O hub's request in the page values; the commit that follows
+    // the button's action hands it to the audio road, which restarts the devices.
+    modelHooks.requestSoundCardRestart = [this] {
+        if (pages_)
+            pages_->env().live().io.restartRequest = true;
+    };
     modelHooks.applyCpuPreset = [this] {
         if (pages_)
             pages_->applyCpuPreset();

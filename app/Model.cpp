@@ -25,6 +25,7 @@
 #include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
 #include "settings/PresetRecord.h"
+#include "settings/TreeQueries.h"
 #include "tables/HelpTextTable.h"
 
 #include <chrono>
@@ -1209,9 +1210,20 @@ bool Model::loadPreset(bool builtIn, const std::string& fileName, int32_t group,
     return tree_ && tree_->loadSettingsFile(builtIn, fileName, group, false, slot);
 }
 
-bool Model::deletePreset(const PresetRecord& record)
+bool Model::deletePresetFile(const PresetRecord& record)
 {
     return tree_ && tree_->deletePresetFile(record);
+}
+
+bool Model::loadPresetFile(const PresetRecord& record, int32_t selection, int32_t slot)
+{
+    return loadPresetGroups(record.isBuiltIn(), std::string(record.fileName()), groupIdFromNumber(selection), slot);
+}
+
+bool Model::readPresetInfo(int32_t slot)
+{
+    PresetRecord* record = selectedPreset(slot);
+    return record != nullptr && catalog_ && catalog_->readPresetInfo(*record);
 }
 
 void Model::setSelectedPreset(int32_t slot, PresetRecord* record)

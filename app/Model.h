@@ -69,6 +69,10 @@ struct ModelHooks {
     std::function<int64_t()> monotonicNanoseconds;
     // Seconds since 1970 (preset stamps); empty: the system clock.
     std::function<int64_t()> nowSeconds;
+    // Sets the restart request of the instance's I/O hub (the page values' request that the next
+    // settings commit hands to the sound-card side, which then closes and opens its devices);
+    // empty: no sound-card side, nothing to restart. The console instance sets it.
+    std::function<void()> requestSoundCardRestart;
     // Asks the instance's runner to quit (the main loop then stops the instance); empty: a model
     // without a runner, which a quit request leaves alone.
     std::function<void()> requestQuit;
@@ -189,6 +193,14 @@ public:
     // once through the message channel. The main loop's pass calls it; it looks once in each
     // second of the model's clock.
     void checkSettingsFile();
+
+    // "Restart sound cards" (a model action, so the settings commit that follows it hands the
+    // request on): sets the I/O hub's restart request and returns.
+    void restartSoundCards()
+    {
+        if (hooks_.requestSoundCardRestart)
+            hooks_.requestSoundCardRestart();
+    }
 
     // An answer of the close questions asked the program to end; the main loop ends.
     void requestQuit() override
@@ -392,7 +404,11 @@ public:
     bool presetFileLoadable(bool builtIn, const std::string& fileName) override;
     void resetGroupForLoad(int32_t group, int32_t slot) override;
     bool loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot) override;
-    bool deletePreset(const PresetRecord& record) override;
+    bool deletePresetFile(const PresetRecord& record) override;
+    // The selection's group (see PresetListHost), reset to its preset values and loaded from the
+    // record's file; the slot's group selection is forgotten afterwards.
+    bool loadPresetFile(const PresetRecord& record, int32_t selection, int32_t slot) override;
+    bool readPresetInfo(int32_t slot) override;
     void setSelectedPreset(int32_t slot, PresetRecord* record) override;
     // The preset a display slot selected last (null: none).
     PresetRecord* selectedPreset(int32_t slot) const;

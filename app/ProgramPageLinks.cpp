@@ -208,6 +208,12 @@ void ProgramPageLinks::clearRecentPresets()
         model->clearRecentPresets();
 }
 
+void ProgramPageLinks::restartSoundCards()
+{
+    if (Model* model = model_.load())
+        model->restartSoundCards();
+}
+
 void ProgramPageLinks::openWebPage(const std::string& which)
 {
     // Only the home page and the social-media pages have addresses (the ones the user configured); the help and download

@@ -69,6 +69,8 @@ public:
     void requestPresetExport() override;
     void requestPresetFileExport() override;
     void clearRecentPresets() override;
+    // "Restart sound cards" runs the model's restart operation.
+    void restartSoundCards() override;
     // The About button and the home page button leave a request for the window.
     void openAboutPopup() override { aboutRequested_.store(true); }
     void openWebPage(const std::string& which) override;

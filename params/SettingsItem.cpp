@@ -1,5 +1,6 @@
 #include "params/SettingsItem.h"
 
+#include "core/Utf8.h"
 #include "params/ItemBinding.h"
 #include "params/ItemHost.h"
 #include "params/ParamIdNames.h"
@@ -93,6 +94,11 @@ char* SettingsItem::writeSlot(int slot, const char* text)
         std::memmove(buf, text, n);
     buf[n] = '\0';
     return buf;
+}
+
+char* SettingsItem::storeUtf8Text(int slot, const std::vector<int32_t>& codePoints)
+{
+    return writeSlot(slot, codePointsToUtf8(codePoints).c_str());
 }
 
 const char* SettingsItem::sourceLabel(int i) const

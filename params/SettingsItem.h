@@ -61,6 +61,13 @@ public:
     ItemData* itemData() const { return itemData_; }
     // Text buffer of display slot n.
     char* textSlot(int n) const { return itemData_->slot(n); }
+    // Writes typed code points (as a text entry holds its text) into display slot's text buffer
+    // as a zero-terminated UTF-8 text and returns the buffer: the text entries turn what was
+    // typed into the plain text they hand their item this way (with slot 0). A code point outside
+    // Unicode or in the surrogate range is written as U+FFFD, since the text goes into settings
+    // and preset files that must stay UTF-8; a text longer than the buffer stops at the last
+    // whole character that fits. The text holds until the next text of any item for the slot.
+    char* storeUtf8Text(int slot, const std::vector<int32_t>& codePoints);
 
     // --- Labels ---
 

@@ -36,6 +36,11 @@ class ChirpDft;
 class Dft {
 public:
     // Text a caller posts to the message channel when a set-up cannot be made.
+    // A set-up has no second failure to report, "ippsDFTGetBufSize_R_32f failed, will use NULL.":
+    // on Linux the FFT library (FFTW) has no separate query for the size of a work buffer that
+    // could fail after the set-up was made. Its plans are made without execute-time buffers
+    // (kNoBuffers) and workFloats() is a fixed size, so a made set-up always knows its buffer and
+    // create() failing (the text above) is the only failure there is.
     static constexpr char kInitFailedText[] = "ippsDFTInitAlloc_R_32f failed, unable to proceed.";
 
     // How a set-up chooses its plans.

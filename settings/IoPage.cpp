@@ -78,8 +78,10 @@ void alwaysVisible(PageContext& c)
     c.itemVisible(true);
 }
 
-// The sample rate as text, for the external sample rate read-out: the page's choice, or the rate
-// the JACK server sets and that it sets it.
+// The sample rate as text, for the external sample rate read-out: the page's choice, or, while a
+// JACK server runs the main input, "<rate> Hz, set by JACK". On Linux the JACK
+// server sets one rate for every client; a rate chosen here would do nothing then, so the page
+// says which rate is in force and who set it.
 void sampleRateText(PageContext& c)
 {
     const int32_t server = c.links().serverSampleRate();
@@ -87,8 +89,9 @@ void sampleRateText(PageContext& c)
                                                           : std::to_string(c.live().processor.sampleRate));
 }
 
-// While the JACK server sets the rate the choice is not in force: the read-out shows the rate that
-// is, and the choice stands aside (it stays stored, and enabled, for devices that take it).
+// A JACK server sets the rate (a Linux necessity: its clients cannot choose one). The choice would
+// do nothing, so it is hidden and the read-out shows the server's rate instead; the choice stays
+// stored, and enabled, for the devices that do take it once no server sets the rate.
 bool serverSetsRate(PageContext& c)
 {
     return c.links().serverSampleRate() > 0;
@@ -291,9 +294,10 @@ void deviceKind(PageContext& c)
     *kinds[Which] = deviceKindOfCode(c.itemValue());
 }
 
+// The button runs the model's restart operation, which sets the I/O hub's restart request.
 void restartSoundCards(PageEnvironment& env)
 {
-    env.live().io.restartRequest = true;
+    env.links().restartSoundCards();
 }
 
 // Without a driver that offers a control panel the user is told so in the message popup; the
@@ -466,7 +470,8 @@ std::vector<PageRow> IoPage::makeRows()
          .labels = {"Sample rate|%s"}, .section = Section::SoundcardInput, .options = inputSampleRateOptions,
          .limit = 384000, .live = PAGE_LIVE(processor.sampleRate), .after = kVisibleFollowsEnabled, .level = 0,
          .mask = 0x20, .state = [](PageContext& c) { c.itemVisible(!serverSetsRate(c)); }},
-        // Shown only while the JACK server sets the rate; it carries the rate as text.
+        // The choice is hidden and this read-out shown while a JACK server sets the rate (on Linux
+        // the server's rate holds for every client, so a choice would do nothing then).
         {.id = PARAM_INPUT_SampleRate_display, .kind = ItemKind::DisplayText, .labels = {"External sample rate|%s"},
          .maxLength = 32, .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20, .enabled = serverSetsRate,
          .build = sampleRateText, .state = sampleRateText},

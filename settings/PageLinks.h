@@ -88,6 +88,9 @@ public:
     virtual bool openAsioControlPanel() { return false; }
     // Clears the ASIO host's glitch counts.
     virtual void resetAsioGlitchCounters() {}
+    // "Restart sound cards": the model's restart operation asks the sound-card side to close and
+    // open its devices again.
+    virtual void restartSoundCards() {}
     // Makes the process fail on purpose, so that the crash handling runs.
     virtual void simulateCrash() {}
     // The two folders the language export tries, in order.

@@ -182,7 +182,7 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
         const std::string fileName = in.text(PresetRecord::kFileNameChars);
         const Found found = !in.bad() ? findAt(catalog, index) : Found{};
         if (accepts && namesMatch(found, fileName)) {
-            const bool result = host_->deletePreset(*found.record);
+            const bool result = host_->deletePresetFile(*found.record);
             outcome.deleteSucceeded = result ? 1 : 0;
             outcome.deleteFailed = result ? 0 : 1;
             return result ? 1 : 0;

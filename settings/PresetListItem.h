@@ -29,7 +29,17 @@ public:
     // Saves the current settings as a new preset from the catalogue's working record.
     virtual bool savePreset(int32_t slot) = 0;
     // Moves a preset file aside; true when the catalogue no longer lists it.
-    virtual bool deletePreset(const PresetRecord& record) = 0;
+    virtual bool deletePresetFile(const PresetRecord& record) = 0;
+    // Loads a preset's file (a built-in text or a file) for a display slot into the settings group
+    // a selection names: 0 none; 1 to 5 the repair, processing, audio, audio and FM, and all
+    // settings groups; 6 to 24 the further groups; another number up to 10000 none; from 10001
+    // up the group identifier itself (ID_SAVE_SELECTED_SUBLEVELS: the groups ticked in the
+    // slot's group selection). As loadPresetGroups: true when the preset was applied.
+    virtual bool loadPresetFile(const PresetRecord& record, int32_t selection, int32_t slot) = 0;
+    // Brings the file of the display slot's preset record (the one setSelectedPreset gave) in line
+    // with the record's name, author and description; true when the file holds them afterwards,
+    // false without a record, for a built-in preset and when the file could not be written.
+    virtual bool readPresetInfo(int32_t slot) = 0;
     // Forgets the group selection of a display slot (after a load).
     virtual void clearGroupSelection(int32_t slot) = 0;
     // The preset a display slot has selected.

@@ -507,9 +507,10 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
         setField();
         c->unlock();
     }
-    // The file takes all three texts of the record; a file that cannot be read or written is
-    // left as it was.
-    stored = stored && c->readPresetInfo(*subject_);
+    // The file takes all three texts of the record, as the model writes them for the window's
+    // preset record in use; a file that cannot be read or written is left as it was.
+    host_.setSelectedPreset(0, subject_);
+    stored = stored && host_.readPresetInfo(0);
     if (!stored) {
         // The list shows again what the preset files hold; the entry keeps the typed text.
         c->rescan();
@@ -587,8 +588,7 @@ bool PresetDialog::loadSelected()
     entries_[0]->setAlternateStyle(false);
     closeIfCurrent();
     host_.setGroupSelection(0, loadList_.get());
-    const bool loaded =
-        host_.loadPresetGroups(subject_->isBuiltIn(), std::string(subject_->fileName()), ID_SAVE_SELECTED_SUBLEVELS, 0);
+    const bool loaded = host_.loadPresetFile(*subject_, ID_SAVE_SELECTED_SUBLEVELS, 0);
     if (!loaded) {
         // Said in the window too (see report): the dialog has closed as for a load that worked.
         std::fprintf(stderr, "Failed to load preset %s\n", terminalText(shown_.name).c_str());
@@ -624,7 +624,7 @@ bool PresetDialog::deleteConfirmed()
     closeIfCurrent();
     if (subject_ == nullptr || !editable() || isNewPreset())
         return false;
-    if (!host_.deletePreset(*subject_))
+    if (!host_.deletePresetFile(*subject_))
         report("Failed to delete preset " + shown_.name);
     return true;
 }

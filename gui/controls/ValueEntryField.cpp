@@ -142,7 +142,12 @@ bool ValueEntryField::restoreText()
 
 void ValueEntryField::apply()
 {
-    std::string typed = codePointsToUtf8(codePoints_);
+    // The item's text store turns the typed code points into the plain text handed over (slot 0's
+    // buffer, copied at once: the next text of any item for the slot overwrites it). A text longer
+    // than that buffer stops there, still far above every item's limit, which refuses or cuts it.
+    SettingsItem* owner = item();
+    std::string typed =
+        owner != nullptr ? std::string(owner->storeUtf8Text(0, codePoints_)) : codePointsToUtf8(codePoints_);
     // A free text keeps the whole characters that fit the item's limit; an item whose entry
     // takes more (one that refuses longer texts rather than cut them) sees all of it.
     const int32_t limit = std::max(text_->maxTextLength(), text_->entryLimit());

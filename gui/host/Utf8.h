@@ -1,13 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-// UTF-8 text to code points and back, full Unicode (above U+FFFF too). A malformed byte
-// becomes U+FFFD and decoding goes on with the next byte; code points outside Unicode or in the
-// surrogate range are written as U+FFFD: what a text entry gives goes into settings and preset
-// files, which must stay UTF-8 that other readers take. The entries hand the text to their item
-// as the string this gives, not through a text slot of the item.
-std::vector<int32_t> utf8ToCodePoints(const std::string& text);
-std::string codePointsToUtf8(const std::vector<int32_t>& codePoints);
+// The window's UTF-8 conversions are the program's shared ones: the settings items' text store
+// (SettingsItem::storeUtf8Text), below the window, encodes with the same code.
+#include "core/Utf8.h"

@@ -36,6 +36,7 @@
 #include "platform/OperatorLines.h"
 #include "platform/CpuInfo.h"
 #include "platform/RealFft.h"
+#include "settings/InstancePages.h"
 #include "settings/PresetRecord.h"
 #include "settings/SettingsTree.h"
 #include "tests/app/RurezSenderBlock.h"
@@ -387,6 +388,13 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
         tree.refreshPageStates();
         EXPECT_TRUE(links.takeRegionsRequest());
         EXPECT_FALSE(links.takeThemeRequest());
+
+        // "Restart sound cards" runs the model's restart operation: it sets the I/O hub's request,
+        // which waits in the page values for an audio road to take it (none runs here).
+        PageLiveValues& live = instance.pages()->env().live();
+        live.io.restartRequest = false;
+        dynamic_cast<ButtonItem&>(*tree.itemById(PARAM_SOUND_CARDS_RESTART)).action().run(0);
+        EXPECT_TRUE(live.io.restartRequest);
 
         EXPECT_EQ(links.consoleState(), 2) << "no window looked for a console";
         instance.close();

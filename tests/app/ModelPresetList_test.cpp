@@ -279,3 +279,46 @@ TEST_F(PresetListTest, ChangeTextsAndDelete)
     EXPECT_TRUE(dir.exists(".presets/Rock.kps.bak"));
     EXPECT_EQ(model->catalog()->shownCount(), 1);
 }
+
+// The preset dialog's load names its settings group by a selection: a number of the group list,
+// or from 10001 up a group identifier itself; a number that names no group loads nothing.
+TEST_F(PresetListTest, APresetFileLoadsIntoTheGroupItsSelectionNames)
+{
+    PresetRecord* rock = model->catalog()->findByFileName(dir.file(".presets/Rock.kps"));
+    ASSERT_NE(rock, nullptr);
+    const struct {
+        int32_t selection;
+        bool loads;
+    } cases[] = {
+        {5, true}, {ID_SAVE_ALLSETTINGS, true}, {0, false}, {25, false}, {10000, false}, {-1, false},
+    };
+    for (const auto& c : cases) {
+        model->itemById(PARAM_PreAmp)->setIntValue(30);
+        const bool loaded = model->loadPresetFile(*rock, c.selection, 0);
+        if (c.loads) {
+            EXPECT_TRUE(loaded) << c.selection;
+        }
+        EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), c.loads ? 55 : 30) << c.selection;
+    }
+}
+
+// The texts of a display slot's preset in use go into its file; without a preset in use, or for
+// a built-in one (it has no file), nothing is written and false is answered.
+TEST_F(PresetListTest, TheTextsOfASlotsPresetInUseGoIntoItsFile)
+{
+    EXPECT_FALSE(model->readPresetInfo(0)) << "no preset in use";
+    PresetRecord* rock = model->catalog()->findByFileName(dir.file(".presets/Rock.kps"));
+    ASSERT_NE(rock, nullptr);
+    rock->setAuthor("Night shift");
+    model->setSelectedPreset(0, rock);
+    EXPECT_FALSE(model->readPresetInfo(1)) << "another slot has none";
+    EXPECT_TRUE(model->readPresetInfo(0));
+    IniSectionMap map;
+    ASSERT_TRUE(readIniFile(false, dir.file(".presets/Rock.kps"), map, nullptr));
+    EXPECT_EQ(map.value("Preset info", "Author", ""), "Night shift");
+
+    PresetRecord* factory = model->catalog()->findByFileName("01 Factory.kps");
+    ASSERT_NE(factory, nullptr);
+    model->setSelectedPreset(0, factory);
+    EXPECT_FALSE(model->readPresetInfo(0));
+}

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,36 @@ TEST_F(SettingsItemTest, LabelTextAndItsParts)
 
     SettingsItem none(&host, data.get(), 3, TYPE_EMPTY, ItemLabels());
     EXPECT_EQ(none.labelText(0, 0), nullptr);
+}
+
+// Typed code points become the slot's text as UTF-8; a value that no UTF-8 reader takes (a
+// surrogate, a number outside Unicode) is written as U+FFFD, and a text longer than the buffer
+// stops at the last whole character that fits.
+TEST_F(SettingsItemTest, TypedCodePointsAreStoredAsUtf8InTheSlotsBuffer)
+{
+    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("Name|%s"));
+    const struct {
+        std::vector<int32_t> typed;
+        std::string text;
+    } cases[] = {
+        {{0x41, 0xE9, 0x20AC, 0x1F600}, "\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {{}, ""},
+        {{0x61, 0xD800, 0x62}, "a\xEF\xBF\xBD" "b"},
+        {{0x110000}, "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        std::strcpy(data->slot(0), "old text");
+        char* stored = item.storeUtf8Text(0, c.typed);
+        EXPECT_EQ(stored, data->slot(0));
+        EXPECT_EQ(std::string(stored), c.text) << c.typed.size();
+    }
+    EXPECT_EQ(item.storeUtf8Text(7, {0x5A}), data->slot(7));
+
+    // 5461 euro signs take 16383 bytes; the next one would not leave room for the zero byte.
+    const std::vector<int32_t> euros(5462, 0x20AC);
+    const std::string stored = item.storeUtf8Text(0, euros);
+    EXPECT_EQ(stored.size(), 5461u * 3);
+    EXPECT_EQ(stored.substr(stored.size() - 3), "\xE2\x82\xAC");
 }
 
 TEST_F(SettingsItemTest, LabelPartLengthCountsUpToAndIncludingTheBar)

@@ -442,8 +442,9 @@ TEST_F(IoPageTree, TheSampleRateReadOutAndTheRestartButton)
     EXPECT_EQ(text(PARAM_INPUT_SampleRate_display), "48000");
     EXPECT_FALSE(visible(PARAM_INPUT_SampleRate_display)) << "hidden while the choice holds";
 
+    // The button runs the model's restart operation, once per press.
     dynamic_cast<ButtonItem&>(item(PARAM_SOUND_CARDS_RESTART)).action().run(-1);
-    EXPECT_TRUE(live().io.restartRequest);
+    EXPECT_EQ(links.restarts, 1);
 }
 
 // The page never shows a rate the processing does not run at without saying why: while the JACK

@@ -37,6 +37,7 @@ public:
     int themeUpdates = 0;
     int regionUpdates = 0;
     int controlPanelCalls = 0;
+    int restarts = 0;
     int32_t asioBuffer = 0;
     int32_t serverRate = 0;
     bool fineMeter = true;
@@ -56,6 +57,7 @@ public:
         return controlPanel;
     }
     int32_t asioBufferSizeInUse() override { return asioBuffer; }
+    void restartSoundCards() override { ++restarts; }
     void applyColourTheme() override { ++themeUpdates; }
     void updateRegions() override { ++regionUpdates; }
 };

@@ -276,9 +276,11 @@ TEST_F(PresetDialogTest, CommittingAStoredPresetsTextWritesItsFileAndAFailedWrit
     EXPECT_FALSE(dialog_->deleteButton().hideRequested());
     EXPECT_FALSE(dialog_->timeBox().hideRequested());
 
-    // The commit of an entry writes the preset's file, and only that one.
+    // The commit of an entry writes the preset's file, and only that one: the model writes it
+    // for the window's preset in use, which the commit makes the dialog's preset.
     type(dialog_->entry(PresetInfoEntry::kAuthor), "Bert");
     EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Bert");
+    EXPECT_EQ(model_->selectedPreset(0), record);
     EXPECT_EQ(record->author(), "Bert");
     EXPECT_EQ(read(otherFile), otherText);
     type(dialog_->entry(PresetInfoEntry::kDescription), "Late show");

@@ -14,6 +14,7 @@
 #include "params/TextItem.h"
 #include "params/WidgetKind.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -128,6 +129,18 @@ TEST_F(TextEntryTest, WhatTypingStoresOrWhyTheItemRefusesIt)
     title.setHighlighted(true);
     titleEntry.setEnabled(title.isHighlightedInSlot(0));
     checkAll(title, titleEntry, [&] { return title.current(); }, {{"an editable one", "Studio B", "Studio B", ""}});
+}
+
+// The entry hands what was typed to its item as the text the item's text store makes of the code
+// points, in the buffer of display slot 0.
+TEST_F(TextEntryTest, TheTypedTextReachesTheItemThroughItsTextStore)
+{
+    auto radioText = text(64, "");
+    StringEntry control(context(), radioText.get(), true, true, nullptr);
+    std::strcpy(data_->slot(0), "earlier text");
+    typeAndApply(control.entry(), "Z\u00fcrich \u20ac");
+    EXPECT_STREQ(data_->slot(0), "Z\u00fcrich \u20ac");
+    EXPECT_EQ(radioText->text(), "Z\u00fcrich \u20ac");
 }
 
 TEST_F(TextEntryTest, PasteIsCutToTheItemsLimitOnWholeCharacters)

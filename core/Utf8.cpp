@@ -1,4 +1,4 @@
-#include "gui/host/Utf8.h"
+#include "core/Utf8.h"
 
 namespace {
 
