@@ -26,9 +26,9 @@ void ScopeLayer::resize(Size size)
     PlotRenderer::resize(size);
 }
 
-bool ScopeLayer::prepareFrame()
+bool ScopeLayer::invalidate()
 {
-    const bool hasPixels = PlotRenderer::prepareFrame();
+    const bool hasPixels = PlotRenderer::invalidate();
     PlotSource& source = *plotSource_;
     firstDrawnSample_ = source.firstVisibleIndex(width());
     if (firstFrame_) {
