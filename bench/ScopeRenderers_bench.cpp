@@ -62,7 +62,7 @@ void BM_DcWaveFrame(benchmark::State& state)
         t += kPerFrame;
         state.ResumeTiming();
         item.tick(0.0f);
-        plot.prepareFrame();
+        plot.invalidate();
         plot.drawAt(stage.surface, Point {0, 0}, 0);
         benchmark::DoNotOptimize(plot.canvas()[0]);
     }
@@ -94,7 +94,7 @@ void BM_MpxFrame(benchmark::State& state)
         written = (written + 3200) % kRing;
         state.ResumeTiming();
         item.tick(0.0f);
-        plot.prepareFrame();
+        plot.invalidate();
         plot.drawAt(stage.surface, Point {0, 0}, 0);
         benchmark::DoNotOptimize(plot.canvas()[0]);
     }
@@ -137,7 +137,7 @@ void BM_GoniometerFrame(benchmark::State& state)
     plot.resize(Size {kWidth, kHeight});
     for (auto _ : state) {
         item.advance();
-        plot.prepareFrame();
+        plot.invalidate();
         plot.drawAt(stage.surface, Point {0, 0}, 0);
         benchmark::DoNotOptimize(plot.canvas()[0]);
     }

@@ -52,7 +52,7 @@ struct ScopeFrames {
         PlotSource source;
         source.sampleCount = count;
         source.newSampleCount = full ? -1 : kNewPerFrame;
-        ScopeRenderer::Frame f;
+        ScopeFrame f;
         f.width = kWidth;
         f.height = kHeight;
         f.bitmapA = bitmapA.data();

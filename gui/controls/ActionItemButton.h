@@ -11,8 +11,7 @@ class SettingsItem;
 // an icon and, when asked, the item's caption. It follows its item through a binding: hidden
 // while the item is not shown, the inactive look and no clicks while the item cannot be used.
 // A click first runs the before delegate (when given), then the item's action. The preset
-// browser's clear button, the presets popup's import button and the preset dialog's export button
-// are such buttons. GUI thread only.
+// dialog's export button is such a button. GUI thread only.
 class ActionItemButton : public ItemButton {
 public:
     ActionItemButton(const GuiContext& context, SettingsItem* item, int32_t iconFace, int32_t iconCode,

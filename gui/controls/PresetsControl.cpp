@@ -5,6 +5,7 @@
 #include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/TextFold.h"
+#include "params/ButtonItem.h"
 #include "params/ItemBinding.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -89,9 +90,11 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
 
     PopupDialog* presets = popup();
     if (!compact_) {
-        SettingsItem* importItem = model != nullptr ? model->itemById(ID_PRESETPELRO_CREATE) : nullptr;
+        auto* importItem =
+            dynamic_cast<ButtonItem*>(model != nullptr ? model->itemById(ID_PRESETPELRO_CREATE) : nullptr);
         if (importItem != nullptr)
-            importButton_ = std::make_unique<ActionItemButton>(context, importItem, kIconFace, kImportGlyph, true);
+            importButton_ =
+                std::make_unique<IconItemButton>(context, kIconFace, kImportGlyph, importItem, nullptr, true, 0, nullptr);
         saveClick_.bind(this, &PresetsControl::openNewPresetDialog);
         saveButton_ = std::make_unique<ItemButton>(context, &saveClick_);
         saveButton_->setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/controls/ActionItemButton.h"
+#include "gui/controls/IconItemButton.h"
 #include "gui/controls/PresetBrowserPanel.h"
 #include "gui/controls/PresetDialog.h"
 #include "gui/toolkit/BoxContainer.h"
@@ -69,7 +69,7 @@ public:
     PopupDialog& presetsPopup() { return *popup(); }
     PopupHost& dialogLayer() { return dialogLayer_; }
     ItemButton* saveButton() { return saveButton_.get(); }
-    ActionItemButton* importButton() { return importButton_.get(); }
+    IconItemButton* importButton() { return importButton_.get(); }
     PresetSearchEntry* searchEntry() { return searchEntry_.get(); }
 
 private:
@@ -83,7 +83,7 @@ private:
     bool recordsPending_ = true;
     PopupHost dialogLayer_;
     MemberDelegate<PresetsControl> saveClick_;
-    std::unique_ptr<ActionItemButton> importButton_;
+    std::unique_ptr<IconItemButton> importButton_;
     std::unique_ptr<ItemButton> saveButton_;
     std::unique_ptr<BoxContainer> buttonRow_;
     std::unique_ptr<PresetBrowserPanel> browser_;

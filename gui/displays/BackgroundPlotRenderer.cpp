@@ -1,8 +1,8 @@
 #include "gui/displays/BackgroundPlotRenderer.h"
 
-bool BackgroundPlotRenderer::prepareFrame()
+bool BackgroundPlotRenderer::invalidate()
 {
-    const bool hasPixels = PlotRenderer::prepareFrame();
+    const bool hasPixels = PlotRenderer::invalidate();
     const bool fresh = resized();
     clearResized();
     return hasPixels && fresh;

@@ -8,7 +8,7 @@ class BackgroundPlotRenderer : public PlotRenderer {
 public:
     using PlotRenderer::PlotRenderer;
 
-    bool prepareFrame() override;
+    bool invalidate() override;
 
 protected:
     void render() override { clearToBackground(); }

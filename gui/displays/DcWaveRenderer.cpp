@@ -89,9 +89,9 @@ bool DcWaveRenderer::claimBuffers(Size size)
     return PlotRenderer::claimBuffers(size);
 }
 
-bool DcWaveRenderer::prepareFrame()
+bool DcWaveRenderer::invalidate()
 {
-    PlotRenderer::prepareFrame();
+    PlotRenderer::invalidate();
     startIndex_ = 0;
     if (resized()) {
         clearResized();

@@ -43,7 +43,7 @@ public:
 
     // Starts a frame: the first one after a size change asks the pass to start afresh; true (and
     // a render at the next paint) while the item's window holds samples.
-    bool prepareFrame() override;
+    bool invalidate() override;
 
     int32_t startIndex() const { return startIndex_; }
     const float* markerTrace(int index) const { return markers_[index != 0 ? 1 : 0]; }

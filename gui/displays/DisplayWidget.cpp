@@ -23,7 +23,7 @@ void DisplayWidget::setAlphaOverride(uint8_t alpha)
 
 void DisplayWidget::update()
 {
-    if (!renderer_->prepareFrame())
+    if (!renderer_->invalidate())
         return;
     if (!renderer_->isVisible())
         return;

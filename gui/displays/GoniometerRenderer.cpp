@@ -50,9 +50,9 @@ GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet
 
 GoniometerRenderer::~GoniometerRenderer() = default;
 
-bool GoniometerRenderer::prepareFrame()
+bool GoniometerRenderer::invalidate()
 {
-    PlotRenderer::prepareFrame();
+    PlotRenderer::invalidate();
     if (source_ == nullptr) {
         startIndex_ = 0;
         markRendered();

@@ -29,7 +29,7 @@ public:
 
     // Starts a frame: sets the first pair to plot; the first frame after a size change is a full
     // redraw; true (and a render at the next paint) while the window holds pairs.
-    bool prepareFrame() override;
+    bool invalidate() override;
     int32_t startIndex() const { return startIndex_; }
 
     // The drawing pass over pairs start .. count - 1 (a: first channel, b: second): opens the

@@ -64,10 +64,10 @@ bool MpxRenderer::claimBuffers(Size size)
     return PlotRenderer::claimBuffers(size);
 }
 
-bool MpxRenderer::prepareFrame()
+bool MpxRenderer::invalidate()
 {
     const bool first = resized();
-    PlotRenderer::prepareFrame();
+    PlotRenderer::invalidate();
     clearResized();
     if (first)
         return true;

@@ -36,7 +36,7 @@ public:
 
     // Starts a frame: a pass is due on the first frame after a size change and while the item's
     // window holds samples.
-    bool prepareFrame() override;
+    bool invalidate() override;
 
     // --- The stages of a pass, on explicit buffers ---
 

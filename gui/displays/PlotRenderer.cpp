@@ -56,7 +56,7 @@ bool PlotRenderer::claimBuffers(Size size)
     return true;
 }
 
-bool PlotRenderer::prepareFrame()
+bool PlotRenderer::invalidate()
 {
     if (claimPending_)
         resize(wanted_);
@@ -94,7 +94,10 @@ void PlotRenderer::paint(Point position)
 {
     if (!rendered_) {
         rendered_ = true;
-        if (canvas_ != nullptr)
+        // Without a canvas of pixels to write (a side of 0) the render still runs: it writes no
+        // pixel but keeps the kind's data in step (the RF display consumes its new data). Only a
+        // plot whose canvas the pool could not supply skips it until one is there.
+        if (canvas_ != nullptr || width() <= 0 || height() <= 0)
             render();
     }
     if (canvas_ == nullptr || width() <= 0 || height() <= 0)

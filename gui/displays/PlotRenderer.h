@@ -10,10 +10,10 @@ class PlotBufferPool;
 // A renderer with a pixel canvas of its own: the base of the scope, DC-wave, composite-signal,
 // goniometer, spectrum, RF, BS.412 and curve displays. The canvas (32-bit ARGB, rows of width
 // pixels) is borrowed from PlotBufferPool while the widget is shown and given back while it is
-// hidden, so a hidden display holds no pixel memory. Once per frame, after prepareFrame asked for
+// hidden, so a hidden display holds no pixel memory. Once per frame, after invalidate asked for
 // it, the first paint renders the canvas from the item's data (the kind's render) and every paint
 // copies it into the draw context: a renderer renders at most once per frame however often it is
-// painted. Kinds override render and, where they keep more state, resize, prepareFrame and
+// painted. Kinds override render and, where they keep more state, resize, invalidate and
 // releaseBuffer.
 //
 // When the pool cannot supply a canvas (its lock stays busy or the memory is not there) the
@@ -33,7 +33,7 @@ public:
     // The visible field: a disabled plot is not painted.
     bool isVisible() const override { return visible(); }
     // Starts a frame: the next paint renders again. True when the canvas has pixels.
-    bool prepareFrame() override;
+    bool invalidate() override;
     // Shown without a canvas: claims one of the kept size; hidden with one: gives it back.
     void setActive(bool active) override;
     // Gives the canvas back; the size stays for a later claim.

@@ -46,10 +46,13 @@ float RfRenderer::maskDepth(float offsetKHz)
     return 30.0f + (std::min(x, 152.5f) - 124.0f) * 0.3508772f;
 }
 
-bool RfRenderer::prepareFrame()
+bool RfRenderer::invalidate()
 {
-    const bool hasPixels = PlotRenderer::prepareFrame();
-    bool fresh = resized();
+    // The base starts the frame (and claims a canvas the pool could not supply before); its
+    // answer about the canvas is not this display's: new data or a size change is news even
+    // while there is nothing to draw into, so that the render consumes the data.
+    PlotRenderer::invalidate();
+    bool fresh = false;
     auto* item = dynamic_cast<RfItem*>(this->item());
     const float* a = item != nullptr ? item->seriesA() : nullptr;
     if (a != nullptr) {
@@ -57,12 +60,12 @@ bool RfRenderer::prepareFrame()
         for (int32_t b = -item->halfBins(); b <= item->halfBins() && !fresh; ++b)
             fresh = !(a[z + b] == 0.0f);
     }
-    clearResized();
-    if (!fresh) {
+    if (!fresh && !resized()) {
         markRendered();
         return false;
     }
-    return hasPixels;
+    clearResized();
+    return true;
 }
 
 void RfRenderer::render()

@@ -18,9 +18,9 @@ public:
 
     RfRenderer(const ColourTheme* theme, SettingsItem* item, PlotBufferPool* pool = nullptr);
 
-    // True when the first series holds new data or the size changed; otherwise the next paint
-    // only copies the last picture.
-    bool prepareFrame() override;
+    // True when the first series holds new data or the size changed, with or without a canvas;
+    // otherwise the next paint only copies the last picture.
+    bool invalidate() override;
 
     // The mask depth in dB at an offset of x kHz from the carrier (symmetric).
     static float maskDepth(float offsetKHz);

@@ -19,7 +19,7 @@ public:
     // range: the scale labelled (not owned; null labels nothing); labels: the label source.
     ScaleLabelLayer(RegionSet* labels, SettingsItem* item, uint8_t axis, int16_t styleValue, const LevelScale* range);
 
-    bool prepareFrame() override { return false; }
+    bool invalidate() override { return false; }
     // Works out the labels' extent: the largest label in each dimension, and along the axis the
     // last label's length plus the largest (so the ends have room); {0, 0} without labels.
     void measure();

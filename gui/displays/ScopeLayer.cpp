@@ -26,9 +26,9 @@ void ScopeLayer::resize(Size size)
     PlotRenderer::resize(size);
 }
 
-bool ScopeLayer::prepareFrame()
+bool ScopeLayer::invalidate()
 {
-    const bool hasPixels = PlotRenderer::prepareFrame();
+    const bool hasPixels = PlotRenderer::invalidate();
     PlotSource& source = *plotSource_;
     firstDrawnSample_ = source.firstVisibleIndex(width());
     if (firstFrame_) {
@@ -76,7 +76,7 @@ void ScopeLayer::render()
 
         const int32_t bytes = (width() + 5) * (height() + 1);
         scope_->resetSlot(0, bytes);
-        ScopeRenderer::Frame frame;
+        ScopeFrame frame;
         frame.width = width();
         frame.height = height();
         // Bitmaps smaller than the canvas (their storage could not be had) are not drawn into.

@@ -7,7 +7,7 @@ class ScopeItem;
 struct PlotSource;
 
 // The plot of the waveform scope (TYPE_WAVE): each frame in which the scope item found its
-// display slot due, prepareFrame works out from the slot's plot source how much of the previous
+// display slot due, invalidate works out from the slot's plot source how much of the previous
 // picture still stands, and the next paint reads the window's new samples from the capture into
 // the draw context's scratch buffers and lets the ScopeRenderer draw them into the item's
 // bitmaps and the canvas. A size change or a reset request of the item redraws the whole window
@@ -28,7 +28,7 @@ public:
     void resize(Size size) override;
     // Sets firstDrawnSample from the plot source; true when there is a window to draw and a
     // canvas to draw it in (a plot without pixels has nothing to repaint).
-    bool prepareFrame() override;
+    bool invalidate() override;
 
     int32_t firstDrawnSample() const { return firstDrawnSample_; }
     ScopeItem& scope() const { return *scope_; }

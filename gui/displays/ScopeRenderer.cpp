@@ -24,15 +24,6 @@ inline int32_t rawRow(float centreRow, float rowScale, float v)
     return static_cast<int32_t>(f);
 }
 
-// Row of a value limited to the bitmap: first at most height - 1, then at least 0.
-inline int32_t limitedRow(float centreRow, float rowScale, float v, int32_t height)
-{
-    const int32_t r = rawRow(centreRow, rowScale, v);
-    if (r >= height - 1)
-        return std::max(height - 1, 0);
-    return std::max(r, 0);
-}
-
 inline void sort4(int32_t (&v)[4])
 {
     auto cx = [&](int a, int b) {
@@ -117,7 +108,7 @@ ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, i
     return g;
 }
 
-void ScopeRenderer::render(Frame& f)
+void ScopeRenderer::render(ScopeFrame& f)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
@@ -224,7 +215,7 @@ void ScopeRenderer::splat(uint8_t* bitmap, int32_t width, int32_t height, const 
     p[stride + 1] = std::max(p[stride + 1], e[3]);
 }
 
-void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, float startY)
+void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float startX, float startY)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
@@ -277,7 +268,7 @@ void ScopeRenderer::drawTrace(const Frame& f, const Geometry& g, float startX, f
     }
 }
 
-void ScopeRenderer::accumulateQuarterSpans(const Frame& f, int32_t startColumn, int32_t endColumn,
+void ScopeRenderer::accumulateQuarterSpans(const ScopeFrame& f, int32_t startColumn, int32_t endColumn,
                                            float pixelsPerSample)
 {
     f.scratch->reserveSpans(startColumn, endColumn, f.secondChannel);
@@ -335,35 +326,50 @@ void ScopeRenderer::drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t wi
     const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
     const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
     for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
-        int32_t t[4];
-        int32_t b[4];
-        for (int k = 0; k < 4; ++k) {
-            const Span& e = spans[4 * x + k];
-            t[k] = limitedRow(g.centreRow, g.rowScale, e.high, height);
-            b[k] = limitedRow(g.centreRow, g.rowScale, e.low, height);
-        }
-        sort4(t);
-        sort4(b);
-        if (t[3] > b[0] + 1 && b[0] < b[3]) {
-            const std::optional<ColumnBounds> bounds =
+        const ColumnBoundaries c = columnBoundaries(g, height - 1, spans, x);
+        if (c.top[3] > c.bottom[0] + 1 && c.bottom[0] < c.bottom[3]) {
+            const std::optional<ColumnBoundaries> bounds =
                 gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
             if (bounds)
                 fillGradedColumn(bitmap, width, height, x, *bounds);
             continue;
         }
-        fillGradedColumn(bitmap, width, height, x, ColumnBounds {t[0], t[1], t[2], t[3], b[0], b[1], b[2], b[3]});
+        fillGradedColumn(bitmap, width, height, x, c);
     }
+}
+
+int32_t ScopeRenderer::rowOfValue(const Geometry& g, int32_t lastRow, float v)
+{
+    const int32_t r = rawRow(g.centreRow, g.rowScale, v);
+    if (r >= lastRow)
+        return std::max(lastRow, 0);
+    return std::max(r, 0);
+}
+
+ScopeRenderer::ColumnBoundaries ScopeRenderer::columnBoundaries(const Geometry& g, int32_t lastRow, const Span* spans,
+                                                                int32_t column)
+{
+    int32_t t[4];
+    int32_t b[4];
+    for (int k = 0; k < 4; ++k) {
+        const Span& e = spans[4 * column + k];
+        t[k] = rowOfValue(g, lastRow, e.high);
+        b[k] = rowOfValue(g, lastRow, e.low);
+    }
+    sort4(t);
+    sort4(b);
+    return ColumnBoundaries {{t[0], t[1], t[2], t[3]}, {b[0], b[1], b[2], b[3]}};
 }
 
 // The full-coverage band is empty when its boundaries are out of order (B3 > B4, which the main
 // trace passes on only where the tops end one row past the first bottom or all bottoms share a
 // row); the lower bands then follow on from B3, and nothing is written below row height - 1.
 void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
-                                     const ColumnBounds& b)
+                                     const ColumnBoundaries& b)
 {
     const std::ptrdiff_t stride = width + 5;
     uint8_t* cells = bitmap + column;
-    int32_t row = b[0];
+    int32_t row = b.top[0];
     auto band = [&](bool written, int32_t length, uint8_t value) {
         if (!written)
             return;
@@ -372,13 +378,15 @@ void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t hei
             cells[r * stride] = value;
         row += length;
     };
-    band(b[0] < b[1], b[1] - b[0], kCoverage[0]);
-    band(b[1] < b[2], b[2] - b[1], kCoverage[1]);
-    band(b[2] < b[3], b[3] - b[2], kCoverage[2]);
-    band(b[3] <= b[4], b[4] - b[3] + 1, kCoverage[3]);
-    band(b[4] < b[5], b[5] - b[4], kCoverage[2]);
-    band(b[5] < b[6], b[6] - b[5], kCoverage[1]);
-    band(b[6] < b[7], b[7] - b[6], kCoverage[0]);
+    const auto& t = b.top;
+    const auto& d = b.bottom;
+    band(t[0] < t[1], t[1] - t[0], kCoverage[0]);
+    band(t[1] < t[2], t[2] - t[1], kCoverage[1]);
+    band(t[2] < t[3], t[3] - t[2], kCoverage[2]);
+    band(t[3] <= d[0], d[0] - t[3] + 1, kCoverage[3]);
+    band(d[0] < d[1], d[1] - d[0], kCoverage[2]);
+    band(d[1] < d[2], d[2] - d[1], kCoverage[1]);
+    band(d[2] < d[3], d[3] - d[2], kCoverage[0]);
 }
 
 int32_t ScopeRenderer::integerRow(float centreRow, float rowScale, float v)
@@ -400,14 +408,14 @@ void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t
                                      int32_t emptyMinRow)
 {
     for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
-        const std::optional<ColumnBounds> bounds =
+        const std::optional<ColumnBoundaries> bounds =
             gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
         if (bounds)
             fillGradedColumn(bitmap, width, height, x, *bounds);
     }
 }
 
-std::optional<ScopeRenderer::ColumnBounds> ScopeRenderer::gatedColumnBounds(const Span* entries, float centreRow,
+std::optional<ScopeRenderer::ColumnBoundaries> ScopeRenderer::gatedColumnBounds(const Span* entries, float centreRow,
                                                                             float rowScale, int32_t height,
                                                                             int32_t emptyMaxRow, int32_t emptyMinRow)
 {
@@ -439,8 +447,8 @@ std::optional<ScopeRenderer::ColumnBounds> ScopeRenderer::gatedColumnBounds(cons
     t[1] = std::min(t[1], t[2]);
     t[0] = std::min(t[0], t[1]);
     const auto limit = [height](int32_t r) { return std::max(std::min(r, height - 1), 0); };
-    return ColumnBounds {limit(t[0]), limit(t[1]), limit(t[2]), limit(t[3]),
-                         limit(b[0]), limit(b[1]), limit(b[2]), limit(b[3])};
+    return ColumnBoundaries {{limit(t[0]), limit(t[1]), limit(t[2]), limit(t[3])},
+                             {limit(b[0]), limit(b[1]), limit(b[2]), limit(b[3])}};
 }
 
 void ScopeRenderer::buildPalettes(DrawingTables& tables, uint32_t background, uint32_t traceColour)
@@ -486,7 +494,7 @@ void ScopeRenderer::repairSeam(uint8_t* bitmap, int32_t width, int32_t height, i
     }
 }
 
-void ScopeRenderer::colour(const Frame& f, bool fade)
+void ScopeRenderer::colour(const ScopeFrame& f, bool fade)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/displays/ScopeFrame.h"
 #include "gui/host/DrawingTables.h"
 
 #include <array>
@@ -36,36 +37,6 @@ public:
     static constexpr int kBackgroundEntry = 119;
     static constexpr int kTraceEntry = 126;
 
-    // Everything one frame works on. The bitmaps hold at least (width + 5) x (height + 1) bytes;
-    // bitmapB and gates are used only with secondChannel.
-    struct Frame {
-        int32_t width = 0;
-        int32_t height = 0;
-        uint8_t* bitmapA = nullptr;
-        uint8_t* bitmapB = nullptr;
-        // sampleCount samples, oldest first; entries below firstDrawnSample - 1 are those of
-        // earlier frames.
-        const float* samples = nullptr;
-        // One gate value per 2^gateShift samples; a sample is gated when its value is not 0.
-        const float* gates = nullptr;
-        int32_t sampleCount = 0;
-        // Taken modulo 32 by the frame.
-        int32_t gateShift = 0;
-        bool secondChannel = false;
-        bool shortWindow = false;
-        // The first sample drawn anew (0: a full redraw); the frame may set it to 0.
-        int32_t firstDrawnSample = 0;
-        // Rows kept free above and below the trace: height / 8 or height / 25.
-        float marginArgument = 0.0f;
-        uint32_t background = 0xFF000000u;
-        uint32_t traceColour = 0xFF00D2FFu;
-        // width x height colour words.
-        uint32_t* canvas = nullptr;
-        // The draw context: its span arrays take the envelope; of its drawing tables the kernel
-        // is read and four colour tables are rewritten.
-        ImageSurface* scratch = nullptr;
-    };
-
     // The scales of one frame.
     struct Geometry {
         float pixelsPerSample = 0.0f;
@@ -85,7 +56,7 @@ public:
     // One whole frame; the bitmaps have been sized (and cleared when due) by the scope item. A
     // growth of the span arrays that fails throws std::bad_alloc out of the frame, which then
     // has drawn no envelope.
-    static void render(Frame& frame);
+    static void render(ScopeFrame& frame);
 
     // --- The steps of a frame, in their order ---
 
@@ -96,12 +67,12 @@ public:
     static void clearColumns(uint8_t* bitmap, int32_t width, int32_t height);
     // The anti-aliased trace through samples firstDrawnSample .. sampleCount - 1 (four or fewer
     // samples per column), max-blended into the bitmaps from the given start point.
-    static void drawTrace(const Frame& frame, const Geometry& g, float startX, float startY);
+    static void drawTrace(const ScopeFrame& frame, const Geometry& g, float startX, float startY);
     // One point of the trace: the 2 x 2 kernel of its sub-pixel position, by maximum.
     static void splat(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);
     // Reserves the draw context's span arrays and fills them with the extremes of every quarter
     // column from startColumn on, each widened over the five quarters before it.
-    static void accumulateQuarterSpans(const Frame& frame, int32_t startColumn, int32_t endColumn,
+    static void accumulateQuarterSpans(const ScopeFrame& frame, int32_t startColumn, int32_t endColumn,
                                        float pixelsPerSample);
     // Merges one quarter column's extremes into the span window that starts at its entry: entries
     // quarter .. quarter + 4 widen to take them in, and entry quarter + 5 starts anew with them.
@@ -116,16 +87,26 @@ public:
     static void drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                               int32_t startColumn, int32_t endColumn);
 
-    // The boundary rows of one graded column: the sorted tops B0 .. B3, then the sorted bottoms
-    // B4 .. B7, each within 0 .. height - 1.
-    using ColumnBounds = std::array<int32_t, 8>;
+    // The boundary rows of one graded column: the rows of its four highs (top, B0 .. B3) and of
+    // its four lows (bottom, B4 .. B7), each group sorted ascending by itself, every row within
+    // 0 .. height - 1.
+    struct ColumnBoundaries {
+        std::array<int32_t, 4> top {};
+        std::array<int32_t, 4> bottom {};
+        bool operator==(const ColumnBoundaries&) const = default;
+    };
+    // Row of a value limited to the bitmap: integerRow, then at most lastRow, then at least 0 (so
+    // with lastRow below 0 every row is 0, and a value whose row an int32 cannot hold lands on 0).
+    static int32_t rowOfValue(const Geometry& g, int32_t lastRow, float v);
+    // The boundaries of pixel column c from its span entries 4c .. 4c + 3 (reads, writes nothing).
+    static ColumnBoundaries columnBoundaries(const Geometry& g, int32_t lastRow, const Span* spans, int32_t column);
     // Stores the seven graded bands of one column, top down from B0: 52 up to B1, 104 up to B2,
     // 156 up to B3, 207 from B3 to B4 both included, then 156, 104 and 52 down to B5, B6 and B7.
     // Each band begins where the one before it ended; an empty band (equal boundaries, or the
     // full band when B3 > B4) writes nothing. The bytes are stored, not blended. Rows beyond
     // height - 1 and the five bytes at the end of a row are never written.
     static void fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
-                                 const ColumnBounds& b);
+                                 const ColumnBoundaries& b);
 
     // Row of a value: centreRow - v x rowScale truncated toward zero; a value that is not a
     // number, or whose row an int32 cannot hold, gives -2^31. Not limited to the bitmap.
@@ -147,7 +128,7 @@ public:
     // high lies below its lowest low: all four entries empty).
     // The rows are sorted, empty entries' rows replaced by the others' innermost ones, the tops
     // capped by the first bottom so the bands stay in order, then each limited to the bitmap.
-    static std::optional<ColumnBounds> gatedColumnBounds(const Span* entries, float centreRow, float rowScale,
+    static std::optional<ColumnBoundaries> gatedColumnBounds(const Span* entries, float centreRow, float rowScale,
                                                          int32_t height, int32_t emptyMaxRow, int32_t emptyMinRow);
     // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
     static void buildPalettes(DrawingTables& tables, uint32_t background, uint32_t traceColour);
@@ -156,7 +137,7 @@ public:
     static void repairSeam(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
     // Colours rows 0 .. height - 1, columns 0 .. width - 1 of the bitmaps into the canvas;
     // with fade each byte is replaced by its faded value once it is coloured.
-    static void colour(const Frame& frame, bool fade);
+    static void colour(const ScopeFrame& frame, bool fade);
     // Brightens the top, bottom and middle reference rows to at least dark grey.
     static void drawReferenceLines(uint32_t* canvas, int32_t width, int32_t height, float marginArgument);
     // The three reference rows (top, bottom, middle) for a height and margin argument.

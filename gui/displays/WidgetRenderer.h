@@ -9,7 +9,7 @@ class ItemHost;
 class SettingsItem;
 
 // The drawing object of a display widget, bound for life to the settings item whose data it
-// shows. The widget drives it once per frame: prepareFrame asks whether there is something new
+// shows. The widget drives it once per frame: invalidate asks whether there is something new
 // to show, isVisible whether it may paint, drawAt stores the frame's draw context and colour and
 // then paints; resize gives it the widget's content size, setActive tells it whether the widget is
 // shown (plot renderers keep a pixel canvas only while it is), setVisible whether the display is
@@ -30,7 +30,7 @@ public:
     // context is valid only during the call.
     void drawAt(ImageSurface& context, Point position, uint32_t colour) final;
     // True when the renderer has something new to show this frame; the base always has.
-    virtual bool prepareFrame() { return true; }
+    virtual bool invalidate() { return true; }
     // The widget became shown (true) or hidden (false); the base ignores it.
     virtual void setActive(bool active) { (void)active; }
     // Stores whether the widget wants the display shown (its item's display is enabled); true

@@ -2,6 +2,7 @@
 
 #include "gui/displays/CurveAxis.h"
 #include "gui/host/RegionSet.h"
+#include "gui/host/WindowEvents.h"
 #include "gui/toolkit/Screen.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ constexpr uint32_t kMarkerColour = 0xA0FFFFFFu;
 } // namespace
 
 CurveEditor::CurveEditor(const GuiContext& context, SettingsItem* item)
-    : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, -1, 32), item_(item), context_(context)
+    : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, -1, 32), item_(item), context_(context),
+      hideDelegate_(this, &CurveEditor::hideReadout)
 {
     setFreePlacement(true);
     setPointerTransparent(true);
@@ -31,6 +33,7 @@ CurveEditor::CurveEditor(const GuiContext& context, SettingsItem* item)
     marker_.setSizePolicy(0, 0);
     addToOverlay(&marker_);
     addToOverlay(this);
+    subscribeMessage(EVENT_ESCAPE, &hideDelegate_);
     // Nothing shows before the pointer comes over the curve.
     marker_.forceHide();
     forceHide();
@@ -51,8 +54,11 @@ void CurveEditor::addToOverlay(Widget* widget)
         context_.screen->hintOverlay()->addChild(widget);
 }
 
-// Run by the owning curve widget when it is hidden (its visibility pass), which is when the
-// read-out must go; the label itself is never hidden apart from its owner.
+// Run when the label receives the escape message, and by the owning curve widget when it is hidden
+// (its visibility pass). The second is needed as well: the label and the marker live in the
+// screen's overlay, not under the owner, so hiding the owner's page neither hides them nor sends
+// them the page's escape message, and a hidden owner reports no more pointer moves; without it the
+// read-out of the last pointer position would stay on screen over the next page.
 bool CurveEditor::hideReadout()
 {
     setForcedShown(false);

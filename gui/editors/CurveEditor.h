@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/host/WidgetStyle.h"
+#include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/TextLabel.h"
 
@@ -31,7 +32,9 @@ public:
 
     // Shows or hides the label and the marker (and the equaliser's value read-outs).
     void setForcedShown(bool shown) override;
-    // Hides the read-out until the next update that shows it: the owning widget is being hidden.
+    // Hides the read-out until the next update that shows it: the label received the escape
+    // message (a widget about to be hidden gets it), or the owning widget was hidden. Leaves the
+    // message to others.
     bool hideReadout();
 
     const std::string& frequencyText() const { return frequencyText_; }
@@ -53,6 +56,7 @@ protected:
 private:
     SettingsItem* item_;
     GuiContext context_;
+    MemberDelegate<CurveEditor> hideDelegate_;
     std::string frequencyText_;
     WidgetStyle markerStyle_;
     Widget marker_;

@@ -1,6 +1,7 @@
 #include "gui/editors/PresetBrowser.h"
 
-#include "gui/controls/ActionItemButton.h"
+#include "gui/controls/IconItemButton.h"
+#include "params/ButtonItem.h"
 #include "gui/controls/PresetDialog.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/WindowEvents.h"
@@ -133,9 +134,9 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
 
     clearClick_.bind(this, &PresetBrowser::onClearClicked);
     clearHover_.bind(this, &PresetBrowser::onClearButtonHover);
-    if (clearRecentItem != nullptr) {
-        clearButton_ = std::make_unique<ActionItemButton>(context, clearRecentItem, kIconFace, kClearGlyph, false,
-                                                          &clearClick_);
+    if (auto* clearItem = dynamic_cast<ButtonItem*>(clearRecentItem)) {
+        clearButton_ = std::make_unique<IconItemButton>(context, kIconFace, kClearGlyph, clearItem, &clearClick_, false,
+                                                        1, nullptr);
         // The hover handler takes the place of the button's own (it sets the cursor too).
         clearButton_->subscribeMessage(EVENT_POINTER_MOVE, &clearHover_);
     }

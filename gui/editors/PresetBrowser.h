@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-class ActionItemButton;
+class IconItemButton;
 class ItemHost;
 class PresetBrowser;
 class PresetDialog;
@@ -129,7 +129,7 @@ public:
     PresetTabButton& tabButton(int tab) { return *tabs_[static_cast<size_t>(tab)]; }
     BrowserChoiceList& filterChoice() { return *filter_; }
     BrowserChoiceList& sortChoice() { return *sort_; }
-    ActionItemButton* clearButton() { return clearButton_.get(); }
+    IconItemButton* clearButton() { return clearButton_.get(); }
     GridContainer& rowGrid() { return grid_; }
     TextLabel& noResultsLabel() { return noResults_; }
     TextLabel& hintLabel() { return hint_; }
@@ -182,7 +182,7 @@ private:
     std::unique_ptr<BrowserChoiceList> sort_;
     MemberDelegate<PresetBrowser> clearClick_;
     MemberDelegate<PresetBrowser> clearHover_;
-    std::unique_ptr<ActionItemButton> clearButton_;
+    std::unique_ptr<IconItemButton> clearButton_;
     std::array<std::unique_ptr<PresetTabButton>, kTabCount> tabs_;
     // The rows, one line each until the first search text; three a line without a search text
     // and one a line with one.

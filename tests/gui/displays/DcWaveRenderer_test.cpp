@@ -209,7 +209,7 @@ protected:
     void frame(DcWaveItem& item, DcWaveRenderer& plot, ImageSurface& onto)
     {
         item.tick(0.0f);
-        plot.prepareFrame();
+        plot.invalidate();
         plot.drawAt(onto, Point {0, 0}, 0);
     }
 };
@@ -317,7 +317,7 @@ TEST_F(DcWaveRenderTest, ResetWithAFailedReservationLeavesThePlainBackground)
     ImageSurface fresh;
     fresh.resize(Size {16, 16});
     item.tick(0.0f);
-    ASSERT_TRUE(plot.prepareFrame());
+    ASSERT_TRUE(plot.invalidate());
     EXPECT_TRUE(item.plotSource(0).resetPending);
     fail_aligned_allocation_after(0);
     plot.drawAt(fresh, Point {0, 0}, 0);
@@ -338,7 +338,7 @@ TEST_F(DcWaveRenderTest, FrameProtocolAndPlaneSizes)
     for (int k = 0; k < 512; ++k)
         ASSERT_EQ(plot.markerTrace(0)[k] + plot.markerTrace(1)[k], 0.0f);
     // No window yet: the first prepare asks for a fresh start but has nothing to draw.
-    EXPECT_FALSE(plot.prepareFrame());
+    EXPECT_FALSE(plot.invalidate());
     EXPECT_TRUE(item.plotSource(0).resetPending);
     EXPECT_EQ(plot.startIndex(), 0);
     EXPECT_TRUE(plot.rendered());
@@ -355,10 +355,10 @@ TEST_F(DcWaveRenderTest, FrameProtocolAndPlaneSizes)
     attach(item);
     item.tick(0.0f);
     EXPECT_EQ(item.plotSource(0).sampleCount, kLength);
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
     plot.drawAt(surface, Point {0, 0}, 0);
     EXPECT_FALSE(item.plotSource(0).resetPending);
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
     EXPECT_FALSE(item.plotSource(0).resetPending);
     // A window longer than 512 is cut there.
     length = kLength;

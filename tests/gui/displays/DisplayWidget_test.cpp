@@ -25,7 +25,7 @@ public:
     Point lastPosition {};
     Rect clipDuringPaint {};
 
-    bool prepareFrame() override { return fresh; }
+    bool invalidate() override { return fresh; }
     bool isVisible() const override { return paintable; }
     void setActive(bool s) override { shown.push_back(s); }
 

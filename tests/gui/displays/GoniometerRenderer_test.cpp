@@ -86,7 +86,7 @@ protected:
     }
     void frame(GoniometerRenderer& plot)
     {
-        plot.prepareFrame();
+        plot.invalidate();
         plot.drawAt(surface, Point {0, 0}, 0);
     }
 };
@@ -245,7 +245,7 @@ TEST_F(GoniometerTest, FrameProtocolAndFullRedraws)
     EXPECT_EQ(plot.canvas()[19999], background());
 
     // No pairs: nothing to draw, and paints only copy.
-    EXPECT_FALSE(plot.prepareFrame());
+    EXPECT_FALSE(plot.invalidate());
     EXPECT_TRUE(plot.rendered());
     EXPECT_TRUE(item.source.resetPending);
     plot.drawAt(surface, Point {0, 0}, 0);
@@ -256,7 +256,7 @@ TEST_F(GoniometerTest, FrameProtocolAndFullRedraws)
     pairs[0] = {20000.0f, -5000.0f};
     item.setPairs(pairs);
     item.source.newSampleCount = 800;
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
     EXPECT_EQ(plot.startIndex(), 4000 - 72);
     plot.drawAt(surface, Point {0, 0}, 0);
     plot.drawAt(surface, Point {0, 0}, 0);
@@ -267,7 +267,7 @@ TEST_F(GoniometerTest, FrameProtocolAndFullRedraws)
     EXPECT_NE(plot.canvas()[57 * 200 + 161], background());
 
     // A longer window then shows only the pairs since the last frame.
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
     plot.drawAt(surface, Point {0, 0}, 0);
     EXPECT_EQ(plot.canvas()[57 * 200 + 161], background());
 
@@ -276,7 +276,7 @@ TEST_F(GoniometerTest, FrameProtocolAndFullRedraws)
     EXPECT_EQ(plot.coverage(), nullptr);
     plot.setActive(true);
     EXPECT_EQ(plot.size(), (Size {200, 100}));
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
     EXPECT_TRUE(item.source.resetPending);
     EXPECT_EQ(plot.startIndex(), 3928);
     plot.drawAt(surface, Point {0, 0}, 0);
@@ -319,7 +319,7 @@ TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
     plot.resize(Size {200, 100});
     EXPECT_EQ(scope.bufferCapacity(0), 101 * 205);
     scope.plotSource(0).sampleCount = 10;
-    EXPECT_TRUE(plot.prepareFrame()) << "the item's window holds pairs";
+    EXPECT_TRUE(plot.invalidate()) << "the item's window holds pairs";
 }
 
 TEST_F(GoniometerTest, FailedReservationDuringAFullRedrawLeavesTheBackground)
@@ -331,7 +331,7 @@ TEST_F(GoniometerTest, FailedReservationDuringAFullRedrawLeavesTheBackground)
     plot.resize(Size {32, 30});
     ImageSurface fresh;
     fresh.resize(Size {8, 8});
-    ASSERT_TRUE(plot.prepareFrame());
+    ASSERT_TRUE(plot.invalidate());
     fail_aligned_allocation_after(0);
     plot.drawAt(fresh, Point {0, 0}, 0);
     fail_aligned_allocation_after(-1);

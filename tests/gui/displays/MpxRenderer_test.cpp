@@ -405,7 +405,7 @@ protected:
     {
         ++written;
         item.tick(0.0f);
-        const bool due = plot.prepareFrame();
+        const bool due = plot.invalidate();
         plot.drawAt(surface, Point {0, 0}, 0);
         return due;
     }
@@ -441,10 +441,10 @@ TEST_F(MpxRenderTest, FrameProtocolAndEarlyEnds)
     plot.resize(Size {12, 6});
     // The first frame after a size change is due even without samples; the pass then draws
     // nothing (no capture) and leaves no count behind.
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
     plot.drawAt(surface, Point {0, 0}, 0);
     EXPECT_EQ(plot.canvas()[0], background());
-    EXPECT_FALSE(plot.prepareFrame());
+    EXPECT_FALSE(plot.invalidate());
     EXPECT_TRUE(plot.rendered());
 
     // An upper frequency of 0 shows no points: the count becomes 0 and nothing is drawn.
@@ -455,7 +455,7 @@ TEST_F(MpxRenderTest, FrameProtocolAndEarlyEnds)
     EXPECT_TRUE(frame(silent, quiet));
     EXPECT_EQ(silent.plotSource(0).sampleCount, 0);
     EXPECT_EQ(quiet.canvas()[0], background());
-    EXPECT_FALSE(quiet.prepareFrame());
+    EXPECT_FALSE(quiet.invalidate());
 }
 
 TEST_F(MpxRenderTest, FailedScratchReservationKeepsPictureAndCount)
@@ -467,14 +467,14 @@ TEST_F(MpxRenderTest, FailedScratchReservationKeepsPictureAndCount)
     ImageSurface fresh;
     fresh.resize(Size {16, 16});
     item.tick(0.0f);
-    ASSERT_TRUE(plot.prepareFrame());
+    ASSERT_TRUE(plot.invalidate());
     fail_aligned_allocation_after(0);
     plot.drawAt(fresh, Point {0, 0}, 0);
     fail_aligned_allocation_after(-1);
     EXPECT_EQ(item.plotSource(0).sampleCount, 1024);
     EXPECT_EQ(plot.canvas()[0], background());
     // The next frame draws.
-    plot.prepareFrame();
+    plot.invalidate();
     plot.drawAt(fresh, Point {0, 0}, 0);
     EXPECT_EQ(item.plotSource(0).sampleCount, 512);
     EXPECT_NE(plot.canvas()[5 * 12], background());
@@ -493,7 +493,7 @@ TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAPassThatCannotGrowThemIsSkipped)
     plot.resize(Size {48, 16});
     ++written;
     item.tick(0.0f);
-    ASSERT_TRUE(plot.prepareFrame());
+    ASSERT_TRUE(plot.invalidate());
     testing::internal::CaptureStderr();
     fail_aligned_allocation_after(0);
     EXPECT_NO_THROW(plot.drawAt(surface, Point {0, 0}, 0));
@@ -604,5 +604,5 @@ TEST_F(MpxRenderTest, ResizeSizesThePlanesWithTheCanvas)
     plot.setActive(true);
     ASSERT_NE(plot.canvas(), nullptr);
     EXPECT_EQ(plot.size(), (Size {200, 100}));
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
 }

@@ -76,12 +76,12 @@ TEST_F(PlotDisplaysTest, TheEmptyPlotPaintsOnceAfterEachSizeChange)
 {
     SettingsItem item(&host, data.get(), 100, TYPE_RF, ItemLabels("|"));
     BackgroundPlotRenderer plot(&theme, &item);
-    EXPECT_FALSE(plot.prepareFrame()) << "no canvas yet";
+    EXPECT_FALSE(plot.invalidate()) << "no canvas yet";
     plot.resize(Size {40, 10});
-    EXPECT_TRUE(plot.prepareFrame());
-    EXPECT_FALSE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
+    EXPECT_FALSE(plot.invalidate());
     plot.resize(Size {50, 10});
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
 }
 
 TEST_F(PlotDisplaysTest, TheWheelZoomsTheScopeByTheExponentialOfItsAmount)

@@ -117,25 +117,25 @@ TEST_F(PlotRendererTest, ItRendersAtMostOncePerFrameAndCopiesTheCanvasOut)
     surface.resize(Size {64, 64});
     CountingPlot plot(&theme, &item, &pool);
     plot.resize(Size {10, 10});
-    ASSERT_TRUE(plot.prepareFrame());
+    ASSERT_TRUE(plot.invalidate());
     plot.drawAt(surface, Point {5, 7}, 0);
     plot.drawAt(surface, Point {5, 7}, 0);
     EXPECT_EQ(plot.renders, 1);
     EXPECT_EQ(surface.pixels()[7 * 64 + 5], 0xFF123456u);
     EXPECT_EQ(surface.pixels()[8 * 64 + 6], background());
     EXPECT_EQ(surface.pixels()[7 * 64 + 15], 0u) << "nothing beyond the canvas";
-    plot.prepareFrame();
+    plot.invalidate();
     plot.drawAt(surface, Point {5, 7}, 0);
     EXPECT_EQ(plot.renders, 2);
 
     // An inactive plot is not painted; a plot of width 0 has nothing to draw.
     plot.setVisible(false);
-    plot.prepareFrame();
+    plot.invalidate();
     plot.drawAt(surface, Point {5, 7}, 0);
     EXPECT_EQ(plot.renders, 2);
     CountingPlot empty(&theme, &item, &pool);
     empty.resize(Size {0, 40});
-    EXPECT_FALSE(empty.prepareFrame());
+    EXPECT_FALSE(empty.invalidate());
 }
 
 TEST_F(PlotRendererTest, ACanvasThatCannotBeHadIsReportedAndNothingIsDrawn)
@@ -146,7 +146,7 @@ TEST_F(PlotRendererTest, ACanvasThatCannotBeHadIsReportedAndNothingIsDrawn)
     testing::internal::CaptureStderr();
     plot.resize(Size {40, 40}); // 6400 bytes
     EXPECT_EQ(plot.canvas(), nullptr);
-    EXPECT_FALSE(plot.prepareFrame()) << "the claim is tried again and fails again";
+    EXPECT_FALSE(plot.invalidate()) << "the claim is tried again and fails again";
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Memory allocation of size 6400 failed.\n") << "said once, not every frame";
     plot.drawAt(surface, Point {0, 0}, 0);
@@ -155,7 +155,7 @@ TEST_F(PlotRendererTest, ACanvasThatCannotBeHadIsReportedAndNothingIsDrawn)
     // A size that fits is claimed as usual.
     plot.resize(Size {20, 20});
     ASSERT_NE(plot.canvas(), nullptr);
-    EXPECT_TRUE(plot.prepareFrame());
+    EXPECT_TRUE(plot.invalidate());
 }
 
 TEST_F(PlotRendererTest, CoverageIsColouredWithAnAlphaRampAndLaidOverTheCanvas)

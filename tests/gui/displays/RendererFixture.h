@@ -34,7 +34,7 @@ protected:
         plot.resize(size);
         if (surface.width() < size.width || surface.height() < size.height)
             surface.resize(Size {std::max(size.width, 1), std::max(size.height, 1)});
-        const bool news = plot.prepareFrame();
+        const bool news = plot.invalidate();
         plot.drawAt(surface, Point {0, 0}, 0xFFFFFFFFu);
         return news;
     }

@@ -40,7 +40,7 @@ protected:
     uint32_t background() const { return theme.colour(ScopeRenderer::kBackgroundEntry - 116) | 0xFF000000u; }
     void frame(ScopeLayer& layer)
     {
-        layer.prepareFrame();
+        layer.invalidate();
         layer.drawAt(surface, Point {0, 0}, 0);
     }
 };
@@ -80,7 +80,7 @@ TEST_F(ScopeLayerTest, AFrameWhoseSpansCannotGrowIsSkippedAndTheNextDrawsAfresh)
 
     // Ten times as wide: the window's span arrays must grow, and cannot.
     layer.resize(Size {100, 30});
-    layer.prepareFrame();
+    layer.invalidate();
     testing::internal::CaptureStderr();
     fail_aligned_allocation_after(0);
     EXPECT_NO_THROW(layer.drawAt(surface, Point {0, 0}, 0));
@@ -91,7 +91,7 @@ TEST_F(ScopeLayerTest, AFrameWhoseSpansCannotGrowIsSkippedAndTheNextDrawsAfresh)
     EXPECT_FALSE(source.resetPending);
 
     // The next frame starts over and draws the trace on the centre row (14 of 30).
-    layer.prepareFrame();
+    layer.invalidate();
     EXPECT_TRUE(source.resetPending);
     layer.drawAt(surface, Point {0, 0}, 0);
     EXPECT_EQ(surface.spanCapacity(), 408);

@@ -49,7 +49,7 @@ TEST_F(ScopeRendererMakersTest, FeedingItemsGetTheirRenderers)
     SettingsItem gonio(&host, data.get(), 3, TYPE_GONIO, ItemLabels(""));
     Goniometer goniometer(context, &gonio);
     EXPECT_NE(dynamic_cast<GoniometerRenderer*>(&goniometer.plot()), nullptr);
-    EXPECT_FALSE(goniometer.plot().prepareFrame());
+    EXPECT_FALSE(goniometer.plot().invalidate());
 
     // Items of the kinds that feed nothing get the empty plot.
     SettingsItem plainDcWave(&host, data.get(), 4, TYPE_DCWAVE, ItemLabels(""));

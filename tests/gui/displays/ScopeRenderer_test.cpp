@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -225,7 +226,7 @@ struct FrameFixture {
     // The draw context: its drawing tables and span arrays.
     ImageSurface surface;
     DrawingTables& tables = *surface.tables();
-    ScopeRenderer::Frame frame;
+    ScopeFrame frame;
 };
 
 TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
@@ -616,9 +617,57 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
     }
 }
 
+// A value's row is truncated toward zero, then held to the last row, then to row 0; a value whose
+// row an int32 cannot hold (or that is not a number) lands on row 0.
+TEST(ScopeEnvelope, ARowOfAValueIsHeldToTheLastRowThenToRowZero)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float v;
+        int32_t lastRow;
+        int32_t row;
+    } cases[] = {
+        {-10.99f, 63, 10}, {0.5f, 63, 0}, {-100.0f, 63, 63}, {-inf, 63, 0},
+        {inf, 63, 0},      {std::numeric_limits<float>::quiet_NaN(), 63, 0},
+        {-10.0f, 0, 0},    {-10.0f, -1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScopeRenderer::rowOfValue(unitRows(), c.lastRow, c.v), c.row) << c.v << " / " << c.lastRow;
+}
+
+// A column's boundaries are the rows of its four highs and of its four lows, each group sorted by
+// itself; read from the column's own four entries.
+TEST(ScopeEnvelope, AColumnsBoundariesSortItsHighRowsAndItsLowRowsApart)
+{
+    using Bounds = ScopeRenderer::ColumnBoundaries;
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    auto rows = [](int top, int bottom) { return Span {-static_cast<float>(bottom), -static_cast<float>(top)}; };
+    const struct {
+        const char* name;
+        Span entries[4];
+        int32_t lastRow;
+        Bounds bounds;
+    } cases[] = {
+        {"all empty", {empty, empty, empty, empty}, 63, {{63, 63, 63, 63}, {0, 0, 0, 0}}},
+        {"one row", {rows(10, 20), rows(12, 18), rows(1, 5), rows(7, 9)}, 0, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"no row", {rows(10, 20), rows(12, 18), rows(1, 5), rows(7, 9)}, -1, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"equal", {rows(40, 60), rows(40, 60), rows(40, 60), rows(40, 60)}, 63, {{40, 40, 40, 40}, {60, 60, 60, 60}}},
+        {"nested", {rows(15, 15), rows(10, 20), rows(14, 16), rows(12, 18)}, 63, {{10, 12, 14, 15}, {15, 16, 18, 20}}},
+        {"staggered", {rows(15, 22), rows(14, 20), rows(10, 16), rows(12, 18)}, 63,
+         {{10, 12, 14, 15}, {16, 18, 20, 22}}},
+        {"equal tops", {rows(5, 30), rows(5, 10), rows(5, 20), rows(2, 9)}, 63, {{2, 5, 5, 5}, {9, 10, 20, 30}}},
+    };
+    for (const auto& c : cases) {
+        // The column is column 1: its entries follow four of column 0, which hold other rows.
+        Span spans[8] = {rows(0, 1), rows(0, 1), rows(0, 1), rows(0, 1)};
+        std::copy(std::begin(c.entries), std::end(c.entries), spans + 4);
+        EXPECT_EQ(ScopeRenderer::columnBoundaries(unitRows(), c.lastRow, spans, 1), c.bounds) << c.name;
+    }
+}
+
 TEST(ScopeEnvelope, AGradedColumnStoresItsSevenBandsFromItsBoundaries)
 {
-    using Bounds = ScopeRenderer::ColumnBounds;
+    using Bounds = ScopeRenderer::ColumnBoundaries;
     struct Run {
         int from, to; // inclusive
         uint8_t level;
@@ -628,15 +677,15 @@ TEST(ScopeEnvelope, AGradedColumnStoresItsSevenBandsFromItsBoundaries)
         Bounds bounds;
         std::vector<Run> runs;
     } cases[] = {
-        {"all on one row", {7, 7, 7, 7, 7, 7, 7, 7}, {{7, 7, 207}}},
-        {"every band", {10, 12, 13, 15, 18, 19, 21, 22},
+        {"all on one row", {{7, 7, 7, 7}, {7, 7, 7, 7}}, {{7, 7, 207}}},
+        {"every band", {{10, 12, 13, 15}, {18, 19, 21, 22}},
          {{10, 11, 52}, {12, 12, 104}, {13, 14, 156}, {15, 18, 207}, {19, 19, 156}, {20, 21, 104}, {22, 22, 52}}},
-        {"two empty bands", {4, 6, 6, 9, 9, 12, 12, 14},
+        {"two empty bands", {{4, 6, 6, 9}, {9, 12, 12, 14}},
          {{4, 5, 52}, {6, 8, 156}, {9, 9, 207}, {10, 12, 156}, {13, 14, 52}}},
-        {"bands of one row", {5, 6, 6, 6, 6, 6, 6, 6}, {{5, 5, 52}, {6, 6, 207}}},
-        {"full band inverted", {10, 10, 10, 20, 10, 10, 20, 20}, {{10, 19, 156}, {20, 29, 104}}},
+        {"bands of one row", {{5, 6, 6, 6}, {6, 6, 6, 6}}, {{5, 5, 52}, {6, 6, 207}}},
+        {"full band inverted", {{10, 10, 10, 20}, {10, 10, 20, 20}}, {{10, 19, 156}, {20, 29, 104}}},
         // Inverted by far: the lower bands would run past the last row and stop there.
-        {"inverted past the last row", {0, 0, 0, 60, 0, 0, 10, 10}, {{0, 59, 156}, {60, 63, 104}}},
+        {"inverted past the last row", {{0, 0, 0, 60}, {0, 0, 10, 10}}, {{0, 59, 156}, {60, 63, 104}}},
     };
     for (const Case& c : cases) {
         // A column beside others, over bytes that hold more than any level: the stores replace them.
@@ -658,7 +707,7 @@ TEST(ScopeEnvelope, AGradedColumnStoresItsSevenBandsFromItsBoundaries)
 
 TEST(ScopeEnvelope, AGatedColumnsBoundsFillTheEmptyEntriesAndStayInOrder)
 {
-    using Bounds = ScopeRenderer::ColumnBounds;
+    using Bounds = ScopeRenderer::ColumnBoundaries;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
     // Rows from values: row = -value, one row per unit; rows 0 .. 63.
@@ -669,13 +718,13 @@ TEST(ScopeEnvelope, AGatedColumnsBoundsFillTheEmptyEntriesAndStayInOrder)
         std::optional<Bounds> bounds;
     } cases[] = {
         {"all empty", {empty, empty, empty, empty}, std::nullopt},
-        {"one entry", {empty, rows(10, 30), empty, empty}, Bounds {10, 10, 10, 10, 30, 30, 30, 30}},
-        {"overlapping", {rows(10, 20), rows(12, 22), rows(11, 25), rows(14, 18)}, Bounds {10, 11, 12, 14, 18, 20, 22, 25}},
-        {"two apart", {rows(2, 3), rows(8, 9), empty, empty}, Bounds {2, 3, 3, 3, 3, 3, 3, 9}},
-        {"two pairs apart", {rows(2, 3), rows(2, 3), rows(8, 9), rows(8, 9)}, Bounds {2, 2, 3, 3, 3, 3, 9, 9}},
-        {"above row 0", {rows(-20, -5), rows(-9, -3), empty, empty}, Bounds {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"below the last row", {rows(70, 90), empty, empty, empty}, Bounds {63, 63, 63, 63, 63, 63, 63, 63}},
-        {"not a number", {Span {nan, nan}, rows(10, 20), rows(10, 20), rows(10, 20)}, Bounds {0, 0, 0, 0, 0, 20, 20, 20}},
+        {"one entry", {empty, rows(10, 30), empty, empty}, Bounds {{10, 10, 10, 10}, {30, 30, 30, 30}}},
+        {"overlapping", {rows(10, 20), rows(12, 22), rows(11, 25), rows(14, 18)}, Bounds {{10, 11, 12, 14}, {18, 20, 22, 25}}},
+        {"two apart", {rows(2, 3), rows(8, 9), empty, empty}, Bounds {{2, 3, 3, 3}, {3, 3, 3, 9}}},
+        {"two pairs apart", {rows(2, 3), rows(2, 3), rows(8, 9), rows(8, 9)}, Bounds {{2, 2, 3, 3}, {3, 3, 9, 9}}},
+        {"above row 0", {rows(-20, -5), rows(-9, -3), empty, empty}, Bounds {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"below the last row", {rows(70, 90), empty, empty, empty}, Bounds {{63, 63, 63, 63}, {63, 63, 63, 63}}},
+        {"not a number", {Span {nan, nan}, rows(10, 20), rows(10, 20), rows(10, 20)}, Bounds {{0, 0, 0, 0}, {0, 20, 20, 20}}},
     };
     const int32_t emptyMaxRow = ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMax);
     const int32_t emptyMinRow = ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMin);
@@ -693,7 +742,7 @@ TEST(ScopeEnvelope, AGatedColumnsBoundsFillTheEmptyEntriesAndStayInOrder)
     const Span none[4] = {empty, empty, empty, empty};
     const int32_t flat = ScopeRenderer::integerRow(30.0f, 0.0f, ScopeRenderer::kEmptyMax);
     EXPECT_EQ(flat, 30);
-    EXPECT_EQ(ScopeRenderer::gatedColumnBounds(none, 30.0f, 0.0f, 64, flat, flat), (Bounds {30, 30, 30, 30, 30, 30, 30, 30}));
+    EXPECT_EQ(ScopeRenderer::gatedColumnBounds(none, 30.0f, 0.0f, 64, flat, flat), (Bounds {{30, 30, 30, 30}, {30, 30, 30, 30}}));
 }
 
 TEST(ScopeEnvelope, TheGatedSpansDrawBelowZeroFirstAndAtOrAboveItOverThem)

@@ -197,6 +197,24 @@ TEST_F(StateRenderersTest, RfTracesConsumeTheFirstSeries)
     EXPECT_EQ(fingerprint(plot, "rf"), 18077124293266540483ull);
 }
 
+// The news test reads only the first series' window and the size mark, not the canvas: an RF
+// display with nothing to draw into still reports new data and still consumes it when painted.
+TEST_F(StateRenderersTest, RfWithoutACanvasStillReportsAndConsumesNewData)
+{
+    const Size sizes[] = {{0, 0}, {136, 0}, {0, 100}};
+    for (const Size size : sizes) {
+        RfItem item(&host, data.get(), 5, ItemLabels("RF|"));
+        ASSERT_TRUE(item.setSeries(1, 2, 2, {0.0f, 0.0f, 0.5f, 0.0f, 0.0f}, std::vector<float>(5, 1.0f)));
+        RfRenderer plot(&theme, &item, &pool);
+        EXPECT_TRUE(paint(plot, size)) << size.width << " x " << size.height;
+        EXPECT_EQ(item.seriesA()[2], 0.0f) << size.width << " x " << size.height << ": consumed";
+        EXPECT_FALSE(paint(plot, size)) << size.width << " x " << size.height << ": nothing new";
+        item.seriesA()[0] = 0.25f;
+        EXPECT_TRUE(paint(plot, size)) << size.width << " x " << size.height << ": new data";
+        EXPECT_EQ(item.seriesA()[0], 0.0f) << size.width << " x " << size.height << ": consumed again";
+    }
+}
+
 // --- BS.412 ---
 
 TEST(BackgroundBrightness, Threshold)
@@ -350,7 +368,7 @@ TEST_F(StateRenderersTest, PhaseRotatorStepsLeftAndRight)
 
     item.setSeries({0.0f, 0.05f, -0.95f + 0.05f, 0.95f});
     paint(plot, Size {200, 100});
-    plot.prepareFrame();
+    plot.invalidate();
     plot.drawAt(surface, Point {0, 0}, 0);
     EXPECT_EQ(fingerprint(plot, "phase-rotator"), 305980213900188471ull);
 }

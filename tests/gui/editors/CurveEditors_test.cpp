@@ -11,6 +11,7 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
+#include "gui/host/WindowEvents.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "params/MultibandCurveItem.h"
 #include "params/PeqCurveItem.h"
@@ -135,6 +136,46 @@ TEST_F(CurveEditorsTest, PointerReadoutFrequencyAndValues)
     EXPECT_TRUE(graph.effectiveValueBox().bullet().forcedHidden());
     graph.updatePointerReadout(true, Size {0, 100}, Point {0, 0}, 0);
     EXPECT_EQ(graph.frequencyText(), "24000 Hz") << "an area of no width stands at its right edge";
+}
+
+// The escape message on the frequency label hides the whole read-out (label, marker, both value
+// boxes) until the next update that shows it; the message is not taken, so others still see it.
+TEST_F(CurveEditorsTest, EscapeOnTheLabelHidesTheReadoutUntilTheNextShownUpdate)
+{
+    RampSource ramp;
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    ASSERT_EQ(peq->updateCurve(), 2048);
+    PeqCurveGraph graph(context, peq.get());
+    graph.updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
+    ASSERT_FALSE(graph.forcedHidden());
+    EXPECT_FALSE(graph.sendMessage(EVENT_ESCAPE, nullptr));
+    const Widget* parts[] = {&graph, &graph.marker(), &graph.setValueBox().label(), &graph.setValueBox().bullet(),
+                             &graph.effectiveValueBox().label(), &graph.effectiveValueBox().bullet()};
+    for (const Widget* w : parts)
+        EXPECT_TRUE(w->forcedHidden());
+    EXPECT_EQ(graph.frequencyText(), "490 Hz") << "hiding keeps the texts";
+    graph.updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
+    for (const Widget* w : parts)
+        EXPECT_FALSE(w->forcedHidden());
+}
+
+// The read-out lives outside the curve widget: a page that is left (the escape message sent down
+// it, then hidden) reaches it only through the widget's own hiding.
+TEST_F(CurveEditorsTest, HidingTheCurveWidgetHidesItsReadout)
+{
+    RampSource ramp;
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    ASSERT_EQ(peq->updateCurve(), 2048);
+    ShownRoot page;
+    PeqCurveEditor editor(context, peq.get());
+    page.addChild(&editor);
+    editor.graph().updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
+    page.sendMessage(EVENT_ESCAPE, nullptr);
+    ASSERT_FALSE(editor.graph().forcedHidden()) << "the page's escape does not reach the overlay";
+    page.forceHide();
+    EXPECT_TRUE(editor.graph().forcedHidden());
+    EXPECT_TRUE(editor.graph().marker().forcedHidden());
+    page.removeChild(&editor);
 }
 
 TEST_F(CurveEditorsTest, EffectiveValueBetweenPointsAndBeyondTheResponse)

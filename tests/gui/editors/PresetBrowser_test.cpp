@@ -6,7 +6,8 @@
 
 #include "tests/gui/editors/BrowserFixture.h"
 
-#include "gui/controls/ActionItemButton.h"
+#include "gui/controls/IconItemButton.h"
+#include "params/ButtonItem.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/GridContainer.h"
@@ -85,6 +86,38 @@ TEST_F(PresetBrowserTest, TopBarHoldsTheFullPresetsControlWithItsBrowser)
     // Opening the popup shows the browser.
     ASSERT_TRUE(control->onClick(nullptr));
     EXPECT_TRUE(screen_->popupFrame()->isCurrentPage(&control->presetsPopup()));
+}
+
+// The import button and the clear button are icon buttons of their action items: the import
+// button shows the action's caption in the plain look, the clear button only its glyph in look 1.
+TEST_F(PresetBrowserTest, ImportAndClearButtonsAreIconButtonsOfTheirActions)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    const struct {
+        ItemButton* button;
+        int32_t id;
+        int16_t styleCode;
+        const char* caption;
+    } cases[] = {
+        {control->importButton(), ID_PRESETPELRO_CREATE, 0, "Import preset from file"},
+        {browserOf(*control).clearButton(), ID_PRESETPELRO_CLEAR_RECENT, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.button, nullptr) << c.id;
+        EXPECT_NE(dynamic_cast<IconItemButton*>(static_cast<Widget*>(c.button)), nullptr) << c.id;
+        auto* owner = dynamic_cast<ButtonItem*>(item(c.id));
+        ASSERT_NE(owner, nullptr) << c.id;
+        EXPECT_EQ(c.button->action(), &owner->action()) << c.id;
+        EXPECT_EQ(c.button->styleCode(), c.styleCode) << c.id;
+        ASSERT_NE(c.button->icon(), nullptr) << c.id;
+        if (c.caption == nullptr) {
+            EXPECT_EQ(c.button->caption(), nullptr) << c.id;
+        } else {
+            ASSERT_NE(c.button->caption(), nullptr) << c.id;
+            EXPECT_EQ(c.button->caption()->text(), c.caption) << c.id;
+        }
+    }
 }
 
 // The rows stand in the toolkit's wrapping grid, beside "No results" in the switch: one row a
@@ -329,7 +362,7 @@ TEST_F(PresetBrowserTest, SortChoiceOrdersTheRows)
     }
     // Clearing the recent presets leaves the "last loaded" order and empties "Recent".
     ASSERT_NE(browser.clearButton(), nullptr);
-    ASSERT_TRUE(browser.clearButton()->onClick(nullptr));
+    ASSERT_TRUE(browser.clearButton()->performClick(nullptr));
     EXPECT_EQ(browser.sortMode(), PresetBrowser::kSortByCreation);
     changePass();
     browser.selectTab(0);
@@ -681,7 +714,7 @@ TEST_F(PresetBrowserTest, ClearButtonTipShowsWhileHoveredAndHidesOnlyItsOwnTip)
     PresetsControl* control = buildScreen();
     ASSERT_NE(control, nullptr);
     PresetBrowser& browser = browserOf(*control);
-    ActionItemButton* clear = browser.clearButton();
+    ItemButton* clear = browser.clearButton();
     ASSERT_NE(clear, nullptr);
     HintLabel* tip = screen_->hintLabel();
     ASSERT_NE(tip, nullptr);
