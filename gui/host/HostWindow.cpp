@@ -592,8 +592,7 @@ void HostWindow::hideToTray(bool force)
     if (!hooks_.hideToTray || !hooks_.hideToTray(force))
         return;
     modes_.enterTray();
-    hide();
-    input_.releaseRoles();
+    show(ShowCommand::Hide);
 }
 
 void HostWindow::restoreFromTray()

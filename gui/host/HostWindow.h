@@ -182,6 +182,8 @@ public:
     Size clientSize() const { return clientSize_; }
     // Whether the window is shown in a mode where the user sees it.
     bool shownToUser() const { return os_.valid() && modes_.mode() >= MODE_NORMAL; }
+    // Shows the window as the command says (see WindowModes::show).
+    void show(ShowCommand command) { modes_.show(command); }
     // Brings the window back from minimised or the tray (the tray's Open, a second copy).
     void bringBack();
     // Leaves the tray: the icon goes and, when the window was in the tray, the window comes to

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -365,6 +366,63 @@ TEST(WindowModeLogic, AMaximiseOfTheSystemLetsGoOfThePointerRoles)
     EXPECT_TRUE(modes.syncModeWithOsState());
     EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
     EXPECT_EQ(w.log, "srS");
+}
+
+// Every show that leaves the window in sight raises it and asks for a frame, and every show lets
+// go of the pointer roles: going borderless from maximised brings the window to the front, drawn,
+// with no widget holding the cursor, and then covers the monitor's height at the client width.
+TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRoles)
+{
+    struct FullLog : FakeModeWindow {
+        void showNormal() override { log += "show-normal "; }
+        void showMaximised() override { log += "show-max "; }
+        void minimise() override { log += "minimise "; }
+        void hide() override { log += "hide "; }
+        void raise() override { log += "raise "; }
+        void redraw() override { log += "redraw "; }
+        void releasePointerRoles() override { log += "roles "; }
+        void setBordered(bool b) override { log += b ? "frame " : "no-frame "; }
+        void setWindowRect(int32_t x, int32_t y, int32_t w, int32_t h) override
+        {
+            log += "rect(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + ","
+                   + std::to_string(h) + ") ";
+        }
+        void markShown() override {}
+        void onGuiHidden() override {}
+        void saveWindowState() override {}
+        void hideToTray(bool) override { log += "tray "; }
+    };
+    const struct {
+        const char* what;
+        int32_t start;
+        std::function<void(WindowModes&)> act;
+        const char* log;
+    } cases[] = {
+        {"maximised to full height", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULL_HEIGHT); },
+         "hide roles no-frame show-normal raise redraw roles rect(0,0,800,1080) "},
+        {"maximised to fullscreen", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULLSCREEN); },
+         "hide roles no-frame show-max raise redraw roles rect(0,0,1920,1080) "},
+        {"maximised to normal", MODE_MAXIMISED, [](WindowModes& m) { m.applyWindowMode(true); },
+         "show-normal raise redraw roles rect(10,20,900,600) "},
+        {"minimised by the system", MODE_NORMAL, [](WindowModes& m) { m.minimiseFromSystem(); },
+         "minimise roles tray "},
+    };
+    for (const auto& c : cases) {
+        FullLog w;
+        WindowModes modes(w);
+        modes.setOpen(true);
+        modes.setSavedRect(10, 20, 900, 600);
+        modes.applyStartupMode(c.start);
+        w.log.clear();
+        c.act(modes);
+        EXPECT_EQ(w.log, c.log) << c.what;
+    }
+    // A start aside is a minimise like any other: no widget keeps a role across it.
+    FullLog aside;
+    WindowModes start(aside);
+    start.setOpen(true);
+    start.applyStartupMode(MODE_TRAY);
+    EXPECT_EQ(aside.log, "rect(-1000,-1000,-1000,-1000) minimise roles tray ");
 }
 
 TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
