@@ -367,7 +367,10 @@ void HostWindow::setTitle(const std::string& title)
 
 void HostWindow::triggerRedraw()
 {
-    fullCopyRequested_ = true;
+    // The frame being built draws what changed meanwhile; a redraw only asks for the next frame,
+    // which draws and copies what changed, never the whole window.
+    if (frameInProgress_)
+        return;
     os_wakeGui(WAKE_FRAME, 0);
 }
 
@@ -789,6 +792,13 @@ int HostWindow::runFrame()
     if (!copyFinished())
         return 1;
     framePainted_ = false;
+    // Raised while the stages run, lowered on every way out of them.
+    struct FrameMark {
+        bool& flag;
+        explicit FrameMark(bool& f) : flag(f) { flag = true; }
+        ~FrameMark() { flag = false; }
+        void end() { flag = false; }
+    } frameMark(frameInProgress_);
     MessageChannel& channel = MessageChannel::process();
     run_stage(channel, "Processing parameter changes", StageMark::Error, [this] {
         if (hooks_.processParameterChanges)
@@ -806,6 +816,7 @@ int HostWindow::runFrame()
         surfaceCleared_ = false;
         rootAdapter_->draw(surface_, full);
     });
+    frameMark.end();
     // A mode setting changed without a window event (the settings page, the TCP console, a
     // loaded settings file) takes effect at the frame, before the copy: the copy then shows the
     // window as it is.

@@ -143,7 +143,8 @@ public:
     InputState& inputState() { return InputState::process(); }
     // Adds an inclusive rectangle to the damaged area of the back buffer.
     void addDamage(const Rect& r) { surface_.addDamage(r); }
-    // Asks for a frame soon (after a change outside the frame cycle).
+    // Asks for a frame soon (after a change outside the frame cycle); nothing while a frame is
+    // built.
     void triggerRedraw();
     // Lays the root out again at the next frame and repaints everything (metrics or colours
     // changed).
@@ -286,6 +287,8 @@ private:
     // A paint wait timed out and its copy may still run.
     bool copyInFlight_ = false;
     bool created_ = false;
+    // The frame's stages run (runFrame).
+    bool frameInProgress_ = false;
     bool clipboardReadAllowed_ = false;
     bool placementDirty_ = false;
     bool surfaceCleared_ = true;
