@@ -235,6 +235,12 @@ private:
     void requestPaint() override { fullCopyRequested_ = true; }
 
     void loadPlacement();
+    // The display for the saved rectangle: the one nearest to it as it was at the saved DPI (the
+    // DPI setting; one below 1 is reported as "Invalid saved DPI" and counts as 96). A rectangle
+    // without a position leaves the window where the system put it: its own display.
+    int monitorForSavedRect() const;
+    // The work area of that display.
+    OsRect monitorWorkArea() const;
     void updateDpi();
     void applyClientSize();
     // The copy itself: the damaged rows (every row when a full copy was asked for) to the

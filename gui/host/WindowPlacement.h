@@ -27,6 +27,14 @@ struct Fit {
 Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t frameWidth, int32_t frameHeight, int32_t contentWidth,
                   int32_t contentHeight, int32_t minimumWidth, int32_t minimumHeight);
 
+// The saved rectangle as it was at the DPI it was saved at, for finding its monitor: every field
+// x (savedDpi / windowDpi), rounded half away from zero, the position only when both x and y are
+// set. Each DPI below 1 counts as 96.
+Fit atSavedDpi(Fit saved, int32_t savedDpi, int32_t windowDpi);
+// The index of the display nearest to a rectangle: the one it overlaps most, else the one closest
+// to it; -1 without displays.
+int nearestDisplay(Fit rect, const Fit* displays, int count);
+
 // The smallest size the window may be given along one axis: the content minimum, but no more
 // than the work area (unknown when 0 or less).
 int32_t minimumWithin(int32_t minimum, int32_t work);

@@ -176,6 +176,49 @@ TEST(WindowPlacementUnits, NinetySixDpiUnitsAndRescale)
     EXPECT_EQ(r.x, 1520);
 }
 
+// The saved rectangle finds its monitor as it was at the DPI it was saved at: scaled by saved over
+// window DPI (a DPI below 1 counts as 96, an unset position stays unset), then the display it
+// overlaps most, or the closest one when it overlaps none.
+TEST(WindowPlacementMonitor, TheSavedRectangleFindsItsMonitorAtTheSavedDpi)
+{
+    using F = WindowPlacement::Fit;
+    const struct {
+        int32_t savedDpi, windowDpi;
+        F saved, expected;
+    } scales[] = {
+        {144, 96, {2000, 100, 800, 600}, {3000, 150, 1200, 900}},
+        {96, 144, {3000, 150, 1200, 900}, {2000, 100, 800, 600}},
+        {0, 96, {2000, 100, 800, 600}, {2000, 100, 800, 600}},
+        {0, 192, {2001, 101, 800, 600}, {1001, 51, 400, 300}},
+        {144, 0, {-1000, 100, 800, 600}, {-1000, 100, 1200, 900}},
+    };
+    for (const auto& c : scales) {
+        const F r = WindowPlacement::atSavedDpi(c.saved, c.savedDpi, c.windowDpi);
+        SCOPED_TRACE(testing::Message() << c.savedDpi << " over " << c.windowDpi);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+    }
+
+    // Two monitors side by side, the right one higher up.
+    const F displays[] = {{0, 0, 1920, 1080}, {1920, -200, 2560, 1440}};
+    const struct {
+        F rect;
+        int display;
+    } picks[] = {
+        {{100, 100, 800, 600}, 0},
+        {{1800, 100, 800, 600}, 1},   // mostly on the right one
+        {{1500, 100, 800, 600}, 0},   // mostly on the left one
+        {{9000, 0, 800, 600}, 1},     // off to the right: the closest
+        {{-5000, 2000, 800, 600}, 0}, // off to the bottom left
+        {{2000, -900, 100, 100}, 1},  // above the right one
+    };
+    for (const auto& c : picks)
+        EXPECT_EQ(WindowPlacement::nearestDisplay(c.rect, displays, 2), c.display) << c.rect.x << "," << c.rect.y;
+    EXPECT_EQ(WindowPlacement::nearestDisplay(F {0, 0, 10, 10}, displays, 0), -1);
+}
+
 TEST(WindowPlacementFit, NeverLargerThanTheWorkArea)
 {
     using F = WindowPlacement::Fit;
