@@ -31,14 +31,14 @@ Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t fw, int32_t fh, int3
                   int32_t contentHeight, int32_t minimumWidth, int32_t minimumHeight)
 {
     Fit r = saved;
-    if (r.x == kUnset || r.y == kUnset) {
+    if (r.x == kUnset)
         r.x = current.x;
+    if (r.y == kUnset)
         r.y = current.y;
-    }
-    if (r.width == kUnset || r.height == kUnset) {
+    if (r.width == kUnset)
         r.width = fw + contentWidth;
+    if (r.height == kUnset)
         r.height = fh + contentHeight;
-    }
     // The content minimum raises the size, but the work area has the last word: a window larger
     // than the screen cannot be moved or closed by a user who only sees part of it.
     r.width = std::max(r.width, fw + minimumWidth);

@@ -15,8 +15,8 @@ int32_t toUnits96(int32_t pixels, int32_t dpi);
 // value x (toDpi / fromDpi), rounded half away from zero; each DPI <= 0 counts as 96.
 int32_t rescale(int32_t value, int32_t toDpi, int32_t fromDpi);
 
-// Keeps a saved outer rectangle usable on a monitor's work area: unset position fields take the
-// current ones, unset size fields the frame plus the content; the size is at least the content
+// Keeps a saved outer rectangle usable on a monitor's work area: each unset position field takes
+// the current one, each unset size field the frame plus the content; the size is at least the content
 // minimum plus the frame but never more than the work area plus the frame (on a screen smaller
 // than the content the content is cut, the window stays on the screen); the position keeps the
 // window on the work area (overhanging by at most one frame). A work area of 0 or less is unknown

@@ -219,6 +219,33 @@ TEST(WindowPlacementMonitor, TheSavedRectangleFindsItsMonitorAtTheSavedDpi)
     EXPECT_EQ(WindowPlacement::nearestDisplay(F {0, 0, 10, 10}, displays, 0), -1);
 }
 
+// Each unset field of the saved rectangle is filled on its own: an unset x takes the window's
+// current left and keeps the saved y, an unset width takes frame plus content and keeps the saved
+// height.
+TEST(WindowPlacementFit, EachUnsetFieldIsFilledOnItsOwn)
+{
+    using F = WindowPlacement::Fit;
+    const struct {
+        F saved, expected;
+    } cases[] = {
+        {{-1000, 300, 800, 600}, {50, 300, 800, 600}},
+        {{400, -1000, 800, 600}, {400, 60, 800, 600}},
+        {{400, 300, -1000, 600}, {400, 300, 1010, 600}},
+        {{400, 300, 800, -1000}, {400, 300, 800, 730}},
+    };
+    for (const auto& c : cases) {
+        // A frame of 10 x 30 around content of 1000 x 700; the window is now at 50, 60.
+        const F r = WindowPlacement::fitToWorkArea(c.saved, F {50, 60, 0, 0}, F {0, 0, 1920, 1080}, 10, 30, 1000,
+                                                   700, 400, 240);
+        SCOPED_TRACE(testing::Message() << "saved " << c.saved.x << "," << c.saved.y << " " << c.saved.width << "x"
+                                        << c.saved.height);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+    }
+}
+
 TEST(WindowPlacementFit, NeverLargerThanTheWorkArea)
 {
     using F = WindowPlacement::Fit;
