@@ -383,6 +383,12 @@ OsRect OsWindow::displayWorkArea(int display)
     return OsRect {r.x, r.y, r.w, r.h};
 }
 
+int OsWindow::displayCount()
+{
+    const int count = SDL_GetNumVideoDisplays();
+    return count < 0 ? 0 : count;
+}
+
 bool OsWindow::queryDpi(float& dpi) const
 {
     if (window_ != nullptr && xftDpi(sdl(window_), dpi))

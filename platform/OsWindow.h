@@ -97,6 +97,8 @@ public:
     int displayIndex() const;
     static OsRect displayBounds(int display);
     static OsRect displayWorkArea(int display);
+    // The number of displays (0 when the video system cannot tell).
+    static int displayCount();
 
     // The desktop's DPI for this window: Xft.dpi of the X server, else the display's DPI; false
     // when neither can be had.

@@ -161,9 +161,8 @@ void HostWindow::loadPlacement()
         savedRect_[2] = kDefaultWidth;
         savedRect_[3] = kDefaultHeight;
     }
-    // The placement is kept in 96-dpi units, so the saved rectangle is read at 96 dpi; the DPI
-    // setting the window writes says what the display had, and is not needed to read it back (a
-    // missing or broken DPI value can thus not misplace the window).
+    // The placement is kept in 96-dpi units, so the saved rectangle is read at 96 dpi (the DPI step
+    // of opening brings it to the display's); the saved DPI only picks the monitor.
     savedDpi_ = 96;
 }
 
@@ -186,11 +185,10 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     os_.setIcon(icon.data(), 32, 32);
 
     updateDpi();
-    // Keep the saved rectangle on the monitor's work area and at least the content's size. The
-    // window was made at the saved rectangle, so the display it is on is the one nearest to it.
-    // The rectangle is the client area's (the window manager draws the frame around it and its
+    // Keep the saved rectangle on its monitor's work area and at least the content's size. The
+    // rectangle is the client area's (the window manager draws the frame around it and its
     // size is not known before the window is mapped), hence no frame in the fit.
-    const OsRect work = OsWindow::displayWorkArea(os_.displayIndex());
+    const OsRect work = monitorWorkArea();
     const OsRect client = os_.clientArea();
     const Size minimum = contentMinimumSize();
     WindowPlacement::Fit fit = WindowPlacement::fitToWorkArea(
@@ -225,6 +223,35 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     timers_.startTimers();
     startDrawThread();
     return true;
+}
+
+int HostWindow::monitorForSavedRect() const
+{
+    int64_t savedDpi = stored_.dpi;
+    if (settings_ != nullptr)
+        settings_->readInt(kDpiSetting, savedDpi);
+    if (savedDpi < 1) {
+        std::fputs("Invalid saved DPI\n", stderr);
+        savedDpi = 96;
+    }
+    // Where the system chose the position, the window stays on the display it chose.
+    if (savedRect_[0] == WindowPlacement::kUnset || savedRect_[1] == WindowPlacement::kUnset)
+        return os_.displayIndex();
+    const WindowPlacement::Fit saved = WindowPlacement::atSavedDpi(
+        {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]},
+        static_cast<int32_t>(std::min<int64_t>(savedDpi, 1000000)), dpi());
+    std::vector<WindowPlacement::Fit> displays;
+    for (int i = 0; i < OsWindow::displayCount(); ++i) {
+        const OsRect b = OsWindow::displayBounds(i);
+        displays.push_back({b.x, b.y, b.width, b.height});
+    }
+    const int nearest = WindowPlacement::nearestDisplay(saved, displays.data(), static_cast<int>(displays.size()));
+    return nearest >= 0 ? nearest : os_.displayIndex();
+}
+
+OsRect HostWindow::monitorWorkArea() const
+{
+    return OsWindow::displayWorkArea(monitorForSavedRect());
 }
 
 void HostWindow::startDrawThread()
@@ -367,7 +394,10 @@ void HostWindow::setTitle(const std::string& title)
 
 void HostWindow::triggerRedraw()
 {
-    fullCopyRequested_ = true;
+    // The frame being built draws what changed meanwhile; a redraw only asks for the next frame,
+    // which draws and copies what changed, never the whole window.
+    if (frameInProgress_)
+        return;
     os_wakeGui(WAKE_FRAME, 0);
 }
 
@@ -592,8 +622,7 @@ void HostWindow::hideToTray(bool force)
     if (!hooks_.hideToTray || !hooks_.hideToTray(force))
         return;
     modes_.enterTray();
-    hide();
-    input_.releaseRoles();
+    show(ShowCommand::Hide);
 }
 
 void HostWindow::restoreFromTray()
@@ -790,6 +819,13 @@ int HostWindow::runFrame()
     if (!copyFinished())
         return 1;
     framePainted_ = false;
+    // Raised while the stages run, lowered on every way out of them.
+    struct FrameMark {
+        bool& flag;
+        explicit FrameMark(bool& f) : flag(f) { flag = true; }
+        ~FrameMark() { flag = false; }
+        void end() { flag = false; }
+    } frameMark(frameInProgress_);
     MessageChannel& channel = MessageChannel::process();
     run_stage(channel, "Processing parameter changes", StageMark::Error, [this] {
         if (hooks_.processParameterChanges)
@@ -807,6 +843,7 @@ int HostWindow::runFrame()
         surfaceCleared_ = false;
         rootAdapter_->draw(surface_, full);
     });
+    frameMark.end();
     // A mode setting changed without a window event (the settings page, the TCP console, a
     // loaded settings file) takes effect at the frame, before the copy: the copy then shows the
     // window as it is.

@@ -143,7 +143,8 @@ public:
     InputState& inputState() { return InputState::process(); }
     // Adds an inclusive rectangle to the damaged area of the back buffer.
     void addDamage(const Rect& r) { surface_.addDamage(r); }
-    // Asks for a frame soon (after a change outside the frame cycle).
+    // Asks for a frame soon (after a change outside the frame cycle); nothing while a frame is
+    // built.
     void triggerRedraw();
     // Lays the root out again at the next frame and repaints everything (metrics or colours
     // changed).
@@ -182,6 +183,8 @@ public:
     Size clientSize() const { return clientSize_; }
     // Whether the window is shown in a mode where the user sees it.
     bool shownToUser() const { return os_.valid() && modes_.mode() >= MODE_NORMAL; }
+    // Shows the window as the command says (see WindowModes::show).
+    void show(ShowCommand command) { modes_.show(command); }
     // Brings the window back from minimised or the tray (the tray's Open, a second copy).
     void bringBack();
     // Leaves the tray: the icon goes and, when the window was in the tray, the window comes to
@@ -232,6 +235,12 @@ private:
     void requestPaint() override { fullCopyRequested_ = true; }
 
     void loadPlacement();
+    // The display for the saved rectangle: the one nearest to it as it was at the saved DPI (the
+    // DPI setting; one below 1 is reported as "Invalid saved DPI" and counts as 96). A rectangle
+    // without a position leaves the window where the system put it: its own display.
+    int monitorForSavedRect() const;
+    // The work area of that display.
+    OsRect monitorWorkArea() const;
     void updateDpi();
     void applyClientSize();
     // The copy itself: the damaged rows (every row when a full copy was asked for) to the
@@ -284,6 +293,8 @@ private:
     // A paint wait timed out and its copy may still run.
     bool copyInFlight_ = false;
     bool created_ = false;
+    // The frame's stages run (runFrame).
+    bool frameInProgress_ = false;
     bool clipboardReadAllowed_ = false;
     bool placementDirty_ = false;
     bool surfaceCleared_ = true;

@@ -2,6 +2,21 @@
 
 #include <algorithm>
 
+void WindowModes::show(ShowCommand command)
+{
+    switch (command) {
+    case ShowCommand::Hide: target_.hide(); break;
+    case ShowCommand::Normal: target_.showNormal(); break;
+    case ShowCommand::Maximised: target_.showMaximised(); break;
+    case ShowCommand::Minimise: target_.minimise(); break;
+    }
+    if (command == ShowCommand::Normal || command == ShowCommand::Maximised) {
+        target_.raise();
+        target_.redraw();
+    }
+    target_.releasePointerRoles();
+}
+
 void WindowModes::applyWindowMode(bool apply)
 {
     if (open_)
@@ -25,25 +40,18 @@ void WindowModes::applyWindowMode(bool apply)
     if (!borderless && !bordersPresent_) {
         modeTransition_ = true;
         bordersPresent_ = true;
-        target_.hide();
-        target_.releasePointerRoles();
+        show(ShowCommand::Hide);
         target_.setBordered(true);
         modeTransition_ = false;
     }
     if (apply) {
         switch (target) {
         case MODE_NORMAL:
-            target_.showNormal();
-            target_.raise();
-            target_.redraw();
-            target_.releasePointerRoles();
+            show(ShowCommand::Normal);
             target_.setWindowRect(saved[0], saved[1], saved[2], saved[3]);
             break;
         case MODE_MAXIMISED:
-            target_.showMaximised();
-            target_.raise();
-            target_.redraw();
-            target_.releasePointerRoles();
+            show(ShowCommand::Maximised);
             break;
         case MODE_FULL_HEIGHT:
         case MODE_FULLSCREEN:
@@ -65,17 +73,13 @@ void WindowModes::applyWindowMode(bool apply)
 
 void WindowModes::removeBorders(bool keepWidth)
 {
-    target_.hide();
-    target_.releasePointerRoles();
+    show(ShowCommand::Hide);
     target_.setBordered(false);
     int32_t x = 0, y = 0, width = 0, height = 0;
     target_.monitorBounds(x, y, width, height);
     if (keepWidth)
         width = std::min(target_.clientWidth(), width);
-    if (keepWidth)
-        target_.showNormal();
-    else
-        target_.showMaximised();
+    show(keepWidth ? ShowCommand::Normal : ShowCommand::Maximised);
     target_.setWindowRect(x, y, width, height);
 }
 
@@ -117,7 +121,7 @@ void WindowModes::minimiseFromSystem(bool toTray)
         restoreMode_ = mode_;
         mode_ = MODE_MINIMISED;
     }
-    target_.minimise();
+    show(ShowCommand::Minimise);
     target_.hideToTray(toTray);
 }
 
@@ -133,7 +137,7 @@ void WindowModes::applyStartupMode(int32_t startMode)
         // good, so a window that starts aside comes back normal.
         restoreMode_ = MODE_NORMAL;
         mode_ = MODE_MINIMISED;
-        target_.minimise();
+        show(ShowCommand::Minimise);
         target_.hideToTray(startMode == MODE_TRAY);
         break;
     case MODE_MAXIMISED:
@@ -145,10 +149,7 @@ void WindowModes::applyStartupMode(int32_t startMode)
         mode_ = MODE_MAXIMISED;
         bordersPresent_ = true;
         target_.setBordered(true);
-        target_.showMaximised();
-        target_.raise();
-        target_.redraw();
-        target_.releasePointerRoles();
+        show(ShowCommand::Maximised);
         target_.saveWindowState();
         break;
     case MODE_FULL_HEIGHT:

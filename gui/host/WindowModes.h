@@ -14,6 +14,9 @@ enum WindowMode : int32_t {
     MODE_FULLSCREEN = 5,  // borderless over the whole monitor
 };
 
+// How the window is shown: hidden, normal, maximised or minimised.
+enum class ShowCommand { Hide, Normal, Maximised, Minimise };
+
 // What the mode logic does to the window; the host window implements it over the window system,
 // tests with a recorder.
 class ModeTarget {
@@ -67,6 +70,10 @@ public:
         saved_[3] = height;
     }
 
+    // Shows the window as the command says; a command that leaves the window in sight (normal,
+    // maximised) also raises it and asks for a frame. Either way no widget keeps the cursor or the
+    // capture: what was under the pointer is no longer there.
+    void show(ShowCommand command);
     // Swaps with the previous mode (from normal or above) or returns to the restore mode (from
     // minimised or the tray); with apply the window is shown in the new mode.
     void applyWindowMode(bool apply);

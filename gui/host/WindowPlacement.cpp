@@ -31,14 +31,14 @@ Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t fw, int32_t fh, int3
                   int32_t contentHeight, int32_t minimumWidth, int32_t minimumHeight)
 {
     Fit r = saved;
-    if (r.x == kUnset || r.y == kUnset) {
+    if (r.x == kUnset)
         r.x = current.x;
+    if (r.y == kUnset)
         r.y = current.y;
-    }
-    if (r.width == kUnset || r.height == kUnset) {
+    if (r.width == kUnset)
         r.width = fw + contentWidth;
+    if (r.height == kUnset)
         r.height = fh + contentHeight;
-    }
     // The content minimum raises the size, but the work area has the last word: a window larger
     // than the screen cannot be moved or closed by a user who only sees part of it.
     r.width = std::max(r.width, fw + minimumWidth);
@@ -52,6 +52,44 @@ Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t fw, int32_t fh, int3
     if (work.height > 0)
         r.y = std::max(std::min(r.y, work.y + work.height + fh - r.height), work.y - fh);
     return r;
+}
+
+Fit atSavedDpi(Fit saved, int32_t savedDpi, int32_t windowDpi)
+{
+    const float r = static_cast<float>(savedDpi >= 1 ? savedDpi : 96)
+                    / static_cast<float>(windowDpi >= 1 ? windowDpi : 96);
+    Fit out = saved;
+    if (saved.x != kUnset && saved.y != kUnset) {
+        out.x = roundHalfAway(static_cast<float>(saved.x) * r);
+        out.y = roundHalfAway(static_cast<float>(saved.y) * r);
+    }
+    out.width = roundHalfAway(static_cast<float>(saved.width) * r);
+    out.height = roundHalfAway(static_cast<float>(saved.height) * r);
+    return out;
+}
+
+int nearestDisplay(Fit rect, const Fit* displays, int count)
+{
+    // 64-bit: areas and squared distances of far-off rectangles pass 32 bits.
+    const int64_t left = rect.x, top = rect.y;
+    const int64_t right = left + std::max(rect.width, 0), bottom = top + std::max(rect.height, 0);
+    int best = -1;
+    int64_t bestOverlap = 0, bestDistance = 0;
+    for (int i = 0; i < count; ++i) {
+        const Fit& d = displays[i];
+        const int64_t dl = d.x, dt = d.y, dr = dl + std::max(d.width, 0), db = dt + std::max(d.height, 0);
+        const int64_t overlap = std::max<int64_t>(0, std::min(right, dr) - std::max(left, dl))
+                                * std::max<int64_t>(0, std::min(bottom, db) - std::max(top, dt));
+        const int64_t gapX = std::max<int64_t>({0, dl - right, left - dr});
+        const int64_t gapY = std::max<int64_t>({0, dt - bottom, top - db});
+        const int64_t distance = gapX * gapX + gapY * gapY;
+        if (best < 0 || overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
+            best = i;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 int32_t minimumWithin(int32_t minimum, int32_t work)

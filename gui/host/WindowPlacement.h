@@ -15,8 +15,8 @@ int32_t toUnits96(int32_t pixels, int32_t dpi);
 // value x (toDpi / fromDpi), rounded half away from zero; each DPI <= 0 counts as 96.
 int32_t rescale(int32_t value, int32_t toDpi, int32_t fromDpi);
 
-// Keeps a saved outer rectangle usable on a monitor's work area: unset position fields take the
-// current ones, unset size fields the frame plus the content; the size is at least the content
+// Keeps a saved outer rectangle usable on a monitor's work area: each unset position field takes
+// the current one, each unset size field the frame plus the content; the size is at least the content
 // minimum plus the frame but never more than the work area plus the frame (on a screen smaller
 // than the content the content is cut, the window stays on the screen); the position keeps the
 // window on the work area (overhanging by at most one frame). A work area of 0 or less is unknown
@@ -26,6 +26,14 @@ struct Fit {
 };
 Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t frameWidth, int32_t frameHeight, int32_t contentWidth,
                   int32_t contentHeight, int32_t minimumWidth, int32_t minimumHeight);
+
+// The saved rectangle as it was at the DPI it was saved at, for finding its monitor: every field
+// x (savedDpi / windowDpi), rounded half away from zero, the position only when both x and y are
+// set. Each DPI below 1 counts as 96.
+Fit atSavedDpi(Fit saved, int32_t savedDpi, int32_t windowDpi);
+// The index of the display nearest to a rectangle: the one it overlaps most, else the one closest
+// to it; -1 without displays.
+int nearestDisplay(Fit rect, const Fit* displays, int count);
 
 // The smallest size the window may be given along one axis: the content minimum, but no more
 // than the work area (unknown when 0 or less).

@@ -3,6 +3,7 @@
 
 #include "gui/host/DrawThreadState.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/RootView.h"
 #include "platform/OsWindow.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,62 @@ TEST_F(DrawThreadWindow, ClosingReleasesTheBackBufferAndForgetsTheClientSize)
     EXPECT_EQ(window.backBuffer().height(), window.clientSize().height);
     EXPECT_NE(window.backBuffer().pixels(), nullptr);
     window.close();
+}
+
+// A redraw asked for outside a frame wakes the GUI thread for one, and the frame it brings draws
+// and copies only what changed; one asked for while a frame is built is left out (that frame
+// draws what changed anyway).
+TEST_F(DrawThreadWindow, ARedrawAsksForAFrameOnlyOutsideOneAndForcesNoFullRepaint)
+{
+    struct DrawRecorder : RootView {
+        std::vector<bool> draws;
+        Size layout(Size client) override { return client; }
+        void draw(ImageSurface& surface, bool full) override
+        {
+            (void)surface;
+            draws.push_back(full);
+        }
+        bool deliver(WindowEventKind kind) override
+        {
+            (void)kind;
+            return false;
+        }
+    } root;
+    HostWindow window(nullptr);
+    window.setRoot(&root);
+    std::string reason;
+    ASSERT_TRUE(window.open("Redraw test", reason)) << reason;
+    // Handles what the window system queued; the number of frame wake-ups among it.
+    auto frameWakes = [&window] {
+        int wakes = 0;
+        OsEvent e;
+        while (os_nextEvent(e, 0)) {
+            if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME)
+                ++wakes;
+            else
+                window.handleEvent(e);
+        }
+        return wakes;
+    };
+    frameWakes();
+    window.runFrame();
+    frameWakes();
+    window.runFrame();
+    root.draws.clear();
+
+    window.triggerRedraw();
+    EXPECT_EQ(frameWakes(), 1);
+    window.runFrame();
+    EXPECT_EQ(root.draws, std::vector<bool> {false}) << "a redraw repaints only what changed";
+
+    HostWindowHooks hooks;
+    hooks.processParameterChanges = [&window] { window.triggerRedraw(); };
+    window.setHooks(std::move(hooks));
+    window.runFrame();
+    EXPECT_EQ(frameWakes(), 0) << "a redraw inside a frame asks for no further frame";
+    window.setHooks({});
+    window.triggerRedraw();
+    EXPECT_EQ(frameWakes(), 1) << "the frame's end lets redraws through again";
+    window.close();
+    window.setRoot(nullptr);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -173,6 +174,76 @@ TEST(WindowPlacementUnits, NinetySixDpiUnitsAndRescale)
     EXPECT_EQ(r.width, 400);
     EXPECT_EQ(r.height, 300);
     EXPECT_EQ(r.x, 1520);
+}
+
+// The saved rectangle finds its monitor as it was at the DPI it was saved at: scaled by saved over
+// window DPI (a DPI below 1 counts as 96, an unset position stays unset), then the display it
+// overlaps most, or the closest one when it overlaps none.
+TEST(WindowPlacementMonitor, TheSavedRectangleFindsItsMonitorAtTheSavedDpi)
+{
+    using F = WindowPlacement::Fit;
+    const struct {
+        int32_t savedDpi, windowDpi;
+        F saved, expected;
+    } scales[] = {
+        {144, 96, {2000, 100, 800, 600}, {3000, 150, 1200, 900}},
+        {96, 144, {3000, 150, 1200, 900}, {2000, 100, 800, 600}},
+        {0, 96, {2000, 100, 800, 600}, {2000, 100, 800, 600}},
+        {0, 192, {2001, 101, 800, 600}, {1001, 51, 400, 300}},
+        {144, 0, {-1000, 100, 800, 600}, {-1000, 100, 1200, 900}},
+    };
+    for (const auto& c : scales) {
+        const F r = WindowPlacement::atSavedDpi(c.saved, c.savedDpi, c.windowDpi);
+        SCOPED_TRACE(testing::Message() << c.savedDpi << " over " << c.windowDpi);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+    }
+
+    // Two monitors side by side, the right one higher up.
+    const F displays[] = {{0, 0, 1920, 1080}, {1920, -200, 2560, 1440}};
+    const struct {
+        F rect;
+        int display;
+    } picks[] = {
+        {{100, 100, 800, 600}, 0},
+        {{1800, 100, 800, 600}, 1},   // mostly on the right one
+        {{1500, 100, 800, 600}, 0},   // mostly on the left one
+        {{9000, 0, 800, 600}, 1},     // off to the right: the closest
+        {{-5000, 2000, 800, 600}, 0}, // off to the bottom left
+        {{2000, -900, 100, 100}, 1},  // above the right one
+    };
+    for (const auto& c : picks)
+        EXPECT_EQ(WindowPlacement::nearestDisplay(c.rect, displays, 2), c.display) << c.rect.x << "," << c.rect.y;
+    EXPECT_EQ(WindowPlacement::nearestDisplay(F {0, 0, 10, 10}, displays, 0), -1);
+}
+
+// Each unset field of the saved rectangle is filled on its own: an unset x takes the window's
+// current left and keeps the saved y, an unset width takes frame plus content and keeps the saved
+// height.
+TEST(WindowPlacementFit, EachUnsetFieldIsFilledOnItsOwn)
+{
+    using F = WindowPlacement::Fit;
+    const struct {
+        F saved, expected;
+    } cases[] = {
+        {{-1000, 300, 800, 600}, {50, 300, 800, 600}},
+        {{400, -1000, 800, 600}, {400, 60, 800, 600}},
+        {{400, 300, -1000, 600}, {400, 300, 1010, 600}},
+        {{400, 300, 800, -1000}, {400, 300, 800, 730}},
+    };
+    for (const auto& c : cases) {
+        // A frame of 10 x 30 around content of 1000 x 700; the window is now at 50, 60.
+        const F r = WindowPlacement::fitToWorkArea(c.saved, F {50, 60, 0, 0}, F {0, 0, 1920, 1080}, 10, 30, 1000,
+                                                   700, 400, 240);
+        SCOPED_TRACE(testing::Message() << "saved " << c.saved.x << "," << c.saved.y << " " << c.saved.width << "x"
+                                        << c.saved.height);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+    }
 }
 
 TEST(WindowPlacementFit, NeverLargerThanTheWorkArea)
@@ -365,6 +436,63 @@ TEST(WindowModeLogic, AMaximiseOfTheSystemLetsGoOfThePointerRoles)
     EXPECT_TRUE(modes.syncModeWithOsState());
     EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
     EXPECT_EQ(w.log, "srS");
+}
+
+// Every show that leaves the window in sight raises it and asks for a frame, and every show lets
+// go of the pointer roles: going borderless from maximised brings the window to the front, drawn,
+// with no widget holding the cursor, and then covers the monitor's height at the client width.
+TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRoles)
+{
+    struct FullLog : FakeModeWindow {
+        void showNormal() override { log += "show-normal "; }
+        void showMaximised() override { log += "show-max "; }
+        void minimise() override { log += "minimise "; }
+        void hide() override { log += "hide "; }
+        void raise() override { log += "raise "; }
+        void redraw() override { log += "redraw "; }
+        void releasePointerRoles() override { log += "roles "; }
+        void setBordered(bool b) override { log += b ? "frame " : "no-frame "; }
+        void setWindowRect(int32_t x, int32_t y, int32_t w, int32_t h) override
+        {
+            log += "rect(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + ","
+                   + std::to_string(h) + ") ";
+        }
+        void markShown() override {}
+        void onGuiHidden() override {}
+        void saveWindowState() override {}
+        void hideToTray(bool) override { log += "tray "; }
+    };
+    const struct {
+        const char* what;
+        int32_t start;
+        std::function<void(WindowModes&)> act;
+        const char* log;
+    } cases[] = {
+        {"maximised to full height", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULL_HEIGHT); },
+         "hide roles no-frame show-normal raise redraw roles rect(0,0,800,1080) "},
+        {"maximised to fullscreen", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULLSCREEN); },
+         "hide roles no-frame show-max raise redraw roles rect(0,0,1920,1080) "},
+        {"maximised to normal", MODE_MAXIMISED, [](WindowModes& m) { m.applyWindowMode(true); },
+         "show-normal raise redraw roles rect(10,20,900,600) "},
+        {"minimised by the system", MODE_NORMAL, [](WindowModes& m) { m.minimiseFromSystem(); },
+         "minimise roles tray "},
+    };
+    for (const auto& c : cases) {
+        FullLog w;
+        WindowModes modes(w);
+        modes.setOpen(true);
+        modes.setSavedRect(10, 20, 900, 600);
+        modes.applyStartupMode(c.start);
+        w.log.clear();
+        c.act(modes);
+        EXPECT_EQ(w.log, c.log) << c.what;
+    }
+    // A start aside is a minimise like any other: no widget keeps a role across it.
+    FullLog aside;
+    WindowModes start(aside);
+    start.setOpen(true);
+    start.applyStartupMode(MODE_TRAY);
+    EXPECT_EQ(aside.log, "rect(-1000,-1000,-1000,-1000) minimise roles tray ");
 }
 
 TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)

@@ -15,6 +15,7 @@
 #include "platform/OsWindow.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
+#include "FakeGuiSettings.h"
 #include "FakeTrayHost.h"
 
 #include <gtest/gtest.h>
@@ -622,4 +623,32 @@ TEST_F(OffscreenVideo, TheTrayMenuAndTheStatusViewFollowTheLanguage)
             std::_Exit(wrong.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "all held");
+}
+
+// A saved DPI below 1 cannot say where the window was: the window says so and takes the saved
+// rectangle as saved at 96 dpi. A sound one is taken without a word.
+TEST_F(OffscreenVideo, AnInvalidSavedDpiIsReportedAndCountsAsNinetySix)
+{
+    const struct {
+        int64_t savedDpi;
+        bool reported;
+    } cases[] = {{0, true}, {-5, true}, {96, false}, {144, false}};
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (const auto& c : cases) {
+        FakeGuiSettings settings;
+        settings.ints[HostWindow::kPosX] = 40;
+        settings.ints[HostWindow::kPosY] = 30;
+        settings.ints[HostWindow::kWidth] = 640;
+        settings.ints[HostWindow::kHeight] = 480;
+        settings.ints[HostWindow::kDpiSetting] = c.savedDpi;
+        HostWindow window(&settings);
+        testing::internal::CaptureStderr();
+        const bool opened = window.open("Saved DPI test", reason);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened) << reason;
+        EXPECT_EQ(said.find("Invalid saved DPI\n") != std::string::npos, c.reported) << c.savedDpi << ": " << said;
+        window.close();
+    }
+    OsWindow::stopVideo();
 }
