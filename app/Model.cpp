@@ -1008,7 +1008,7 @@ void Model::postPressAnswer(const std::string& text)
 
 // --- SettingsTreeHost ---
 
-bool Model::isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup)
+bool Model::isLevelSelected(int32_t levelId, int32_t slot, bool ownGroup)
 {
     if (slot < 0 || slot >= SlotFlags::kCount)
         return false;

@@ -360,7 +360,7 @@ public:
 
     PresetCatalog* presetCatalog() override { return catalog_.get(); }
     const std::vector<ContentGroupNode>* presetContentGroups() override { return &contentGroups_; }
-    bool isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup) override;
+    bool isLevelSelected(int32_t levelId, int32_t slot, bool ownGroup) override;
     bool levelHasOwnGroup(int32_t levelId) override { return findSubLevelNode(levelId); }
     int32_t deviceHostApiType(int32_t deviceValue) override;
     bool normalOutputOverride() override;

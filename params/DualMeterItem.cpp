@@ -43,6 +43,17 @@ DualMeterItem::DualMeterItem(ItemHost* model, ItemData* itemData, int32_t id, in
             pair = {-1.0f, -1.0f};
 }
 
+std::unique_ptr<DualMeterItem> DualMeterItem::makeForButtonsPage(ItemHost* model, ItemData* itemData, int32_t id,
+                                                                 int32_t range, int32_t firstScale,
+                                                                 int32_t secondScale, int32_t thirdScale,
+                                                                 MeterHistory* historyA, MeterHistory* historyB,
+                                                                 uint8_t styleFlag, uint8_t peakMode, int32_t mode,
+                                                                 const char* name, int32_t last)
+{
+    return std::make_unique<DualMeterItem>(model, itemData, id, 1, range, firstScale, secondScale, thirdScale,
+                                           historyA, historyB, styleFlag, peakMode, mode, name, last);
+}
+
 DualMeterItem::SlotValues DualMeterItem::slotValues(int first, std::size_t slot) const
 {
     SlotValues v;

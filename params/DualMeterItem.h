@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class MeterHistory;
 
@@ -26,6 +27,14 @@ public:
                   int32_t firstScale, int32_t secondScale, int32_t thirdScale, MeterHistory* historyA,
                   MeterHistory* historyB, uint8_t styleFlag, uint8_t peakMode, int32_t mode, const char* name,
                   int32_t last);
+    // A meter of the buttons page: the constructor with a decibel scale (scale mode 1) and the
+    // other arguments as given. The caller owns the item.
+    static std::unique_ptr<DualMeterItem> makeForButtonsPage(ItemHost* model, ItemData* itemData, int32_t id,
+                                                             int32_t range, int32_t firstScale, int32_t secondScale,
+                                                             int32_t thirdScale, MeterHistory* historyA,
+                                                             MeterHistory* historyB, uint8_t styleFlag,
+                                                             uint8_t peakMode, int32_t mode, const char* name,
+                                                             int32_t last);
 
     // The scale, style flag, peak mode, mode code, name and last number.
     const LevelScale& scale() const { return scale_; }

@@ -14,20 +14,20 @@ void ErrorTextItem::addMessage(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         return;
-    for (Entry& e : entries_) {
-        if (std::strncmp(e.text, text, kTextLength) == 0) {
+    for (ErrorTextEntry& e : entries_) {
+        if (std::strncmp(e.text, text, ErrorTextEntry::kTextLength) == 0) {
             ++e.count;
             markDirty(-1, true);
             return;
         }
     }
-    for (Entry& e : entries_) {
+    for (ErrorTextEntry& e : entries_) {
         if (e.count == 0) {
             e.count = 1;
             e.flags = 0;
-            // The field keeps a terminating zero also for a text that fills all 256 characters.
+            // A text of 256 characters fills the field without a terminator.
             std::memset(e.text, 0, sizeof e.text);
-            std::memcpy(e.text, text, strnlen(text, kTextLength));
+            std::memcpy(e.text, text, strnlen(text, ErrorTextEntry::kTextLength));
             markDirty(-1, true);
             return;
         }
@@ -45,7 +45,7 @@ int32_t ErrorTextItem::handleCommand(ViewContext& requester, const int32_t* word
         const int32_t which = words[w];
         bool cleared = false;
         if (which == -1) {
-            for (Entry& e : entries_)
+            for (ErrorTextEntry& e : entries_)
                 if (e.count != 0) {
                     e.count = 0;
                     cleared = true;
@@ -66,11 +66,11 @@ void ErrorTextItem::exportState(ViewContext& view, StateWords& out)
 {
     (void)view;
     for (int i = 0; i < kEntries; ++i) {
-        const Entry& e = entries_[static_cast<std::size_t>(i)];
+        const ErrorTextEntry& e = entries_[static_cast<std::size_t>(i)];
         out.putWord(static_cast<uint32_t>(i));
         out.putWord(0);
         out.putInt32(e.count);
         if (e.count >= 1)
-            out.putText(e.text, kTextLength);
+            out.putText(e.text, ErrorTextEntry::kTextLength);
     }
 }

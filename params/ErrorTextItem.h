@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ErrorTextEntry.h"
 #include "params/SettingsItem.h"
 
 #include <array>
@@ -10,17 +11,6 @@ class ErrorTextItem : public SettingsItem {
 public:
     // Number of entries.
     static constexpr int kEntries = 64;
-    // Characters an entry keeps of its text.
-    static constexpr std::size_t kTextLength = 256;
-
-    // One entry; a count of 0 marks a free entry.
-    struct Entry {
-        int32_t flags = 0;
-        // At most 256 characters and always a terminating zero.
-        char text[kTextLength + 1] = {};
-        int32_t count = 0;
-        int32_t displayTag = -1;
-    };
 
     // An item with the label "|" and all entries free.
     ErrorTextItem(ItemHost* model, ItemData* itemData, int32_t id);
@@ -29,7 +19,7 @@ public:
     // first free entry takes it; with no entry free the text is dropped. Empty texts are ignored.
     void addMessage(const char* text);
     // The entries and the selected entry (-1).
-    const std::array<Entry, kEntries>& entries() const { return entries_; }
+    const std::array<ErrorTextEntry, kEntries>& entries() const { return entries_; }
     int32_t selectedEntry() const { return selectedEntry_; }
 
     // Clears entries: each of words 1 .. count names an entry (0..63) or all (-1); the result
@@ -39,6 +29,6 @@ public:
     void exportState(ViewContext& view, StateWords& out) override;
 
 private:
-    std::array<Entry, kEntries> entries_;
+    std::array<ErrorTextEntry, kEntries> entries_;
     int32_t selectedEntry_ = -1;
 };

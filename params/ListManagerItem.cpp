@@ -14,7 +14,7 @@ ListManagerItem::ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id
                 ItemLabels(label != nullptr ? label : "")),
       fixedRows_(std::clamp(fixedRows, 0, std::max(maximum, 0))), clearRow_(std::move(clearRow)),
       moveRow_(std::move(moveRow)), showRow_(std::move(showRow)),
-      rowUsed_(static_cast<std::size_t>(std::max(maximum, 0)), 0), changeCount_(fixedRows_)
+      rowUsed_(static_cast<std::size_t>(std::max(maximum, 0)), 0), rowCount_(fixedRows_)
 {
     for (int32_t r = 0; r < fixedRows_; ++r)
         rowUsed_[static_cast<std::size_t>(r)] = 1;
@@ -38,8 +38,8 @@ void ListManagerItem::countOnce(int64_t n)
     if (row < 0 || row >= static_cast<int64_t>(rowCounted_.size()) || rowCounted_[static_cast<std::size_t>(row)] != 0)
         return;
     rowCounted_[static_cast<std::size_t>(row)] = 1;
-    ++changeCount_;
-    setValue(std::max<long long>(changeCount_, current()));
+    ++rowCount_;
+    setValue(std::max<long long>(rowCount_, current()));
 }
 
 bool ListManagerItem::setValue(const long long& value)

@@ -31,7 +31,7 @@ public:
     // Whether row slot n holds data: the fixed rows, which the list shows whatever its count.
     bool rowUsed(int64_t row) const;
     // Rows counted in use.
-    int64_t changeCount() const { return changeCount_; }
+    int64_t changeCount() const { return rowCount_; }
     // Set once the user changed the row count directly.
     bool directMode() const { return directMode_; }
     // Set once the rows were compacted (by the first insert or remove).
@@ -77,7 +77,7 @@ private:
     // The rows counted once by countOnce. A counted row is one the user edited; it takes no
     // place of a row with data, so editing a row never shows another one.
     std::vector<uint8_t> rowCounted_;
-    int64_t changeCount_;
+    int64_t rowCount_;
     bool directMode_ = false;
     bool compacted_ = false;
 };

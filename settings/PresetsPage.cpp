@@ -299,9 +299,10 @@ SettingsItem* makeLevelMeter(PageContext& c)
 {
     const PageRow& r = c.row();
     const int which = r.index;
-    return new DualMeterItem(c.tree().model(), c.tree().itemData(), r.id, 1, 30, -30, 6, 1,
-                             c.links().levels(2 * which), c.links().levels(2 * which + 1), 0, 1, 4,
-                             which == 0 ? "IN " : "OUT", 4);
+    return DualMeterItem::makeForButtonsPage(c.tree().model(), c.tree().itemData(), r.id, 30, -30, 6, 1,
+                                             c.links().levels(2 * which), c.links().levels(2 * which + 1), 0, 1, 4,
+                                             which == 0 ? "IN " : "OUT", 4)
+        .release();
 }
 
 // The meter's step factor follows the processing's fine-meter flag.

@@ -186,8 +186,10 @@ std::vector<PageRow> RurezPage::makeRows()
                  .labels = {"Active PI code|%X"}, .digits = 4,
                  .start = [](PageContext& c) { return static_cast<double>(R::activePi(c.env().rurez())); },
                  .after = kNotStored | kNotEditable, .build = R::showActivePi, .state = R::showActivePi}),
+        // The sender's result at the build is the read-out's start text and so every stored value.
         setting({.id = NOSAVEPARAM_RurezStatus, .kind = ItemKind::Text, .name = "", .labels = {"Last transmit result|%s"},
-                 .maxLength = kList, .after = kNotStored | kNotEditable, .state = R::showLastResult}),
+                 .maxLength = kList, .startText = [](PageContext& c) { return R::lastResult(c.env().rurez()); },
+                 .after = kNotStored | kNotEditable, .state = R::showLastResult}),
         // The next page opens the phase equaliser's group.
         {.id = ID_SUBLEVEL_DYNAMICS, .kind = ItemKind::SubLevel, .labels = {"Dynamics"},
          .section = Section::PhaseEqualizer, .depth = 1, .group = "Dynamics", .level = 0, .mask = 0x8},

@@ -475,14 +475,14 @@ void SettingsTree::groupRange(int32_t group, int32_t& first, int32_t& last) cons
 bool SettingsTree::recordSubLevelContents(const SettingsItem& subLevel, IniSectionMap& map, int32_t slot)
 {
     const int32_t id = subLevel.id();
-    const bool leftOut = host_->isLevelLeftOut(id, slot, true);
+    const bool leftOut = host_->isLevelSelected(id, slot, true);
     const auto* sub = dynamic_cast<const SubLevelItem*>(&subLevel);
     if (sub == nullptr || !sub->isGroup() || sub->groupTitle() == nullptr)
         return leftOut;
     const bool own = host_->levelHasOwnGroup(id);
     map.set(kPresetInfoSection, preset_contains_text(sub->groupTitle(), own), leftOut ? "0" : "1");
     if (own) {
-        const bool wholeLeftOut = leftOut || host_->isLevelLeftOut(id, slot, false);
+        const bool wholeLeftOut = leftOut || host_->isLevelSelected(id, slot, false);
         map.set(kPresetInfoSection, preset_contains_text(sub->groupTitle(), false), wholeLeftOut ? "0" : "1");
     }
     return leftOut;
@@ -607,7 +607,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
     // A group the tree lacks is in no file: a selection that knows nothing of it does not take it.
     auto bySelection = [&](int32_t level) {
-        return selective && indexOfId(level) >= 0 && !host_->isLevelLeftOut(level, slot, false);
+        return selective && indexOfId(level) >= 0 && !host_->isLevelSelected(level, slot, false);
     };
     const bool whole = group == ID_SAVE_TOTALINI;
     const bool configuration = oneOf(group, {ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI}) || bySelection(ID_SUBLEVEL_GLOBAL);
@@ -645,7 +645,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     for (int32_t i = first; i < last; ++i) {
         SettingsItem* item = items_.at(static_cast<std::size_t>(i));
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
-            skipping = host_->isLevelLeftOut(item->id(), slot, true);
+            skipping = host_->isLevelSelected(item->id(), slot, true);
         if (skipping || !item->isStored())
             continue;
         if (!item->isHeldInSlot(whole, slot)) {
@@ -1060,7 +1060,7 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
         return;
     }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
-    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelLeftOut(level, slot, false); };
+    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelSelected(level, slot, false); };
     const bool configuration = group == ID_SAVE_ALLSETTINGS || bySelection(ID_SUBLEVEL_GLOBAL);
     const bool cpu = group == ID_SAVE_ALLSETTINGS || bySelection(ID_SUBLEVEL_GLOBAL_CPU);
     const bool processing = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
@@ -1097,7 +1097,7 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
     for (int32_t i = first; i < last; ++i) {
         SettingsItem* item = items_.at(static_cast<std::size_t>(i));
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
-            skipping = host_->isLevelLeftOut(item->id(), slot, true);
+            skipping = host_->isLevelSelected(item->id(), slot, true);
         if (skipping || !item->hasClassBit2())
             continue;
         if (item->isHeldInSlot(true, slot))
@@ -1122,7 +1122,7 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
         return;
     }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
-    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelLeftOut(level, slot, false); };
+    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelSelected(level, slot, false); };
     const bool configuration = oneOf(group, {ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI}) || bySelection(ID_SUBLEVEL_GLOBAL);
     const bool processing = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
                                           ID_SUBLEVEL_TOP2, ID_SAVE_PROCESSING})

@@ -94,9 +94,10 @@ public:
     virtual PresetCatalog* presetCatalog() { return nullptr; }
     // The settings-group tree for the content states of presets read by the tree, or null.
     virtual const std::vector<struct ContentGroupNode>* presetContentGroups() { return nullptr; }
-    // Whether a settings level is left out of a display slot's level list (false when the slot
-    // has no list). ownGroup asks for the level's own group while a group's items are walked.
-    virtual bool isLevelLeftOut(int32_t levelId, int32_t slot, bool ownGroup)
+    // Asks a display slot's level list about a settings level: true when the level is left out
+    // (not ticked, or not active in the slot), false when it is ticked or the slot has no list.
+    // ownGroup asks for the level's own group while a group's items are walked.
+    virtual bool isLevelSelected(int32_t levelId, int32_t slot, bool ownGroup)
     {
         (void)levelId; (void)slot; (void)ownGroup;
         return false;

@@ -682,7 +682,7 @@ TEST_F(ModelTest, ResetStateIsIdempotentAndEmptiesTheQueue)
     EXPECT_TRUE(model->pendingUpdates().empty());
     EXPECT_FALSE(model->isRunning());
     EXPECT_EQ(model->itemById(PARAM_PreAmp), nullptr);
-    EXPECT_FALSE(model->isLevelLeftOut(ID_SUBLEVEL_GLOBAL, 0, false));
+    EXPECT_FALSE(model->isLevelSelected(ID_SUBLEVEL_GLOBAL, 0, false));
 }
 
 TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)

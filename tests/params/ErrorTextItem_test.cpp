@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -25,17 +27,42 @@ protected:
     }
 };
 
+std::string entryText(const ErrorTextEntry& e)
+{
+    return std::string(e.text, strnlen(e.text, sizeof e.text));
+}
+
 } // namespace
 
-TEST_F(ErrorTextItemTest, SameLongTextCountsInOneEntryThatKeepsItsTerminator)
+TEST(ErrorTextEntryTest, RecordHoldsFlagsAFullTextFieldCountAndDisplayTag)
+{
+    // flags, 256 characters without room for a terminator, count, display tag.
+    static_assert(sizeof(ErrorTextEntry::text) == 256);
+    EXPECT_EQ(sizeof(ErrorTextEntry), 268u);
+    EXPECT_EQ(offsetof(ErrorTextEntry, text), 4u);
+    EXPECT_EQ(offsetof(ErrorTextEntry, count), 260u);
+    EXPECT_EQ(offsetof(ErrorTextEntry, displayTag), 264u);
+    const ErrorTextEntry fresh;
+    EXPECT_EQ(fresh.flags, 0);
+    EXPECT_EQ(fresh.count, 0);
+    EXPECT_EQ(fresh.displayTag, -1);
+}
+
+TEST_F(ErrorTextItemTest, SameLongTextCountsInOneEntryThatItFillsWholly)
 {
     const std::string text(300, 'e');
     item.addMessage(text.c_str());
     item.addMessage(text.c_str());
     const auto& e = item.entries()[0];
     EXPECT_EQ(e.count, 2);
-    EXPECT_EQ(std::string(e.text), text.substr(0, 256)); // terminated after 256 characters
+    EXPECT_EQ(entryText(e), text.substr(0, 256)); // the field holds 256 characters, no terminator
     EXPECT_EQ(item.entries()[1].count, 0);
+
+    // The state export reads no further than the field.
+    std::vector<uint16_t> buf(400);
+    StateWords out(buf.data(), buf.size());
+    item.exportState(ctx, out);
+    EXPECT_EQ(buf[4], 256) << "length word of entry 0's text";
 
     // Texts that agree in their first 256 characters count as one.
     const std::string other = text.substr(0, 256) + "different tail";
@@ -69,7 +96,7 @@ TEST_F(ErrorTextItemTest, TheSixtyFifthDistinctTextIsDropped)
 {
     for (int i = 0; i < 65; ++i)
         item.addMessage(("text " + std::to_string(i)).c_str());
-    EXPECT_STREQ(item.entries()[63].text, "text 63");
+    EXPECT_EQ(entryText(item.entries()[63]), "text 63");
     item.addMessage("text 10");
     EXPECT_EQ(item.entries()[10].count, 2);
 }

@@ -178,6 +178,24 @@ TEST_F(MeterItemsTest, DualMeterFixedLabelAndInfo)
     EXPECT_EQ(buf[0], 8192);
 }
 
+TEST_F(MeterItemsTest, ButtonsPageMeterTakesTheDecibelScaleAndTheArgumentsItIsGiven)
+{
+    // Scale mode 1 is the helper's own; every other argument reaches the meter as given.
+    auto m = DualMeterItem::makeForButtonsPage(&host, data.get(), 10302, 18, -12, 3, 2, a.get(), b.get(), 1, 2, 27,
+                                               "OUT", 7);
+    EXPECT_EQ(m->id(), 10302);
+    EXPECT_EQ(m->scale().labelKind, 1);
+    EXPECT_EQ(m->scale().span, 18);
+    EXPECT_EQ(m->scale().start, -12);
+    EXPECT_EQ(m->scale().labelStep, 3);
+    EXPECT_EQ(m->scale().valueA, 2);
+    EXPECT_EQ(m->styleFlag(), 1);
+    EXPECT_EQ(m->peakMode(), 2);
+    EXPECT_TRUE(m->isSpecialMode());
+    EXPECT_STREQ(m->name(), "OUT");
+    EXPECT_EQ(m->last(), 7);
+}
+
 TEST_F(MeterItemsTest, ClipHoldStartsAtTheClipLevel)
 {
     const struct {

@@ -693,8 +693,9 @@ TEST_F(RurezPageTest, ReadoutsShowTheSendersState)
     build();
     EXPECT_EQ(get<HexItem>(NOSAVEPARAM_RUREZ_PI_ACTIVE).current(), -2LL) << "the build shows the sender's state";
     EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).text(), "Transmit error 111");
-    EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).valueByKind(KIND_FACTORY_DEFAULT), "")
-        << "the read-out starts empty; the state pass brings the sender's result";
+    for (int32_t kind : {KIND_FACTORY_DEFAULT, KIND_FACTORY_DEFAULT_B, KIND_LAST_LOADED, KIND_PRESET, KIND_PRESET_B})
+        EXPECT_EQ(get<StringItem>(NOSAVEPARAM_RurezStatus).valueByKind(kind), "Transmit error 111")
+            << "the sender's result at the build is every stored value, kind " << kind;
 
     // A host name from the settings file is shown with its control characters escaped.
     senderResult = "Could not resolve host enc\x1b]0;X\x07oder";

@@ -102,7 +102,7 @@ public:
     int setupBSyncs = 0;
 
     PresetCatalog* presetCatalog() override { return catalog; }
-    bool isLevelLeftOut(int32_t level, int32_t slot, bool) override { return slot == 0 && leftOutLevels.count(level) != 0; }
+    bool isLevelSelected(int32_t level, int32_t slot, bool) override { return slot == 0 && leftOutLevels.count(level) != 0; }
     bool levelHasOwnGroup(int32_t level) override { return ownGroupLevels.count(level) != 0; }
     void setPopup(int32_t id, bool on) override { popups[id] = on; }
     void signalGui(bool pending) override { guiSignals.push_back(pending); }

@@ -155,7 +155,7 @@ TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGro
     EXPECT_EQ(valueIn(file, "Common", "Pre amplifier"), "<none>") << "a left-out group's settings stay out";
     EXPECT_EQ(valueIn(file, "Preset info", "Contains Cleanup"), "1");
     // The model no longer asks the dialog's list.
-    EXPECT_FALSE(model_->isLevelLeftOut(ID_SUBLEVEL_TOP2, 0, false));
+    EXPECT_FALSE(model_->isLevelSelected(ID_SUBLEVEL_TOP2, 0, false));
 }
 
 // Each part of a preset names its active preset in its own read-out: a save through the dialog
@@ -473,7 +473,7 @@ TEST_F(PresetDialogTest, LoadTakesOnlyTheTickedGroupsAndClosesFirst)
     ASSERT_TRUE(dialog_->loadSelected());
     EXPECT_EQ(item(PARAM_PreAmp)->settingsText(0), "2");
     EXPECT_EQ(item(ID_PRESETPELRO_ACTIVE_PROCESSING)->settingsText(0), file);
-    EXPECT_FALSE(model_->isLevelLeftOut(ID_SUBLEVEL_TOP2, 0, false)) << "the load list is handed back";
+    EXPECT_FALSE(model_->isLevelSelected(ID_SUBLEVEL_TOP2, 0, false)) << "the load list is handed back";
 }
 
 TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)

@@ -162,10 +162,10 @@ TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
     // model asks the one question the tree answers.
     const GroupFilter& filter = *tree;
     model_->setGroupSelection(0, &filter);
-    EXPECT_TRUE(model_->isLevelLeftOut(root.id, 0, false));
-    EXPECT_FALSE(model_->isLevelLeftOut(123456, 0, false));
+    EXPECT_TRUE(model_->isLevelSelected(root.id, 0, false));
+    EXPECT_FALSE(model_->isLevelSelected(123456, 0, false));
     root.row->setCheckState(2);
-    EXPECT_EQ(model_->isLevelLeftOut(root.id, 0, false), !allowed);
+    EXPECT_EQ(model_->isLevelSelected(root.id, 0, false), !allowed);
     model_->setGroupSelection(0, nullptr);
 }
 
