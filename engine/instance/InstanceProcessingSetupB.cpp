@@ -12,9 +12,16 @@ void InstanceProcessingSetupB::Free::operator()(InstanceProcessingSetupB* setup)
     delete_aligned(setup);
 }
 
+void* InstanceProcessingSetupB::allocate()
+{
+    return malloc_aligned(sizeof(InstanceProcessingSetupB), kAlign64);
+}
+
 InstanceProcessingSetupB::Owner InstanceProcessingSetupB::create()
 {
-    void* storage = malloc_aligned(sizeof(InstanceProcessingSetupB), kAlign64);
+    void* storage = allocate();
+    // Refused rather than kept null: the instance's construction would write the defaults and take
+    // the addresses of bandShaper and emphasisTable through a null record.
     if (storage == nullptr)
         throw std::bad_alloc();
     try {

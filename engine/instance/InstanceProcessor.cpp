@@ -96,6 +96,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     driftResampler_.reset(new_aligned<DriftResampler>());
     resamplerControl_ = driftResampler_ ? &driftResampler_->control : nullptr;
     crossThreadSettings_.store(CrossThreadSettings{});
+    // Setup B's storage that cannot be had ends the construction here (std::bad_alloc) instead of
+    // leaving a null record that the defaults pass and framework B's blocks would go through.
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateFloatsOrNull(kFrameExchangeValues, true);
     frameTiming_ = std::make_unique<TimingRing>();

@@ -89,6 +89,26 @@ TEST(SetupB, TheTableUnitsStageStateAndItsTwoResets)
     EXPECT_TRUE(unit.front.flags74[1]);
 }
 
+// The record's storage: one record's size on a 64-byte boundary with nothing built in it (the
+// one allocation is the storage itself), or null after the allocation message with the record's
+// size.
+TEST(SetupB, AllocateGivesAlignedStorageOrNullAfterTheMessage)
+{
+    fail_aligned_allocation_after(-1);
+    void* storage = InstanceProcessingSetupB::allocate();
+    EXPECT_EQ(aligned_allocations_counted(), 1);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(storage) % 64, 0u);
+    free_aligned(storage);
+
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0);
+    EXPECT_EQ(InstanceProcessingSetupB::allocate(), nullptr);
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Memory allocation of size " + std::to_string(sizeof(InstanceProcessingSetupB)) + " failed.\n");
+}
+
 // The heap table block is the record's one allocation that construction can do without: its
 // failure is reported and leaves the pointer null, every other member as a whole record has it.
 // A failure of any other allocation still ends the construction.
