@@ -186,7 +186,7 @@ void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
 void InstanceProcessor::createFftContext()
 {
     fftScratchArea_ = allocateBytesOrNull(FftContext::kScratchBytes, true);
-    const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes(), 64) / sizeof(float) + 16;
+    const std::size_t workFloats = std::max<std::size_t>(maxFftWorkBytes, 64) / sizeof(float) + 16;
     for (int i = 0; i < kFftPairs; ++i) {
         fftWork_[i] = allocateFloats(workFloats, true);
         fftContext_[i].scratchArea = i == 0 ? fftScratchArea_.get() : nullptr;

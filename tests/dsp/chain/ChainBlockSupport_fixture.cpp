@@ -51,7 +51,7 @@ FftSlot::FftSlot()
     EXPECT_TRUE(RealFft::acquireTables().ok());
     context_.scratchArea = static_cast<uint8_t*>(malloc_aligned(FftContext::kScratchBytes, kAlign64));
     std::memset(context_.scratchArea, 0, FftContext::kScratchBytes);
-    context_.transformWork = static_cast<float*>(malloc_aligned(RealFft::largestWorkBytes(), kAlign64));
+    context_.transformWork = static_cast<float*>(malloc_aligned(maxFftWorkBytes, kAlign64));
 }
 
 FftSlot::~FftSlot()
