@@ -34,7 +34,8 @@ struct Slot {
     {
         RealFft::acquireTables();
         detectProcessor();
-        update_simd_kernel_flags(true, true);
+        setKernelPermissions(true, true);
+        update_simd_kernel_flags();
         context.scratchArea = static_cast<uint8_t*>(malloc_aligned(FftContext::kScratchBytes));
         std::memset(context.scratchArea, 0, FftContext::kScratchBytes);
         context.transformWork = static_cast<float*>(malloc_aligned(maxFftWorkBytes));

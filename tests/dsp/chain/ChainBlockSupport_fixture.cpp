@@ -38,12 +38,16 @@ const char* familyName(KernelFamily family)
 KernelFamilyScope::KernelFamilyScope(KernelFamily family)
 {
     detectProcessor();
-    update_simd_kernel_flags(family == KernelFamily::Avx2, family != KernelFamily::Plain);
+    setKernelPermissions(family == KernelFamily::Avx2, family != KernelFamily::Plain);
+    update_simd_kernel_flags();
 }
 
 KernelFamilyScope::~KernelFamilyScope()
 {
-    update_simd_kernel_flags(false, false);
+    setKernelPermissions(false, false);
+    update_simd_kernel_flags();
+    // The permissions go back to their start value; the choice stays plain until the next update.
+    setKernelPermissions(true, true);
 }
 
 FftSlot::FftSlot()
