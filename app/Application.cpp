@@ -213,7 +213,7 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     planMeasurer.start();
     detectProcessor();
     // Both kernel permissions are on until the settings say otherwise (their pass applies them).
-    update_simd_kernel_flags(true, true);
+    update_simd_kernel_flags();
 
     int exitCode;
     const bool withWindow = options.mode == CommandMode::Gui && guiMain_;

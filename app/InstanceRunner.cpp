@@ -76,7 +76,7 @@ bool InstanceRunner::start(InstanceProcessor* processor)
     // Complete before the processor is published: the processing thread's step reads the state
     // without a lock as soon as it sees an attached instance. So does the scheduler thread's start
     // of a restart: from then on only that step starts, stops and places the thread.
-    fmAnalysers_.setup(RealFft::largestWorkBytes());
+    fmAnalysers_.setup(maxFftWorkBytes);
     if (starts_++ > 0)
         updateSchedulerThread();
     attached_.store(processor, std::memory_order_release);

@@ -109,7 +109,8 @@ MeterReadoutSource* ProgramPageLinks::rurezLevel()
 
 void ProgramPageLinks::updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed)
 {
-    update_simd_kernel_flags(avx2Allowed, sse2Allowed);
+    setKernelPermissions(avx2Allowed, sse2Allowed);
+    update_simd_kernel_flags();
 }
 
 bool ProgramPageLinks::resamplerActive(int input)

@@ -34,10 +34,11 @@ struct Slot {
     {
         RealFft::acquireTables();
         detectProcessor();
-        update_simd_kernel_flags(true, true);
+        setKernelPermissions(true, true);
+        update_simd_kernel_flags();
         context.scratchArea = static_cast<uint8_t*>(malloc_aligned(FftContext::kScratchBytes));
         std::memset(context.scratchArea, 0, FftContext::kScratchBytes);
-        context.transformWork = static_cast<float*>(malloc_aligned(RealFft::largestWorkBytes()));
+        context.transformWork = static_cast<float*>(malloc_aligned(maxFftWorkBytes));
         block = static_cast<float*>(malloc_aligned(sizeof(float) * 2 * kBlockChannelStride));
         input.resize(2 * kBlockChannelStride);
         for (int c = 0; c < 2; ++c)

@@ -67,7 +67,7 @@ void BM_ZidudStages(benchmark::State& state)
         AlignedFloats tapA = allocateFloats(2 * kBlockChannelStride, true);
         AlignedFloats tapB = allocateFloats(2 * kBlockChannelStride, true);
         AlignedFloats window = allocateFloats(kBlock, true);
-        AlignedFloats work = allocateFloats(RealFft::largestWorkBytes() / sizeof(float) + 16, true);
+        AlignedFloats work = allocateFloats(maxFftWorkBytes / sizeof(float) + 16, true);
         AlignedBytes scratch = allocateBytes(FftContext::kScratchBytes, true);
         for (int i = 0; i < kBlock; ++i)
             window[i] = 0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(i) / kBlock);

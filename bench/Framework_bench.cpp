@@ -33,7 +33,8 @@ void BM_FrameworkBBlock(benchmark::State& state)
     const bool everything = state.range(2) != 0;
     // The program's kernel choice at start-up (both permissions on).
     detectProcessor();
-    update_simd_kernel_flags(true, true);
+    setKernelPermissions(true, true);
+    update_simd_kernel_flags();
     constexpr int32_t kBlock = 4096;
     constexpr int32_t kHop = 2048;
 

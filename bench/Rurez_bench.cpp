@@ -23,7 +23,7 @@ void BM_RurezProcessBlock(benchmark::State& state)
     RealFft::measureTables(12, 12);
     const int frames = 4096;
     auto* block = static_cast<float*>(std::aligned_alloc(64, sizeof(float) * 2 * kBlockChannelStride));
-    auto* work = static_cast<float*>(std::aligned_alloc(64, RealFft::largestWorkBytes()));
+    auto* work = static_cast<float*>(std::aligned_alloc(64, maxFftWorkBytes));
     std::vector<float> window(frames);
     for (int j = 0; j < frames; ++j)
         window[static_cast<size_t>(j)] = std::sin(3.14159265f * (static_cast<float>(j) + 0.5f) / frames);

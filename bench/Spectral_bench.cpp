@@ -96,7 +96,7 @@ struct Slot {
 
     Scratch pool;
     AlignedBuffer scratchArea{FftContext::kScratchBytes / sizeof(float)};
-    AlignedBuffer transformWork{RealFft::largestWorkBytes() / sizeof(float)};
+    AlignedBuffer transformWork{maxFftWorkBytes / sizeof(float)};
     FftContext context{reinterpret_cast<uint8_t*>(scratchArea.data), transformWork.data};
     Format chain{4096, 12, 48000.0f, pool};
     Format scaled{16384, 14, 192000.0f, pool};

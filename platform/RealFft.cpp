@@ -117,11 +117,6 @@ bool RealFft::tablesMeasured(int minOrder, int maxOrder)
     return true;
 }
 
-size_t RealFft::largestWorkBytes()
-{
-    return sizeof(float) * static_cast<size_t>((1 << kMaxOrder) + 2);
-}
-
 void RealFft::forward(float* data, float* work) const
 {
     dft_->forward(data, work);

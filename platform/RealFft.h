@@ -45,10 +45,6 @@ public:
     // Lock-free; the pointer stays valid until the last releaseTables.
     static const RealFft* forOrder(int order);
 
-    // Largest scratch, in bytes, that a caller hands to the transforms of any order (N + 2 floats
-    // of the largest order); the chain slots size their transform work buffers with it.
-    static size_t largestWorkBytes();
-
     // Makes a set-up of one order on its own (the process-wide table uses the same planning,
     // Dft::Planning::WisdomOrEstimate); null on failure.
     static std::unique_ptr<RealFft> create(int order);
@@ -100,3 +96,10 @@ private:
     int size_;
     std::unique_ptr<Dft> dft_;
 };
+
+// The process-wide FFT work size: the largest work buffer, in bytes, that the real transforms of
+// any order 1..16 need, which is the size of every transform work buffer of the program. The
+// transforms here take N + 2 floats of the largest order as their work (the transform library has
+// no work-size query to survey at start-up), so the value is fixed when the program is built.
+inline constexpr int32_t maxFftWorkBytes = static_cast<int32_t>(sizeof(float)) * ((1 << RealFft::kMaxOrder) + 2);
+

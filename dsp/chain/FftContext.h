@@ -13,6 +13,6 @@ struct FftContext {
     // The scratch area (kScratchBytes, 64-byte aligned, zeroed when made); null for a context that
     // only carries a transform work buffer.
     uint8_t* scratchArea = nullptr;
-    // Work buffer of the real transforms (RealFft::largestWorkBytes(), 64-byte aligned), or null.
+    // Work buffer of the real transforms (maxFftWorkBytes, 64-byte aligned), or null.
     float* transformWork = nullptr;
 };

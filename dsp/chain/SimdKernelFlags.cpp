@@ -8,6 +8,8 @@ namespace {
 
 std::atomic<bool> avx2Chosen{false};
 std::atomic<bool> sseChosen{false};
+std::atomic<bool> avx2Permitted{true};
+std::atomic<bool> ssePermitted{true};
 
 }  // namespace
 
@@ -30,9 +32,15 @@ KernelFamily selectedKernelFamily()
     return KernelFamily::Plain;
 }
 
-void update_simd_kernel_flags(bool avx2Switch, bool sse2Switch)
+void setKernelPermissions(bool avx2Allowed, bool sse2Allowed)
+{
+    avx2Permitted.store(avx2Allowed, std::memory_order_relaxed);
+    ssePermitted.store(sse2Allowed, std::memory_order_relaxed);
+}
+
+void update_simd_kernel_flags()
 {
     const ProcessorInfo& cpu = processorInfo();
-    avx2Chosen.store(avx2Switch && cpu.cpuCanUseAvx2, std::memory_order_relaxed);
-    sseChosen.store(sse2Switch && cpu.cpuHasSse2, std::memory_order_relaxed);
+    avx2Chosen.store(avx2Permitted.load(std::memory_order_relaxed) && cpu.cpuCanUseAvx2, std::memory_order_relaxed);
+    sseChosen.store(ssePermitted.load(std::memory_order_relaxed) && cpu.cpuHasSse2, std::memory_order_relaxed);
 }

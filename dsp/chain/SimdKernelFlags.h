@@ -17,7 +17,12 @@ bool useSseKernels();
 // The family a call made now uses. Any thread.
 KernelFamily selectedKernelFamily();
 
-// Recomputes both flags from the two switches ("CPU AVX2", "CPU SSE2") and the processor found
-// by detectProcessor(): run after the processor detection at start-up and whenever the settings
-// are refreshed. Any thread.
-void update_simd_kernel_flags(bool avx2Switch, bool sse2Switch);
+// Stores the two switches behind the choice, "CPU AVX2" and "CPU SSE2", as the process-wide
+// kernel permissions (both on until the settings apply theirs). The choice follows them at the
+// next update_simd_kernel_flags. Any thread.
+void setKernelPermissions(bool avx2Allowed, bool sse2Allowed);
+
+// Recomputes both flags from the two kernel permissions and the processor found by
+// detectProcessor(): run after the processor detection at start-up and whenever the settings
+// apply the permissions. Any thread.
+void update_simd_kernel_flags();

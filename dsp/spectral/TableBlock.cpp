@@ -4,19 +4,19 @@
 
 TableBlock::TableBlock()
 {
-    resetEmphasisKind();
+    initPart07();
 }
 
-void TableBlock::resetEmphasisKind()
+void TableBlock::initPart07()
 {
     curve.reset();
     // The reset counts the generations from 0; its own history clear makes it 1.
     curve.revision = 0;
     eq = this;
-    clearHistory();
+    initPart09();
 }
 
-void TableBlock::clearHistory()
+void TableBlock::initPart09()
 {
     emphasisStandard = 0;
     const int32_t n = std::min(curve.binCount, EqResponseCurve::kCurveBins);

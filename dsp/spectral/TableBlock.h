@@ -17,7 +17,7 @@
 // updates the curve record on that consumer's thread.
 class TableBlock : public EmphasisSettings, public EqResponseSource {
 public:
-    // Built and reset as resetEmphasisKind leaves it.
+    // Built and reset as initPart07 leaves it.
     TableBlock();
     TableBlock(const TableBlock&) = delete;
     TableBlock& operator=(const TableBlock&) = delete;
@@ -26,10 +26,10 @@ public:
     // own again, with their defaults (bands 10 and 11 at 16 and 16,000 Hz, width 0.5; the others
     // 10 Hz, width 1.0; gains 0, not active), the curve flat with every cache slot empty, then the
     // history clear: emphasis standard 0, the equaliser switch off, the generation count 1.
-    void resetEmphasisKind();
+    void initPart07();
     // The history clear of a table block: head word 0, the first binCount curve values 0.0 (none
     // when it is 0 or less), the generation count plus one, head byte false.
-    void clearHistory();
+    void initPart09();
 
     // The equaliser curve record.
     EqResponseCurve curve;

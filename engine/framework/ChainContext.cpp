@@ -209,7 +209,7 @@ void ChainContext::startSecondThread(int slot)
     ThreadEntry& second = threadEntries[slot][1];
     if (second.threadHandle.isStarted())
         return;
-    const std::size_t workBytes = std::max<std::size_t>(RealFft::largestWorkBytes(), 64);
+    const std::size_t workBytes = std::max<std::size_t>(maxFftWorkBytes, 64);
     SlotStorage fresh;
     fresh.scratch = allocateBytes(SlotStorage::kScratchBytes, true);
     fresh.workA = allocateBytes(workBytes, true);

@@ -26,5 +26,5 @@ ChainWorker::ChainWorker()
     fftScratch = allocateBytes(kFftScratchBytes, true);
     // The work buffer serves the process-wide transforms (up to order 16) and the real DFTs of any
     // frame length a plane holds.
-    fftWork = allocateBytes(std::max<std::size_t>(RealFft::largestWorkBytes(), sizeof(float) * (kPlaneFloats + 2)), true);
+    fftWork = allocateBytes(std::max<std::size_t>(maxFftWorkBytes, sizeof(float) * (kPlaneFloats + 2)), true);
 }

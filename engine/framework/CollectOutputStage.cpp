@@ -205,24 +205,24 @@ void CollectOutputStage::watchOutputBuffer(int32_t kind, float elapsedSeconds)
         // The episode flags keep the condition seen while no time was counted yet: normally the
         // one that began the episode.
         if (below && seconds == 0.0f)
-            hub.belowEpisode[kind].store(true, std::memory_order_relaxed);
+            hub.belowLatched[kind].store(true, std::memory_order_relaxed);
         if (above && seconds == 0.0f)
-            hub.aboveEpisode[kind].store(true, std::memory_order_relaxed);
+            hub.aboveLatched[kind].store(true, std::memory_order_relaxed);
         seconds = seconds + elapsedSeconds;
         hub.outOfRangeSeconds[kind].store(seconds, std::memory_order_relaxed);
         ratio = seconds / (hub.appliedBufferSize[kind].load(std::memory_order_relaxed) + kRestartMargin);
     } else {
         hub.outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
-        hub.belowEpisode[kind].store(false, std::memory_order_relaxed);
-        hub.aboveEpisode[kind].store(false, std::memory_order_relaxed);
+        hub.belowLatched[kind].store(false, std::memory_order_relaxed);
+        hub.aboveLatched[kind].store(false, std::memory_order_relaxed);
     }
     if (ratio > 1.0f) {
         table->requestRestart(kind);
-        hub.restartedBelow[kind].store(hub.belowEpisode[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        hub.restartedAfterUnderflow[kind].store(hub.belowLatched[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
         hub.outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
-        hub.belowEpisode[kind].store(false, std::memory_order_relaxed);
-        hub.restartedAbove[kind].store(hub.aboveEpisode[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
-        hub.aboveEpisode[kind].store(false, std::memory_order_relaxed);
+        hub.belowLatched[kind].store(false, std::memory_order_relaxed);
+        hub.restartedAfterOverflow[kind].store(hub.aboveLatched[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        hub.aboveLatched[kind].store(false, std::memory_order_relaxed);
     }
     hub.restartProgress[kind].store(ratio, std::memory_order_relaxed);
 }

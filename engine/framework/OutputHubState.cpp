@@ -4,12 +4,12 @@ OutputHubState::OutputHubState()
 {
     for (int k = 0; k < kKinds; ++k) {
         enabled[k].store(false, std::memory_order_relaxed);
-        belowEpisode[k].store(false, std::memory_order_relaxed);
-        aboveEpisode[k].store(false, std::memory_order_relaxed);
+        belowLatched[k].store(false, std::memory_order_relaxed);
+        aboveLatched[k].store(false, std::memory_order_relaxed);
         outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);
         restartProgress[k].store(0.0f, std::memory_order_relaxed);
-        restartedAbove[k].store(false, std::memory_order_relaxed);
-        restartedBelow[k].store(false, std::memory_order_relaxed);
+        restartedAfterOverflow[k].store(false, std::memory_order_relaxed);
+        restartedAfterUnderflow[k].store(false, std::memory_order_relaxed);
         appliedBufferSize[k].store(-1.0f, std::memory_order_relaxed);
     }
     resetConnections();
@@ -30,10 +30,10 @@ void OutputHubState::clearWatchdog(int kind)
         return;
     outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
     restartProgress[kind].store(0.0f, std::memory_order_relaxed);
-    belowEpisode[kind].store(false, std::memory_order_relaxed);
-    aboveEpisode[kind].store(false, std::memory_order_relaxed);
-    restartedAbove[kind].store(false, std::memory_order_relaxed);
-    restartedBelow[kind].store(false, std::memory_order_relaxed);
+    belowLatched[kind].store(false, std::memory_order_relaxed);
+    aboveLatched[kind].store(false, std::memory_order_relaxed);
+    restartedAfterOverflow[kind].store(false, std::memory_order_relaxed);
+    restartedAfterUnderflow[kind].store(false, std::memory_order_relaxed);
 }
 
 void OutputHubState::clearAfterReconfiguration(int kind)
@@ -41,17 +41,17 @@ void OutputHubState::clearAfterReconfiguration(int kind)
     if (kind < 0 || kind >= kKinds)
         return;
     outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
-    restartedAbove[kind].store(false, std::memory_order_relaxed);
-    restartedBelow[kind].store(false, std::memory_order_relaxed);
+    restartedAfterOverflow[kind].store(false, std::memory_order_relaxed);
+    restartedAfterUnderflow[kind].store(false, std::memory_order_relaxed);
 }
 
 const char* OutputHubState::restartText(int kind) const
 {
     if (kind < 0 || kind >= kKinds)
         return nullptr;
-    if (restartedAbove[kind].load(std::memory_order_relaxed))
+    if (restartedAfterOverflow[kind].load(std::memory_order_relaxed))
         return kOverflowText;
-    if (restartedBelow[kind].load(std::memory_order_relaxed))
+    if (restartedAfterUnderflow[kind].load(std::memory_order_relaxed))
         return kUnderflowText;
     return nullptr;
 }

@@ -36,15 +36,16 @@ struct OutputHubState {
     std::atomic<bool> autoRestart[kKinds];
     std::atomic<float> restartBelow[kKinds];
     std::atomic<float> restartAbove[kKinds];
-    // Watchdog state (the output stage): the episode began too empty / too full; audio seconds out
-    // of range in this episode; the published ratio of that time to appliedBufferSize + 10 s; what
-    // the last requested restart came from.
-    std::atomic<bool> belowEpisode[kKinds];
-    std::atomic<bool> aboveEpisode[kKinds];
+    // Watchdog state (the output stage): the current out-of-range stretch began too empty / too
+    // full (latched on its first block); audio seconds out of range in this stretch; the published
+    // ratio of that time to appliedBufferSize + 10 s; whether the last requested restart ended a
+    // stretch that began too empty (underflow) / too full (overflow).
+    std::atomic<bool> belowLatched[kKinds];
+    std::atomic<bool> aboveLatched[kKinds];
     std::atomic<float> outOfRangeSeconds[kKinds];
     std::atomic<float> restartProgress[kKinds];
-    std::atomic<bool> restartedAbove[kKinds];
-    std::atomic<bool> restartedBelow[kKinds];
+    std::atomic<bool> restartedAfterOverflow[kKinds];
+    std::atomic<bool> restartedAfterUnderflow[kKinds];
     // Seconds of the output's buffer as the engine applied it (-1.0 until it has).
     std::atomic<float> appliedBufferSize[kKinds];
 
@@ -56,11 +57,11 @@ struct OutputHubState {
 
     // The connection reset: every watchdog off, thresholds 0.0 and 2.0.
     void resetConnections();
-    // The engine reset an output's stream: its episode, time, progress and restart flags cleared.
+    // The engine reset an output's stream: its latched flags, time, progress and restart flags cleared.
     void clearWatchdog(int kind);
     // The output's connection configuration changed: its time and restart flags cleared.
     void clearAfterReconfiguration(int kind);
     // The restart part of the output's status text: the overflow text when the last restart came
-    // from an above-episode, else the underflow text when it came from a below-episode, else null.
+    // after an overflow, else the underflow text when it came after an underflow, else null.
     const char* restartText(int kind) const;
 };

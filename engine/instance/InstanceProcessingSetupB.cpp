@@ -12,9 +12,16 @@ void InstanceProcessingSetupB::Free::operator()(InstanceProcessingSetupB* setup)
     delete_aligned(setup);
 }
 
+void* InstanceProcessingSetupB::allocate()
+{
+    return malloc_aligned(sizeof(InstanceProcessingSetupB), kAlign64);
+}
+
 InstanceProcessingSetupB::Owner InstanceProcessingSetupB::create()
 {
-    void* storage = malloc_aligned(sizeof(InstanceProcessingSetupB), kAlign64);
+    void* storage = allocate();
+    // Refused rather than kept null: the instance's construction would write the defaults and take
+    // the addresses of bandShaper and emphasisTable through a null record.
     if (storage == nullptr)
         throw std::bad_alloc();
     try {
@@ -130,14 +137,14 @@ void InstanceProcessingSetupB::setSectionDefaults()
     sourceTableB.initPart10();
     sourceTableA.initPart10();
 
-    pairParams.setDefaults();
+    pairParams.initPart06();
     pairTable.initPart08();
     sourceTableC.initPart10();
     levelBlockA.initPart06();
     levelBlockB.initPart06();
     levelBlockC.initPart06();
 
-    lateTableA.resetEmphasisKind();
+    lateTableA.initPart07();
     sourceTableD.initPart10();
     lateTableB.initPart08();
     lateTableC.initPart09();
@@ -188,7 +195,7 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     overrideSourcedBlockE();
     // 12. The last nine-band block and its four bands.
     nineBandG.initPart04(false, 2, 2, false, false, false, 0, false);
-    nineBandG.fourBandDefaults();
+    nineBandG.initPart11();
     // 13.
     sourcedBlockF.initPart02(&sourceTableF, false, false);
     // 14., 15. and the overrides of sourced blocks C, F and their kind records.
@@ -258,12 +265,12 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     spareLowpassSettings = LowpassSettings{};
 
     for (ChannelMatrix& m : channelMatrix)
-        m.reapplyMode();
+        m.initPart02();
     channelMatrix[0].weightC = 0.6666667f;
     channelMatrix[0].weightD = 0.7777778f;
 
-    modeTable.clearHistory();
-    spareTable.clearHistory();
+    modeTable.initPart09();
+    spareTable.initPart09();
 
     bandRecordA.setDefaults();
     bandRecordB.setDefaults();
@@ -285,9 +292,9 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     // The table unit's reset without its full start leaves its mode and trailing switches.
     tableUnit.initPart03(false);
 
-    kindParamsA.reapplyKind();
-    kindParamsB.reapplyKind();
-    plainTableA.resetHead();
+    kindParamsA.initPart01();
+    kindParamsB.initPart01();
+    plainTableA.initPart07();
     delayStageTable.initPart05();
 
     stepSetHead = StepSetHead{};
@@ -302,9 +309,9 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     switchRecordP = SwitchRecordP{};
     switchRecordQ = SwitchRecordQ{};
     levelAux = LevelAuxRecord{};
-    pairParams.setDefaults();
-    pairTable.resetHead();
-    sourceTableC.resetHeader();
+    pairParams.initPart06();
+    pairTable.initPart07();
+    sourceTableC.initPart08();
 
     for (SourcedBlock* s : {&sourcedBlock1, &sourcedBlockA, &sourcedBlockC, &sourcedBlockD, &sourcedBlockE,
                             &sourcedBlockF})
@@ -314,8 +321,8 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     levelBlockC.initPart11(levelBlockC.variantA, levelBlockC.variantB);
 
     fmSettings = FmSection{};
-    lateTableA.clearHistory();
-    lateTableB.resetHead();
+    lateTableA.initPart09();
+    lateTableB.initPart07();
     lateTableB.enabled = true;
     EqBandSet& lateBands = *lateTableB.curve.bands;
     lateBands.on = 1;
@@ -331,7 +338,7 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
 
     for (NineBandBlock* b : {&nineBandD, &nineBandE, &nineBandA, &nineBandB, &nineBandF, &nineBandC, &nineBandG})
         b->initPart10();
-    nineBandG.fourBandDefaults();
+    nineBandG.initPart11();
     overrideSourcedBlockE();
     applyFinalOverrides();
 

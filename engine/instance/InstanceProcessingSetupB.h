@@ -40,12 +40,20 @@ public:
     };
     using Owner = std::unique_ptr<InstanceProcessingSetupB, Free>;
 
-    // A record on 64-byte aligned storage, constructed (member defaults, then the sub-block
-    // initialisation sequence). Throws std::bad_alloc after "Memory allocation of size %d
-    // failed.\n" when the record itself cannot be had. The blocks it allocates for itself are
-    // different: nothing processes audio through them, so one that cannot be had (the heap table
-    // block, a band object or per-band record of a nine-band block) leaves its pointer null after
-    // the message, and the record is built all the same.
+    // Storage for one record, 64-byte aligned, with nothing constructed in it (release it with
+    // free_aligned); null after "Memory allocation of size %d failed.\n" with the record's size
+    // when it cannot be had.
+    static void* allocate();
+
+    // The instance's record: allocate, then the record constructed there (member defaults, then
+    // the sub-block initialisation sequence). Storage that cannot be had is refused with
+    // std::bad_alloc after allocate's message, where a null record would be kept: the instance's
+    // construction writes the defaults through the record and hands addresses inside it to
+    // framework B's blocks and the chain contexts, so it would go on through a null pointer. The
+    // blocks the record allocates for itself are different: nothing processes audio through them,
+    // so one that cannot be had (the heap table block, a band object or per-band record of a
+    // nine-band block) leaves its pointer null after the message, and the record is built all the
+    // same.
     static Owner create();
 
     InstanceProcessingSetupB(const InstanceProcessingSetupB&) = delete;

@@ -96,6 +96,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     driftResampler_.reset(new_aligned<DriftResampler>());
     resamplerControl_ = driftResampler_ ? &driftResampler_->control : nullptr;
     crossThreadSettings_.store(CrossThreadSettings{});
+    // Setup B's storage that cannot be had ends the construction here (std::bad_alloc) instead of
+    // leaving a null record that the defaults pass and framework B's blocks would go through.
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateFloatsOrNull(kFrameExchangeValues, true);
     frameTiming_ = std::make_unique<TimingRing>();
@@ -184,7 +186,7 @@ void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
 void InstanceProcessor::createFftContext()
 {
     fftScratchArea_ = allocateBytesOrNull(FftContext::kScratchBytes, true);
-    const std::size_t workFloats = std::max<std::size_t>(RealFft::largestWorkBytes(), 64) / sizeof(float) + 16;
+    const std::size_t workFloats = std::max<std::size_t>(maxFftWorkBytes, 64) / sizeof(float) + 16;
     for (int i = 0; i < kFftPairs; ++i) {
         fftWork_[i] = allocateFloats(workFloats, true);
         fftContext_[i].scratchArea = i == 0 ? fftScratchArea_.get() : nullptr;

@@ -63,12 +63,12 @@ void IoHub::init(int32_t number)
     for (int k = 0; k < kKinds; ++k) {
         deviceClass[k] = 0;
         ioState[k].store(0, std::memory_order_relaxed);
-        belowEpisode[k].store(false, std::memory_order_relaxed);
-        aboveEpisode[k].store(false, std::memory_order_relaxed);
+        belowLatched[k].store(false, std::memory_order_relaxed);
+        aboveLatched[k].store(false, std::memory_order_relaxed);
         outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);
         restartProgress[k].store(0.0f, std::memory_order_relaxed);
-        restartedAbove[k].store(false, std::memory_order_relaxed);
-        restartedBelow[k].store(false, std::memory_order_relaxed);
+        restartedAfterOverflow[k].store(false, std::memory_order_relaxed);
+        restartedAfterUnderflow[k].store(false, std::memory_order_relaxed);
         active[k].store(false, std::memory_order_relaxed);
         appliedConnectionParameter[k] = 0;
         appliedBlockSizeOverrule[k] = 0;

@@ -29,10 +29,10 @@ void ChannelMatrix::initPart01(int32_t newMode)
 {
     mode = newMode;
     modeApplied = true;
-    reapplyMode();
+    initPart02();
 }
 
-void ChannelMatrix::reapplyMode()
+void ChannelMatrix::initPart02()
 {
     struct ByMode {
         float weightA, weightC, weightD, edgeLow, edgeHigh;
@@ -75,10 +75,10 @@ void GainTable::initPart08()
 {
     beginCurveReset(curve);
     curve.combineMode = 1;
-    resetHead();
+    initPart07();
 }
 
-void GainTable::resetHead()
+void GainTable::initPart07()
 {
     enabled = option = false;
     count = 0;
@@ -139,7 +139,7 @@ void NineBandBand::initPart10()
     clearCurveHistory(curve);
 }
 
-void NineBandBand::resetHeader()
+void NineBandBand::initPart08()
 {
     writeHeader();
     clearCurveHistory(curve);
@@ -153,10 +153,10 @@ void KindParamBlock::initPart03(int32_t newKind, NineBandBand* newTarget)
     kind = newKind;
     created = true;
     kindIsMinusOne = newKind == -1;
-    reapplyKind();
+    initPart01();
 }
 
-void KindParamBlock::reapplyKind()
+void KindParamBlock::initPart01()
 {
     fillAll(stateBytes, false);
     const bool m1 = kindIsMinusOne;
@@ -388,7 +388,7 @@ void NineBandBlock::initPart10()
     // 2., 3. The per-band records.
     for (int j = 0; j < kBands; ++j) {
         if (kinds && kindParams[j] != nullptr)
-            kindParams[j]->reapplyKind();
+            kindParams[j]->initPart01();
         if (records && sourced[j] != nullptr)
             sourced[j]->initPart05();
     }
@@ -580,7 +580,7 @@ void NineBandBlock::initPart10()
     switchR = false;
 }
 
-void NineBandBlock::fourBandDefaults()
+void NineBandBlock::initPart11()
 {
     const float hz[kBands] = {52, 355, 1160, 8800, 15000, 16000, 17000, 18000, 19000};
     copyAll(bandFrequency, hz);
@@ -668,7 +668,7 @@ void AbsoluteHighsParams::initPart11(bool first, bool second)
 
 // --- small records -------------------------------------------------------------------------
 
-void PairedParamRecord::setDefaults()
+void PairedParamRecord::initPart06()
 {
     enabled = false;
     selection = 0;

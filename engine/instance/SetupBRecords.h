@@ -10,6 +10,12 @@
 // initialisers give them and torn down with setup B. Field names follow the record's own
 // description where it names a field; a stretch it describes only by position is an array.
 //
+// Each initialiser carries its routine name, initPart01 to initPart11. Construction and the
+// defaults pass number theirs apart, so the same number on two record types can name two
+// different routines (GainTable::initPart07 is the defaults pass's head reset, TableBlock's
+// initPart07 the emphasis-and-equaliser kind's whole reset); within one type every number is
+// one routine.
+//
 // The equaliser curve record of every table-based block is an EqResponseCurve; its counters carry
 // the table block's: revision = generation count, ownerStamp = auxiliary count, ownerValue =
 // length code, ownerFlag = the switch after the length code, binCount = history length,
@@ -53,7 +59,7 @@ struct alignas(64) ChannelMatrix {
     // Stores the mode, marks it applied and sets the matrix for it.
     void initPart01(int32_t mode);
     // The same with the stored mode (the defaults pass).
-    void reapplyMode();
+    void initPart02();
 };
 
 // A table block whose head is an on switch, a byte, a count and four gains.
@@ -69,7 +75,7 @@ struct alignas(64) GainTable {
     // history cleared (generation 1).
     void initPart08();
     // The defaults pass's reset: head cleared with unit gains, history clear, generation + 1.
-    void resetHead();
+    void initPart07();
 };
 
 // A table block whose head is an on switch, a byte, a factor and a value.
@@ -130,7 +136,7 @@ struct alignas(64) NineBandBand {
     // generation 1).
     void initPart10();
     // The defaults pass's reset: the header values again, history clear, generation + 1.
-    void resetHeader();
+    void initPart08();
 
 private:
     void writeHeader();
@@ -171,7 +177,7 @@ struct KindParamBlock {
     // Stores kind and target, marks the record created and writes the kind's values.
     void initPart03(int32_t kind, NineBandBand* target);
     // The same by the stored kind and target; created, kind and target stay.
-    void reapplyKind();
+    void initPart01();
 };
 
 // A parameter record fed from a kind record (a band object), with a variant that also writes
@@ -327,7 +333,7 @@ struct alignas(64) NineBandBlock {
     // objects and records that exist.
     void initPart10();
     // The four-band defaults (after the reset, on the last block of setup B).
-    void fourBandDefaults();
+    void initPart11();
 
 private:
     void releaseRecords();
@@ -405,7 +411,7 @@ struct PairedParamRecord {
     bool flag = false;
 
     // The record's defaults: off, selection 0, the two sets on with indices 0 and 1.
-    void setDefaults();
+    void initPart06();
 };
 
 // An eight-band parameter record and the scale set that derives its band values.

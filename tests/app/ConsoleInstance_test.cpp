@@ -164,7 +164,8 @@ TEST(ConsoleInstance, TheCpuKernelSwitchesChooseTheStereoKernels)
         }
         instance.close();
     }
-    update_simd_kernel_flags(true, true);
+    setKernelPermissions(true, true);
+    update_simd_kernel_flags();
     RealFft::releaseTables();
 }
 

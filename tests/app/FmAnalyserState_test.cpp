@@ -39,7 +39,7 @@ void expectBuilt(const FmAnalyserState& s, int i, int which)
 TEST(FmAnalyserState, SetupGivesBothAnalysersTheirFiltersAndAFreshPilotLock)
 {
     FmAnalyserState s;
-    s.setup(RealFft::largestWorkBytes());
+    s.setup(maxFftWorkBytes);
     ASSERT_TRUE(s.isSetUp());
     EXPECT_NE(s.fmFftContext.transformWork, nullptr);
     EXPECT_EQ(s.fmFftContext.scratchArea, nullptr);
@@ -81,13 +81,13 @@ TEST(FmAnalyserState, AFailedAllocationLeavesExactlyItsMemberEmptyAndIsReported)
     const std::string filterLine =
         "Memory allocation of size " + std::to_string(sizeof(FftBandpass)) + " failed.\n";
     const std::string workLine =
-        "Memory allocation of size " + std::to_string(RealFft::largestWorkBytes()) + " failed.\n";
+        "Memory allocation of size " + std::to_string(maxFftWorkBytes) + " failed.\n";
     for (long failing = 0; failing <= 6; ++failing) {
         SCOPED_TRACE(failing);
         FmAnalyserState s;
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(failing);
-        s.setup(RealFft::largestWorkBytes());
+        s.setup(maxFftWorkBytes);
         fail_aligned_allocation_after(-1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), failing == 0 ? workLine : filterLine);
         ASSERT_TRUE(s.isSetUp());
@@ -109,12 +109,12 @@ TEST(FmAnalyserState, AFailedAllocationLeavesExactlyItsMemberEmptyAndIsReported)
 TEST(FmAnalyserState, ASecondSetupKeepsTheStateAndReleaseEmptiesIt)
 {
     FmAnalyserState s;
-    s.setup(RealFft::largestWorkBytes());
+    s.setup(maxFftWorkBytes);
     FftBandpass* pilot = s.fmPilotFilter[1];
     s.fmSinProducts[1][7] = 3.5;
     s.fmProductIndex[1] = 8;
     s.fmPilotFilter[1]->bandSampleRate = 192000.0f;
-    s.setup(RealFft::largestWorkBytes());
+    s.setup(maxFftWorkBytes);
     EXPECT_EQ(s.fmPilotFilter[1], pilot);
     EXPECT_EQ(s.fmSinProducts[1][7], 3.5);
     EXPECT_EQ(s.fmProductIndex[1], 8);

@@ -284,7 +284,7 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
     for (int i = 0; i < 60 && !monitor.normalOutputBufferWarning.load(); ++i)
         play(0.25, 1000.0, 0.1f);
     EXPECT_TRUE(monitor.normalOutputBufferWarning.load()) << "the buffer warning rose";
-    EXPECT_FALSE(hub.restartedAbove[4].load());
+    EXPECT_FALSE(hub.restartedAfterOverflow[4].load());
     EXPECT_EQ(hub.restartProgress[4].load(), 0.0f) << "no watchdog runs";
     EXPECT_EQ(streamCount(), streamsBefore);
 
@@ -319,9 +319,9 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
     std::string text;
     std::thread watcher([&] {
         while (watching.load() && !restarted.load()) {
-            if (hub.restartedAbove[4].load() || hub.restartedBelow[4].load()) {
+            if (hub.restartedAfterOverflow[4].load() || hub.restartedAfterUnderflow[4].load()) {
                 text = instance->audioRoad()->ioStatusText(4);
-                below = hub.restartedBelow[4].load();
+                below = hub.restartedAfterUnderflow[4].load();
                 restarted = true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -241,8 +243,9 @@ TEST(RealFftTables, SetUpsLiveUntilTheLastUserReleases)
     RealFft::releaseTables();
 }
 
-TEST(RealFftTables, LargestWorkBytes_HoldsTheLargestPackedSpectrum)
+TEST(RealFftTables, MaxFftWorkBytes_HoldsTheLargestPackedSpectrum)
 {
-    EXPECT_EQ(RealFft::largestWorkBytes(), sizeof(float) * ((1u << 16) + 2));
+    static_assert(std::is_same_v<decltype(maxFftWorkBytes), const int32_t>);
+    EXPECT_EQ(maxFftWorkBytes, static_cast<int32_t>(sizeof(float)) * ((1 << 16) + 2));
     EXPECT_STREQ(kRealFftInitFailedText, "ippsFFTInitAlloc_R_32f failed, unable to proceed.");
 }

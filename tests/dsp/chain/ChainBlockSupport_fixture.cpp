@@ -38,12 +38,16 @@ const char* familyName(KernelFamily family)
 KernelFamilyScope::KernelFamilyScope(KernelFamily family)
 {
     detectProcessor();
-    update_simd_kernel_flags(family == KernelFamily::Avx2, family != KernelFamily::Plain);
+    setKernelPermissions(family == KernelFamily::Avx2, family != KernelFamily::Plain);
+    update_simd_kernel_flags();
 }
 
 KernelFamilyScope::~KernelFamilyScope()
 {
-    update_simd_kernel_flags(false, false);
+    setKernelPermissions(false, false);
+    update_simd_kernel_flags();
+    // The permissions go back to their start value; the choice stays plain until the next update.
+    setKernelPermissions(true, true);
 }
 
 FftSlot::FftSlot()
@@ -51,7 +55,7 @@ FftSlot::FftSlot()
     EXPECT_TRUE(RealFft::acquireTables().ok());
     context_.scratchArea = static_cast<uint8_t*>(malloc_aligned(FftContext::kScratchBytes, kAlign64));
     std::memset(context_.scratchArea, 0, FftContext::kScratchBytes);
-    context_.transformWork = static_cast<float*>(malloc_aligned(RealFft::largestWorkBytes(), kAlign64));
+    context_.transformWork = static_cast<float*>(malloc_aligned(maxFftWorkBytes, kAlign64));
 }
 
 FftSlot::~FftSlot()

@@ -22,7 +22,7 @@ RurezBlockTest::RurezBlockTest()
 {
     EXPECT_TRUE(RealFft::acquireTables().ok());
     block_ = alignedFloats(2 * kBlockChannelStride);
-    work_ = alignedFloats(RealFft::largestWorkBytes() / sizeof(float));
+    work_ = alignedFloats(maxFftWorkBytes / sizeof(float));
     context_.transformWork = work_;
     setGeometry(12, 2048, 48000.0f);
 

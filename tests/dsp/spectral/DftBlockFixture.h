@@ -97,7 +97,7 @@ protected:
 
     static TransformTables* transforms;
     AlignedFloats scratchArea{FftContext::kScratchBytes / sizeof(float)};
-    AlignedFloats transformWork{RealFft::largestWorkBytes() / sizeof(float)};
+    AlignedFloats transformWork{maxFftWorkBytes / sizeof(float)};
     FftContext context{reinterpret_cast<uint8_t*>(scratchArea.data()), transformWork.data()};
     TestBigFloatSource pool;
     AlignedFloats frames{2 * DftBlock::kFrameStride};

@@ -332,7 +332,7 @@ TEST(DftBlockWithoutTransforms, ConversionsThatNeedATransformAreSilent)
     ASSERT_EQ(RealFft::forOrder(12), nullptr) << "another suite still holds the transforms";
     TestBigFloatSource pool;
     AlignedFloats scratchArea(FftContext::kScratchBytes / sizeof(float));
-    AlignedFloats transformWork(RealFft::largestWorkBytes() / sizeof(float));
+    AlignedFloats transformWork(maxFftWorkBytes / sizeof(float));
     DftBlock block;
     ASSERT_TRUE(block.bind(FftContext{reinterpret_cast<uint8_t*>(scratchArea.data()), transformWork.data()}));
     Format chain(4096, 2048, 12, 48000.0f, pool);

@@ -46,7 +46,7 @@ protected:
     static double magnitude(double A, double B, double f) { return std::sqrt(1 + A * f * f) / std::sqrt(1 + B * f * f); }
 
     static TransformTables* transforms;
-    std::vector<float> work = std::vector<float>(RealFft::largestWorkBytes() / sizeof(float));
+    std::vector<float> work = std::vector<float>(maxFftWorkBytes / sizeof(float));
     FlatEqualiser eq;
     EmphasisSettings settings;
     EmphasisCurve curve{&settings};

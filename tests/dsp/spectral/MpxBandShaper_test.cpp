@@ -36,7 +36,7 @@ protected:
     int32_t binOf(float hz, int32_t order, float rate) const { return static_cast<int32_t>(hz * (1 << order) / rate); }
 
     static TransformTables* transforms;
-    std::vector<float> scratch = std::vector<float>(RealFft::largestWorkBytes() / sizeof(float));
+    std::vector<float> scratch = std::vector<float>(maxFftWorkBytes / sizeof(float));
     MpxBandSettings settings;
     MpxBandShaper shaper{FftContext{nullptr, scratch.data()}, &settings};
     std::vector<float> input;

@@ -590,8 +590,8 @@ TEST(OutputWatchdog, RestartsOnceTheTimeOutOfRangeExceedsTheBufferPlusTenSeconds
         ASSERT_EQ(w.slots.restarts.size(), 1u);
         EXPECT_NEAR(w.hub().restartProgress[4].load(), c.progressAtRestart, 5e-5f);
         EXPECT_EQ(w.hub().outOfRangeSeconds[4].load(), 0.0f);
-        EXPECT_EQ(w.hub().restartedBelow[4].load(), c.fill * 2 < c.below);
-        EXPECT_EQ(w.hub().restartedAbove[4].load(), c.fill * 2 > c.above);
+        EXPECT_EQ(w.hub().restartedAfterUnderflow[4].load(), c.fill * 2 < c.below);
+        EXPECT_EQ(w.hub().restartedAfterOverflow[4].load(), c.fill * 2 > c.above);
         w.step(4, c.elapsed);
         EXPECT_NEAR(w.hub().restartProgress[4].load(), c.elapsed / (c.applied + 10.0f), 1e-6f)
             << "the next episode starts from zero";
@@ -647,8 +647,8 @@ TEST(OutputWatchdog, EpisodesKeepTheConditionTheyBeganWithAndFreezeWhileUnmeasur
     w.slots.reportedStatus = -2;
     w.step(4, 4.0f);
     ASSERT_EQ(w.slots.restarts.size(), 1u);
-    EXPECT_TRUE(w.hub().restartedAbove[4].load());
-    EXPECT_FALSE(w.hub().restartedBelow[4].load());
+    EXPECT_TRUE(w.hub().restartedAfterOverflow[4].load());
+    EXPECT_FALSE(w.hub().restartedAfterUnderflow[4].load());
     EXPECT_STREQ(w.hub().restartText(4), "Stream restarted after BUFFER OVERFLOW");
 
     // Too empty first, then too full: an underflow.
@@ -657,15 +657,15 @@ TEST(OutputWatchdog, EpisodesKeepTheConditionTheyBeganWithAndFreezeWhileUnmeasur
     w.slots.reportedFill = 0.8f;
     w.step(4, 4.0f);
     w.step(4, 4.0f);
-    EXPECT_FALSE(w.hub().restartedAbove[4].load());
-    EXPECT_TRUE(w.hub().restartedBelow[4].load());
+    EXPECT_FALSE(w.hub().restartedAfterOverflow[4].load());
+    EXPECT_TRUE(w.hub().restartedAfterUnderflow[4].load());
     EXPECT_STREQ(w.hub().restartText(4), "Stream restarted after BUFFER UNDERFLOW");
     // One block in range ends an episode.
     w.step(4, 4.0f);
     w.slots.reportedFill = 0.5f;
     w.step(4, 4.0f);
     EXPECT_EQ(w.hub().outOfRangeSeconds[4].load(), 0.0f);
-    EXPECT_FALSE(w.hub().aboveEpisode[4].load());
+    EXPECT_FALSE(w.hub().aboveLatched[4].load());
     EXPECT_EQ(w.hub().restartProgress[4].load(), 0.0f);
     w.hub().clearWatchdog(4);
     EXPECT_EQ(w.hub().restartText(4), nullptr);

@@ -89,6 +89,26 @@ TEST(SetupB, TheTableUnitsStageStateAndItsTwoResets)
     EXPECT_TRUE(unit.front.flags74[1]);
 }
 
+// The record's storage: one record's size on a 64-byte boundary with nothing built in it (the
+// one allocation is the storage itself), or null after the allocation message with the record's
+// size.
+TEST(SetupB, AllocateGivesAlignedStorageOrNullAfterTheMessage)
+{
+    fail_aligned_allocation_after(-1);
+    void* storage = InstanceProcessingSetupB::allocate();
+    EXPECT_EQ(aligned_allocations_counted(), 1);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(storage) % 64, 0u);
+    free_aligned(storage);
+
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0);
+    EXPECT_EQ(InstanceProcessingSetupB::allocate(), nullptr);
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Memory allocation of size " + std::to_string(sizeof(InstanceProcessingSetupB)) + " failed.\n");
+}
+
 // The heap table block is the record's one allocation that construction can do without: its
 // failure is reported and leaves the pointer null, every other member as a whole record has it.
 // A failure of any other allocation still ends the construction.
@@ -353,14 +373,14 @@ TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
     m.modeFlag = true;
     m.levelA = 1.0f;
     m.mode = 7;
-    m.reapplyMode();
+    m.initPart02();
     EXPECT_TRUE(m.modeFlag);
     EXPECT_EQ(m.weightA, 0.5f);
     EXPECT_EQ(m.weightC, 0.8888889f);
     EXPECT_EQ(m.edgeHigh, 1400.0f);
     EXPECT_EQ(m.levelA, 70.0f) << "the fields without a mode column take their defaults";
     m.mode = 1;
-    m.reapplyMode();
+    m.initPart02();
     EXPECT_FALSE(m.modeFlag);
     EXPECT_EQ(m.weightA, 0.0f);
 
@@ -379,13 +399,92 @@ TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
         KindParamBlock k;
         k.initPart03(c.kind, &target);
         k.kindIsMinusOne = c.minusOneMark;
-        k.reapplyKind();
+        k.initPart01();
         EXPECT_EQ(target.selector, c.selector) << c.kind << c.minusOneMark;
         EXPECT_EQ(target.blend, c.blend) << c.kind << c.minusOneMark;
         EXPECT_EQ(target.switchValue, c.switchValue) << c.kind << c.minusOneMark;
         EXPECT_EQ(target.range, c.range) << c.kind << c.minusOneMark;
         EXPECT_EQ(target.rate, c.rate) << c.kind << c.minusOneMark;
     }
+}
+
+// The defaults pass's own resets of single sub-blocks, each run on a block whose values were
+// changed: the gain table's head (initPart07), the band header (initPart08), the history clear
+// (initPart09) and the emphasis-and-equaliser kind's whole reset (initPart07 of a table block),
+// the paired record (initPart06) and the four-band values of the last nine-band block
+// (initPart11). What a reset leaves stays as it was.
+TEST(SetupB, TheDefaultsPassResetsOfSingleSubBlocks)
+{
+    SetupRig rig;
+    InstanceProcessingSetupB& s = rig.s;
+
+    GainTable& g = s.pairTable;
+    g.enabled = g.option = true;
+    g.count = 5;
+    std::fill(std::begin(g.gains), std::end(g.gains), 3.0f);
+    g.curve.curveDb[0] = 4.0f;
+    const int32_t gainGeneration = g.curve.revision;
+    g.initPart07();
+    EXPECT_FALSE(g.enabled);
+    EXPECT_FALSE(g.option);
+    EXPECT_EQ(g.count, 0);
+    for (float gain : g.gains)
+        EXPECT_EQ(gain, 1.0f);
+    EXPECT_EQ(g.curve.curveDb[0], 0.0f);
+    EXPECT_EQ(g.curve.revision, gainGeneration + 1);
+
+    NineBandBand& band = s.sourceTableC;
+    band.range = 1.0f;
+    band.tailValue = 2.0f;
+    band.enabledByte = true;
+    band.curve.curveDb[1] = 4.0f;
+    const int32_t bandGeneration = band.curve.revision;
+    band.curve.ownerValue = 33;
+    band.initPart08();
+    EXPECT_EQ(band.range, 8192.0f);
+    EXPECT_EQ(band.tailValue, 512.0f);
+    EXPECT_FALSE(band.enabledByte);
+    EXPECT_EQ(band.curve.curveDb[1], 0.0f);
+    EXPECT_EQ(band.curve.revision, bandGeneration + 1);
+    EXPECT_EQ(band.curve.ownerValue, 33) << "the length code stays";
+
+    TableBlock& t = s.spareTable;
+    t.emphasisStandard = 1;
+    t.eqEnabled = true;
+    t.curve.curveDb[2] = 4.0f;
+    const int32_t tableGeneration = t.curve.revision;
+    t.initPart09();
+    EXPECT_EQ(t.emphasisStandard, 0);
+    EXPECT_FALSE(t.eqEnabled);
+    EXPECT_EQ(t.curve.curveDb[2], 0.0f);
+    EXPECT_EQ(t.curve.revision, tableGeneration + 1);
+    t.curve.revision = 40;
+    t.initPart07();
+    EXPECT_EQ(t.curve.revision, 1) << "a new generation count, then the history clear";
+    EXPECT_EQ(t.emphasisStandard, 0);
+
+    PairedParamRecord& p = s.pairParams;
+    p.enabled = p.flag = true;
+    p.valueA = 9.0f;
+    p.sets[1].p[2] = 9.0f;
+    p.sets[0].index = 7;
+    p.initPart06();
+    EXPECT_FALSE(p.enabled);
+    EXPECT_FALSE(p.flag);
+    EXPECT_EQ(p.valueA, 0.67f);
+    EXPECT_EQ(p.sets[1].p[2], 85.0f);
+    EXPECT_EQ(p.sets[0].index, 0);
+
+    NineBandBlock& b = s.nineBandG;
+    b.initPart10();
+    b.initPart11();
+    EXPECT_EQ(b.bandCount, 4);
+    EXPECT_EQ(b.bandFrequency[0], 52.0f);
+    EXPECT_EQ(b.bandFrequency[3], 8800.0f);
+    ASSERT_NE(b.sourced[0], nullptr);
+    ASSERT_NE(b.sourced[0]->kindRecord, nullptr);
+    EXPECT_EQ(b.sourced[0]->kindRecord->rate, 35000.0f);
+    EXPECT_EQ(b.sourced[0]->kindRecord->selector, 9);
 }
 
 // The per-kind record's fixed values are the same for every kind, and a sourced record's values

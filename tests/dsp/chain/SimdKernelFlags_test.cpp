@@ -1,0 +1,40 @@
+#include "dsp/chain/SimdKernelFlags.h"
+#include "platform/CpuInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The kernel choice is recomputed from the two process-wide permissions ("CPU AVX2", "CPU SSE2")
+// and the processor: a family is chosen only when its permission is on and the processor has it,
+// AVX2 before SSE. A permission that changes takes effect at the next recomputation, not before.
+TEST(SimdKernelFlags, TheChoiceFollowsThePermissionsAndTheProcessorAtTheNextUpdate)
+{
+    detectProcessor();
+    const ProcessorInfo& cpu = processorInfo();
+    struct Case {
+        bool avx2, sse2;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        setKernelPermissions(c.avx2, c.sse2);
+        update_simd_kernel_flags();
+        EXPECT_EQ(useAvx2Kernels(), c.avx2 && cpu.cpuCanUseAvx2) << c.avx2 << c.sse2;
+        EXPECT_EQ(useSseKernels(), c.sse2 && cpu.cpuHasSse2) << c.avx2 << c.sse2;
+        const KernelFamily expected = useAvx2Kernels() ? KernelFamily::Avx2
+                                      : useSseKernels() ? KernelFamily::Sse
+                                                        : KernelFamily::Plain;
+        EXPECT_EQ(selectedKernelFamily(), expected) << c.avx2 << c.sse2;
+    }
+
+    setKernelPermissions(true, true);
+    EXPECT_EQ(selectedKernelFamily(), KernelFamily::Plain) << "no recomputation yet";
+    update_simd_kernel_flags();
+    EXPECT_EQ(useSseKernels(), cpu.cpuHasSse2);
+
+    // The other tests of this program start from the plain kernels and permissions on.
+    setKernelPermissions(false, false);
+    update_simd_kernel_flags();
+    setKernelPermissions(true, true);
+}
+
+}  // namespace
