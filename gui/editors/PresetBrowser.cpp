@@ -156,19 +156,6 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     const std::vector<ContentGroupNode>* groups = dialog.host().presetContentGroups();
     groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, groups != nullptr ? *groups : noGroups, 0);
 
-    // Every row takes the look of the active preset from these items; the browser watches them
-    // once for all its rows.
-    for (int tab = 0; tab < kTabCount; ++tab) {
-        const TabSpec& spec = kTabs[tab];
-        if (model_ == nullptr || spec.activeItem < 0 || (spec.group >= 0 && model_->itemById(spec.group) == nullptr))
-            continue;
-        if (SettingsItem* item = model_->itemById(spec.activeItem))
-            activeWatches_[static_cast<size_t>(tab)] = std::make_unique<ItemWatch>(item, [this] {
-                for (auto& row : rows_)
-                    row->update();
-            }, nullptr);
-    }
-
     // The header and its two bars share one region; "No results" and the hint share another.
     tabBar_.attachToRegion(context.region(RegionId::tabBar));
     tabBar_.setPacking(0);
@@ -227,8 +214,6 @@ PresetBrowser::~PresetBrowser()
     rowIndex_.clear();
     while (!rows_.empty())
         rows_.pop_back();
-    for (auto& watch : activeWatches_)
-        watch.reset();
     if (clearButton_ && clearButton_->parent() != nullptr)
         clearButton_->parent()->removeChild(clearButton_.get());
     tabBar_.removeAllChildren();
@@ -242,11 +227,17 @@ PresetBrowser::~PresetBrowser()
     groupTree_.reset();
 }
 
-SettingsItem* PresetBrowser::activePresetItem(int tab) const
+std::unique_ptr<ItemBinding> PresetBrowser::makeActiveBinding(int tab, PresetRow& row) const
 {
-    if (tab < 0 || tab >= kTabCount || activeWatches_[static_cast<size_t>(tab)] == nullptr)
+    if (tab < 0 || tab >= kTabCount || model_ == nullptr)
         return nullptr;
-    return activeWatches_[static_cast<size_t>(tab)]->item();
+    const TabSpec& spec = kTabs[tab];
+    if (spec.group >= 0 && model_->itemById(spec.group) == nullptr)
+        return nullptr;
+    SettingsItem* item = model_->itemById(spec.activeItem);
+    if (item == nullptr)
+        return nullptr;
+    return std::make_unique<ItemBinding>(item, &row, nullptr);
 }
 
 void PresetBrowser::takeRecords(PresetCatalog& catalog)
@@ -290,7 +281,7 @@ void PresetBrowser::takeRecords(PresetCatalog& catalog)
     releaseRowGrid();
 }
 
-bool PresetBrowser::showsRow(const PresetRow& row) const
+bool PresetBrowser::showsRecord(const PresetRow& row) const
 {
     const PresetFacts& facts = row.facts();
     switch (currentTab_) {

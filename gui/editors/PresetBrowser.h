@@ -2,7 +2,6 @@
 
 #include "gui/controls/PresetBrowserPanel.h"
 #include "gui/editors/BrowserChoiceList.h"
-#include "gui/editors/ItemWatch.h"
 #include "gui/editors/PresetRow.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GridContainer.h"
@@ -112,13 +111,14 @@ public:
     bool vuruAvailable() const { return vuruAvailable_; }
     void setVuruAvailable(bool available);
     // The tab test of a row: whether its preset belongs to the current tab.
-    bool showsRow(const PresetRow& row) const;
+    bool showsRecord(const PresetRow& row) const;
     // Decides every row's visibility, orders the shown rows and shows them or "No results".
     void updateRows();
     // True when the tab is current and the row's preset is its active preset.
     bool isTabActivePreset(int tab, const PresetRow& row) const;
-    // The active-preset item a tab's rows compare their preset with (null: none).
-    SettingsItem* activePresetItem(int tab) const;
+    // A row's binding to the active-preset item of a tab: null when the tab's settings group or
+    // its item does not exist.
+    std::unique_ptr<ItemBinding> makeActiveBinding(int tab, PresetRow& row) const;
     // The preset dialog for a record, in the current tab's mode.
     void openPresetDialog(PresetRecord* record);
     const GuiContext& context() const { return context_; }
@@ -198,6 +198,4 @@ private:
     SwitchPanel switch_;
     ScrollPanel scroll_;
     std::unique_ptr<SettingsGroupTree> groupTree_;
-    // The active-preset item of each tab, watched for every row.
-    std::array<std::unique_ptr<ItemWatch>, kTabCount> activeWatches_;
 };

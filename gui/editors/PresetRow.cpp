@@ -4,6 +4,8 @@
 #include "gui/editors/PresetBrowser.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/TextFold.h"
+#include "settings/PresetRecord.h"
+#include "params/ItemBinding.h"
 #include "params/ItemHost.h"
 #include "params/SettingsItem.h"
 
@@ -40,8 +42,8 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
       extra_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64)
 {
     const GuiContext& context = browser.context();
-    click_.bind(this, &PresetRow::onClick);
-    setClick(&click_);
+    clickDelegate_.bind(this, &PresetRow::onClick);
+    setClick(&clickDelegate_);
     setStyle(context.style(kRowStyle));
     attachToRegion(context.region(RegionId::panelBox));
     setSizePolicy(4, 0);
@@ -59,10 +61,19 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
         addChild(&description_);
         addChild(&extra_);
     }
+    // The active-preset items: all bindings first, then each brought in line once, which gives
+    // the row the items' visibility and its active-preset look.
+    for (size_t tab = 0; tab < activeBindings_.size(); ++tab)
+        activeBindings_[tab] = browser.makeActiveBinding(static_cast<int>(tab), *this);
+    for (auto& binding : activeBindings_)
+        if (binding != nullptr)
+            binding->refresh();
 }
 
 PresetRow::~PresetRow()
 {
+    for (auto& binding : activeBindings_)
+        binding.reset();
     if (Screen* screen = browser_.context().screen)
         screen->forgetNamedWidget(this);
     removeAllChildren();
@@ -132,7 +143,7 @@ void PresetRow::applyVisibilityRule()
 {
     const int32_t sort = browser_.sortMode();
     const int32_t filter = browser_.filterMode();
-    const bool shown = facts_.present && browser_.showsRow(*this) && matchesSearch_
+    const bool shown = facts_.present && browser_.showsRecord(*this) && matchesSearch_
                     && !(sort == PresetBrowser::kSortByLastLoaded && facts_.recentRank < 0)
                     && !(filter == PresetBrowser::kShowUserSaved && facts_.builtIn)
                     && !(filter == PresetBrowser::kShowBuiltIn && !facts_.builtIn);
@@ -141,10 +152,19 @@ void PresetRow::applyVisibilityRule()
 
 bool PresetRow::isActivePreset(int tab) const
 {
-    const SettingsItem* item = browser_.activePresetItem(tab);
-    if (item == nullptr || facts_.fileName.empty())
+    const ItemBinding* binding = activeBinding(tab);
+    const SettingsItem* item = binding != nullptr ? binding->boundItem() : nullptr;
+    if (item == nullptr)
         return false;
-    return item->settingsText(0) == facts_.fileName;
+    const std::string text = item->settingsText(0);
+    return std::string_view(text).substr(0, PresetRecord::kFileNameChars) == facts_.fileName;
+}
+
+ItemBinding* PresetRow::activeBinding(int tab) const
+{
+    if (tab < 0 || static_cast<size_t>(tab) >= activeBindings_.size())
+        return nullptr;
+    return activeBindings_[static_cast<size_t>(tab)].get();
 }
 
 void PresetRow::update()
@@ -159,7 +179,7 @@ void PresetRow::updateHoverState()
 {
     ItemButton::updateHoverState();
     const bool hover = pointerOver_ && isInteractive();
-    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_})
+    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_, &extra_})
         label->setState(1, 0, hover);
 }
 

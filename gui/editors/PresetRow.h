@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class ItemBinding;
 class PresetBrowser;
 class PresetRecord;
 
@@ -39,7 +40,9 @@ struct PresetFacts {
 // occurrence, overlapping ones too, highlighted); it decides from the browser's tab, filter,
 // sort choice and search text whether it is shown; it has the look of the active preset when
 // its preset is the one last loaded for the current tab's group; a click opens the preset
-// dialog for it. The browser owns the rows and watches the active-preset items for them. GUI
+// dialog for it. Each row is bound to the active-preset item of every tab that has one: the
+// item's value news redraw its look, and like every bound widget it takes the item's visibility
+// (the browser's next pass re-applies the row's own rule). The browser owns the rows. GUI
 // thread only.
 class PresetRow : public ItemButton {
 public:
@@ -66,8 +69,11 @@ public:
     void applySearchText(const std::vector<int32_t>& search);
     // Sets the hide request by the rule of the tab, filter, sort choice and search.
     void applyVisibilityRule();
-    // Whether the preset is the one the tab's active-preset item names.
+    // Whether the tab's active-preset item names the preset's file (at most the characters a
+    // file name holds are compared); false for a tab without a binding.
     bool isActivePreset(int tab) const;
+    // The row's binding to a tab's active-preset item (null: the tab has none).
+    ItemBinding* activeBinding(int tab) const;
     // The click: the preset dialog for the preset, in the browser's current mode.
     bool onClick();
 
@@ -81,6 +87,9 @@ public:
     void update() override;
     // A row stays clickable whatever its watched items say.
     void setEnabled(bool enabled) override { (void)enabled; }
+    // The row is built without a bound item: its active-preset bindings only feed it news, they
+    // do not make it a widget of their items.
+    void setBinding(ItemBinding* binding) override { (void)binding; }
     void updateHoverState() override;
 
 private:
@@ -98,5 +107,6 @@ private:
     std::vector<int32_t> foldedName_;
     std::vector<int32_t> foldedAuthor_;
     std::vector<int32_t> foldedDescription_;
-    MemberDelegate<PresetRow> click_;
+    MemberDelegate<PresetRow> clickDelegate_;
+    std::array<std::unique_ptr<ItemBinding>, 6> activeBindings_;
 };

@@ -1,7 +1,7 @@
 // The presets control in the top bar and its preset browser over real preset files: rows follow
 // the catalogue; tabs, filter, sort and search decide what is shown, "No results" otherwise;
 // search hits are found in folded texts and highlighted; the active preset of the current tab
-// has its own look; rows leave the items they watch when they die; the search works while
+// has its own look; rows leave the items they are bound to when they die; the search works while
 // another thread holds the preset list.
 
 #include "tests/gui/editors/BrowserFixture.h"
@@ -448,27 +448,120 @@ TEST_F(PresetBrowserTest, ActivePresetOfTheCurrentTabAloneLacksTheInactiveLook)
         EXPECT_EQ(row->hasState(16), row->record() != morning) << row->facts().name;
 }
 
-// The browser watches each active-preset item once for all its rows: thousands of presets add
-// no observers of their own, and all of them leave with the browser.
-TEST_F(PresetBrowserTest, RowsShareOneWatchOfEachItemThatLeavesWithTheBrowser)
+// Every row is bound to the active-preset item of each tab (the two first tabs share one), and
+// all its bindings leave with the browser.
+TEST_F(PresetBrowserTest, RowsAreBoundToEachTabsActivePresetItemAndLeaveItWithTheBrowser)
 {
     SettingsItem* active = item(ID_PRESETPELRO_ACTIVE_PROCESSING);
     const size_t before = active->valueObservers().size();
-    ASSERT_NE(buildScreen(), nullptr);
-    const size_t withoutUserPresets = active->valueObservers().size();
-    screen_.reset();
-    EXPECT_EQ(active->valueObservers().size(), before);
     makeCatalogue();
     PresetsControl* control = buildScreen();
     ASSERT_NE(control, nullptr);
     changePass();
-    ASSERT_GE(browserOf(*control).rows().size(), 4u);
-    EXPECT_EQ(active->valueObservers().size(), withoutUserPresets) << "the rows add no watchers of their own";
+    PresetBrowser& browser = browserOf(*control);
+    ASSERT_GE(browser.rows().size(), 4u);
+    const int32_t itemOfTab[PresetBrowser::kTabCount] = {
+        ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_VURU,
+        ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_PROCESSING, ID_PRESETPELRO_ACTIVE_TRANSMITTER};
+    for (const auto& row : browser.rows())
+        for (int tab = 0; tab < PresetBrowser::kTabCount; ++tab) {
+            // A tab whose settings group the program lacks binds nothing.
+            if (!browser.tabButton(tab).available()) {
+                EXPECT_EQ(row->activeBinding(tab), nullptr) << "tab " << tab;
+                continue;
+            }
+            ASSERT_NE(row->activeBinding(tab), nullptr) << row->facts().name << " tab " << tab;
+            EXPECT_EQ(row->activeBinding(tab)->boundItem(), item(itemOfTab[tab])) << "tab " << tab;
+            EXPECT_EQ(row->binding(), nullptr) << "a row is no widget of its items";
+        }
+    EXPECT_GE(active->valueObservers().size(), before + browser.rows().size());
     screen_.reset();
     EXPECT_EQ(active->valueObservers().size(), before);
     // A change after the rows are gone reaches nobody.
     catalog().setActivePreset(listed("Evening"), ID_PRESETPELRO_ACTIVE_PROCESSING);
     changePass();
+}
+
+// Like every bound widget a row takes the visibility of its items; the browser's next pass
+// decides it by the row's own rule again.
+TEST_F(PresetBrowserTest, RowTakesItsItemsVisibilityUntilTheBrowsersNextPass)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    browser.selectTab(1);
+    PresetRow* row = rowNamed(browser, "Evening");
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->hideRequested());
+    item(ID_PRESETPELRO_ACTIVE_PROCESSING)->setVisible(false);
+    changePass();
+    EXPECT_TRUE(row->hideRequested());
+    browser.updateRows();
+    EXPECT_FALSE(row->hideRequested());
+    item(ID_PRESETPELRO_ACTIVE_PROCESSING)->setVisible(true);
+    changePass();
+    EXPECT_FALSE(row->hideRequested());
+}
+
+// The tab's item names the preset by its file name, of which at most the characters a file
+// name holds count; a preset without a file name matches an item that names none.
+TEST_F(PresetBrowserTest, ActivePresetIsTheOneWhoseFileNameTheItemHolds)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    PresetRow* row = rowNamed(browser, "Evening");
+    ASSERT_NE(row, nullptr);
+    PresetFacts facts = row->facts();
+    const std::string longName(PresetRecord::kFileNameChars, 'p');
+    const struct {
+        std::string fileName;
+        std::string itemText;
+        bool active;
+    } cases[] = {
+        {"a.preset", "a.preset", true},
+        {"a.preset", "b.preset", false},
+        {"a.preset", "", false},
+        {"", "", true},
+        {longName, longName, true},
+    };
+    for (const auto& c : cases) {
+        facts.fileName = c.fileName;
+        row->takeFacts(facts);
+        SettingsItem* active = item(ID_PRESETPELRO_ACTIVE_PROCESSING);
+        active->loadFromSettingsText(0, c.itemText.c_str());
+        ASSERT_EQ(active->settingsText(0), c.itemText);
+        EXPECT_EQ(row->isActivePreset(4), c.active) << '"' << c.fileName << "\" / \"" << c.itemText << '"';
+    }
+}
+
+// A hovered row gives all five of its texts the hover look, the extra line too.
+TEST_F(PresetBrowserTest, HoveredRowGivesEveryTextTheHoverLook)
+{
+    makeCatalogue();
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetRow* row = rowNamed(browserOf(*control), "Evening");
+    ASSERT_NE(row, nullptr);
+    HostWindow window(nullptr);
+    Widget::setHostWindow(&window);
+    TextLabel* labels[] = {&row->nameLabel(), &row->authorLabel(), &row->creationTimeLabel(),
+                           &row->descriptionLabel(), &row->extraLabel()};
+    window.input().setHoveredWidget(row);
+    row->updateHoverState();
+    EXPECT_TRUE(row->hasState(1));
+    for (size_t i = 0; i < std::size(labels); ++i)
+        EXPECT_TRUE(labels[i]->hasState(1)) << "label " << i;
+    window.input().setHoveredWidget(nullptr);
+    row->updateHoverState();
+    for (size_t i = 0; i < std::size(labels); ++i)
+        EXPECT_FALSE(labels[i]->hasState(1)) << "label " << i;
+    Widget::setHostWindow(nullptr);
 }
 
 TEST_F(PresetBrowserTest, SearchFiltersWhileAnotherThreadHoldsThePresetList)
