@@ -2,11 +2,13 @@
 
 #include "core/TerminalText.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
+#include "params/ButtonItem.h"
 #include "params/ItemHost.h"
 #include "params/OptionEntry.h"
 #include "params/ParamIds.h"
@@ -259,11 +261,14 @@ void PresetDialog::build()
     }
 
     // The buttons.
-    SettingsItem* exportItem = model_ != nullptr ? model_->itemById(ID_PRESETPELRO_EXPORT_PRESET) : nullptr;
+    // The export button runs the export item's action (captioned with its text) after putting the
+    // shown name back; the action itself refuses while its item cannot be used.
+    auto* exportItem =
+        dynamic_cast<ButtonItem*>(model_ != nullptr ? model_->itemById(ID_PRESETPELRO_EXPORT_PRESET) : nullptr);
     beforeExportClick_.bind(this, &PresetDialog::beforeExport);
     if (exportItem != nullptr)
-        export_ = std::make_unique<ActionItemButton>(context_, exportItem, kIconFace, kExportGlyph, true,
-                                                     &beforeExportClick_);
+        export_ = std::make_unique<DelegateButton>(context_, kIconFace, kExportGlyph, &exportItem->action(),
+                                                   exportItem->action().text(), &beforeExportClick_, true, 0);
     load_ = makeButton(kLoadGlyph, "Load selected settings", loadClick_, &PresetDialog::loadSelected);
     saveAsNew_ = makeButton(kSaveGlyph, "Save as new preset", saveAsNewClick_, &PresetDialog::saveAsNew);
     saveAndExport_ = makeButton(kExportGlyph, "Save and export", saveAndExportClick_, &PresetDialog::saveAndExport);
@@ -426,8 +431,10 @@ void PresetDialog::fill()
     const bool optionsAvailable = options == nullptr || (options->isShownInSlot0() && options->effectiveEnabled());
     optionsSection_->setHidden(fresh || !optionsAvailable);
     delete_->setHidden(fresh || !canEdit);
-    if (export_)
+    if (export_) {
         export_->setHidden(!enabled_);
+        export_->setInactive(!enabled_, !enabled_);
+    }
     load_->setInactive(!enabled_, !enabled_);
     delete_->setInactive(!enabled_, !enabled_);
     confirmDelete_->setInactive(!enabled_, !enabled_);
@@ -460,8 +467,10 @@ void PresetDialog::setEnabled(bool enabled)
         load_->setInactive(!enabled_, !enabled_);
         delete_->setInactive(!enabled_, !enabled_);
         confirmDelete_->setInactive(!enabled_, !enabled_);
-        if (export_)
+        if (export_) {
             export_->setHidden(!enabled_);
+            export_->setInactive(!enabled_, !enabled_);
+        }
         refreshSaveButtons();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/controls/ActionItemButton.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/ItemButton.h"
@@ -135,7 +135,7 @@ public:
     ItemButton& loadButton() { return *load_; }
     ItemButton& deleteButton() { return *delete_; }
     ItemButton& confirmDeleteButton() { return *confirmDelete_; }
-    ActionItemButton* exportButton() { return export_.get(); }
+    DelegateButton* exportButton() { return export_.get(); }
     TextLabel& nameHint() { return *nameHint_; }
     TextLabel& timeText() { return *timeText_; }
     Widget& descriptionBox() { return *descriptionBox_; }
@@ -197,7 +197,7 @@ private:
     std::unique_ptr<TextLabel> timeText_;
     std::unique_ptr<SettingsGroupTree> includeList_;
     std::unique_ptr<SettingsGroupTree> loadList_;
-    std::unique_ptr<ActionItemButton> export_;
+    std::unique_ptr<DelegateButton> export_;
     std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_, delete_, confirmDelete_,
         confirmCancel_;
     BoxContainer* descriptionBox_ = nullptr;

@@ -8,6 +8,8 @@
 #include "gui/controls/PresetDialog.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/SettingsGroupTree.h"
+#include "params/ButtonItem.h"
+#include "settings/ModalActionThread.h"
 #include "tests/gui/controls/PresetFixture.h"
 
 #include <algorithm>
@@ -429,6 +431,31 @@ TEST_F(PresetDialogTest, DisabledDialogIsReadOnlyAndEnablingRefillsIt)
     EXPECT_TRUE(dialog_->entry(PresetInfoEntry::kName).isEnabled());
     EXPECT_FALSE(dialog_->loadButton().inactive());
     EXPECT_FALSE(dialog_->exportButton()->hideRequested());
+}
+
+// The export button runs the export item's own action: its caption is the action's text, and a
+// click first drops an uncommitted name edit, then queues the export of the shown preset.
+TEST_F(PresetDialogTest, ExportButtonRunsTheExportItemsActionAfterRestoringTheName)
+{
+    PresetRecord* record = savePreset("Evening");
+    ASSERT_NE(record, nullptr);
+    dialog_->showForPreset(record, 1);
+    auto* item = dynamic_cast<ButtonItem*>(model_->itemById(ID_PRESETPELRO_EXPORT_PRESET));
+    ASSERT_NE(item, nullptr);
+    ItemButton* button = dialog_->exportButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->action(), &item->action());
+    EXPECT_EQ(button->styleCode(), 0);
+    ASSERT_NE(button->caption(), nullptr);
+    EXPECT_EQ(button->caption()->text(), item->action().text());
+    EXPECT_FALSE(button->hideRequested());
+
+    // The modal thread is held still, so the queued request stays to be seen.
+    model_->modalActions().stop();
+    dialog_->entry(PresetInfoEntry::kName).setText("half typed");
+    EXPECT_TRUE(button->performClick(nullptr));
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kName).value(), "Evening");
+    EXPECT_EQ(model_->modalActions().pendingAction(), ModalActionThread::kExportPreset);
 }
 
 TEST_F(PresetDialogTest, LongTextsAreKeptToTheRecordsLimitsOnAWholeCharacter)
