@@ -16,6 +16,9 @@
 #include <vector>
 
 class ItemHost;
+class ItemRow;
+class ListRow;
+class ListWidget;
 class PageHost;
 class PopupDialog;
 class PresetCatalog;
@@ -141,7 +144,9 @@ public:
     Widget& descriptionBox() { return *descriptionBox_; }
     Widget& timeBox() { return *timeBox_; }
     Widget& includeBox() { return *includeBox_; }
-    Widget& optionsSection() { return *optionsSection_; }
+    // The untitled section of the texts, and the options row (load, export, delete).
+    ListWidget& infoSection() { return *infoSection_; }
+    ItemRow& optionsSection() { return *optionsSection_; }
     PopupDialog& deleteConfirmation() { return *deletePopup_; }
 
 private:
@@ -204,7 +209,9 @@ private:
     BoxContainer* timeBox_ = nullptr;
     BoxContainer* includeBox_ = nullptr;
     BoxContainer* actionBox_ = nullptr;
-    BoxContainer* optionsSection_ = nullptr;
-    BoxContainer* manageBox_ = nullptr;
+    ListWidget* infoSection_ = nullptr;
+    ItemRow* optionsSection_ = nullptr;
+    ListRow* manageRow_ = nullptr;
+    ItemRow* questionRow_ = nullptr;
     std::vector<Widget*> named_;
 };
