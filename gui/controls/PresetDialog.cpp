@@ -2,11 +2,16 @@
 
 #include "core/TerminalText.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/DelegateButton.h"
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/ListRow.h"
+#include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
+#include "params/ButtonItem.h"
 #include "params/ItemHost.h"
 #include "params/OptionEntry.h"
 #include "params/ParamIds.h"
@@ -41,13 +46,6 @@ constexpr int kButtonStyle = GuiContext::kClickableStyle;
 constexpr int kConfirmButtonStyle = 25;
 constexpr int kButtonTextStyle = GuiContext::kPanelTextStyle;
 constexpr int kConfirmBoxStyle = GuiContext::kPopupContentStyle;
-
-const char* itemCaption(ItemHost* model, int32_t id)
-{
-    SettingsItem* item = model != nullptr ? model->itemById(id) : nullptr;
-    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
-    return label != nullptr ? label : "";
-}
 
 bool onlyBlanks(const std::string& text)
 {
@@ -124,7 +122,27 @@ PresetDialog::~PresetDialog()
     // The model must not keep asking a list that goes.
     host_.setGroupSelection(0, nullptr);
     closeIfCurrent();
-    // The parts leave the popups (which the layer owns) while both still live.
+    // The parts leave the popups' section rows and the popups (which the layer owns, and which
+    // keep their rows) while both still live: a section grid keeps a list of its cells.
+    const auto leave = [](Widget* w) {
+        if (w != nullptr && w->parent() != nullptr)
+            w->parent()->removeChild(w);
+    };
+    if (questionRow_ != nullptr) {
+        const std::vector<Widget*> cells = questionRow_->rowBox().cells();
+        for (Widget* cell : cells)
+            questionRow_->rowBox().removeChild(cell);
+    }
+    for (auto& part : parts_)
+        leave(part.get());
+    for (auto& entry : entries_)
+        leave(entry.get());
+    for (Widget* w : {static_cast<Widget*>(nameHint_.get()), static_cast<Widget*>(timeText_.get()),
+                      static_cast<Widget*>(includeList_.get()), static_cast<Widget*>(loadList_.get()),
+                      static_cast<Widget*>(export_.get())})
+        leave(w);
+    for (auto* button : {&load_, &saveAsNew_, &saveAndExport_, &cancel_, &delete_, &confirmDelete_, &confirmCancel_})
+        leave(button->get());
     for (PopupDialog* p : {popup_, deletePopup_})
         if (p != nullptr)
             p->contentBox().removeAllChildren();
@@ -259,11 +277,14 @@ void PresetDialog::build()
     }
 
     // The buttons.
-    SettingsItem* exportItem = model_ != nullptr ? model_->itemById(ID_PRESETPELRO_EXPORT_PRESET) : nullptr;
+    // The export button runs the export item's action (captioned with its text) after putting the
+    // shown name back; the action itself refuses while its item cannot be used.
+    auto* exportItem =
+        dynamic_cast<ButtonItem*>(model_ != nullptr ? model_->itemById(ID_PRESETPELRO_EXPORT_PRESET) : nullptr);
     beforeExportClick_.bind(this, &PresetDialog::beforeExport);
     if (exportItem != nullptr)
-        export_ = std::make_unique<ActionItemButton>(context_, exportItem, kIconFace, kExportGlyph, true,
-                                                     &beforeExportClick_);
+        export_ = std::make_unique<DelegateButton>(context_, kIconFace, kExportGlyph, &exportItem->action(),
+                                                   exportItem->action().text(), &beforeExportClick_, true, 0);
     load_ = makeButton(kLoadGlyph, "Load selected settings", loadClick_, &PresetDialog::loadSelected);
     saveAsNew_ = makeButton(kSaveGlyph, "Save as new preset", saveAsNewClick_, &PresetDialog::saveAsNew);
     saveAndExport_ = makeButton(kExportGlyph, "Save and export", saveAndExportClick_, &PresetDialog::saveAndExport);
@@ -282,53 +303,59 @@ void PresetDialog::build()
     name(confirmCancel_.get(), "preset-dialog:confirm-delete-cancel");
     name(export_.get(), "preset-dialog:export");
 
-    // The information section: name and author side by side, the name's problem, the
-    // description, and (full form) the time of creation, the include list and the save buttons.
-    BoxContainer* infoSection = keepBox(makeBox(1, {}));
-    BoxContainer* firstRow = keepBox(makeBox(0, {fieldBoxes[0], fieldBoxes[1]}));
-    firstRow->setPacking(2);
-    infoSection->addChild(firstRow);
-    infoSection->addChild(nameHint_.get());
-    infoSection->addChild(descriptionBox_);
-    if (!compact_) {
-        infoSection->addChild(timeBox_);
-        infoSection->addChild(includeBox_);
-    }
     BoxContainer* saveBox = keepBox(makeBox(0, {saveAsNew_.get(), saveAndExport_.get()}));
     saveBox->setPacking(2);
     actionBox_ = keepBox(makeBox(0, {saveBox, cancel_.get()}));
     actionBox_->setPacking(1);
-    // The compact form saves nothing: it has no save buttons.
-    if (!compact_)
-        infoSection->addChild(actionBox_);
     if (context_.regions != nullptr) {
-        infoSection->attachToRegion(context_.region(RegionId::panelBox));
         saveBox->attachToRegion(context_.region(RegionId::gapSpaced));
         actionBox_->attachToRegion(context_.region(RegionId::gapSpaced));
     }
 
-    // The options section: load, then (full form) export and delete.
-    optionsSection_ = keepBox(makeBox(1, {}));
-    optionsSection_->addChild(keep(makeCaption(itemCaption(model_, ID_OPEN_PRESETPELRO_LOAD))));
-    BoxContainer* loadRow = keepBox(makeBox(0, {loadBox, load_.get()}));
-    optionsSection_->addChild(loadRow);
-    if (!compact_) {
-        optionsSection_->addChild(keep(makeCaption(itemCaption(model_, ID_OPEN_PRESETPELRO_MANAGE))));
-        manageBox_ = keepBox(makeBox(0, {}));
-        if (export_)
-            manageBox_->addChild(export_.get());
-        manageBox_->addChild(delete_.get());
-        optionsSection_->addChild(manageBox_);
-    }
-    if (context_.regions != nullptr)
-        optionsSection_->attachToRegion(context_.region(RegionId::panelBox));
-
+    // The popup is made of sections as the pages are. The information section stands in a
+    // section row of its own, untitled (the title bar already names it): one list row with name
+    // and author side by side, then the name's problem, the description and (full form) the
+    // time of creation, the include list and the save buttons. The options row, titled by its
+    // item and shown as that item is, holds the load section and (full form) the manage section
+    // with export and delete. The compact form loads and edits texts only: its options row comes
+    // first, and it has no time, include list, save buttons, export or delete.
+    auto item = [this](int32_t id) { return model_ != nullptr ? model_->itemById(id) : nullptr; };
+    const auto addInfoRow = [&] {
+        infoSection_ = popup_->addItemRow(nullptr)->addMenu(item(ID_OPEN_PRESETPELRO_INFO), false, std::string());
+        if (infoSection_->caption() != nullptr)
+            infoSection_->caption()->setText(std::string());
+        // The texts take the dialog's width, as its title bar does.
+        infoSection_->setSizePolicy(4, 4);
+        BoxContainer* firstRow = keepBox(makeBox(0, {fieldBoxes[0], fieldBoxes[1]}));
+        firstRow->setPacking(2);
+        infoSection_->addRow(false, false)->addChild(firstRow);
+        infoSection_->addChild(nameHint_.get());
+        infoSection_->addChild(descriptionBox_);
+        if (!compact_) {
+            infoSection_->addChild(timeBox_);
+            infoSection_->addChild(includeBox_);
+            infoSection_->addChild(actionBox_);
+        }
+    };
+    const auto addOptionsRow = [&] {
+        optionsSection_ = popup_->addItemRow(item(ID_OPEN_PRESETPELRO_OPTIONS));
+        ListRow* loadRow = optionsSection_->addMenu(item(ID_OPEN_PRESETPELRO_LOAD), false, std::string())->addRow(false, false);
+        loadRow->addChild(loadBox);
+        loadRow->addChild(load_.get());
+        if (!compact_) {
+            manageRow_ =
+                optionsSection_->addMenu(item(ID_OPEN_PRESETPELRO_MANAGE), false, std::string())->addRow(false, false);
+            if (export_)
+                manageRow_->addChild(export_.get());
+            manageRow_->addChild(delete_.get());
+        }
+    };
     if (compact_) {
-        popup_->contentBox().addChild(optionsSection_);
-        popup_->contentBox().addChild(infoSection);
+        addOptionsRow();
+        addInfoRow();
     } else {
-        popup_->contentBox().addChild(infoSection);
-        popup_->contentBox().addChild(optionsSection_);
+        addInfoRow();
+        addOptionsRow();
     }
 
     // The confirmations.
@@ -338,7 +365,8 @@ void PresetDialog::build()
     if (context_.regions != nullptr)
         confirmBox->attachToRegion(context_.region(RegionId::panelBox));
     deletePopup_->contentBox().addChild(keep(makeCaption(WindowTexts::text("Delete preset"))));
-    deletePopup_->contentBox().addChild(confirmBox);
+    questionRow_ = deletePopup_->addItemRow(nullptr);
+    questionRow_->rowBox().addChild(confirmBox);
 }
 
 PresetCatalog* PresetDialog::catalog() const
@@ -426,8 +454,10 @@ void PresetDialog::fill()
     const bool optionsAvailable = options == nullptr || (options->isShownInSlot0() && options->effectiveEnabled());
     optionsSection_->setHidden(fresh || !optionsAvailable);
     delete_->setHidden(fresh || !canEdit);
-    if (export_)
+    if (export_) {
         export_->setHidden(!enabled_);
+        export_->setInactive(!enabled_, !enabled_);
+    }
     load_->setInactive(!enabled_, !enabled_);
     delete_->setInactive(!enabled_, !enabled_);
     confirmDelete_->setInactive(!enabled_, !enabled_);
@@ -460,8 +490,10 @@ void PresetDialog::setEnabled(bool enabled)
         load_->setInactive(!enabled_, !enabled_);
         delete_->setInactive(!enabled_, !enabled_);
         confirmDelete_->setInactive(!enabled_, !enabled_);
-        if (export_)
+        if (export_) {
             export_->setHidden(!enabled_);
+            export_->setInactive(!enabled_, !enabled_);
+        }
         refreshSaveButtons();
     }
 }

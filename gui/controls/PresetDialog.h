@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/controls/ActionItemButton.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/ItemButton.h"
@@ -16,6 +16,9 @@
 #include <vector>
 
 class ItemHost;
+class ItemRow;
+class ListRow;
+class ListWidget;
 class PageHost;
 class PopupDialog;
 class PresetCatalog;
@@ -135,13 +138,15 @@ public:
     ItemButton& loadButton() { return *load_; }
     ItemButton& deleteButton() { return *delete_; }
     ItemButton& confirmDeleteButton() { return *confirmDelete_; }
-    ActionItemButton* exportButton() { return export_.get(); }
+    DelegateButton* exportButton() { return export_.get(); }
     TextLabel& nameHint() { return *nameHint_; }
     TextLabel& timeText() { return *timeText_; }
     Widget& descriptionBox() { return *descriptionBox_; }
     Widget& timeBox() { return *timeBox_; }
     Widget& includeBox() { return *includeBox_; }
-    Widget& optionsSection() { return *optionsSection_; }
+    // The untitled section of the texts, and the options row (load, export, delete).
+    ListWidget& infoSection() { return *infoSection_; }
+    ItemRow& optionsSection() { return *optionsSection_; }
     PopupDialog& deleteConfirmation() { return *deletePopup_; }
 
 private:
@@ -197,14 +202,16 @@ private:
     std::unique_ptr<TextLabel> timeText_;
     std::unique_ptr<SettingsGroupTree> includeList_;
     std::unique_ptr<SettingsGroupTree> loadList_;
-    std::unique_ptr<ActionItemButton> export_;
+    std::unique_ptr<DelegateButton> export_;
     std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_, delete_, confirmDelete_,
         confirmCancel_;
     BoxContainer* descriptionBox_ = nullptr;
     BoxContainer* timeBox_ = nullptr;
     BoxContainer* includeBox_ = nullptr;
     BoxContainer* actionBox_ = nullptr;
-    BoxContainer* optionsSection_ = nullptr;
-    BoxContainer* manageBox_ = nullptr;
+    ListWidget* infoSection_ = nullptr;
+    ItemRow* optionsSection_ = nullptr;
+    ListRow* manageRow_ = nullptr;
+    ItemRow* questionRow_ = nullptr;
     std::vector<Widget*> named_;
 };

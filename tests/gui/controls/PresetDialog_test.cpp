@@ -6,8 +6,12 @@
 // title bar and each settings group listed once.
 
 #include "gui/controls/PresetDialog.h"
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/SettingsGroupTree.h"
+#include "params/ButtonItem.h"
+#include "settings/ModalActionThread.h"
 #include "tests/gui/controls/PresetFixture.h"
 
 #include <algorithm>
@@ -431,6 +435,31 @@ TEST_F(PresetDialogTest, DisabledDialogIsReadOnlyAndEnablingRefillsIt)
     EXPECT_FALSE(dialog_->exportButton()->hideRequested());
 }
 
+// The export button runs the export item's own action: its caption is the action's text, and a
+// click first drops an uncommitted name edit, then queues the export of the shown preset.
+TEST_F(PresetDialogTest, ExportButtonRunsTheExportItemsActionAfterRestoringTheName)
+{
+    PresetRecord* record = savePreset("Evening");
+    ASSERT_NE(record, nullptr);
+    dialog_->showForPreset(record, 1);
+    auto* item = dynamic_cast<ButtonItem*>(model_->itemById(ID_PRESETPELRO_EXPORT_PRESET));
+    ASSERT_NE(item, nullptr);
+    ItemButton* button = dialog_->exportButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->action(), &item->action());
+    EXPECT_EQ(button->styleCode(), 0);
+    ASSERT_NE(button->caption(), nullptr);
+    EXPECT_EQ(button->caption()->text(), item->action().text());
+    EXPECT_FALSE(button->hideRequested());
+
+    // The modal thread is held still, so the queued request stays to be seen.
+    model_->modalActions().stop();
+    dialog_->entry(PresetInfoEntry::kName).setText("half typed");
+    EXPECT_TRUE(button->performClick(nullptr));
+    EXPECT_EQ(dialog_->entry(PresetInfoEntry::kName).value(), "Evening");
+    EXPECT_EQ(model_->modalActions().pendingAction(), ModalActionThread::kExportPreset);
+}
+
 TEST_F(PresetDialogTest, LongTextsAreKeptToTheRecordsLimitsOnAWholeCharacter)
 {
     showNew();
@@ -612,6 +641,75 @@ TEST_F(PresetDialogTest, GroupTicksFollowTheTabsModeAndWhatThePresetHolds)
         dialog_->showForPreset(&catalog().workingRecord(), m.mode);
         for (int32_t id : tops)
             EXPECT_EQ(dialog_->includeList().isGroupTicked(id), keeps(id) ? 1 : 0) << "mode " << m.mode << ", group " << id;
+    }
+}
+
+// The dialog is made of sections as a page is: an untitled row whose section is the preset
+// information (name and author in its list row, then the other boxes), and the options row,
+// titled by its item, with the load section and (full form) the manage section. The compact form
+// puts the options row first and keeps only the load section and the texts. The delete question
+// holds its buttons in a section row too.
+TEST_F(PresetDialogTest, SectionsAreItemRowsInTheOrderOfEachForm)
+{
+    const auto within = [](Widget* w, Widget* outer) {
+        for (; w != nullptr; w = w->parent())
+            if (w == outer)
+                return true;
+        return false;
+    };
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        dialog_.reset();
+        dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), compact);
+        const std::vector<Widget*>& rows = dialog_->popup().contentBox().children();
+        ASSERT_EQ(rows.size(), 2u);
+        auto* info = dynamic_cast<ItemRow*>(rows[compact ? 1 : 0]);
+        auto* options = dynamic_cast<ItemRow*>(rows[compact ? 0 : 1]);
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options, &dialog_->optionsSection());
+
+        // The information row: no title of its own, one section for the information item.
+        EXPECT_EQ(info->titleArea(), nullptr);
+        ASSERT_EQ(info->members().size(), 1u);
+        ListWidget& section = dialog_->infoSection();
+        EXPECT_EQ(info->members()[0], &section);
+        EXPECT_EQ(section.item(), model_->itemById(ID_OPEN_PRESETPELRO_INFO));
+        ASSERT_EQ(section.rowCount(), 1u);
+        EXPECT_TRUE(within(&dialog_->entry(PresetInfoEntry::kName), section.rowAt(0)));
+        EXPECT_TRUE(within(&dialog_->entry(PresetInfoEntry::kAuthor), section.rowAt(0)));
+        EXPECT_TRUE(within(&dialog_->descriptionBox(), &section));
+        for (Widget* w : {&dialog_->timeBox(), &dialog_->includeBox(), static_cast<Widget*>(&dialog_->saveAsNewButton())})
+            EXPECT_EQ(within(w, &section), !compact);
+
+        // The options row: titled by its item; load, then manage with export and delete.
+        ASSERT_NE(options->titleArea(), nullptr);
+        EXPECT_EQ(options->titleArea()->caption().text(), "Preset options");
+        const std::vector<Widget*> sections = options->members();
+        ASSERT_EQ(sections.size(), compact ? 1u : 2u);
+        auto* load = dynamic_cast<ListWidget*>(sections[0]);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->item(), model_->itemById(ID_OPEN_PRESETPELRO_LOAD));
+        ASSERT_EQ(load->rowCount(), 1u);
+        EXPECT_TRUE(within(&dialog_->loadList(), load->rowAt(0)));
+        EXPECT_TRUE(within(&dialog_->loadButton(), load->rowAt(0)));
+        if (!compact) {
+            auto* manage = dynamic_cast<ListWidget*>(sections[1]);
+            ASSERT_NE(manage, nullptr);
+            EXPECT_EQ(manage->item(), model_->itemById(ID_OPEN_PRESETPELRO_MANAGE));
+            ASSERT_EQ(manage->rowCount(), 1u);
+            EXPECT_TRUE(within(dialog_->exportButton(), manage->rowAt(0)));
+            EXPECT_TRUE(within(&dialog_->deleteButton(), manage->rowAt(0)));
+        }
+        EXPECT_EQ(within(&dialog_->deleteButton(), &dialog_->popup()), !compact);
+
+        // The delete question: its buttons in a section row without item.
+        ItemRow* question = nullptr;
+        for (Widget* w = &dialog_->confirmDeleteButton(); w != nullptr && question == nullptr; w = w->parent())
+            question = dynamic_cast<ItemRow*>(w);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->titleArea(), nullptr);
+        EXPECT_TRUE(within(question, &dialog_->deleteConfirmation()));
     }
 }
 
