@@ -473,6 +473,9 @@ bool Widget::setCursorIfHovered(HostWindow* window, int32_t shape)
     if (in != nullptr && in->pointerTarget() == this) {
         in->setCursorOwner(this);
         in->setCursorShape(shape);
+        Widget*& claim = ScrollState::process().cursorClaimWidget;
+        if (claim != this)
+            claim = nullptr;
         pointerOver_ = true;
         return true;
     }
