@@ -925,3 +925,9 @@ void HostWindow::applyTimerPlacement(const CpuPlacement& placement)
     if (!copyInFlight_)
         guiPlacement_ = placement;
 }
+
+void HostWindow::showTooltipFor(PointerClient* widget)
+{
+    if (widget != nullptr)
+        widget->openTooltipAt(inputState().pointerPosition);
+}

@@ -141,6 +141,9 @@ public:
     ImageSurface& backBuffer() { return surface_; }
     InputTranslator& input() { return input_; }
     InputState& inputState() { return InputState::process(); }
+    // Opens the screen's value context menu for the widget at the pointer's place in the window
+    // (not the anchor a cursor-hiding drag reports to widgets).
+    void showTooltipFor(PointerClient* widget);
     // Adds an inclusive rectangle to the damaged area of the back buffer.
     void addDamage(const Rect& r) { surface_.addDamage(r); }
     // Asks for a frame soon (after a change outside the frame cycle); nothing while a frame is

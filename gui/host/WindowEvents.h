@@ -77,6 +77,9 @@ public:
     virtual void updateHoverState() = 0;
     // Whether the widget lets the capture go (false keeps it while, say, a drag runs).
     virtual bool canReleaseCapture() { return true; }
+    // Opens the value context menu the widget registered with, its corner at the point (window
+    // coordinates); nothing for a widget without one.
+    virtual void openTooltipAt(Point at) { (void)at; }
 };
 
 // The process-wide input state the widgets read. GUI thread only.

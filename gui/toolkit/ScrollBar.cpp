@@ -64,7 +64,10 @@ void ScrollBar::commitGeometry(bool notifyParent)
 
 void ScrollBar::updateHoverState()
 {
-    Widget::updateHoverState();
+    // The bar and its thumb look hovered while the pointer is on the bar and while a drag of the
+    // thumb holds the capture, also with the pointer off the bar.
+    pointerOver_ = isHoveredIn(s_window) || holdsCapture(s_window);
+    setState(1, 0, pointerOver_);
     thumb_.setState(1, 0, pointerOver_);
 }
 
@@ -73,6 +76,10 @@ int32_t ScrollBar::currentLength()
     return Scroller::axis() == 0 ? thumb_.position().x : thumb_.position().y;
 }
 
+// Beyond the bar under the pointer or owning the cursor, the bar that holds the capture takes
+// the pointer too, and a press takes the capture: otherwise a drag that leaves the bar stops
+// as soon as another widget comes under the pointer and shows its cursor, and the thumb no
+// longer follows the pointer until the pointer comes back.
 bool ScrollBar::acceptsEvent(HostWindow* window)
 {
     if (!isHoveredIn(window) && !holdsCapture(window))

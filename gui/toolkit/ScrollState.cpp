@@ -67,6 +67,8 @@ void ScrollState::forget(const Widget* w)
     for (Widget*& o : owner)
         if (o == w)
             o = nullptr;
+    if (cursorClaimWidget == w)
+        cursorClaimWidget = nullptr;
 }
 
 void handleScrollInterrupt(int kind)

@@ -17,6 +17,9 @@ struct ScrollState {
     Point anchor {-1000, -1000};
     Widget* owner[2] = {nullptr, nullptr};
     int64_t lastEventNs[2] = {0, 0};
+    // A widget that holds a claim on the cursor; the next widget that shows its cursor under the
+    // pointer takes the cursor from it and clears the claim.
+    Widget* cursorClaimWidget = nullptr;
 
     static ScrollState& process();
 

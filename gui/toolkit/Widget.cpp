@@ -473,6 +473,9 @@ bool Widget::setCursorIfHovered(HostWindow* window, int32_t shape)
     if (in != nullptr && in->pointerTarget() == this) {
         in->setCursorOwner(this);
         in->setCursorShape(shape);
+        Widget*& claim = ScrollState::process().cursorClaimWidget;
+        if (claim != this)
+            claim = nullptr;
         pointerOver_ = true;
         return true;
     }
@@ -537,8 +540,17 @@ bool Widget::onTooltipPress(HostWindow* window)
                       || (isHoveredIn(window) && in != nullptr && in->captureHolder() == nullptr && in->requestCapture(this));
     if (!mine)
         return false;
-    tooltipHook_->menu->showFor(this, pointer());
+    if (window != nullptr)
+        window->showTooltipFor(this);
+    else
+        openTooltipAt(InputState::process().pointerPosition);
     return true;
+}
+
+void Widget::openTooltipAt(Point at)
+{
+    if (tooltipHook_ && tooltipHook_->menu != nullptr)
+        tooltipHook_->menu->showFor(this, at);
 }
 
 Delegate* Widget::tooltipAction(int32_t key) const

@@ -372,6 +372,7 @@ protected:
     void fillUncovered(ImageSurface& surface);
     // The right press of a widget with a tooltip hook: opens the value context menu for it.
     bool onTooltipPress(HostWindow* window);
+    void openTooltipAt(Point at) override;
 
     struct HandlerRecord {
         std::array<Delegate*, kKindCount> subscriptions {};

@@ -125,6 +125,29 @@ TEST_F(ScrollTest, DragMovesByTheFreeLengthAndWhatIsPushedPastAnEndStaysPending)
     root_.removeChild(&bar);
 }
 
+TEST_F(ScrollTest, ThumbLooksHoveredWhileItsDragHoldsTheCaptureOffTheBar)
+{
+    ScrollBar bar(GuiContext {}, 1, nullptr);
+    Block other(Size {10, 10}, Size {10, 10});
+    Widget::setHostWindow(&window_);
+    layOut(bar, Size {10, 200});
+    bar.setThumbRatio(0.25f);
+    bar.setFraction(0.0f);
+    pointAt(bar, Point {5, bar.thumb().outerRect().top + 10});
+    ASSERT_TRUE(bar.onPress(&window_));
+    ASSERT_TRUE(bar.holdsCapture(&window_));
+    // The drag leaves the bar: another widget is under the pointer and shows its cursor.
+    pointAt(other, Point {300, InputState::process().pointerPosition.y});
+    EXPECT_TRUE(bar.thumb().hasState(1)) << "the thumb keeps its hover look while the drag holds the capture";
+    InputState::process().pointerPosition.y += 30;
+    bar.onDragMove(&window_);
+    EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f) << "the drag keeps moving the thumb off the bar";
+    bar.onRelease(&window_);
+    window_.input().forgetAllClients();
+    Widget::setHostWindow(nullptr);
+    root_.removeChild(&bar);
+}
+
 TEST_F(ScrollTest, WheelNotchMovesAFifthOfTheVisibleShareAndStopsAtTheStart)
 {
     ScrollBar bar(GuiContext {}, 1, nullptr);
