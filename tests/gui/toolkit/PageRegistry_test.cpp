@@ -3,8 +3,10 @@
 
 #include "ScreenFixture.h"
 
+#include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/TextLabel.h"
 #include "params/EnumItem.h"
 #include "params/Int64Item.h"
 #include "params/ParamIds.h"
@@ -102,9 +104,18 @@ TEST_F(PageHistory, APageIsShownByItsItemsIdentifierAndTheRequestIsKept)
     ASSERT_NE(second, -1);
     ASSERT_TRUE(registry_->showPage(pages_[0], true));
 
+    // A page made without an item has no identifier, so -1 does not reach it either.
+    Page* unbound = registry_->createPage(nullptr, "/unbound");
+    ASSERT_NE(unbound, nullptr);
+    unbound->contentBox().addChild(unbound->own(
+        std::make_unique<TextLabel>(screen_->context(), 2, std::string("row"), LABEL_PLAIN, true, 0, -1)));
+    unbound->updateHidden(true);
+    ASSERT_FALSE(unbound->hiddenApplied()) << "a page that could be shown";
+    Page* const requestedBefore = registry_->requestedPage();
     EXPECT_FALSE(registry_->showPageById(-1)) << "no item has the identifier -1";
     EXPECT_EQ(registry_->requestedId(), -1);
     EXPECT_TRUE(registry_->isCurrentPage(pages_[0]));
+    EXPECT_EQ(registry_->requestedPage(), requestedBefore);
 
     EXPECT_TRUE(registry_->showPageById(second));
     EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
