@@ -92,7 +92,7 @@ bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
         if (recordHistory)
             pushHistory(p);
         if (context_.screen != nullptr)
-            context_.screen->showNavigation(true);
+            context_.screen->showNavigation(!p->navigationHidden);
     }
     return isCurrentPage(page);
 }
