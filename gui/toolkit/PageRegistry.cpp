@@ -92,7 +92,7 @@ bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
         if (recordHistory)
             pushHistory(p);
         if (context_.screen != nullptr)
-            context_.screen->showNavigation(true);
+            context_.screen->showNavigation(!p->navigationHidden);
     }
     return isCurrentPage(page);
 }
@@ -124,7 +124,8 @@ bool PageRegistry::showPageById(int32_t id)
 {
     requestedId_ = id;
     for (Page* page : pageList_) {
-        if (pageId(page) != id)
+        // A page without an item has no identifier: -1 stands for none there and must not match.
+        if (page->item() == nullptr || pageId(page) != id)
             continue;
         requestedPage_ = page;
         showPage(page, true);

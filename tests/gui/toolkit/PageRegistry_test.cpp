@@ -3,8 +3,11 @@
 
 #include "ScreenFixture.h"
 
+#include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/SplitBox.h"
+#include "gui/toolkit/TextLabel.h"
 #include "params/EnumItem.h"
 #include "params/Int64Item.h"
 #include "params/ParamIds.h"
@@ -102,9 +105,18 @@ TEST_F(PageHistory, APageIsShownByItsItemsIdentifierAndTheRequestIsKept)
     ASSERT_NE(second, -1);
     ASSERT_TRUE(registry_->showPage(pages_[0], true));
 
+    // A page made without an item has no identifier, so -1 does not reach it either.
+    Page* unbound = registry_->createPage(nullptr, "/unbound");
+    ASSERT_NE(unbound, nullptr);
+    unbound->contentBox().addChild(unbound->own(
+        std::make_unique<TextLabel>(screen_->context(), 2, std::string("row"), LABEL_PLAIN, true, 0, -1)));
+    unbound->updateHidden(true);
+    ASSERT_FALSE(unbound->hiddenApplied()) << "a page that could be shown";
+    Page* const requestedBefore = registry_->requestedPage();
     EXPECT_FALSE(registry_->showPageById(-1)) << "no item has the identifier -1";
     EXPECT_EQ(registry_->requestedId(), -1);
     EXPECT_TRUE(registry_->isCurrentPage(pages_[0]));
+    EXPECT_EQ(registry_->requestedPage(), requestedBefore);
 
     EXPECT_TRUE(registry_->showPageById(second));
     EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
@@ -178,4 +190,29 @@ TEST_F(PageHistory, APageTheStartPageSettingRefusesLeavesItWhileTheListsStillFol
     EXPECT_EQ(model_->pageInView(), ID_SUBLEVEL_TOP1);
     EXPECT_EQ(displayed->currentValue(), ID_SUBLEVEL_GLOBAL) << "a refused identifier is not stored";
     EXPECT_EQ(load->options()[0].value, ID_SUBLEVEL_TOP1) << "the lists follow the page all the same";
+}
+
+TEST_F(PageHistory, EachPageSwitchShowsOrHidesTheNavigationColumnAsThePageAsks)
+{
+    SplitBox* column = screen_->verticalSplit();
+    ASSERT_NE(column, nullptr);
+    for (Page* page : registry_->pages())
+        EXPECT_FALSE(page->navigationHidden) << page->url() << ": pages start with the column shown";
+    pages_[1]->navigationHidden = true;
+    registry_->showPage(pages_[2], true);
+    ASSERT_TRUE(registry_->showPage(pages_[0], true));
+    struct Step {
+        int page; // 1..3
+        bool columnHidden;
+    };
+    const Step steps[] = {{2, true}, {1, false}, {2, true}, {3, false}};
+    EXPECT_FALSE(column->effectivelyHidden());
+    for (const Step& step : steps) {
+        ASSERT_TRUE(registry_->showPage(pages_[static_cast<size_t>(step.page - 1)], true)) << step.page;
+        EXPECT_EQ(column->effectivelyHidden(), step.columnHidden) << "after page " << step.page;
+    }
+    // By identifier as well.
+    ASSERT_NE(pages_[1]->item(), nullptr);
+    ASSERT_TRUE(registry_->showPageById(pages_[1]->item()->id()));
+    EXPECT_TRUE(column->effectivelyHidden());
 }
