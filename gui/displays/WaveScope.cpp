@@ -76,14 +76,14 @@ bool WaveScope::onWheel(HostWindow* window)
     if (!holdsCapture(window) && !tryCapturePointer(window))
         return false;
     ScrollState& wheel = ScrollState::process();
-    const float amount = (wheel.source != 0 ? 1.0f : -1.0f) * wheel.amount[1];
+    const float amount = (wheel.scrollSource != 0 ? 1.0f : -1.0f) * wheel.scrollAmount[1];
     if (amount == 0.0f)
         return false;
-    if (wheel.owner[1] != nullptr && wheel.owner[1] != this)
+    if (wheel.scrollOwnerY != nullptr && wheel.scrollOwnerY != this)
         return false;
     if (auto* scope = dynamic_cast<ScopeItem*>(binding_->item()))
         scope->zoomValue(std::exp(0.1f * amount));
-    wheel.owner[1] = this;
-    wheel.amount[1] = 0.0f;
+    wheel.scrollOwnerY = this;
+    wheel.scrollAmount[1] = 0.0f;
     return true;
 }

@@ -108,12 +108,12 @@ bool ContentPage::takeWheel(HostWindow* window, Widget& hovered, bool fromScroll
     if (meterBar_ == nullptr)
         return fromScrollBar ? vertical.consumeWheel(1) : scroll_.handleWheel(window);
     ScrollState& wheel = ScrollState::process();
-    const float w = -wheel.amount[1];
-    if (w == 0.0f || (wheel.owner[1] != nullptr && wheel.owner[1] != &vertical))
+    const float w = -wheel.scrollAmount[1];
+    if (w == 0.0f || (wheel.scrollOwnerY != nullptr && wheel.scrollOwnerY != &vertical))
         return false;
     wheelCarry_ += w;
-    wheel.owner[1] = &vertical;
-    wheel.amount[1] = 0.0f;
+    wheel.scrollOwnerY = &vertical;
+    wheel.scrollAmount[1] = 0.0f;
     // At the end the content cannot go, and the bar has nothing to give: nothing to spend.
     const bool active = scroll_.barShown(1);
     const float position = vertical.fraction();
@@ -152,7 +152,7 @@ void ContentPage::applyWheel()
             wheelCarry_ -= static_cast<float>(delta) / k;
     }
     // Then scroll with what is left.
-    ScrollState::process().amount[1] = -wheelCarry_;
+    ScrollState::process().scrollAmount[1] = -wheelCarry_;
     const float before = active ? vertical.fraction() : 0.0f;
     scroll_.takeWheel();
     const float after = scroll_.barShown(1) ? vertical.fraction() : 0.0f;
@@ -164,7 +164,7 @@ void ContentPage::applyWheel()
             meterBar_->setReservedHeight(folded + std::max(rest, -folded));
     }
     wheelCarry_ = 0.0f;
-    ScrollState::process().amount[1] = 0.0f;
+    ScrollState::process().scrollAmount[1] = 0.0f;
     if (layoutLevel_ != 0)
         resize(size_, true);
 }

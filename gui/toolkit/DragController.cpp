@@ -183,14 +183,14 @@ bool Scroller::consumeWheel(int wheelAxis)
 {
     ScrollState& scroll = ScrollState::process();
     const float sign1 = (takesCrossAxisWheel() && wheelAxis != axis_) ? -1.0f : 1.0f;
-    const float sign2 = (scroll.source == 0 || invertWheel()) ? -1.0f : 1.0f;
-    const float amount = sign1 * sign2 * scroll.amount[wheelAxis];
+    const float sign2 = (scroll.scrollSource == 0 || invertWheel()) ? -1.0f : 1.0f;
+    const float amount = sign1 * sign2 * scroll.scrollAmount[wheelAxis];
     if (amount == 0.0f)
         return false;
-    if (scroll.owner[wheelAxis] != nullptr && scroll.owner[wheelAxis] != owner_)
+    if (scroll.scrollOwner(wheelAxis) != nullptr && scroll.scrollOwner(wheelAxis) != owner_)
         return false;
-    scroll.owner[wheelAxis] = owner_;
-    scroll.amount[wheelAxis] = 0.0f;
+    scroll.scrollOwner(wheelAxis) = owner_;
+    scroll.scrollAmount[wheelAxis] = 0.0f;
     const float pending = pendingFraction + amount;
     if ((pending >= 0.0f && position == 1.0f) || (pending <= 0.0f && position == 0.0f)) {
         accumulatedDrag = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -288,9 +289,9 @@ bool ScrollPanel::handleWheel(HostWindow* window)
 {
     if (!isHoveredIn(window)) {
         ScrollState& scroll = ScrollState::process();
-        for (Widget*& owner : scroll.owner)
-            if (owner == &horizontal_ || owner == &vertical_)
-                owner = nullptr;
+        for (Widget** owner : {&scroll.scrollOwnerX, &scroll.scrollOwnerY})
+            if (*owner == &horizontal_ || *owner == &vertical_)
+                *owner = nullptr;
         return false;
     }
     return takeWheel();

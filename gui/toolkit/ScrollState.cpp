@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 
 ScrollState& ScrollState::process()
 {
@@ -19,37 +20,37 @@ int64_t scrollClockNs()
 
 void ScrollState::recordWheel(float x, float y, uint8_t flag, Point pointer, int64_t nowNs)
 {
-    amount[0] = x;
-    amount[1] = y;
-    source = flag;
-    if (anchor.x == -1000 || anchor.y == -1000)
-        anchor = pointer;
+    scrollAmount[0] = x;
+    scrollAmount[1] = y;
+    scrollSource = flag;
+    if (scrollAnchor.x == -1000 || scrollAnchor.y == -1000)
+        scrollAnchor = pointer;
     lastEventNs[0] = nowNs;
     lastEventNs[1] = nowNs;
 }
 
 void ScrollState::reset()
 {
-    amount[0] = amount[1] = 0.0f;
-    owner[0] = owner[1] = nullptr;
-    anchor = Point {-1000, -1000};
+    scrollAmount[0] = scrollAmount[1] = 0.0f;
+    scrollOwnerX = scrollOwnerY = nullptr;
+    scrollAnchor = Point {-1000, -1000};
 }
 
 void ScrollState::interrupt(int kind, Point pointer, int64_t nowNs)
 {
     constexpr int64_t kHoldNs = 500'000'000;
     for (int a = 0; a < 2; ++a)
-        if (owner[a] != nullptr && nowNs - lastEventNs[a] > kHoldNs)
-            owner[a] = nullptr;
+        if (scrollOwner(a) != nullptr && nowNs - lastEventNs[a] > kHoldNs)
+            scrollOwner(a) = nullptr;
     switch (kind) {
     case 0:
         reset();
         break;
     case 1: {
-        if (anchor == Point {-1000, -1000})
+        if (scrollAnchor == Point {-1000, -1000})
             break;
-        const int64_t dx = pointer.x - anchor.x;
-        const int64_t dy = pointer.y - anchor.y;
+        const int64_t dx = pointer.x - scrollAnchor.x;
+        const int64_t dy = pointer.y - scrollAnchor.y;
         if (dx * dx + dy * dy > 400)
             reset();
         break;
@@ -64,9 +65,9 @@ void ScrollState::interrupt(int kind, Point pointer, int64_t nowNs)
 
 void ScrollState::forget(const Widget* w)
 {
-    for (Widget*& o : owner)
-        if (o == w)
-            o = nullptr;
+    for (Widget** o : {&scrollOwnerX, &scrollOwnerY})
+        if (*o == w)
+            *o = nullptr;
     if (cursorClaimWidget == w)
         cursorClaimWidget = nullptr;
 }

@@ -12,16 +12,22 @@ class Widget;
 // until 0.5 s pass without wheel events or a scroll interrupt resets the gesture, so one
 // gesture keeps scrolling one thing. GUI thread only.
 struct ScrollState {
-    float amount[2] = {0.0f, 0.0f};
-    uint8_t source = 0;
-    Point anchor {-1000, -1000};
-    Widget* owner[2] = {nullptr, nullptr};
+    // Per axis, x then y.
+    float scrollAmount[2] = {0.0f, 0.0f};
+    uint8_t scrollSource = 0;
+    Point scrollAnchor {-1000, -1000};
+    Widget* scrollOwnerX = nullptr;
+    Widget* scrollOwnerY = nullptr;
+    // The time of the last wheel event, per axis (x then y), kept for the owner of that axis.
     int64_t lastEventNs[2] = {0, 0};
     // A widget that holds a claim on the cursor; the next widget that shows its cursor under the
     // pointer takes the cursor from it and clears the claim.
     Widget* cursorClaimWidget = nullptr;
 
     static ScrollState& process();
+
+    // The owner of an axis: scrollOwnerX for 0, scrollOwnerY for 1.
+    Widget*& scrollOwner(int axis) { return axis == 0 ? scrollOwnerX : scrollOwnerY; }
 
     // The wheel turned: stores the amounts and the flag, records the gesture start when none is
     // recorded and stamps both axes.

@@ -262,13 +262,13 @@ TEST_F(SliderTest, KeysAndWheelStepTheValueOnlyOverAnEnabledEditableTrack)
     slider.update();
     pointAt(track, trackPoint(track, 0.5f));
     ASSERT_TRUE(track.scroller().acceptsEvent(&window_)) << "the track the pointer is over takes the wheel";
-    ScrollState::process().amount[1] = 1.0f;
+    ScrollState::process().scrollAmount[1] = 1.0f;
     EXPECT_TRUE(track.scroller().onWheel(&window_));
     EXPECT_NEAR(item->current(), 51.0f, 1e-4f);
     item->setValue(100.0f);
     slider.update();
     ScrollState::process().reset();
-    ScrollState::process().amount[1] = 1.0f;
+    ScrollState::process().scrollAmount[1] = 1.0f;
     track.scroller().onWheel(&window_);
     EXPECT_NEAR(item->current(), 100.0f, 1e-4f);
     EXPECT_EQ(track.scroller().pendingFraction, 0.0f) << "nothing left pending at the end";
@@ -284,7 +284,7 @@ TEST_F(SliderTest, KeysAndWheelStepTheValueOnlyOverAnEnabledEditableTrack)
         pointAt(track, trackPoint(track, 0.5f));
         EXPECT_FALSE(track.dispatchMessage(EVENT_ARROW_UP, &window_));
         ScrollState::process().reset();
-        ScrollState::process().amount[1] = 1.0f;
+        ScrollState::process().scrollAmount[1] = 1.0f;
         EXPECT_FALSE(track.scroller().onWheel(&window_));
         endEvent();
         EXPECT_NEAR(item->current(), 50.0f, 1e-4f) << (way == 0 ? "disabled" : "locked");

@@ -99,28 +99,28 @@ TEST_F(PlotDisplaysTest, TheWheelZoomsTheScopeByTheExponentialOfItsAmount)
     for (const auto& c : cases) {
         scope.setValue(0.5f);
         wheel.reset();
-        wheel.amount[1] = c.amount;
-        wheel.source = c.source;
+        wheel.scrollAmount[1] = c.amount;
+        wheel.scrollSource = c.source;
         EXPECT_EQ(w.onWheel(&window), c.handled) << c.amount;
         EXPECT_NEAR(scope.current(), 0.5f * c.factor, 1e-6f) << c.amount << " " << int {c.source};
         if (c.handled) {
-            EXPECT_EQ(wheel.amount[1], 0.0f);
-            EXPECT_EQ(wheel.owner[1], &w);
+            EXPECT_EQ(wheel.scrollAmount[1], 0.0f);
+            EXPECT_EQ(wheel.scrollOwnerY, &w);
         }
     }
     // An amount another widget has taken is left to it.
     Widget other;
     wheel.reset();
-    wheel.amount[1] = 1.0f;
-    wheel.source = 1;
-    wheel.owner[1] = &other;
+    wheel.scrollAmount[1] = 1.0f;
+    wheel.scrollSource = 1;
+    wheel.scrollOwnerY = &other;
     scope.setValue(0.5f);
     EXPECT_FALSE(w.onWheel(&window));
     EXPECT_EQ(scope.current(), 0.5f);
     // Without the pointer the wheel is not for the scope.
     window.input().requestCapture(nullptr);
     wheel.reset();
-    wheel.amount[1] = 1.0f;
+    wheel.scrollAmount[1] = 1.0f;
     EXPECT_FALSE(w.onWheel(&window));
     EXPECT_EQ(scope.current(), 0.5f);
     wheel.reset();

@@ -67,8 +67,8 @@ protected:
     }
     void notch(float x, float y)
     {
-        ScrollState::process().amount[0] = x;
-        ScrollState::process().amount[1] = y;
+        ScrollState::process().scrollAmount[0] = x;
+        ScrollState::process().scrollAmount[1] = y;
     }
 
     HostWindow window_ {nullptr};
@@ -360,10 +360,10 @@ TEST_F(ScrollTest, WheelGoesToTheBarsOfTheHoveredPanelOnly)
     // Not hovered: not handled, and the panel's bars give up the wheel.
     window_.input().setHoveredWidget(nullptr);
     window_.input().setCursorOwner(nullptr);
-    ScrollState::process().owner[1] = &sideways.bar(0);
+    ScrollState::process().scrollOwnerY = &sideways.bar(0);
     notch(0.0f, -1.0f);
     EXPECT_FALSE(sideways.handleWheel(&window_));
-    EXPECT_EQ(ScrollState::process().owner[1], nullptr);
+    EXPECT_EQ(ScrollState::process().scrollOwnerY, nullptr);
     root_.removeChild(&sideways);
 
     Block big(Size {300, 300}, Size {300, 300});
@@ -398,13 +398,13 @@ TEST_F(ScrollTest, EveryEventOfTheScreenBearsOnTheWheelGesture)
     for (const auto& c : cases) {
         ScrollState& state = ScrollState::process();
         state.reset();
-        state.owner[1] = &scroller;
+        state.scrollOwnerY = &scroller;
         state.lastEventNs[1] = scrollClockNs() - int64_t {c.idleMs} * 1'000'000;
-        state.anchor = Point {5, 5};
+        state.scrollAnchor = Point {5, 5};
         InputState::process().pointerPosition = Point {5, 5};
         screen.deliver(c.kind);
-        EXPECT_EQ(state.owner[1] == &scroller, c.ownerKept) << c.kind << " after " << c.idleMs << " ms";
-        EXPECT_EQ(state.anchor == (Point {5, 5}), c.anchorKept) << c.kind;
+        EXPECT_EQ(state.scrollOwnerY == &scroller, c.ownerKept) << c.kind << " after " << c.idleMs << " ms";
+        EXPECT_EQ(state.scrollAnchor == (Point {5, 5}), c.anchorKept) << c.kind;
     }
     ScrollState::process().reset();
 }
