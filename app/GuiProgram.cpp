@@ -85,7 +85,7 @@ void GuiProgram::forgetPopups()
         model->forgetPopups();
 }
 
-std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& paths)
+std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host)
 {
     registerControls(WidgetMakers::process());
     registerDisplays(WidgetMakers::process());
@@ -103,10 +103,8 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host, const UserPaths& 
         setup.notices = model->smallWarnings();
         setup.notices.insert(setup.notices.end(), model->notices().begin(), model->notices().end());
     }
-    if (!paths.userFolder().empty())
-        setup.folders.push_back(paths.userFolder());
-    if (!paths.programFolder().empty())
-        setup.folders.push_back(paths.programFolder());
+    // "layout.json" is looked for in the current directory only, where the program was started.
+    setup.folders.push_back(std::string());
     // A stop signal that comes while a big description is built ends the build; the main loop
     // then takes the signal and stops the program.
     setup.stopRequested = [] { return os_terminationPending(); };
@@ -176,7 +174,7 @@ void GuiProgram::takeFileQuestion()
         fileChooser_.answer(false, std::string());
 }
 
-void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen, const UserPaths& paths)
+void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen)
 {
     ProgramPageLinks& links = instance_.pageLinks();
     if (links.takeTrayRequest() && host.window() != nullptr && host.window()->isOpen())
@@ -193,7 +191,7 @@ void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& scre
     // "cancelled"); the new screen brings its own.
     fileDialog_.reset();
     screen.reset();
-    screen = buildScreen(host, paths);
+    screen = buildScreen(host);
     if (screen)
         for (const NoticeLine::Line& line : notices)
             screen->showNotice(line.text, line.kind);
@@ -455,7 +453,7 @@ int GuiProgram::run()
     std::fputs("No console window found.\n", stderr);
     instance_.pageLinks().setConsoleState(0);
 
-    screen = buildScreen(*host, paths);
+    screen = buildScreen(*host);
 
     out_ << kProductName << " " << kProductVersion << " is running with its window (process "
          << os_processId() << ").\n";
@@ -472,11 +470,11 @@ int GuiProgram::run()
     loop.pumpWindowMessages = [&host] { return host->pumpEvents(); };
     // The instance's own pass (a settings file edited on disk, a server rate that moved) runs too,
     // then the GUI's requests.
-    loop.applyGuiRequests = [this, &host, &screen, &paths, instancePass = loop.applyGuiRequests] {
+    loop.applyGuiRequests = [this, &host, &screen, instancePass = loop.applyGuiRequests] {
         if (instancePass)
             instancePass();
         host->applyGuiRequests();
-        followPageRequests(*host, screen, paths);
+        followPageRequests(*host, screen);
     };
     loop.showErrorText = [this, &host, &screen](const std::string& text) {
         out_ << text << "\n";

@@ -17,7 +17,6 @@ class GuiHost;
 struct PageLiveValues;
 class Screen;
 class TimingRing;
-class UserPaths;
 
 // The program with its window: starts the TCP console (as the console program does, with the
 // settings' whitelist), starts the instance, opens the main window (the GUI host) and runs the
@@ -50,8 +49,9 @@ private:
     // Runs store on the instance's live page values under the tree lock; nothing when the
     // instance has none or the tree stays busy for a moment.
     void storeLiveValue(const std::function<void(PageLiveValues&)>& store);
-    // Builds the window's screen from the screen description and makes it the window's root.
-    std::unique_ptr<Screen> buildScreen(GuiHost& host, const UserPaths& paths);
+    // Builds the window's screen from the screen description ("layout.json" in the current
+    // directory, else the built-in one) and makes it the window's root.
+    std::unique_ptr<Screen> buildScreen(GuiHost& host);
     // The model no longer keeps the popup dialogs of a screen that goes.
     void forgetPopups();
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the
@@ -63,7 +63,7 @@ private:
     // The main loop's GUI pass: what the pages asked of the window itself (the minimise to the
     // tray), and a screen built again when a language was loaded since it was built (its
     // widgets took their texts from the item labels then), on the page the settings keep.
-    void followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen, const UserPaths& paths);
+    void followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen);
 
     ConsoleInstance& instance_;
     // The About popup of the screen (its popup frame owns it); null without a screen.

@@ -531,6 +531,8 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
 {
     if (ring_ == nullptr)
         return;
+    // Every read takes one window (at most 1/30 s) off the time a zoom lets the view settle.
+    zoomSettle_ -= std::fabs(std::min(std::max(current(), -0.03333f), 0.03333f));
     const int32_t s = displaySlot() + slotArgument;
     if (s < 0 || s >= kDisplaySlots || count <= 0)
         return;

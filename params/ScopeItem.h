@@ -50,7 +50,8 @@ public:
     void setBypassSensitive(bool on) { bypassSensitive_ = on; }
     // The item gives its settings text (otherwise it has none).
     void setHasSettingsText(bool on) { hasSettingsText_ = on; }
-    // Seconds the reader still lets the view settle after a zoom.
+    // Seconds the reader still lets the view settle after a zoom: a zoom sets 2 s plus the window
+    // (at most 1/30 s), every readNewSamples takes one window (at most 1/30 s) off.
     float zoomSettle() const { return zoomSettle_; }
     float driftCorrection() const { return driftCorrection_; }
 
@@ -134,7 +135,8 @@ public:
     // set to 1, 2 or 3 when the first ring's rate is 2, 4 or 8 times the second's. values must
     // hold count floats and secondValues (count >> code) + 1; when count is not a whole number of
     // second-trace entries, entry count >> code (which the last samples read) is set to 0. Nothing
-    // while a growth of a ring is being released, or without a ring. GUI thread.
+    // while a growth of a ring is being released, or without a ring. Every call with a ring lowers
+    // zoomSettle by the window, at most 1/30 s. GUI thread.
     void readNewSamples(int32_t slotArgument, float* values, float* secondValues, int32_t count,
                         int32_t* decimationCode, int32_t startIndex);
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -163,9 +164,16 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
     const ScreenReaderOptions options = optionsFor(edition);
     std::unique_ptr<Screen> screen;
     for (const std::string& folder : setup_.folders) {
-        if (folder.empty())
-            continue;
-        const std::string path = folder + (folder.back() == '/' ? "" : "/") + kUserFileName;
+        std::string path;
+        if (folder.empty()) {
+            // The file of that name in the current directory; the whole path goes into the
+            // reports, so that the operator knows which file was meant.
+            std::error_code failed;
+            const std::filesystem::path here = std::filesystem::current_path(failed);
+            path = failed ? std::string(kUserFileName) : (here / kUserFileName).string();
+        } else {
+            path = folder + (folder.back() == '/' ? "" : "/") + kUserFileName;
+        }
         std::string text;
         std::string why;
         if (!readDescriptionFile(path, text, why)) {
@@ -182,6 +190,9 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
         if (screen) {
             sourceFile_ = path;
         } else {
+            // A screen built from what a broken file left would be an empty window, without a
+            // control to put things right, from one typo: the built-in screen stands in, and the
+            // report says which file was refused.
             report(error + "\n(in " + path + "; the built-in screen is used instead)");
         }
         break;
@@ -233,10 +244,8 @@ void ScreenLoader::openStartPage(Screen& screen, ItemHost* model)
         int32_t id = page->id();
         if (!usable(page) && usable(model->itemById(kAccountPage)))
             id = kAccountPage;
-        if (registry.showPageById(id))
-            return;
+        // Whether it could be shown is not looked at: the page area never stays empty, as the
+        // registry shows the home page as soon as it can be seen while no other page is.
+        registry.showPageById(id);
     }
-    // No stored page, or none that could be shown: the home page.
-    if (Page* home = registry.homePage())
-        registry.showPage(home, true);
 }

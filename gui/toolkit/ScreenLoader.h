@@ -15,16 +15,16 @@ class Screen;
 class SettingsItem;
 class WidgetMakers;
 
-// Builds the window's screen: from "layout.json" when one of the given folders has it (the
-// user data folder first, then the program's folder), else from the description built into the
+// Builds the window's screen: from "layout.json" in the folders the caller names (for the program
+// the current directory, where it was started), else from the description built into the
 // program for the edition ("Rurez.json" for this edition). A "layout.json" that cannot be parsed,
 // lacks a key, holds a value of the wrong type or makes the build fail is reported ("Error
 // parsing structure file:", or "Type error in structure file" for a value of the wrong type, with
 // the key and its path) on standard error and in the screen's notice, and the built-in
 // description is used instead, where a reader's error left uncaught would end the program; so is an entry of that name that is no
-// file to read (a folder, a pipe, a device, a link to nothing). Then it opens the start page (the page
-// stored in PARAM_DISPLAY_DI_0, or the account page when that one cannot be shown, or the home
-// page). GUI thread only.
+// file to read (a folder, a pipe, a device, a link to nothing). Then it asks for the start page (the page
+// stored in PARAM_DISPLAY_DI_0, or the account page when that one cannot be shown); when none can
+// be shown the home page, which the build put in view, stays. GUI thread only.
 class ScreenLoader {
 public:
     // This program's edition.
@@ -39,7 +39,8 @@ public:
         std::vector<SettingsItem*> notices;
         // The widget classes by kind (null: the program's table).
         const WidgetMakers* makers = nullptr;
-        // Folders looked in for "layout.json", in order.
+        // Folders looked in for "layout.json", in order; the empty name is the current directory,
+        // the one place the program looks. None: the built-in description.
         std::vector<std::string> folders;
         // Asked while the pages are built: true (the program is to stop) ends the build, and load
         // returns no screen. Null: never.
@@ -55,7 +56,7 @@ public:
     std::unique_ptr<Screen> load(int32_t edition = kEdition);
     // What went wrong, as reported (empty when nothing did).
     const std::string& problem() const { return problem_; }
-    // The file the screen was built from ("" for the built-in description).
+    // The file the screen was built from, with its whole path ("" for the built-in description).
     const std::string& sourceFile() const { return sourceFile_; }
 
     // The built-in description's name for an edition ("" for none).

@@ -217,3 +217,25 @@ TEST_F(ScopeReaderTest, NothingHappensWithoutARingOrWhileTheRingIsFrozen)
     EXPECT_EQ(std::count(values.begin(), values.end(), -1.0f), 10);
     EXPECT_EQ(ring.busy.load(), 0);
 }
+
+// A zoom lets the view settle for 2 s plus the window (at most 1/30 s); every read of new samples
+// takes one window's worth off that time.
+TEST_F(ScopeReaderTest, EveryReadShortensTheSettlingTimeOfAZoomByTheWindow)
+{
+    auto item = make(0.01f);
+    ASSERT_TRUE(item->zoomValue(2.0f));
+    EXPECT_FLOAT_EQ(item->zoomSettle(), 2.02f);
+    std::vector<float> values(10, -1.0f);
+    int32_t code = 0;
+    item->readNewSamples(0, values.data(), nullptr, 10, &code, 0);
+    EXPECT_FLOAT_EQ(item->zoomSettle(), 2.0f);
+    item->readNewSamples(0, values.data(), nullptr, 10, &code, 0);
+    EXPECT_FLOAT_EQ(item->zoomSettle(), 1.98f);
+
+    // A long window takes off no more than 1/30 s per read.
+    auto wide = make(2.0f);
+    ASSERT_TRUE(wide->zoomValue(1.5f));
+    EXPECT_FLOAT_EQ(wide->zoomSettle(), 2.03333f);
+    wide->readNewSamples(0, values.data(), nullptr, 10, &code, 0);
+    EXPECT_FLOAT_EQ(wide->zoomSettle(), 2.0f);
+}

@@ -222,7 +222,9 @@ TEST_F(DimmedControlsWindowTest, ADimmedControlTakesNoClickNoKeyAndNoWheel)
 TEST_F(DimmedControlsWindowTest, ADimmedTogglePageButtonOpensNothing)
 {
     ASSERT_NO_FATAL_FAILURE(openDisplay());
-    const fs::path folder = home_ / ".config" / "zorvikrurez";
+    // The program takes layout.json from the folder it is started in.
+    workFolder_ = home_ / "work";
+    const fs::path folder = workFolder_;
     fs::create_directories(folder);
     std::ofstream(folder / "layout.json") << kToggleLayout;
     std::unique_ptr<Child> program = startProgram(screen_->name());

@@ -57,7 +57,9 @@ protected:
 TEST_F(MeterPageWindowTest, ATitledMeterRowFoldsWithItsChevronAndAnUntitledRowHasNone)
 {
     ASSERT_NO_FATAL_FAILURE(openDisplay("1024x640x24"));
-    const fs::path folder = home_ / ".config" / "zorvikrurez";
+    // The program takes layout.json from the folder it is started in.
+    workFolder_ = home_ / "work";
+    const fs::path folder = workFolder_;
     fs::create_directories(folder);
     std::ofstream(folder / "layout.json") << kLayout;
     std::unique_ptr<Child> program = startProgram(screen_->name());

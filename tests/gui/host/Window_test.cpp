@@ -280,7 +280,9 @@ TEST_F(WindowTest, AStartWithSeveralThingsToTell_ShowsThemAllOnTheMessageLineInT
 TEST_F(WindowTest, StopSignalWhileAHugeLayoutIsBuilt_EndsTheProgram)
 {
     openDisplay();
-    const fs::path data = home_ / ".config/zorvikrurez";
+    // The program takes layout.json from the folder it is started in.
+    workFolder_ = home_ / "work";
+    const fs::path data = workFolder_;
     fs::create_directories(data);
     {
         std::ofstream layout(data / "layout.json");
@@ -304,7 +306,9 @@ TEST_F(WindowTest, StopSignalWhileAHugeLayoutIsBuilt_EndsTheProgram)
 TEST_F(WindowTest, PagesEachWithATopBarEntry_AreBuiltAndFreedOnAStopDuringOrAfterTheBuild)
 {
     openDisplay();
-    const fs::path data = home_ / ".config/zorvikrurez";
+    // The program takes layout.json from the folder it is started in.
+    workFolder_ = home_ / "work";
+    const fs::path data = workFolder_;
     fs::create_directories(data);
     {
         std::ofstream layout(data / "layout.json");

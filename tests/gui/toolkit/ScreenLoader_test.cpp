@@ -1,12 +1,13 @@
-// Where the screen description comes from and what a broken one does: "layout.json" in the user
-// data folder first, then beside the program; a broken file is reported, the built-in description
-// is used, and no broken description crashes the reader.
+// Where the screen description comes from and what a broken one does: "layout.json" in the
+// current directory (or in the folders a caller names, in order); a broken file is reported, the
+// built-in description is used, and no broken description crashes the reader.
 
 #include "ScreenFixture.h"
 
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
+#include "params/Int64Item.h"
 #include "params/ParamIds.h"
 
 #include <nlohmann/json.hpp>
@@ -81,7 +82,41 @@ protected:
 
 } // namespace
 
-TEST_F(ScreenLoading, UserFolderComesBeforeTheProgramFolderAndTheBuiltInComesLast)
+// The program looks for "layout.json" in the current directory, where it was started, and
+// nowhere else; without one there it builds the built-in screen.
+TEST_F(ScreenLoading, TheProgramTakesTheDescriptionFromTheCurrentDirectory)
+{
+    const std::filesystem::path started = std::filesystem::current_path();
+    struct BackToStart {
+        std::filesystem::path path;
+        ~BackToStart() { std::filesystem::current_path(path); }
+    } backToStart {started};
+    const std::string here = folder("started here"), empty = folder("started elsewhere");
+    std::ofstream(here + "/layout.json") << kSmallLayout;
+
+    const struct {
+        std::string directory;
+        bool fromFile;
+    } cases[] = {{here, true}, {empty, false}};
+    for (const auto& c : cases) {
+        std::filesystem::current_path(c.directory);
+        ScreenLoader loader(loaderSetup({""}));  // the current directory, where the program looks
+        std::unique_ptr<Screen> screen = loader.load();
+        ASSERT_NE(screen, nullptr) << c.directory;
+        EXPECT_EQ(loader.problem(), "") << c.directory;
+        if (c.fromFile) {
+            ASSERT_NE(loader.sourceFile(), "") << c.directory;
+            EXPECT_TRUE(std::filesystem::equivalent(loader.sourceFile(), here + "/layout.json")) << loader.sourceFile();
+            EXPECT_TRUE(std::filesystem::path(loader.sourceFile()).is_absolute()) << "a report names the whole path";
+            EXPECT_NE(screen->pageRegistry().pageByUrl("/mine"), nullptr);
+        } else {
+            EXPECT_EQ(loader.sourceFile(), "") << c.directory;
+            EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr);
+        }
+    }
+}
+
+TEST_F(ScreenLoading, FoldersAreTriedInOrderAndTheBuiltInComesLast)
 {
     const std::string user = folder("user"), program = folder("program");
     std::string problem, source;
@@ -385,4 +420,25 @@ TEST_F(ScreenLoading, ThePopupsAreMadeOnThePopupFrameOfTheScreenBuilt)
     ASSERT_NE(model->popup(ID_ENUMACTION_ABOUT), nullptr);
     EXPECT_EQ(model->popup(ID_ENUMACTION_ABOUT)->host(), screen->popupFrame());
     model->forgetPopups();
+}
+
+// The screen opens on the page the settings keep; a kept identifier whose page the screen does not
+// have would leave the page area empty, so the home page opens instead.
+TEST_F(ScreenLoading, TheStartPageIsTheKeptPageElseTheHomePageNeverNone)
+{
+    auto* displayed = dynamic_cast<Int64Item*>(model_->itemById(PARAM_DISPLAY_DI_0));
+    ASSERT_NE(displayed, nullptr);
+    const struct {
+        int32_t kept;
+        const char* url;  // null: the home page
+    } cases[] = {{ID_SUBLEVEL_GLOBAL, "/sysconfig"}, {8090, nullptr}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(displayed->setValue(c.kept) || displayed->currentValue() == c.kept) << c.kept;
+        std::string problem, source;
+        std::unique_ptr<Screen> screen = loadFrom({}, problem, source);
+        PageRegistry& registry = screen->pageRegistry();
+        Page* expected = c.url != nullptr ? registry.pageByUrl(c.url) : registry.homePage();
+        ASSERT_NE(expected, nullptr) << c.kept;
+        EXPECT_TRUE(registry.isCurrentPage(expected)) << c.kept;
+    }
 }
