@@ -50,6 +50,17 @@ protected:
     }
     // One frame's change pass: the items' news reach their widgets.
     void changePass() { model_->processParameterChanges(); }
+    // Builds the screen, lets the items' news reach it and shows the browser's tab; the presets
+    // control, or null.
+    PresetsControl* screenOnTab(int tab)
+    {
+        PresetsControl* control = buildScreen();
+        if (control != nullptr) {
+            changePass();
+            browserOf(*control).selectTab(tab);
+        }
+        return control;
+    }
 
     static PresetBrowser& browserOf(PresetsControl& control) { return dynamic_cast<PresetBrowser&>(control.browser()); }
     // The names of the rows the browser shows, in their order.

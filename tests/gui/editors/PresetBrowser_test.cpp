@@ -325,11 +325,9 @@ TEST_F(PresetBrowserTest, BuiltInFilterWithoutBuiltInPresetsShowsNoResults)
     withBuiltIn_ = false;
     SetUp();
     ASSERT_NE(savePreset("Morning Show"), nullptr);
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     browser.filterChoice().choose(PresetBrowser::kShowBuiltIn);
     EXPECT_TRUE(browser.showsNoResults());
     EXPECT_EQ(browser.noResultsLabel().text(), "No results") << "a filter that hides every row says no more";
@@ -340,11 +338,9 @@ TEST_F(PresetBrowserTest, BuiltInFilterWithoutBuiltInPresetsShowsNoResults)
 TEST_F(PresetBrowserTest, SortChoiceOrdersTheRows)
 {
     makeCatalogue();
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     const struct {
         int32_t sort;
         std::vector<std::string> order;
@@ -373,11 +369,9 @@ TEST_F(PresetBrowserTest, SearchHitsAreHighlightedMergedAndFoundWhateverTheCase)
 {
     ASSERT_NE(savePreset("aaa", {}, "Zed"), nullptr);
     ASSERT_NE(savePreset("Bbb", {}, "Ccc"), nullptr);
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     PresetRow* aaa = rowNamed(browser, "aaa");
     PresetRow* bbb = rowNamed(browser, "Bbb");
     ASSERT_NE(aaa, nullptr);
@@ -406,11 +400,9 @@ TEST_F(PresetBrowserTest, SearchHitsAreHighlightedMergedAndFoundWhateverTheCase)
 TEST_F(PresetBrowserTest, FoldingTakesLettersBeyondAscii)
 {
     ASSERT_NE(savePreset("\xC3\x89t\xC3\xA9 Mix"), nullptr); // "Été Mix"
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     control->searchEntry()->setText("\xC3\xA9t\xC3\x89"); // "étÉ"
     EXPECT_EQ(shownSet(browser), std::set<std::string> {"\xC3\x89t\xC3\xA9 Mix"});
 }
@@ -487,11 +479,9 @@ TEST_F(PresetBrowserTest, RowsAreBoundToEachTabsActivePresetItemAndLeaveItWithTh
 TEST_F(PresetBrowserTest, RowTakesItsItemsVisibilityUntilTheBrowsersNextPass)
 {
     makeCatalogue();
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     PresetRow* row = rowNamed(browser, "Evening");
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(row->hideRequested());
@@ -567,11 +557,9 @@ TEST_F(PresetBrowserTest, HoveredRowGivesEveryTextTheHoverLook)
 TEST_F(PresetBrowserTest, SearchFiltersWhileAnotherThreadHoldsThePresetList)
 {
     makeCatalogue();
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     std::atomic<bool> held {false};
     std::atomic<bool> release {false};
     std::thread holder([&] {
@@ -594,11 +582,9 @@ TEST_F(PresetBrowserTest, SearchFiltersWhileAnotherThreadHoldsThePresetList)
 TEST_F(PresetBrowserTest, SearchTextReachesTheRowsOnlyWhenReleasedAsChanged)
 {
     makeCatalogue();
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     const std::set<std::string> all = shownSet(browser);
     ASSERT_GT(all.size(), 1u);
 
@@ -622,11 +608,9 @@ TEST_F(PresetBrowserTest, SearchTextReachesTheRowsOnlyWhenReleasedAsChanged)
 TEST_F(PresetBrowserTest, SearchBoxWaitsForAWriterThatHoldsTheSearchText)
 {
     makeCatalogue();
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     std::atomic<int> order {0};
     std::atomic<int> writerDone {0};
     std::atomic<bool> held {false};
@@ -763,11 +747,9 @@ TEST_F(PresetBrowserTest, PresetWhoseFileVanishedIsHiddenWhateverTheChoices)
 {
     ASSERT_NE(savePreset("Morning Show"), nullptr);
     ASSERT_NE(savePreset("Evening"), nullptr);
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     PresetRow* row = rowNamed(browser, "Evening");
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(row->hideRequested());
@@ -898,11 +880,9 @@ TEST_F(PresetBrowserTest, HeaderBarsAndTextsShareTheirRegions)
 TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRow)
 {
     ASSERT_NE(savePreset("Evening"), nullptr);
-    PresetsControl* control = buildScreen();
+    PresetsControl* control = screenOnTab(1);
     ASSERT_NE(control, nullptr);
-    changePass();
     PresetBrowser& browser = browserOf(*control);
-    browser.selectTab(1);
     PresetRow* row = rowNamed(browser, "Evening");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->extraLabel().text(), "");
