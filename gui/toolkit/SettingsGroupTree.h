@@ -52,6 +52,9 @@ public:
     // the top groups the mode leaves out (mode 2..5 keep only VURU, TOP1, TOP2 or SIGNAL; any
     // other mode unticks GLOBAL, IO and VURU).
     void refresh(const PresetRecord* record, int16_t mode, bool preselect);
+    // The widget's own refresh and the row navigation's stay callable beside it.
+    using PanelWidget::refresh;
+    using Router::refresh;
     // Activation: an ordinary row toggles its mark; a remaining-settings row goes through the
     // node hierarchy, which hands its new mark to the group's other sub-groups.
     void activateRow(TreeNode* row) override;
