@@ -79,6 +79,9 @@ void RfRenderer::drawMaskAndGrid()
 {
     const int32_t w = width();
     const int32_t h = height();
+    // A canvas with a side of 0 has no pixel to paint (and no column to step over).
+    if (w <= 0 || h <= 0)
+        return;
     const Rect clip {0, w, 0, h};
     const float step = 340.0f / static_cast<float>(w);
     const float depthScale = static_cast<float>(h) * 0.02f;
