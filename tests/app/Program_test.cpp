@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -1076,15 +1077,16 @@ TEST_F(ProgramTest, OverlongUserFolder_IsRefusedNotCut)
 
 namespace {
 
-// The signals a thread blocks, from its status in /proc (0 when it cannot be read).
-unsigned long long blockedSignals(const std::filesystem::path& task)
+// The signals a thread has blocked, or nothing when the thread ended after it was listed (a
+// short-lived thread, such as the FFT plans' measurement, may end while the list is walked).
+std::optional<unsigned long long> blockedSignals(const std::filesystem::path& task)
 {
     std::ifstream status(task / "status");
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("SigBlk:", 0) == 0)
             return std::stoull(line.substr(7), nullptr, 16);
-    return 0;
+    return std::nullopt;
 }
 
 // The bit of a signal in a /proc signal mask.
@@ -1131,9 +1133,11 @@ TEST_F(ProgramTest, QuitPowerFailureAndCpuLimit_StopAsSigtermDoes)
             int threads = 0;
             std::error_code ec;
             for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(run.pid()) + "/task", ec)) {
+                const std::optional<unsigned long long> blocked = blockedSignals(task.path());
+                if (!blocked)
+                    continue;
                 ++threads;
-                EXPECT_EQ(blockedSignals(task.path()) & stopMask, stopMask)
-                    << readWholeFile(task.path() / "comm");
+                EXPECT_EQ(*blocked & stopMask, stopMask) << readWholeFile(task.path() / "comm");
             }
             EXPECT_GT(threads, 3);
         }
