@@ -195,7 +195,7 @@ void restartIfConfigured()
         return;
     // A crash while the program stops (or with a stop still waiting to be taken) must not undo
     // the operator's stop.
-    if (g_stopAsked.load() || os_terminationPending()) {
+    if (g_stopAsked.load() || os_terminationTaken() || os_terminationPending()) {
         writeStderr(kNoRestartText, std::strlen(kNoRestartText));
         appendReportEntry(kNoRestartText);
         return;

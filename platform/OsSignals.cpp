@@ -24,6 +24,9 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTR
 
 std::atomic<OsFaultHandler> g_faultHandler {nullptr};
 std::atomic<bool> g_faultInProgress {false};
+// Set once a stop signal has been taken from the queue: from then on the stop counts as asked
+// for, also for a crash that comes before the taker has acted on it.
+std::atomic<bool> g_terminationTaken {false};
 
 // The alternate stack of the thread that installed the handlers.
 alignas(16) char g_altStack[64 * 1024];
@@ -275,16 +278,25 @@ int os_waitTerminationSignal(int timeoutMs)
             return 0;
         if (g_signalFd >= 0 && (p[1].revents & POLLIN) != 0) {
             struct signalfd_siginfo info {};
-            if (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+            if (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+                g_terminationTaken.store(true);
                 return static_cast<int>(info.ssi_signo);
+            }
         }
         unsigned char b = 0;
-        if (::read(g_pipe[0], &b, 1) == 1)
+        if (::read(g_pipe[0], &b, 1) == 1) {
+            g_terminationTaken.store(true);
             return static_cast<int>(b);
+        }
         // The pending signal was taken by a thread that does not block it (one started before
         // the signals were installed) between the poll and the read: its handler writes the
         // byte into the pipe, so wait on.
     }
+}
+
+bool os_terminationTaken()
+{
+    return g_terminationTaken.load();
 }
 
 bool os_terminationPending()

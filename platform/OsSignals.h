@@ -99,6 +99,9 @@ int os_waitTerminationSignal(int timeoutMs);
 // it: for long work (the start's reading of the presets) that should end early on a stop. Only
 // async-signal-safe calls: the crash handler asks it too.
 bool os_terminationPending();
+// True once a stop signal has been taken by os_waitTerminationSignal in this process, even
+// before the taker has acted on it. Async-signal-safe (the crash report asks it).
+bool os_terminationTaken();
 
 // Blocks the stop requests in the calling thread, leaving them to the thread that
 // waits for them; for a helper thread that may start before os_installTerminationSignals.
