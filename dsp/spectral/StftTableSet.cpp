@@ -23,26 +23,22 @@ float regularisedInverse(float v, double floor, double keep)
 
 }  // namespace
 
-StftTableSet::StftTableSet(int32_t capacity)
+StftTableSet::StftTableSet(bool small) : capacity_(small ? kSmallCapacity : kLargeCapacity)
 {
-    capacity = std::max(capacity, 0);
-    const size_t single = static_cast<size_t>(capacity) + kTableSlack;
-    const size_t pair = 2 * static_cast<size_t>(capacity) + kTableSlack;
-    const size_t tableFloats = kPairTableCount * pair + (kTableCount - kPairTableCount) * single;
-    const size_t floats = tableFloats + kCrossfadeFloats;
+    const size_t single = static_cast<size_t>(capacity_) + kTableSlack;
+    const size_t pair = 2 * static_cast<size_t>(capacity_) + kTableSlack;
+    const size_t floats = kPairTableCount * pair + (kTableCount - kPairTableCount) * single;
     tableBlock_ = static_cast<float*>(malloc_aligned(floats * sizeof(float)));
     if (tableBlock_ == nullptr)
         return;
     // Zero-filled: entries a rebuild does not reach (the centre of an odd frame) hold a defined
     // value, and the window sum never adds stale memory.
     std::memset(tableBlock_, 0, floats * sizeof(float));
-    capacity_ = capacity;
     float* next = tableBlock_;
     for (int32_t t = 0; t < kTableCount; ++t) {
         tables_[t] = next;
         next += t < kPairTableCount ? pair : single;
     }
-    crossfadeWindow_ = next;
 }
 
 StftTableSet::~StftTableSet()

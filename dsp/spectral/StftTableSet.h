@@ -42,9 +42,13 @@ public:
     static constexpr int32_t kTableCount = static_cast<int32_t>(Table::Count);
     static constexpr int32_t kPairTableCount = 3;
 
-    // Tables for frames of up to capacity samples, zero-filled. Not on the audio path. On an
-    // allocation failure the set holds no tables and refuses every geometry.
-    explicit StftTableSet(int32_t capacity);
+    // Tables for frames of up to kSmallCapacity samples when small, else kLargeCapacity, in one
+    // zero-filled block of the 25 tables. Not on the audio path. When the block cannot be had
+    // (the allocation message gives its size) the capacity stays set, the set holds no tables and
+    // refuses every geometry.
+    explicit StftTableSet(bool small);
+    // A capacity is not a size flag: every capacity would turn silently into one of the two.
+    explicit StftTableSet(int32_t) = delete;
     ~StftTableSet();
     StftTableSet(const StftTableSet&) = delete;
     StftTableSet& operator=(const StftTableSet&) = delete;
@@ -57,6 +61,8 @@ public:
     // the set not ready. The slot's thread.
     int32_t updateWindows(const StftGeometry& geometry);
 
+    // False when the table block could not be had: the set then never holds tables.
+    bool hasTables() const { return tableBlock_ != nullptr; }
     // True when the tables hold a rebuild for cachedFrameLength().
     bool ready() const { return ready_; }
     // Asks for a rebuild at the next update, whatever the geometry.
@@ -116,7 +122,6 @@ private:
     int32_t capacity_ = 0;
     float* tableBlock_ = nullptr;
     float* tables_[kTableCount] = {};
-    float* crossfadeWindow_ = nullptr;
     float fadeCurveRms_ = 0.0f;
     float fadeTailRms_ = 0.0f;
     float softFloor_ = 0.0f;
@@ -134,4 +139,7 @@ private:
     // The ramp lives in the set itself, on a cache line of its own; only its first fadeLength
     // entries are used.
     alignas(64) float fadeRamp_[kFadeRampFloats] = {};
+    // So does the crossfade window, outside the table block; its first cachedFrameLength entries
+    // are used.
+    alignas(64) float crossfadeWindow_[kCrossfadeFloats] = {};
 };

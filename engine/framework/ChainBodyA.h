@@ -15,6 +15,6 @@
 // Threads: as ChainBodyB.
 class ChainBodyA final : public ChainBodyB {
 public:
-    ChainBodyA() : ChainBodyB(StftTableSet::kSmallCapacity) {}
+    ChainBodyA() : ChainBodyB(/*smallTables=*/true) {}
     void process(ChainBlock& block) override;
 };

@@ -70,7 +70,7 @@ private:
 
 } // namespace
 
-ChainBodyB::ChainBodyB(int32_t tableCapacity) : tableCapacity_(tableCapacity) {}
+ChainBodyB::ChainBodyB(bool smallTables) : smallTables_(smallTables) {}
 ChainBodyB::~ChainBodyB() = default;
 
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
@@ -99,7 +99,7 @@ void ChainBodyB::prepareSlot(int slot)
     s.captureWeights = allocateFloats(kStride, true);
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
-    auto spectral = std::make_unique<Spectral>(tableCapacity_);
+    auto spectral = std::make_unique<Spectral>(smallTables_);
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
@@ -121,7 +121,7 @@ void ChainBodyB::attachSpectral(Slot& s, ChainBlock& block)
     // From now on the chain step's rewrite of a record rebuilds its windows (under the slot's
     // lock), and the chain geometry's weight tables with them; this block's records were written
     // before the windows hung on them.
-    if (sp.tables.capacity() > 0)
+    if (sp.tables.hasTables())
         sp.windows[0].setTableSet(&sp.tables);
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g) {
         block.geometry[g].windowObject = &sp.windows[g];

@@ -72,16 +72,16 @@ public:
         return sp == nullptr ? nullptr : k == 0 ? &sp->input : &sp->output[k - 1];
     }
 
-    // tableCapacity: the longest chain frame the slots' weight tables hold (framework B's
-    // capacity; framework A's body passes the small one).
-    explicit ChainBodyB(int32_t tableCapacity = StftTableSet::kLargeCapacity);
+    // smallTables: the slots' weight tables hold chain frames of up to StftTableSet::kSmallCapacity
+    // samples (framework A's body), else up to StftTableSet::kLargeCapacity (framework B's).
+    explicit ChainBodyB(bool smallTables = false);
     ~ChainBodyB() override;
 
 private:
     // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
     // conversion weights them in place). The blocks work in the slot's transform pair.
     struct Spectral {
-        explicit Spectral(int32_t tableCapacity) : tables(tableCapacity) {}
+        explicit Spectral(bool smallTables) : tables(smallTables) {}
 
         // The input conversion, then one output conversion per collect ring.
         DftBlock input;
@@ -118,7 +118,7 @@ private:
     // block's geometry records (the slot's first block; no allocation).
     void attachSpectral(Slot& s, ChainBlock& block);
 
-    int32_t tableCapacity_;
+    bool smallTables_;
     Slot slots_[7];
     std::atomic<bool> senderMissingReported_{false};
 };

@@ -40,7 +40,7 @@ bool fftLayerAllocates()
 TEST_F(SpectralAllocation, WindowRebuildsUseOnlyTheBorrowedBuffers)
 {
     SpectralBigfBlock windows(4096);
-    StftTableSet tables(StftTableSet::kLargeCapacity);
+    StftTableSet tables(/*small=*/false);
     StftGeometry g;
     g.pool = &pool;
     g.block = &windows;

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "SpectralTestSupport.h"
 #include "dsp/spectral/StftGeometry.h"
+#include "platform/AlignedAlloc.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ protected:
     const float* t(Table which) const { return tables.table(which); }
 
     TestBigFloatSource pool;
-    StftTableSet tables{StftTableSet::kLargeCapacity};
+    StftTableSet tables{/*small=*/false};
 };
 
 TEST_F(StftTableSetTest, RebuildsOnlyOnAChangeOfLengthOverlapsOrOrder)
@@ -208,15 +211,25 @@ TEST_F(StftTableSetTest, ReconstructionProduct_OverlapAddsToOne)
     }
 }
 
-// The fade ramp is held by the set itself, starting on a 64-byte boundary, and no ramp is
-// built before the first update.
-TEST_F(StftTableSetTest, TheFadeRampIsPartOfTheSetOnItsOwnCacheLine)
+// The fade ramp and the crossfade window are held by the set itself, each starting on a 64-byte
+// boundary, and no ramp is built before the first update.
+TEST_F(StftTableSetTest, TheFadeRampAndCrossfadeWindowArePartOfTheSetOnTheirOwnCacheLines)
 {
     const auto* begin = reinterpret_cast<const unsigned char*>(&tables);
-    const auto* ramp = reinterpret_cast<const unsigned char*>(tables.fadeRamp());
-    ASSERT_GE(ramp, begin);
-    EXPECT_LE(ramp + StftTableSet::kFadeRampFloats * sizeof(float), begin + sizeof(StftTableSet));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ramp) % 64, 0u);
+    const struct {
+        const char* name;
+        const float* array;
+        int32_t floats;
+    } arrays[] = {
+        {"fade ramp", tables.fadeRamp(), StftTableSet::kFadeRampFloats},
+        {"crossfade window", tables.crossfadeWindow(), StftTableSet::kCrossfadeFloats},
+    };
+    for (const auto& a : arrays) {
+        const auto* start = reinterpret_cast<const unsigned char*>(a.array);
+        ASSERT_GE(start, begin) << a.name;
+        EXPECT_LE(start + static_cast<size_t>(a.floats) * sizeof(float), begin + sizeof(StftTableSet)) << a.name;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % 64, 0u) << a.name;
+    }
     EXPECT_EQ(tables.fadeLength(), -1);
     EXPECT_EQ(tables.fadeStart(), -1);
     for (int32_t i = 0; i < StftTableSet::kFadeRampFloats; ++i)
@@ -321,11 +334,48 @@ TEST_F(StftTableSetTest, TailWeightsCountTheEarlierFramesThatReachTheTail)
         EXPECT_FLOAT_EQ(t(Table::TailWeightSquareFloorInv)[j], 1.03125f / (w(j) + 0.03125f)) << j;
 }
 
+// The set asks for one block of its 25 tables alone (three pair tables of 2 x capacity + 320
+// floats, 22 tables of capacity + 320); when it cannot have it, the allocation message carries
+// that block's size, the set keeps its capacity and refuses every geometry.
+TEST_F(StftTableSetTest, TheTableBlockHoldsTheTablesAloneAndAFailedOneLeavesTheSetRefusing)
+{
+    CheckLog checks;
+    const struct {
+        bool small;
+        int32_t capacity;
+        long bytes;
+    } cases[] = {
+        {true, 256, 60672},
+        {false, 4096, 490752},
+    };
+    for (const auto& c : cases) {
+        fail_aligned_allocation_after(0);
+        testing::internal::CaptureStderr();
+        const auto failed = std::make_unique<StftTableSet>(c.small);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const long asked = aligned_allocations_counted();
+        fail_aligned_allocation_after(-1);
+        EXPECT_EQ(err, "Memory allocation of size " + std::to_string(c.bytes) + " failed.\n") << c.capacity;
+        EXPECT_EQ(asked, 1) << c.capacity;
+        EXPECT_EQ(failed->capacity(), c.capacity);
+        EXPECT_FALSE(failed->hasTables()) << c.capacity;
+        StftGeometry g = geometry(256, 128, 8);
+        g.hopLength = 128;
+        EXPECT_EQ(failed->updateWindows(g), 0) << c.capacity;
+        EXPECT_FALSE(failed->ready()) << c.capacity;
+        EXPECT_TRUE(pool.calls.empty()) << c.capacity;
+
+        const auto built = std::make_unique<StftTableSet>(c.small);
+        EXPECT_TRUE(built->hasTables()) << c.capacity;
+        EXPECT_EQ(built->capacity(), c.capacity);
+    }
+}
+
 TEST_F(StftTableSetTest, GeometriesOutsideTheTablesAreRefusedOncePerChange)
 {
     CheckLog checks;
     const char* text = "StftTableSet::updateWindows";
-    StftTableSet small(StftTableSet::kSmallCapacity);
+    StftTableSet small(/*small=*/true);
     const struct {
         const char* name;
         int32_t N;
