@@ -26,8 +26,8 @@ public:
     static constexpr int32_t kOrder = 13;
     static constexpr int32_t kFrameLength = 1 << kOrder;
     static constexpr int32_t kHop = kFrameLength / 2;
-    // Floats of a frame buffer and of the window: the frame, the packed spectrum's two extra
-    // values, and room up to a whole number of cache lines.
+    // Floats of a frame buffer: the frame, the packed spectrum's two extra values, and room up to
+    // a whole number of cache lines.
     static constexpr int32_t kFrameFloats = kFrameLength + 32;
 
     // A filter with zero buffers, its window built, no band (edges 0, bandSampleRate -1: everything
@@ -72,8 +72,8 @@ public:
     // Two frame buffers, used in turn for the current and the previous frame; each holds a
     // windowed frame, then its spectrum in place.
     alignas(64) float spectrumBuffers[2][kFrameFloats] = {};
-    // The window, kFrameFloats values: entries 0..kFrameLength - 1 as built, the rest 0.
-    alignas(64) float window[kFrameFloats] = {};
+    // The window over one frame.
+    alignas(64) float window[kFrameLength] = {};
 
 private:
     void completeFrame();
