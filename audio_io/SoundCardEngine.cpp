@@ -654,12 +654,12 @@ void SoundCardEngine::takeNewDeviceReading()
         if (stream == nullptr)
             continue;
         const bool input = stream->hasRequestedInputs();
-        const StreamArea* area = input ? stream->inputArea() : stream->outputArea();
-        if (area == nullptr || area->identity.empty())
+        const std::string identity = stream->identity(input);
+        if (identity.empty())
             continue;
         // A device that is not listed any more is left without an index, so that no other device
         // that took its place is opened in its stead.
-        const int found = directory_.findByIdentity(area->identity, input);
+        const int found = directory_.findByIdentity(identity, input);
         if (found != stream->deviceIndex())
             moves.emplace_back(stream, found);
         // A device that is listed (again) is tried at once, not after the wait its failed
