@@ -71,7 +71,7 @@ public:
     // system nothing hands it over (there are no ASIO drivers), so it stays 0.
     std::atomic<int32_t> switchSetting {0};
     // Measures the switch period against the system clock.
-    RateMeter periodMeter {kMeterWindow};
+    RateMeter<kMeterWindow> periodMeter;
     // The rate the channel set-up asks the driver for.
     float sampleRate = -1.0f;
     bool bufferFlags[64] = {};

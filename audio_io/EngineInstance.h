@@ -27,7 +27,10 @@ class SoundCardEngine;
 // Threads: the attach runs on the attaching thread before the engine's threads serve the record
 // (state 1); from then on the service thread ("SCProcessingThread") runs the start, the device
 // step, the summaries and the service step, and the overseer thread the stop.
-class EngineInstance {
+//
+// The record starts on a 64-byte boundary, so that its hot members do not share a cache line with
+// whatever the heap put before it: build it with new_aligned.
+class alignas(64) EngineInstance {
 public:
     // What an I/O without a chosen device shows (nothing chosen is no failure).
     static constexpr const char* kNoDeviceText = "No sound cards found";

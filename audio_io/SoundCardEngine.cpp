@@ -82,10 +82,9 @@ SoundCardEngine& SoundCardEngine::instance()
 EngineInstance* SoundCardEngine::ensureInstance()
 {
     if (instance_ == nullptr) {
-        instance_.reset(new (std::nothrow) EngineInstance(0));
-        if (instance_ == nullptr)
-            std::fprintf(stderr, "Memory allocation of size %d failed.\n", int(sizeof(EngineInstance)));
-        else
+        // On a 64-byte boundary; storage that cannot be had is told with the record's size.
+        instance_.reset(new_aligned<EngineInstance>(0));
+        if (instance_ != nullptr)
             instance_->asioHost = &asio_;
     }
     return instance_.get();
@@ -306,6 +305,7 @@ void SoundCardEngine::applyPlacement(const PlacementSetting& setting, CpuPlaceme
 
 void SoundCardEngine::overseerMain()
 {
+    overseerCounter_.store(0, std::memory_order_release);
     const int error = api_.initialize();
     if (error != PortAudioApi::kNoError)
         std::fprintf(stderr, "PortAudio could not be initialised: %s\n", api_.errorText(error).c_str());
@@ -654,12 +654,12 @@ void SoundCardEngine::takeNewDeviceReading()
         if (stream == nullptr)
             continue;
         const bool input = stream->hasRequestedInputs();
-        const StreamArea* area = input ? stream->inputArea() : stream->outputArea();
-        if (area == nullptr || area->identity.empty())
+        const std::string identity = stream->identity(input);
+        if (identity.empty())
             continue;
         // A device that is not listed any more is left without an index, so that no other device
         // that took its place is opened in its stead.
-        const int found = directory_.findByIdentity(area->identity, input);
+        const int found = directory_.findByIdentity(identity, input);
         if (found != stream->deviceIndex())
             moves.emplace_back(stream, found);
         // A device that is listed (again) is tried at once, not after the wait its failed

@@ -12,6 +12,7 @@
 #include "audio_io/PortAudioApi.h"
 #include "audio_io/RingSyncHost.h"
 #include "audio_io/StreamDevice.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/CSimpleThread.h"
 #include "platform/ThreadPlacement.h"
 
@@ -150,6 +151,7 @@ public:
     int fixedDeviceCount() const { return fixedDeviceCount_; }
     int attachedRunners() const { return attachedRunners_.load(std::memory_order_acquire); }
     int closableDevices() const { return closableDevices_; }
+    int32_t overseerCounter() const { return overseerCounter_.load(std::memory_order_acquire); }
     // Wakes the hand-over thread (set by the input callbacks).
     AudioWakeEvent& processingEvent() { return processingEvent_; }
     // How many of the processing event's sets the hand-over thread had seen when it began its
@@ -205,6 +207,8 @@ private:
     AsioIO& asio_;
     DeviceDirectory directory_;
     EngineLocks locks_;
+    // Cleared by the overseer when it starts; 0 before that too.
+    std::atomic<int32_t> overseerCounter_ {0};
     AudioMutex instanceMutex_;
     AudioWakeEvent processingEvent_;
     AudioWakeEvent overseerEvent_;
@@ -226,7 +230,10 @@ private:
     std::atomic<int> deviceCount_ {0};
     std::atomic<SoundCardDevice*> devices_[kMaxDevices] = {};
     int idlePasses_[kMaxDevices] = {};
-    std::unique_ptr<EngineInstance> instance_;
+    struct DeleteAlignedInstance {
+        void operator()(EngineInstance* record) const { delete_aligned(record); }
+    };
+    std::unique_ptr<EngineInstance, DeleteAlignedInstance> instance_;
     std::atomic<int> attachedRunners_ {0};
     int closableDevices_ = 0;
     // The device choices of the six I/O kinds as the settings made them, and where they were found.

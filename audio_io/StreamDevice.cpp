@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -29,13 +30,15 @@ StreamDevice::StreamDevice(PortAudioApi& api, const DeviceDirectory& directory) 
 StreamDevice::~StreamDevice()
 {
     stop();
-    for (StreamArea* area : {static_cast<StreamArea*>(inputArea_.get()), outputArea_.get()}) {
+    const auto release = [](auto* area) {
         if (area == nullptr)
-            continue;
+            return;
         area->releaseRequested.store(true, std::memory_order_release);
         for (int waited = 0; waited < 1000 && area->busy.load(std::memory_order_acquire); waited += 10)
             Sleep(10);
-    }
+    };
+    release(inputArea_.get());
+    release(outputArea_.get());
 }
 
 void StreamDevice::open(const OpenParameters& parameters)
@@ -49,9 +52,9 @@ void StreamDevice::openDevice(const OpenParameters& parameters)
     inputParameters_ = parameters;
     inputArea_.reset();
     try {
-        inputArea_.reset(new_aligned<StreamArea>(kInputMeterWindow));
+        inputArea_.reset(new_aligned<InputStreamArea>(static_cast<DeviceInput*>(this), parameters.deviceIndex));
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "Memory allocation of size %d failed.\n", int(sizeof(StreamArea)));
+        std::fprintf(stderr, "Memory allocation of size %d failed.\n", int(sizeof(InputStreamArea)));
     }
     finishSideOpen(inputArea_.get(), true, parameters.deviceIndex);
 }
@@ -61,19 +64,20 @@ void StreamDevice::openInnerStream(const OpenParameters& parameters)
     outputParameters_ = parameters;
     outputArea_.reset();
     try {
-        outputArea_.reset(new (std::nothrow) StreamArea(kOutputMeterWindow));
+        outputArea_.reset(new (std::nothrow)
+                              OutputStreamArea(static_cast<OutputChannelBank*>(this), parameters.deviceIndex));
     } catch (const std::bad_alloc&) {
         outputArea_.reset();
     }
     finishSideOpen(outputArea_.get(), false, parameters.deviceIndex);
 }
 
-void StreamDevice::finishSideOpen(StreamArea* area, bool input, int32_t deviceIndex)
+template <class Area>
+void StreamDevice::finishSideOpen(Area* area, bool input, int32_t deviceIndex)
 {
     const DeviceDirectory::Description found =
         input ? directory_.describeInputDevice(deviceIndex) : directory_.describeOutputDevice(deviceIndex);
     if (area != nullptr) {
-        area->deviceIndex = deviceIndex;
         area->usable = found.usable;
         area->deviceName = found.name.substr(0, 255);
         area->identity = found.identity.substr(0, 255);
@@ -114,10 +118,9 @@ void StreamDevice::moveToIndex(int32_t deviceIndex)
 
 double StreamDevice::rateRatio()
 {
-    StreamArea* area = outputArea_ != nullptr && outputArea_->running.load(std::memory_order_acquire)
-                           ? outputArea_.get()
-                           : inputArea_.get();
-    return area != nullptr ? area->rateWindow.rateRatio() : 1.0;
+    if (outputArea_ != nullptr && outputArea_->running.load(std::memory_order_acquire))
+        return outputArea_->rateWindow.rateRatio();
+    return inputArea_ != nullptr ? inputArea_->rateWindow.rateRatio() : 1.0;
 }
 
 int StreamDevice::framesForRate(int rate) const
@@ -144,9 +147,9 @@ double StreamDevice::suggestedLatency(bool input, int rate) const
     }
 }
 
-bool StreamDevice::openStream(bool input, int rate)
+template <class Area>
+bool StreamDevice::openStream(Area* area, bool input, int rate)
 {
-    StreamArea* area = input ? static_cast<StreamArea*>(inputArea_.get()) : outputArea_.get();
     if (area == nullptr || area->running.load(std::memory_order_acquire) || area->opened.load(std::memory_order_acquire))
         return false;
     PortAudioApi::StreamRequest request;
@@ -200,31 +203,34 @@ bool StreamDevice::openStream(bool input, int rate)
     const int actual = api_.streamRate(stream);
     area->sampleRate = actual > 0 ? actual : rate;
     area->channelCount = request.channels;
+    area->sampleBytes = int32_t(sizeof(float));
     area->opened.store(true, std::memory_order_release);
     return true;
 }
 
 bool StreamDevice::streamsLost() const
 {
-    for (const StreamArea* area : {static_cast<const StreamArea*>(inputArea_.get()), static_cast<const StreamArea*>(outputArea_.get())})
-        if (area != nullptr && area->stream != nullptr && api_.streamLost(area->stream))
-            return true;
-    return false;
+    const auto lost = [this](const auto* area) {
+        return area != nullptr && area->stream != nullptr && api_.streamLost(area->stream);
+    };
+    return lost(inputArea_.get()) || lost(outputArea_.get());
 }
 
 void StreamDevice::timedOut()
 {
     // A stream that can still be closed after its host went away is closed and reopened.
-    for (const StreamArea* area : {static_cast<const StreamArea*>(inputArea_.get()),
-                                   static_cast<const StreamArea*>(outputArea_.get())})
-        if (area != nullptr && area->stream != nullptr && api_.closesWithoutHost(area->stream))
-            return;
+    const auto closable = [this](const auto* area) {
+        return area != nullptr && area->stream != nullptr && api_.closesWithoutHost(area->stream);
+    };
+    if (closable(inputArea_.get()) || closable(outputArea_.get()))
+        return;
     PortAudioApi::DeviceFacts facts;
     if (api_.deviceFacts(inputParameters_.deviceIndex, facts) && facts.hostApiType == PortAudioApi::kHostJack)
         hostLost_.store(true, std::memory_order_release);
 }
 
-void StreamDevice::closeStream(StreamArea& area)
+template <class Area>
+void StreamDevice::closeStream(Area& area)
 {
     if (area.stream == nullptr)
         return;
@@ -240,6 +246,9 @@ void StreamDevice::closeStream(StreamArea& area)
     area.running.store(false, std::memory_order_release);
     area.opened.store(false, std::memory_order_release);
     area.channelCount = 0;
+    // Whoever waits for the input stream's end is told.
+    if constexpr (std::is_same_v<Area, InputStreamArea>)
+        area.events[0].set();
 }
 
 bool StreamDevice::open()
@@ -249,9 +258,9 @@ bool StreamDevice::open()
     const int rate = requestedRate.load(std::memory_order_acquire);
     bool ok = true;
     if (hasRequestedInputs())
-        ok = openStream(true, rate);
+        ok = openStream(inputArea_.get(), true, rate);
     if (ok && hasRequestedOutputs())
-        ok = openStream(false, rate);
+        ok = openStream(outputArea_.get(), false, rate);
     if (!ok) {
         stop();
         setError(streamErrorText());
@@ -304,9 +313,9 @@ bool StreamDevice::setupChannels(int rate)
 
 bool StreamDevice::start()
 {
-    for (StreamArea* area : {static_cast<StreamArea*>(inputArea_.get()), outputArea_.get()}) {
+    const auto startSide = [this](auto* area) {
         if (area == nullptr || !area->opened.load(std::memory_order_acquire) || area->running.load(std::memory_order_acquire))
-            continue;
+            return true;
         area->rateWindow.reset();
         const int error = api_.startStream(area->stream);
         if (error != PortAudioApi::kNoError) {
@@ -320,7 +329,10 @@ bool StreamDevice::start()
         }
         area->running.store(true, std::memory_order_release);
         area->startDone = true;
-    }
+        return true;
+    };
+    if (!startSide(inputArea_.get()) || !startSide(outputArea_.get()))
+        return false;
     startedFlag.set(true);
     return true;
 }
@@ -379,16 +391,22 @@ bool StreamDevice::updateStatusText()
 
 int32_t StreamDevice::nameCode() const
 {
-    const int32_t first = inputArea_ != nullptr ? inputArea_->nameCode : -1;
-    return first != -1 ? first : (outputArea_ != nullptr ? outputArea_->nameCode : -1);
+    return inputNameCode_ != -1 ? inputNameCode_ : outputNameCode_;
+}
+
+std::string StreamDevice::identity(bool input) const
+{
+    if (input)
+        return inputArea_ != nullptr ? inputArea_->identity : std::string();
+    return outputArea_ != nullptr ? outputArea_->identity : std::string();
 }
 
 void StreamDevice::refresh()
 {
     if (inputArea_ != nullptr && inputArea_->usable && inputChannels_ > 0 && !inputArea_->deviceName.empty())
-        inputArea_->nameCode = codeOfName(inputArea_->deviceName);
+        inputNameCode_ = codeOfName(inputArea_->deviceName);
     if (outputArea_ != nullptr && outputArea_->usable && outputChannels_ > 0 && !outputArea_->deviceName.empty())
-        outputArea_->nameCode = codeOfName(outputArea_->deviceName);
+        outputNameCode_ = codeOfName(outputArea_->deviceName);
 }
 
 void StreamDevice::resetChannelValues()
@@ -400,7 +418,7 @@ void StreamDevice::resetChannelValues()
 void StreamDevice::inputCallback(const float* input, float*, int frames, unsigned flags, void* user)
 {
     StreamDevice& device = *static_cast<StreamDevice*>(user);
-    StreamArea* area = device.inputArea_.get();
+    InputStreamArea* area = device.inputArea_.get();
     if (area == nullptr)
         return;
     area->busy.store(true, std::memory_order_release);
@@ -418,8 +436,11 @@ void StreamDevice::inputCallback(const float* input, float*, int frames, unsigne
 void StreamDevice::outputCallback(const float*, float* output, int frames, unsigned flags, void* user)
 {
     StreamDevice& device = *static_cast<StreamDevice*>(user);
-    StreamArea* area = device.outputArea_.get();
-    if (area == nullptr || output == nullptr)
+    OutputStreamArea* area = device.outputArea_.get();
+    if (area == nullptr)
+        return;
+    area->callbackFrames.store(frames, std::memory_order_relaxed);
+    if (output == nullptr)
         return;
     area->busy.store(true, std::memory_order_release);
     // Once audio flows, an earlier open or start error is no longer shown.

@@ -2,54 +2,16 @@
 
 #include "audio_io/DeviceDirectory.h"
 #include "audio_io/DeviceInput.h"
+#include "audio_io/InputStreamArea.h"
 #include "audio_io/OutputChannelBank.h"
+#include "audio_io/OutputStreamArea.h"
 #include "audio_io/PortAudioApi.h"
-#include "audio_io/RateMeter.h"
 #include "platform/AlignedAlloc.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-// The stream area of one side of a stream device: the state of its PortAudio stream, its rate
-// measurement, its error text and the device's texts as the lookup gave them.
-struct StreamArea {
-    explicit StreamArea(int32_t meterWindow) : rateWindow(meterWindow) {}
-
-    // The stream has been started / is open and not yet started.
-    std::atomic<bool> running {false};
-    std::atomic<bool> opened {false};
-    // Set while a stop of the stream is under way.
-    std::atomic<bool> stopping {false};
-    RateMeter rateWindow;
-    // 1 until the stream is opened.
-    int32_t sampleRate = 1;
-    int32_t deviceIndex = -1;
-    // Channels of the opened stream.
-    int32_t channelCount = 0;
-    // The stream's last open or start error; once the stream calls back it no longer shows.
-    DeviceText errorText;
-    std::atomic<bool> flowing {false};
-    void* stream = nullptr;
-    std::atomic<int32_t> underflows {0};
-    std::atomic<int32_t> overflows {0};
-    // The callback is inside its work (the destructor waits for it to leave).
-    std::atomic<bool> busy {false};
-    std::atomic<bool> releaseRequested {false};
-    // What the lookup gave: device name, name with host-API tag, display label, usability.
-    std::string deviceName;
-    std::string identity;
-    std::string display;
-    bool usable = false;
-    // A stream start succeeded.
-    bool startDone = false;
-    // The four-character code of the device name (-1 none).
-    int32_t nameCode = -1;
-
-    // The error text as the user sees it: empty once audio flows.
-    std::string shownError() const { return flowing.load(std::memory_order_acquire) ? std::string() : errorText.get(); }
-};
 
 // The engine's device object for one PortAudio device, serving both directions: its input side
 // captures through an input-only stream, its output side plays through an output-only stream.
@@ -81,9 +43,6 @@ public:
     };
     // Frames of every capture ring.
     static constexpr int32_t kCaptureRingFrames = 131072;
-    // Rate windows of the two sides.
-    static constexpr int32_t kInputMeterWindow = 0x40000;
-    static constexpr int32_t kOutputMeterWindow = 0x8000;
 
     StreamDevice(PortAudioApi& api, const DeviceDirectory& directory);
     ~StreamDevice() override;
@@ -102,8 +61,13 @@ public:
     // described).
     int32_t inputChannels() const { return inputChannels_; }
     int32_t outputChannels() const { return outputChannels_; }
-    const StreamArea* inputArea() const { return inputArea_.get(); }
-    const StreamArea* outputArea() const { return outputArea_.get(); }
+    // The sides' stream areas (null when one could not be allocated).
+    const InputStreamArea* inputArea() const { return inputArea_.get(); }
+    const OutputStreamArea* outputArea() const { return outputArea_.get(); }
+    InputStreamArea* inputArea() { return inputArea_.get(); }
+    OutputStreamArea* outputArea() { return outputArea_.get(); }
+    // The device's name with its host-API tag as a side's lookup gave it (empty without an area).
+    std::string identity(bool input) const;
 
     DeviceInput* capturePart() override { return this; }
     OutputChannelBank* streamTable() override { return this; }
@@ -153,9 +117,12 @@ private:
     static void outputCallback(const float* input, float* output, int frames, unsigned flags, void* user);
     // The rest of a side's first open: the device's texts into the area, the side's channels, the
     // state reset and the error of a device that could not be described.
-    void finishSideOpen(StreamArea* area, bool input, int32_t deviceIndex);
-    bool openStream(bool input, int rate);
-    void closeStream(StreamArea& area);
+    template <class Area>
+    void finishSideOpen(Area* area, bool input, int32_t deviceIndex);
+    template <class Area>
+    bool openStream(Area* area, bool input, int rate);
+    template <class Area>
+    void closeStream(Area& area);
     int framesForRate(int rate) const;
     double suggestedLatency(bool input, int rate) const;
 
@@ -172,9 +139,12 @@ private:
     bool jackDevice_ = false;
     int32_t inputChannels_ = -1;
     int32_t outputChannels_ = -1;
+    // The four-character codes of the device names the two sides' lookups gave (-1 none).
+    int32_t inputNameCode_ = -1;
+    int32_t outputNameCode_ = -1;
     struct DeleteAlignedArea {
-        void operator()(StreamArea* area) const { delete_aligned(area); }
+        void operator()(InputStreamArea* area) const { delete_aligned(area); }
     };
-    std::unique_ptr<StreamArea, DeleteAlignedArea> inputArea_;
-    std::unique_ptr<StreamArea> outputArea_;
+    std::unique_ptr<InputStreamArea, DeleteAlignedArea> inputArea_;
+    std::unique_ptr<OutputStreamArea> outputArea_;
 };

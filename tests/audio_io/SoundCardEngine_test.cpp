@@ -12,6 +12,7 @@
 #include "audio_io/OutputRing.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
 #include "platform/ThreadPlacement.h"
 #include "tests/support/HeapCallCounter.h"
@@ -23,6 +24,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -384,6 +387,32 @@ TEST(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
     EXPECT_EQ(engine.engineInstance(), nullptr); // the record was not touched
 }
 
+// The instance record sits on a 64-byte boundary; when its storage cannot be had, the engine says
+// so with the record's size and goes on without it, and the next attempt builds it.
+TEST(SoundCardEngineRecord, TheInstanceRecordIsAlignedAndItsFailedAllocationIsTold)
+{
+    static_assert(alignof(EngineInstance) >= 64);
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio(registry);
+    SoundCardEngine engine(api, asio);
+    EXPECT_EQ(engine.overseerCounter(), 0);
+
+    fail_aligned_allocation_after(0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine.ensureInstance(), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(said, "Memory allocation of size " + std::to_string(sizeof(EngineInstance)) + " failed.\n");
+    EXPECT_EQ(engine.engineInstance(), nullptr);
+
+    EngineInstance* record = engine.ensureInstance();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % 64, 0u);
+    EXPECT_EQ(record->instanceNumber, 0);
+    EXPECT_EQ(record->state.load(), EngineInstance::kIdle);
+}
+
 TEST_F(EngineFixture, TheAsioPathRunsOnTheEnginesOwnDevice)
 {
     registry.names = {"Fake ASIO"};
@@ -421,6 +450,9 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
         SoundCardEngine engine(api, asio);
         ASSERT_TRUE(engine.setUp(false));
         EXPECT_TRUE(api.isInitialized.load()); // initialised by the overseer before the set-up returned
+        EXPECT_EQ(engine.overseerCounter(), 0);
+        ASSERT_NE(engine.engineInstance(), nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(engine.engineInstance()) % 64, 0u);
         EXPECT_EQ(engine.deviceCount(), 1);
         EXPECT_EQ(engine.fixedDeviceCount(), 1);
         EXPECT_NE(engine.asioDevice(), nullptr);

@@ -65,6 +65,40 @@ TEST_F(StreamFixture, TheFirstOpenRecordsTheParametersAndTheChannelsOfBothSides)
     EXPECT_FALSE(device.isOpenedWith(other)); // the factor is compared as a float
 }
 
+// Each side's area names its side and carries that side's events (the input's first one tells
+// that its stream was stopped) and, on the output side, a mutex that no one holds.
+TEST_F(StreamFixture, EachAreaBelongsToItsSideAndTheInputsFirstEventTellsAStop)
+{
+    // Each area holds its rate window's two rings of periods and its ratio history itself.
+    static_assert(sizeof(InputStreamArea) > 3 * sizeof(double) * 0x40000);
+    static_assert(sizeof(OutputStreamArea) > 3 * sizeof(double) * 0x8000);
+    static_assert(sizeof(OutputStreamArea) < 3 * sizeof(double) * 0x8000 + 4096);
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    InputStreamArea* in = device.inputArea();
+    OutputStreamArea* out = device.outputArea();
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(in->owner, static_cast<DeviceInput*>(&device));
+    EXPECT_EQ(out->owner, static_cast<OutputChannelBank*>(&device));
+    EXPECT_EQ(in->deviceIndex, 0);
+    EXPECT_EQ(out->deviceIndex, 0);
+    for (const Event& event : in->events)
+        EXPECT_FALSE(event.isSet());
+    for (const Event& event : out->events)
+        EXPECT_FALSE(event.isSet());
+    ASSERT_TRUE(out->mutex.tryLock());
+    out->mutex.unlock();
+
+    ASSERT_TRUE(openStreams(device, 48000));
+    EXPECT_FALSE(in->events[0].wait(0)); // running: no stop told yet
+    device.stop();
+    EXPECT_TRUE(in->events[0].wait(0));
+    EXPECT_FALSE(in->events[0].wait(0)); // auto-reset: told once
+    EXPECT_FALSE(in->events[1].isSet());
+    EXPECT_FALSE(in->events[2].isSet());
+}
+
 TEST_F(StreamFixture, AnUnknownDeviceKeepsItsErrorAfterTheOpen)
 {
     StreamDevice device(api, directory);
@@ -179,6 +213,7 @@ TEST_F(StreamFixture, CallbacksCaptureAndPlayAndClearTheStreamError)
     for (float sample : out)
         EXPECT_EQ(sample, 0.0f); // nothing bound yet: silence on every channel
     EXPECT_EQ(device.framesLastCallback.load(), 64);
+    EXPECT_EQ(device.outputArea()->callbackFrames.load(), 64);
     EXPECT_EQ(device.outputArea()->underflows.load(), 1);
     EXPECT_TRUE(device.callbackActive.load());
 }
