@@ -10,7 +10,10 @@
 #include "params/ButtonItem.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/GridContainer.h"
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/TextFold.h"
@@ -86,6 +89,61 @@ TEST_F(PresetBrowserTest, TopBarHoldsTheFullPresetsControlWithItsBrowser)
     // Opening the popup shows the browser.
     ASSERT_TRUE(control->onClick(nullptr));
     EXPECT_TRUE(screen_->popupFrame()->isCurrentPage(&control->presetsPopup()));
+}
+
+// The full form's popup: a row of two panels holding the import and the save button, then the
+// search box (search icon, then entry), both in the panel-box region with the popup content look,
+// then the browser. The save button is a labelled icon button in the plain look.
+TEST_F(PresetBrowserTest, FullFormHoldsAButtonRowAndASearchBoxAboveTheBrowser)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    const GuiContext context = screen_->context();
+    WidgetStyle* contentStyle = context.style(GuiContext::kPopupContentStyle);
+    LayoutRegion* panelBox = context.region(RegionId::panelBox);
+    const std::vector<Widget*>& content = control->presetsPopup().contentBox().children();
+    ASSERT_EQ(content.size(), 3u);
+    EXPECT_EQ(content[2], static_cast<Widget*>(&browserOf(*control)));
+
+    auto* row = dynamic_cast<ItemRow*>(content[0]);
+    ASSERT_NE(row, nullptr) << "the buttons stand in an item row";
+    EXPECT_EQ(row->titleArea(), nullptr) << "a row without item";
+    EXPECT_EQ(row->region(), panelBox);
+    EXPECT_EQ(row->style(), contentStyle);
+    EXPECT_FALSE(row->hideRequested());
+    const std::vector<Widget*> cells = row->members();
+    ASSERT_EQ(cells.size(), 2u);
+    const Widget* buttons[] = {control->importButton(), control->saveButton()};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        auto* panel = dynamic_cast<PanelWidget*>(cells[i]);
+        ASSERT_NE(panel, nullptr) << i;
+        EXPECT_EQ(panel->mainChild(), buttons[i]) << i;
+        EXPECT_EQ(panel->children(), std::vector<Widget*> {const_cast<Widget*>(buttons[i])}) << i;
+        EXPECT_EQ(panel->sizePolicyX(), 4) << i;
+        EXPECT_EQ(panel->sizePolicyY(), 1) << i;
+    }
+
+    ItemButton* save = control->saveButton();
+    EXPECT_NE(dynamic_cast<DelegateButton*>(save), nullptr);
+    EXPECT_EQ(save->styleCode(), 0);
+    EXPECT_EQ(save->action(), nullptr);
+    EXPECT_EQ(save->style(), context.style(25)) << "the plain button look";
+    ASSERT_NE(save->icon(), nullptr);
+    EXPECT_EQ(save->icon()->style(), context.style(38));
+    ASSERT_NE(save->caption(), nullptr);
+    EXPECT_EQ(save->caption()->text(), "Save current settings as preset...");
+    EXPECT_EQ(save->caption()->style(), context.style(39));
+    EXPECT_EQ(save->children(), (std::vector<Widget*> {save->icon(), save->caption()}));
+
+    Widget* box = content[1];
+    EXPECT_NE(dynamic_cast<BoxContainer*>(box), nullptr);
+    EXPECT_EQ(box->region(), panelBox);
+    EXPECT_EQ(box->style(), contentStyle);
+    ASSERT_EQ(box->children().size(), 2u);
+    EXPECT_NE(dynamic_cast<IconWidget*>(box->children()[0]), nullptr);
+    EXPECT_EQ(box->children()[0]->style(), context.style(26));
+    EXPECT_EQ(box->children()[1], static_cast<Widget*>(control->searchEntry()));
 }
 
 // The import button and the clear button are icon buttons of their action items: the import
