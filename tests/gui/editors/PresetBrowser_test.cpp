@@ -636,6 +636,41 @@ TEST_F(PresetBrowserTest, SearchFiltersWhileAnotherThreadHoldsThePresetList)
     EXPECT_EQ(shown, std::set<std::string> {"Evening"});
 }
 
+// A refresh does not hold the window while another thread keeps the preset list (a rescan reads
+// every preset file under it): it goes on without the new preset's row, which the next refresh
+// adds, once.
+TEST_F(PresetBrowserTest, RefreshGoesOnWithoutTheRowsOfABusyListAndTakesThemNextTime)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    ASSERT_EQ(rowNamed(browser, "Evening"), nullptr) << "no refresh since the save";
+    std::atomic<bool> held {false};
+    std::atomic<bool> refreshed {false};
+    std::thread holder([&] {
+        ASSERT_TRUE(catalog().lock());
+        held.store(true);
+        // Kept until the refresh is over, or long enough to tell a refresh that waits for it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!refreshed.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        catalog().unlock();
+    });
+    while (!held.load())
+        std::this_thread::yield();
+    control->auxiliaryUpdate();
+    refreshed.store(true);
+    const bool rowWhileBusy = rowNamed(browser, "Evening") != nullptr;
+    holder.join();
+    EXPECT_FALSE(rowWhileBusy) << "the refresh waited for the list";
+    control->auxiliaryUpdate();
+    const auto evening = std::count_if(browser.rows().begin(), browser.rows().end(),
+                                       [](const auto& row) { return row->facts().name == "Evening"; });
+    EXPECT_EQ(evening, 1);
+}
+
 // A text written into the search channel reaches the rows only when the writer says it changed.
 TEST_F(PresetBrowserTest, SearchTextReachesTheRowsOnlyWhenReleasedAsChanged)
 {
