@@ -17,6 +17,8 @@
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/TextFold.h"
+#include "settings/LanguageFile.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -144,6 +146,21 @@ TEST_F(PresetBrowserTest, FullFormHoldsAButtonRowAndASearchBoxAboveTheBrowser)
     EXPECT_NE(dynamic_cast<IconWidget*>(box->children()[0]), nullptr);
     EXPECT_EQ(box->children()[0]->style(), context.style(26));
     EXPECT_EQ(box->children()[1], static_cast<Widget*>(control->searchEntry()));
+}
+
+// The save button's caption is in the language in use; its width is the row's, not the caption's.
+TEST_F(PresetBrowserTest, SaveButtonCaptionIsInTheLanguageInUse)
+{
+    LanguageTable table;
+    parseLanguageText("Save current settings as preset...=De huidige instellingen als voorinstelling bewaren...\r\n",
+                      table);
+    WindowTexts::take(table);
+    PresetsControl* control = buildScreen();
+    WindowTexts::take({});
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->saveButton(), nullptr);
+    ASSERT_NE(control->saveButton()->caption(), nullptr);
+    EXPECT_EQ(control->saveButton()->caption()->text(), "De huidige instellingen als voorinstelling bewaren...");
 }
 
 // The import button and the clear button are icon buttons of their action items: the import
