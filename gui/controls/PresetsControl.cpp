@@ -1,6 +1,7 @@
 #include "gui/controls/PresetsControl.h"
 
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/Screen.h"
@@ -24,8 +25,11 @@ constexpr int32_t kIconFace = 14;
 // The search box takes up to 64 characters in the compact form, 256 in the full one.
 constexpr int32_t kSearchLength = 64;
 constexpr int32_t kFullSearchLength = 256;
-// How long the window waits for the preset list while another thread rewrites it; a busy list
-// is taken at the next change, which the rewriting thread announces.
+// How long the window waits for the preset list while another thread rewrites it. A rescan keeps
+// the list through every file it reads, which for thousands of presets on a slow disk takes
+// seconds; waiting for it as long as the list allows would freeze the window (no drawing, no
+// input) for all that time. A busy list is taken at the next change, which the rewriting thread
+// announces.
 constexpr std::chrono::milliseconds kListWait {50};
 
 PresetListHost* hostOf(SettingsItem* item)
@@ -96,29 +100,36 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
             importButton_ =
                 std::make_unique<IconItemButton>(context, kIconFace, kImportGlyph, importItem, nullptr, true, 0, nullptr);
         saveClick_.bind(this, &PresetsControl::openNewPresetDialog);
-        saveButton_ = std::make_unique<ItemButton>(context, &saveClick_);
-        saveButton_->setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
-        saveButton_->setIcon(kIconFace, kSaveGlyph);
-        saveButton_->setCaption(WindowTexts::text("Save current settings as preset..."));
-        buttonRow_ = std::make_unique<BoxContainer>(0);
-        buttonRow_->setPacking(2);
-        buttonRow_->attachToRegion(context.region(RegionId::panelBox));
-        if (importButton_)
-            buttonRow_->addChild(importButton_.get());
-        buttonRow_->addChild(saveButton_.get());
-        presets->contentBox().addChild(buttonRow_.get());
+        saveButton_ = DelegateButton::initLabelled(context, kIconFace, kSaveGlyph,
+                                                   WindowTexts::text("Save current settings as preset..."), &saveClick_,
+                                                   0, true);
+        // The two buttons stand side by side in a row of their own, each in a panel that takes
+        // the row's width and the button's height.
+        firstRow_ = presets->addItemRow(nullptr);
+        firstRow_->attachToRegion(context.region(RegionId::panelBox));
+        firstRow_->setStyle(context.style(GuiContext::kPopupContentStyle));
+        const std::pair<PanelWidget*, ItemButton*> panels[] = {{&importPanel_, importButton_.get()},
+                                                               {&savePanel_, saveButton_.get()}};
+        for (const auto& [panel, button] : panels) {
+            if (button == nullptr)
+                continue;
+            panel->setSizePolicy(4, 1);
+            panel->addChild(button, true);
+            firstRow_->rowBox().addChild(panel);
+        }
 
         searchIcon_ = std::make_unique<IconWidget>(*context.regions, kIconFace, kSearchGlyph);
-        searchIcon_->setStyle(context.style(GuiContext::kPanelTextStyle));
-        searchIcon_->setSizePolicy(0, 3);
         searchEntry_ = std::make_unique<PresetSearchEntry>(context, *browser_);
-        searchEntry_->setMaxLength(kFullSearchLength, kFullSearchLength);
         searchBox_ = std::make_unique<BoxContainer>(0);
         searchBox_->setPacking(1);
+        presets->addStyledContent(searchBox_.get());
+        searchIcon_->setStyle(context.style(GuiContext::kPanelTextStyle));
+        searchIcon_->setSizePolicy(0, 3);
         searchBox_->attachToRegion(context.region(RegionId::panelBox));
+        searchBox_->setStyle(context.style(GuiContext::kPopupContentStyle));
         searchBox_->addChild(searchIcon_.get());
         searchBox_->addChild(searchEntry_.get());
-        presets->contentBox().addChild(searchBox_.get());
+        searchEntry_->setMaxLength(kFullSearchLength, kFullSearchLength);
         screen->nameWidget(saveButton_.get(), "presets:save");
         screen->nameWidget(searchEntry_.get(), "presets:search");
         if (importButton_)
@@ -141,15 +152,19 @@ PresetsControl::~PresetsControl()
         screen->forgetNamedWidget(searchEntry_.get());
         screen->forgetNamedWidget(importButton_.get());
     }
-    // The dialog first: the browser's rows and the search box may point at it.
+    // The row stays with the popup: the panels leave its grid before they go.
+    if (firstRow_ != nullptr) {
+        firstRow_->rowBox().removeChild(&importPanel_);
+        firstRow_->rowBox().removeChild(&savePanel_);
+    }
+    searchEntry_.reset();
+    // The dialog next: the browser's rows may point at it.
     dialog_.reset();
     if (PopupDialog* presets = popup())
         presets->contentBox().removeAllChildren();
     searchBox_.reset();
-    searchEntry_.reset();
     searchIcon_.reset();
     browser_.reset();
-    buttonRow_.reset();
     saveButton_.reset();
     importButton_.reset();
 }

@@ -4,13 +4,16 @@
 #include "gui/controls/PresetBrowserPanel.h"
 #include "gui/controls/PresetDialog.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/IconWidget.h"
+#include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/PopupHost.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TextEntryField.h"
 
 #include <memory>
 
+class ItemRow;
 class PresetListHost;
 class PopupDialog;
 
@@ -83,9 +86,12 @@ private:
     bool recordsPending_ = true;
     PopupHost dialogLayer_;
     MemberDelegate<PresetsControl> saveClick_;
+    // The full form's row of the import and save buttons (the popup owns it; null when compact).
+    ItemRow* firstRow_ = nullptr;
+    PanelWidget importPanel_;
     std::unique_ptr<IconItemButton> importButton_;
-    std::unique_ptr<ItemButton> saveButton_;
-    std::unique_ptr<BoxContainer> buttonRow_;
+    PanelWidget savePanel_;
+    std::unique_ptr<DelegateButton> saveButton_;
     std::unique_ptr<PresetBrowserPanel> browser_;
     std::unique_ptr<IconWidget> searchIcon_;
     std::unique_ptr<PresetSearchEntry> searchEntry_;

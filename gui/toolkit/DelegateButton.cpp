@@ -15,3 +15,19 @@ DelegateButton::DelegateButton(const GuiContext& context, int32_t iconFace, int3
     if (showCaption)
         buildCaption(caption);
 }
+
+DelegateButton::DelegateButton(const GuiContext& context, Delegate* click, int16_t styleCode, bool framedRegion)
+    : ItemButton(context, nullptr, click, styleCode, framedRegion)
+{
+}
+
+std::unique_ptr<DelegateButton> DelegateButton::initLabelled(const GuiContext& context, int32_t iconFace,
+                                                             int32_t iconCode, const std::string& caption,
+                                                             Delegate* click, int16_t styleCode, bool showCaption)
+{
+    std::unique_ptr<DelegateButton> button(new DelegateButton(context, click, styleCode, showCaption));
+    button->setIcon(iconFace, iconCode, false);
+    if (showCaption)
+        button->buildCaption(caption);
+    return button;
+}

@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/ItemButton.h"
 
+#include <memory>
 #include <string>
 
 // The item button with its caption and icon built in, in the look of a style code: a caption
@@ -16,4 +17,12 @@ public:
     // The icon first, then the caption when showCaption is set.
     DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, ModelAction* action,
                    const std::string& caption, Delegate* click, bool showCaption, int16_t styleCode);
+    // A button of no action with the icon first, then the given caption when showCaption is set;
+    // the icon is not held on whole pixels.
+    static std::unique_ptr<DelegateButton> initLabelled(const GuiContext& context, int32_t iconFace, int32_t iconCode,
+                                                        const std::string& caption, Delegate* click,
+                                                        int16_t styleCode, bool showCaption);
+
+private:
+    DelegateButton(const GuiContext& context, Delegate* click, int16_t styleCode, bool framedRegion);
 };

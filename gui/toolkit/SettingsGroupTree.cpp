@@ -13,6 +13,9 @@
 
 namespace {
 
+// State bit of a disabled row.
+constexpr uint32_t kDisabledRowState = 16;
+
 std::string captionOf(const ContentGroupNode& group, SettingsItem* item)
 {
     if (group.isOtherNode())
@@ -122,61 +125,63 @@ int32_t SettingsGroupTree::groupState(const PresetRecord& record, int32_t id)
     return it->second;
 }
 
+int32_t SettingsGroupTree::nodeState(const SubLevelNode& node, int32_t incoming, const PresetRecord& record) const
+{
+    if (!slotAllowed(node))
+        return 0;
+    if (selector_ == 1)
+        return 2;
+    if (selector_ != 0)
+        return 0;
+    switch (groupState(record, node.id)) {
+    case 1: return 2;
+    case 0: return 0;
+    case -1: {
+        // Not decided by the preset: a top group stays out; below a group that is in, a
+        // settings group of its own (and a group's remaining settings) shows ticked and locked
+        // and loads with its parent, a plain heading takes its parent's mark.
+        if (node.parent == nullptr || incoming == 0)
+            return 0;
+        const auto* level = dynamic_cast<const SubLevelItem*>(node.item);
+        return level != nullptr && level->isGroup() ? 3 : incoming;
+    }
+    default: return 0;
+    }
+}
+
 void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const PresetRecord* record)
 {
     // A node without a row is skipped with everything below it.
     if (record == nullptr || node.row == nullptr)
         return;
-    int32_t state = 0;
-    const bool allowed = slotAllowed(node);
-    if (allowed) {
-        if (selector_ == 1) {
-            state = 2;
-        } else {
-            const int32_t content = groupState(*record, node.id);
-            if (content == 1) {
-                state = 2;
-            } else if (content < 0 && incoming != 0 && node.parent != nullptr) {
-                // Not decided by the preset: a settings group of its own shows ticked and
-                // locked, and loads with its parent; a plain heading takes its parent's mark.
-                const auto* level = dynamic_cast<const SubLevelItem*>(node.item);
-                state = level != nullptr && level->isGroup() ? 3 : incoming;
-            }
+    const int32_t state = nodeState(node, incoming, *record);
+    TreeNode* other = node.other != nullptr ? node.other->row : nullptr;
+    for (TreeNode* row : {other, node.row})
+        if (row != nullptr) {
+            row->setCheckLocked(state == 3);
+            row->setCheckState(state);
         }
-    }
-    node.row->setCheckLocked(state == 3);
-    node.row->setCheckState(state);
-    // The groups below take this group's mark as theirs where the preset says nothing of them.
+    // The groups below take this group's mark as theirs where the preset says nothing of them;
+    // the row of the group's remaining settings is one of them and follows what the preset says
+    // of those settings.
     for (auto& child : node.children)
-        if (child.get() != node.other)
-            refreshCheck(*child, state, record);
+        refreshCheck(*child, state, record);
     // Only a partly ticked group opens to show which of its groups are in; a group that is not
     // in, or that a group above it may not take, cannot be ticked.
     const int32_t shown = node.row->checkState();
     node.row->setCollapsed(shown != 1);
     const bool enabled = isShownIn(node) && shown != 0;
-    node.row->setEnabled(enabled);
+    if (node.row->hasState(kDisabledRowState) == enabled)
+        for (TreeNode* row : {other, node.row})
+            if (row != nullptr)
+                row->setEnabled(enabled);
     // Only settings groups have rows in view: a plain heading's settings go with its group's
     // remaining-settings row, and a top group with nothing ticked has nothing to offer here.
     const auto* level = dynamic_cast<const SubLevelItem*>(node.item);
     const bool inView = level != nullptr && level->isGroup() && (node.parent != nullptr || shown != 0);
-    if (node.other != nullptr) {
-        // A preset saved with a sub-group left out holds the group's own settings without the
-        // whole group: its remaining-settings row follows what the preset says of them.
-        int32_t otherState = state;
-        if (allowed && selector_ != 1) {
-            const int32_t own = record->contentState(node.other->id);
-            if (own == 1)
-                otherState = 2;
-            else if (own == 0)
-                otherState = 0;
-        }
-        node.other->row->setEnabled(enabled);
-        node.other->row->setCheckLocked(otherState == 3);
-        node.other->row->setCheckState(otherState);
-        node.other->row->setHidden(!inView);
-    }
-    node.row->setHidden(!inView);
+    for (TreeNode* row : {other, node.row})
+        if (row != nullptr)
+            row->setHidden(!inView);
 }
 
 void SettingsGroupTree::refresh(const PresetRecord* record, int16_t mode, bool preselect)

@@ -79,6 +79,9 @@ private:
     // The preset's content state of a group (1 held, 0 not, -1 unknown); a group the preset
     // has no state for is written to standard error and answers -1.
     static int32_t groupState(const PresetRecord& record, int32_t id);
+    // The mark a node takes from the preset: 2 ticked, 0 not, 3 ticked and locked (loads with
+    // its parent), or incoming, the mark of the node above it.
+    int32_t nodeState(const SubLevelNode& node, int32_t incoming, const PresetRecord& record) const;
     void refreshCheck(SubLevelNode& node, int32_t incoming, const PresetRecord* record);
     bool propagateCheck(SubLevelNode& node, int32_t value);
     // Finds the identifier under node; notTicked tells whether the found mark is unticked.

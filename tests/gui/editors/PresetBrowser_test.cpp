@@ -10,10 +10,15 @@
 #include "params/ButtonItem.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/GridContainer.h"
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/TextFold.h"
+#include "settings/LanguageFile.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -86,6 +91,76 @@ TEST_F(PresetBrowserTest, TopBarHoldsTheFullPresetsControlWithItsBrowser)
     // Opening the popup shows the browser.
     ASSERT_TRUE(control->onClick(nullptr));
     EXPECT_TRUE(screen_->popupFrame()->isCurrentPage(&control->presetsPopup()));
+}
+
+// The full form's popup: a row of two panels holding the import and the save button, then the
+// search box (search icon, then entry), both in the panel-box region with the popup content look,
+// then the browser. The save button is a labelled icon button in the plain look.
+TEST_F(PresetBrowserTest, FullFormHoldsAButtonRowAndASearchBoxAboveTheBrowser)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    const GuiContext context = screen_->context();
+    WidgetStyle* contentStyle = context.style(GuiContext::kPopupContentStyle);
+    LayoutRegion* panelBox = context.region(RegionId::panelBox);
+    const std::vector<Widget*>& content = control->presetsPopup().contentBox().children();
+    ASSERT_EQ(content.size(), 3u);
+    EXPECT_EQ(content[2], static_cast<Widget*>(&browserOf(*control)));
+
+    auto* row = dynamic_cast<ItemRow*>(content[0]);
+    ASSERT_NE(row, nullptr) << "the buttons stand in an item row";
+    EXPECT_EQ(row->titleArea(), nullptr) << "a row without item";
+    EXPECT_EQ(row->region(), panelBox);
+    EXPECT_EQ(row->style(), contentStyle);
+    EXPECT_FALSE(row->hideRequested());
+    const std::vector<Widget*> cells = row->members();
+    ASSERT_EQ(cells.size(), 2u);
+    const Widget* buttons[] = {control->importButton(), control->saveButton()};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        auto* panel = dynamic_cast<PanelWidget*>(cells[i]);
+        ASSERT_NE(panel, nullptr) << i;
+        EXPECT_EQ(panel->mainChild(), buttons[i]) << i;
+        EXPECT_EQ(panel->children(), std::vector<Widget*> {const_cast<Widget*>(buttons[i])}) << i;
+        EXPECT_EQ(panel->sizePolicyX(), 4) << i;
+        EXPECT_EQ(panel->sizePolicyY(), 1) << i;
+    }
+
+    ItemButton* save = control->saveButton();
+    EXPECT_NE(dynamic_cast<DelegateButton*>(save), nullptr);
+    EXPECT_EQ(save->styleCode(), 0);
+    EXPECT_EQ(save->action(), nullptr);
+    EXPECT_EQ(save->style(), context.style(25)) << "the plain button look";
+    ASSERT_NE(save->icon(), nullptr);
+    EXPECT_EQ(save->icon()->style(), context.style(38));
+    ASSERT_NE(save->caption(), nullptr);
+    EXPECT_EQ(save->caption()->text(), "Save current settings as preset...");
+    EXPECT_EQ(save->caption()->style(), context.style(39));
+    EXPECT_EQ(save->children(), (std::vector<Widget*> {save->icon(), save->caption()}));
+
+    Widget* box = content[1];
+    EXPECT_NE(dynamic_cast<BoxContainer*>(box), nullptr);
+    EXPECT_EQ(box->region(), panelBox);
+    EXPECT_EQ(box->style(), contentStyle);
+    ASSERT_EQ(box->children().size(), 2u);
+    EXPECT_NE(dynamic_cast<IconWidget*>(box->children()[0]), nullptr);
+    EXPECT_EQ(box->children()[0]->style(), context.style(26));
+    EXPECT_EQ(box->children()[1], static_cast<Widget*>(control->searchEntry()));
+}
+
+// The save button's caption is in the language in use; its width is the row's, not the caption's.
+TEST_F(PresetBrowserTest, SaveButtonCaptionIsInTheLanguageInUse)
+{
+    LanguageTable table;
+    parseLanguageText("Save current settings as preset...=De huidige instellingen als voorinstelling bewaren...\r\n",
+                      table);
+    WindowTexts::take(table);
+    PresetsControl* control = buildScreen();
+    WindowTexts::take({});
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->saveButton(), nullptr);
+    ASSERT_NE(control->saveButton()->caption(), nullptr);
+    EXPECT_EQ(control->saveButton()->caption()->text(), "De huidige instellingen als voorinstelling bewaren...");
 }
 
 // The import button and the clear button are icon buttons of their action items: the import
@@ -576,6 +651,41 @@ TEST_F(PresetBrowserTest, SearchFiltersWhileAnotherThreadHoldsThePresetList)
     release.store(true);
     holder.join();
     EXPECT_EQ(shown, std::set<std::string> {"Evening"});
+}
+
+// A refresh does not hold the window while another thread keeps the preset list (a rescan reads
+// every preset file under it): it goes on without the new preset's row, which the next refresh
+// adds, once.
+TEST_F(PresetBrowserTest, RefreshGoesOnWithoutTheRowsOfABusyListAndTakesThemNextTime)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    ASSERT_EQ(rowNamed(browser, "Evening"), nullptr) << "no refresh since the save";
+    std::atomic<bool> held {false};
+    std::atomic<bool> refreshed {false};
+    std::thread holder([&] {
+        ASSERT_TRUE(catalog().lock());
+        held.store(true);
+        // Kept until the refresh is over, or long enough to tell a refresh that waits for it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!refreshed.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        catalog().unlock();
+    });
+    while (!held.load())
+        std::this_thread::yield();
+    control->auxiliaryUpdate();
+    refreshed.store(true);
+    const bool rowWhileBusy = rowNamed(browser, "Evening") != nullptr;
+    holder.join();
+    EXPECT_FALSE(rowWhileBusy) << "the refresh waited for the list";
+    control->auxiliaryUpdate();
+    const auto evening = std::count_if(browser.rows().begin(), browser.rows().end(),
+                                       [](const auto& row) { return row->facts().name == "Evening"; });
+    EXPECT_EQ(evening, 1);
 }
 
 // A text written into the search channel reaches the rows only when the writer says it changed.

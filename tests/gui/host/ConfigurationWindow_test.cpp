@@ -408,7 +408,10 @@ TEST_F(ConfigurationWindowTest, TheWindowsOwnTextsAreInTheLanguageExportAndATran
     const Look dutch = look();
     EXPECT_GT(dutch.addItem, english.addItem) << "\"Add item\" stayed English";
     EXPECT_GT(dutch.cancel, english.cancel) << "the file dialog's \"Cancel\" stayed English";
-    EXPECT_GT(dutch.save, english.save) << "\"Save current settings as preset...\" stayed English";
+    // The save button fills its panel, which shares the button row with the import button's: its
+    // width is its share of the row whatever its caption (the caption's language is checked with
+    // the presets control).
+    EXPECT_EQ(dutch.save, english.save) << "the save button's width followed its caption";
     EXPECT_NE(dutch.options.find(":" + mapText(texts[3].translated) + "\n"), std::string::npos) << dutch.options;
     EXPECT_EQ(dutch.notice, mapText(texts[4].translated));
 

@@ -3,6 +3,7 @@
 // remaining-settings rows, and the question the preset-saving code asks.
 
 #include "gui/toolkit/SettingsGroupTree.h"
+#include "params/ParamIdNames.h"
 #include "params/ParamIds.h"
 #include "params/SubLevelItem.h"
 #include "settings/PresetRecord.h"
@@ -232,19 +233,31 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem
             group = &n;
     });
     ASSERT_NE(group, nullptr);
-    // Saved with a sub-group left out: the whole group is not in, its own settings are.
+    // Saved with a sub-group left out: the whole group is not in, its own settings are. A preset
+    // that says nothing of them (-1) loads them with the group when the group is in: ticked and
+    // locked, and the missing state is said on standard error.
+    const std::string missing = std::string("Couldn't find sublevel ") + IdNameTable(group->other->id) + "\n";
     const struct {
         int32_t whole, own;
         int32_t otherState;
-    } cases[] = {{0, 1, 2}, {1, 1, 2}, {0, 0, 0}, {1, 0, 0}, {1, -1, 2}};
+    } cases[] = {{0, 1, 2}, {1, 1, 2}, {0, 0, 0}, {1, 0, 0}, {1, -1, 3}, {0, -1, 0}};
     for (const auto& c : cases) {
         PresetRecord record;
+        walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+            if (&n != group->other)
+                record.setContentState(n.id, 1);
+        });
         record.setContentState(group->id, c.whole);
         if (c.own >= 0)
             record.setContentState(group->other->id, c.own);
+        testing::internal::CaptureStderr();
         tree->refresh(&record, 1, false);
-        EXPECT_EQ(group->other->row->checkState(), c.otherState) << c.whole << "/" << c.own;
-        EXPECT_EQ(tree->isExcluded(group->id, true), c.otherState == 0) << c.whole << "/" << c.own;
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string which = std::to_string(c.whole) + "/" + std::to_string(c.own);
+        EXPECT_EQ(group->other->row->checkState(), c.otherState) << which;
+        EXPECT_EQ(group->other->row->checkMarks()->locked, c.otherState == 3) << which;
+        EXPECT_EQ(tree->isExcluded(group->id, true), c.otherState == 0) << which;
+        EXPECT_EQ(said, c.own < 0 ? missing : std::string()) << which;
     }
 }
 
