@@ -100,8 +100,8 @@ void IoHub::resetConnections()
         blockSize[k] = kBlockSize;
         currentLatency[k] = kCurrentLatency;
         connectionParameter[k] = 0;
-        if (row.volume != kKeep)
-            volume[k].store(row.volume, std::memory_order_relaxed);
+        if (row.deliveryGain != kKeep)
+            deliveryGain[k].store(row.deliveryGain, std::memory_order_relaxed);
         if (row.secondVolume != kKeep)
             secondVolume[k] = row.secondVolume;
         if (row.separateGain != kKeepFlag)
@@ -240,8 +240,8 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     // The FM output's placement would also move by an output offset of the hub times its scale;
     // the hub keeps no such offset (nothing would set one), so the placement is the caller's.
 
-    const float level = volume[kind].load(std::memory_order_relaxed);
-    const float gains[2] = {level, separateGain[kind] ? secondVolume[kind] : level};
+    const float level = deliveryGain[kind].load(std::memory_order_relaxed);
+    const float gains[2] = {level, level};
 
     // Announced before the link is read (both sequentially consistent, as in setEngine): either
     // the control side sees this delivery and waits for it, or this delivery sees the link gone.

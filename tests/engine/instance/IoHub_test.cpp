@@ -96,6 +96,20 @@ TEST(IoHubDelivery, EachOutputKindGoesToItsEngineSlotWithItsGain)
     }
 }
 
+TEST(IoHubDelivery, BothChannelsGetTheKindsDeliveryGain)
+{
+    HubRig rig;
+    rig.hub.deliveryGain[4] = 0.25f;
+    // The record's second volume and its switch do not split the pair.
+    rig.hub.secondVolume[4] = 0.75f;
+    rig.hub.separateGain[4] = true;
+    auto b = rig.block(100.0f, 64);
+    rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
+    ASSERT_EQ(rig.engine.calls.size(), 1u);
+    EXPECT_EQ(rig.engine.calls[0].gains[0], 0.25f);
+    EXPECT_EQ(rig.engine.calls[0].gains[1], 0.25f);
+}
+
 TEST(IoHubDelivery, APendingReconfigurationDeliversNothingAndKeepsTheFade)
 {
     HubRig rig;
@@ -470,9 +484,9 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
             EXPECT_EQ(hub.asioChannels[k][0], k < 5 ? 2 * instance : -1) << k;
             EXPECT_EQ(hub.asioChannels[k][1], k < 5 ? 2 * instance + 1 : -1) << k;
         }
-        EXPECT_EQ(hub.volume[0].load(), 0.707f);
-        EXPECT_EQ(hub.volume[1].load(), 0.5f);
-        EXPECT_EQ(hub.volume[4].load(), 1.0f);
+        EXPECT_EQ(hub.deliveryGain[0].load(), 0.707f);
+        EXPECT_EQ(hub.deliveryGain[1].load(), 0.5f);
+        EXPECT_EQ(hub.deliveryGain[4].load(), 1.0f);
         EXPECT_EQ(hub.latencyOverride[2], 0.3f);
         EXPECT_EQ(hub.asioDevice, -1) << "no ASIO driver on this system";
         EXPECT_EQ(hub.appliedAsioDevice, -1);
@@ -511,7 +525,7 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
 TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
 {
     IoHub hub(0);
-    hub.volume[4] = 0.25f;
+    hub.deliveryGain[4] = 0.25f;
     hub.deviceId[2] = 7;
     hub.delayLine()[100] = 3.0f;
     hub.delayWritePosition = 100;
@@ -520,7 +534,7 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     hub.appliedBlockSize[2] = 256;
     hub.deviceRefreshRequest = false;
     hub.resetConnections();
-    EXPECT_EQ(hub.volume[4].load(), 1.0f);
+    EXPECT_EQ(hub.deliveryGain[4].load(), 1.0f);
     EXPECT_EQ(hub.deviceId[2], -1);
     EXPECT_EQ(hub.delayLine()[100], 0.0f);
     EXPECT_EQ(hub.delayWritePosition, 0);
@@ -554,7 +568,7 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
                             &h.appliedLatency,
                             &h.appliedAsioDevice,
                             &h.appliedAsioBlockSize,
-                            &h.volume,
+                            &h.deliveryGain,
                             &h.secondVolume,
                             &h.separateGain,
                             &h.connectionBufferMs,
