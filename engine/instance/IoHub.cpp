@@ -213,7 +213,7 @@ void clearNonFinite(float* samples, int32_t count)
 
 void IoHub::setEngine(EnginePort* engine)
 {
-    engine_.store(engine, std::memory_order_seq_cst);
+    engineRecord_.store(engine, std::memory_order_seq_cst);
     if (engine != nullptr)
         return;
     for (int waited = 0; waited < 2000 && deliveriesInFlight_.load(std::memory_order_acquire) != 0; ++waited)
@@ -250,7 +250,7 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
         std::atomic<int32_t>& count;
         ~InFlight() { count.fetch_sub(1, std::memory_order_release); }
     } inFlight{deliveriesInFlight_};
-    EnginePort* const engine = engine_.load(std::memory_order_seq_cst);
+    EnginePort* const engine = engineRecord_.load(std::memory_order_seq_cst);
     if (engine == nullptr) {
         rampFadeIn(kind, channels, block, commitFrames, endFrames);
         return;

@@ -225,11 +225,12 @@ public:
     int64_t initCounterA = 0;
     uint8_t initByteC = 0;
 
-    // The sound-card engine's record of this instance (the engine the blocks go to).
-    EnginePort* engineInstance() const { return engine_.load(std::memory_order_acquire); }
+    // The sound-card engine's record of this instance (the engine the blocks go to); null while
+    // none is linked. setEngine links it.
+    EnginePort* engineRecord() const { return engineRecord_.load(std::memory_order_acquire); }
 
 private:
-    std::atomic<EnginePort*> engine_{nullptr};
+    std::atomic<EnginePort*> engineRecord_{nullptr};
 
 public:
     // The engine's further applied copies (device ids, rates, channel pairs, stream parameters,

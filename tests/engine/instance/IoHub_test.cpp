@@ -342,6 +342,20 @@ TEST(IoHubDelivery, ABusyEngineMutexDropsTheBlock)
     EXPECT_EQ(rig.engine.droppedTold, 1) << "the engine counts the lost block with the road's other losses";
 }
 
+TEST(IoHubDelivery, WithoutAnEngineRecordTheBlockIsRampedAndDropped)
+{
+    HubRig rig;
+    EXPECT_EQ(rig.hub.engineRecord(), &rig.engine);
+    rig.hub.setEngine(nullptr);
+    EXPECT_EQ(rig.hub.engineRecord(), nullptr);
+    rig.hub.fadeGain[4] = 0.0f;
+    rig.hub.fadeStep[4] = 0.01f;
+    auto b = rig.block(1.0f, 10);
+    rig.hub.deliverBlock(4, 2, b.data(), 10, 10, 0, 0, 0);
+    EXPECT_TRUE(rig.engine.calls.empty());
+    EXPECT_FLOAT_EQ(rig.hub.fadeGain[4].load(), 0.1f) << "the fade goes on while no engine takes blocks";
+}
+
 TEST(IoHubDelivery, ArgumentsOutsideTheTablesAreRefused)
 {
     ScopedCheckLog log;
