@@ -3,7 +3,7 @@
 #include "core/RunTimeCheckLogger.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHubDefaults.h"
-#include "engine/instance/IoTargetRecord.h"
+#include "engine/instance/SoundCardInstanceRecord.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -325,7 +325,7 @@ void IoHub::rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t com
         clearNonFinite(block + c * kPlaneFrames, blockFrames);
 }
 
-bool IoHub::bufferFill(IoTargetRecord& record, float& fill, int32_t& status) const
+bool IoHub::bufferFill(SoundCardInstanceRecord& record, float& fill, int32_t& status) const
 {
     int32_t count = 1;
     int32_t sum = 0;

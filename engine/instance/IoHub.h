@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class EnginePort;
-class IoTargetRecord;
+class SoundCardInstanceRecord;
 
 // The instance's table of its six I/O connections, indexed by I/O position: 0 "FM output",
 // 1 "Low latency output", 2 "Input", 3 "Input 2", 4 "Normal output", 5 "Streaming output". The
@@ -91,7 +91,7 @@ public:
     // in and out (callers start it at 0): -1, -2, -7, -3 for an answering device by the kind's
     // applied connection type 0, 1, 2, 4 (other types keep the caller's code); 0 for an idle
     // device; -3 for a status text or an inactive stream, where the caller's -5 is kept.
-    bool bufferFill(IoTargetRecord& record, float& fill, int32_t& status) const;
+    bool bufferFill(SoundCardInstanceRecord& record, float& fill, int32_t& status) const;
 
     // The engine's device service, when it (re)starts output kind: the fade-in starts from 0 and
     // takes one second at the kind's rate, ten while the slow fade is requested (a rate of 0 or
@@ -220,7 +220,7 @@ public:
     std::atomic<bool> slowFadePending{false};
     uint8_t initByteB = 1;
     int32_t engineInstanceIndex = 0;
-    const IoTargetRecord* outputTargets = nullptr;
+    const SoundCardInstanceRecord* outputTargets = nullptr;
     int32_t initWordA = -1;
     int64_t initCounterA = 0;
     uint8_t initByteC = 0;

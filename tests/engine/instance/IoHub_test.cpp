@@ -1,7 +1,7 @@
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/IoHubDefaults.h"
-#include "engine/instance/IoTargetRecord.h"
+#include "engine/instance/SoundCardInstanceRecord.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -372,7 +372,7 @@ TEST(IoHubDelivery, ArgumentsOutsideTheTablesAreRefused)
     EXPECT_EQ(log.lines().size(), 7u);
 }
 
-class FakeTarget : public IoTargetRecord {
+class FakeTarget : public SoundCardInstanceRecord {
 public:
     int32_t slot = 2;
     bool statusText = false;
@@ -453,19 +453,19 @@ TEST(IoHubBufferFill, NoAnswerGivesIdleOrMinusThreeAndLeavesTheFill)
     EXPECT_FLOAT_EQ(fill, 50000.0f) << "a count of 0 divides by 0.00001";
 }
 
-TEST(IoTargetRecord, ARestartKeepsTheDeviceErrorForDisplay)
+TEST(SoundCardInstanceRecord, ARestartKeepsTheDeviceErrorForDisplay)
 {
     FakeTarget target;
     target.errorText = "Device timed out";
-    requestDeviceRestart(target);
+    target.requestDeviceRestart();
     EXPECT_EQ(target.restarts, 1);
     EXPECT_EQ(target.lastError, "Device timed out");
     FakeTarget quiet;
-    requestDeviceRestart(quiet);
+    quiet.requestDeviceRestart();
     EXPECT_EQ(quiet.lastError, "");
     FakeTarget none;
     none.device = false;
-    requestDeviceRestart(none);
+    none.requestDeviceRestart();
     EXPECT_EQ(none.restarts, 0);
 }
 
