@@ -481,7 +481,7 @@ void AudioRoad::addFramesInFlight(bool frameworkA, int frames)
 
 void AudioRoad::processBlock(float* frames, int frameCount, int rate)
 {
-    runner_.modifySamples(frames, frames, frameCount, 32, 2, rate, nullptr);
+    runner_.Modify_samples(frames, frames, frameCount, 32, 2, rate, nullptr);
 }
 
 int AudioRoad::chainSlotsA() const
@@ -545,12 +545,12 @@ bool AudioRoad::flushQueued(int, int& droppedFrames, int& framesSinceMark)
 
 bool AudioRoad::ringEmpty() const
 {
-    return runner_.readIndex() == runner_.writeIndex();
+    return runner_.ringReadIndex() == runner_.ringWriteIndex();
 }
 
 bool AudioRoad::waitTurnDone(int timeoutMs)
 {
-    return runner_.event(InstanceRunner::kPassDone).wait(timeoutMs);
+    return runner_.passDoneEvent().wait(timeoutMs);
 }
 
 bool AudioRoad::resyncAfterFlush(int droppedFrames, int framesSinceMark)

@@ -6,14 +6,14 @@
 #include "audio_io/SoundCardDevice.h"
 #include "audio_io/SoundCardEngine.h"
 #include "engine/instance/IoHub.h"
-#include "engine/instance/IoTargetRecord.h"
+#include "engine/instance/SoundCardInstanceRecord.h"
 
 #include <chrono>
 #include <thread>
 
 // The engine's first target record of an output slot as the hub's fill query and the restart
 // request see it.
-class EngineOutputSlots::Target : public IoTargetRecord {
+class EngineOutputSlots::Target : public SoundCardInstanceRecord {
 public:
     explicit Target(RouteRecord& record) : record_(record) {}
 
@@ -98,7 +98,7 @@ void EngineOutputSlots::requestRestart(int32_t kind)
     if (!closed_.load(std::memory_order_seq_cst)) {
         if (RouteRecord* record = firstRecord(engine_, kind)) {
             Target target(*record);
-            requestDeviceRestart(target);
+            target.requestDeviceRestart();
         }
     }
     inFlight_.fetch_sub(1, std::memory_order_release);

@@ -14,12 +14,12 @@
 // The ring's six arrays, one entry per position: the descriptor of a block sits at the position of
 // its first sample.
 struct InstanceRunner::Ring {
-    float samples[kRingEntries];
-    float samples2[kRingEntries];
-    int32_t frames[kRingEntries];
-    int32_t channels[kRingEntries];
-    int32_t rate[kRingEntries];
-    int32_t hasSecondInput[kRingEntries];
+    float ringSamples[kRingEntries];
+    float ringSamples2[kRingEntries];
+    int32_t descFrames[kRingEntries];
+    int32_t descChannels[kRingEntries];
+    int32_t descRate[kRingEntries];
+    int32_t descHasSecondInput[kRingEntries];
     // The block holds audio a device captured.
     bool fromDevice[kRingEntries];
 };
@@ -37,7 +37,7 @@ InstanceRunner::~InstanceRunner()
     // and destroys the window at its stop, and the instance destroys the model after it, both
     // before the runner goes at exit. The frames are paced on the GUI thread itself, so there is
     // no frame-ticker thread here to stop.
-    if (thread_.isStarted() || attached_.load(std::memory_order_acquire) != nullptr)
+    if (processingThreadHandle_.isStarted() || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         stop();
     stopSchedulerThread();
 }
@@ -58,19 +58,19 @@ CSimpleMutex& InstanceRunner::runnerStopMutex()
 
 bool InstanceRunner::start(InstanceProcessor* processor)
 {
-    if (processor == nullptr || attached_.load(std::memory_order_acquire) != nullptr)
+    if (processor == nullptr || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         return processor != nullptr;
-    if (!thread_.isStarted()) {
-        read_.store(0, std::memory_order_release);
-        write_.store(0, std::memory_order_release);
+    if (!processingThreadHandle_.isStarted()) {
+        ringReadIndex_.store(0, std::memory_order_release);
+        ringWriteIndex_.store(0, std::memory_order_release);
         flushMark_ = 0;
         stopRequested_.store(false, std::memory_order_release);
         runnerStopped_.store(false, std::memory_order_release);
         quitRequested_.store(false, std::memory_order_release);
         resyncRequested_.store(false, std::memory_order_release);
-        for (Event& e : events_)
-            e.reset();
-        if (!thread_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL))
+        for (Event* e : allEvents())
+            e->reset();
+        if (!processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL))
             return false;
     }
     // Complete before the processor is published: the processing thread's step reads the state
@@ -79,7 +79,7 @@ bool InstanceRunner::start(InstanceProcessor* processor)
     fmAnalysers_.setup(maxFftWorkBytes);
     if (starts_++ > 0)
         updateSchedulerThread();
-    attached_.store(processor, std::memory_order_release);
+    attachedProcessor_.store(processor, std::memory_order_release);
     runnerStopping_.store(false, std::memory_order_release);
     return true;
 }
@@ -97,15 +97,15 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     if (!runnerStopped_.load(std::memory_order_acquire)) {
         stopRequested_.store(true, std::memory_order_release);
         runnerStopped_.store(true, std::memory_order_release);
-        for (Event& e : events_)
-            e.set();
+        for (Event* e : allEvents())
+            e->set();
         resyncRequested_.store(true, std::memory_order_release);
-        thread_.join();
+        processingThreadHandle_.join();
     }
     stopSchedulerThread();
-    attached_.store(nullptr, std::memory_order_release);
+    attachedProcessor_.store(nullptr, std::memory_order_release);
     // Only once no processing thread can run the step that uses it.
-    if (!thread_.isStarted())
+    if (!processingThreadHandle_.isStarted())
         fmAnalysers_.release();
 }
 
@@ -127,34 +127,34 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     if (!sized)
         return false;
     const int32_t m = 2 * frames;
-    int32_t w = write_.load(std::memory_order_relaxed);
-    int32_t r = read_.load(std::memory_order_acquire);
+    int32_t w = ringWriteIndex_.load(std::memory_order_relaxed);
+    int32_t r = ringReadIndex_.load(std::memory_order_acquire);
     while (!blockFits(w, r, m)) {
-        if (events_[kBlockConsumed].wait(kConsumedWaitMs)) {
-            r = read_.load(std::memory_order_acquire);
+        if (blockConsumedEvent_.wait(kConsumedWaitMs)) {
+            r = ringReadIndex_.load(std::memory_order_acquire);
             continue;
         }
         MessageChannel::process().postNotice(kOverrunText);
         if (runnerStopped_.load(std::memory_order_acquire))
             return false;
-        w = write_.load(std::memory_order_relaxed);
-        r = read_.load(std::memory_order_acquire);
+        w = ringWriteIndex_.load(std::memory_order_relaxed);
+        r = ringReadIndex_.load(std::memory_order_acquire);
     }
     Ring& ring = *ring_;
-    ring.hasSecondInput[w] = input2 != nullptr ? 1 : 0;
+    ring.descHasSecondInput[w] = input2 != nullptr ? 1 : 0;
     ring.fromDevice[w] = fromDevice;
-    ring.frames[w] = frames;
-    ring.rate[w] = rate;
-    ring.channels[w] = 2;
+    ring.descFrames[w] = frames;
+    ring.descRate[w] = rate;
+    ring.descChannels[w] = 2;
     for (int32_t k = 0; k < m; ++k)
-        ring.samples[(w + k) & kRingMask] = input[k];
+        ring.ringSamples[(w + k) & kRingMask] = input[k];
     if (input2 != nullptr) {
         for (int32_t k = 0; k < m; ++k)
-            ring.samples2[(w + k) & kRingMask] = input2[k];
+            ring.ringSamples2[(w + k) & kRingMask] = input2[k];
     }
     // Published last: a reader that sees the new write index sees the whole block.
-    write_.store((w + m) & kRingMask, std::memory_order_release);
-    events_[kBlockAvailable].set();
+    ringWriteIndex_.store((w + m) & kRingMask, std::memory_order_release);
+    blockAvailableEvent_.set();
     return true;
 }
 
@@ -162,21 +162,21 @@ int32_t InstanceRunner::flushBlockRing(bool lowerQueued, int32_t* framesSinceMar
 {
     if (!processingMutex_.tryLockFor(kMutexWaitMs))
         return kFlushRefused;
-    const int32_t w = write_.load(std::memory_order_acquire);
-    const int32_t pending = (w - read_.load(std::memory_order_acquire)) & kRingMask;
-    read_.store(w, std::memory_order_release);
+    const int32_t w = ringWriteIndex_.load(std::memory_order_acquire);
+    const int32_t pending = (w - ringReadIndex_.load(std::memory_order_acquire)) & kRingMask;
+    ringReadIndex_.store(w, std::memory_order_release);
     if (framesSinceMark != nullptr)
         *framesSinceMark = ((w - flushMark_) & kRingMask) / 2;
     flushMark_ = w;
     processingMutex_.unlock();
     if (!runnerStopped_.load(std::memory_order_acquire)) {
         for (int timeouts = 0; timeouts < kFlushTimeouts
-             && read_.load(std::memory_order_acquire) != write_.load(std::memory_order_acquire);) {
-            if (!events_[kPassDone].wait(kPassDoneWaitMs))
+             && ringReadIndex_.load(std::memory_order_acquire) != ringWriteIndex_.load(std::memory_order_acquire);) {
+            if (!passDoneEvent_.wait(kPassDoneWaitMs))
                 ++timeouts;
         }
     }
-    if (InstanceProcessor* p = attached_.load(std::memory_order_acquire); p != nullptr && lowerQueued)
+    if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire); p != nullptr && lowerQueued)
         p->frameworkB().lowerQueuedFrames(pending / 2);
     return pending / 2;
 }
@@ -187,17 +187,17 @@ void InstanceRunner::processingThread()
 {
     bool timedOut = false;
     while (!stopRequested_.load(std::memory_order_acquire)) {
-        if (read_.load(std::memory_order_acquire) == write_.load(std::memory_order_acquire))
-            timedOut = !events_[kBlockAvailable].wait(kAvailableWaitMs);
-        InstanceProcessor* p = attached_.load(std::memory_order_acquire);
+        if (ringReadIndex_.load(std::memory_order_acquire) == ringWriteIndex_.load(std::memory_order_acquire))
+            timedOut = !blockAvailableEvent_.wait(kAvailableWaitMs);
+        InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
         if (resyncRequested_.load(std::memory_order_acquire) && p != nullptr) {
-            const int32_t w = write_.load(std::memory_order_acquire);
-            const int32_t pending = (w - read_.load(std::memory_order_relaxed)) & kRingMask;
-            read_.store(w, std::memory_order_release);
+            const int32_t w = ringWriteIndex_.load(std::memory_order_acquire);
+            const int32_t pending = (w - ringReadIndex_.load(std::memory_order_relaxed)) & kRingMask;
+            ringReadIndex_.store(w, std::memory_order_release);
             // One atomic step: the engine's own changes of the count are never lost.
             p->frameworkB().lowerQueuedFrames(pending / 2);
             resyncRequested_.store(false, std::memory_order_release);
-            events_[kResyncDone].set();
+            resyncDoneEvent_.set();
         }
         if (!timedOut && !stopRequested_.load(std::memory_order_acquire) && p != nullptr) {
             CpuPlacement placement;
@@ -213,10 +213,10 @@ void InstanceRunner::processingThread()
         if (!processingMutex_.tryLockFor(kMutexWaitMs))
             continue;
         if (!stopRequested_.load(std::memory_order_acquire)
-            && read_.load(std::memory_order_acquire) != write_.load(std::memory_order_acquire))
+            && ringReadIndex_.load(std::memory_order_acquire) != ringWriteIndex_.load(std::memory_order_acquire))
             takeBlock();
         processingMutex_.unlock();
-        events_[kPassDone].set();
+        passDoneEvent_.set();
     }
     stopRequested_.store(false, std::memory_order_release);
 }
@@ -224,42 +224,42 @@ void InstanceRunner::processingThread()
 void InstanceRunner::takeBlock()
 {
     Ring& ring = *ring_;
-    const int32_t i = read_.load(std::memory_order_acquire);
-    const int32_t frames = ring.frames[i];
-    const int32_t channels = ring.channels[i];
-    const int32_t rate = ring.rate[i];
-    const bool second = (ring.hasSecondInput[i] & 1) != 0;
+    const int32_t i = ringReadIndex_.load(std::memory_order_acquire);
+    const int32_t frames = ring.descFrames[i];
+    const int32_t channels = ring.descChannels[i];
+    const int32_t rate = ring.descRate[i];
+    const bool second = (ring.descHasSecondInput[i] & 1) != 0;
     const int64_t count = int64_t{frames} * channels;
     if (frames < 0 || channels < 1 || count > kBlockBufferFloats) {
         // A descriptor the producer never writes: the ring cannot be trusted past it.
         assert_log(false, "processingThread: block larger than the block buffers");
-        read_.store(write_.load(std::memory_order_acquire), std::memory_order_release);
-        events_[kBlockConsumed].set();
+        ringReadIndex_.store(ringWriteIndex_.load(std::memory_order_acquire), std::memory_order_release);
+        blockConsumedEvent_.set();
         return;
     }
     for (int32_t k = 0; k < count; ++k)
-        blockBuffer_[k] = ring.samples[(i + k) & kRingMask];
+        blockBuffer_[k] = ring.ringSamples[(i + k) & kRingMask];
     if (second) {
         for (int32_t k = 0; k < count; ++k)
-            blockBuffer2_[k] = ring.samples2[(i + k) & kRingMask];
+            blockBuffer2_[k] = ring.ringSamples2[(i + k) & kRingMask];
     }
-    modifySamples(blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
-                  second ? blockBuffer2_.get() : nullptr, ring.fromDevice[i]);
-    read_.store((read_.load(std::memory_order_acquire) + static_cast<int32_t>(count)) & kRingMask,
+    Modify_samples(blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
+                   second ? blockBuffer2_.get() : nullptr, ring.fromDevice[i]);
+    ringReadIndex_.store((ringReadIndex_.load(std::memory_order_acquire) + static_cast<int32_t>(count)) & kRingMask,
                 std::memory_order_release);
     blocksTaken_.fetch_add(1, std::memory_order_acq_rel);
-    events_[kBlockConsumed].set();
+    blockConsumedEvent_.set();
 }
 
 // --- per-block step -----------------------------------------------------------------------
 
-void InstanceRunner::modifySamples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
-                                   int32_t rate, const float* secondInput, bool fromDevice)
+void InstanceRunner::Modify_samples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
+                                    int32_t rate, const float* secondInput, bool fromDevice)
 {
     // Only 32-bit float blocks reach here (JACK and PortAudio streams are float), and those are
     // copied back without framework B's output scale: there is no integer conversion to scale.
     assert_log(width == 32, "Modify_samples: only 32-bit float samples are carried");
-    InstanceProcessor* p = attached_.load(std::memory_order_acquire);
+    InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
     const int64_t samples = int64_t{frames} * channels;
     if (p == nullptr) {
         if (input != output && samples > 0)

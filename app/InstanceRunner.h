@@ -19,6 +19,7 @@
 #include "platform/Event.h"
 #include "platform/ThreadPlacement.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -39,17 +40,6 @@ public:
     static constexpr int kMutexWaitMs = 1000;
     static constexpr int kPassDoneWaitMs = 250;
     static constexpr int kFlushTimeouts = 20;
-    // The runner's events, in the order of creation. Events 1 and 4 have no party in this system;
-    // they are kept so that the table keeps its order, and a stop signals them like the others.
-    enum EventIndex {
-        kBlockAvailable = 0,  // producer -> processing thread, after each block
-        kSpare1 = 1,
-        kBlockConsumed = 2,   // processing thread -> producer, after each block
-        kPassDone = 3,        // processing thread -> flush, after each pass that took the mutex
-        kSpare4 = 4,
-        kResyncDone = 5,      // processing thread, after it dropped every pending entry
-        kEventCount = 6,
-    };
     // The message the producer posts (kind 1) for every 500 ms it waits for room.
     static constexpr const char* kOverrunText =
         "A piece of audio was ignored due to a timeout. This may have caused an audio glitch.\n\n"
@@ -132,7 +122,7 @@ public:
 
     // --- per-block step ---
 
-    // Modify_samples: one block of interleaved float samples (width 32 bits) through the attached
+    // One block of interleaved float samples (width 32 bits) through the attached
     // processor: the scheduler thread follows its settings; the composite decoder stage (rate above
     // 120,000 Hz with analyser 1 on); then, unless the runner stops, under the guard of
     // "Modify_samples call internal": the working copy, the resampler read-outs, every sample to
@@ -145,8 +135,8 @@ public:
     // pre-roll). width: the caller's sample width in bits; framework B's output scale would apply
     // only when converting to 8-, 16- or 24-bit integers, and every stream here is 32-bit float
     // (callers pass 32), so the samples pass at unit gain whatever the scale holds.
-    void modifySamples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
-                       int32_t rate, const float* secondInput, bool fromDevice = true);
+    void Modify_samples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
+                        int32_t rate, const float* secondInput, bool fromDevice = true);
     // Before start: the processing thread reads the hooks without a lock.
     void setStepHooks(StepHooks hooks) { hooks_ = std::move(hooks); }
 
@@ -169,9 +159,10 @@ public:
 
     // --- state ---
 
-    InstanceProcessor* attachedProcessor() const { return attached_.load(std::memory_order_acquire); }
-    int32_t readIndex() const { return read_.load(std::memory_order_acquire); }
-    int32_t writeIndex() const { return write_.load(std::memory_order_acquire); }
+    InstanceProcessor* attachedProcessor() const { return attachedProcessor_.load(std::memory_order_acquire); }
+    // The first entry of the next block to take, and one past the last entry written.
+    int32_t ringReadIndex() const { return ringReadIndex_.load(std::memory_order_acquire); }
+    int32_t ringWriteIndex() const { return ringWriteIndex_.load(std::memory_order_acquire); }
     bool audioSeen() const { return audioSeen_.load(std::memory_order_acquire); }
     bool runnerStopping() const { return runnerStopping_.load(std::memory_order_acquire); }
     // The application's quit paths ask the runner to quit; the main loop then stops the instance.
@@ -179,11 +170,18 @@ public:
     void requestQuit() { quitRequested_.store(true, std::memory_order_release); }
     bool quitRequested() const { return quitRequested_.load(std::memory_order_acquire); }
     bool runnerStopped() const { return runnerStopped_.load(std::memory_order_acquire); }
-    bool processingThreadRunning() const { return thread_.isStarted(); }
+    bool processingThreadRunning() const { return processingThreadHandle_.isStarted(); }
     // Asks the processing thread to drop every pending entry at its next pass.
     void requestResync() { resyncRequested_.store(true, std::memory_order_release); }
     bool resyncRequested() const { return resyncRequested_.load(std::memory_order_acquire); }
-    Event& event(EventIndex index) { return events_[index]; }
+    // Producer -> processing thread, after each block.
+    Event& blockAvailableEvent() { return blockAvailableEvent_; }
+    // Processing thread -> producer, after each block.
+    Event& blockConsumedEvent() { return blockConsumedEvent_; }
+    // Processing thread -> flush, after each pass that took the processing mutex.
+    Event& passDoneEvent() { return passDoneEvent_; }
+    // Processing thread, after it dropped every pending entry of a resync.
+    Event& resyncDoneEvent() { return resyncDoneEvent_; }
     CSimpleMutex& processingMutex() { return processingMutex_; }
     // Blocks the processing thread took since the runner was built.
     int64_t blocksTaken() const { return blocksTaken_.load(std::memory_order_acquire); }
@@ -204,11 +202,11 @@ private:
     std::unique_ptr<Ring> ring_;
     std::unique_ptr<float[]> blockBuffer_;
     std::unique_ptr<float[]> blockBuffer2_;
-    std::atomic<int32_t> read_{0};
-    std::atomic<int32_t> write_{0};
+    std::atomic<int32_t> ringReadIndex_{0};
+    std::atomic<int32_t> ringWriteIndex_{0};
     int32_t flushMark_ = 0;
 
-    std::atomic<InstanceProcessor*> attached_{nullptr};
+    std::atomic<InstanceProcessor*> attachedProcessor_{nullptr};
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> runnerStopped_{false};
     std::atomic<bool> resyncRequested_{false};
@@ -218,9 +216,21 @@ private:
     std::atomic<int64_t> blocksTaken_{0};
     int64_t starts_ = 0;
 
-    Event events_[kEventCount];
+    // The runner's events, in the order of creation. The second and the fifth have no party in
+    // this system; they are kept so that the order holds, and a stop signals them like the others.
+    Event blockAvailableEvent_;
+    Event spareEvent1_;
+    Event blockConsumedEvent_;
+    Event passDoneEvent_;
+    Event spareEvent4_;
+    Event resyncDoneEvent_;
+    std::array<Event*, 6> allEvents()
+    {
+        return {&blockAvailableEvent_, &spareEvent1_, &blockConsumedEvent_, &passDoneEvent_, &spareEvent4_,
+                &resyncDoneEvent_};
+    }
     CSimpleMutex processingMutex_;
-    CSimpleThread thread_;
+    CSimpleThread processingThreadHandle_;
     CpuPlacementState processingPlacementState_;
     StepHooks hooks_;
     FmAnalyserState fmAnalysers_;

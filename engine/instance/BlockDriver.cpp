@@ -749,7 +749,7 @@ void BlockDriver::inputStatus(InstanceProcessor& processor, int input, float& fi
     status = 0;
     if (!hub.connectionEnabled[kind].load(std::memory_order_relaxed))
         return;
-    EnginePort* engine = hub.engineInstance();
+    EnginePort* engine = hub.engineRecord();
     if (engine == nullptr) {
         status = -3;
         return;

@@ -136,7 +136,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     settings.normalOutputEnabled = hub.connectionEnabled[4].load(std::memory_order_relaxed);
     settings.lowLatencyOutputEnabled = hub.connectionEnabled[1].load(std::memory_order_relaxed);
     settings.fmOutputEnabled = hub.connectionEnabled[0].load(std::memory_order_relaxed);
-    settings.normalOutputVolume = hub.volume[4].load(std::memory_order_relaxed);
+    settings.normalOutputVolume = hub.deliveryGain[4].load(std::memory_order_relaxed);
     settings.normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
@@ -668,9 +668,11 @@ bool InstanceProcessor::commitSettings()
     hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
                                    std::memory_order_relaxed);
     hub.connectionEnabled[0].store(settings.fmOutputEnabled, std::memory_order_relaxed);
-    // The normal output's volume is the first gain of every block the hub hands it; its buffer
-    // watchdog (framework B's output stage) reads the switch and thresholds once per sub-block.
-    hub.volume[4].store(settings.normalOutputVolume, std::memory_order_relaxed);
+    // The normal output's delivery gain is otherwise fixed by the connection reset; the operator's
+    // volume setting for that output has no other way to the blocks, so the commit carries it
+    // there. Its buffer watchdog (framework B's output stage) reads the switch and thresholds once
+    // per sub-block.
+    hub.deliveryGain[4].store(settings.normalOutputVolume, std::memory_order_relaxed);
     hub.autoRestart[4].store(settings.normalOutputAutoRestart, std::memory_order_relaxed);
     hub.restartBelow[4].store(settings.normalOutputRestartBelow, std::memory_order_relaxed);
     hub.restartAbove[4].store(settings.normalOutputRestartAbove, std::memory_order_relaxed);

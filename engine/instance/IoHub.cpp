@@ -3,7 +3,7 @@
 #include "core/RunTimeCheckLogger.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHubDefaults.h"
-#include "engine/instance/IoTargetRecord.h"
+#include "engine/instance/SoundCardInstanceRecord.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -100,8 +100,8 @@ void IoHub::resetConnections()
         blockSize[k] = kBlockSize;
         currentLatency[k] = kCurrentLatency;
         connectionParameter[k] = 0;
-        if (row.volume != kKeep)
-            volume[k].store(row.volume, std::memory_order_relaxed);
+        if (row.deliveryGain != kKeep)
+            deliveryGain[k].store(row.deliveryGain, std::memory_order_relaxed);
         if (row.secondVolume != kKeep)
             secondVolume[k] = row.secondVolume;
         if (row.separateGain != kKeepFlag)
@@ -213,7 +213,7 @@ void clearNonFinite(float* samples, int32_t count)
 
 void IoHub::setEngine(EnginePort* engine)
 {
-    engine_.store(engine, std::memory_order_seq_cst);
+    engineRecord_.store(engine, std::memory_order_seq_cst);
     if (engine != nullptr)
         return;
     for (int waited = 0; waited < 2000 && deliveriesInFlight_.load(std::memory_order_acquire) != 0; ++waited)
@@ -240,8 +240,8 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     // The FM output's placement would also move by an output offset of the hub times its scale;
     // the hub keeps no such offset (nothing would set one), so the placement is the caller's.
 
-    const float level = volume[kind].load(std::memory_order_relaxed);
-    const float gains[2] = {level, separateGain[kind] ? secondVolume[kind] : level};
+    const float level = deliveryGain[kind].load(std::memory_order_relaxed);
+    const float gains[2] = {level, level};
 
     // Announced before the link is read (both sequentially consistent, as in setEngine): either
     // the control side sees this delivery and waits for it, or this delivery sees the link gone.
@@ -250,7 +250,7 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
         std::atomic<int32_t>& count;
         ~InFlight() { count.fetch_sub(1, std::memory_order_release); }
     } inFlight{deliveriesInFlight_};
-    EnginePort* const engine = engine_.load(std::memory_order_seq_cst);
+    EnginePort* const engine = engineRecord_.load(std::memory_order_seq_cst);
     if (engine == nullptr) {
         rampFadeIn(kind, channels, block, commitFrames, endFrames);
         return;
@@ -325,7 +325,7 @@ void IoHub::rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t com
         clearNonFinite(block + c * kPlaneFrames, blockFrames);
 }
 
-bool IoHub::bufferFill(IoTargetRecord& record, float& fill, int32_t& status) const
+bool IoHub::bufferFill(SoundCardInstanceRecord& record, float& fill, int32_t& status) const
 {
     int32_t count = 1;
     int32_t sum = 0;

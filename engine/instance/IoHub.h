@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class EnginePort;
-class IoTargetRecord;
+class SoundCardInstanceRecord;
 
 // The instance's table of its six I/O connections, indexed by I/O position: 0 "FM output",
 // 1 "Low latency output", 2 "Input", 3 "Input 2", 4 "Normal output", 5 "Streaming output". The
@@ -20,8 +20,8 @@ class IoTargetRecord;
 // 1, 2, 5).
 //
 // Three sides meet here. The settings commit writes what each connection should be (the wanted
-// values: device and its class, ASIO channels, block size, volume, buffer size, latency
-// overrides, auto-restart limits, the ASIO driver). The sound-card engine of this edition takes
+// values: device and its class, ASIO channels, block size, the normal output's gain, buffer size,
+// latency overrides, auto-restart limits, the ASIO driver). The sound-card engine of this edition takes
 // the devices to open from the settings side's own copy of the same choices (the audio road
 // hands them over) and reads here the switches, buffer sizes and watchdog values that the output
 // stage shares; the applied copies keep their reset values (unknown) and the device refresh
@@ -79,8 +79,7 @@ public:
     // (the committed frames move the stored gain on, the tail after them is ramped from there
     // without storing), the slow-fade request ends once the gain is above 0.1, samples that are
     // not finite become 0, the block is thinned by 2^rateShift and handed to the engine slot of
-    // the kind with the kind's gains (volume, and the second volume on channel 1 while the
-    // separate-gain switch is on). A blockFrames not above commitFrames (0 included) means a
+    // the kind with the kind's delivery gain on both channels. A blockFrames not above commitFrames (0 included) means a
     // block without provisional frames. Without an engine the block is ramped and dropped. A kind
     // outside 0..5, a channel count outside 1..2, frame counts outside 0..25,088 and a shift
     // outside 0..2 are refused with a run-time check. Runs on a collect thread.
@@ -92,7 +91,7 @@ public:
     // in and out (callers start it at 0): -1, -2, -7, -3 for an answering device by the kind's
     // applied connection type 0, 1, 2, 4 (other types keep the caller's code); 0 for an idle
     // device; -3 for a status text or an inactive stream, where the caller's -5 is kept.
-    bool bufferFill(IoTargetRecord& record, float& fill, int32_t& status) const;
+    bool bufferFill(SoundCardInstanceRecord& record, float& fill, int32_t& status) const;
 
     // The engine's device service, when it (re)starts output kind: the fade-in starts from 0 and
     // takes one second at the kind's rate, ten while the slow fade is requested (a rate of 0 or
@@ -139,10 +138,14 @@ public:
     float appliedLatency[kKinds] = {};
     int32_t appliedAsioDevice = -1;
     int32_t appliedAsioBlockSize = -1;
-    // Output volume as a factor (the first gain of a delivered block; the commit writes position
-    // 4, the collect threads read it per block), its second gain, and the switch that gives
-    // channel 1 the second gain.
-    std::atomic<float> volume[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // The gain the engine applies to both channels of a delivered output, as a factor: 0.707 for
+    // the FM output, 0.5 for the low-latency output and 1.0 for the normal and streaming outputs
+    // after a connection reset. The settings commit also writes position 4 from the normal
+    // output's volume setting, since that setting acts nowhere else; the collect threads read it
+    // per block.
+    std::atomic<float> deliveryGain[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // A second output volume and a per-output switch for it, kept in the record and reset with the
+    // connections. No block takes them: a delivered output plays its one gain on both channels.
     float secondVolume[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     bool separateGain[kKinds] = {};
     // Output buffer size in seconds; the commit writes positions 0, 4 and 1 (never negative).
@@ -217,16 +220,17 @@ public:
     std::atomic<bool> slowFadePending{false};
     uint8_t initByteB = 1;
     int32_t engineInstanceIndex = 0;
-    const IoTargetRecord* outputTargets = nullptr;
+    const SoundCardInstanceRecord* outputTargets = nullptr;
     int32_t initWordA = -1;
     int64_t initCounterA = 0;
     uint8_t initByteC = 0;
 
-    // The sound-card engine's record of this instance (the engine the blocks go to).
-    EnginePort* engineInstance() const { return engine_.load(std::memory_order_acquire); }
+    // The sound-card engine's record of this instance (the engine the blocks go to); null while
+    // none is linked. setEngine links it.
+    EnginePort* engineRecord() const { return engineRecord_.load(std::memory_order_acquire); }
 
 private:
-    std::atomic<EnginePort*> engine_{nullptr};
+    std::atomic<EnginePort*> engineRecord_{nullptr};
 
 public:
     // The engine's further applied copies (device ids, rates, channel pairs, stream parameters,

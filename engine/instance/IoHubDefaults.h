@@ -10,8 +10,8 @@ struct ConnectionDefaults {
     const char* name;
     // The connection is wanted (the engine always wants the input).
     bool enabled;
-    // Output volume, its second gain and the separate-gain switch; kKeep for the inputs.
-    float volume;
+    // The output's delivery gain, the second volume and its switch; kKeep for the inputs.
+    float deliveryGain;
     float secondVolume;
     int8_t separateGain;
     // Output buffer size in seconds.

@@ -33,8 +33,8 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     IoHub& hub = processor.ioHub();
     hub.fmDecimation.store(plan.fmOutputRaised, std::memory_order_relaxed);
     // The tilt displays show the FM output at the level its card plays it: scaled by the FM
-    // output's volume (0.707 after a connection reset), refreshed every block.
-    hub.tiltDisplayScale.store(hub.volume[IoHub::kFmOutput].load(std::memory_order_relaxed),
+    // output's delivery gain (0.707 after a connection reset), refreshed every block.
+    hub.tiltDisplayScale.store(hub.deliveryGain[IoHub::kFmOutput].load(std::memory_order_relaxed),
                                std::memory_order_relaxed);
 
     framework.tiltFilter.store(processor.tiltFilter(2), std::memory_order_release);

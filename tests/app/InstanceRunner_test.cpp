@@ -125,7 +125,7 @@ TEST(ProcessingThread, TakesEveryBlockInOrderAcrossTheRingEnd)
     for (int b = 0; b < kBlocks; ++b)
         ASSERT_TRUE(rig.write(kFrames, b * kFrames, b % 2 == 1, b % 3 != 0));
     ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == kBlocks; }));
-    EXPECT_EQ(rig.runner.readIndex(), (kBlocks * 2 * kFrames) % InstanceRunner::kRingEntries);
+    EXPECT_EQ(rig.runner.ringReadIndex(), (kBlocks * 2 * kFrames) % InstanceRunner::kRingEntries);
     ASSERT_EQ(rig.step.count.load(), static_cast<std::size_t>(2 * kBlocks * kFrames));
     for (int i = 0; i < kBlocks * kFrames; ++i) {
         ASSERT_EQ(rig.step.samples[2 * i], static_cast<float>(i));
@@ -135,6 +135,25 @@ TEST(ProcessingThread, TakesEveryBlockInOrderAcrossTheRingEnd)
         ASSERT_EQ(rig.step.captured[2 * i] != 0, (i / kFrames) % 3 != 0) << "frame " << i;
     }
     EXPECT_TRUE(rig.runner.audioSeen());
+}
+
+// The producer wakes the processing thread after each block it writes; the thread wakes the
+// producer after each block it took.
+TEST(ProcessingThread, EachSideSignalsTheOtherAfterEveryBlock)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.write(256, 0)) << "a runner not yet started still takes blocks into its ring";
+    EXPECT_EQ(rig.runner.ringWriteIndex(), 512);
+    EXPECT_EQ(rig.runner.ringReadIndex(), 0);
+    EXPECT_TRUE(rig.runner.blockAvailableEvent().wait(0));
+    EXPECT_FALSE(rig.runner.blockConsumedEvent().wait(0));
+
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    EXPECT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+    ASSERT_TRUE(rig.write(256, 0));
+    ASSERT_TRUE(rig.runner.blockConsumedEvent().wait(20000));
+    EXPECT_EQ(rig.runner.ringReadIndex(), 512);
+    EXPECT_TRUE(rig.runner.passDoneEvent().wait(20000));
 }
 
 TEST(ProcessingThread, AFullRingMakesTheProducerWaitAndReportEveryTimeout)
@@ -167,8 +186,8 @@ TEST(ProcessingThread, AResyncDropsThePendingBlocksAndLowersTheFramesInFlight)
     rig.processor.frameworkB().addQueuedFrames(300);
     rig.runner.requestResync();
     rig.releaseHeld();
-    ASSERT_TRUE(rig.runner.event(InstanceRunner::kResyncDone).wait(20000));
-    EXPECT_EQ(rig.runner.readIndex(), rig.runner.writeIndex());
+    ASSERT_TRUE(rig.runner.resyncDoneEvent().wait(20000));
+    EXPECT_EQ(rig.runner.ringReadIndex(), rig.runner.ringWriteIndex());
     EXPECT_EQ(rig.processor.frameworkB().queuedFrames(), 0) << "300 - 512, clamped";
     EXPECT_EQ(rig.runner.blocksTaken(), 1);
 }
@@ -199,7 +218,7 @@ TEST(ProcessingThread, TheFlushDropsPendingEntriesUnderTheMutex)
     flush.join();
     // The block under way is always completed. The pending one is either dropped by the flush or,
     // when the processing thread takes the mutex first, processed: never both, never lost.
-    EXPECT_EQ(rig.runner.readIndex(), rig.runner.writeIndex());
+    EXPECT_EQ(rig.runner.ringReadIndex(), rig.runner.ringWriteIndex());
     const int64_t taken = rig.runner.blocksTaken();
     ASSERT_TRUE(taken == 1 || taken == 2) << taken;
     EXPECT_EQ(dropped.load(), taken == 1 ? 512 : 0);
@@ -214,10 +233,10 @@ TEST(ProcessingThread, AFlushThatCannotHaveTheMutexDropsNothingAndSaysSo)
     ASSERT_TRUE(rig.startHoldingABlock(256));
     ASSERT_TRUE(rig.write(512, 256));
     rig.processor.frameworkB().addQueuedFrames(1000);
-    const int32_t write = rig.runner.writeIndex();
+    const int32_t write = rig.runner.ringWriteIndex();
     EXPECT_EQ(rig.runner.flushBlockRing(), InstanceRunner::kFlushRefused);
-    EXPECT_EQ(rig.runner.readIndex(), 0) << "the pending block is still queued";
-    EXPECT_EQ(rig.runner.writeIndex(), write);
+    EXPECT_EQ(rig.runner.ringReadIndex(), 0) << "the pending block is still queued";
+    EXPECT_EQ(rig.runner.ringWriteIndex(), write);
     EXPECT_EQ(rig.processor.frameworkB().queuedFrames(), 1000);
     rig.releaseHeld();
     ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 2; }));
@@ -231,7 +250,7 @@ TEST(ProcessingThread, StopFinishesTheBlockUnderWayAndEndsTheThread)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     rig.releaseHeld();
     stopper.join();
-    EXPECT_EQ(rig.runner.readIndex(), 512) << "the block was completed";
+    EXPECT_EQ(rig.runner.ringReadIndex(), 512) << "the block was completed";
     EXPECT_EQ(rig.runner.blocksTaken(), 1);
     EXPECT_FALSE(rig.runner.processingThreadRunning());
     EXPECT_EQ(rig.runner.attachedProcessor(), nullptr);
@@ -247,7 +266,7 @@ TEST(ProcessingThread, StopWakesAnIdleThreadAndAStartRunsAgain)
         ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == round + 1; }));
         rig.runner.stop();
         EXPECT_FALSE(rig.runner.processingThreadRunning());
-        EXPECT_EQ(rig.runner.readIndex(), 512);
+        EXPECT_EQ(rig.runner.ringReadIndex(), 512);
     }
 }
 
@@ -312,7 +331,7 @@ TEST(PerBlockStep, WithoutAProcessorTheBlockIsOnlyCopied)
     InstanceRunner runner;
     float in[4] = {1, 2, 3, 4};
     float out[4] = {};
-    runner.modifySamples(in, out, 2, 32, 2, 48000, nullptr);
+    runner.Modify_samples(in, out, 2, 32, 2, 48000, nullptr);
     EXPECT_EQ(std::memcmp(in, out, sizeof(in)), 0);
     EXPECT_FALSE(runner.audioSeen());
 }
@@ -324,7 +343,7 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
     ASSERT_TRUE(rig.runner.start(&rig.processor));
     std::vector<float> big(2 * 40000, 1.0f);
     std::vector<float> out(2 * 40000, 7.0f);
-    rig.runner.modifySamples(big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
+    rig.runner.Modify_samples(big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
     EXPECT_EQ(rig.step.count.load(), 0u);
     EXPECT_EQ(out[0], 7.0f);
     EXPECT_TRUE(rig.runner.audioSeen()) << "the block got past the decoder stage";
@@ -342,7 +361,7 @@ TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsSeenButNotProcessed)
     rig.runner.stop([&] {
         stoppingSeen = rig.runner.runnerStopping();
         float block[4] = {1, 2, 3, 4};
-        rig.runner.modifySamples(block, block, 2, 32, 2, 48000, nullptr);
+        rig.runner.Modify_samples(block, block, 2, 32, 2, 48000, nullptr);
     });
     ASSERT_TRUE(stoppingSeen);
     EXPECT_TRUE(rig.runner.audioSeen());

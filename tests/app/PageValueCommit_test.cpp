@@ -87,7 +87,7 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
     commitPageValues(v, processor);
 
     const IoHub& hub = processor.ioHub();
-    EXPECT_EQ(hub.volume[4].load(), 0.25f);
+    EXPECT_EQ(hub.deliveryGain[4].load(), 0.25f);
     EXPECT_TRUE(hub.autoRestart[4].load());
     EXPECT_EQ(hub.restartBelow[4].load(), 0.5f);
     EXPECT_EQ(hub.restartAbove[4].load(), 1.5f);
@@ -161,7 +161,7 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"backup threshold", [](InstanceProcessor& p) { return double(p.settings.input2BackupLevel); }},
         {"display sync", [](InstanceProcessor& p) { return double(p.settings.displaySync); }},
         {"HD output buffer", [](InstanceProcessor& p) { return double(p.ioHub().connectionBufferMs[4].load()); }},
-        {"HD output volume", [](InstanceProcessor& p) { return double(p.ioHub().volume[4].load()); }},
+        {"HD output volume", [](InstanceProcessor& p) { return double(p.ioHub().deliveryGain[4].load()); }},
         {"restart below", [](InstanceProcessor& p) { return double(p.ioHub().restartBelow[4].load()); }},
         {"restart above", [](InstanceProcessor& p) { return double(p.ioHub().restartAbove[4].load()); }},
         {"lows tilt correction (RC)", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->rc()); }},

@@ -39,7 +39,7 @@ public:
         const auto start = std::chrono::steady_clock::now();
         for (auto now = start; now < start + std::chrono::milliseconds(200); now = std::chrono::steady_clock::now()) {
             if (now >= start + std::chrono::milliseconds(2) && engine_.processingSetsServed() >= wake
-                && runner_.readIndex() == runner_.writeIndex())
+                && runner_.ringReadIndex() == runner_.ringWriteIndex())
                 break;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }

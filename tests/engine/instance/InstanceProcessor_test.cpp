@@ -139,13 +139,13 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
     hub.connectionBufferMs[0] = 0.01f;
     hub.connectionBufferMs[1] = 0.01f;
-    hub.volume[4] = 0.25f;
+    hub.deliveryGain[4] = 0.25f;
     p.settings.inputTiltOn = true;
     p.settings.scaBandWidth = 1.0f;
     p.setupProcessingA(1);
     EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
     EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
-    EXPECT_EQ(hub.volume[4].load(), 1.0f);
+    EXPECT_EQ(hub.deliveryGain[4].load(), 1.0f);
     EXPECT_FALSE(p.settings.inputTiltOn);
     EXPECT_EQ(p.settings.scaBandWidth, 7000.0f);
     EXPECT_EQ(p.settings.scaCarrierLow, 67000.0f);

@@ -1,7 +1,7 @@
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/IoHubDefaults.h"
-#include "engine/instance/IoTargetRecord.h"
+#include "engine/instance/SoundCardInstanceRecord.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -94,6 +94,20 @@ TEST(IoHubDelivery, EachOutputKindGoesToItsEngineSlotWithItsGain)
         EXPECT_EQ(c.writeOffset, 7);
         EXPECT_EQ(c.left[10], 100.0f) << "the gain is the engine's to apply";
     }
+}
+
+TEST(IoHubDelivery, BothChannelsGetTheKindsDeliveryGain)
+{
+    HubRig rig;
+    rig.hub.deliveryGain[4] = 0.25f;
+    // The record's second volume and its switch do not split the pair.
+    rig.hub.secondVolume[4] = 0.75f;
+    rig.hub.separateGain[4] = true;
+    auto b = rig.block(100.0f, 64);
+    rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
+    ASSERT_EQ(rig.engine.calls.size(), 1u);
+    EXPECT_EQ(rig.engine.calls[0].gains[0], 0.25f);
+    EXPECT_EQ(rig.engine.calls[0].gains[1], 0.25f);
 }
 
 TEST(IoHubDelivery, APendingReconfigurationDeliversNothingAndKeepsTheFade)
@@ -328,6 +342,20 @@ TEST(IoHubDelivery, ABusyEngineMutexDropsTheBlock)
     EXPECT_EQ(rig.engine.droppedTold, 1) << "the engine counts the lost block with the road's other losses";
 }
 
+TEST(IoHubDelivery, WithoutAnEngineRecordTheBlockIsRampedAndDropped)
+{
+    HubRig rig;
+    EXPECT_EQ(rig.hub.engineRecord(), &rig.engine);
+    rig.hub.setEngine(nullptr);
+    EXPECT_EQ(rig.hub.engineRecord(), nullptr);
+    rig.hub.fadeGain[4] = 0.0f;
+    rig.hub.fadeStep[4] = 0.01f;
+    auto b = rig.block(1.0f, 10);
+    rig.hub.deliverBlock(4, 2, b.data(), 10, 10, 0, 0, 0);
+    EXPECT_TRUE(rig.engine.calls.empty());
+    EXPECT_FLOAT_EQ(rig.hub.fadeGain[4].load(), 0.1f) << "the fade goes on while no engine takes blocks";
+}
+
 TEST(IoHubDelivery, ArgumentsOutsideTheTablesAreRefused)
 {
     ScopedCheckLog log;
@@ -344,7 +372,7 @@ TEST(IoHubDelivery, ArgumentsOutsideTheTablesAreRefused)
     EXPECT_EQ(log.lines().size(), 7u);
 }
 
-class FakeTarget : public IoTargetRecord {
+class FakeTarget : public SoundCardInstanceRecord {
 public:
     int32_t slot = 2;
     bool statusText = false;
@@ -425,19 +453,19 @@ TEST(IoHubBufferFill, NoAnswerGivesIdleOrMinusThreeAndLeavesTheFill)
     EXPECT_FLOAT_EQ(fill, 50000.0f) << "a count of 0 divides by 0.00001";
 }
 
-TEST(IoTargetRecord, ARestartKeepsTheDeviceErrorForDisplay)
+TEST(SoundCardInstanceRecord, ARestartKeepsTheDeviceErrorForDisplay)
 {
     FakeTarget target;
     target.errorText = "Device timed out";
-    requestDeviceRestart(target);
+    target.requestDeviceRestart();
     EXPECT_EQ(target.restarts, 1);
     EXPECT_EQ(target.lastError, "Device timed out");
     FakeTarget quiet;
-    requestDeviceRestart(quiet);
+    quiet.requestDeviceRestart();
     EXPECT_EQ(quiet.lastError, "");
     FakeTarget none;
     none.device = false;
-    requestDeviceRestart(none);
+    none.requestDeviceRestart();
     EXPECT_EQ(none.restarts, 0);
 }
 
@@ -470,9 +498,9 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
             EXPECT_EQ(hub.asioChannels[k][0], k < 5 ? 2 * instance : -1) << k;
             EXPECT_EQ(hub.asioChannels[k][1], k < 5 ? 2 * instance + 1 : -1) << k;
         }
-        EXPECT_EQ(hub.volume[0].load(), 0.707f);
-        EXPECT_EQ(hub.volume[1].load(), 0.5f);
-        EXPECT_EQ(hub.volume[4].load(), 1.0f);
+        EXPECT_EQ(hub.deliveryGain[0].load(), 0.707f);
+        EXPECT_EQ(hub.deliveryGain[1].load(), 0.5f);
+        EXPECT_EQ(hub.deliveryGain[4].load(), 1.0f);
         EXPECT_EQ(hub.latencyOverride[2], 0.3f);
         EXPECT_EQ(hub.asioDevice, -1) << "no ASIO driver on this system";
         EXPECT_EQ(hub.appliedAsioDevice, -1);
@@ -511,7 +539,7 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
 TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
 {
     IoHub hub(0);
-    hub.volume[4] = 0.25f;
+    hub.deliveryGain[4] = 0.25f;
     hub.deviceId[2] = 7;
     hub.delayLine()[100] = 3.0f;
     hub.delayWritePosition = 100;
@@ -520,7 +548,7 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     hub.appliedBlockSize[2] = 256;
     hub.deviceRefreshRequest = false;
     hub.resetConnections();
-    EXPECT_EQ(hub.volume[4].load(), 1.0f);
+    EXPECT_EQ(hub.deliveryGain[4].load(), 1.0f);
     EXPECT_EQ(hub.deviceId[2], -1);
     EXPECT_EQ(hub.delayLine()[100], 0.0f);
     EXPECT_EQ(hub.delayWritePosition, 0);
@@ -554,7 +582,7 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
                             &h.appliedLatency,
                             &h.appliedAsioDevice,
                             &h.appliedAsioBlockSize,
-                            &h.volume,
+                            &h.deliveryGain,
                             &h.secondVolume,
                             &h.separateGain,
                             &h.connectionBufferMs,

@@ -62,8 +62,8 @@ TEST(OutputStageFeed, TheFmDecimationSwitchAndTiltScaleFollowThePlanAndTheFmVolu
     };
     for (const Case c : {Case{true, 0.5f}, Case{false, 1.25f}, Case{true, 0.0f}, Case{false, 0.707f}}) {
         plan.fmOutputRaised = c.raised;
-        hub.volume[IoHub::kFmOutput].store(c.fmVolume);
-        hub.volume[IoHub::kNormalOutput].store(2.0f);
+        hub.deliveryGain[IoHub::kFmOutput].store(c.fmVolume);
+        hub.deliveryGain[IoHub::kNormalOutput].store(2.0f);
         OutputStageFeed::publish(p, plan);
         EXPECT_EQ(hub.fmDecimation.load(), c.raised);
         EXPECT_EQ(hub.tiltDisplayScale.load(), c.fmVolume);

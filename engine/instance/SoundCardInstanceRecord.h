@@ -2,12 +2,18 @@
 
 #include <cstdint>
 
-// The engine's record of one target of an I/O slot (SoundCardInstanceRecord with its DeviceSlot),
-// as the I/O hub's fill query and restart request see it. The sound-card engine implements it.
-// Every value read is one word or byte that the engine's threads may change meanwhile.
-class IoTargetRecord {
+// The engine's record of one of the eight targets of an engine slot, with its device slot, as
+// the I/O hub's fill query and the collect steps' restart request see it. The sound-card engine
+// implements it. Every value read is one word or byte that the engine's threads may change
+// meanwhile.
+class SoundCardInstanceRecord {
 public:
-    virtual ~IoTargetRecord() = default;
+    virtual ~SoundCardInstanceRecord() = default;
+
+    // Asks the engine to restart the device behind the target; a device error text is kept as
+    // the device's last error first, so that it stays on display after the restart. Without a
+    // device nothing happens. Takes no lock.
+    void requestDeviceRestart();
 
     // The engine slot of the record, 0..5.
     virtual int32_t engineSlot() const = 0;
@@ -26,8 +32,3 @@ public:
     virtual const char* deviceErrorText() const = 0;
     virtual void setLastError(const char* text) = 0;
 };
-
-// Asks the engine to restart the device behind a target; a device error text is kept as the
-// device's last error first, so that it stays on display after the restart. Without a device
-// nothing happens.
-void requestDeviceRestart(IoTargetRecord& record);
