@@ -248,7 +248,8 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     const ChainContext::ChainSettings bypassed = snapshotChainSettings(p, config);
     EXPECT_TRUE(bypassed.processingOff);
     EXPECT_TRUE(bypassed.blockConfig.bypass);
-    EXPECT_FLOAT_EQ(bypassed.prEtcGain, 1.0f);
+    // The record keeps the pre-amplifier while bypassed: the chain's processing switch skips it.
+    EXPECT_FLOAT_EQ(bypassed.prEtcGain, 2.0f);
     EXPECT_FLOAT_EQ(bypassed.endGain, 1.0f);
     EXPECT_FALSE(bypassed.bandLimitOn);
     config.bypass = false;
