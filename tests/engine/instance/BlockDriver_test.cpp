@@ -557,6 +557,33 @@ TEST(BlockDriver, TheHighLatencyStageAddsItsDelayFromBlockSize12)
     }
 }
 
+// Both frame geometries of the set-up carry the quality setting as their overlap factor, not the
+// overlap the search settled on (912 of 2048 frames for 0.9, which would give 0.890625).
+TEST(BlockDriver, TheFrameGeometriesCarryTheQualityAsTheirOverlapFactor)
+{
+    const struct {
+        float quality;
+        int32_t blockSize;
+        bool reduced;
+    } cases[] = {{0.9f, 11, false}, {1.5f, 12, false}, {0.9f, 11, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quality " << c.quality << " reduced " << c.reduced);
+        InstanceProcessor p;
+        p.settings.qualitySetting = c.quality;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.settings.processAt38k = c.reduced;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.planGeometry().overlapFactor, c.quality);
+        EXPECT_EQ(p.blockGeometry().overlapFactor, c.quality);
+        EXPECT_EQ(p.planGeometry().overlapLength, driver.plan().auxOverlap);
+        EXPECT_EQ(p.blockGeometry().overlapLength, driver.plan().baseOverlap);
+    }
+}
+
 TEST(BlockDriver, TheSubcarrierBandFiltersTakeTheirBandEveryBlock)
 {
     InstanceProcessor p;

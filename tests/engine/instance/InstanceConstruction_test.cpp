@@ -345,7 +345,7 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
         EXPECT_FALSE(g->wideOverlap);
         EXPECT_EQ(g->block, nullptr);
         EXPECT_EQ(g->pool, nullptr);
-        EXPECT_TRUE(inOrder(g->frameLength, g->overlapLength, g->tailLength, g->overlapRatio, g->fftOrder,
+        EXPECT_TRUE(inOrder(g->frameLength, g->overlapLength, g->tailLength, g->overlapFactor, g->fftOrder,
                             g->sampleRate, g->wideOverlap, g->block, g->pool, g->hopLength, g->tableSet));
     }
     EXPECT_EQ(offsetof(StftGeometry, frameLength), 0u);
