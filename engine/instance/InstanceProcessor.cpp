@@ -77,6 +77,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     activePlacements_.store(blank);
     // Framework B needs its chain context from its first moment: the context (stage ring, slot
     // 0's storage and second thread) comes first; its links follow at the end of construction.
+    // A context whose storage cannot be had ends the construction here (std::bad_alloc, after the
+    // allocation message) instead of leaving a null context: framework B's chain and collect
+    // threads, its chain body and every block set-up go through the context without a test, so
+    // a processor without one would crash at its first block.
     chainContextB_ = ChainContext::forFrameworkB(this);
     Framework::Links links;
     links.context = chainContextB_.get();
