@@ -535,9 +535,12 @@ void InstanceProcessor::updateCaptureOffsets()
     const float rate = g.sampleRate < 1.0f ? 1.0f : g.sampleRate;
     DelayBank& bank = delayBank();
     const float inputs = static_cast<float>(extra + g.overlapLength) / rate;
-    for (int k = 0; k < 6; ++k)
-        bank.inputBuffers(k).setDisplayDelay(inputs);
-    bank.delayedChainBuffer().setDisplayDelay(static_cast<float>(extra + g.overlapLength / 2) / rate);
+    for (int k = 0; k < 6; ++k) {
+        if (BlockDelayBuffer* input = bank.inputBuffers(k))
+            input->setDisplayDelay(inputs);
+    }
+    if (BlockDelayBuffer* delayed = bank.delayedChainBuffer())
+        delayed->setDisplayDelay(static_cast<float>(extra + g.overlapLength / 2) / rate);
 }
 
 // --- per-block mode flags ------------------------------------------------------------------

@@ -682,8 +682,8 @@ TEST(BlockDriver, TheTiltDisplaysTakeTheFirstChannelOnlyWhileTheInputTiltRuns)
         BlockDriver driver;
         p.setSampleStep(&driver);
         DelayBank& bank = p.delayBank();
-        const int32_t start0 = bank.inputBuffers(0).writeIndex();
-        const int32_t start2 = bank.inputBuffers(2).writeIndex();
+        const int32_t start0 = bank.inputBuffers(0)->writeIndex();
+        const int32_t start2 = bank.inputBuffers(2)->writeIndex();
         const int32_t start8 = bank.member(8)->writeIndex();
         const int32_t start6 = bank.member(6)->writeIndex();
         // More than one staged run, so that a full run and a partial one both arrive.
@@ -701,8 +701,8 @@ TEST(BlockDriver, TheTiltDisplaysTakeTheFirstChannelOnlyWhileTheInputTiltRuns)
         EXPECT_EQ(calls.total(), 0) << calls;
         bank.flushInputSamples();
         p.setSampleStep(nullptr);
-        ASSERT_EQ(bank.inputBuffers(0).writeIndex(), start0 + 2 * kFrames) << tilt;
-        ASSERT_EQ(bank.inputBuffers(2).writeIndex(), start2 + 2 * kFrames) << tilt;
+        ASSERT_EQ(bank.inputBuffers(0)->writeIndex(), start0 + 2 * kFrames) << tilt;
+        ASSERT_EQ(bank.inputBuffers(2)->writeIndex(), start2 + 2 * kFrames) << tilt;
         if (!tilt) {
             EXPECT_EQ(bank.member(8)->writeIndex(), start8) << "tilt off";
             EXPECT_EQ(bank.member(6)->writeIndex(), start6) << "tilt off";
@@ -714,8 +714,8 @@ TEST(BlockDriver, TheTiltDisplaysTakeTheFirstChannelOnlyWhileTheInputTiltRuns)
         for (int f : {0, 1, 255, 256, kFrames - 1}) {
             // Channel 0 only: before the filter as the raw input buffer holds it, after it as the
             // filtered one.
-            EXPECT_EQ(sampleAt(*bank.member(8), start8 + f), sampleAt(bank.inputBuffers(0), start0 + f)) << f;
-            EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(bank.inputBuffers(2), start2 + f)) << f;
+            EXPECT_EQ(sampleAt(*bank.member(8), start8 + f), sampleAt(*bank.inputBuffers(0), start0 + f)) << f;
+            EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(*bank.inputBuffers(2), start2 + f)) << f;
             EXPECT_NEAR(sampleAt(*bank.member(8), start8 + f), 1.0f + static_cast<float>(f), 1e-6) << f;
         }
     }
