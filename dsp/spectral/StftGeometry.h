@@ -27,8 +27,10 @@ struct StftGeometry {
     int32_t overlapLength = -1;
     // Length of the tail region of the tail tables; every caller gives the overlap length.
     int32_t tailLength = -1;
-    // 2 x overlap / frame length of the slot's first record; for the processing steps.
-    float overlapRatio = 0.0f;
+    // The overlap factor: 2 x overlap / frame length in a chain slot's records; in the
+    // processor's block and plan geometries the quality setting itself (1.0: 50 % overlap), and
+    // in framework A's the factor of its overlap mode. For the processing steps.
+    float overlapFactor = 0.0f;
     // Transform order: 2^fftOrder is the transform length; -1 until filled.
     int32_t fftOrder = -1;
     // Sample rate of the frames in Hz; -1 until filled.

@@ -244,13 +244,15 @@ void CollectOutputStage::feedFm()
     copyFromRingWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, curveOf(g));
 }
 
-void CollectOutputStage::writeDelay(BlockDelayBuffer& buffer, int c, int32_t count, bool direct)
+void CollectOutputStage::writeDelay(BlockDelayBuffer* buffer, int c, int32_t count, bool direct)
 {
+    if (buffer == nullptr)
+        return;
     if (direct)
-        buffer.writeBlockDirect(scratch(c), count);
+        buffer->writeBlockDirect(scratch(c), count);
     else
-        buffer.writeBlock(scratch(c), count);
-    buffer.snapshotPosition(sub_->slotIndex);
+        buffer->writeBlock(scratch(c), count);
+    buffer->snapshotPosition(sub_->slotIndex);
 }
 
 void CollectOutputStage::feedFmDelays()
@@ -261,13 +263,21 @@ void CollectOutputStage::feedFmDelays()
     // The FM history takes the first channel as the main output's first history does: written
     // together, they share each interpolation of the same samples.
     if (figures_.outputChannels >= 1) {
-        BlockDelayBuffer& first = bank->mainOutput(0);
-        BlockDelayBuffer& fm = bank->fmOutput();
-        first.writeBlockWithTwin(fm, scratch(0), figures_.fmDue);
-        first.snapshotPosition(sub_->slotIndex);
+        BlockDelayBuffer* first = bank->mainOutput(0);
+        BlockDelayBuffer* fm = bank->fmOutput();
+        // Either history missing (its storage could not be had): the other is written alone.
+        if (first == nullptr || fm == nullptr) {
+            writeDelay(first, 0, figures_.fmDue, false);
+            for (int c = 1; c < figures_.outputChannels; ++c)
+                writeDelay(bank->mainOutput(c), c, figures_.fmDue, false);
+            writeDelay(fm, 0, figures_.fmDue, false);
+            return;
+        }
+        first->writeBlockWithTwin(*fm, scratch(0), figures_.fmDue);
+        first->snapshotPosition(sub_->slotIndex);
         for (int c = 1; c < figures_.outputChannels; ++c)
             writeDelay(bank->mainOutput(c), c, figures_.fmDue, false);
-        fm.snapshotPosition(sub_->slotIndex);
+        fm->snapshotPosition(sub_->slotIndex);
         return;
     }
     writeDelay(bank->fmOutput(), 0, figures_.fmDue, false);
@@ -336,10 +346,14 @@ void CollectOutputStage::applyOutputTilt()
     for (int32_t k = 0; k < due; ++k)
         after[k] = s * x0[k];
     if (DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire)) {
-        bank->tiltInputDisplay().pushSamples(before, due);
-        bank->tiltOutputDisplay().pushSamples(after, due);
-        bank->tiltInputDisplay().snapshotPosition(sb.slotIndex);
-        bank->tiltOutputDisplay().snapshotPosition(sb.slotIndex);
+        if (BlockDelayBuffer* input = bank->tiltInputDisplay()) {
+            input->pushSamples(before, due);
+            input->snapshotPosition(sb.slotIndex);
+        }
+        if (BlockDelayBuffer* output = bank->tiltOutputDisplay()) {
+            output->pushSamples(after, due);
+            output->snapshotPosition(sb.slotIndex);
+        }
     }
 }
 
@@ -460,9 +474,12 @@ void CollectOutputStage::publishDisplayState()
     const FrameGeometry& g = sb.geometry[1];
     const float delayScale = 1.0f / (g.rate < 1.0f ? 1.0f : g.rate);
     const float d = static_cast<float>(auxLatency + g.overlap) * delayScale;
-    for (int k = 0; k < 6; ++k)
-        bank->inputBuffers(k).setDisplayDelay(d);
+    for (int k = 0; k < 6; ++k) {
+        if (BlockDelayBuffer* input = bank->inputBuffers(k))
+            input->setDisplayDelay(d);
+    }
     const float d2 = static_cast<float>(auxLatency + g.overlap / 2) * delayScale;
-    bank->delayedChainBuffer().setDisplayDelay(d2);
+    if (BlockDelayBuffer* delayed = bank->delayedChainBuffer())
+        delayed->setDisplayDelay(d2);
     bank->updateReadPositions(sb.slotIndex);
 }

@@ -97,8 +97,9 @@ private:
     void feedStreamingDelays();
     void publishDisplayState();
 
-    // count frames of scratch channel c into a delay buffer (staged or direct), then its snapshot.
-    void writeDelay(BlockDelayBuffer& buffer, int c, int32_t count, bool direct);
+    // count frames of scratch channel c into a delay buffer (staged or direct), then its snapshot;
+    // a missing buffer (its storage could not be had) takes nothing.
+    void writeDelay(BlockDelayBuffer* buffer, int c, int32_t count, bool direct);
     const float* curveOf(const FrameGeometry& g) const;
     float* scratch(int c) const;
 

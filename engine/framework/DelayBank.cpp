@@ -15,10 +15,16 @@ const DelayBank::MemberSpec DelayBank::kMemberSpecs[kMembers] = {
 
 std::unique_ptr<BlockDelayBuffer> DelayBank::build(int32_t samples, int32_t factor, bool compact)
 {
-    auto buffer = std::make_unique<BlockDelayBuffer>(samples, factor, compact);
-    // Both the buffer and its ring must exist: the writers assume every member but 19 holds one.
+    // The allocation that failed has said so; a buffer without its ring or its interpolation
+    // blocks is not kept, and the member stays empty.
+    std::unique_ptr<BlockDelayBuffer> buffer;
+    try {
+        buffer = std::make_unique<BlockDelayBuffer>(samples, factor, compact);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (buffer->length() <= 0)
-        throw std::bad_alloc();
+        return nullptr;
     buffer->setKind(factor);
     buffer->oversampling = factor;
     return buffer;
@@ -66,17 +72,17 @@ void DelayBank::flushInput(int c)
 {
     const int32_t n = inputStaged_[c];
     inputStaged_[c] = 0;
-    members_[c]->pushSamples(inputStage_[c][0], n);
-    members_[2 + c]->pushSamples(inputStage_[c][1], n);
-    members_[4 + c]->pushSamples(inputStage_[c][1], n);
+    push(members_[c], inputStage_[c][0], n);
+    push(members_[2 + c], inputStage_[c][1], n);
+    push(members_[4 + c], inputStage_[c][1], n);
 }
 
 void DelayBank::flushTilt()
 {
     const int32_t n = tiltStaged_;
     tiltStaged_ = 0;
-    members_[8]->pushSamples(tiltStage_[0], n);
-    members_[6]->pushSamples(tiltStage_[1], n);
+    push(members_[8], tiltStage_[0], n);
+    push(members_[6], tiltStage_[1], n);
 }
 
 void DelayBank::flushInputSamples()
@@ -92,14 +98,18 @@ void DelayBank::flushInputSamples()
 void DelayBank::recordBlockPositions(int32_t sequence)
 {
     flushInputSamples();
-    for (int m : kLaunchMarked)
-        members_[m]->snapshotPosition(sequence);
+    for (int m : kLaunchMarked) {
+        if (members_[m])
+            members_[m]->snapshotPosition(sequence);
+    }
 }
 
 void DelayBank::updateReadPositions(int32_t slot)
 {
-    for (int m : kAlignOrder)
-        members_[m]->updateReadPosition(slot);
+    for (int m : kAlignOrder) {
+        if (members_[m])
+            members_[m]->updateReadPosition(slot);
+    }
     for (int e = 0; e < kChainEntries; ++e) {
         if (chain_[e])
             chain_[e]->updateReadPosition(slot);

@@ -26,7 +26,8 @@ struct CaptureBufferTable {
 //   17, 18  tilt stage output and input displays
 //   20..23  composite input analysis (20, 22 four-times), compact
 //   24..29  chain pairs; chain bank entries 0..3 and 8..21 chain buffers, 18 the delayed one
-// The members never change after construction, so their pointers may be handed on freely.
+// The members never change after construction, so their pointers may be handed on freely. A
+// member whose storage could not be had stays null like 19, and every reader skips it.
 //
 // Threads: built and destroyed off the audio path (it allocates about 7 MB). The launcher
 // records the input-side positions (recordBlockPositions, the submitting thread); the collect
@@ -59,9 +60,9 @@ public:
     static constexpr int32_t kChainRate = 48000;
     static bool chainEntryExists(int e) { return (e >= 0 && e <= 3) || (e >= 8 && e < kChainEntries); }
 
-    // Builds every member, in the order 16, 0..15, 17, 18, 20..29, then the chain bank; throws
-    // std::bad_alloc (after the allocation message) when a buffer or its ring cannot be had,
-    // leaving nothing behind.
+    // Builds every member, in the order 16, 0..15, 17, 18, 20..29, then the chain bank. A buffer
+    // (or its ring) that cannot be had leaves its member null after the allocation message, and
+    // the construction goes on with the next one.
     DelayBank();
     // Frees member 16 first, then the other members in order, then the chain bank.
     ~DelayBank();
@@ -72,15 +73,16 @@ public:
     BlockDelayBuffer* member(int m) const;
     BlockDelayBuffer* chainBank(int e) const;
 
-    BlockDelayBuffer& inputBuffers(int k) const { return *members_[k]; }
-    BlockDelayBuffer& mainOutput(int c) const { return *members_[10 + c]; }
-    BlockDelayBuffer& normalOutput(int c) const { return *members_[12 + c]; }
-    BlockDelayBuffer& streamingOutput(int c) const { return *members_[14 + c]; }
-    BlockDelayBuffer& fmOutput() const { return *members_[16]; }
-    BlockDelayBuffer& tiltOutputDisplay() const { return *members_[17]; }
-    BlockDelayBuffer& tiltInputDisplay() const { return *members_[18]; }
+    // The named members; null where the member's storage could not be had.
+    BlockDelayBuffer* inputBuffers(int k) const { return members_[k].get(); }
+    BlockDelayBuffer* mainOutput(int c) const { return members_[10 + c].get(); }
+    BlockDelayBuffer* normalOutput(int c) const { return members_[12 + c].get(); }
+    BlockDelayBuffer* streamingOutput(int c) const { return members_[14 + c].get(); }
+    BlockDelayBuffer* fmOutput() const { return members_[16].get(); }
+    BlockDelayBuffer* tiltOutputDisplay() const { return members_[17].get(); }
+    BlockDelayBuffer* tiltInputDisplay() const { return members_[18].get(); }
     // The chain buffer whose display delay follows half the processing delay.
-    BlockDelayBuffer& delayedChainBuffer() const { return *chain_[18]; }
+    BlockDelayBuffer* delayedChainBuffer() const { return chain_[18].get(); }
 
     // At a launch, on the submitting thread: the input frames still staged go into their members,
     // then the write positions of members 8, 6, 0, 2, 4, 1, 3 and 5 become their snapshots under
@@ -133,6 +135,11 @@ private:
     static constexpr int32_t kInputStageFrames = 256;
     void flushInput(int c);
     void flushTilt();
+    static void push(const std::unique_ptr<BlockDelayBuffer>& member, const float* samples, int32_t count)
+    {
+        if (member)
+            member->pushSamples(samples, count);
+    }
 
     static std::unique_ptr<BlockDelayBuffer> build(int32_t samples, int32_t factor, bool compact);
 

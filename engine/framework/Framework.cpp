@@ -981,15 +981,22 @@ int32_t Framework::assembleIntoRing(float* ring, int32_t ringFrames, int32_t sta
                                     int32_t frames, int32_t overlap, int channels)
 {
     // A geometry that would read outside the slot's planes changes nothing.
-    if (ringFrames < 1 || frames < 0 || frames > static_cast<int32_t>(kPlane) || overlap < 0 || overlap > frames)
+    if (ringFrames < 1 || frames < 0 || frames > static_cast<int32_t>(kPlane) || overlap < 0
+        || overlap > static_cast<int32_t>(kPlane))
         return start;
+    // The write position moves on by the block's new frames, whatever the ring writes did. An
+    // overlap beyond the block has no new frames and moves it back, round the ring's end when it
+    // must: a position below 0 would index before the ring.
+    const int32_t next = wrapFrame(int64_t{start} + frames - overlap, ringFrames);
     // A block without channels changes no float; its frames still count for the write position.
     if (channels < 1)
-        return wrapFrame(int64_t{start} + frames - overlap, ringFrames);
+        return next;
     const float* left = source;
     const float* right = source + kPlane;
     int32_t position = start;
-    for (int32_t f = 0; f < frames;) {
+    // All `overlap` leading frames are added, the block's own frames beyond them stored.
+    const int32_t written = std::max(frames, overlap);
+    for (int32_t f = 0; f < written;) {
         // One run up to the ring's end or the end of the overlap, whichever comes first; a block
         // longer than the ring goes round it again onto its own earlier frames.
         const int32_t runEnd = f < overlap ? overlap : frames;
@@ -1012,7 +1019,7 @@ int32_t Framework::assembleIntoRing(float* ring, int32_t ringFrames, int32_t sta
         if (position == ringFrames)
             position = 0;
     }
-    return wrapFrame(int64_t{start} + frames - overlap, ringFrames);
+    return next;
 }
 
 bool Framework::substituteSelfTest(int ring, const FrameGeometry& g, int channels, int32_t start)

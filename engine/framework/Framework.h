@@ -219,8 +219,10 @@ public:
     // `overlap` frames added to what the ring holds, the others stored (a block longer than the
     // ring wraps onto its own earlier frames), each value through finiteOrSilence. The source is
     // two planes ChainWorker::kPlaneFloats apart; one channel touches only the first float of
-    // each frame, a count of 0 or less no float.
-    // Returns where the next block's overlap goes: start + frames - overlap, round the ring.
+    // each frame, a count of 0 or less no float. An overlap beyond the block adds all its frames
+    // and stores none.
+    // Returns where the next block's overlap goes: start + frames - overlap, round the ring (also
+    // when that goes back past frame 0).
     static int32_t assembleIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* source,
                                     int32_t frames, int32_t overlap, int channels);
     // Where slot i's new frames of its last collected block start in ring k, and how many there

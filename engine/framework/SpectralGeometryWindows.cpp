@@ -28,7 +28,7 @@ void SpectralGeometryWindows::updateWindows(const FrameGeometry& geometry)
     format_.frameLength = geometry.frameSize;
     format_.overlapLength = geometry.overlap;
     format_.tailLength = geometry.overlap;
-    format_.overlapRatio = geometry.overlapFactor;
+    format_.overlapFactor = geometry.overlapFactor;
     format_.fftOrder = geometry.order;
     format_.sampleRate = geometry.rate;
     buffers_.pool = geometry.pool;

@@ -217,10 +217,13 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         filter->settings.cutoffHz = band.upperEdge;
         filter->settings.highpassHz = band.lowerEdge;
     }
-    // The frame geometries at the reduced and at the processing rate; their window sets (when
-    // they have one) rebuild only for a changed geometry.
-    fillGeometry(processor.planGeometry(), plan_.auxBlock, plan_.auxOverlap, plan_.reducedRate);
-    fillGeometry(processor.blockGeometry(), plan_.baseBlock, plan_.baseOverlap, plan_.processingRate);
+    // The frame geometries at the reduced and at the processing rate, both with the quality
+    // setting as their overlap factor; their window sets (when they have one) rebuild only for a
+    // changed geometry.
+    fillGeometry(processor.planGeometry(), plan_.auxBlock, plan_.auxOverlap, settings.qualitySetting,
+                 plan_.reducedRate);
+    fillGeometry(processor.blockGeometry(), plan_.baseBlock, plan_.baseOverlap, settings.qualitySetting,
+                 plan_.processingRate);
     OutputStageFeed::publish(processor, plan_);
     processor.blockSetupPending.store(false, std::memory_order_relaxed);
     if (changed || plan_.rateDivisor != processor.lastDecimation || plan_.baseHop != processor.lastHopBase) {
@@ -229,12 +232,13 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     }
 }
 
-void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float rate) const
+void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float overlapFactor,
+                               float rate) const
 {
     g.frameLength = frames;
     g.overlapLength = overlap;
     g.tailLength = overlap;
-    g.overlapRatio = frames > 0 ? 2.0f * static_cast<float>(overlap) / static_cast<float>(frames) : 0.0f;
+    g.overlapFactor = overlapFactor;
     g.fftOrder = plan_.order;
     g.sampleRate = rate;
     g.apply();

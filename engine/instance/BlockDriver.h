@@ -134,7 +134,7 @@ public:
     static void inputStatus(InstanceProcessor& processor, int input, float& fill, int32_t& status);
 
 private:
-    void fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float rate) const;
+    void fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float overlapFactor, float rate) const;
     void recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay, bool stereo);
     void recordIoStatus(InstanceProcessor& processor, float period);
     void recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period, bool stereo);

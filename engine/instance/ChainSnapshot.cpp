@@ -80,10 +80,12 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     s.captureAtInput = true;
     s.captureAtPrEtc = false;
     s.captureAtLp2 = false;
-    // The pre-amplifier (a factor); the bypass plays the input untouched. The final gain of the
-    // chain is setup B's, which only its own switch puts in force, and no setting of this edition
-    // turns that switch on; the post-amplifier is the outputs' (the collect step applies it).
-    s.prEtcGain = config.bypass ? 1.0f : settings.preAmpGain;
+    // The pre-amplifier (a factor), as set, bypass or not: the chain's processing switch
+    // (processingOff, the bypass) skips it, so the bypass plays the input untouched. The final
+    // gain of the chain is setup B's, which only its own switch puts in force, and no setting of
+    // this edition turns that switch on; the post-amplifier is the outputs' (the collect step
+    // applies it).
+    s.prEtcGain = settings.preAmpGain;
     s.endGain = 1.0f;
     // The first output pass's level factor gives up what the composite's other components take
     // of the output: the block configuration's auxiliaryShare.

@@ -28,8 +28,8 @@ public:
     static constexpr int32_t kSetRate = DelayBank::kChainRate;
     static bool setSlotUsed(int slot) { return DelayBank::chainEntryExists(slot); }
 
-    // Every field at its default and the delay bank built (see DelayBank). Throws std::bad_alloc
-    // after the allocation message when a buffer or its ring cannot be had; nothing is left.
+    // Every field at its default and the delay bank built (see DelayBank): a capture block whose
+    // storage cannot be had is reported by the allocation message and its slot stays empty.
     DisplayCapture();
     ~DisplayCapture();
     DisplayCapture(const DisplayCapture&) = delete;

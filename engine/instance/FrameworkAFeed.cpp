@@ -18,7 +18,7 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float 
         record->frameLength = g.blockSize;
         record->overlapLength = g.overlap;
         record->tailLength = g.overlap;
-        record->overlapRatio = g.overlapFactor;
+        record->overlapFactor = g.overlapFactor;
         record->fftOrder = g.order;
         record->sampleRate = g.rate;
         record->apply();

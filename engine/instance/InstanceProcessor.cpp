@@ -77,6 +77,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     activePlacements_.store(blank);
     // Framework B needs its chain context from its first moment: the context (stage ring, slot
     // 0's storage and second thread) comes first; its links follow at the end of construction.
+    // A context whose storage cannot be had ends the construction here (std::bad_alloc, after the
+    // allocation message) instead of leaving a null context: framework B's chain and collect
+    // threads, its chain body and every block set-up go through the context without a test, so
+    // a processor without one would crash at its first block.
     chainContextB_ = ChainContext::forFrameworkB(this);
     Framework::Links links;
     links.context = chainContextB_.get();
@@ -531,9 +535,12 @@ void InstanceProcessor::updateCaptureOffsets()
     const float rate = g.sampleRate < 1.0f ? 1.0f : g.sampleRate;
     DelayBank& bank = delayBank();
     const float inputs = static_cast<float>(extra + g.overlapLength) / rate;
-    for (int k = 0; k < 6; ++k)
-        bank.inputBuffers(k).setDisplayDelay(inputs);
-    bank.delayedChainBuffer().setDisplayDelay(static_cast<float>(extra + g.overlapLength / 2) / rate);
+    for (int k = 0; k < 6; ++k) {
+        if (BlockDelayBuffer* input = bank.inputBuffers(k))
+            input->setDisplayDelay(inputs);
+    }
+    if (BlockDelayBuffer* delayed = bank.delayedChainBuffer())
+        delayed->setDisplayDelay(static_cast<float>(extra + g.overlapLength / 2) / rate);
 }
 
 // --- per-block mode flags ------------------------------------------------------------------

@@ -412,7 +412,7 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     EXPECT_EQ(readout->bufferFill(), processor->resamplerControl()->ratioEstimate.load());
     // The capture offsets follow the block figures: the input buffers wait one overlap tail.
     const StftGeometry& g = processor->blockGeometry();
-    EXPECT_FLOAT_EQ(processor->delayBank().inputBuffers(0).displayDelay(),
+    EXPECT_FLOAT_EQ(processor->delayBank().inputBuffers(0)->displayDelay(),
                     float(g.overlapLength) / std::max(1.0f, g.sampleRate));
 }
 

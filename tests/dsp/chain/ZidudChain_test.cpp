@@ -519,6 +519,33 @@ TEST_F(ZidudChainTest, PrEtcLowpassCutoffNeverBelowSixteenKilohertz)
 
 // The input captures are fed once per block, at the point the three capture flags name: the
 // body's entry when none or captureAtInput is set, the start of PR ETC, or the end of LP2 ETC.
+// The pre-amplifier of PR ETC scales the block unless it is exactly 1 or the processing is
+// bypassed: a bypassed block leaves the chain as it would with a unity pre-amplifier.
+TEST_F(ZidudChainTest, ThePreAmplifierScalesTheBlockOnlyWhileTheProcessingRuns)
+{
+    const struct {
+        bool bypass;
+        bool scaled;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bypass " << c.bypass);
+        settings.processMode = 1;
+        settings.processingOff = c.bypass;
+        std::vector<float> outputs[2];
+        for (int k = 0; k < 2; ++k) {
+            settings.prEtcGain = k == 0 ? 1.0f : 2.0f;
+            fill(0.25f, -0.125f);
+            std::fill(tapA.begin(), tapA.end(), 0.0f);
+            std::fill(tapB.begin(), tapB.end(), 0.0f);
+            run();
+            outputs[k] = samples;
+            outputs[k].insert(outputs[k].end(), tapA.begin(), tapA.end());
+            outputs[k].insert(outputs[k].end(), tapB.begin(), tapB.end());
+        }
+        EXPECT_EQ(outputs[0] != outputs[1], c.scaled);
+    }
+}
+
 TEST_F(ZidudChainTest, InputCapturesAreFedAtTheNamedCapturePoint)
 {
     struct Case {

@@ -47,7 +47,7 @@ TEST_F(SpectralBigfBlockTest, RebuildsOnlyWhenLengthOverlapTailOrOrderChange)
     pool.calls.clear();
     g.apply();
     g.sampleRate = 96000.0f;
-    g.overlapRatio = 1.5f;
+    g.overlapFactor = 1.5f;
     g.hopLength = 100;  // the hop takes no part in the change test
     block.prepareWindows(g);
     EXPECT_TRUE(pool.calls.empty());

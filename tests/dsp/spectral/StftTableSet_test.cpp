@@ -48,7 +48,7 @@ TEST_F(StftTableSetTest, RebuildsOnlyOnAChangeOfLengthOverlapsOrOrder)
     EXPECT_EQ(pool.callText(), "c0 c1 r0 r1");
     pool.calls.clear();
     StftGeometry same = geometry(256, 128, 8);
-    same.overlapRatio = 1.7f;
+    same.overlapFactor = 1.7f;
     same.sampleRate = 96000.0f;
     same.wideOverlap = true;
     EXPECT_EQ(commit(same), 1);

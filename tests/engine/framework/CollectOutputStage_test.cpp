@@ -457,8 +457,8 @@ TEST(CollectOutputStage, ANonFiniteChainBlockEntersTheRingsAsSilenceAndReachesNo
     EXPECT_EQ(s.meter.runningSum(), reference.runningSum());
     EXPECT_GT(s.meter.runningSum(), 0);
     // The delay bank holds silence where the poisoned block was, never a NaN.
-    const CaptureStorage* ring = bank.normalOutput(0).storage.load();
-    for (int32_t i = 0; i < bank.normalOutput(0).writeIndex(); ++i)
+    const CaptureStorage* ring = bank.normalOutput(0)->storage.load();
+    for (int32_t i = 0; i < bank.normalOutput(0)->writeIndex(); ++i)
         ASSERT_TRUE(std::isfinite(ring->samples[i])) << i;
 }
 
@@ -747,25 +747,25 @@ TEST(CollectOutputStage, DelayBankCarriesTheFmOutputOnTheMainPairWhileTheFmRings
                 s.enable({OutputHubState::kFmOutput});
             s.fw().outputGain = 2.0f;
             s.feed(1, 128 * 20);
-            EXPECT_EQ(bank.normalOutput(0).writeIndex(), 20 * 128);
-            EXPECT_EQ(bank.normalOutput(1).writeIndex(), channels == 2 ? 20 * 128 : 0);
-            EXPECT_EQ(bank.streamingOutput(0).writeIndex(), 20 * 128);
+            EXPECT_EQ(bank.normalOutput(0)->writeIndex(), 20 * 128);
+            EXPECT_EQ(bank.normalOutput(1)->writeIndex(), channels == 2 ? 20 * 128 : 0);
+            EXPECT_EQ(bank.streamingOutput(0)->writeIndex(), 20 * 128);
             // The four-times buffers append 896 per 224 staged frames.
             const int32_t staged = 20 * 128;
             const int32_t four = staged < 256 ? 0 : (1 + (staged - 256) / 224) * 896;
-            EXPECT_EQ(bank.mainOutput(0).writeIndex(), four);
-            EXPECT_EQ(bank.fmOutput().writeIndex(), fm ? four : 0);
+            EXPECT_EQ(bank.mainOutput(0)->writeIndex(), four);
+            EXPECT_EQ(bank.fmOutput()->writeIndex(), fm ? four : 0);
             // The main pair's direct channel carries the FM feed (gain 1) or the normal feed (2).
-            const CaptureStorage* main1 = bank.mainOutput(1).storage.load();
-            const CaptureStorage* normal1 = bank.normalOutput(1).storage.load();
+            const CaptureStorage* main1 = bank.mainOutput(1)->storage.load();
+            const CaptureStorage* normal1 = bank.normalOutput(1)->storage.load();
             if (channels == 2) {
                 const int32_t at = 20 * 128 - 1;
                 EXPECT_EQ(main1->samples[at], fm ? normal1->samples[at] / 2.0f : normal1->samples[at]);
             }
             // Every buffer recorded its position under the position slot of the last sub-block.
             const int32_t slot = (20 - 1) % 8;
-            EXPECT_EQ(bank.normalOutput(0).positionSnapshot(slot), 20 * 128);
-            EXPECT_EQ(bank.mainOutput(0).positionSnapshot(slot), four);
+            EXPECT_EQ(bank.normalOutput(0)->positionSnapshot(slot), 20 * 128);
+            EXPECT_EQ(bank.mainOutput(0)->positionSnapshot(slot), four);
         }
     }
 }
@@ -784,18 +784,18 @@ TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
         s.enable({OutputHubState::kFmOutput});
         s.feed(1, 128 * 6);
         if (!on) {
-            EXPECT_EQ(bank.tiltInputDisplay().writeIndex(), 0);
-            EXPECT_EQ(bank.tiltOutputDisplay().writeIndex(), 0);
+            EXPECT_EQ(bank.tiltInputDisplay()->writeIndex(), 0);
+            EXPECT_EQ(bank.tiltOutputDisplay()->writeIndex(), 0);
             expectRampFrom(s.recorder.stream(0), 1.0f, "unfiltered");
             continue;
         }
         EXPECT_EQ(tilt.sampleRate, 48000.0f);
-        EXPECT_EQ(bank.tiltInputDisplay().writeIndex(), 6 * 128);
-        EXPECT_EQ(bank.tiltOutputDisplay().writeIndex(), 6 * 128);
-        EXPECT_EQ(bank.tiltInputDisplay().positionSnapshot(5), 6 * 128);
+        EXPECT_EQ(bank.tiltInputDisplay()->writeIndex(), 6 * 128);
+        EXPECT_EQ(bank.tiltOutputDisplay()->writeIndex(), 6 * 128);
+        EXPECT_EQ(bank.tiltInputDisplay()->positionSnapshot(5), 6 * 128);
         const std::vector<float> fm = s.recorder.stream(0);
-        const float* before = bank.tiltInputDisplay().storage.load()->samples;
-        const float* after = bank.tiltOutputDisplay().storage.load()->samples;
+        const float* before = bank.tiltInputDisplay()->storage.load()->samples;
+        const float* after = bank.tiltOutputDisplay()->storage.load()->samples;
         bool changed = false;
         for (std::size_t i = 0; i < fm.size(); ++i) {
             ASSERT_EQ(after[i], 0.5f * fm[i]) << "the output display holds the delivered FM frames, scaled";
@@ -904,19 +904,19 @@ TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)
         s.feed(1, 2048);
         if (std::isnan(c.delay)) {
             for (int k = 0; k < 6; ++k)
-                EXPECT_TRUE(std::isnan(bank.inputBuffers(k).displayDelay())) << bank.inputBuffers(k).displayDelay();
-            EXPECT_TRUE(std::isnan(bank.delayedChainBuffer().displayDelay()));
-            EXPECT_EQ(bank.inputBuffers(0).readIndex(), 0) << "no lag behind the position recorded at the launch";
+                EXPECT_TRUE(std::isnan(bank.inputBuffers(k)->displayDelay())) << bank.inputBuffers(k)->displayDelay();
+            EXPECT_TRUE(std::isnan(bank.delayedChainBuffer()->displayDelay()));
+            EXPECT_EQ(bank.inputBuffers(0)->readIndex(), 0) << "no lag behind the position recorded at the launch";
             continue;
         }
         for (int k = 0; k < 6; ++k)
-            EXPECT_FLOAT_EQ(bank.inputBuffers(k).displayDelay(), c.delay) << c.overlap << " " << c.rate;
-        EXPECT_FLOAT_EQ(bank.delayedChainBuffer().displayDelay(), c.halfDelay);
-        EXPECT_EQ(table.captureBuffers[12].load(), &bank.fmOutput());
+            EXPECT_FLOAT_EQ(bank.inputBuffers(k)->displayDelay(), c.delay) << c.overlap << " " << c.rate;
+        EXPECT_FLOAT_EQ(bank.delayedChainBuffer()->displayDelay(), c.halfDelay);
+        EXPECT_EQ(table.captureBuffers[12].load(), bank.fmOutput());
         if (c.delay < 1.0f) {
             // Input buffer 0 recorded position 0 at the launch: the read index lies the delay behind.
             const int32_t lag = static_cast<int32_t>(48000.0f * c.delay + 0.5f);
-            EXPECT_EQ(bank.inputBuffers(0).readIndex(), bank.inputBuffers(0).length() - lag);
+            EXPECT_EQ(bank.inputBuffers(0)->readIndex(), bank.inputBuffers(0)->length() - lag);
         }
     }
     EXPECT_EQ(static_cast<int32_t>(48000.0f * 0.046439908f + 0.5f), 2229);
@@ -925,7 +925,7 @@ TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)
     DelayBank bank;
     s.fw().delayBank = &bank;
     s.feed(1, 256);
-    EXPECT_EQ(bank.inputBuffers(0).displayDelay(), 0.0f);
+    EXPECT_EQ(bank.inputBuffers(0)->displayDelay(), 0.0f);
 }
 
 // --- the self-test sender ------------------------------------------------------------------

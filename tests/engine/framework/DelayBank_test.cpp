@@ -31,11 +31,11 @@ TEST(DelayBank, BuildsTheMembersAndChainBankOfTheDisplayCapture)
             EXPECT_EQ(bank.chainBank(e)->length(), 34672) << e;
         }
     }
-    EXPECT_EQ(&bank.mainOutput(0), bank.member(10));
-    EXPECT_EQ(&bank.fmOutput(), bank.member(16));
-    EXPECT_EQ(&bank.tiltInputDisplay(), bank.member(18));
-    EXPECT_EQ(&bank.tiltOutputDisplay(), bank.member(17));
-    EXPECT_EQ(&bank.delayedChainBuffer(), bank.chainBank(18));
+    EXPECT_EQ(bank.mainOutput(0), bank.member(10));
+    EXPECT_EQ(bank.fmOutput(), bank.member(16));
+    EXPECT_EQ(bank.tiltInputDisplay(), bank.member(18));
+    EXPECT_EQ(bank.tiltOutputDisplay(), bank.member(17));
+    EXPECT_EQ(bank.delayedChainBuffer(), bank.chainBank(18));
 
     CaptureBufferTable table;
     bank.fillCaptureTable(table);
@@ -72,8 +72,8 @@ TEST(DelayBank, LaunchRecordsTheInputSidePositionsAndAlignmentSetsEveryReadIndex
     }
     bank.chainBank(18)->writeBlockDirect(samples.data(), 500);
     bank.chainBank(18)->snapshotPosition(3);
-    bank.inputBuffers(0).setDisplayDelay(100.0f / 44100.0f);
-    bank.delayedChainBuffer().setDisplayDelay(0.001f);
+    bank.inputBuffers(0)->setDisplayDelay(100.0f / 44100.0f);
+    bank.delayedChainBuffer()->setDisplayDelay(0.001f);
     bank.updateReadPositions(3);
     EXPECT_EQ(bank.member(0)->readIndex(), 0);
     EXPECT_EQ(bank.member(1)->readIndex(), 101);
@@ -86,21 +86,21 @@ TEST(DelayBank, LaunchRecordsTheInputSidePositionsAndAlignmentSetsEveryReadIndex
 TEST(DelayBank, InputSamplesReachTheirBuffersByTheLaunchThatFollows)
 {
     DelayBank bank;
-    const int32_t start = bank.inputBuffers(0).writeIndex();
+    const int32_t start = bank.inputBuffers(0)->writeIndex();
     // 300 frames: one full run of 256 goes in at once, the rest waits for the launch.
     for (int i = 0; i < 300; ++i) {
         bank.addInputSample(0, static_cast<float>(i), static_cast<float>(-i));
         bank.addInputSample(1, static_cast<float>(1000 + i), static_cast<float>(-1000 - i));
         bank.addInputSample(2, 5.0f, 5.0f); // no third channel: ignored
     }
-    EXPECT_EQ(bank.inputBuffers(0).writeIndex(), start + 256);
+    EXPECT_EQ(bank.inputBuffers(0)->writeIndex(), start + 256);
     bank.recordBlockPositions(3);
     for (int k = 0; k < 6; ++k) {
-        BlockDelayBuffer& b = bank.inputBuffers(k);
+        BlockDelayBuffer& b = *bank.inputBuffers(k);
         EXPECT_EQ(b.writeIndex(), start + 300) << k;
         EXPECT_EQ(b.positionSnapshot(3), start + 300) << k;
     }
-    auto sampleAt = [&](int k, int i) { return bank.inputBuffers(k).storage.load()->samples[start + i]; };
+    auto sampleAt = [&](int k, int i) { return bank.inputBuffers(k)->storage.load()->samples[start + i]; };
     struct Case {
         int buffer, index;
         float value;

@@ -240,11 +240,15 @@ TEST(OutputRingAssembly, OverlapAddsTheRestStoresAndTheBlockWrapsRoundTheRing)
         {6, 4, 2, 0, {{2, false}, {3, false}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {0, true}, {1, true}}},
         // Longer than the ring: 12 frames from 6, the later frames overwrite the earlier ones.
         {6, 12, 2, 0, {{10, false}, {11, false}, {4, false}, {5, false}, {6, false}, {7, false}, {8, false}, {9, false}}},
+        // An overlap beyond the block: all four leading frames are added, nothing is stored, and
+        // the write position moves back by the difference, round the ring's end when it must.
+        {5, 2, 4, 3, {{3, true}, {-1, false}, {-1, false}, {-1, false}, {-1, false}, {0, true}, {1, true}, {2, true}}},
+        {1, 2, 4, 7, {{-1, false}, {0, true}, {1, true}, {2, true}, {3, true}, {-1, false}, {-1, false}, {-1, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " frames " << c.frames << " overlap " << c.overlap);
         std::vector<float> source(2 * kPlane, 0.0f);
-        for (int32_t i = 0; i < c.frames; ++i) {
+        for (int32_t i = 0; i < std::max(c.frames, c.overlap); ++i) {
             source[static_cast<size_t>(i)] = static_cast<float>(1 + i);
             source[static_cast<size_t>(kPlane + i)] = -static_cast<float>(1 + i);
         }

@@ -248,7 +248,8 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     const ChainContext::ChainSettings bypassed = snapshotChainSettings(p, config);
     EXPECT_TRUE(bypassed.processingOff);
     EXPECT_TRUE(bypassed.blockConfig.bypass);
-    EXPECT_FLOAT_EQ(bypassed.prEtcGain, 1.0f);
+    // The record keeps the pre-amplifier while bypassed: the chain's processing switch skips it.
+    EXPECT_FLOAT_EQ(bypassed.prEtcGain, 2.0f);
     EXPECT_FLOAT_EQ(bypassed.endGain, 1.0f);
     EXPECT_FALSE(bypassed.bandLimitOn);
     config.bypass = false;
@@ -556,6 +557,33 @@ TEST(BlockDriver, TheHighLatencyStageAddsItsDelayFromBlockSize12)
     }
 }
 
+// Both frame geometries of the set-up carry the quality setting as their overlap factor, not the
+// overlap the search settled on (912 of 2048 frames for 0.9, which would give 0.890625).
+TEST(BlockDriver, TheFrameGeometriesCarryTheQualityAsTheirOverlapFactor)
+{
+    const struct {
+        float quality;
+        int32_t blockSize;
+        bool reduced;
+    } cases[] = {{0.9f, 11, false}, {1.5f, 12, false}, {0.9f, 11, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quality " << c.quality << " reduced " << c.reduced);
+        InstanceProcessor p;
+        p.settings.qualitySetting = c.quality;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.settings.processAt38k = c.reduced;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.planGeometry().overlapFactor, c.quality);
+        EXPECT_EQ(p.blockGeometry().overlapFactor, c.quality);
+        EXPECT_EQ(p.planGeometry().overlapLength, driver.plan().auxOverlap);
+        EXPECT_EQ(p.blockGeometry().overlapLength, driver.plan().baseOverlap);
+    }
+}
+
 TEST(BlockDriver, TheSubcarrierBandFiltersTakeTheirBandEveryBlock)
 {
     InstanceProcessor p;
@@ -654,8 +682,8 @@ TEST(BlockDriver, TheTiltDisplaysTakeTheFirstChannelOnlyWhileTheInputTiltRuns)
         BlockDriver driver;
         p.setSampleStep(&driver);
         DelayBank& bank = p.delayBank();
-        const int32_t start0 = bank.inputBuffers(0).writeIndex();
-        const int32_t start2 = bank.inputBuffers(2).writeIndex();
+        const int32_t start0 = bank.inputBuffers(0)->writeIndex();
+        const int32_t start2 = bank.inputBuffers(2)->writeIndex();
         const int32_t start8 = bank.member(8)->writeIndex();
         const int32_t start6 = bank.member(6)->writeIndex();
         // More than one staged run, so that a full run and a partial one both arrive.
@@ -673,8 +701,8 @@ TEST(BlockDriver, TheTiltDisplaysTakeTheFirstChannelOnlyWhileTheInputTiltRuns)
         EXPECT_EQ(calls.total(), 0) << calls;
         bank.flushInputSamples();
         p.setSampleStep(nullptr);
-        ASSERT_EQ(bank.inputBuffers(0).writeIndex(), start0 + 2 * kFrames) << tilt;
-        ASSERT_EQ(bank.inputBuffers(2).writeIndex(), start2 + 2 * kFrames) << tilt;
+        ASSERT_EQ(bank.inputBuffers(0)->writeIndex(), start0 + 2 * kFrames) << tilt;
+        ASSERT_EQ(bank.inputBuffers(2)->writeIndex(), start2 + 2 * kFrames) << tilt;
         if (!tilt) {
             EXPECT_EQ(bank.member(8)->writeIndex(), start8) << "tilt off";
             EXPECT_EQ(bank.member(6)->writeIndex(), start6) << "tilt off";
@@ -686,8 +714,8 @@ TEST(BlockDriver, TheTiltDisplaysTakeTheFirstChannelOnlyWhileTheInputTiltRuns)
         for (int f : {0, 1, 255, 256, kFrames - 1}) {
             // Channel 0 only: before the filter as the raw input buffer holds it, after it as the
             // filtered one.
-            EXPECT_EQ(sampleAt(*bank.member(8), start8 + f), sampleAt(bank.inputBuffers(0), start0 + f)) << f;
-            EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(bank.inputBuffers(2), start2 + f)) << f;
+            EXPECT_EQ(sampleAt(*bank.member(8), start8 + f), sampleAt(*bank.inputBuffers(0), start0 + f)) << f;
+            EXPECT_EQ(sampleAt(*bank.member(6), start6 + f), sampleAt(*bank.inputBuffers(2), start2 + f)) << f;
             EXPECT_NEAR(sampleAt(*bank.member(8), start8 + f), 1.0f + static_cast<float>(f), 1e-6) << f;
         }
     }

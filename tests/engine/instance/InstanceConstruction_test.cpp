@@ -345,7 +345,7 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
         EXPECT_FALSE(g->wideOverlap);
         EXPECT_EQ(g->block, nullptr);
         EXPECT_EQ(g->pool, nullptr);
-        EXPECT_TRUE(inOrder(g->frameLength, g->overlapLength, g->tailLength, g->overlapRatio, g->fftOrder,
+        EXPECT_TRUE(inOrder(g->frameLength, g->overlapLength, g->tailLength, g->overlapFactor, g->fftOrder,
                             g->sampleRate, g->wideOverlap, g->block, g->pool, g->hopLength, g->tableSet));
     }
     EXPECT_EQ(offsetof(StftGeometry, frameLength), 0u);
@@ -491,6 +491,41 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
         p->setSampleStep(nullptr);
     } else {
         ADD_FAILURE() << "no construction without its power meter";
+    }
+}
+
+// Without a capture block (its storage could not be had) the construction goes on and the blocks
+// run: the input side, the output stage and the display alignment pass the empty slot by.
+TEST(InstanceConstruction, WithoutACaptureBlockTheBlocksRunPastItsSlot)
+{
+    for (const int missing : {0, 16}) {
+        SCOPED_TRACE(testing::Message() << "slot " << missing);
+        TestStart start;
+        std::string err;
+        auto p = builtWithout(start, [missing](InstanceProcessor& q) { return q.displayCapture().slot(missing) == nullptr; },
+                              err);
+        if (!p) {
+            ADD_FAILURE() << "no construction without the block";
+            continue;
+        }
+        EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << err;
+        EXPECT_EQ(p->delayBank().member(missing), nullptr);
+        p->settings.inputTiltOn = true;
+        p->settings.fmOutputEnabled = true;
+        p->commitSettings();
+        p->ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
+        BlockDriver driver;
+        p->setSampleStep(&driver);
+        const int32_t start2 = p->delayBank().member(2)->writeIndex();
+        for (int f = 0; f < 8192; ++f)
+            for (int c = 0; c < 2; ++c) {
+                float x = 1000.0f;
+                driver.runBlock(*p, &x, 48000.0f, f == 0, c, 0.0f);
+            }
+        p->delayBank().flushInputSamples();
+        p->prepareRedraw(0);
+        p->setSampleStep(nullptr);
+        EXPECT_GT(p->delayBank().member(2)->writeIndex(), start2) << "the other input buffers are fed";
     }
 }
 
@@ -692,6 +727,57 @@ TEST(DisplayCapture, RingLengthsFollowRateAndOversampling)
     capture.releaseIdleBuffers(31);
 }
 
+// A capture block whose storage cannot be had costs that block alone: one allocation message, its
+// slot empty, every other slot and the set built all the same.
+TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
+{
+    struct Case {
+        const char* what;
+        int slot;  // a capture slot, or -1 - a set slot
+    };
+    const Case cases[] = {{"slot 1", 1}, {"slot 16, the first built", 16}, {"set slot 9", -1 - 9}};
+    auto blockOf = [](const DisplayCapture& d, int slot) { return slot >= 0 ? d.slot(slot) : d.setSlot(-1 - slot); };
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    {
+        DisplayCapture whole;
+        total = aligned_allocations_counted();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool found = false;
+        for (long n = 0; n < total && !found; ++n) {
+            testing::internal::CaptureStderr();
+            fail_aligned_allocation_after(n);
+            std::unique_ptr<DisplayCapture> capture;
+            try {
+                capture = std::make_unique<DisplayCapture>();
+            } catch (const std::bad_alloc&) {
+            }
+            fail_aligned_allocation_after(-1);
+            const std::string err = testing::internal::GetCapturedStderr();
+            if (!capture || blockOf(*capture, c.slot) != nullptr)
+                continue;
+            found = true;
+            EXPECT_EQ(err.rfind("Memory allocation of size ", 0), 0u) << err;
+            EXPECT_EQ(err.find("Memory allocation", 1), std::string::npos) << "one message: " << err;
+            EXPECT_EQ(err.substr(err.size() - 9), " failed.\n");
+            for (int i = 0; i < DisplayCapture::kSlots; ++i) {
+                if (i != DisplayCapture::kEmptySlot && i != c.slot) {
+                    EXPECT_NE(capture->slot(i), nullptr) << "slot " << i;
+                }
+            }
+            for (int i = 0; i < DisplayCapture::kSetSlots; ++i) {
+                if (DisplayCapture::setSlotUsed(i) && -1 - i != c.slot) {
+                    EXPECT_NE(capture->setSlot(i), nullptr) << "set slot " << i;
+                }
+            }
+            capture->releaseIdleBuffers(0);
+        }
+        EXPECT_TRUE(found) << "no construction without the block";
+    }
+}
+
 // A view's redraw preparation runs the release twice, for the view and the one after it, so every
 // capture ring's published position reaches display slots view, view + 1 and view + 2 (and no
 // further); a ring whose grown storage waited for the first pass is settled by the second.
@@ -855,6 +941,19 @@ bool setupBLacksABlock(const InstanceProcessingSetupB& s)
 // drift resampler, the frame exchange block, the FFT context's scratch area, the band and
 // subcarrier audio filters, the tilt filters, and framework B's composite blocks. Each user leaves
 // its work out without it. The names of those missing.
+bool captureLacksABlock(const DisplayCapture& d)
+{
+    for (int i = 0; i < DisplayCapture::kSlots; ++i) {
+        if (i != DisplayCapture::kEmptySlot && d.slot(i) == nullptr)
+            return true;
+    }
+    for (int i = 0; i < DisplayCapture::kSetSlots; ++i) {
+        if (DisplayCapture::setSlotUsed(i) && d.setSlot(i) == nullptr)
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 {
     ChainContext& c = p.chainContextB();
@@ -895,6 +994,7 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"first emphasis curve", p.frameworkB().firstCurve() == nullptr},
         {"equaliser record", p.frameworkB().equaliserRecord() == nullptr},
         {"second emphasis curve", p.frameworkB().secondCurve() == nullptr},
+        {"a capture block", captureLacksABlock(p.displayCapture())},
     };
     std::vector<std::string> names;
     for (const auto& b : blocks) {
@@ -993,7 +1093,7 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
                                            "fifth band filter", "first subcarrier audio filter",
                                            "second subcarrier audio filter", "first tilt filter",
                                            "second tilt filter", "third tilt filter", "band shaper", "first emphasis curve",
-                                           "equaliser record", "second emphasis curve"}));
+                                           "equaliser record", "second emphasis curve", "a capture block"}));
 }
 
 TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)

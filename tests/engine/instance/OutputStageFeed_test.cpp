@@ -84,7 +84,7 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     p.setSampleStep(&driver);
     DelayBank& bank = p.delayBank();
     EXPECT_EQ(&bank, &p.displayCapture().delayBank());
-    EXPECT_EQ(p.displayCapture().slot(16), &bank.fmOutput()) << "the displays read the bank the stage writes";
+    EXPECT_EQ(p.displayCapture().slot(16), bank.fmOutput()) << "the displays read the bank the stage writes";
 
     ToneRun tone;
     tone.run(p, 2, true);
@@ -94,15 +94,15 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     EXPECT_EQ(fw.processingState.load(), &state.captureBuffers);
     EXPECT_EQ(fw.tiltFilter.load(), p.tiltFilter(2));
     EXPECT_TRUE(fw.tiltEnabled.load());
-    EXPECT_EQ(state.captureBuffers.captureBuffers[12].load(), &bank.fmOutput());
+    EXPECT_EQ(state.captureBuffers.captureBuffers[12].load(), bank.fmOutput());
     ASSERT_NE(p.powerMeter(), nullptr);
     EXPECT_EQ(fw.powerMeter.load(), p.powerMeter());
     EXPECT_EQ(p.powerMeter()->sampleRate.load(), 48000.0f);
-    EXPECT_EQ(bank.fmOutput().frameRate(), 48000.0f);
+    EXPECT_EQ(bank.fmOutput()->frameRate(), 48000.0f);
 
-    BlockDelayBuffer* const watched[] = {&bank.fmOutput(),         &bank.mainOutput(0),        &bank.mainOutput(1),
-                                         &bank.normalOutput(0),    &bank.streamingOutput(0),   &bank.tiltInputDisplay(),
-                                         &bank.tiltOutputDisplay(), &bank.inputBuffers(0),      &bank.inputBuffers(3)};
+    BlockDelayBuffer* const watched[] = {bank.fmOutput(),         bank.mainOutput(0),        bank.mainOutput(1),
+                                         bank.normalOutput(0),    bank.streamingOutput(0),   bank.tiltInputDisplay(),
+                                         bank.tiltOutputDisplay(), bank.inputBuffers(0),      bank.inputBuffers(3)};
     int32_t before[std::size(watched)];
     for (std::size_t i = 0; i < std::size(watched); ++i)
         before[i] = watched[i]->writeIndex();
@@ -116,10 +116,10 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     for (std::size_t i = 0; i < std::size(watched); ++i)
         EXPECT_NE(watched[i]->writeIndex(), before[i]) << "buffer " << i << " was not written";
     // Six blocks of input frames into the input rings, the last ones perhaps still staged.
-    const int32_t inputMoved = bank.inputBuffers(0).writeIndex() - before[7];
+    const int32_t inputMoved = bank.inputBuffers(0)->writeIndex() - before[7];
     EXPECT_LE(inputMoved, 6 * 4096);
     EXPECT_GT(inputMoved, 6 * 4096 - 256);
-    EXPECT_EQ(bank.inputBuffers(2).writeIndex(), bank.inputBuffers(4).writeIndex());
+    EXPECT_EQ(bank.inputBuffers(2)->writeIndex(), bank.inputBuffers(4)->writeIndex());
     // The meter measured the FM feed: a minute's ring at 48 kHz, blocks filled, a level.
     EXPECT_EQ(p.powerMeter()->ringLength(), MpxPowerMeter::ringLengthFor(48000.0f));
     EXPECT_GT(p.powerMeter()->blocksFilled(), 0);
@@ -132,10 +132,10 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     p.outputTiltOn = false;
     driver.setUpBlock(p, 48000.0f);
     tone.run(p, 2, false);
-    const int32_t tiltDisplayAt = bank.tiltInputDisplay().writeIndex();
+    const int32_t tiltDisplayAt = bank.tiltInputDisplay()->writeIndex();
     tone.run(p, 2, false);
     EXPECT_EQ(p.powerMeter()->blocksFilled(), 0);
     EXPECT_EQ(p.powerMeter()->runningSum(), 0);
-    EXPECT_EQ(bank.tiltInputDisplay().writeIndex(), tiltDisplayAt);
+    EXPECT_EQ(bank.tiltInputDisplay()->writeIndex(), tiltDisplayAt);
     p.setSampleStep(nullptr);
 }
