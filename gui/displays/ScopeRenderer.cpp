@@ -267,26 +267,35 @@ void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float star
     }
 }
 
-void ScopeRenderer::accumulateQuarterSpans(const ScopeFrame& f, int32_t startColumn, int32_t endColumn,
+ScopeRenderer::QuarterExtremes ScopeRenderer::quarterExtremes(const ScopeFrame& f, int32_t k)
+{
+    const float s = f.samplesPerQuarter;
+    QuarterExtremes e {};
+    e.firstSample = static_cast<int32_t>(static_cast<float>(k) * s + 0.5f);
+    e.lastSample = std::min(static_cast<int32_t>(static_cast<float>(k + 1) * s + 0.5f), f.sampleCount - 1);
+    e.low = kEmptyMin;
+    e.high = kEmptyMax;
+    extremes(f.samples, e.firstSample, e.lastSample, e.low, e.high);
+    return e;
+}
+
+void ScopeRenderer::accumulateQuarterSpans(ScopeFrame& f, int32_t startColumn, int32_t endColumn,
                                            float pixelsPerSample)
 {
     f.scratch->reserveSpans(startColumn, endColumn, f.secondChannel);
+    f.samplesPerQuarter = 1.0f / (4.0f * pixelsPerSample);
     if (startColumn >= endColumn || startColumn < 0)
         return;
-    const float perQuarter = 1.0f / (4.0f * pixelsPerSample);
     const float* s = f.samples;
     // Fetched after the reservation, which may have replaced the arrays.
     Span* a = f.scratch->spansA();
     Span* b = f.scratch->spansB();
     Span* c = f.scratch->spansC();
-    const int32_t last = f.sampleCount - 1;
     for (int32_t q = 4 * startColumn; q < 4 * endColumn; ++q) {
-        const auto first = static_cast<int32_t>(static_cast<float>(q) * perQuarter + 0.5f);
-        const int32_t end = std::min(static_cast<int32_t>(static_cast<float>(q + 1) * perQuarter + 0.5f), last);
-        float mn = kEmptyMin;
-        float mx = kEmptyMax;
-        extremes(s, first, end, mn, mx);
-        mergeSpanWindow(a, q, mn, mx);
+        const QuarterExtremes e = quarterExtremes(f, q);
+        const int32_t first = e.firstSample;
+        const int32_t end = e.lastSample;
+        mergeSpanWindow(a, q, e.low, e.high);
         if (!f.secondChannel)
             continue;
         float negMin = kEmptyMin;

@@ -290,6 +290,44 @@ TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
     EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0);
 }
 
+// A quarter column takes the samples nearest to its two edges, both included, so neighbours
+// share one; the upper edge is cut to the last sample, and a quarter past the end is empty.
+// Samples that are not numbers are left out of the extremes.
+TEST(ScopeEnvelope, AQuarterColumnsRangeRunsFromTheSampleNearestEachEdge)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // 12 samples at 2.5 per quarter; sample i holds i - 6, samples 8 and 9 are not numbers.
+    std::vector<float> samples(12);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(i) - 6.0f;
+    samples[8] = samples[9] = nan;
+    FrameFixture f(10, 10, samples);
+    f.frame.samplesPerQuarter = 2.5f;
+    const struct {
+        int32_t k, first, last;
+        float low, high;
+    } cases[] = {
+        {0, 0, 3, -6.0f, -3.0f},
+        {1, 3, 5, -3.0f, -1.0f},
+        {2, 5, 8, -1.0f, 1.0f},
+        {3, 8, 10, 4.0f, 4.0f},
+        {4, 10, 11, 4.0f, 5.0f},  // the upper edge (13) is cut to the last sample
+        {5, 13, 11, ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax},
+    };
+    for (const auto& c : cases) {
+        const ScopeRenderer::QuarterExtremes e = ScopeRenderer::quarterExtremes(f.frame, c.k);
+        EXPECT_EQ(e.firstSample, c.first) << c.k;
+        EXPECT_EQ(e.lastSample, c.last) << c.k;
+        EXPECT_EQ(e.low, c.low) << c.k;
+        EXPECT_EQ(e.high, c.high) << c.k;
+    }
+    // A range of non-numbers only gives the empty pair, as an empty range does.
+    f.samples[10] = f.samples[11] = nan;
+    const ScopeRenderer::QuarterExtremes e = ScopeRenderer::quarterExtremes(f.frame, 4);
+    EXPECT_EQ(e.low, ScopeRenderer::kEmptyMin);
+    EXPECT_EQ(e.high, ScopeRenderer::kEmptyMax);
+}
+
 TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
 {
     // 1000 samples on 100 columns: 2.5 samples per quarter; sample i holds the value i.
