@@ -178,6 +178,8 @@ bool OsWindow::startVideo(std::string& reason)
 
 void OsWindow::stopVideo()
 {
+    // An abandoned window is destroyed here, and its display connection closed with it.
+    waitDisplay = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The video system was all the program asked of the library: what the library keeps besides
     // (its hints, its event queue, its connections to the session's message bus) goes with it.
@@ -202,6 +204,13 @@ bool OsWindow::create(const std::string& title, OsRect placement, std::string& r
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         waitDisplay = info.info.x11.display;
     return true;
+}
+
+void OsWindow::abandon()
+{
+    window_ = nullptr;
+    for (void*& c : cursors_)
+        c = nullptr;
 }
 
 void OsWindow::destroy()

@@ -69,6 +69,10 @@ public:
     // chooses) and resizable. False (with the reason) when the system refuses.
     bool create(const std::string& title, OsRect placement, std::string& reason);
     void destroy();
+    // Lets go of the window without a call into the window system, for a thread other than the
+    // window's own, which may not make one: the window stays on the desktop until the video
+    // system stops, which destroys it.
+    void abandon();
     bool valid() const { return window_ != nullptr; }
 
     // Copies the rows [row.y, row.y + height) x [x, x + width) of each rectangle from the

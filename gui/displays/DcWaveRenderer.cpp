@@ -161,13 +161,13 @@ void DcWaveRenderer::render()
         clearToBackground();
     }
     ImageSurface* context = drawContext();
-    DrawingTables* tables = context != nullptr ? context->tables() : nullptr;
+    const bool tables = context != nullptr && context->hasTables();
     // An empty window still clears the planes, colours the canvas from the empty planes and
     // lifts the guide rows.
     const int32_t requested =
         std::max(std::min(samples_->sampleCount, static_cast<int32_t>(DcWaveItem::kMaxWindow)), 0);
     bool reserved = false;
-    if (tables != nullptr) {
+    if (tables) {
         reserved = context->reserveFloats(requested, true);
         const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
         // A canvas without rows, or planes that could not be had, draw nothing.
@@ -205,7 +205,7 @@ void DcWaveRenderer::render()
             in.markerPlane = markerPlane;
             in.markerA = markers_[0];
             in.markerB = markers_[1];
-            in.stamps = &tables->dotWeights[0][0][0];
+            in.stamps = context->byteTable();
 
             const size_t stride = static_cast<size_t>(w) + 5;
             for (int32_t r = 0; r < h; ++r) {
@@ -215,34 +215,38 @@ void DcWaveRenderer::render()
                     std::memset(markerPlane + r * stride, 0, static_cast<size_t>(w));
             }
             plotTrace(in, w, h);
-            colour(*tables, trace, flagPlane, markerPlane);
+            colour(*context, trace, flagPlane, markerPlane);
             liftGuideRows(margin);
         }
     }
-    if (tables != nullptr)
+    if (tables)
         context->releaseFloats();
     startIndex_ = 0;
     samples_->resetPending = false;
 }
 
-void DcWaveRenderer::colour(const DrawingTables& tables, const uint8_t* trace, const uint8_t* flags,
+void DcWaveRenderer::colour(const ImageSurface& tables, const uint8_t* trace, const uint8_t* flags,
                             const uint8_t* markers)
 {
+    const uint32_t* rampColours = tables.rampColours();
+    const uint32_t* paletteB = tables.paletteB();
+    const uint32_t* paletteAFade = tables.paletteAFade();
+    const uint32_t* paletteBFade = tables.paletteBFade();
     const int32_t w = width();
     const int32_t h = height();
     const size_t stride = static_cast<size_t>(w) + 5;
     uint32_t* out = canvas();
-    auto markerColour = [&tables](uint8_t k, uint8_t b) {
-        const uint32_t ramp = tables.rampColours[k];
-        const uint32_t red = tables.paletteB[b];
+    auto markerColour = [rampColours, paletteB](uint8_t k, uint8_t b) {
+        const uint32_t ramp = rampColours[k];
+        const uint32_t red = paletteB[b];
         const int32_t blue = std::max(0, static_cast<int32_t>(ramp & 0xFF) - static_cast<int32_t>(red & 0xFF));
         const int32_t green =
             std::max(0, static_cast<int32_t>((ramp >> 8) & 0xFF) - static_cast<int32_t>((red >> 8) & 0xFF));
         const uint32_t redSum = std::min(255u, ((ramp >> 16) & 0xFF) + ((red >> 16) & 0xFF));
         return 0xFF000000u | (redSum << 16) | (static_cast<uint32_t>(green) << 8) | static_cast<uint32_t>(blue);
     };
-    auto traceColour = [&tables](uint8_t a, uint8_t b) {
-        return std::max(tables.paletteAFade[a], tables.paletteBFade[b]) | 0xFF000000u;
+    auto traceColour = [paletteAFade, paletteBFade](uint8_t a, uint8_t b) {
+        return std::max(paletteAFade[a], paletteBFade[b]) | 0xFF000000u;
     };
     // Most of the picture is empty: a run of eight empty pixels takes the empty colour at once.
     const uint32_t empty = markers != nullptr ? markerColour(0, 0) : traceColour(0, 0);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class DcWaveItem;
-struct DrawingTables;
+class ImageSurface;
 struct PlotSource;
 
 // The plot of the DC-wave display (TYPE_DCWAVE): the item's window of at most 512 samples around
@@ -58,7 +58,7 @@ protected:
     void render() override;
 
 private:
-    void colour(const DrawingTables& tables, const uint8_t* trace, const uint8_t* flags, const uint8_t* markers);
+    void colour(const ImageSurface& tables, const uint8_t* trace, const uint8_t* flags, const uint8_t* markers);
     void liftGuideRows(int32_t margin);
 
     DcWaveItem* dcItem_;

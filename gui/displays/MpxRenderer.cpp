@@ -78,7 +78,7 @@ bool MpxRenderer::invalidate()
     return true;
 }
 
-float MpxRenderer::rowPosition(const float* spectrum, int32_t w, const float* levelCurve, float rowScale)
+float MpxRenderer::rowPosition(const float* spectrum, int32_t w, const ImageSurface& tables, float rowScale)
 {
     float level = (spectrum[w] + spectrum[w + 1]) + spectrum[w + 2];
     level *= 0.5f;
@@ -91,8 +91,8 @@ float MpxRenderer::rowPosition(const float* spectrum, int32_t w, const float* le
     const auto i = static_cast<int32_t>(u);
     const float f = u - static_cast<float>(i);
     const float oneLess = 1.0f - f;
-    const float upper = levelCurve[i + 1] * f;
-    const float lower = levelCurve[i] * oneLess;
+    const float upper = tables.tableValue(i + 1) * f;
+    const float lower = tables.tableValue(i) * oneLess;
     const float sum = lower + upper;
     return -sum * rowScale;
 }
@@ -107,7 +107,7 @@ void MpxRenderer::clearPlanes(int32_t width, int32_t height, uint8_t* glow, uint
 }
 
 int32_t MpxRenderer::buildColumnEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
-                                         const float* levelCurve, RowSpan* spans, int32_t spanCapacity)
+                                         const ImageSurface& tables, RowSpan* spans, int32_t spanCapacity)
 {
     const auto columns = static_cast<int32_t>(static_cast<float>(points) * xScale + 0.5f);
     if (spanCapacity < 5)
@@ -125,7 +125,7 @@ int32_t MpxRenderer::buildColumnEnvelope(const float* spectrum, int32_t points, 
         float lo = kEmptyTop;
         float hi = kEmptyBottom;
         for (int32_t w = std::min(first, last); w <= last; ++w) {
-            const float y = rowPosition(spectrum, w, levelCurve, rowScale);
+            const float y = rowPosition(spectrum, w, tables, rowScale);
             lo = std::min(lo, y);
             hi = std::max(hi, y);
         }
@@ -172,10 +172,10 @@ void MpxRenderer::paintBandImage(int32_t width, int32_t height, int32_t columns,
 }
 
 void MpxRenderer::colourPersistence(int32_t width, int32_t height, uint8_t* band, uint8_t* glow, uint32_t* pixels,
-                                    MpxItem& item, const DrawingTables& tables)
+                                    MpxItem& item, const ImageSurface& tables)
 {
-    const uint32_t* fade = tables.paletteAFade;
-    const uint32_t* tint = tables.paletteAComplement;
+    const uint32_t* fade = tables.paletteAFade();
+    const uint32_t* tint = tables.levelTable();
     const bool drawable = width > 0 && height > 0;
     const size_t stride = static_cast<size_t>(width) + 5;
     if (drawable) {
@@ -243,8 +243,7 @@ void MpxRenderer::drawGridLines(int32_t width, int32_t height, uint32_t* pixels)
 void MpxRenderer::render()
 {
     ImageSurface* context = drawContext();
-    DrawingTables* tables = context != nullptr ? context->tables() : nullptr;
-    if (tables == nullptr)
+    if (context == nullptr || !context->hasTables())
         return;
     const int32_t count = samples_->sampleCount;
     if (!context->reserveFloats(count, false)) {
@@ -286,9 +285,9 @@ void MpxRenderer::render()
     }
     RowSpan* spans = context->spansA();
     const int32_t columns =
-        buildColumnEnvelope(spectrum, points, xScale, h, tables->amplitudeLevels, spans, context->spanCapacity());
+        buildColumnEnvelope(spectrum, points, xScale, h, *context, spans, context->spanCapacity());
     paintBandImage(w, h, columns, spans, band);
-    colourPersistence(w, h, band, glow, canvas(), *mpxItem_, *tables);
+    colourPersistence(w, h, band, glow, canvas(), *mpxItem_, *context);
     drawGridLines(w, h, canvas());
     context->releaseFloats();
 }

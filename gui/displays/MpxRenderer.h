@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class MpxItem;
-struct DrawingTables;
 struct PlotSource;
 
 // The plot of the composite-signal display (TYPE_MPX): the magnitude spectrum of the newest
@@ -47,12 +46,12 @@ public:
 
     // Row of spectrum position w (from magnitudes w .. w + 2): 0 at full scale, rowScale (the
     // height less one) at -45 dB of amplitude, at most about 1.7437 x rowScale.
-    static float rowPosition(const float* spectrum, int32_t w, const float* levelCurve, float rowScale);
+    static float rowPosition(const float* spectrum, int32_t w, const ImageSurface& tables, float rowScale);
     // Spreads positions 0 .. points over the columns (xScale columns per point) in quarter
     // columns and leaves four spans per column in spans; returns the column count. spans holds
     // at least 4 x columns + 8 entries (spanCapacity); fewer give 0 columns.
     static int32_t buildColumnEnvelope(const float* spectrum, int32_t points, float xScale, int32_t height,
-                                       const float* levelCurve, RowSpan* spans, int32_t spanCapacity);
+                                       const ImageSurface& tables, RowSpan* spans, int32_t spanCapacity);
     // Paints the four spans of each of columns 0 .. columns - 1 into the band plane: 52, 104, 156
     // or 207 by the number of spans that reach a row. Rows outside the canvas are clamped to its
     // edge rows; with a height of 0 every column gets 207 at row 0.
@@ -61,7 +60,7 @@ public:
     // clears the band plane and leaves the glow faded (persistent) or cleared. Asks the item's
     // persistence after row 0.
     static void colourPersistence(int32_t width, int32_t height, uint8_t* band, uint8_t* glow, uint32_t* pixels,
-                                  MpxItem& item, const DrawingTables& tables);
+                                  MpxItem& item, const ImageSurface& tables);
     // Lifts the eight grid rows (k / 9 of the height, k = 1 .. 8) to at least 64 per channel.
     static void drawGridLines(int32_t width, int32_t height, uint32_t* pixels);
 

@@ -30,6 +30,9 @@ struct ScopeFrame {
     uint32_t traceColour = 0xFF00D2FFu;
     // width x height colour words.
     uint32_t* canvas = nullptr;
+    // Samples per quarter of a pixel column in the dense pass (above 1 there), set when the
+    // pass reserves its span arrays.
+    float samplesPerQuarter = 0.0f;
     // The draw context: its span arrays take the envelope; of its drawing tables the kernel
     // is read and four colour tables are rewritten.
     ImageSurface* scratch = nullptr;

@@ -63,7 +63,7 @@ void ScopeLayer::render()
     const bool second = source.secondChannel;
     // A window without samples or a plot without pixels still runs the frame: the colour tables
     // follow the theme and the reset request is consumed; the renderer draws nothing then.
-    if (context->reserveFloats(count, second) && context->tables() != nullptr) {
+    if (context->reserveFloats(count, second) && context->hasTables()) {
         // Not even one whole column would survive: the whole window is drawn.
         const float kept = static_cast<float>(firstDrawnSample_) / static_cast<float>(count - 1)
                            * static_cast<float>(width());

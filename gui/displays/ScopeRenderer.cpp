@@ -112,12 +112,12 @@ void ScopeRenderer::render(ScopeFrame& f)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
-    DrawingTables* tables = f.scratch != nullptr ? f.scratch->tables() : nullptr;
-    if (tables != nullptr)
-        buildPalettes(*tables, f.background, f.traceColour);
+    const bool tables = f.scratch != nullptr && f.scratch->hasTables();
+    if (tables)
+        buildPalettes(*f.scratch, f.background, f.traceColour);
     // A plot without columns still runs the envelope's set-up, which primes its span entries; one
     // without rows has nothing to draw.
-    if (n < 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || tables == nullptr || f.sampleCount < 1) {
+    if (n < 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
         f.firstDrawnSample = 0;
         return;
     }
@@ -219,10 +219,9 @@ void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float star
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
-    DrawingTables* tables = f.scratch != nullptr ? f.scratch->tables() : nullptr;
-    if (f.firstDrawnSample >= f.sampleCount || tables == nullptr)
+    const uint8_t* kernel = f.scratch != nullptr ? f.scratch->byteTable() : nullptr;
+    if (f.firstDrawnSample >= f.sampleCount || kernel == nullptr)
         return;
-    const uint8_t* kernel = &tables->dotWeights[0][0][0];
     const float pps = g.pixelsPerSample;
     const float middle = static_cast<float>(h - 1) * 0.5f;
     const float bottom = static_cast<float>(h - 1);
@@ -268,26 +267,35 @@ void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float star
     }
 }
 
-void ScopeRenderer::accumulateQuarterSpans(const ScopeFrame& f, int32_t startColumn, int32_t endColumn,
+ScopeRenderer::QuarterExtremes ScopeRenderer::quarterExtremes(const ScopeFrame& f, int32_t k)
+{
+    const float s = f.samplesPerQuarter;
+    QuarterExtremes e {};
+    e.firstSample = static_cast<int32_t>(static_cast<float>(k) * s + 0.5f);
+    e.lastSample = std::min(static_cast<int32_t>(static_cast<float>(k + 1) * s + 0.5f), f.sampleCount - 1);
+    e.low = kEmptyMin;
+    e.high = kEmptyMax;
+    extremes(f.samples, e.firstSample, e.lastSample, e.low, e.high);
+    return e;
+}
+
+void ScopeRenderer::accumulateQuarterSpans(ScopeFrame& f, int32_t startColumn, int32_t endColumn,
                                            float pixelsPerSample)
 {
     f.scratch->reserveSpans(startColumn, endColumn, f.secondChannel);
+    f.samplesPerQuarter = 1.0f / (4.0f * pixelsPerSample);
     if (startColumn >= endColumn || startColumn < 0)
         return;
-    const float perQuarter = 1.0f / (4.0f * pixelsPerSample);
     const float* s = f.samples;
     // Fetched after the reservation, which may have replaced the arrays.
     Span* a = f.scratch->spansA();
     Span* b = f.scratch->spansB();
     Span* c = f.scratch->spansC();
-    const int32_t last = f.sampleCount - 1;
     for (int32_t q = 4 * startColumn; q < 4 * endColumn; ++q) {
-        const auto first = static_cast<int32_t>(static_cast<float>(q) * perQuarter + 0.5f);
-        const int32_t end = std::min(static_cast<int32_t>(static_cast<float>(q + 1) * perQuarter + 0.5f), last);
-        float mn = kEmptyMin;
-        float mx = kEmptyMax;
-        extremes(s, first, end, mn, mx);
-        mergeSpanWindow(a, q, mn, mx);
+        const QuarterExtremes e = quarterExtremes(f, q);
+        const int32_t first = e.firstSample;
+        const int32_t end = e.lastSample;
+        mergeSpanWindow(a, q, e.low, e.high);
         if (!f.secondChannel)
             continue;
         float negMin = kEmptyMin;
@@ -451,8 +459,12 @@ std::optional<ScopeRenderer::ColumnBoundaries> ScopeRenderer::gatedColumnBounds(
                              {limit(b[0]), limit(b[1]), limit(b[2]), limit(b[3])}};
 }
 
-void ScopeRenderer::buildPalettes(DrawingTables& tables, uint32_t background, uint32_t traceColour)
+void ScopeRenderer::buildPalettes(ImageSurface& tables, uint32_t background, uint32_t traceColour)
 {
+    uint32_t* paletteA = tables.paletteA();
+    uint32_t* paletteAFade = tables.paletteAFade();
+    uint32_t* paletteBFade = tables.paletteBFade();
+    uint32_t* levelTable = tables.levelTable();
     const uint32_t r1 = channel(background, 16);
     const uint32_t g1 = channel(background, 8);
     const uint32_t b1 = channel(background, 0);
@@ -466,16 +478,16 @@ void ScopeRenderer::buildPalettes(DrawingTables& tables, uint32_t background, ui
         const uint32_t g = blend(g1, g2, t);
         const uint32_t b = blend(b1, b2, t);
         const uint32_t rgb = (r << 16) | (g << 8) | b;
-        tables.paletteA[i] = 0xFF000000u | rgb;
-        tables.paletteAFade[i] = (t << 24) | rgb;
-        tables.paletteBFade[i] = (t << 24) | (blend(r1, channel(kGatedColour, 16), t) << 16)
+        paletteA[i] = 0xFF000000u | rgb;
+        paletteAFade[i] = (t << 24) | rgb;
+        paletteBFade[i] = (t << 24) | (blend(r1, channel(kGatedColour, 16), t) << 16)
                                  | (blend(g1, channel(kGatedColour, 8), t) << 8) | blend(b1, channel(kGatedColour, 0), t);
         uint32_t level = 0;
         if (dark) {
             // Added to paletteAFade channel by channel it gives the background's blend towards white.
             level = ((blend(r1, 255, t) - r) << 16) | ((blend(g1, 255, t) - g) << 8) | (blend(b1, 255, t) - b);
         }
-        tables.paletteAComplement[i] = level;
+        levelTable[i] = level;
     }
 }
 
@@ -499,7 +511,10 @@ void ScopeRenderer::colour(const ScopeFrame& f, bool fade)
     const int32_t n = f.width;
     const int32_t h = f.height;
     const int32_t stride = n + 5;
-    const DrawingTables& t = *f.scratch->tables();
+    const ImageSurface& tables = *f.scratch;
+    const uint32_t* paletteA = tables.paletteA();
+    const uint32_t* paletteAFade = tables.paletteAFade();
+    const uint32_t* paletteBFade = tables.paletteBFade();
     const uint8_t* faded = kPersistenceDecay;
     for (int32_t r = 0; r < h; ++r) {
         uint8_t* a = f.bitmapA + static_cast<std::ptrdiff_t>(r) * stride;
@@ -508,22 +523,22 @@ void ScopeRenderer::colour(const ScopeFrame& f, bool fade)
             uint8_t* b = f.bitmapB + static_cast<std::ptrdiff_t>(r) * stride;
             if (fade) {
                 for (int32_t c = 0; c < n; ++c) {
-                    out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
+                    out[c] = std::max(paletteAFade[a[c]], paletteBFade[b[c]]) | 0xFF000000u;
                     a[c] = faded[a[c]];
                     b[c] = faded[b[c]];
                 }
             } else {
                 for (int32_t c = 0; c < n; ++c)
-                    out[c] = std::max(t.paletteAFade[a[c]], t.paletteBFade[b[c]]) | 0xFF000000u;
+                    out[c] = std::max(paletteAFade[a[c]], paletteBFade[b[c]]) | 0xFF000000u;
             }
         } else if (fade) {
             for (int32_t c = 0; c < n; ++c) {
-                out[c] = t.paletteA[a[c]];
+                out[c] = paletteA[a[c]];
                 a[c] = faded[a[c]];
             }
         } else {
             for (int32_t c = 0; c < n; ++c)
-                out[c] = t.paletteA[a[c]];
+                out[c] = paletteA[a[c]];
         }
     }
 }

@@ -70,9 +70,22 @@ public:
     static void drawTrace(const ScopeFrame& frame, const Geometry& g, float startX, float startY);
     // One point of the trace: the 2 x 2 kernel of its sub-pixel position, by maximum.
     static void splat(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);
-    // Reserves the draw context's span arrays and fills them with the extremes of every quarter
-    // column from startColumn on, each widened over the five quarters before it.
-    static void accumulateQuarterSpans(const ScopeFrame& frame, int32_t startColumn, int32_t endColumn,
+    // One quarter column k of the dense pass: the samples nearest to its two edges (k x s and
+    // (k + 1) x s, s = samplesPerQuarter), both included, the upper one cut to the last sample;
+    // and the least and the greatest of them, samples that are not numbers left out. Neighbours
+    // share their edge sample. An empty range (first above last), or one of non-numbers only,
+    // gives low 1e7 and high -1e7.
+    struct QuarterExtremes {
+        int32_t firstSample;
+        int32_t lastSample;
+        float low;
+        float high;
+    };
+    static QuarterExtremes quarterExtremes(const ScopeFrame& frame, int32_t k);
+    // Reserves the draw context's span arrays, sets the frame's samples per quarter column and
+    // fills the arrays with the extremes of every quarter column from startColumn on, each
+    // widened over the five quarters before it.
+    static void accumulateQuarterSpans(ScopeFrame& frame, int32_t startColumn, int32_t endColumn,
                                        float pixelsPerSample);
     // Merges one quarter column's extremes into the span window that starts at its entry: entries
     // quarter .. quarter + 4 widen to take them in, and entry quarter + 5 starts anew with them.
@@ -131,7 +144,7 @@ public:
     static std::optional<ColumnBoundaries> gatedColumnBounds(const Span* entries, float centreRow, float rowScale,
                                                          int32_t height, int32_t emptyMaxRow, int32_t emptyMinRow);
     // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
-    static void buildPalettes(DrawingTables& tables, uint32_t background, uint32_t traceColour);
+    static void buildPalettes(ImageSurface& tables, uint32_t background, uint32_t traceColour);
     // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column
     // k + 2 half new and half saved.
     static void repairSeam(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);

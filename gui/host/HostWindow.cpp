@@ -286,6 +286,14 @@ void HostWindow::stopDrawThread()
 void HostWindow::close()
 {
     timers_.stop();
+    if (os_.valid() && std::this_thread::get_id() != ownerThread_) {
+        // The window's calls belong to the thread that opened it. This thread frees what the
+        // window's drawing holds and lets go of the window, which the video system destroys
+        // when it stops.
+        std::fputs("Tried destroying the window from the wrong thread! We'll try to clean up anyway\n", stderr);
+        std::fflush(stderr);
+        os_.abandon();
+    }
     // The copy in flight ends before the window and its back buffer may go.
     stopDrawThread();
     if (placementDirty_)

@@ -108,6 +108,8 @@ public:
     bool open(const std::string& title, std::string& reason);
     // Saves nothing more, stops the timer thread and destroys the window; releases the back
     // buffer and sets the client size to 0, 0 until the window opens again. Harmless twice.
+    // Called on another thread than the one that opened the window, it says so on standard error
+    // and cleans up all the same, but leaves the window itself to the video system.
     void close();
     bool isOpen() const { return os_.valid(); }
 

@@ -9,7 +9,9 @@
 // 32-bit pixels (width is also the row stride), the clip through which all drawing goes, and per
 // row damage records that tell the paint side which rows changed since they were last shown.
 // It owns the window's DrawingTables with the span arrays they describe, and a float scratch
-// record; the display renderers borrow both while they draw.
+// record; the display renderers borrow both while they draw: the surface is their scratch buffer
+// provider (the scratch, span and table operations below), and they reach the tables only
+// through its accessors.
 //
 // Threads: resized, drawn into and damaged on the GUI thread in the frame step; read by the
 // paint side only while the frame step waits for it. No locks of its own.
@@ -108,6 +110,27 @@ public:
     int32_t spanCapacity() const { return tables_ != nullptr ? tables_->spanCapacity : 0; }
     // The drawing tables; null when their block could not be had.
     DrawingTables* tables() { return tables_; }
+
+    // The renderers read the drawing tables through these. Each returns the first element of its
+    // table (null without tables); tableValue returns entry i (0..129) of the level curve and is
+    // for a surface with tables only: it checks neither the tables nor the index, as it runs once
+    // per spectrum point.
+    bool hasTables() const { return tables_ != nullptr; }
+    const uint8_t* byteTable() const { return tables_ != nullptr ? &tables_->dotWeights[0][0][0] : nullptr; }
+    float tableValue(int32_t i) const { return tables_->amplitudeLevels[i]; }
+    // The wave display rewrites paletteA, paletteAFade, paletteBFade and the level table each
+    // time it draws; the other renderers read what it left.
+    uint32_t* paletteA() { return tables_ != nullptr ? tables_->paletteA : nullptr; }
+    const uint32_t* paletteA() const { return tables_ != nullptr ? tables_->paletteA : nullptr; }
+    const uint32_t* paletteB() const { return tables_ != nullptr ? tables_->paletteB : nullptr; }
+    const uint32_t* rampColours() const { return tables_ != nullptr ? tables_->rampColours : nullptr; }
+    uint32_t* paletteAFade() { return tables_ != nullptr ? tables_->paletteAFade : nullptr; }
+    const uint32_t* paletteAFade() const { return tables_ != nullptr ? tables_->paletteAFade : nullptr; }
+    uint32_t* paletteBFade() { return tables_ != nullptr ? tables_->paletteBFade : nullptr; }
+    const uint32_t* paletteBFade() const { return tables_ != nullptr ? tables_->paletteBFade : nullptr; }
+    // The complement ramp (colours, not levels): added to paletteAFade it brightens a trace.
+    uint32_t* levelTable() { return tables_ != nullptr ? tables_->paletteAComplement : nullptr; }
+    const uint32_t* levelTable() const { return tables_ != nullptr ? tables_->paletteAComplement : nullptr; }
 
 private:
     friend struct ImageSurfaceLayout;

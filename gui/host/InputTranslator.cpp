@@ -36,10 +36,6 @@ bool InputTranslator::flushPointerMove()
             drag = EVENT_MIDDLE_DRAG;
         if (drag != EVENT_POINTER_MOVE)
             taken = dispatch(drag);
-        const bool contentDrag = (drag == EVENT_LEFT_DRAG && contentDragButton_ == EVENT_LEFT_PRESS)
-                                 || (drag == EVENT_MIDDLE_DRAG && contentDragButton_ == EVENT_MIDDLE_PRESS);
-        if (contentDrag && deliverContentDrag(EVENT_CONTENT_DRAG_MOVE))
-            taken = true;
         if (!taken) {
             if (root_ != nullptr)
                 root_->takeLayoutChanged();
@@ -109,24 +105,6 @@ bool InputTranslator::dispatch(WindowEventKind kind)
     const bool taken = root_ != nullptr && root_->deliver(kind);
     if (!taken && (kind == EVENT_POINTER_MOVE || kind == EVENT_ESCAPE))
         setCursorOwner(nullptr);
-    endOfEvent();
-    // A left or middle press that no control took grabs the content: the scroll panel under the
-    // pointer follows the pointer until that button is released.
-    if (!taken && (kind == EVENT_LEFT_PRESS || kind == EVENT_MIDDLE_PRESS) && contentDragButton_ < 0
-        && deliverContentDrag(EVENT_CONTENT_DRAG_START))
-        contentDragButton_ = kind;
-    const bool released = (kind == EVENT_LEFT_RELEASE && contentDragButton_ == EVENT_LEFT_PRESS)
-                          || (kind == EVENT_MIDDLE_RELEASE && contentDragButton_ == EVENT_MIDDLE_PRESS);
-    if (released) {
-        contentDragButton_ = -1;
-        deliverContentDrag(EVENT_CONTENT_DRAG_END);
-    }
-    return taken;
-}
-
-bool InputTranslator::deliverContentDrag(WindowEventKind kind)
-{
-    const bool taken = root_ != nullptr && root_->deliver(kind);
     endOfEvent();
     return taken;
 }
@@ -220,6 +198,8 @@ void InputTranslator::onKeyDown(int32_t key)
     case OsKeyDown: dispatch(EVENT_ARROW_DOWN); break;
     case OsKeyDelete: dispatch(EVENT_DELETE); break;
     case OsKeyF11: dispatch(EVENT_TOGGLE_FULLSCREEN); break;
+    // Tab is the one key beyond the window's own key list: it is kept so that Tab and Shift+Tab
+    // move the keyboard focus through the controls.
     case OsKeyTab: dispatch(EVENT_TAB); break;
     default: break;
     }
@@ -356,5 +336,4 @@ void InputTranslator::forgetAllClients()
     }
     cursorOwner_ = nullptr;
     captureHolder_ = nullptr;
-    contentDragButton_ = -1;
 }

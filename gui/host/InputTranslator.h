@@ -76,12 +76,8 @@ public:
 
     bool movePending() const { return movePending_; }
 
-    // The button of the content drag under way (EVENT_LEFT_PRESS or EVENT_MIDDLE_PRESS), or -1.
-    int32_t contentDragButton() const { return contentDragButton_; }
-
 private:
     void endOfEvent();
-    bool deliverContentDrag(WindowEventKind kind);
     void modifierEvents(bool altBefore, bool shiftBefore, bool ctrlBefore);
 
     InputState& state_;
@@ -92,5 +88,4 @@ private:
     PointerClient* cursorOwner_ = nullptr;
     PointerClient* captureHolder_ = nullptr;
     int32_t cursorId_ = CURSOR_ARROW;
-    int32_t contentDragButton_ = -1;
 };

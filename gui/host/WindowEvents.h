@@ -19,8 +19,8 @@ enum WindowEventKind : int32_t {
     EVENT_MIDDLE_PRESS = 11,
     EVENT_MIDDLE_RELEASE = 12,
     EVENT_MIDDLE_DRAG = 14,
-    // A drag of the content itself (a left or middle press that no control took, the moves with
-    // that button held, its release): the scroll panel under the pointer moves its content.
+    // A drag of the content itself (start, end, move), for an input source that drags the content
+    // of a scroll panel. The window never sends them: its presses and drags go to the controls.
     EVENT_CONTENT_DRAG_START = 15,
     EVENT_CONTENT_DRAG_END = 16,
     EVENT_CONTENT_DRAG_MOVE = 17,

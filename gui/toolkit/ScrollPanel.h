@@ -58,7 +58,7 @@ public:
     // The bars' part of the wheel, for a handler that has tested the hover itself (a page that
     // hands the wheel between its meter bar and its content).
     bool takeWheel();
-    // A content drag (the window sends it for a left or middle press that no control took):
+    // A content drag (an input source that drags the content itself; the window sends none):
     // the content follows the pointer while the panel holds the pointer capture.
     bool beginContentDrag(HostWindow* window);
     bool dragContent(HostWindow* window);

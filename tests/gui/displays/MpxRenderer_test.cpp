@@ -19,11 +19,10 @@ using RowSpan = MpxRenderer::RowSpan;
 
 class MpxTest : public ScopeFixture {
 protected:
-    const float* levels() { return tables().amplitudeLevels; }
     float rowOf(float s0, float s1, float s2, float rowScale)
     {
         const float s[3] = {s0, s1, s2};
-        return MpxRenderer::rowPosition(s, 0, levels(), rowScale);
+        return MpxRenderer::rowPosition(s, 0, surface, rowScale);
     }
 };
 
@@ -101,7 +100,7 @@ TEST_F(MpxTest, EnvelopeQuarterColumnsReadTheirPositionRanges)
     for (size_t i = 1; i < 40; ++i)
         spectrum[i] = 3.0e3f * static_cast<float>(i * i);
     const int32_t height = 101;
-    auto rowAt = [&](int32_t w) { return MpxRenderer::rowPosition(spectrum.data(), w, levels(), 100.0f); };
+    auto rowAt = [&](int32_t w) { return MpxRenderer::rowPosition(spectrum.data(), w, surface, 100.0f); };
     struct Case {
         int32_t width, points;
         std::vector<std::pair<int32_t, int32_t>> ranges;
@@ -119,7 +118,7 @@ TEST_F(MpxTest, EnvelopeQuarterColumnsReadTheirPositionRanges)
     for (const Case& c : cases) {
         std::vector<RowSpan> spans(4 * static_cast<size_t>(c.width) + 8, RowSpan {-5.0f, 5.0f});
         const float xScale = static_cast<float>(c.width) / static_cast<float>(c.points);
-        const int32_t columns = MpxRenderer::buildColumnEnvelope(spectrum.data(), c.points, xScale, height, levels(),
+        const int32_t columns = MpxRenderer::buildColumnEnvelope(spectrum.data(), c.points, xScale, height, surface,
                                                                  spans.data(), static_cast<int32_t>(spans.size()));
         ASSERT_EQ(columns, c.width);
         // Entry e holds the union of quarter columns max(0, e - 3) .. e.
@@ -142,12 +141,12 @@ TEST_F(MpxTest, EnvelopeOfNoColumnsOnlyEmptiesTheFirstEntries)
 {
     std::vector<float> spectrum(8, 0.0f);
     std::vector<RowSpan> spans(8, RowSpan {1.0f, 2.0f});
-    EXPECT_EQ(MpxRenderer::buildColumnEnvelope(spectrum.data(), 4, 0.0f, 10, levels(), spans.data(), 8), 0);
+    EXPECT_EQ(MpxRenderer::buildColumnEnvelope(spectrum.data(), 4, 0.0f, 10, surface, spans.data(), 8), 0);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(spans[static_cast<size_t>(k)].low, 1e7f);
     EXPECT_EQ(spans[5].low, 1.0f);
     // Too short a span array builds nothing rather than writing past it.
-    EXPECT_EQ(MpxRenderer::buildColumnEnvelope(spectrum.data(), 4, 1.0f, 10, levels(), spans.data(), 8), 0);
+    EXPECT_EQ(MpxRenderer::buildColumnEnvelope(spectrum.data(), 4, 1.0f, 10, surface, spans.data(), 8), 0);
 }
 
 TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
@@ -296,7 +295,7 @@ TEST_F(MpxTest, ColourPersistenceFillsEachColumnDownFromItsHighestLevel)
         band.at(1, 5) = 52;
         glow.at(2, 0) = 120; // a stored glow above its band
         band.at(2, 0) = 52;
-        MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, t);
+        MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, surface);
         auto at = [&](int32_t x, int32_t y) { return argbOf(pixels[static_cast<size_t>(y * w + x)]); };
         for (int32_t y = 0; y < 3; ++y)
             EXPECT_EQ(at(0, y), (Argb {255, 0, 0, 0})) << y;
@@ -314,7 +313,7 @@ TEST_F(MpxTest, ColourPersistenceFillsEachColumnDownFromItsHighestLevel)
         if (!persistent)
             continue;
         // The next pass without hits shows the faded glow and fades it again.
-        MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, t);
+        MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, surface);
         for (int32_t y = 3; y < h; ++y) {
             EXPECT_EQ(at(0, y), (Argb {255, 17, 112, 148})) << y;
             EXPECT_EQ(glow.at(0, y), 94) << y;
@@ -328,7 +327,7 @@ TEST_F(MpxTest, ColourPersistenceCarriesTheGlowBeforeFadingTheRowAbove)
     Plane glow(1, 2), band(1, 2);
     std::vector<uint32_t> pixels(2, 0);
     glow.at(0, 0) = 100;
-    MpxRenderer::colourPersistence(1, 2, band.bytes.data(), glow.bytes.data(), pixels.data(), item, tables());
+    MpxRenderer::colourPersistence(1, 2, band.bytes.data(), glow.bytes.data(), pixels.data(), item, surface);
     const uint32_t expected = tables().paletteAFade[100] | 0xFF000000u;
     EXPECT_EQ(pixels[0], expected);
     EXPECT_EQ(pixels[1], expected);
@@ -341,7 +340,7 @@ TEST_F(MpxTest, ColourPersistenceCarriesTheGlowBeforeFadingTheRowAbove)
     single.at(0, 0) = 207;
     single.at(2, 0) = 0x77;
     std::vector<uint32_t> row(2, 0);
-    MpxRenderer::colourPersistence(2, 1, singleBand.bytes.data(), single.bytes.data(), row.data(), item, tables());
+    MpxRenderer::colourPersistence(2, 1, singleBand.bytes.data(), single.bytes.data(), row.data(), item, surface);
     EXPECT_EQ(single.at(0, 0), 120);
     EXPECT_EQ(single.at(2, 0), 0x77);
 }

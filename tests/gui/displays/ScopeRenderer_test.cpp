@@ -32,12 +32,6 @@ struct Bitmap {
     std::vector<uint8_t> bytes;
 };
 
-DrawingTables makeTables()
-{
-    DrawingTables t {};
-    t.init();
-    return t;
-}
 
 // Rows straight from values: row = -value (centre 0, one row per unit).
 Geometry unitRows()
@@ -166,8 +160,8 @@ TEST(ScopeFrame, SeamRepairPutsTheSavedColumnsBackAndHalvesTheThird)
 
 TEST(ScopeTrace, KernelSplatsByMaximumAtSubPixelPositions)
 {
-    const DrawingTables t = makeTables();
-    const uint8_t* kernel = &t.dotWeights[0][0][0];
+    const ImageSurface t;
+    const uint8_t* kernel = t.byteTable();
     struct Case {
         float x, y;
         uint8_t a, b, c, d;  // (ix, iy), (ix + 1, iy), (ix, iy + 1), (ix + 1, iy + 1)
@@ -225,7 +219,6 @@ struct FrameFixture {
     std::vector<uint32_t> canvas;
     // The draw context: its drawing tables and span arrays.
     ImageSurface surface;
-    DrawingTables& tables = *surface.tables();
     ScopeFrame frame;
 };
 
@@ -273,7 +266,7 @@ TEST(ScopeTrace, LineStepsAreTheReciprocalOfTheStepCountTimesTheDistance)
     Geometry g = unitRows();
     g.pixelsPerSample = 1.0f;
     ScopeRenderer::drawTrace(f.frame, g, 0.0f, 0.0f);
-    const uint8_t* lastEighth = &f.tables.dotWeights[0][0][0] + 32 * 7;
+    const uint8_t* lastEighth = f.surface.byteTable() + 32 * 7;
     EXPECT_GT(lastEighth[0], 0);
     EXPECT_EQ(f.a.at(0, 0), lastEighth[0]);
     for (int row = 1; row <= 102; ++row)
@@ -295,6 +288,44 @@ TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
     f.frame.firstDrawnSample = 4;
     ScopeRenderer::drawTrace(f.frame, f.geometry(), 0.0f, 0.0f);
     EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0);
+}
+
+// A quarter column takes the samples nearest to its two edges, both included, so neighbours
+// share one; the upper edge is cut to the last sample, and a quarter past the end is empty.
+// Samples that are not numbers are left out of the extremes.
+TEST(ScopeEnvelope, AQuarterColumnsRangeRunsFromTheSampleNearestEachEdge)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // 12 samples at 2.5 per quarter; sample i holds i - 6, samples 8 and 9 are not numbers.
+    std::vector<float> samples(12);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(i) - 6.0f;
+    samples[8] = samples[9] = nan;
+    FrameFixture f(10, 10, samples);
+    f.frame.samplesPerQuarter = 2.5f;
+    const struct {
+        int32_t k, first, last;
+        float low, high;
+    } cases[] = {
+        {0, 0, 3, -6.0f, -3.0f},
+        {1, 3, 5, -3.0f, -1.0f},
+        {2, 5, 8, -1.0f, 1.0f},
+        {3, 8, 10, 4.0f, 4.0f},
+        {4, 10, 11, 4.0f, 5.0f},  // the upper edge (13) is cut to the last sample
+        {5, 13, 11, ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax},
+    };
+    for (const auto& c : cases) {
+        const ScopeRenderer::QuarterExtremes e = ScopeRenderer::quarterExtremes(f.frame, c.k);
+        EXPECT_EQ(e.firstSample, c.first) << c.k;
+        EXPECT_EQ(e.lastSample, c.last) << c.k;
+        EXPECT_EQ(e.low, c.low) << c.k;
+        EXPECT_EQ(e.high, c.high) << c.k;
+    }
+    // A range of non-numbers only gives the empty pair, as an empty range does.
+    f.samples[10] = f.samples[11] = nan;
+    const ScopeRenderer::QuarterExtremes e = ScopeRenderer::quarterExtremes(f.frame, 4);
+    EXPECT_EQ(e.low, ScopeRenderer::kEmptyMin);
+    EXPECT_EQ(e.high, ScopeRenderer::kEmptyMax);
 }
 
 TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
@@ -792,14 +823,14 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
         {0xFFFFFF, 104, 0xFF7EE7FE, 0x807EE7FE, 0x80FE9E7E, 0x00000000},
         {0xFFFFFF, 230, 0xFF00D1FE, 0xFF00D1FE, 0xFFFE3F00, 0x00000000},
     };
-    DrawingTables t = makeTables();
+    ImageSurface t;
     for (const Case& c : cases) {
         // The background's alpha plays no part.
         ScopeRenderer::buildPalettes(t, 0x12000000u | c.background, 0xFF00D2FFu);
-        EXPECT_EQ(t.paletteA[c.index], c.a) << std::hex << c.background << " " << std::dec << c.index;
-        EXPECT_EQ(t.paletteAFade[c.index], c.aFade);
-        EXPECT_EQ(t.paletteBFade[c.index], c.bFade);
-        EXPECT_EQ(t.paletteAComplement[c.index], c.level);
+        EXPECT_EQ(t.paletteA()[c.index], c.a) << std::hex << c.background << " " << std::dec << c.index;
+        EXPECT_EQ(t.paletteAFade()[c.index], c.aFade);
+        EXPECT_EQ(t.paletteBFade()[c.index], c.bFade);
+        EXPECT_EQ(t.levelTable()[c.index], c.level);
     }
     // Other trace colours (pure green, pure blue) follow the same blends.
     struct Other {
@@ -817,21 +848,21 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
     };
     for (const Other& c : others) {
         ScopeRenderer::buildPalettes(t, 0xFF000000u | c.background, 0xFF000000u | c.trace);
-        EXPECT_EQ(t.paletteA[c.index], c.a) << std::hex << c.background << "/" << c.trace << " " << std::dec << c.index;
-        EXPECT_EQ(t.paletteAFade[c.index], c.aFade);
-        EXPECT_EQ(t.paletteBFade[c.index], c.bFade);
-        EXPECT_EQ(t.paletteAComplement[c.index], c.level);
+        EXPECT_EQ(t.paletteA()[c.index], c.a) << std::hex << c.background << "/" << c.trace << " " << std::dec << c.index;
+        EXPECT_EQ(t.paletteAFade()[c.index], c.aFade);
+        EXPECT_EQ(t.paletteBFade()[c.index], c.bFade);
+        EXPECT_EQ(t.levelTable()[c.index], c.level);
     }
     // The ramp's steps: drawn levels give alphas 64, 128, 192, 255.
     const int levels[] = {0, 1, 5, 52, 104, 156, 206, 207, 208, 255};
     const uint32_t ramps[] = {0, 1, 6, 64, 128, 192, 253, 255, 255, 255};
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(t.paletteAFade[levels[i]] >> 24, ramps[i]) << levels[i];
+        EXPECT_EQ(t.paletteAFade()[levels[i]] >> 24, ramps[i]) << levels[i];
     // A channel sum of 386 is dark (a level table), 387 light (none).
     ScopeRenderer::buildPalettes(t, 0xFF828080u, 0xFF00D2FFu);
-    EXPECT_NE(t.paletteAComplement[100], 0u);
+    EXPECT_NE(t.levelTable()[100], 0u);
     ScopeRenderer::buildPalettes(t, 0xFF828180u, 0xFF00D2FFu);
-    EXPECT_EQ(t.paletteAComplement[100], 0u);
+    EXPECT_EQ(t.levelTable()[100], 0u);
 }
 
 TEST(ScopeColours, PersistenceFadeNeverRisesAndEmptiesAFullTraceIn38Frames)
@@ -873,14 +904,14 @@ TEST(ScopeColours, PersistenceFadeNeverRisesAndEmptiesAFullTraceIn38Frames)
 TEST(ScopeColours, ColouringPicksTheBrighterBitmapAndFadesShortWindows)
 {
     FrameFixture f(4, 2, std::vector<float>(4, 0.0f));
-    ScopeRenderer::buildPalettes(f.tables, 0xFF000000u, 0xFF00D2FFu);
+    ScopeRenderer::buildPalettes(f.surface, 0xFF000000u, 0xFF00D2FFu);
     // One bitmap, short window: the colour of the byte as it stood, then the faded byte.
     f.a.at(0, 0) = 207;
     f.a.at(1, 0) = 1;
     f.a.at(2, 0) = 255;
     ScopeRenderer::colour(f.frame, true);
-    EXPECT_EQ(f.canvas[0], f.tables.paletteA[207]);
-    EXPECT_EQ(f.canvas[1], f.tables.paletteA[1]);
+    EXPECT_EQ(f.canvas[0], f.surface.paletteA()[207]);
+    EXPECT_EQ(f.canvas[1], f.surface.paletteA()[1]);
     EXPECT_EQ(f.a.at(0, 0), 120);
     EXPECT_EQ(f.a.at(1, 0), 0);
     EXPECT_EQ(f.a.at(2, 0), 0);
@@ -893,7 +924,7 @@ TEST(ScopeColours, ColouringPicksTheBrighterBitmapAndFadesShortWindows)
     f.a.at(1, 1) = 52;
     ScopeRenderer::colour(f.frame, false);
     EXPECT_EQ(f.canvas[4], 0xFFFE3F00u);
-    EXPECT_EQ(f.canvas[5], f.tables.paletteAFade[52] | 0xFF000000u);
+    EXPECT_EQ(f.canvas[5], f.surface.paletteAFade()[52] | 0xFF000000u);
     EXPECT_EQ(f.canvas[6] >> 24, 0xFFu);
     EXPECT_EQ(f.a.at(0, 1), 207) << "no fade outside the short window";
 }
@@ -941,9 +972,9 @@ TEST(ScopeFrames, AConstantSignalDrawsOneFullRowPerColumnOnEitherPath)
             EXPECT_EQ(f.a.at(col, 40), 0);
         }
         // The zero row is also a reference row: red comes up to 0x55.
-        EXPECT_EQ(f.canvas[49 * 100 + 50], f.tables.paletteA[207] | 0x00550000u);
+        EXPECT_EQ(f.canvas[49 * 100 + 50], f.surface.paletteA()[207] | 0x00550000u);
         // The background row 10 carries no trace.
-        EXPECT_EQ(f.canvas[10 * 100 + 50], f.tables.paletteA[0]);
+        EXPECT_EQ(f.canvas[10 * 100 + 50], f.surface.paletteA()[0]);
     }
 }
 

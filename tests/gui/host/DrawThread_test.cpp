@@ -174,6 +174,35 @@ TEST_F(DrawThreadWindow, ClosingReleasesTheBackBufferAndForgetsTheClientSize)
     window.close();
 }
 
+// A close from a thread that did not open the window says so and cleans up all the same: the
+// draw thread and the back buffer go and the window counts as closed, so a later close (the
+// destructor's) has nothing left to do and the opening thread can open the window again.
+TEST_F(DrawThreadWindow, ClosingFromAnotherThreadSaysSoAndCleansUpAnyway)
+{
+    HostWindow window(nullptr);
+    std::string reason;
+    ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    ASSERT_EQ(window.runFrame(), 0);
+    ASSERT_NE(window.backBuffer().pixels(), nullptr);
+    testing::internal::CaptureStderr();
+    std::thread other([&window] { window.close(); });
+    other.join();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Tried destroying the window from the wrong thread! We'll try to clean up anyway\n"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_EQ(window.drawThread(), nullptr);
+    EXPECT_EQ(window.backBuffer().pixels(), nullptr);
+    EXPECT_EQ(window.clientSize().width, 0);
+    testing::internal::CaptureStderr();
+    window.close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the owner's close finds nothing to say";
+    ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    EXPECT_EQ(window.runFrame(), 0);
+    window.close();
+}
+
 // A redraw asked for outside a frame wakes the GUI thread for one, and the frame it brings draws
 // and copies only what changed; one asked for while a frame is built is left out (that frame
 // draws what changed anyway).

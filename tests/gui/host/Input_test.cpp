@@ -141,6 +141,33 @@ TEST_F(InputFixture, PressesDragsAndReleases)
     EXPECT_FALSE(input.dispatch(EVENT_MIDDLE_RELEASE)) << "a release never pressed is dropped";
 }
 
+// The window sends no content drag of its own: a press and a drag that no control takes stay a
+// press, a drag, the pointer move the drag falls back to and the release, even for a root that
+// would take a content drag.
+TEST_F(InputFixture, APressNoControlTakesStartsNoContentDrag)
+{
+    root.takes = {EVENT_CONTENT_DRAG_START, EVENT_CONTENT_DRAG_MOVE, EVENT_CONTENT_DRAG_END};
+    const struct {
+        WindowEventKind press, drag, release;
+    } buttons[] = {
+        {EVENT_LEFT_PRESS, EVENT_LEFT_DRAG, EVENT_LEFT_RELEASE},
+        {EVENT_MIDDLE_PRESS, EVENT_MIDDLE_DRAG, EVENT_MIDDLE_RELEASE},
+    };
+    for (const auto& b : buttons) {
+        root.got.clear();
+        input.recordPointerMove(Point {10, 10});
+        input.flushPointerMove();
+        root.got.clear();
+        input.dispatch(b.press);
+        input.recordPointerMove(Point {10, 30});
+        EXPECT_FALSE(input.flushPointerMove());
+        input.dispatch(b.release);
+        EXPECT_EQ(root.got, (std::vector<WindowEventKind> {b.press, b.drag, EVENT_POINTER_MOVE, EVENT_POINTER_MOVE,
+                                                            b.release}))
+            << b.press;
+    }
+}
+
 TEST_F(InputFixture, HoldTimerArmsOnPressAndAMoveDisarmsIt)
 {
     input.recordPointerMove(Point {5, 5});

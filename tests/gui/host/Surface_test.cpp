@@ -225,6 +225,23 @@ TEST(ImageSurface, SpanArraysGrowTogetherAndPrimeFiveEntries)
     EXPECT_EQ(s.spansA()[17].low, 1.0f) << "only five entries are emptied";
 }
 
+TEST(ImageSurface, TableAccessorsHandOutTheSurfacesOwnTables)
+{
+    ImageSurface s;
+    const DrawingTables& t = *s.tables();
+    EXPECT_TRUE(s.hasTables());
+    EXPECT_EQ(s.tableValue(0), t.amplitudeLevels[0]);
+    EXPECT_EQ(s.tableValue(129), t.amplitudeLevels[129]) << "the entry past full scale is there to interpolate";
+    EXPECT_EQ(s.byteTable(), &t.dotWeights[0][0][0]);
+    EXPECT_EQ(s.paletteA(), t.paletteA);
+    EXPECT_EQ(s.paletteB(), t.paletteB);
+    EXPECT_EQ(s.rampColours(), t.rampColours);
+    EXPECT_EQ(s.paletteAFade(), t.paletteAFade);
+    EXPECT_EQ(s.paletteBFade(), t.paletteBFade);
+    EXPECT_EQ(s.levelTable(), t.paletteAComplement) << "the level table is the complement ramp of colours";
+    EXPECT_EQ(s.levelTable()[255], 0x00FF0000u);
+}
+
 TEST(DrawingTables, MatchReferenceValues)
 {
     DrawingTables t;
