@@ -193,6 +193,13 @@ void EnumDropDown::arrangeChildren()
     reportedPreferred_.width = std::max(reportedPreferred_.width, reportedMinimum_.width);
 }
 
+bool EnumDropDown::onSizeChanged()
+{
+    arrangeChildren();
+    onRegionChanged();
+    return DropDown::onSizeChanged();
+}
+
 void EnumDropDown::onRegionChanged()
 {
     if (const LayoutRegion* own = region())

@@ -41,6 +41,11 @@ public:
     void setInactive(bool inactive, bool captionInactive) override;
     void fitListWidth() override;
     void arrangeChildren() override;
+    // A new size, limit or margins of the box's region: the width is arranged again under the
+    // region's limit, the open list's panel takes the region's margins and the list and header
+    // are fitted to the box, then the box is measured and the change carried up.
+    bool onSizeChanged() override;
+    void regionWidthChanged() override { onSizeChanged(); }
     void onRegionChanged() override;
 
 protected:

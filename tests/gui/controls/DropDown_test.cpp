@@ -562,6 +562,76 @@ TEST_F(DropDownTest, TheBoxIsAsWideAsItsListWithTheScrollBarAndAsItsClosedFace)
     }
 }
 
+// Without a caption the framed box keeps to its region's width limit, and follows a new limit at
+// once, before the next layout pass: the metrics settings change it on a running screen.
+TEST_F(DropDownTest, BoxWithoutCaptionFollowsANewRegionLimitAtOnce)
+{
+    const std::vector<OptionEntry> options {{0, "a", "An option whose text needs a good deal of room"}};
+    auto item = makeItem(options, 0, false, false);
+    LayoutRegion* region = context_.region(RegionId::dropDownList);
+    region->setLayoutParam(100000);
+    WidgetPlacement placement;
+    placement.popupLayer = &root_;
+    placement.style = 1;
+    placement.compact = 1;
+    auto* box = new EnumDropDown(context_, item, placement);
+    control_.reset(box);
+    ASSERT_EQ(box->region(), region);
+    root_.addChild(box);
+    layout();
+    const int32_t natural = box->measuredMinimum().width;
+    ASSERT_GT(natural, 40);
+    const struct {
+        int32_t limit, width;
+    } cases[] = {{natural / 2, natural / 2}, {natural + 50, natural}, {natural - 10, natural - 10}, {natural, natural}};
+    for (const auto& c : cases) {
+        region->setLayoutParam(c.limit);
+        EXPECT_EQ(box->measuredMinimum().width, c.width) << "limit " << c.limit;
+    }
+}
+
+// The open list lines up with the box: its panel takes the margins of the box's region whenever
+// they change, alone or with the region's other values, as a change of metrics brings them.
+TEST_F(DropDownTest, ListPanelTakesTheBoxRegionsNewMargins)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}};
+    auto item = makeItem(options, 0, false, false);
+    const struct {
+        const char* what;
+        int16_t style;
+        bool noCaption;
+        RegionId region;
+    } cases[] = {
+        {"plain box", 0, false, RegionId::dropDownButton},
+        {"framed box without caption", 1, true, RegionId::dropDownList},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutRegion* region = context_.region(c.region);
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        placement.style = c.style;
+        placement.compact = c.noCaption ? 1 : 0;
+        auto* box = new EnumDropDown(context_, item, placement);
+        control_.reset(box);
+        ASSERT_EQ(box->region(), region);
+        root_.addChild(box);
+        layout();
+        const Insets alone {3, 4, 5, 6};
+        region->setMargins(alone);
+        EXPECT_EQ(box->panel().region()->margins(), alone);
+        // The metrics update merges the limit and then the margins into the region.
+        LayoutRegion metrics;
+        metrics.setLayoutParam(region->layoutParam() + 17);
+        const Insets merged {1, 2, 7, 8};
+        metrics.setMargins(merged);
+        region->mergeFrom(metrics);
+        EXPECT_EQ(box->panel().region()->margins(), merged);
+        root_.removeChild(box);
+        control_.reset();
+    }
+}
+
 TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePickIsRefused)
 {
     std::vector<OptionEntry> first {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};
