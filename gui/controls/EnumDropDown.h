@@ -30,7 +30,7 @@ public:
     IconWidget& downChevron() { return downChevron_; }
     IconWidget& upChevron() { return upChevron_; }
     BoxContainer& header() { return header_; }
-    // The option list (an EnumChoiceList, or an EnumOptionList in the grouped form).
+    // The option list (an EnumDropDownList, or an EnumOptionList in the grouped form).
     Widget* optionList() const { return list_.get(); }
     // The font face of both chevrons by style code.
     static int32_t chevronFace(int16_t styleCode);

@@ -7,6 +7,7 @@
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumDropDown.h"
+#include "gui/controls/EnumDropDownList.h"
 #include "gui/controls/EnumListDropDown.h"
 #include "gui/controls/EnumOptionList.h"
 #include "gui/host/ColourTheme.h"
@@ -386,6 +387,38 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
     box->optionList()->update();
     EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
     EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
+}
+
+// The drop-down's own list shows the current option's text in both value labels and gives them
+// the room of its longest shown row, however short; an action button's list shows no value.
+TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
+{
+    const struct {
+        const char* what;
+        std::vector<OptionEntry> options;
+    } cases[] = {
+        {"short rows", {{0, "a", "A"}, {1, "b", "Bc"}}},
+        {"a row longer than the placeholder", {{0, "a", "A"}, {1, "b", "An option text far longer than the placeholder"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = makeItem(c.options, 0, false, false, "Mode|%s");
+        auto* box = place<EnumDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumDropDownList*>(box->optionList());
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->glyphReserve(), 0);
+        for (TextLabel* label : {&box->valueLabel(), &box->headerValueLabel()}) {
+            EXPECT_EQ(label->text(), "A");
+            EXPECT_EQ(label->glyphCapacity(), list->glyphReserve());
+        }
+        control_.reset();
+    }
+    const std::vector<OptionEntry> actions {{0, "a", "Run"}};
+    EnumItem* action = makeItem(actions, 0, false, false);
+    WidgetPlacement placement;
+    placement.popupLayer = &root_;
+    EnumActionButton button(context_, action, placement);
+    EXPECT_EQ(dynamic_cast<EnumDropDownList*>(button.optionSource()->listWidget()), nullptr);
 }
 
 // The device list: a choice reaches the item, runs the item's after-choice hook and closes the
@@ -772,8 +805,8 @@ TEST_F(DropDownTest, InactiveLookFollowsTheItemsEnabledFlag)
     host_.bypass = false;
 }
 
-// The value labels keep room for the list's text capacity: the captions' reserves, which for
-// the preset list are far above what its present captions need.
+// The value labels keep room for the list's text capacity, no more and no less: the captions'
+// reserves, which for the preset list are far above what its present captions need.
 TEST_F(DropDownTest, ValueLabelsReserveTheListsTextCapacity)
 {
     const std::vector<OptionEntry> table = {{0, "a", "A", 0}, {1, "b", "B", 0}};
@@ -782,9 +815,11 @@ TEST_F(DropDownTest, ValueLabelsReserveTheListsTextCapacity)
         auto* box = place<EnumListDropDown>(item, Point {20, 20});
         auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
         ASSERT_NE(list, nullptr);
-        const int32_t capacity = id == ID_ENUMACTION_PRESET ? 128 : list->labelWidth();
+        if (id == ID_ENUMACTION_PRESET) {
+            EXPECT_GE(list->labelWidth(), 128);
+        }
         for (TextLabel* label : {&box->valueLabel(), &box->headerValueLabel()})
-            EXPECT_GE(label->glyphCapacity(), capacity) << "item " << id;
+            EXPECT_EQ(label->glyphCapacity(), list->labelWidth()) << "item " << id;
         control_.reset();
     }
 }
