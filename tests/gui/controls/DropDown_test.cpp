@@ -338,6 +338,33 @@ TEST_F(DropDownTest, RebuildsReuseTheRowOfEveryValueShownBefore)
     EXPECT_EQ(choices->ownedRows().size(), 4u);
 }
 
+// The two ways a grouped list makes a row: an option row can be chosen, a heading row cannot; both
+// are found by value, and a value given twice finds the newer row.
+TEST_F(DropDownTest, OptionRowsCanBeChosenAndHeadingRowsCannot)
+{
+    auto item = makeItem(deviceTable(), 2, false, true);
+    auto* box = place<EnumListDropDown>(item, Point {20, 20});
+    auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+    ASSERT_NE(list, nullptr);
+    TreeNode* heading = list->addHeadingRow("Heading", 7, nullptr);
+    TreeNode* option = list->addOptionRow("A", 5, heading);
+    ASSERT_NE(heading, nullptr);
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(list->rowOfValue(7), heading);
+    EXPECT_EQ(list->rowOfValue(5), option);
+    EXPECT_FALSE(list->hasRowValue(heading));
+    ASSERT_TRUE(list->hasRowValue(option));
+    EXPECT_EQ(list->rowValue(option), 5);
+    EXPECT_FALSE(option->hidden());
+    EXPECT_EQ(option->parentRow(), heading);
+    list->selectByValue(5);
+    EXPECT_EQ(list->currentValueRow(), option);
+    TreeNode* again = list->addOptionRow("A again", 5, nullptr);
+    EXPECT_NE(again, option);
+    EXPECT_EQ(list->rowOfValue(5), again);
+    EXPECT_EQ(list->currentValueRow(), again);
+}
+
 TEST_F(DropDownTest, KeysMoveThroughTheOpenListAndReturnPicks)
 {
     const std::vector<OptionEntry> options {{10, "a", "Ten"}, {20, "b", "Twenty"}, {30, "c", "Thirty"}};
