@@ -133,7 +133,7 @@ void EnumDropDown::showValueText(const std::string& text)
 void EnumDropDown::reserveValueGlyphs(int32_t count)
 {
     for (TextLabel* value : {&valueLabel_, &headerValueLabel_})
-        value->setOverflowValue(count);
+        value->setGlyphCapacity(count);
 }
 
 void EnumDropDown::setEnabled(bool enabled)
