@@ -211,12 +211,12 @@ DisplayTextEntry& AboutPopup::runningTime()
     return *runningTime_;
 }
 
-void AboutPopup::onSizeChanged()
+bool AboutPopup::onSizeChanged()
 {
     if (region_ != nullptr && region_->sizeSet() && region_->size().width > 0) {
         const int32_t width = region_->size().width;
         creditsBox_.setFixedSize(Size {3 * width, creditsBox_.fixedSize().height});
         informationBox_.setFixedSize(Size {2 * width, informationBox_.fixedSize().height});
     }
-    StandalonePopup::onSizeChanged();
+    return StandalonePopup::onSizeChanged();
 }

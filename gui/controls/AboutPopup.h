@@ -57,7 +57,7 @@ public:
     BoxContainer& socialBox() { return socialBox_; }
 
     // The popup's region: the credits are three region widths wide, the information two.
-    void onSizeChanged() override;
+    bool onSizeChanged() override;
 
 private:
     BoxContainer row_;

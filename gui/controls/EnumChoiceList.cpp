@@ -6,6 +6,13 @@
 #include "params/WidgetKind.h"
 
 EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem)
+    : EnumChoiceList(context, item, owner, secondItem, Unrefreshed {})
+{
+    binding_.refresh();
+}
+
+EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem,
+                               Unrefreshed)
     : OptionListView(context, item != nullptr && item->widgetKind() == TYPE_ENUM, owner->styleCode()), owner_(owner),
       binding_(item, this, secondItem)
 {
@@ -14,7 +21,6 @@ EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, Dr
     owner_->setBinding(&binding_);
     if (context.screen != nullptr)
         context.screen->attachHelp(binding_, owner_);
-    binding_.refresh();
 }
 
 EnumChoiceList::~EnumChoiceList()
@@ -61,9 +67,7 @@ void EnumChoiceList::auxiliaryUpdate()
 
 void EnumChoiceList::update()
 {
-    SettingsItem* item = binding_.item();
-    selectByValue(EnumItemBinding::currentKey(item));
-    owner_->showValueText(EnumItemBinding::valueText(item));
+    selectByValue(EnumItemBinding::currentKey(binding_.item()));
 }
 
 void EnumChoiceList::childrenChanged()
@@ -103,11 +107,6 @@ void EnumChoiceList::onActivate(HostWindow* window)
 {
     (void)window;
     pick();
-}
-
-void EnumChoiceList::onGlyphReserveChanged()
-{
-    owner_->reserveValueGlyphs(glyphReserve());
 }
 
 void EnumChoiceList::onRowsResized()

@@ -5,8 +5,8 @@
 
 class DropDown;
 
-// The option list of an enumerated setting in its drop-down (the enum drop-down) or behind its
-// button (the enum action button): the rows are the item's options, rebuilt whenever the item's
+// The option list of an enumerated setting behind its button (the enum action button), and the
+// base of the enum drop-down's list, which also shows the value (EnumDropDownList): the rows are the item's options, rebuilt whenever the item's
 // options change, plus the item's unknown option (key -9999) while that is active. It keeps the
 // owning control in step with the item: its value text, its visibility, its enabled and inactive
 // looks. A pick stores the value in the item, lets the item run its action and closes the
@@ -41,8 +41,14 @@ public:
     // Before the list opens: the item refreshes its options.
     void refresh() override;
     void onActivate(HostWindow* window) override;
-    void onGlyphReserveChanged() override;
     void onRowsResized() override;
+
+protected:
+    // For a derived list: the binding is not refreshed yet, so that the derived list's first
+    // refresh runs its own steps; it calls binding().refresh() itself.
+    struct Unrefreshed {};
+    EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem,
+                   Unrefreshed);
 
 private:
     DropDown* owner_;

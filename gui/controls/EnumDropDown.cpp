@@ -1,6 +1,6 @@
 #include "gui/controls/EnumDropDown.h"
 
-#include "gui/controls/EnumChoiceList.h"
+#include "gui/controls/EnumDropDownList.h"
 #include "gui/controls/EnumItemBinding.h"
 #include "params/ShortLabel.h"
 #include "gui/host/Utf8.h"
@@ -43,8 +43,8 @@ int32_t EnumDropDown::chevronFace(int16_t styleCode)
 EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
     : EnumDropDown(context, item, placement, false)
 {
-    auto list = std::make_unique<EnumChoiceList>(context, item, this, placement.pairedItem);
-    EnumChoiceList* l = list.get();
+    auto list = std::make_unique<EnumDropDownList>(context, item, this, placement.pairedItem);
+    EnumDropDownList* l = list.get();
     list_ = std::move(list);
     setOptionSource(l);
 }
@@ -132,10 +132,8 @@ void EnumDropDown::showValueText(const std::string& text)
 
 void EnumDropDown::reserveValueGlyphs(int32_t count)
 {
-    const int32_t wanted = std::max(count, kValueGlyphs);
     for (TextLabel* value : {&valueLabel_, &headerValueLabel_})
-        if (wanted > value->glyphCapacity())
-            value->setOverflowValue(wanted);
+        value->setGlyphCapacity(count);
 }
 
 void EnumDropDown::setEnabled(bool enabled)
@@ -191,6 +189,13 @@ void EnumDropDown::arrangeChildren()
     const int32_t w = cap(std::max(closed, list));
     reportedMinimum_.width = std::max(reportedMinimum_.width, w);
     reportedPreferred_.width = std::max(reportedPreferred_.width, reportedMinimum_.width);
+}
+
+bool EnumDropDown::onSizeChanged()
+{
+    arrangeChildren();
+    onRegionChanged();
+    return DropDown::onSizeChanged();
 }
 
 void EnumDropDown::onRegionChanged()

@@ -30,7 +30,7 @@ public:
     IconWidget& downChevron() { return downChevron_; }
     IconWidget& upChevron() { return upChevron_; }
     BoxContainer& header() { return header_; }
-    // The option list (an EnumChoiceList, or an EnumOptionList in the grouped form).
+    // The option list (an EnumDropDownList, or an EnumOptionList in the grouped form).
     Widget* optionList() const { return list_.get(); }
     // The font face of both chevrons by style code.
     static int32_t chevronFace(int16_t styleCode);
@@ -41,6 +41,11 @@ public:
     void setInactive(bool inactive, bool captionInactive) override;
     void fitListWidth() override;
     void arrangeChildren() override;
+    // A new size, limit or margins of the box's region: the width is arranged again under the
+    // region's limit, the open list's panel takes the region's margins and the list and header
+    // are fitted to the box, then the box is measured and the change carried up.
+    bool onSizeChanged() override;
+    void regionWidthChanged() override { onSizeChanged(); }
     void onRegionChanged() override;
 
 protected:

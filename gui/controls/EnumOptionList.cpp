@@ -34,23 +34,37 @@ TreeNode* EnumOptionList::rowOfValue(int32_t value) const
     return it != rowByValue_.end() ? it->second : nullptr;
 }
 
-TreeNode* EnumOptionList::placeRow(const std::string& caption, int32_t value, TreeNode* parent, int32_t& created)
+TreeNode* EnumOptionList::addValueRow(const std::string& caption, int32_t value, TreeNode* parentRow)
 {
-    TreeNode*& kept = rowByValue_[value];
-    TreeNode* row = kept;
-    if (row != nullptr) {
-        row->setCaption(caption);
-        insertRow(row, parent);
-    } else {
-        row = addRow(caption, parent, false);
-        ++created;
-    }
+    TreeNode* row = addRow(caption, parentRow, false);
     setValueRow(row, value);
-    if (kept == nullptr) {
-        kept = row;
-        if (binding_.boundItem() != nullptr && binding_.boundItem()->id() == ID_ENUMACTION_PRESET)
-            row->reserveCaptionGlyphs(128);
-    }
+    rowByValue_[value] = row;
+    // The preset names are long and many: their rows keep room for the longest at once.
+    if (binding_.boundItem() != nullptr && binding_.boundItem()->id() == ID_ENUMACTION_PRESET)
+        row->reserveCaptionGlyphs(128);
+    return row;
+}
+
+TreeNode* EnumOptionList::addHeadingRow(const std::string& caption, int32_t value, TreeNode* parentRow)
+{
+    return addValueRow(caption, value, parentRow);
+}
+
+TreeNode* EnumOptionList::addOptionRow(const std::string& caption, int32_t value, TreeNode* parentRow)
+{
+    TreeNode* row = addValueRow(caption, value, parentRow);
+    setValue(row, value);
+    return row;
+}
+
+TreeNode* EnumOptionList::reattachRow(const std::string& caption, int32_t value, TreeNode* parentRow)
+{
+    TreeNode* row = rowOfValue(value);
+    if (row == nullptr)
+        return nullptr;
+    row->setCaption(caption);
+    insertRow(row, parentRow);
+    setValueRow(row, value);
     return row;
 }
 
@@ -75,13 +89,24 @@ int32_t EnumOptionList::rebuild()
                 // Levels above 2 do not occur; they are taken as 2.
                 const int32_t l = level > 2 ? 2 : level;
                 headingLevel = l;
-                parents[static_cast<size_t>(l)] = placeRow(caption, value, parents[static_cast<size_t>(l - 1)], created);
+                TreeNode* parent = parents[static_cast<size_t>(l - 1)];
+                TreeNode* row = reattachRow(caption, value, parent);
+                if (row == nullptr) {
+                    row = addHeadingRow(caption, value, parent);
+                    ++created;
+                }
+                parents[static_cast<size_t>(l)] = row;
                 continue;
             }
             if (level < 0)
                 headingLevel = 0;
-            TreeNode* row = placeRow(caption, value, parents[static_cast<size_t>(headingLevel)], created);
-            setValue(row, value);
+            TreeNode* parent = parents[static_cast<size_t>(headingLevel)];
+            if (TreeNode* row = reattachRow(caption, value, parent)) {
+                setValue(row, value);
+            } else {
+                addOptionRow(caption, value, parent);
+                ++created;
+            }
         }
     }
     // Headings of a choice list stay open: the rows under them are the choices.

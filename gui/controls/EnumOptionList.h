@@ -29,6 +29,10 @@ public:
     int32_t rebuild();
     // The row widget kept for a value (null when none was ever made).
     TreeNode* rowOfValue(int32_t value) const;
+    // A new row for the value under the parent row (null: a top row). Both are found by value
+    // from now on; an option row can be chosen, a heading row cannot.
+    TreeNode* addHeadingRow(const std::string& caption, int32_t value, TreeNode* parentRow);
+    TreeNode* addOptionRow(const std::string& caption, int32_t value, TreeNode* parentRow);
     void pick();
 
     // --- The item binding's calls ---
@@ -56,7 +60,11 @@ protected:
     void topRowAdded(const TreeNode& row) override;
 
 private:
-    TreeNode* placeRow(const std::string& caption, int32_t value, TreeNode* parent, int32_t& created);
+    // The steps both kinds of new row share.
+    TreeNode* addValueRow(const std::string& caption, int32_t value, TreeNode* parentRow);
+    // The kept row of the value, with its new caption, back under the parent row; null when the
+    // value has none yet.
+    TreeNode* reattachRow(const std::string& caption, int32_t value, TreeNode* parentRow);
 
     DropDown* dropDown_;
     std::unordered_map<int32_t, TreeNode*> rowByValue_;

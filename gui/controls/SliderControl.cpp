@@ -363,7 +363,7 @@ void SliderControl::setEnabled(bool enabled)
 void SliderControl::update()
 {
     if (text_ != nullptr)
-        valueText_.setOverflowValue(std::max(text_->maxTextLength(), 0));
+        valueText_.setGlyphCapacity(std::max(text_->maxTextLength(), 0));
     const char* value = item_->valuePart(0, 0);
     valueText_.setText(value != nullptr ? std::string(value) : std::string());
     track_.update();

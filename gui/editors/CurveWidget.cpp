@@ -23,7 +23,7 @@ void CurveWidget::childrenChanged()
     refreshReadout();
 }
 
-void CurveWidget::onSizeChanged()
+bool CurveWidget::onSizeChanged()
 {
     if (region() != nullptr) {
         const Size r = region()->size();
@@ -31,10 +31,10 @@ void CurveWidget::onSizeChanged()
         if (fixed != fixedSize()) {
             setFixedSize(fixed);
             sizeChanged();
-            return;
+            return true;
         }
     }
-    DisplayWidget::onSizeChanged();
+    return DisplayWidget::onSizeChanged();
 }
 
 void CurveWidget::updateVisibility()

@@ -14,7 +14,7 @@ class CurveWidget : public DisplayWidget {
 public:
     void update() override;
     void childrenChanged() override;
-    void onSizeChanged() override;
+    bool onSizeChanged() override;
     void updateVisibility() override;
     bool isItemActive() const override;
     void fillBackground(ImageSurface& surface) override;

@@ -12,8 +12,8 @@
 class RegionMember : public MemberList<RegionMember, 2>::Places {
 public:
     virtual ~RegionMember() = default;
-    // The minimum size changed.
-    virtual void onSizeChanged() = 0;
+    // The minimum size changed; true when the member took the change in (its geometry changed).
+    virtual bool onSizeChanged() = 0;
     // Padding or margins changed; frameChanged: the margins switched between all zero and not.
     virtual void refresh(bool frameChanged) = 0;
     // The spacing changed.

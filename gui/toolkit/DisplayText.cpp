@@ -37,7 +37,7 @@ void DisplayText::bindItem(SettingsItem* item)
     if (binding_ || item == nullptr)
         return;
     // The caption with its '|' and an ellipsis fit without the layout growing.
-    setOverflowValue(item->labelPartLength(0) + static_cast<int32_t>(ellipsisCodePoints().size()) - 1);
+    setGlyphCapacity(item->labelPartLength(0) + static_cast<int32_t>(ellipsisCodePoints().size()) - 1);
     item_ = item;
     binding_ = std::make_unique<ItemBinding>(item, this);
     if (helpHost_ != nullptr)

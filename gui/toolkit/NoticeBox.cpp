@@ -204,8 +204,7 @@ bool NoticeBox::applyRegionWidth()
     return true;
 }
 
-void NoticeBox::onSizeChanged()
+bool NoticeBox::onSizeChanged()
 {
-    if (!applyRegionWidth())
-        Widget::onSizeChanged();
+    return applyRegionWidth() || Widget::onSizeChanged();
 }

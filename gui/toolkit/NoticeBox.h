@@ -43,7 +43,7 @@ public:
     // Showing the box adds it to its panel, hiding it takes it out again.
     bool applyHidden(bool notify) override;
     // The box is three times as wide as its region's width (when the region has one).
-    void onSizeChanged() override;
+    bool onSizeChanged() override;
 
     // The bound notice while its kind is the box's, else null.
     NoticeItem* item() const;

@@ -140,7 +140,7 @@ bool TextEntryField::setMaxLength(int32_t reserve, int32_t maximum)
 {
     const int32_t old = maxLength_;
     maxLength_ = maximum;
-    if (TextLabel::setOverflowValue(reserve))
+    if (TextLabel::setGlyphCapacity(reserve))
         return true;
     if (maximum != old) {
         reserveLayout();

@@ -141,7 +141,7 @@ public:
     bool countShownChildren() override { return false; }
     void refreshText() override;
     Point textOrigin() const override;
-    bool setOverflowValue(int32_t count) override { return setMaxLength(count, count); }
+    bool setGlyphCapacity(int32_t count) override { return setMaxLength(count, count); }
     void reserveLayout() override;
     bool isEditing() const override { return editModeActive_; }
     void drawOverlay(ImageSurface& surface) override { drawCaret(surface); }

@@ -146,7 +146,7 @@ void TextLabel::setFace(FontFace* face)
     layout_->setFace(face, this);
 }
 
-bool TextLabel::setOverflowValue(int32_t count)
+bool TextLabel::setGlyphCapacity(int32_t count)
 {
     if (count == glyphCapacity_)
         return false;

@@ -66,8 +66,8 @@ public:
     // Moves the label (and its layout) to another face.
     void setFace(FontFace* face);
     FontFace* face() const { return layout_->face(); }
-    // false when the value is the current one.
-    virtual bool setOverflowValue(int32_t count);
+    // The glyph entries the label reserves from now on; false when the value is the current one.
+    virtual bool setGlyphCapacity(int32_t count);
     int32_t glyphCapacity() const { return glyphCapacity_; }
     // The glyph entries the layout has reserved (never shrinks).
     int32_t reservedGlyphs() const { return reservedGlyphs_; }
@@ -89,7 +89,10 @@ public:
 
     // Re-analyses, re-lays out and re-checks the overflow popup.
     virtual void refreshText();
-    // Where glyph coordinates start: the content origin (entries add their scroll offset).
+    // Where glyph coordinates start: the content origin (entries add their scroll offset). Not
+    // named contentOrigin: that is the widget's own accessor, which an overload of the same name
+    // here would hide, so that the same call on an entry would answer differently by the type it
+    // is reached through.
     virtual Point textOrigin() const { return contentOrigin_; }
     virtual void reserveLayout();
     virtual void drawOverlay(ImageSurface& surface) { (void)surface; }

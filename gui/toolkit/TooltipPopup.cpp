@@ -109,7 +109,7 @@ void TooltipPopup::registerWidget(int32_t key, const Widget* widget, int32_t val
     TooltipEntry& entry = **it;
     if (value > entry.valueTextReserve) {
         entry.valueTextReserve = value;
-        entry.valueLabel().setOverflowValue(value);
+        entry.valueLabel().setGlyphCapacity(value);
     }
     entry.widgets.insert(widget);
 }

@@ -282,7 +282,7 @@ void TreeNode::setCaption(const std::string& utf8)
 
 void TreeNode::reserveCaptionGlyphs(int32_t count)
 {
-    line_.caption().setOverflowValue(count);
+    line_.caption().setGlyphCapacity(count);
     refreshWidths(false, true);
 }
 

@@ -700,7 +700,7 @@ void Widget::refresh(bool updateVisibility)
 {
     if (updateVisibility)
         updateHidden(true);
-    const bool handled = sizeChanged();
+    const bool handled = onSizeChanged();
     layoutLevel_ = std::max(layoutLevel_, 1);
     if (!handled && parent_ != nullptr)
         parent_->markDirty(1);

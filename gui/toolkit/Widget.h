@@ -188,8 +188,9 @@ public:
     // Re-measures after a change of the widget's own size hints; false when nothing changed or
     // there is no parent.
     bool sizeChanged();
-    // RegionMember: the region's minimum size changed.
-    void onSizeChanged() override { sizeChanged(); }
+    // RegionMember: the region's minimum size changed. Also the first step of a refresh, so that
+    // widgets that follow their region see its padding and margins change as well.
+    bool onSizeChanged() override { return sizeChanged(); }
     // Re-measures, re-marks and re-derives the rectangles (updateVisibility: re-evaluate the
     // hidden state first). Also the region's padding or margin change.
     void refresh(bool updateVisibility) override;

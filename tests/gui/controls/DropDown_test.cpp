@@ -7,6 +7,7 @@
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumDropDown.h"
+#include "gui/controls/EnumDropDownList.h"
 #include "gui/controls/EnumListDropDown.h"
 #include "gui/controls/EnumOptionList.h"
 #include "gui/host/ColourTheme.h"
@@ -337,6 +338,33 @@ TEST_F(DropDownTest, RebuildsReuseTheRowOfEveryValueShownBefore)
     EXPECT_EQ(choices->ownedRows().size(), 4u);
 }
 
+// The two ways a grouped list makes a row: an option row can be chosen, a heading row cannot; both
+// are found by value, and a value given twice finds the newer row.
+TEST_F(DropDownTest, OptionRowsCanBeChosenAndHeadingRowsCannot)
+{
+    auto item = makeItem(deviceTable(), 2, false, true);
+    auto* box = place<EnumListDropDown>(item, Point {20, 20});
+    auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+    ASSERT_NE(list, nullptr);
+    TreeNode* heading = list->addHeadingRow("Heading", 7, nullptr);
+    TreeNode* option = list->addOptionRow("A", 5, heading);
+    ASSERT_NE(heading, nullptr);
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(list->rowOfValue(7), heading);
+    EXPECT_EQ(list->rowOfValue(5), option);
+    EXPECT_FALSE(list->hasRowValue(heading));
+    ASSERT_TRUE(list->hasRowValue(option));
+    EXPECT_EQ(list->rowValue(option), 5);
+    EXPECT_FALSE(option->hidden());
+    EXPECT_EQ(option->parentRow(), heading);
+    list->selectByValue(5);
+    EXPECT_EQ(list->currentValueRow(), option);
+    TreeNode* again = list->addOptionRow("A again", 5, nullptr);
+    EXPECT_NE(again, option);
+    EXPECT_EQ(list->rowOfValue(5), again);
+    EXPECT_EQ(list->currentValueRow(), again);
+}
+
 TEST_F(DropDownTest, KeysMoveThroughTheOpenListAndReturnPicks)
 {
     const std::vector<OptionEntry> options {{10, "a", "Ten"}, {20, "b", "Twenty"}, {30, "c", "Thirty"}};
@@ -386,6 +414,38 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
     box->optionList()->update();
     EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
     EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
+}
+
+// The drop-down's own list shows the current option's text in both value labels and gives them
+// the room of its longest shown row, however short; an action button's list shows no value.
+TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
+{
+    const struct {
+        const char* what;
+        std::vector<OptionEntry> options;
+    } cases[] = {
+        {"short rows", {{0, "a", "A"}, {1, "b", "Bc"}}},
+        {"a row longer than the placeholder", {{0, "a", "A"}, {1, "b", "An option text far longer than the placeholder"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = makeItem(c.options, 0, false, false, "Mode|%s");
+        auto* box = place<EnumDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumDropDownList*>(box->optionList());
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->glyphReserve(), 0);
+        for (TextLabel* label : {&box->valueLabel(), &box->headerValueLabel()}) {
+            EXPECT_EQ(label->text(), "A");
+            EXPECT_EQ(label->glyphCapacity(), list->glyphReserve());
+        }
+        control_.reset();
+    }
+    const std::vector<OptionEntry> actions {{0, "a", "Run"}};
+    EnumItem* action = makeItem(actions, 0, false, false);
+    WidgetPlacement placement;
+    placement.popupLayer = &root_;
+    EnumActionButton button(context_, action, placement);
+    EXPECT_EQ(dynamic_cast<EnumDropDownList*>(button.optionSource()->listWidget()), nullptr);
 }
 
 // The device list: a choice reaches the item, runs the item's after-choice hook and closes the
@@ -562,6 +622,76 @@ TEST_F(DropDownTest, TheBoxIsAsWideAsItsListWithTheScrollBarAndAsItsClosedFace)
     }
 }
 
+// Without a caption the framed box keeps to its region's width limit, and follows a new limit at
+// once, before the next layout pass: the metrics settings change it on a running screen.
+TEST_F(DropDownTest, BoxWithoutCaptionFollowsANewRegionLimitAtOnce)
+{
+    const std::vector<OptionEntry> options {{0, "a", "An option whose text needs a good deal of room"}};
+    auto item = makeItem(options, 0, false, false);
+    LayoutRegion* region = context_.region(RegionId::dropDownList);
+    region->setLayoutParam(100000);
+    WidgetPlacement placement;
+    placement.popupLayer = &root_;
+    placement.style = 1;
+    placement.compact = 1;
+    auto* box = new EnumDropDown(context_, item, placement);
+    control_.reset(box);
+    ASSERT_EQ(box->region(), region);
+    root_.addChild(box);
+    layout();
+    const int32_t natural = box->measuredMinimum().width;
+    ASSERT_GT(natural, 40);
+    const struct {
+        int32_t limit, width;
+    } cases[] = {{natural / 2, natural / 2}, {natural + 50, natural}, {natural - 10, natural - 10}, {natural, natural}};
+    for (const auto& c : cases) {
+        region->setLayoutParam(c.limit);
+        EXPECT_EQ(box->measuredMinimum().width, c.width) << "limit " << c.limit;
+    }
+}
+
+// The open list lines up with the box: its panel takes the margins of the box's region whenever
+// they change, alone or with the region's other values, as a change of metrics brings them.
+TEST_F(DropDownTest, ListPanelTakesTheBoxRegionsNewMargins)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}};
+    auto item = makeItem(options, 0, false, false);
+    const struct {
+        const char* what;
+        int16_t style;
+        bool noCaption;
+        RegionId region;
+    } cases[] = {
+        {"plain box", 0, false, RegionId::dropDownButton},
+        {"framed box without caption", 1, true, RegionId::dropDownList},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutRegion* region = context_.region(c.region);
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        placement.style = c.style;
+        placement.compact = c.noCaption ? 1 : 0;
+        auto* box = new EnumDropDown(context_, item, placement);
+        control_.reset(box);
+        ASSERT_EQ(box->region(), region);
+        root_.addChild(box);
+        layout();
+        const Insets alone {3, 4, 5, 6};
+        region->setMargins(alone);
+        EXPECT_EQ(box->panel().region()->margins(), alone);
+        // The metrics update merges the limit and then the margins into the region.
+        LayoutRegion metrics;
+        metrics.setLayoutParam(region->layoutParam() + 17);
+        const Insets merged {1, 2, 7, 8};
+        metrics.setMargins(merged);
+        region->mergeFrom(metrics);
+        EXPECT_EQ(box->panel().region()->margins(), merged);
+        root_.removeChild(box);
+        control_.reset();
+    }
+}
+
 TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePickIsRefused)
 {
     std::vector<OptionEntry> first {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};
@@ -702,8 +832,8 @@ TEST_F(DropDownTest, InactiveLookFollowsTheItemsEnabledFlag)
     host_.bypass = false;
 }
 
-// The value labels keep room for the list's text capacity: the captions' reserves, which for
-// the preset list are far above what its present captions need.
+// The value labels keep room for the list's text capacity, no more and no less: the captions'
+// reserves, which for the preset list are far above what its present captions need.
 TEST_F(DropDownTest, ValueLabelsReserveTheListsTextCapacity)
 {
     const std::vector<OptionEntry> table = {{0, "a", "A", 0}, {1, "b", "B", 0}};
@@ -712,9 +842,11 @@ TEST_F(DropDownTest, ValueLabelsReserveTheListsTextCapacity)
         auto* box = place<EnumListDropDown>(item, Point {20, 20});
         auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
         ASSERT_NE(list, nullptr);
-        const int32_t capacity = id == ID_ENUMACTION_PRESET ? 128 : list->labelWidth();
+        if (id == ID_ENUMACTION_PRESET) {
+            EXPECT_GE(list->labelWidth(), 128);
+        }
         for (TextLabel* label : {&box->valueLabel(), &box->headerValueLabel()})
-            EXPECT_GE(label->glyphCapacity(), capacity) << "item " << id;
+            EXPECT_EQ(label->glyphCapacity(), list->labelWidth()) << "item " << id;
         control_.reset();
     }
 }

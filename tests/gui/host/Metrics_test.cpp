@@ -20,7 +20,11 @@ namespace {
 
 struct RecordingMember : RegionMember {
     std::string log;
-    void onSizeChanged() override { log += "S"; }
+    bool onSizeChanged() override
+    {
+        log += "S";
+        return false;
+    }
     void refresh(bool frame) override { log += frame ? "F" : "f"; }
     void requestLayout() override { log += "L"; }
     void layoutParamChanged() override { log += "P"; }
@@ -99,7 +103,7 @@ TEST(LayoutRegions, NewRegionAndSetterNotifications)
 struct CountedMember : RegionMember {
     int number = 0;
     std::vector<int>* told = nullptr;
-    void onSizeChanged() override {}
+    bool onSizeChanged() override { return false; }
     void refresh(bool) override {}
     void requestLayout() override { told->push_back(number); }
     void layoutParamChanged() override {}

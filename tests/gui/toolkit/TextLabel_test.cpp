@@ -159,8 +159,8 @@ TEST_F(TextLabelTest, GlyphReservationCoversTheTextItsBreaksAndTheEllipsis)
     }
     auto fixed = make("ab", LABEL_PLAIN, false, 0, 64);
     EXPECT_EQ(fixed->reservedGlyphs(), 64) << "a larger capacity is kept";
-    EXPECT_FALSE(fixed->setOverflowValue(64));
-    EXPECT_TRUE(fixed->setOverflowValue(80));
+    EXPECT_FALSE(fixed->setGlyphCapacity(64));
+    EXPECT_TRUE(fixed->setGlyphCapacity(80));
     EXPECT_EQ(fixed->reservedGlyphs(), 80);
 }
 
