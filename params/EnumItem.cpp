@@ -105,16 +105,16 @@ char* EnumItem::labelWithValue(int slot, int n, const int32_t& value)
 {
     if (n < 0 || n >= displayLabelCount())
         return nullptr;
+    // The unknown value comes first: a list with a count below 0 still shows the unknown text
+    // for it, and "ENUM INVALID" for any other value.
     const char* text = "";
-    if (options_ != nullptr && optionCount_ < 0) {
+    const int32_t index = firstIndexOf(value);
+    if (value == kNoValue || index == optionCount())
+        text = unknownText_;
+    else if (optionCount_ < 0)
         text = "ENUM INVALID";
-    } else {
-        const int32_t index = firstIndexOf(value);
-        if (value == kNoValue || index == optionCount())
-            text = unknownText_;
-        else
-            text = options_[index].shown ? options_[index].text.c_str() : "";
-    }
+    else
+        text = options_[index].shown ? options_[index].text.c_str() : "";
     char* buf = textSlot(slot);
     LabelFormat::print(buf, ItemData::kSlotSize, displayLabel(n), {LabelArg::text(text)});
     return buf;

@@ -71,7 +71,9 @@ public:
     char* labelText(int slot, int n) override;
     // Label n used as a format with the text of the choice of value.
     char* labelWithValue(int slot, int n, const int32_t& value) override;
-    // A value command from a display slot; 1 when taken. The action hook runs in any case.
+    // A value command from a display slot; 1 when taken. The action hook runs in any case. count
+    // is the number of words after word 0: word 1 (the low half of the value) is read from a
+    // count of 1 on, word 2 (the high half, 0 when missing) from 2 on.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // Flag and value when changed for the slot, then the options when they changed there.
     void exportState(ViewContext& view, StateWords& out) override;

@@ -345,8 +345,10 @@ long long Int64Item::valueFromNormalized(int slot, float position)
     const float x = w * position + 0.125f;
     if (rangeMax_ == -1 && rangeMin_ == 0) {
         // The full unsigned range of a 16-digit hexadecimal item: no clamping, every bit usable.
-        if (!(x > 0.0f))
-            return 0;
+        // A position below 0 is cut toward zero as a signed number (-0.25 gives 0xC000...), held
+        // at the smallest one below -2^63; from 2^63 on the product is read as unsigned.
+        if (!(x >= 0.0f))
+            return ValueMath::truncInt64(x);
         if (x >= 18446744073709551616.0f)
             return -1;
         return static_cast<long long>(static_cast<unsigned long long>(x));

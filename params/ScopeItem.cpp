@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -116,6 +117,16 @@ int32_t ScopeItem::handleCommand(ViewContext& requester, const int32_t* words, i
     if (count < zoomIndex || widgetKind() == TYPE_MPX)
         return 0;
     return zoomValue(zoomFactorForWord(words[zoomIndex])) ? 1 : 0;
+}
+
+float& ScopeItem::valueByKind(int32_t kind)
+{
+    return followed_ != nullptr ? followed_->valueByKind(kind) : storedValue(kind);
+}
+
+const float& ScopeItem::valueByKind(int32_t kind) const
+{
+    return followed_ != nullptr ? std::as_const(*followed_).valueByKind(kind) : storedValue(kind);
 }
 
 const ScopeItem* ScopeItem::chainEnd() const

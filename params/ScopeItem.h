@@ -179,6 +179,11 @@ public:
     float valueFromNormalized(int slot, float position) override;
     // Float equality (a NaN is never equal).
     bool valuesEqual(const float& a, const float& b) const override { return a == b; }
+    // A follower answers the stored value of the item it follows (and so of the end of its
+    // chain), so that all displays of a shared window read the one window; its own stored
+    // values stay behind storedValue and are what its setters write.
+    float& valueByKind(int32_t kind) override;
+    const float& valueByKind(int32_t kind) const override;
 
 private:
     // The item at the end of the follow chain.

@@ -54,7 +54,6 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 
 bool StringItem::setValue(const std::string& value)
 {
-    maskLength_ = value.empty() ? 0 : kMaskedLength;
     for (StringItem* other : clearedItems_)
         other->setValue(std::string());
     if (!TextValueItem::setValue(value))
@@ -76,7 +75,6 @@ void StringItem::setMasked(bool on)
     if (on == masked_)
         return;
     masked_ = on;
-    maskLength_ = current().empty() ? 0 : kMaskedLength;
     markDirty(-1, true);
 }
 
@@ -85,7 +83,7 @@ const char* StringItem::labelValuePart(int slot)
     if (!masked_)
         return ItemTextInterface::labelValuePart(slot);
     char* buf = textSlot(slot);
-    const auto n = std::min<std::size_t>(static_cast<std::size_t>(maskLength_), kTextLimit);
+    const std::size_t n = std::min(current().size(), kTextLimit);
     std::memset(buf, '*', n);
     buf[n] = '\0';
     return buf;
@@ -98,14 +96,10 @@ int32_t StringItem::entryLimit()
 
 bool StringItem::setFromText(const char* text, int32_t flag)
 {
+    (void)flag;
     if (!textRefusal(text).empty())
         return false;
-    const bool typing = flag == 0 && editPosition() != -1;
-    const std::string value = text != nullptr ? std::string(text) : std::string();
-    const bool changed = activateChoice(value);
-    if (typing)
-        maskLength_ = static_cast<int32_t>(std::min(value.size(), static_cast<std::size_t>(maxLength_)));
-    return changed;
+    return activateChoice(text != nullptr ? std::string(text) : std::string());
 }
 
 std::string StringItem::textRefusal(const char* text)

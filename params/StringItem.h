@@ -17,9 +17,6 @@
 // object with its text side first and its settings-item part right behind it.
 class StringItem : public ItemTextInterface, public TextValueItem {
 public:
-    // Asterisks a masked item shows for a text that was set from outside an edit.
-    static constexpr int32_t kMaskedLength = 10;
-
     // maxLength: characters a text can hold (not counting the terminating zero); defaultText
     // (null reads as empty) is cut to it and stored into all four stored values.
     StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
@@ -47,34 +44,29 @@ public:
     using TextRule = std::string (*)(const std::string& caption, const char* text);
     void setTextRule(TextRule rule) { textRule_ = rule; }
 
-    // Shows the text as asterisks (the export then never carries the text).
+    // Shows the text as asterisks, one per character of the text (the export then never
+    // carries the text).
     void setMasked(bool on);
     bool masked() const { return masked_; }
-    // The asterisks a masked item shows: 10 for a text set from outside an edit (0 for an
-    // empty one), the typed length for a text typed into an open edit.
-    int32_t maskLength() const { return maskLength_; }
 
     // The open edit of the text (null: none). The entry that edits the text attaches its state
     // while the user types and takes it back (null) before it goes; not owned.
     void setEditState(const TextEditState* state) override { editState_ = state; }
-    // The caret position of the open edit, -1 without one: tells setFromText whether typing is
-    // under way. It stays inside the item: the caret of an edit on this screen means nothing to
+    // The caret position of the open edit, -1 without one. It stays inside the item: the caret of an edit on this screen means nothing to
     // another display, so the export's last two words are the base's -1.
     int32_t editPosition() const { return editState_ != nullptr ? editState_->position : -1; }
 
     // --- ItemTextInterface ---
 
-    // Masked: as many asterisks as the mask length; otherwise the value format of label 0 (the
-    // base version). Null when the item has no label.
+    // Masked: as many asterisks as the current text has characters (at most 8192); otherwise
+    // the value format of label 0 (the base version). Null when the item has no label.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }
     // With refusesLongerTexts an entry takes more than fits, so that too long a text is refused
     // with its reason rather than cut as it is typed or pasted.
     int32_t entryLimit() override;
     // Stores a typed or received text (cut to the maximum length, or refused when too long with
-    // refusesLongerTexts); true when it changed, followed by the after-change popup. A text typed
-    // into an open edit (flag 0) sets the mask length to its own length, so the asterisks follow
-    // what the user types.
+    // refusesLongerTexts); true when it changed, followed by the after-change popup.
     bool setFromText(const char* text, int32_t flag = 0) override;
     // "<caption> takes at most <maxLength> characters." for too long a text with
     // refusesLongerTexts; then the text rule's reason; otherwise every text is taken.
@@ -99,8 +91,7 @@ public:
     // A text has no bar position.
     float barPosition() const override { return -1.0f; }
     // Empties the items whose texts go with this one, then stores the text when it differs in
-    // its first maxLength characters; sets the text-changed flag on a store. The mask length
-    // follows the text (10 when not empty).
+    // its first maxLength characters; sets the text-changed flag on a store.
     bool setValue(const std::string& value) override;
     // Label n used as a format with the text as its only argument.
     char* labelWithValue(int slot, int n, const std::string& value) override;
@@ -121,7 +112,6 @@ private:
     bool refusesLongerTexts_ = false;
     TextRule textRule_ = nullptr;
     bool masked_ = false;
-    int32_t maskLength_ = 0;
     const TextEditState* editState_ = nullptr;
     // Other text items emptied whenever this one is set (none so far: no setting of the
     // program needs one yet).

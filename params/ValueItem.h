@@ -44,10 +44,15 @@ public:
     // --- Stored values ---
 
     // The stored value of a kind: 0/1 factory default, 2 last loaded, 3/4 preset, else current.
-    virtual T& valueByKind(int32_t kind) { return stored_[slotOf(kind)]; }
-    virtual const T& valueByKind(int32_t kind) const { return stored_[slotOf(kind)]; }
+    // What callers read; a class may answer another item's (a scope item that follows one).
+    virtual T& valueByKind(int32_t kind) { return storedValue(kind); }
+    virtual const T& valueByKind(int32_t kind) const { return storedValue(kind); }
     // The value in force.
     const T& current() const { return stored_[slotOf(KIND_CURRENT)]; }
+    // The item's own stored value of a kind, whatever valueByKind answers: the setters, restores
+    // and loads below always work on these.
+    T& storedValue(int32_t kind) { return stored_[slotOf(kind)]; }
+    const T& storedValue(int32_t kind) const { return stored_[slotOf(kind)]; }
 
     // Commits a new current value: refused (false) when equal to the current one or while the
     // GUI override blocks the item; otherwise stores it, marks every slot (forced) and acts on
@@ -58,7 +63,7 @@ public:
             return false;
         const bool wasShown = isShownInSlot(-1);
         const bool wasVisible = effectiveVisible();
-        storeValue(valueByKind(KIND_CURRENT), value);
+        storeValue(storedValue(KIND_CURRENT), value);
         markDirty(-1, true);
         updateEffectiveState(wasShown, wasVisible);
         return true;
@@ -111,7 +116,7 @@ public:
     // its factory default; a value the user set stays.
     bool resetIfDisabled() override
     {
-        if (enabled_ || !resetWhenDisabled_ || !valuesEqual(current(), valueByKind(KIND_PRESET)))
+        if (enabled_ || !resetWhenDisabled_ || !valuesEqual(valueByKind(KIND_CURRENT), storedValue(KIND_PRESET)))
             return false;
         restoreStored(KIND_FACTORY_DEFAULT_B, false);
         return true;
@@ -124,13 +129,13 @@ public:
     {
         if (!overrideEditable_ || groupMode_ == 0)
             return false;
-        T& lastLoaded = valueByKind(KIND_LAST_LOADED);
-        if (kind == KIND_PRESET_B && valuesEqual(valueByKind(KIND_PRESET), valueByKind(KIND_FACTORY_DEFAULT))) {
+        T& lastLoaded = storedValue(KIND_LAST_LOADED);
+        if (kind == KIND_PRESET_B && valuesEqual(storedValue(KIND_PRESET), storedValue(KIND_FACTORY_DEFAULT))) {
             setLastChangeKind(kind);
             return false;
         }
         if (kind == KIND_FACTORY_DEFAULT || kind == KIND_PRESET || kind == KIND_PRESET_B) {
-            const T& reference = valueByKind(kind == KIND_FACTORY_DEFAULT ? KIND_FACTORY_DEFAULT : KIND_PRESET);
+            const T& reference = storedValue(kind == KIND_FACTORY_DEFAULT ? KIND_FACTORY_DEFAULT : KIND_PRESET);
             if (!valuesEqual(lastLoaded, reference)) {
                 const bool wasShown = isShownInSlot(-1);
                 const bool wasVisible = effectiveVisible();
@@ -139,7 +144,7 @@ public:
                 updateEffectiveState(wasShown, wasVisible);
             }
         }
-        const T target = kind == KIND_FACTORY_DEFAULT_B ? valueByKind(KIND_FACTORY_DEFAULT) : lastLoaded;
+        const T target = kind == KIND_FACTORY_DEFAULT_B ? storedValue(KIND_FACTORY_DEFAULT) : lastLoaded;
         const bool changed = setValue(target);
         if (changed && notify)
             afterChangePopup(linkedItemId_);
@@ -152,7 +157,7 @@ public:
     bool loadFromSettingsText(int slot, const char* text) override
     {
         const bool changed = setValue(valueForText(slot, text));
-        T& lastLoaded = valueByKind(KIND_LAST_LOADED);
+        T& lastLoaded = storedValue(KIND_LAST_LOADED);
         if (!valuesEqual(lastLoaded, current())) {
             const bool wasShown = isShownInSlot(-1);
             const bool wasVisible = effectiveVisible();
@@ -171,8 +176,8 @@ public:
     // Current value and last-loaded value both equal the factory default.
     bool isAtDefault() const override
     {
-        const T& def = valueByKind(KIND_FACTORY_DEFAULT);
-        return valuesEqual(current(), def) && valuesEqual(valueByKind(KIND_LAST_LOADED), def);
+        const T& def = storedValue(KIND_FACTORY_DEFAULT);
+        return valuesEqual(current(), def) && valuesEqual(storedValue(KIND_LAST_LOADED), def);
     }
 
     // The current value of an integer item (0 for non-arithmetic values).
@@ -267,10 +272,10 @@ public:
     // Returns the item.
     ValueItem* setValueIfChanged(const T& value)
     {
-        if (valuesEqual(valueByKind(KIND_PRESET), value))
+        if (valuesEqual(storedValue(KIND_PRESET), value))
             return this;
         resetWhenDisabled_ = true;
-        storeValue(valueByKind(KIND_PRESET), value);
+        storeValue(storedValue(KIND_PRESET), value);
         markDirty(-1, true);
         return this;
     }
@@ -278,10 +283,10 @@ public:
     // Stores v into all four stored values (constructors of the derived classes).
     void storeAll(const T& value)
     {
-        storeValue(valueByKind(KIND_CURRENT), value);
-        storeValue(valueByKind(KIND_FACTORY_DEFAULT), value);
-        storeValue(valueByKind(KIND_LAST_LOADED), value);
-        storeValue(valueByKind(KIND_PRESET), value);
+        storeValue(storedValue(KIND_CURRENT), value);
+        storeValue(storedValue(KIND_FACTORY_DEFAULT), value);
+        storeValue(storedValue(KIND_LAST_LOADED), value);
+        storeValue(storedValue(KIND_PRESET), value);
     }
 
 protected:

@@ -32,6 +32,7 @@
 #include <exception>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -40,6 +41,8 @@ constexpr std::size_t kKeyCompareChars = 127;
 // Value index of a parametric equaliser that older files may store under an older key.
 constexpr int kPeqLegacyIndex = 212;
 constexpr int kPeqValueCount = 256;
+// Sleeps of 1 ms with which a load waits for an after-value pass that was already under way.
+constexpr int kAfterValueWaits = 100;
 
 bool oneOf(int32_t group, std::initializer_list<int32_t> groups)
 {
@@ -576,6 +579,10 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
         return false;
     }
     loadingFile_.store(true);
+    // A pass that raised its flag before the loading flag went up may still be on its way:
+    // give it up to 100 ms to finish. A pass that starts now skips its walk.
+    for (int i = 0; i < kAfterValueWaits && afterValuesRunning_.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ownRead_ = nullptr;
     IniSectionMap map;
     bool result = readInto(map);
@@ -1336,18 +1343,20 @@ void SettingsTree::refreshReadouts()
 
 void SettingsTree::refreshAfterValues(bool force)
 {
-    // An unforced pass while a load runs skips its walk before it asks for the tree lock, so a
-    // pass from another thread (the GUI frame's) does not wait for the load it would skip. A pass
-    // that was past this test when the load began waits for the lock and walks after the load.
-    if (loadingFile_.load() && !force)
-        return;
-    TreeLockGuard lock(*this);
-    if (!lock.held) {
-        std::fprintf(stderr, "Settings tree is busy; the after-value pass was skipped\n");
-        return;
-    }
+    // The flag goes up before the loading test, so that a load that begins now sees this pass
+    // and waits for it (see loadWith); an unforced pass while a load runs skips its walk.
     afterValuesRunning_.store(true);
-    runPass("after-value", &PageSegment::refreshAfterValues);
+    if (!loadingFile_.load() || force) {
+        // The flag alone cannot keep a pass and a load apart: a load stops waiting for it after
+        // about 100 ms and a pass past its loading test could then walk the items while the load
+        // applies its values. The walk therefore also holds the tree lock, which the load holds
+        // throughout; a pass that was past its test when a load began walks after that load.
+        TreeLockGuard lock(*this);
+        if (lock.held)
+            runPass("after-value", &PageSegment::refreshAfterValues);
+        else
+            std::fprintf(stderr, "Settings tree is busy; the after-value pass was skipped\n");
+    }
     afterValuesRunning_.store(false);
 }
 

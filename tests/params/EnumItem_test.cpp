@@ -149,6 +149,18 @@ TEST_F(EnumItemTest, TextsOfTheChoices)
     EXPECT_STREQ(make({}, true, 3, TYPE_ENUM, "E|[%s]")->labelText(0, 0), "E|[]");
 }
 
+// An option list whose count is below 0 shows "ENUM INVALID" for a value, but the unknown text
+// still for the unknown value: that test comes first.
+TEST_F(EnumItemTest, ANegativeOptionCountShowsTheUnknownTextForTheUnknownValue)
+{
+    EnumItem item(&host, data.get(), 9051, TYPE_ENUM, fourOptions.data(), true, -1, 10, 1, SettingsKey("Key"),
+                  LabelPair("Section"), LabelPair("Name"), ItemLabels("Mode|%s"), false);
+    EXPECT_EQ(item.valueForText(0, "USB Audio"), -9999);
+    EXPECT_STREQ(item.labelWithValue(0, 0, -9999), "Mode|USB Audio (not detected)");
+    EXPECT_STREQ(item.labelWithValue(0, 0, 1), "Mode|ENUM INVALID");
+    EXPECT_STREQ(item.labelText(0, 0), "Mode|USB Audio (not detected)") << "the unknown choice is active";
+}
+
 TEST_F(EnumItemTest, LookupByLabel)
 {
     auto item = make(fourOptions, true, 0);

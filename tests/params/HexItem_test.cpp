@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -53,10 +54,19 @@ TEST_F(HexItemTest, SixteenDigitsUseEveryBitAsAnUnsignedNumber)
     EXPECT_TRUE(item->isValueAllowed(-1));
     EXPECT_GT(item->stepCount(), 1.8e19f);
     EXPECT_FLOAT_EQ(item->normalizedValue(KIND_CURRENT), 1.0f);
-    // The full unsigned range is not clamped by the bar position.
-    EXPECT_EQ(item->valueFromNormalized(0, 0.75f), static_cast<long long>(0xC000000000000000ULL));
-    EXPECT_EQ(item->valueFromNormalized(0, 2.0f), -1);
-    EXPECT_EQ(item->valueFromNormalized(0, -1.0f), 0);
+    // The full unsigned range is not clamped by the bar position, on either side of 0..1.
+    const struct {
+        float position;
+        long long value;
+    } cases[] = {
+        {0.75f, static_cast<long long>(0xC000000000000000ULL)},
+        {2.0f, -1},
+        {-0.25f, -4611686018427387904LL}, // cut toward zero as a signed number: 0xC000...
+        {-1.0f, std::numeric_limits<long long>::min()}, // beyond -2^63: held at the limit
+        {0.0f, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(item->valueFromNormalized(0, c.position), c.value) << c.position;
 }
 
 TEST_F(HexItemTest, TypedHexadecimalText)

@@ -243,6 +243,44 @@ TEST_F(ScopeItemTest, FollowerPassesTheZoomToTheEndOfItsChain)
     EXPECT_TRUE(leaf->restartMark());
 }
 
+// A follower answers the stored values of the item it follows (up its chain), while its own
+// value stays its own: the constructor and the setter write the follower's, not the root's.
+TEST_F(ScopeItemTest, AFollowerAnswersTheStoredValuesOfTheItemItFollows)
+{
+    auto root = make(&capture, 1.0f);
+    auto follower = make(&capture, 0.5f, root.get());
+    auto leaf = make(&capture, 0.25f, follower.get());
+    EXPECT_FLOAT_EQ(root->current(), 1.0f) << "building a follower leaves the root alone";
+    EXPECT_FLOAT_EQ(follower->current(), 0.5f);
+
+    ViewContext view;
+    const int32_t words[] = {0, 32769};
+    ASSERT_EQ(follower->handleCommand(view, words, 1, view), 1);
+    EXPECT_FLOAT_EQ(root->current(), 1.0333333f);
+    const struct {
+        int32_t kind;
+        float value;
+    } cases[] = {
+        {KIND_CURRENT, 1.0333333f},
+        {-1, 1.0333333f},
+        {KIND_FACTORY_DEFAULT, 1.0f},
+        {KIND_LAST_LOADED, 1.0f},
+        {KIND_PRESET, 1.0f},
+    };
+    const ScopeItem& constFollower = *follower;
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(follower->valueByKind(c.kind), c.value) << c.kind;
+        EXPECT_FLOAT_EQ(constFollower.valueByKind(c.kind), c.value) << c.kind;
+        EXPECT_FLOAT_EQ(leaf->valueByKind(c.kind), c.value) << "through the chain, kind " << c.kind;
+    }
+    EXPECT_FLOAT_EQ(follower->current(), 0.5f) << "the follower's own value is untouched";
+
+    EXPECT_TRUE(follower->setValue(0.75f));
+    EXPECT_FLOAT_EQ(follower->current(), 0.75f);
+    EXPECT_FLOAT_EQ(root->current(), 1.0333333f) << "the setter writes the follower's own value";
+    EXPECT_FLOAT_EQ(root->valueByKind(KIND_CURRENT), 1.0333333f) << "an item that follows none answers its own";
+}
+
 TEST_F(ScopeItemTest, WindowTexts)
 {
     auto item = make(&capture, 0.05f);

@@ -151,20 +151,22 @@ TEST_F(StringItemTest, TextOnlyStateExport)
 
 TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
 {
-    auto item = make(64, "secret");
+    auto item = make(64, "abcde");
     item->setMasked(true);
     EXPECT_TRUE(item->hidesSecondText());
-    // Ten asterisks whatever the text's length, and an empty second text.
-    EXPECT_EQ(exportOf(*item, true),
-              (std::vector<uint16_t>{10, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0}));
+    // As many asterisks as the text has characters, and an empty second text.
+    EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{5, 0x2A2A, 0x2A2A, 0x2A00, 0}));
+    item->setValue("secret");
+    EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{6, 0x2A2A, 0x2A2A, 0x2A2A, 0}))
+        << "the asterisks follow a text set from outside an edit";
     item->setValue("");
     EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{0, 0}));
 }
 
-TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
+TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheStoredText)
 {
-    // Typed into an open edit: as many asterisks as typed characters (at most the maximum),
-    // and the edit's caret goes out in the text side's last two words.
+    // Typed into an open edit: as many asterisks as the stored text has characters (at most the
+    // maximum), and the edit's caret stays out of the text side's last two words.
     auto item = make(8, "secret");
     item->setMasked(true);
     TextEditState edit;
@@ -178,7 +180,7 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
         {"abc", 0, "***"},
         {"abcdefghijk", 0, "********"},
         {"abcdefghijk", 0, "********"}, // the same text again: nothing stored, the length kept
-        {"xy", 1, "**********"},        // not from the edit: ten, as for a loaded text
+        {"xy", 1, "**"},                // not from the edit: the same rule as a loaded text
     };
     for (const auto& c : cases) {
         item->setFromText(c.typed, c.flag);
@@ -191,15 +193,15 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
     EXPECT_EQ(words[4], 0xFFFF) << "the caret of an open edit stays on this screen";
     EXPECT_EQ(words[5], 0xFFFF);
 
-    // Without an open edit a typed text shows ten asterisks.
+    // Without an open edit, or with one where no typing is under way, the same rule holds.
     item->setEditState(nullptr);
     item->setFromText("abc", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "**********");
+    EXPECT_STREQ(item->labelValuePart(0), "***");
     EXPECT_EQ(item->editPosition(), -1);
     edit.position = -1;
     item->setEditState(&edit);
     item->setFromText("abcd", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "**********") << "an edit without typing under way";
+    EXPECT_STREQ(item->labelValuePart(0), "****") << "an edit without typing under way";
 }
 
 TEST_F(StringItemTest, TypedTextAndTextCommands)

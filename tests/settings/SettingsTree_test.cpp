@@ -808,6 +808,42 @@ TEST_F(StandardTree, AnAfterValuePassFromAnotherThreadSkipsAtOnceWhileALoadRuns)
     EXPECT_FALSE(tree->afterValuesRunning());
 }
 
+// A pass raises its flag before it tests the loading flag and asks for the tree; a load that
+// finds the flag raised sleeps 1 ms at a time, up to 100 times, for that pass to end. Here the
+// pass cannot end (it waits for the tree this thread holds), so the load goes on after its wait
+// and the pass walks once the tree is free.
+TEST_F(StandardTree, ALoadWaitsForAPassThatRaisedItsFlagFirst)
+{
+    ASSERT_TRUE(tree->lockTree());
+    std::atomic<int> passVisits{0};
+    processing.onAfterValue = [&] {
+        if (onPassThread)
+            ++passVisits;
+    };
+    std::thread pass([&] {
+        onPassThread = true;
+        tree->refreshAfterValues(false);
+    });
+    bool raised = false;
+    for (int i = 0; i < 5000 && !(raised = tree->afterValuesRunning()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    dir.write("x.kps", "[Common]\r\nPre amplifier=9\r\n");
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = tree->loadSettingsFile(false, dir.file("x.kps"), ID_SAVE_ALLSETTINGS, false, -1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const int visitsDuringLoad = passVisits.load();
+    tree->unlockTree();
+    pass.join();
+
+    EXPECT_TRUE(raised) << "the flag is up while the pass waits for the tree";
+    EXPECT_TRUE(loaded);
+    EXPECT_GE(took, std::chrono::milliseconds(100)) << "the load waited for the running pass";
+    EXPECT_EQ(visitsDuringLoad, 0);
+    EXPECT_GT(passVisits.load(), 0) << "past its loading test before the load, the pass walks after it";
+    EXPECT_FALSE(tree->afterValuesRunning());
+}
+
 TEST_F(StandardTree, ExportPresetFileDropsValuesOutsideTheSlot)
 {
     dir.write("source.kps", "[Common]\r\nPre amplifier=5\r\nThreads=3\r\n[Noise]\r\nEnabled=1\r\n[Preset info]\r\nName=S\r\n"
