@@ -139,7 +139,7 @@ BENCHMARK(BM_JoinAndSplitStereoFrames);
 void BM_CaptureBlockWrite(benchmark::State& state)
 {
     Slot slot;
-    auto ring = std::make_unique<CaptureBlock>(192000, 1, false);
+    auto ring = std::make_unique<CaptureBlock>(FftContext{}, 192000, 1, false);
     std::vector<float> window(kFrames, 0.5f);
     slot.desc.captureWindow = window.data();
     for (auto _ : state) {

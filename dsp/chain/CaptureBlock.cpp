@@ -4,16 +4,17 @@
 
 #include "dsp/chain/BlockDescriptor.h"
 
-int32_t CaptureBlock::capacityFor(int32_t samples, int32_t channels, bool compact)
+int32_t CaptureBlock::capacityFor(int32_t nominalRate, int32_t factor, bool compact)
 {
-    const int64_t count = std::max<int64_t>(0, static_cast<int64_t>(samples) * channels);
+    const int64_t count = std::max<int64_t>(0, static_cast<int64_t>(nominalRate) * factor);
     return static_cast<int32_t>(std::min<int64_t>(count / (compact ? 16 : 8), INT32_MAX - kSpareEntries)
                                 + kSpareEntries);
 }
 
-CaptureBlock::CaptureBlock(int32_t samples, int32_t channels, bool compact)
-    : CaptureRing(capacityFor(samples, channels, compact)),
-      sampleCount_(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(samples) * channels, 0, INT32_MAX)))
+CaptureBlock::CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
+    : CaptureRing(capacityFor(nominalRate, factor, compact)),
+      context_(context),
+      sampleCount_(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX)))
 {
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/chain/FftContext.h"
 #include "dsp/chain/FftFrameBlock.h"
 #include "core/CaptureRing.h"
 
@@ -14,11 +15,14 @@ struct BlockDescriptor;
 // its readers and its growth are CaptureRing's; the ring's rate is ringRate().
 class CaptureBlock : public FftFrameBlock, public CaptureRing {
 public:
-    // A ring for samples x channels values: (samples x channels) / 8 entries, / 16 when compact,
-    // plus kSpareEntries, each 1e-11. The ring length is the whole storage, the spare entries
-    // included, as it is after every growth: writers and readers wrap at the storage's end, and
-    // a first ring works as a grown one does. Any thread but the audio path.
-    CaptureBlock(int32_t samples, int32_t channels, bool compact);
+    // A ring for a signal of nominalRate samples per second taken at factor times that rate (1,
+    // or 4 for a block its owner feeds through the x4 interpolation): (nominalRate x factor) / 8
+    // entries, / 16 when compact, plus kSpareEntries, each 1e-11. The ring length is the whole
+    // storage, the spare entries included, as it is after every growth: writers and readers wrap
+    // at the storage's end, and a first ring works as a grown one does. The context pair (one of
+    // the instance's FFT contexts) is kept with the block; oversampling stays 1 whatever the
+    // factor. Any thread but the audio path.
+    CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
 
     // Appends one channel of a frame: frames samples (N), of which overlap (V) are shared with the
     // next frame, weighted by weights (N values). The first min(V, N - V) samples fade in over what
@@ -38,9 +42,11 @@ public:
     bool writeExclusive(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
 
     // Entries of a new ring for the constructor's arguments.
-    static int32_t capacityFor(int32_t samples, int32_t channels, bool compact);
-    // Samples times channels given at construction.
+    static int32_t capacityFor(int32_t nominalRate, int32_t factor, bool compact);
+    // Nominal rate times factor given at construction.
     int32_t sampleCount() const { return sampleCount_; }
+    // The FFT-context pair the block was built with (the block owns neither of its buffers).
+    const FftContext& context() const { return context_; }
 
     // The factor by which the block's ring rate exceeds its input rate (1, or 4 for the blocks
     // their owner feeds through the x4 interpolation); the owner sets it after construction. The
@@ -49,6 +55,7 @@ public:
     int32_t oversampling = 1;
 
 private:
+    FftContext context_;
     int32_t sampleCount_;
     std::atomic<bool> writerInside_{false};
 };

@@ -42,8 +42,8 @@ const CompletionTables& tables()
 
 } // namespace
 
-BlockDelayBuffer::BlockDelayBuffer(int32_t samples, int32_t factor, bool compact)
-    : CaptureBlock(samples, factor, compact)
+BlockDelayBuffer::BlockDelayBuffer(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
+    : CaptureBlock(context, nominalRate, factor, compact)
 {
     (void)tables();
     if (factor <= 1)

@@ -41,11 +41,12 @@ public:
     static constexpr float kRangeLow = -32769.0f;
     static constexpr float kRangeHigh = 32768.0f;
 
-    // A ring of samples x factor / 8 entries (/ 16 when compact) plus the spare entries. A factor
-    // above 1 also gives the staging and transform blocks and the transforms that a four-times
-    // buffer needs; the kind stays 1 until setKind. Throws std::bad_alloc (after the allocation
-    // message) when a block or transform cannot be had.
-    BlockDelayBuffer(int32_t samples, int32_t factor, bool compact);
+    // A ring of nominalRate x factor / 8 entries (/ 16 when compact) plus the spare entries, with
+    // the context pair kept (see CaptureBlock). A factor above 1 also gives the staging and
+    // transform blocks and the transforms that a four-times buffer needs; the kind stays 1 until
+    // setKind. Throws std::bad_alloc (after the allocation message) when a block or transform
+    // cannot be had.
+    BlockDelayBuffer(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
     ~BlockDelayBuffer() override;
 
     // 1: direct; above 1: four-times (only a buffer built with a factor above 1 takes it; others
@@ -129,6 +130,10 @@ private:
 
     AlignedFloats staging_[2];
     AlignedFloats transform_[2];
+    // The interpolation's transform work block. The buffer has one of its own rather than working
+    // in its context pair's: a pair's work buffer serves every block built with it, and which of
+    // those are four-times buffers, and on which threads they are written, is their owner's
+    // business, not the buffer's.
     AlignedFloats work_;
     // The process-wide transforms when the program prepared them, else set-ups of its own (made
     // here: a set-up waits for the FFT planner, which the background plan measuring may hold).

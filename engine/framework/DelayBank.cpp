@@ -13,13 +13,14 @@ const DelayBank::MemberSpec DelayBank::kMemberSpecs[kMembers] = {
     {48000, 1, 5, false, 1},  {48000, 1, 5, false, 1},
 };
 
-std::unique_ptr<BlockDelayBuffer> DelayBank::build(int32_t samples, int32_t factor, bool compact)
+std::unique_ptr<BlockDelayBuffer> DelayBank::build(FftContext context, int32_t nominalRate, int32_t factor,
+                                                   bool compact)
 {
     // The allocation that failed has said so; a buffer without its ring or its interpolation
     // blocks is not kept, and the member stays empty.
     std::unique_ptr<BlockDelayBuffer> buffer;
     try {
-        buffer = std::make_unique<BlockDelayBuffer>(samples, factor, compact);
+        buffer = std::make_unique<BlockDelayBuffer>(context, nominalRate, factor, compact);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -30,12 +31,14 @@ std::unique_ptr<BlockDelayBuffer> DelayBank::build(int32_t samples, int32_t fact
     return buffer;
 }
 
-DelayBank::DelayBank()
+DelayBank::DelayBank(const FftContext* pairs)
 {
-    auto member = [this](int m) {
+    // Pair numbers count from 1 (the fifth pair is pairs[4]).
+    auto pair = [pairs](int32_t number) { return pairs != nullptr && number > 0 ? pairs[number - 1] : FftContext{}; };
+    auto member = [this, &pair](int m) {
         const MemberSpec& spec = kMemberSpecs[m];
         if (spec.nominalRate > 0)
-            members_[m] = build(spec.nominalRate, spec.oversampling, spec.compact);
+            members_[m] = build(pair(spec.contextPair), spec.nominalRate, spec.oversampling, spec.compact);
     };
     member(16);
     for (int m = 0; m <= 15; ++m)
@@ -44,7 +47,7 @@ DelayBank::DelayBank()
         member(m);
     for (int e = 0; e < kChainEntries; ++e) {
         if (chainEntryExists(e))
-            chain_[e] = build(kChainRate, 1, false);
+            chain_[e] = build(pair(kChainContextPair), kChainRate, 1, false);
     }
 }
 

@@ -46,7 +46,7 @@ public:
                                                         21, 22, 23, 24, 25, 26, 27, 28, 29};
 
     // How a member is built: nominal rate, oversampling (1, or 4 for a four-times buffer), the
-    // FFT-context pair a display's interpolation of it uses (5 or 6), a ring of half the length,
+    // FFT-context pair it is built with (5 or 6, counting the instance's pairs from 1), a ring of half the length,
     // and which of the block's five rates it takes (1..5). Rate 0: the member does not exist.
     struct MemberSpec {
         int32_t nominalRate;
@@ -58,12 +58,15 @@ public:
     static const MemberSpec kMemberSpecs[kMembers];
     // The chain bank's entries: 48,000 Hz, oversampling 1, the fifth pair.
     static constexpr int32_t kChainRate = 48000;
+    static constexpr int32_t kChainContextPair = 5;
     static bool chainEntryExists(int e) { return (e >= 0 && e <= 3) || (e >= 8 && e < kChainEntries); }
 
-    // Builds every member, in the order 16, 0..15, 17, 18, 20..29, then the chain bank. A buffer
-    // (or its ring) that cannot be had leaves its member null after the allocation message, and
-    // the construction goes on with the next one.
-    DelayBank();
+    // Builds every member, in the order 16, 0..15, 17, 18, 20..29, then the chain bank, each with
+    // the FFT-context pair that its MemberSpec names out of pairs (the instance's row of them, at
+    // least six); the chain bank takes the fifth. Without pairs every buffer gets an empty one. A buffer (or
+    // its ring) that cannot be had leaves its member null after the allocation message, and the
+    // construction goes on with the next one.
+    explicit DelayBank(const FftContext* pairs = nullptr);
     // Frees member 16 first, then the other members in order, then the chain bank.
     ~DelayBank();
     DelayBank(const DelayBank&) = delete;
@@ -141,7 +144,8 @@ private:
             member->pushSamples(samples, count);
     }
 
-    static std::unique_ptr<BlockDelayBuffer> build(int32_t samples, int32_t factor, bool compact);
+    static std::unique_ptr<BlockDelayBuffer> build(FftContext context, int32_t nominalRate, int32_t factor,
+                                                   bool compact);
 
     std::unique_ptr<BlockDelayBuffer> members_[kMembers];
     std::unique_ptr<BlockDelayBuffer> chain_[kChainEntries];

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-DisplayCapture::DisplayCapture() : bank_(std::make_unique<DelayBank>()) {}
+DisplayCapture::DisplayCapture(const FftContext* pairs) : bank_(std::make_unique<DelayBank>(pairs)) {}
 
 DisplayCapture::~DisplayCapture() = default;
 

@@ -28,9 +28,11 @@ public:
     static constexpr int32_t kSetRate = DelayBank::kChainRate;
     static bool setSlotUsed(int slot) { return DelayBank::chainEntryExists(slot); }
 
-    // Every field at its default and the delay bank built (see DelayBank): a capture block whose
-    // storage cannot be had is reported by the allocation message and its slot stays empty.
-    DisplayCapture();
+    // Every field at its default and the delay bank built (see DelayBank) with the instance's FFT
+    // contexts (pairs: the processor's row of them; null gives every block an empty pair): a
+    // capture block whose storage cannot be had is reported by the allocation message and its
+    // slot stays empty.
+    explicit DisplayCapture(const FftContext* pairs = nullptr);
     ~DisplayCapture();
     DisplayCapture(const DisplayCapture&) = delete;
     DisplayCapture& operator=(const DisplayCapture&) = delete;

@@ -149,7 +149,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     if (instanceNumber == 0)
         GuiRequests::process().guiShown.store(true);
     buildFilterBlocks();
-    displayCapture_ = std::make_unique<DisplayCapture>();
+    displayCapture_ = std::make_unique<DisplayCapture>(fftContext_);
     commitSettings();
     blockSettings_ = settings;
 

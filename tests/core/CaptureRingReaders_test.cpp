@@ -54,7 +54,7 @@ TEST(ScopeReadersUnderAWriter, WindowsHoldWholePublishedBlocksWhileTheWriterRuns
     // peak by a search through the ring.
     for (const float seconds : {0.2f, 0.05f}) {
         // 48,000 samples of ring (plus the spare) at 48 kHz.
-        BlockDelayBuffer ring(8 * 48000, 1, false);
+        BlockDelayBuffer ring(FftContext{}, 8 * 48000, 1, false);
         ring.setFrameRate(48000.0f);
         FakeItemHost host;
         std::unique_ptr<ItemData> data = makeItemData();
@@ -99,7 +99,7 @@ TEST(ScopeReadersUnderAWriter, WindowsHoldWholePublishedBlocksWhileTheWriterRuns
 
 TEST(ScopeReadersUnderAWriter, AReaderTheWriterCameRoundOnStartsOverFromTheNewestBlock)
 {
-    BlockDelayBuffer ring(8 * 48000, 1, false);
+    BlockDelayBuffer ring(FftContext{}, 8 * 48000, 1, false);
     ring.setFrameRate(48000.0f);
     int32_t next = 0;
     writeCounted(ring, next, 80);

@@ -30,18 +30,26 @@ std::vector<float> ramp(int n, float base)
 
 TEST(CaptureBlock, NewRingSizeAndFill)
 {
+    // The base length is rate x oversampling / 8 (/ 16 compact), truncated; the spare entries
+    // come on top. The context pair is kept as given.
+    uint8_t scratch[8];
+    float work[8];
     struct Case {
-        int samples, channels;
+        int rate, factor;
         bool compact;
         int capacity;
     };
-    for (const Case& c : {Case{48000, 1, false, 6000 + 28672}, Case{192000, 4, true, 48000 + 28672},
-                          Case{192000, 1, false, 24000 + 28672}}) {
-        CaptureBlock ring(c.samples, c.channels, c.compact);
+    for (const Case& c : {Case{48000, 1, false, 6000 + 28672}, Case{192000, 4, false, 96000 + 28672},
+                          Case{192000, 4, true, 48000 + 28672}, Case{192000, 1, true, 12000 + 28672},
+                          Case{19200, 1, false, 2400 + 28672}, Case{44100, 1, false, 5512 + 28672}}) {
+        CaptureBlock ring(FftContext{scratch, work}, c.rate, c.factor, c.compact);
         EXPECT_EQ(ring.ringLength.load(), c.capacity);
         EXPECT_EQ(ring.pendingLength.load(), c.capacity) << "the first ring's pending length, taken at once";
         EXPECT_FALSE(ring.pendingResize.load());
-        EXPECT_EQ(ring.sampleCount(), c.samples * c.channels);
+        EXPECT_EQ(ring.sampleCount(), c.rate * c.factor);
+        EXPECT_EQ(ring.context().scratchArea, scratch);
+        EXPECT_EQ(ring.context().transformWork, work);
+        EXPECT_EQ(ring.oversampling, 1) << "whatever the factor: the owner sets it afterwards";
         const CaptureStorage* s = ring.storage.load();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(std::count(s->samples, s->samples + c.capacity, 1e-11f), c.capacity);
@@ -53,7 +61,7 @@ TEST(CaptureBlock, NewRingSizeAndFill)
 
 TEST(CaptureBlock, OverlapZeroCopiesTheFrameAndMovesOnByItsLength)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     const std::vector<float> frame = ramp(64, 1.0f);
     HeapCallCounter counter;
     EXPECT_EQ(ring.write(64, 0, nullptr, frame.data(), 3), 64);
@@ -69,7 +77,7 @@ TEST(CaptureBlock, OverlapZeroCopiesTheFrameAndMovesOnByItsLength)
 // tail to its own weighted head, with weights (c + 0.5) / V.
 TEST(CaptureBlock, HalfOverlapFadesFromTheStoredTailToTheNewHead)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     const int n = 8;
     const int v = 4;
     const float weights[8] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f};
@@ -91,7 +99,7 @@ TEST(CaptureBlock, HalfOverlapFadesFromTheStoredTailToTheNewHead)
 
 TEST(CaptureBlock, OverlapAboveHalfFadesOverTheHopOnly)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     const std::vector<float> ones(8, 1.0f);
     const std::vector<float> frame = ramp(8, 1.0f);
     const std::vector<float> next = ramp(8, 50.0f);
@@ -107,7 +115,7 @@ TEST(CaptureBlock, OverlapAboveHalfFadesOverTheHopOnly)
 
 TEST(CaptureBlock, FramesWrapAtTheRingsEndAndCountTheWraps)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     const int length = ring.ringLength.load();
     ring.writePosition.store(length - 3);
     const std::vector<float> ones(8, 1.0f);
@@ -131,7 +139,7 @@ TEST(CaptureBlock, FramesWrapAtTheRingsEndAndCountTheWraps)
 
 TEST(CaptureBlock, FrozenRingOnlyRecordsTheBlockEnd)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     ring.writePosition.store(17);
     ring.frozen.store(true);
     const std::vector<float> frame = ramp(16, 1.0f);
@@ -146,7 +154,7 @@ TEST(CaptureBlock, FrozenRingOnlyRecordsTheBlockEnd)
 
 TEST(CaptureBlock, WriteTakesTheDescriptorsGeometryAndCaptureWindow)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     std::vector<float> window(16, 2.0f);
     BlockDescriptor desc;
     desc.frames = 16;
@@ -159,7 +167,7 @@ TEST(CaptureBlock, WriteTakesTheDescriptorsGeometryAndCaptureWindow)
 
 TEST(CaptureBlock, PublishedPositionLagsTheBlockEndByTheDelay)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     const int length = ring.ringLength.load();
     ring.setRingRate(48000.0f);
     ring.blockEnd[2].store(1000);
@@ -186,7 +194,7 @@ TEST(CaptureBlock, PublishedPositionLagsTheBlockEndByTheDelay)
 // while a reader holds it, not while a writer is inside its access. Then the ring length grows.
 TEST(CaptureBlock, GrowthKeepsReplacedStorageUntilNoReaderOrWriterUsesIt)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     const int length = ring.ringLength.load();
     ring.storage.load()->samples[5] = 42.0f;
     ring.publishedPosition.store(123);
@@ -223,7 +231,7 @@ TEST(CaptureBlock, GrowthKeepsReplacedStorageUntilNoReaderOrWriterUsesIt)
 
 TEST(CaptureBlock, ReleaseWaitsForAWriteToFinish)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     ring.requestLength(ring.ringLength.load() + 1);
     ring.releaseIfIdle(0);
     ASSERT_NE(ring.retiredStorage.load(), nullptr);
@@ -244,7 +252,7 @@ TEST(CaptureBlock, ReleaseWaitsForAWriteToFinish)
 // outlasts its patience leaves the ring as it was until the next preparation.
 TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
 {
-    CaptureBlock ring(0, 1, false);
+    CaptureBlock ring(FftContext{}, 0, 1, false);
     CaptureStorage* first = ring.storage.load();
     ring.requestLength(ring.ringLength.load() + 1);
     {
@@ -277,7 +285,7 @@ TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
 // record and read origins, the growth fields, the access marks last.
 TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
 {
-    CaptureBlock block(4096, 1, false);
+    CaptureBlock block(FftContext{}, 4096, 1, false);
     const auto at = [&block](const void* field) {
         return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&block);
     };

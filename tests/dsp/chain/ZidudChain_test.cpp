@@ -557,8 +557,8 @@ TEST_F(ZidudChainTest, InputCapturesAreFedAtTheNamedCapturePoint)
         {false, false, false, 14}, {true, false, false, 14}, {false, true, false, 15}, {false, false, true, 29}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.atInput << c.atPrEtc << c.atLp2);
-        CaptureBlock first(4096, 1, false);
-        CaptureBlock second(4096, 1, false);
+        CaptureBlock first(FftContext{}, 4096, 1, false);
+        CaptureBlock second(FftContext{}, 4096, 1, false);
         shared.inputCapture[0] = &first;
         shared.inputCapture[1] = &second;
         settings.captureAtInput = c.atInput;

@@ -36,13 +36,13 @@ TEST(BlockDelayBuffer, RingLengthsFollowTheNominalSamplesAndFactor)
     };
     for (const Case& c : {Case{192000, 1, false, 52672}, Case{192000, 4, false, 124672}, Case{19200, 1, false, 31072},
                           Case{48000, 1, false, 34672}, Case{192000, 4, true, 76672}, Case{192000, 1, true, 40672}}) {
-        BlockDelayBuffer b(c.samples, c.factor, c.compact);
+        BlockDelayBuffer b(FftContext{}, c.samples, c.factor, c.compact);
         EXPECT_EQ(b.length(), c.length) << c.samples << " x" << c.factor;
         EXPECT_EQ(b.hasStaging(), c.factor > 1);
         EXPECT_EQ(b.kind(), 1) << "the builder sets the kind";
         EXPECT_EQ(ringAt(b, c.length - 1), 1e-11f);
     }
-    BlockDelayBuffer direct(192000, 1, false);
+    BlockDelayBuffer direct(FftContext{}, 192000, 1, false);
     direct.setKind(4);
     EXPECT_EQ(direct.kind(), 1) << "a buffer without staging blocks stays direct";
 }
@@ -56,7 +56,7 @@ TEST(BlockDelayBuffer, RingWritesSplitAtTheEndAndCountTheWraps)
     // A block longer than the ring wraps once per pass over its end.
     for (const Case& c : {Case{52600, 1024, 952, 1}, Case{52600, 72, 0, 1}, Case{0, 100, 100, 0},
                           Case{10, 2 * kDirectLength + 5, 15, 2}}) {
-        BlockDelayBuffer b(192000, 1, false);
+        BlockDelayBuffer b(FftContext{}, 192000, 1, false);
         b.writePosition.store(c.start);
         const std::vector<float> v = ramp(c.count);
         b.writeBlock(v.data(), c.count);
@@ -64,7 +64,7 @@ TEST(BlockDelayBuffer, RingWritesSplitAtTheEndAndCountTheWraps)
         EXPECT_EQ(b.wrapCount.load(), c.wraps) << c.start << "+" << c.count;
         EXPECT_EQ(ringAt(b, (c.endPosition + kDirectLength - 1) % kDirectLength), v.back());
     }
-    BlockDelayBuffer b(192000, 1, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 1, false);
     b.writePosition.store(52600);
     const std::vector<float> v = ramp(1024);
     b.writeBlockDirect(v.data(), 1024);
@@ -75,7 +75,7 @@ TEST(BlockDelayBuffer, RingWritesSplitAtTheEndAndCountTheWraps)
 
 TEST(BlockDelayBuffer, SnapshotsRecordUnderTheSlotOrAllSlots)
 {
-    BlockDelayBuffer b(192000, 1, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 1, false);
     const std::vector<float> v = ramp(300);
     b.writeBlock(v.data(), 300);
     b.snapshotPosition(3);
@@ -91,7 +91,7 @@ TEST(BlockDelayBuffer, SnapshotsRecordUnderTheSlotOrAllSlots)
 
 TEST(BlockDelayBuffer, AFrozenRingDropsBlocksButSampleWritesAndStagingMoveOn)
 {
-    BlockDelayBuffer b(192000, 1, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 1, false);
     b.frozen.store(true);
     const std::vector<float> v = ramp(100);
     b.writeBlockDirect(v.data(), 100);
@@ -102,7 +102,7 @@ TEST(BlockDelayBuffer, AFrozenRingDropsBlocksButSampleWritesAndStagingMoveOn)
     EXPECT_EQ(b.writeIndex(), 1) << "a sample write moves on while nothing is stored";
     EXPECT_EQ(ringAt(b, 0), 1e-11f);
 
-    BlockDelayBuffer four(192000, 4, false);
+    BlockDelayBuffer four(FftContext{}, 192000, 4, false);
     four.setKind(4);
     four.frozen.store(true);
     four.writeBlock(v.data(), 100);
@@ -111,7 +111,7 @@ TEST(BlockDelayBuffer, AFrozenRingDropsBlocksButSampleWritesAndStagingMoveOn)
 
 TEST(BlockDelayBuffer, StagedWritesCompleteEvery256AndCarry32)
 {
-    BlockDelayBuffer b(192000, 4, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 4, false);
     b.setKind(4);
     const std::vector<float> first = ramp(256);
     b.writeBlock(first.data(), 255);
@@ -139,13 +139,13 @@ TEST(BlockDelayBuffer, OutOfRangeStagedValuesRestartTheRunCount)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const Case& c : {Case{32768.0f, 1}, Case{-32769.0f, 1}, Case{32767.5f, 4}, Case{-32768.5f, 4}, Case{nan, 4}}) {
-        BlockDelayBuffer b(192000, 4, false);
+        BlockDelayBuffer b(FftContext{}, 192000, 4, false);
         b.setKind(4);
         const float v[4] = {1.0f, 2.0f, 3.0f, c.last};
         b.writeBlock(v, 4);
         EXPECT_EQ(b.rangeRunCount(), c.run) << c.last;
     }
-    BlockDelayBuffer b(192000, 4, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 4, false);
     b.setKind(4);
     for (float x : {0.0f, 40000.0f, 0.0f, 0.0f})
         b.writeSample(x);
@@ -181,7 +181,7 @@ TEST(BlockDelayBuffer, CompletionTablesArePowerComplementary)
 
 TEST(BlockDelayBuffer, FourTimesInterpolationCarriesAQuarterOfTheAmplitude)
 {
-    BlockDelayBuffer b(192000, 4, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 4, false);
     b.setKind(4);
     const std::vector<float> constant(224 * 12 + 32, 1000.0f);
     b.writeBlock(constant.data(), static_cast<int32_t>(constant.size()));
@@ -190,7 +190,7 @@ TEST(BlockDelayBuffer, FourTimesInterpolationCarriesAQuarterOfTheAmplitude)
     for (int32_t i = 3 * 896; i < 12 * 896; ++i)
         ASSERT_NEAR(ringAt(b, i), 250.0f, 2.0f) << i;
     // The first completion fades in against a previous block of zeros.
-    BlockDelayBuffer fresh(192000, 4, false);
+    BlockDelayBuffer fresh(FftContext{}, 192000, 4, false);
     fresh.setKind(4);
     fresh.writeBlock(constant.data(), 256);
     const float* T = fresh.transformBlock(0);
@@ -216,8 +216,8 @@ TEST(BlockDelayBuffer, ATwinWriteStoresWhatSeparateWritesStore)
     };
     const Case cases[] = {{"in step", 4, 0}, {"twin ahead", 4, 100}, {"direct twin", 1, 0}};
     for (const Case& c : cases) {
-        BlockDelayBuffer a(192000, 4, false), twin(192000, 4, false);
-        BlockDelayBuffer a2(192000, 4, false), twin2(192000, 4, false);
+        BlockDelayBuffer a(FftContext{}, 192000, 4, false), twin(FftContext{}, 192000, 4, false);
+        BlockDelayBuffer a2(FftContext{}, 192000, 4, false), twin2(FftContext{}, 192000, 4, false);
         for (BlockDelayBuffer* b : {&a, &a2})
             b->setKind(4);
         for (BlockDelayBuffer* b : {&twin, &twin2})
@@ -248,7 +248,7 @@ TEST(BlockDelayBuffer, ATwinWriteStoresWhatSeparateWritesStore)
 
 TEST(BlockDelayBuffer, CompletionNearTheRingEndWrapsAndAFrozenOneStillSwitches)
 {
-    BlockDelayBuffer b(192000, 4, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 4, false);
     b.setKind(4);
     const int32_t length = b.length();
     b.writePosition.store(length - 100);
@@ -258,7 +258,7 @@ TEST(BlockDelayBuffer, CompletionNearTheRingEndWrapsAndAFrozenOneStillSwitches)
     EXPECT_EQ(b.wrapCount.load(), 1);
     EXPECT_EQ(ringAt(b, 0), b.transformBlock(0)[100] * BlockDelayBuffer::fadeInGain(100));
 
-    BlockDelayBuffer frozen(192000, 4, false);
+    BlockDelayBuffer frozen(FftContext{}, 192000, 4, false);
     frozen.setKind(4);
     frozen.frozen.store(true);
     frozen.writeBlock(v.data(), 256);
@@ -288,7 +288,7 @@ TEST(BlockDelayBuffer, ReadIndexSitsTheDisplayDelayBehindTheRecordedPosition)
                           Case{1.0f, 2.4f, 100, 0, 1, 98}, Case{1.0f, -0.7f, 100, 0, 1, 100},
                           Case{48000.0f, 0.046439908f, 1000, 0, 1, 1000 - 2229 + kDirectLength},
                           Case{4.0f, 0.0f, 100, 32, 4, 228}}) {
-        BlockDelayBuffer b(192000, c.kind, false);
+        BlockDelayBuffer b(FftContext{}, 192000, c.kind, false);
         b.setKind(c.kind);
         b.setFrameRate(c.ringRate / static_cast<float>(c.kind));
         if (c.stagingFill > 0) {
@@ -301,7 +301,7 @@ TEST(BlockDelayBuffer, ReadIndexSitsTheDisplayDelayBehindTheRecordedPosition)
         b.updateReadPosition(5);
         EXPECT_EQ(b.readIndex(), c.readIndex) << c.ringRate << " x " << c.delay;
     }
-    BlockDelayBuffer b(192000, 1, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 1, false);
     b.setFrameRate(48000.0f);
     b.blockEnd[2].store(777);
     b.setDisplayDelay(std::numeric_limits<float>::quiet_NaN());
@@ -323,7 +323,7 @@ TEST(BlockDelayBuffer, PositionsComeIntoTheRingByWholeRingLengths)
 
 TEST(BlockDelayBuffer, GrowthWaitsForTheDisplayAndFreesOnlyStorageNobodyHolds)
 {
-    BlockDelayBuffer b(192000, 1, false);
+    BlockDelayBuffer b(FftContext{}, 192000, 1, false);
     const std::vector<float> v = ramp(100);
     b.writeBlock(v.data(), 100);
     b.requestLength(100000);

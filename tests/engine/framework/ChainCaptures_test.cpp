@@ -69,8 +69,8 @@ protected:
         return out;
     }
 
-    CaptureBlock left{192000, 1, false};
-    CaptureBlock right{192000, 1, false};
+    CaptureBlock left{FftContext{}, 192000, 1, false};
+    CaptureBlock right{FftContext{}, 192000, 1, false};
 };
 
 // A steady tone stays steady in the END stage's captures: at half overlap every sample of the ring

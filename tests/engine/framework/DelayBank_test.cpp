@@ -44,6 +44,33 @@ TEST(DelayBank, BuildsTheMembersAndChainBankOfTheDisplayCapture)
         EXPECT_EQ(table.captureBuffers[e].load(), bank.member(expected[e])) << e;
 }
 
+TEST(DelayBank, EveryBufferKeepsTheContextPairOfItsMember)
+{
+    // Seven pairs with pointers of their own: members 20..25 take the sixth, the other members
+    // and the chain bank the fifth.
+    uint8_t scratch[7];
+    float work[7];
+    FftContext pairs[7];
+    for (int i = 0; i < 7; ++i)
+        pairs[i] = FftContext{&scratch[i], &work[i]};
+    DelayBank bank(pairs);
+    for (int m = 0; m < DelayBank::kMembers; ++m) {
+        if (m == DelayBank::kMissingMember)
+            continue;
+        const int pair = m >= 20 && m <= 25 ? 5 : 4;
+        ASSERT_NE(bank.member(m), nullptr) << m;
+        EXPECT_EQ(bank.member(m)->context().scratchArea, &scratch[pair]) << m;
+        EXPECT_EQ(bank.member(m)->context().transformWork, &work[pair]) << m;
+    }
+    for (int e = 0; e < DelayBank::kChainEntries; ++e) {
+        if (!DelayBank::chainEntryExists(e))
+            continue;
+        EXPECT_EQ(bank.chainBank(e)->context().transformWork, &work[4]) << e;
+    }
+    DelayBank without;
+    EXPECT_EQ(without.member(0)->context().transformWork, nullptr) << "no pairs: every block has an empty one";
+}
+
 TEST(DelayBank, LaunchRecordsTheInputSidePositionsAndAlignmentSetsEveryReadIndex)
 {
     DelayBank bank;

@@ -226,7 +226,7 @@ TEST(BlockDriverHistories, TheOutputScalePicksTheOutputMetersRange)
 // 48,000 frames per second: it holds the signal at a quarter of its amplitude.
 std::unique_ptr<BlockDelayBuffer> fourTimesRing(float level)
 {
-    auto ring = std::make_unique<BlockDelayBuffer>(192000, 4, false);
+    auto ring = std::make_unique<BlockDelayBuffer>(FftContext{}, 192000, 4, false);
     ring->setKind(4);
     ring->setFrameRate(48000.0f);
     const std::vector<float> block(BlockDelayBuffer::kStagingFrames * 32, level);

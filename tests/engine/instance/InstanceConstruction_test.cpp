@@ -596,6 +596,13 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
     EXPECT_TRUE(meterAt < fwStart || meterAt >= fwStart + sizeof(FrameworkB)) << "not a part of framework B";
     EXPECT_EQ(p.tiltFilter(0)->rc(), 5.0f);
     EXPECT_EQ(p.tiltFilter(2)->slope(), 5.0f);
+    // The display capture's blocks are built with the processor's fifth pair (the composite
+    // input analysis, slots 20..25, with its sixth), which have no scratch area.
+    EXPECT_EQ(p.displayCapture().slot(16)->context().transformWork, p.fftContext(4).transformWork);
+    EXPECT_EQ(p.displayCapture().slot(20)->context().transformWork, p.fftContext(5).transformWork);
+    EXPECT_EQ(p.displayCapture().setSlot(0)->context().transformWork, p.fftContext(4).transformWork);
+    EXPECT_NE(p.fftContext(4).transformWork, nullptr);
+    EXPECT_EQ(p.displayCapture().slot(16)->context().scratchArea, nullptr);
 }
 
 TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
