@@ -21,7 +21,9 @@
 // read the clock's calendar or touch a file.
 //
 // Made while the instance is built (it allocates); the audio threads then only call
-// checkBlock and the analyser. The writer thread runs from the first time either switch is on
+// checkBlock and the analyser. Framework B's chain step does not make the analyser on the
+// test's first need, as it would then allocate on the audio path; the analyser is reset and
+// its paths put at their scripts' start here instead, before any block runs. The writer thread runs from the first time either switch is on
 // until the object ends; what is still queued then is written before it goes.
 class SelfTest {
 public:

@@ -63,13 +63,16 @@ public:
     float blendExponent() const { return blendExponent_; }
 
 private:
+    friend struct SpectralBigfBlockLayout;
+
     bool geometryFits(int32_t N, int32_t A, int32_t B) const;
     void writeTables(float* combined, float* shape, float blendWeight, bool overHalf, double regularisation);
     void writeTailGain(int32_t N, int32_t A, int32_t B, float blendWeight, bool overHalf);
 
     // The block's record in its order: the table storage and the four tables in it, the two
-    // values of the last rebuild, the capacity, the key of the last rebuild and the base window
-    // held inside the block; then what this implementation keeps beside them.
+    // values of the last rebuild, the capacity, the key of the last rebuild with the rebuild
+    // request beside it, and the base window held inside the block; then what this
+    // implementation keeps beside them.
     float* storage_ = nullptr;
     float* analysisWindow_ = nullptr;
     float* synthesisWindow_ = nullptr;
@@ -82,9 +85,9 @@ private:
     int32_t builtOverlapLength_ = -1;
     int32_t builtTailLength_ = -1;
     int32_t builtFftOrder_ = -1;
+    bool rebuildRequested_ = false;
     float baseWindow_[kBaseWindowFloats] = {};
     float blendWeight_ = 0.0f;
     float blendExponent_ = 1.0f;
-    bool rebuildRequested_ = false;
     bool ready_ = false;
 };

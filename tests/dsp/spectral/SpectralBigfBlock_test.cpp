@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "SpectralTestSupport.h"
@@ -233,6 +234,41 @@ TEST_F(SpectralBigfBlockTest, TheBaseWindowIsHeldInsideTheBlock)
     prepare(1024, 256);
     ASSERT_TRUE(block.ready());
     EXPECT_EQ(block.baseWindow()[512], 1.0f) << "the flat top of the last rebuild";
+}
+
+// Reads the block's record: its fields in their order.
+struct SpectralBigfBlockLayout {
+    static_assert(std::is_standard_layout_v<SpectralBigfBlock>);
+    static std::vector<size_t> offsets()
+    {
+        return {offsetof(SpectralBigfBlock, storage_),
+                offsetof(SpectralBigfBlock, analysisWindow_),
+                offsetof(SpectralBigfBlock, synthesisWindow_),
+                offsetof(SpectralBigfBlock, inverseAnalysisWindow_),
+                offsetof(SpectralBigfBlock, tailGain_),
+                offsetof(SpectralBigfBlock, regularisation_),
+                offsetof(SpectralBigfBlock, analysisWindowSum_),
+                offsetof(SpectralBigfBlock, capacity_),
+                offsetof(SpectralBigfBlock, builtFrameLength_),
+                offsetof(SpectralBigfBlock, builtOverlapLength_),
+                offsetof(SpectralBigfBlock, builtTailLength_),
+                offsetof(SpectralBigfBlock, builtFftOrder_),
+                offsetof(SpectralBigfBlock, rebuildRequested_),
+                offsetof(SpectralBigfBlock, baseWindow_),
+                offsetof(SpectralBigfBlock, blendWeight_),
+                offsetof(SpectralBigfBlock, blendExponent_),
+                offsetof(SpectralBigfBlock, ready_)};
+    }
+};
+
+// The record in its order: the table storage and its four tables, regularisation, window sum,
+// capacity and the key of the last rebuild, the rebuild request beside the key, then the base
+// window; the blend values and the ready flag come after the record's own fields.
+TEST(SpectralBigfBlockRecord, TheRebuildRequestSitsBesideTheKeyAndTheBlendValuesAfterTheBaseWindow)
+{
+    const std::vector<size_t> offsets = SpectralBigfBlockLayout::offsets();
+    for (size_t i = 1; i < offsets.size(); ++i)
+        EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
 }
 
 // The geometry record in its order: the slot's pool follows the window set, the hop the pool.
