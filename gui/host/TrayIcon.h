@@ -70,7 +70,7 @@ private:
     std::array<uint32_t, kSize * kSize> sent_ {};
     std::array<uint32_t, kSize * kSize> base_ {};
     std::array<uint32_t, kSize * kSize> bypassCross_ {};
-    std::array<uint32_t, kSize * kSize> warningMark_ {};
+    std::array<uint32_t, kSize * kSize> alertMark_ {};
     bool added_ = false;
     bool bypassOffered_ = false;
     bool menuBypassed_ = false;
