@@ -9,7 +9,12 @@
 #include "platform/RealFft.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cstring>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
 
 // The ring's six arrays, one entry per position: the descriptor of a block sits at the position of
 // its first sample.
@@ -56,8 +61,24 @@ CSimpleMutex& InstanceRunner::runnerStopMutex()
     return mutex;
 }
 
+void InstanceRunner::setFloatingPointMode()
+{
+    // The default environment clears the status flags, masks every exception, rounds to nearest
+    // and keeps denormals, in the SSE unit and in the x87 unit alike.
+    std::fesetenv(FE_DFL_ENV);
+#if defined(__i386__) || defined(__x86_64__)
+    // SSE arithmetic is double precision already; the x87 unit (long double arithmetic) defaults
+    // to 64-bit precision and is set to 53 bits, so that both units round alike.
+    fpu_control_t control = 0;
+    _FPU_GETCW(control);
+    control = (control & ~_FPU_EXTENDED) | _FPU_DOUBLE;
+    _FPU_SETCW(control);
+#endif
+}
+
 bool InstanceRunner::start(InstanceProcessor* processor)
 {
+    setFloatingPointMode();
     if (processor == nullptr || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         return processor != nullptr;
     if (!processingThreadHandle_.isStarted()) {

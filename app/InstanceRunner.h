@@ -87,7 +87,13 @@ public:
     // thread cannot be started. A start without an attached instance also makes the FM analysers'
     // state (once; a later start keeps it) before the processor is attached, so the processing
     // thread never sees it half made.
+    // Every start, attached instance or not, first fixes the floating-point mode of the calling
+    // thread (setFloatingPointMode).
     bool start(InstanceProcessor* processor);
+    // The floating-point mode a start puts the calling thread in (that thread only):
+    // the status flags cleared, every exception masked, round to nearest, denormals kept (no
+    // flush to zero), and on x86 the x87 unit at 53-bit (double) precision.
+    static void setFloatingPointMode();
     // The quit path's processing side: detachFromEngine runs under runnerStopMutex (taken for at
     // most 1000 ms; on a time-out it runs unlocked and nothing is released); then, unless already
     // stopped, the stop flags are raised, every event is signalled (waking the processing thread,

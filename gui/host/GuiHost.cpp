@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -68,7 +69,13 @@ bool GuiHost::start(std::string& reason)
     window_->setHooks(std::move(hooks));
     statusView_ = std::make_unique<HostStatusView>(std::string(kProductName) + " " + kProductVersion);
     window_->setRoot(statusView_.get());
-    tray_ = std::make_unique<TrayIcon>([](int32_t request) { os_wakeGui(WAKE_TRAY, request); });
+    // Without the icon's storage (the allocation message is written) the window goes on without
+    // a tray icon: a minimise to the tray minimises it instead.
+    try {
+        tray_ = std::make_unique<TrayIcon>([](int32_t request) { os_wakeGui(WAKE_TRAY, request); });
+    } catch (const std::bad_alloc&) {
+        tray_.reset();
+    }
     if (!window_->open(setup_.title, reason)) {
         stop();
         return false;

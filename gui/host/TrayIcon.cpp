@@ -45,13 +45,14 @@ TrayIcon::TrayIcon(std::function<void(int32_t request)> onRequest) : onRequest_(
         fillRect(bypassCross_.data(), kN, kAll, Rect {i, i + 2, i, i + 2}, 0xFFFF0000u);
         fillRect(bypassCross_.data(), kN, kAll, Rect {14 - i, 16 - i, i, i + 2}, 0xFFFF0000u);
     }
-    // Warning: a red sign, solid in the middle and translucent around it.
-    fillRect(warningMark_.data(), kN, kAll, Rect {0, 16, 0, 16}, 0x66FF0000u);
-    fillRect(warningMark_.data(), kN, kAll, Rect {2, 14, 2, 14}, 0xCCFF0000u);
-    fillRect(warningMark_.data(), kN, kAll, Rect {7, 9, 3, 10}, 0xFFFFFFFFu);
-    fillRect(warningMark_.data(), kN, kAll, Rect {7, 9, 11, 13}, 0xFFFFFFFFu);
+    // Alert: a small red exclamation sign in the middle, an opaque bar and dot on a translucent
+    // red plate with a fainter rim; the rest of the picture stays as it is.
+    fillRect(alertMark_.data(), kN, kAll, Rect {5, 11, 1, 15}, 0x66FF0000u);
+    fillRect(alertMark_.data(), kN, kAll, Rect {6, 10, 2, 14}, 0xCCFF0000u);
+    fillRect(alertMark_.data(), kN, kAll, Rect {7, 9, 3, 10}, 0xFFFF0000u);
+    fillRect(alertMark_.data(), kN, kAll, Rect {7, 9, 11, 13}, 0xFFFF0000u);
     // The marks are composited: premultiply them once.
-    for (auto* image : {&bypassCross_, &warningMark_})
+    for (auto* image : {&bypassCross_, &alertMark_})
         for (uint32_t& p : *image)
             p = scaleArgbAlpha(p, p >> 24);
     pixels_ = base_;
@@ -123,7 +124,7 @@ void TrayIcon::render(bool bypassed, bool warning, const Levels* levels)
     if (levels != nullptr)
         drawLevels(*levels);
     if (warning)
-        compositeImageOver(pixels_.data(), kN, kAll, warningMark_.data(), Size {kN, kN}, Point {0, 0});
+        compositeImageOver(pixels_.data(), kN, kAll, alertMark_.data(), Size {kN, kN}, Point {0, 0});
 }
 
 bool TrayIcon::add(const std::string& tooltip, bool bypassOffered, bool bypassed)

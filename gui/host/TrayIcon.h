@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AlignedAlloc.h"
 #include "platform/TrayService.h"
 
 #include <array>
@@ -13,8 +14,9 @@
 // while the instance warns), a tooltip naming the program, and a menu of its commands: open,
 // about, exit, and the bypass when the instance has a bypass switch. The
 // menu's commands and clicks arrive through the request function (on the tray's bus thread: it
-// must only wake the GUI thread). GUI thread for everything else.
-class TrayIcon {
+// must only wake the GUI thread). GUI thread for everything else. Its storage is 64-byte aligned;
+// a request that cannot be met writes the allocation message and throws std::bad_alloc.
+class TrayIcon : public AlignedStorage64 {
 public:
     static constexpr int kSize = 16;
     // Menu commands.
@@ -70,7 +72,7 @@ private:
     std::array<uint32_t, kSize * kSize> sent_ {};
     std::array<uint32_t, kSize * kSize> base_ {};
     std::array<uint32_t, kSize * kSize> bypassCross_ {};
-    std::array<uint32_t, kSize * kSize> warningMark_ {};
+    std::array<uint32_t, kSize * kSize> alertMark_ {};
     bool added_ = false;
     bool bypassOffered_ = false;
     bool menuBypassed_ = false;

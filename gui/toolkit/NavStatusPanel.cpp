@@ -103,8 +103,6 @@ NavStatusPanel::NavStatusPanel(Screen* screen, ItemHost* model) : BoxContainer(1
 {
     const GuiContext& context = screen->context();
     attachToRegion(context.region(RegionId::gapSpaced));
-    setPacking(1);
-    setSizePolicy(4, 0);
     WidgetPlacement placement;
     placement.popupLayer = screen->popupOverlay();
     placement.compact = 1;

@@ -151,6 +151,9 @@ std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const Scree
     } catch (const ScreenFormatError& e) {
         error = e.what();
     } catch (const std::exception& e) {
+        // Any other failure of the build is caught too and becomes a report: the loader then
+        // builds the built-in screen, so that a bad screen file never leaves the operator
+        // without a window (or with a window and no frames) to put it right from.
         error = std::string("Error building the screen from the structure file:\n") + e.what();
     }
     return nullptr;

@@ -10,12 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cfenv>
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
 
 namespace {
 
@@ -304,6 +309,47 @@ TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
     EXPECT_EQ(fm.fmFftContext.transformWork, nullptr);
     ASSERT_TRUE(rig.runner.start(&rig.processor));
     EXPECT_TRUE(fm.ready(0) && fm.ready(1)) << "a start after a stop makes them again";
+}
+
+// Puts the calling thread's floating-point unit out of its start mode: flags raised, rounding
+// upward, the x87 unit at 64-bit precision. The test's own thread is put back by the guard.
+struct FloatingPointDisorder {
+    FloatingPointDisorder()
+    {
+        std::fegetenv(&saved);
+        std::fesetround(FE_UPWARD);
+#if defined(__i386__) || defined(__x86_64__)
+        fpu_control_t control = 0;
+        _FPU_GETCW(control);
+        control |= _FPU_EXTENDED;
+        _FPU_SETCW(control);
+#endif
+        std::feraiseexcept(FE_INEXACT | FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    }
+    ~FloatingPointDisorder() { std::fesetenv(&saved); }
+    std::fenv_t saved{};
+};
+
+TEST(Runner, EveryStartSetsTheFloatingPointModeOfItsThread)
+{
+    RunnerRig rig;
+    // The first start (it makes the processing side and attaches the instance), then a start
+    // while the instance is attached, which changes nothing else.
+    for (int round = 0; round < 2; ++round) {
+        FloatingPointDisorder disorder;
+        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+        // The first start's own set-up computes tables after the mode is set, which may raise
+        // the inexact flag again; a start with the instance attached computes nothing.
+        EXPECT_EQ(raised & (round == 0 ? FE_ALL_EXCEPT & ~FE_INEXACT : FE_ALL_EXCEPT), 0) << "round " << round;
+        EXPECT_EQ(std::fegetround(), FE_TONEAREST) << "round " << round;
+#if defined(__i386__) || defined(__x86_64__)
+        fpu_control_t control = 0;
+        _FPU_GETCW(control);
+        EXPECT_EQ(control & _FPU_EXTENDED, _FPU_DOUBLE) << "53-bit x87 precision, round " << round;
+        EXPECT_EQ(control & 0x3F, 0x3F) << "every x87 exception masked, round " << round;
+#endif
+    }
 }
 
 TEST(PerBlockStep, AFailingStepIsReportedAndTheNextBlockGoesOn)

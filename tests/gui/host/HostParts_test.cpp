@@ -2,6 +2,7 @@
 #include "gui/host/Clipboard.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/PixelOps.h"
 #include "gui/host/TrayIcon.h"
 #include "gui/host/Utf8.h"
 #include "gui/host/WindowModes.h"
@@ -735,6 +736,40 @@ TEST(TrayPicture, TooltipAndMeters)
     EXPECT_EQ(icon.pixels()[3 * 16 + 3], 0xFFFF0000u);
     EXPECT_EQ(icon.pixels()[3 * 16 + 12], 0xFFFF0000u);
     EXPECT_NE(icon.pixels()[12 * 16 + 7], 0xFFFF0000u);
+}
+
+// The alert mark is a small red sign of opaque and translucent reds over the picture; the rest of
+// the picture shows through unchanged.
+TEST(TrayPicture, TheAlertMarkIsASmallSignOfReds)
+{
+    TrayIcon icon([](int32_t) {});
+    icon.render(false, false, nullptr);
+    const std::vector<uint32_t> base(icon.pixels(), icon.pixels() + 16 * 16);
+    icon.render(false, true, nullptr);
+    const auto over = [&](int x, int y, uint32_t red) {
+        uint32_t p = base[static_cast<size_t>(y * 16 + x)];
+        blendPixelOver(&p, scaleArgbAlpha(red, red >> 24));
+        return p;
+    };
+    struct Case {
+        int x, y;
+        uint32_t red; // 0: the picture shows through
+    } cases[] = {
+        {7, 4, 0xFFFF0000u}, {8, 12, 0xFFFF0000u}, {6, 2, 0xCCFF0000u}, {9, 10, 0xCCFF0000u},
+        {5, 1, 0x66FF0000u}, {10, 14, 0x66FF0000u}, {0, 0, 0}, {15, 15, 0}, {2, 8, 0}, {8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const uint32_t expected = c.red == 0 ? base[static_cast<size_t>(c.y * 16 + c.x)] : over(c.x, c.y, c.red);
+        EXPECT_EQ(icon.pixels()[c.y * 16 + c.x], expected) << "(" << c.x << ", " << c.y << ")";
+    }
+    // No other colour than the three reds over the picture.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t p = icon.pixels()[y * 16 + x];
+            EXPECT_TRUE(p == base[static_cast<size_t>(y * 16 + x)] || p == over(x, y, 0xFFFF0000u)
+                        || p == over(x, y, 0xCCFF0000u) || p == over(x, y, 0x66FF0000u))
+                << "(" << x << ", " << y << ")";
+        }
 }
 
 // The tray menu offers the bypass only for an instance that has the bypass switch: an entry that

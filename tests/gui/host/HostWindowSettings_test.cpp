@@ -8,10 +8,12 @@
 #include "gui/host/GuiSettings.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RootView.h"
+#include "gui/host/TrayIcon.h"
 #include "core/MessageChannel.h"
 #include "params/NumericItem.h"
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/OsWindow.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
@@ -607,6 +609,40 @@ TEST_F(OffscreenVideo, TheWindowLeavesTheTrayWithItsFrameShownAndExitLeavesItToo
             std::_Exit(wrong.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "all held");
+}
+
+// Without the storage for its tray icon the window opens all the same, after the allocation
+// message, and has no icon: a minimise to the tray minimises it. The start's aligned allocations
+// are failed one at a time, in their order, until the failing one is the icon's.
+TEST_F(OffscreenVideo, WithoutStorageForTheTrayIconTheWindowGoesOnWithoutOne)
+{
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    const std::string message = "Memory allocation of size " + std::to_string(sizeof(TrayIcon)) + " failed.\n";
+    bool found = false;
+    for (long succeeding = 0; succeeding < 16 && !found; ++succeeding) {
+        GuiHost host(setup);
+        std::string reason;
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(succeeding);
+        const bool started = host.start(reason);
+        fail_aligned_allocation_after(-1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (started && host.tray() == nullptr) {
+            found = true;
+            EXPECT_NE(said.find(message), std::string::npos) << said;
+            EXPECT_TRUE(host.window()->isOpen());
+            host.window()->modes().minimiseFromSystem(true);
+            EXPECT_FALSE(host.inTray());
+            EXPECT_TRUE(host.window()->isOpen()) << "the window is minimised, not closed";
+            host.window()->modes().applyWindowMode(true);
+            EXPECT_FALSE(host.inTray());
+        }
+        host.stop();
+    }
+    EXPECT_TRUE(found) << "no start went on without its tray icon";
 }
 
 // The tray menu and the status view the window shows before its screen is built are in the

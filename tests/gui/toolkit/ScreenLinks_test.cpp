@@ -119,6 +119,34 @@ TEST_F(ScreenLinks, StatusRowsOpenTheResourcesAndSoundCardPages)
     EXPECT_GE(clicked, 1) << "the processor-load row at least is shown";
 }
 
+// The panel is a plain column box: the status scroller around it decides how tall it is, and
+// its rows stand one under the other in the table's order, each laid out.
+TEST_F(ScreenLinks, TheStatusPanelIsAPlainColumnOfItsRows)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    NavStatusPanel* panel = screen->statusPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->axis(), 1);
+    EXPECT_EQ(panel->packing(), 3);
+    EXPECT_EQ(panel->sizePolicyX(), 4);
+    EXPECT_EQ(panel->sizePolicyY(), 4);
+    drawFrame(*screen, Size {1280, 720});
+    int32_t below = panel->outerRect().top;
+    int shown = 0;
+    for (const auto& row : panel->rows()) {
+        if (row->effectivelyHidden())
+            continue;
+        const Rect r = row->outerRect();
+        EXPECT_FALSE(r.empty()) << "the row of item " << row->item()->id();
+        EXPECT_GE(r.top, below) << "the row of item " << row->item()->id();
+        below = r.bottom;
+        ++shown;
+    }
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(below, panel->outerRect().bottom);
+}
+
 TEST_F(ScreenLinks, EveryGlyphTheBuiltInScreenDrawsIsInTheInstalledFonts)
 {
     if (!iconFontsInstalled())
