@@ -229,8 +229,9 @@ bool SettingsItem::labelForExport(int variant, std::string& key, std::string& te
 {
     key.clear();
     text.clear();
-    // Only the captions of items on their page are given to a translator.
-    if (!translatable_ || !shown_ || variant < 0 || variant >= std::max(displayLabelCount_, sourceLabelCount_))
+    // Whether the item is on its page does not matter: a hidden item is translated like any
+    // other, so its captions belong in the file as well.
+    if (!translatable_ || variant < 0 || variant >= std::max(displayLabelCount_, sourceLabelCount_))
         return false;
     std::string literal;
     buildKey(sourceLabelCount_ > 0 ? sourceLabels_[0] : "", true, key, literal);

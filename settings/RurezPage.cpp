@@ -104,6 +104,10 @@ PageRow afList(int32_t id, int32_t state, int32_t method, int32_t maxLength, std
 
 RurezPage::RurezPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
 
+// The items start from setup B's record; after that the record changes only through this
+// page's commit, which copies the items into it. So the refresh passes give the page its slot
+// flags, the AF lists' visibility and the sender's two read-outs, and copy nothing from the
+// record back into the items: they already hold what it holds.
 std::vector<PageRow> RurezPage::makeRows()
 {
     using R = RurezPageRefresh;

@@ -202,6 +202,11 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         registerEndMarker(ID_BEGIN_ALLSETTINGS_END, "---ALLSETTINGS END---", frame);
         loadLanguageFile({}, {});
         buildSegment(pages_.presets, frame);
+        // The pages above are the whole tree as it is shown. One segment more follows them:
+        // the TCP console's IP whitelist. The console answers peers on the network, so which
+        // peers it accepts must be a setting the operator sees, stores and restores with the
+        // instance's other settings rather than a fixed rule. It comes last so that it moves no
+        // page, no save group and no position the pages' own passes count on.
         shellStart_ = static_cast<int32_t>(items_.size());
         buildSegment(pages_.shell, frame);
         host_->updateCaptureLength();

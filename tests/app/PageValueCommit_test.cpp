@@ -138,6 +138,21 @@ TEST(PageValueCommit, TheDrawingValuesReachTheProcessorsCommittedCopies)
     EXPECT_TRUE(processor.avoidScreenTearing.load());
 }
 
+// "Block all processing when doing difficult calculations" reaches the two level blocks that
+// collect at once and the late record's collect lock, and lets go of them again.
+TEST(PageValueCommit, BlockingAllProcessingReachesTheBlocksThatCollectImmediately)
+{
+    InstanceProcessor processor;
+    PageLiveValues v;
+    for (bool on : {true, false}) {
+        v.setupBBlockProcessing.fill(on);
+        commitPageValues(v, processor);
+        EXPECT_EQ(processor.setupB().levelBlockA.collectImmediately, on);
+        EXPECT_EQ(processor.setupB().levelBlockC.collectImmediately, on);
+        EXPECT_EQ(processor.setupB().paramRecordF.collectLock, on);
+    }
+}
+
 // The pages' factory values are the start values of the objects that hold the settings: an
 // instance that commits the values of a new settings tree runs exactly as it was built. Every
 // row pairs what a freshly built instance holds with what the commit of the factory values left.

@@ -645,16 +645,16 @@ TEST_F(SettingsItemTest, UntranslatableItemIsNeitherTranslatedNorExported)
     EXPECT_FALSE(item.labelForExport(0, key, text));
 }
 
-// A language file holds the captions the pages show: an item off its page gives none.
-TEST_F(SettingsItemTest, AnItemThatIsNotShownExportsNoLabel)
+// Whether an item is on its page says nothing about its captions: a hidden item is still
+// translated, so its labels are given to a translator like any other.
+TEST_F(SettingsItemTest, AnItemThatIsNotShownStillExportsItsLabel)
 {
-    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("Hidden label|%s"));
+    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("Input|%s"));
     std::string key, text;
     item.setShown(false);
-    EXPECT_FALSE(item.labelForExport(0, key, text));
-    item.setShown(true);
     EXPECT_TRUE(item.labelForExport(0, key, text));
-    EXPECT_EQ(key, "Hidden label");
+    EXPECT_EQ(key, "Input");
+    EXPECT_EQ(text, "Input");
 }
 
 TEST_F(SettingsItemTest, LabelExportKeysAndTexts)
