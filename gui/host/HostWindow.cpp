@@ -7,6 +7,7 @@
 #include "gui/host/RootView.h"
 #include "gui/host/Utf8.h"
 #include "platform/OperatorLines.h"
+#include "platform/OsCheck.h"
 
 #include <algorithm>
 #include <chrono>
@@ -406,7 +407,7 @@ void HostWindow::triggerRedraw()
     // which draws and copies what changed, never the whole window.
     if (frameInProgress_)
         return;
-    os_wakeGui(WAKE_FRAME, 0);
+    os_check(os_wakeGui(WAKE_FRAME, 0), "Trigger window redraw");
 }
 
 bool HostWindow::dispatchPasteText()

@@ -188,6 +188,26 @@ TEST_F(WindowSettingsTest, AFrameStoresTheClientSizeAndGrowsTheWindowToTheConten
     window_->setRoot(nullptr);
 }
 
+// A frame request the window system does not take (its event queue is full) is told; the
+// window goes on and takes the next request.
+TEST_F(WindowSettingsTest, AFrameRequestTheWindowSystemRefusesIsTold)
+{
+    int queued = 0;
+    while (queued < 200000 && os_wakeGui(WAKE_FRAME, 0))
+        ++queued;
+    ASSERT_LT(queued, 200000) << "the queue took every request";
+    testing::internal::CaptureStderr();
+    window_->triggerRedraw();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Check failed:\n\tAt: Trigger window redraw\n\tWith error: ", 0), 0u) << said;
+    OsEvent e;
+    while (os_nextEvent(e, 0)) {
+    }
+    testing::internal::CaptureStderr();
+    window_->triggerRedraw();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 // A window is closed before it goes; one that is still open when destroyed says so (its owner
 // skipped the close) and is closed then.
 TEST_F(WindowSettingsTest, AWindowDestroyedOpenSaysItShouldHaveBeenClosed)
