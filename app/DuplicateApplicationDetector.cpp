@@ -1,5 +1,6 @@
 #include "app/DuplicateApplicationDetector.h"
 
+#include "platform/OsCheck.h"
 #include "platform/OsProcess.h"
 
 #include <cstdio>
@@ -97,16 +98,16 @@ void DuplicateApplicationDetector::run()
 
 void DuplicateApplicationDetector::raise()
 {
-    bool raised = false;
     {
         std::lock_guard<std::mutex> lock(handlerMutex());
-        if (handlerSlot())
-            raised = handlerSlot()();
+        if (handlerSlot()) {
+            // A request that never reaches the window is told; the second copy ends either way.
+            os_check(handlerSlot()(), "Posting dupe message");
+            return;
+        }
     }
-    if (!raised) {
-        std::fputs(kNoWindowText, stderr);
-        std::fflush(stderr);
-    }
+    std::fputs(kNoWindowText, stderr);
+    std::fflush(stderr);
 }
 
 std::string DuplicateApplicationDetector::lockPath(const std::string& folder,

@@ -28,11 +28,13 @@ public:
         Unguarded,
     };
 
-    // What the detector thread runs when a second copy starts: true when a window took the
-    // request to come to the front; false while there is no window (or it is going).
+    // What the detector thread runs when a second copy starts while there is a window: it posts
+    // the window the request to come to the front, false when the post was lost (which is told
+    // with the error that lost it).
     using RaiseHandler = std::function<bool()>;
 
-    // The text written to standard error when a second copy starts while no window can be raised.
+    // The text written to standard error when a second copy starts while there is no window to
+    // raise (none yet, or it is going: no raise handler is set).
     static constexpr const char* kNoWindowText = "Duplicate detector doesn't have an application to maximize (yet)\n";
 
     DuplicateApplicationDetector() = default;
@@ -67,7 +69,7 @@ public:
 
 private:
     void run();
-    // One wake-up: the handler, or the no-window text.
+    // One wake-up: the handler's post, or the no-window text.
     static void raise();
 
     OsFileLock lock_;

@@ -7,6 +7,7 @@
 #include "gui/host/RootView.h"
 #include "gui/host/Utf8.h"
 #include "platform/OperatorLines.h"
+#include "platform/OsCheck.h"
 
 #include <algorithm>
 #include <chrono>
@@ -406,7 +407,7 @@ void HostWindow::triggerRedraw()
     // which draws and copies what changed, never the whole window.
     if (frameInProgress_)
         return;
-    os_wakeGui(WAKE_FRAME, 0);
+    os_check(os_wakeGui(WAKE_FRAME, 0), "Trigger window redraw");
 }
 
 bool HostWindow::dispatchPasteText()
@@ -834,6 +835,17 @@ int HostWindow::runFrame()
         ~FrameMark() { flag = false; }
         void end() { flag = false; }
     } frameMark(frameInProgress_);
+    // The frame begins with the window's size. Its items say what the client area is (in 96-dpi
+    // units, whatever wrote them since), and a window smaller than its content needs (the content
+    // grew without a resize: a page came up, a part was shown) is given that room, within the
+    // screen's work area, before the frame lays it out; the new size comes back as a resize.
+    commitSetting(kClientWidth, WindowPlacement::toUnits96(clientSize_.width, dpi()));
+    commitSetting(kClientHeight, WindowPlacement::toUnits96(clientSize_.height, dpi()));
+    const Size allowed = minimumOnScreen();
+    if (allowed.width > clientSize_.width || allowed.height > clientSize_.height) {
+        os_.setMinimumSize(allowed.width, allowed.height);
+        os_.setClientSize(std::max(clientSize_.width, allowed.width), std::max(clientSize_.height, allowed.height));
+    }
     MessageChannel& channel = MessageChannel::process();
     run_stage(channel, "Processing parameter changes", StageMark::Error, [this] {
         if (hooks_.processParameterChanges)

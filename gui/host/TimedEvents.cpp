@@ -1,6 +1,6 @@
 #include "gui/host/TimedEvents.h"
 
-#include <cstdio>
+#include "platform/OsCheck.h"
 
 TimedEvents::TimedEvents(std::function<bool(int slot)> post) : WorkerThread("TimedEvents"), post_(std::move(post)) {}
 
@@ -52,8 +52,8 @@ void TimedEvents::pass()
             continue;
         if (stopping_.load())
             return;
-        if (!post_ || !post_(slot))
-            std::fprintf(stderr, "Check failed:\n\tAt: Posting timed message\n");
+        // A lost message is told; the slot is disarmed all the same.
+        os_check(post_ ? post_(slot) : false, "Posting timed message");
         int32_t due = 0;
         countdownMs_[slot].compare_exchange_strong(due, -1);
     }

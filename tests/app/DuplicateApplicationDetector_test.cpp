@@ -3,16 +3,51 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 using Result = DuplicateApplicationDetector::Result;
+
+// What the process writes to standard error from the start of act until the text has arrived
+// (at most 10 s): the detector thread writes after act returns.
+std::string stderrWhile(const std::function<void()>& act, const std::string& expected)
+{
+    std::fflush(stderr);
+    char path[] = "/tmp/zr-stderr-XXXXXX";
+    const int file = ::mkstemp(path);
+    if (file < 0)
+        return "(no capture file)";
+    ::unlink(path);
+    const int saved = ::dup(2);
+    ::dup2(file, 2);
+    act();
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.size() < expected.size() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        char buffer[256];
+        const ssize_t n = ::pread(file, buffer, sizeof buffer, static_cast<off_t>(got.size()));
+        if (n > 0)
+            got.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    return got;
+}
 
 TEST(DuplicateApplicationDetector, SecondHolderIsRefusedUntilTheFirstLetsGo)
 {
@@ -66,8 +101,8 @@ TEST(DuplicateApplicationDetector, LockFileThatCannotBeTaken_SaysWhyAndWhetherTh
     EXPECT_EQ(DuplicateApplicationDetector::lockPath("", "ZorvikRurez"), "ZorvikRurez.lock");
 }
 
-// A second copy wakes the first, whose detector thread asks its window to come to the front, or
-// says that there is none yet.
+// A second copy wakes the first, whose detector thread posts its window the request to come to the
+// front (a lost post is told with its error), or says that there is no window yet.
 TEST(DuplicateApplicationDetector, SecondCopyWakesTheFirstWhichRaisesItsWindowOrSaysItHasNone)
 {
     TempFolder folder;
@@ -89,19 +124,21 @@ TEST(DuplicateApplicationDetector, SecondCopyWakesTheFirstWhichRaisesItsWindowOr
     ASSERT_TRUE(DuplicateApplicationDetector::wakeRunningCopy(wake));
     EXPECT_EQ(raised->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 
-    // While no window can take it, the detector says so on standard error.
-    auto asked = std::make_shared<std::promise<void>>();
-    DuplicateApplicationDetector::setRaiseHandler([asked] {
-        asked->set_value();
+    // A request the window never gets is told with the error that lost it.
+    DuplicateApplicationDetector::setRaiseHandler([] {
+        errno = EAGAIN;
         return false;
     });
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(DuplicateApplicationDetector::wakeRunningCopy(wake));
-    const bool answered = asked->get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    first.stopListening(); // joined: whatever it writes is written
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string lostText = "Check failed:\n\tAt: Posting dupe message\n\tWith error: " + std::to_string(EAGAIN) + "\n";
+    EXPECT_EQ(stderrWhile([&] { ASSERT_TRUE(DuplicateApplicationDetector::wakeRunningCopy(wake)); }, lostText),
+              lostText);
+
+    // While there is no window to raise, the detector says so on standard error.
     DuplicateApplicationDetector::setRaiseHandler(nullptr);
-    EXPECT_TRUE(answered);
+    const std::string said = stderrWhile(
+        [&] { ASSERT_TRUE(DuplicateApplicationDetector::wakeRunningCopy(wake)); },
+        DuplicateApplicationDetector::kNoWindowText);
+    first.stopListening();
     EXPECT_EQ(said, DuplicateApplicationDetector::kNoWindowText);
     EXPECT_FALSE(std::filesystem::exists(wake)) << "the socket goes with the listener";
     EXPECT_FALSE(DuplicateApplicationDetector::wakeRunningCopy(wake));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -96,6 +97,23 @@ TEST(TimedEvents, CountdownPostsOnTheRightPass)
     timers.pass();
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(timers.remaining(0), 0) << "a due slot keeps 0 while stopping";
+}
+
+// A message the GUI thread never gets is told with the error the post left, and the slot is
+// disarmed all the same.
+TEST(TimedEvents, ALostPostIsToldWithItsErrorAndTheSlotDisarmed)
+{
+    TimedEvents timers([](int) {
+        errno = EAGAIN;
+        return false;
+    });
+    timers.arm(0, -1);
+    timers.arm(1, 0);
+    testing::internal::CaptureStderr();
+    timers.pass();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Check failed:\n\tAt: Posting timed message\n\tWith error: " + std::to_string(EAGAIN) + "\n");
+    EXPECT_EQ(timers.remaining(1), -1);
 }
 
 TEST(FrameTicker, IntervalFollowsTheUpdateRate)

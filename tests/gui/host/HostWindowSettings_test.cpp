@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,6 +150,64 @@ TEST_F(WindowSettingsTest, TheModeSwitchesOfTheSettingsReachTheOpenWindow)
         EXPECT_EQ(window_->modes().mode(), s.mode) << "fullscreen " << s.fullscreen << ", full height " << s.fullHeight;
     }
     EXPECT_TRUE(window_->modes().bordersPresent());
+}
+
+// Every frame begins with the window's size: the client size is put into its items in 96-dpi
+// units whatever else wrote them, and a window smaller than its content's minimum (the content
+// grew without a resize) is made as large as the content needs before the frame lays it out.
+TEST_F(WindowSettingsTest, AFrameStoresTheClientSizeAndGrowsTheWindowToTheContentMinimum)
+{
+    struct GrowingRoot : RootView {
+        Size minimum {0, 0};
+        Size layout(Size c) override { return c; }
+        Size minimumSize() const override { return minimum; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    } root;
+    window_->setRoot(&root);
+    window_->runFrame();
+    const Size start = window_->clientSize();
+    ASSERT_GT(start.width, 0);
+
+    // The items say what the window is, also after a value written from elsewhere.
+    items_.item(HostWindow::kClientWidth)->setIntValue(2000);
+    items_.item(HostWindow::kClientHeight)->setIntValue(2000);
+    window_->runFrame();
+    EXPECT_EQ(items_.value(HostWindow::kClientWidth), start.width);
+    EXPECT_EQ(items_.value(HostWindow::kClientHeight), start.height);
+
+    // The content now needs more than the window has (within the screen's work area).
+    const OsRect work = OsWindow::displayWorkArea(0);
+    root.minimum = Size {std::min(start.width + 40, work.width), std::min(start.height + 30, work.height)};
+    ASSERT_TRUE(root.minimum.width > start.width || root.minimum.height > start.height) << "the screen is too small";
+    window_->runFrame();
+    OsEvent e;
+    while (os_nextEvent(e, 0))
+        window_->handleEvent(e);
+    window_->runFrame();
+    EXPECT_EQ(window_->clientSize().width, std::max(start.width, root.minimum.width));
+    EXPECT_EQ(window_->clientSize().height, std::max(start.height, root.minimum.height));
+    window_->setRoot(nullptr);
+}
+
+// A frame request the window system does not take (its event queue is full) is told; the
+// window goes on and takes the next request.
+TEST_F(WindowSettingsTest, AFrameRequestTheWindowSystemRefusesIsTold)
+{
+    int queued = 0;
+    while (queued < 200000 && os_wakeGui(WAKE_FRAME, 0))
+        ++queued;
+    ASSERT_LT(queued, 200000) << "the queue took every request";
+    testing::internal::CaptureStderr();
+    window_->triggerRedraw();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Check failed:\n\tAt: Trigger window redraw\n\tWith error: ", 0), 0u) << said;
+    OsEvent e;
+    while (os_nextEvent(e, 0)) {
+    }
+    testing::internal::CaptureStderr();
+    window_->triggerRedraw();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // A window is closed before it goes; one that is still open when destroyed says so (its owner
