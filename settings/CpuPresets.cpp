@@ -156,7 +156,7 @@ void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], std::vecto
     }
 }
 
-void buildProcessorOptions(int32_t logicalCount, std::vector<OptionEntry>& list)
+void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list)
 {
     list.clear();
     list.emplace_back(kAnyProcessor, "Any", "Any");

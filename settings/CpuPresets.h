@@ -28,7 +28,7 @@ void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], std::vecto
                            std::vector<OptionEntry>& latency, std::vector<OptionEntry>& throughput);
 
 // "Any", the logical processors 0 .. min(count, 32) - 1 by number, "Use mask".
-void buildProcessorOptions(int32_t logicalCount, std::vector<OptionEntry>& list);
+void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list);
 
 // The default kinds of the two preferences: throughput 9, else 10, else 1; latency the first
 // available of 3, 7, 6 and 2, else 1.

@@ -124,7 +124,7 @@ TEST(CpuPresetLists, ProcessorChoices)
     } cases[] = {{-1, 2, "Any"}, {1, 3, "0"}, {8, 10, "7"}, {48, 34, "31"}};
     for (const auto& c : cases) {
         std::vector<OptionEntry> list;
-        CpuPresets::buildProcessorOptions(c.logical, list);
+        CpuPresets::buildCoreOptions(c.logical, list);
         ASSERT_EQ(list.size(), c.entries) << c.logical;
         EXPECT_EQ(list.front().value, CpuPresets::kAnyProcessor);
         EXPECT_EQ(list.front().label, "Any");
