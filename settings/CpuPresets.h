@@ -31,7 +31,8 @@ void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], std::vecto
 void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list);
 
 // The default kinds of the two preferences: throughput 9, else 10, else 1; latency the first
-// available of 3, 7, 6 and 2, else 1.
+// available of 3, 7, 6 and 2, else 1. The table is the caller's: the machine's survey in the
+// program, a made-up machine's where a page environment or an instance is built for one.
 int32_t default_cpu_preset_throughput(const CpuPreset (&table)[kCpuPresetCount]);
 int32_t default_cpu_preset_latency(const CpuPreset (&table)[kCpuPresetCount]);
 
