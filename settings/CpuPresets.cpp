@@ -134,8 +134,8 @@ int32_t resolve(SettingsTree& tree, PageEnvironment& env, int32_t itemId, int32_
 
 } // namespace
 
-void buildLists(const CpuPreset (&table)[kCpuPresetCount], std::vector<OptionEntry>& all,
-                std::vector<OptionEntry>& latency, std::vector<OptionEntry>& throughput)
+void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], std::vector<OptionEntry>& all,
+                           std::vector<OptionEntry>& latency, std::vector<OptionEntry>& throughput)
 {
     all.clear();
     latency.clear();
@@ -156,7 +156,7 @@ void buildLists(const CpuPreset (&table)[kCpuPresetCount], std::vector<OptionEnt
     }
 }
 
-void buildProcessorOptions(int32_t logicalCount, std::vector<OptionEntry>& list)
+void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list)
 {
     list.clear();
     list.emplace_back(kAnyProcessor, "Any", "Any");
@@ -168,7 +168,7 @@ void buildProcessorOptions(int32_t logicalCount, std::vector<OptionEntry>& list)
     list.emplace_back(kUseMask, "Use mask", "Use mask");
 }
 
-int32_t defaultThroughputKind(const CpuPreset (&table)[kCpuPresetCount])
+int32_t default_cpu_preset_throughput(const CpuPreset (&table)[kCpuPresetCount])
 {
     for (int32_t kind : {9, 10})
         if (available(table, kind))
@@ -176,7 +176,7 @@ int32_t defaultThroughputKind(const CpuPreset (&table)[kCpuPresetCount])
     return 1;
 }
 
-int32_t defaultLatencyKind(const CpuPreset (&table)[kCpuPresetCount])
+int32_t default_cpu_preset_latency(const CpuPreset (&table)[kCpuPresetCount])
 {
     for (int32_t kind : {3, 7, 6, 2})
         if (available(table, kind))
@@ -228,13 +228,13 @@ Placement placementOf(const ProcessorInfo& info, int32_t kind)
 
 int32_t resolveThroughputPreset(SettingsTree& tree, PageEnvironment& env)
 {
-    return resolve(tree, env, PARAM_CPU_OPT_THRGHPT, defaultThroughputKind(env.processor().cpuPresetTable),
+    return resolve(tree, env, PARAM_CPU_OPT_THRGHPT, default_cpu_preset_throughput(env.processor().cpuPresetTable),
                    env.live().cpu.throughputKind);
 }
 
 int32_t resolveLatencyPreset(SettingsTree& tree, PageEnvironment& env)
 {
-    return resolve(tree, env, PARAM_CPU_OPT_LATENCY, defaultLatencyKind(env.processor().cpuPresetTable),
+    return resolve(tree, env, PARAM_CPU_OPT_LATENCY, default_cpu_preset_latency(env.processor().cpuPresetTable),
                    env.live().cpu.latencyKind);
 }
 

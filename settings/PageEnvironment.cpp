@@ -10,8 +10,8 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
     // The start values that depend on the machine: the preset kinds each preference starts
     // from, and automatic screen refresh on machines with at most two cores (or an unknown count).
     CpuValues& cpu = live_.cpu;
-    cpu.throughputKind = CpuPresets::defaultThroughputKind(processor_->cpuPresetTable);
-    cpu.latencyKind = CpuPresets::defaultLatencyKind(processor_->cpuPresetTable);
+    cpu.throughputKind = CpuPresets::default_cpu_preset_throughput(processor_->cpuPresetTable);
+    cpu.latencyKind = CpuPresets::default_cpu_preset_latency(processor_->cpuPresetTable);
     cpu.automaticRefresh = processor_->physicalCoreCount <= 2;
 }
 
@@ -19,8 +19,8 @@ void PageEnvironment::prepare(SettingsTree& tree)
 {
     tree_ = &tree;
     // The CPU preset and processor lists, then the sound cards' and ASIO drivers' lists.
-    CpuPresets::buildLists(processor_->cpuPresetTable, cpuPresets_, cpuLatency_, cpuThroughput_);
-    CpuPresets::buildProcessorOptions(processor_->logicalProcessorCount, processors_);
+    CpuPresets::buildCpuPresetOptions(processor_->cpuPresetTable, cpuPresets_, cpuLatency_, cpuThroughput_);
+    CpuPresets::buildCoreOptions(processor_->logicalProcessorCount, processors_);
     DeviceDefaults found;
     found.input = devices_->buildInputDeviceOptions(inputDevices_, input1Devices_, input2Devices_, found.cardInput1,
                                                     found.cardInput2);

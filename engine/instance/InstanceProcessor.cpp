@@ -763,8 +763,8 @@ float InstanceProcessor::framesPerSecond() const
 void InstanceProcessor::chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount])
 {
     settings.cpuPreset = 0;
-    settings.cpuOptThroughput = CpuPresets::defaultThroughputKind(presets);
-    settings.cpuOptLatency = CpuPresets::defaultLatencyKind(presets);
+    settings.cpuOptThroughput = CpuPresets::default_cpu_preset_throughput(presets);
+    settings.cpuOptLatency = CpuPresets::default_cpu_preset_latency(presets);
     settings.cpuPreferences = 2;
 }
 

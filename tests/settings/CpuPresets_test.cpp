@@ -75,7 +75,7 @@ TEST(CpuPresetLists, WhatEachMachineOffers)
     for (const auto& m : machines) {
         const ProcessorInfo info = testProcessor(m.cores, m.logical, 0);
         std::vector<OptionEntry> all, latency, throughput;
-        CpuPresets::buildLists(info.cpuPresetTable, all, latency, throughput);
+        CpuPresets::buildCpuPresetOptions(info.cpuPresetTable, all, latency, throughput);
         EXPECT_EQ(labels(all), m.all) << m.cores << "/" << m.logical;
         EXPECT_EQ(labels(latency), m.latency) << m.cores << "/" << m.logical;
         EXPECT_EQ(labels(throughput), m.throughput) << m.cores << "/" << m.logical;
@@ -107,7 +107,7 @@ TEST(CpuPresetLists, EntryTextsDescribeTheLayout)
     for (const auto& c : cases) {
         const ProcessorInfo info = testProcessor(c.cores, c.logical, 0);
         std::vector<OptionEntry> lists[3];
-        CpuPresets::buildLists(info.cpuPresetTable, lists[kAll], lists[kLatency], lists[kThroughput]);
+        CpuPresets::buildCpuPresetOptions(info.cpuPresetTable, lists[kAll], lists[kLatency], lists[kThroughput]);
         const std::vector<OptionEntry>& list = lists[c.list];
         const auto entry = std::find_if(list.begin(), list.end(), [&](const OptionEntry& e) { return e.value == c.kind; });
         ASSERT_NE(entry, list.end()) << c.cores << "/" << c.logical << " kind " << c.kind;
@@ -124,7 +124,7 @@ TEST(CpuPresetLists, ProcessorChoices)
     } cases[] = {{-1, 2, "Any"}, {1, 3, "0"}, {8, 10, "7"}, {48, 34, "31"}};
     for (const auto& c : cases) {
         std::vector<OptionEntry> list;
-        CpuPresets::buildProcessorOptions(c.logical, list);
+        CpuPresets::buildCoreOptions(c.logical, list);
         ASSERT_EQ(list.size(), c.entries) << c.logical;
         EXPECT_EQ(list.front().value, CpuPresets::kAnyProcessor);
         EXPECT_EQ(list.front().label, "Any");
@@ -144,8 +144,36 @@ TEST(CpuPresetLists, DefaultKinds)
     };
     for (const auto& c : cases) {
         const ProcessorInfo info = testProcessor(c.cores, c.logical, 0);
-        EXPECT_EQ(CpuPresets::defaultThroughputKind(info.cpuPresetTable), c.throughput) << c.cores << "/" << c.logical;
-        EXPECT_EQ(CpuPresets::defaultLatencyKind(info.cpuPresetTable), c.latency) << c.cores << "/" << c.logical;
+        const CpuPreset(&table)[kCpuPresetCount] = info.cpuPresetTable;
+        EXPECT_EQ(CpuPresets::default_cpu_preset_throughput(table), c.throughput) << c.cores << "/" << c.logical;
+        EXPECT_EQ(CpuPresets::default_cpu_preset_latency(table), c.latency) << c.cores << "/" << c.logical;
+    }
+}
+
+// The defaults on tables no real machine gives: each default takes the first available kind in
+// its own order (latency 3, 7, 6, 2; throughput 9, 10), and 1 when none is, without asking
+// whether kind 1 itself is offered.
+TEST(CpuPresetLists, DefaultKindsFollowTheirOrder)
+{
+    const struct {
+        std::vector<int32_t> offered;
+        int32_t latency, throughput;
+    } cases[] = {
+        {{6}, 6, 1},
+        {{2, 6, 7}, 7, 1},
+        {{2}, 2, 1},
+        {{1, 4, 5, 8}, 1, 1},
+        {{}, 1, 1},
+        {{10}, 1, 10},
+        {{9, 10, 3}, 3, 9},
+    };
+    for (const auto& c : cases) {
+        CpuPreset table[kCpuPresetCount] = {};
+        for (int32_t kind : c.offered)
+            table[kind].available = true;
+        EXPECT_EQ(CpuPresets::default_cpu_preset_latency(table), c.latency) << ::testing::PrintToString(c.offered);
+        EXPECT_EQ(CpuPresets::default_cpu_preset_throughput(table), c.throughput)
+            << ::testing::PrintToString(c.offered);
     }
 }
 
