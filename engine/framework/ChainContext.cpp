@@ -117,6 +117,8 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
         for (int p = 0; p < 3; ++p)
             lowpassTaps[p][c] = links.lowpassTaps[p][c];
     }
+    std::copy(std::begin(links.furtherSetBlocks), std::end(links.furtherSetBlocks), furtherSetBlocks);
+    spareBlock = links.spareBlock;
     ZidudShared& z = zidudShared_;
     z.prEtcLowpass = prEtcLowpass_.get();
     z.lpEtcLowpass = lpEtcLowpass_.get();

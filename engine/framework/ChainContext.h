@@ -103,7 +103,14 @@ public:
         CaptureBlock* outputTaps[2] = {};
         CaptureBlock* inputTaps[2] = {};
         CaptureBlock* lowpassTaps[3][2] = {};
+        // The set's other blocks, of the set entries kFurtherSetSlots, and the display capture's
+        // spare link: kept with the taps, written by no stage.
+        CaptureBlock* furtherSetBlocks[12] = {};
+        CaptureBlock* spareBlock = nullptr;
     };
+    // The set entries beside the taps whose blocks the context keeps (with the taps' 2, 16, 17,
+    // 20 and 21: every entry but 4..7 and 19).
+    static constexpr int kFurtherSetSlots[12] = {0, 1, 3, 8, 9, 10, 11, 12, 13, 14, 15, 18};
 
     // The chain's settings for a block: the configuration snapshot publishes them before the
     // block is launched, the launcher copies them into the block's slot (one whole snapshot,
@@ -343,6 +350,10 @@ public:
     CaptureBlock* outputTaps[2] = {};
     CaptureBlock* inputTaps[2] = {};
     CaptureBlock* lowpassTaps[3][2] = {};
+    // The further blocks of the set (entries kFurtherSetSlots) and the spare link, as linked; the
+    // chain uses none of them.
+    CaptureBlock* furtherSetBlocks[12] = {};
+    CaptureBlock* spareBlock = nullptr;
 
 private:
     // What was last applied to each thread entry's placement (index slot, entry).

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -645,6 +646,16 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_EQ(context.outputTaps[1], capture.setSlot(17));
     EXPECT_EQ(context.inputTaps[0], capture.setSlot(20));
     EXPECT_EQ(context.lowpassTaps[2][1], capture.slot(29));
+    // Beside its taps the context keeps the set's other blocks, 0..3, 8..18 (none of 19), and the
+    // capture's spare link, empty.
+    const int further[] = {0, 1, 3, 8, 9, 10, 11, 12, 13, 14, 15, 18};
+    ASSERT_EQ(std::size(further), std::size(ChainContext::kFurtherSetSlots));
+    for (std::size_t k = 0; k < std::size(further); ++k) {
+        EXPECT_EQ(ChainContext::kFurtherSetSlots[k], further[k]) << k;
+        ASSERT_NE(capture.setSlot(further[k]), nullptr) << further[k];
+        EXPECT_EQ(context.furtherSetBlocks[k], capture.setSlot(further[k])) << "set slot " << further[k];
+    }
+    EXPECT_EQ(context.spareBlock, nullptr);
     for (FftLowpass* shared : {context.prEtcLowpass(), context.lpEtcLowpass(), context.lpEtcLowpass2(),
                                context.lp2EtcLowpass()})
         EXPECT_NE(shared, nullptr);
