@@ -180,6 +180,9 @@ public:
     // Wakes the slot's second thread and waits at most timeoutMs for its answer; true when it
     // answered.
     bool pingSecondThread(int slot, int timeoutMs);
+    // The stage text the slot's second thread runs under (null before it first ran).
+    const char* secondThreadText(int slot) const { return secondThreadText_[slot].load(std::memory_order_acquire); }
+    static constexpr const char* kSecondThreadText = "ProcessingChain Thread";
 
     // The slot's placements in force (any processor when the context has no table); false when
     // none could be read now. And the state of what was last applied to each of its two threads.
@@ -358,6 +361,8 @@ public:
 private:
     // What was last applied to each thread entry's placement (index slot, entry).
     CpuPlacementState affinityStates[kMaxSlots][2];
+    // Each slot's second-thread stage text, stored by the thread as it starts.
+    std::atomic<const char*> secondThreadText_[kMaxSlots] = {};
     // The pool of each slot's chain worker, set by the chain step at the start of every block.
     SampleSetPool* slotPools[kMaxSlots] = {};
 
