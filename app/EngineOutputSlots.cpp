@@ -20,16 +20,20 @@ public:
     int32_t engineSlot() const override { return record_.slotIndex; }
     bool hasStatusText() const override { return !record_.deviceSlot.statusEmpty(); }
     bool hasDevice() const override { return record_.deviceSlot.deviceNow() != nullptr; }
-    // An output's stream is its device's output bank.
+    // An output's stream is its device's output bank, reached through the record's first
+    // channel: without a bank or without a first channel (negative) the target has no stream, so
+    // its device is not asked and, since nothing said the stream is idle, the hub reports a fault.
     int32_t streamIndex() const override
     {
         SoundCardDevice* device = record_.deviceSlot.deviceNow();
-        return device != nullptr && device->streamTable() != nullptr ? 0 : -1;
+        if (device == nullptr || device->streamTable() == nullptr)
+            return -1;
+        return record_.deviceSlot.leftChannel.current() < 0 ? -1 : 0;
     }
     // The fill of the ring that feeds the record's first channel: count is the ring's target
     // fill (one buffer), sum the frames between its read and write position (0 .. twice the
-    // target). A device that does not run has nothing to report (idle); a ring that is not yet
-    // in step answers nothing.
+    // target). A device that does not run, or has no ring for the channel, has nothing to report
+    // (idle); a ring that is not yet in step answers nothing.
     bool queryFill(int32_t& count, int32_t& sum, bool& idle) override
     {
         SoundCardDevice* device = record_.deviceSlot.deviceNow();

@@ -2,6 +2,7 @@
 
 #include "dsp/chain/CaptureBlock.h"
 #include "engine/framework/AlignedBuffer.h"
+#include "platform/AlignedAlloc.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,7 +28,10 @@ class RealFft;
 // thread for the buffers fed sample by sample); the staging state is that writer's. The read
 // index is set by the collect thread (updateReadPosition). Construction and setKind: any thread
 // but the audio path.
-class BlockDelayBuffer : public CaptureBlock {
+//
+// Built with new, a buffer lives on 64-byte aligned storage (AlignedStorage64): a buffer object
+// that cannot be had is reported with its size like every other allocation of the bank.
+class BlockDelayBuffer : public CaptureBlock, public AlignedStorage64 {
 public:
     static constexpr int32_t kStagingFrames = 256;
     static constexpr int32_t kStagingFloats = 288;

@@ -1,5 +1,6 @@
 #include "engine/framework/ChainContext.h"
 
+#include "core/StageGuard.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainDiffMonitor.h"
@@ -117,6 +118,8 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
         for (int p = 0; p < 3; ++p)
             lowpassTaps[p][c] = links.lowpassTaps[p][c];
     }
+    std::copy(std::begin(links.furtherSetBlocks), std::end(links.furtherSetBlocks), furtherSetBlocks);
+    spareBlock = links.spareBlock;
     ZidudShared& z = zidudShared_;
     z.prEtcLowpass = prEtcLowpass_.get();
     z.lpEtcLowpass = lpEtcLowpass_.get();
@@ -245,6 +248,9 @@ void ChainContext::startSecondThread(int slot)
 
 void ChainContext::secondThreadBody(int slot)
 {
+    // The thread runs as the slot's chain stage, so that a fault on it is recorded under that name.
+    secondThreadText_[slot].store(kSecondThreadText, std::memory_order_release);
+    StageScope stage(kSecondThreadText);
     ThreadEntry& second = threadEntries[slot][1];
     for (;;) {
         second.wakeEvent.wait();

@@ -103,7 +103,14 @@ public:
         CaptureBlock* outputTaps[2] = {};
         CaptureBlock* inputTaps[2] = {};
         CaptureBlock* lowpassTaps[3][2] = {};
+        // The set's other blocks, of the set entries kFurtherSetSlots, and the display capture's
+        // spare link: kept with the taps, written by no stage.
+        CaptureBlock* furtherSetBlocks[12] = {};
+        CaptureBlock* spareBlock = nullptr;
     };
+    // The set entries beside the taps whose blocks the context keeps (with the taps' 2, 16, 17,
+    // 20 and 21: every entry but 4..7 and 19).
+    static constexpr int kFurtherSetSlots[12] = {0, 1, 3, 8, 9, 10, 11, 12, 13, 14, 15, 18};
 
     // The chain's settings for a block: the configuration snapshot publishes them before the
     // block is launched, the launcher copies them into the block's slot (one whole snapshot,
@@ -173,6 +180,9 @@ public:
     // Wakes the slot's second thread and waits at most timeoutMs for its answer; true when it
     // answered.
     bool pingSecondThread(int slot, int timeoutMs);
+    // The stage text the slot's second thread runs under (null before it first ran).
+    const char* secondThreadText(int slot) const { return secondThreadText_[slot].load(std::memory_order_acquire); }
+    static constexpr const char* kSecondThreadText = "ProcessingChain Thread";
 
     // The slot's placements in force (any processor when the context has no table); false when
     // none could be read now. And the state of what was last applied to each of its two threads.
@@ -343,10 +353,16 @@ public:
     CaptureBlock* outputTaps[2] = {};
     CaptureBlock* inputTaps[2] = {};
     CaptureBlock* lowpassTaps[3][2] = {};
+    // The further blocks of the set (entries kFurtherSetSlots) and the spare link, as linked; the
+    // chain uses none of them.
+    CaptureBlock* furtherSetBlocks[12] = {};
+    CaptureBlock* spareBlock = nullptr;
 
 private:
     // What was last applied to each thread entry's placement (index slot, entry).
     CpuPlacementState affinityStates[kMaxSlots][2];
+    // Each slot's second-thread stage text, stored by the thread as it starts.
+    std::atomic<const char*> secondThreadText_[kMaxSlots] = {};
     // The pool of each slot's chain worker, set by the chain step at the start of every block.
     SampleSetPool* slotPools[kMaxSlots] = {};
 

@@ -16,8 +16,9 @@ const DelayBank::MemberSpec DelayBank::kMemberSpecs[kMembers] = {
 std::unique_ptr<BlockDelayBuffer> DelayBank::build(FftContext context, int32_t nominalRate, int32_t factor,
                                                    bool compact)
 {
-    // The allocation that failed has said so; a buffer without its ring or its interpolation
-    // blocks is not kept, and the member stays empty.
+    // The allocation that failed (the buffer object's own, its ring or its interpolation blocks)
+    // has said so with its size; a buffer without any of them is not kept, and the member stays
+    // empty.
     std::unique_ptr<BlockDelayBuffer> buffer;
     try {
         buffer = std::make_unique<BlockDelayBuffer>(context, nominalRate, factor, compact);

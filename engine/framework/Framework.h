@@ -235,6 +235,14 @@ public:
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
 
+    // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
+    // output geometries differ in length (framework B's output stage sets it per sub-block). It is
+    // headroom for a conversion of the processed block to 8-, 16- or 24-bit integer samples, where
+    // a resampler's overshoot would clip; 32-bit float samples go back unscaled. Every stream of
+    // this program (JACK, PortAudio) carries 32-bit floats, and Modify_samples is only ever called
+    // with that width, so the scale reaches no sample: it is an output-side figure, not a gain on
+    // the incoming block. Its one reader is the level history's range peak.
+    std::atomic<float> returnGain{1.0f};
     // Gain of the normal output's feed (and of the processed frames the block entry hands back).
     // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while

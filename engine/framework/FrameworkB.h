@@ -89,13 +89,7 @@ public:
 
     // --- written by the output stage ---
 
-    // Output scale: 1.0, or 0.99 when the last sub-block's input and output geometries differ in
-    // length. It is headroom for a conversion of the processed block to 8-, 16- or 24-bit integer
-    // samples, where a resampler's overshoot would clip; 32-bit float samples go back unscaled.
-    // Every stream of this program (JACK, PortAudio) carries 32-bit floats, and Modify_samples is
-    // only ever called with that width, so the scale reaches no sample: it is an output-side
-    // figure, not a gain on the incoming block. Its one reader is the level history's range peak.
-    std::atomic<float> returnGain{1.0f};
+    // (The output scale it sets, returnGain, is the framework's first field.)
     // The instance's one-minute mean-square meter of the composite output, which the output
     // stage feeds: the instance owns it (and keeps it until the framework has stopped), sets its
     // sampleRate in the block preparation and reads its level. Null: nothing is measured.

@@ -355,8 +355,9 @@ bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first)
 
 void InstanceProcessor::linkChainContext()
 {
-    // The context takes the capture blocks its chain body writes, and no others: set slots 2,
-    // 16, 17, 20 and 21 and the three display pairs 24..29.
+    // The context takes the capture blocks its chain body writes (set slots 2, 16, 17, 20 and 21
+    // and the three display pairs 24..29) and, beside them, the set's other blocks and the
+    // capture's spare link (slot 19, always empty).
     ChainContext::FrameworkBLinks links;
     links.rurez = &setupB_->rurez;
     links.lowpassSettings = &setupB_->lowpassSettings;
@@ -372,6 +373,9 @@ void InstanceProcessor::linkChainContext()
         links.lowpassTaps[p][0] = capture.slot(24 + 2 * p);
         links.lowpassTaps[p][1] = capture.slot(25 + 2 * p);
     }
+    for (std::size_t k = 0; k < std::size(ChainContext::kFurtherSetSlots); ++k)
+        links.furtherSetBlocks[k] = capture.setSlot(ChainContext::kFurtherSetSlots[k]);
+    links.spareBlock = capture.slot(DisplayCapture::kEmptySlot);
     chainContextB_->initFrameworkB(links);
 }
 

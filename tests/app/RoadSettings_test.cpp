@@ -11,7 +11,9 @@
 #include "app/InstanceHooks.h"
 #include "app/InstanceRunner.h"
 #include "app/Model.h"
+#include "audio_io/EngineInstance.h"
 #include "audio_io/EngineLayout.h"
+#include "audio_io/EngineRecordList.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
 #include "core/UserPaths.h"
@@ -479,6 +481,35 @@ TEST_F(RoadWithSettings, TheAudioPathLinksTouchNoHeap)
     }
     calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+// An output whose target has no first channel on a running device: the fill query does not ask
+// the device, nothing said the stream is not running, so the answer is the fault code -3 (fill as
+// the caller left it), not the idle 0 of a device that does not run.
+TEST_F(RoadWithSettings, TheFillQueryOfATargetWithoutAChannelGivesTheFaultCode)
+{
+    play(0.5, 1000.0, 0.5f);
+    EngineOutputSlots* slots = instance->audioRoad()->outputSlots();
+    ASSERT_NE(slots, nullptr);
+    EngineInstance* engineRecord = engine.engineInstance();
+    ASSERT_NE(engineRecord, nullptr);
+    EngineRecordList* list = engineRecord->slots[slotForKind(4)].list.get();
+    ASSERT_NE(list, nullptr);
+    DeviceInterface<int32_t>& channel = list->recordAt(0).deviceSlot.leftChannel;
+    const int32_t kept = channel.current();
+    ASSERT_GE(kept, 0);
+    ASSERT_EQ(processor->ioHub().ioState[4].load(), 0) << "a sound-card connection";
+    float fill = 0.25f;
+    int32_t status = 0;
+    channel.set(-1);
+    const bool answered = slots->bufferFill(4, fill, status);
+    channel.set(kept);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(status, -3);
+    EXPECT_EQ(fill, 0.25f);
+    status = 0;
+    EXPECT_TRUE(slots->bufferFill(4, fill, status));
+    EXPECT_EQ(status, -1) << "with its channel back the device answers";
 }
 
 // The JACK server behind the card comes back at another rate than the settings' 48 kHz: the next

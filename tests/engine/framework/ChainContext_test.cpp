@@ -208,8 +208,12 @@ TEST(SecondThread, AnswersEveryWakeUntilTheContextGoes)
     EXPECT_FALSE(context->slotReady(1));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(context->pingSecondThread(0, 5000));
+    // A second thread names its slot's stage as it starts; a slot without one has no stage text.
+    EXPECT_STREQ(context->secondThreadText(0), "ProcessingChain Thread");
+    EXPECT_EQ(context->secondThreadText(2), nullptr);
     context->startSecondThread(2);
     EXPECT_TRUE(context->pingSecondThread(2, 5000));
+    EXPECT_STREQ(context->secondThreadText(2), "ProcessingChain Thread");
     const auto& storage = context->slotStorage(2);
     EXPECT_EQ(storage.small[ChainContext::SlotStorage::kSmallFloats - 1], 9029.0f);
     EXPECT_EQ(storage.small[0], 0.0f);

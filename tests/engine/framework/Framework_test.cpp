@@ -20,6 +20,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -623,6 +624,10 @@ TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
     Framework::Links links;
     links.context = context.get();
     FrameworkB framework(links);
+    EXPECT_EQ(framework.returnGain.load(), 1.0f);
+    // The output scale leads the record, right after the table pointer.
+    const auto* base = reinterpret_cast<const char*>(static_cast<const Framework*>(&framework));
+    EXPECT_EQ(reinterpret_cast<const char*>(&framework.returnGain) - base, static_cast<std::ptrdiff_t>(sizeof(void*)));
     EXPECT_EQ(framework.outputGain.load(), 0.0f);
     EXPECT_EQ(framework.threadsInUse(), 1);
     for (const CpuPlacement& p : {framework.collectPlacement(), framework.entryPlacement}) {

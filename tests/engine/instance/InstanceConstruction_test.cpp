@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -645,6 +646,16 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_EQ(context.outputTaps[1], capture.setSlot(17));
     EXPECT_EQ(context.inputTaps[0], capture.setSlot(20));
     EXPECT_EQ(context.lowpassTaps[2][1], capture.slot(29));
+    // Beside its taps the context keeps the set's other blocks, 0..3, 8..18 (none of 19), and the
+    // capture's spare link, empty.
+    const int further[] = {0, 1, 3, 8, 9, 10, 11, 12, 13, 14, 15, 18};
+    ASSERT_EQ(std::size(further), std::size(ChainContext::kFurtherSetSlots));
+    for (std::size_t k = 0; k < std::size(further); ++k) {
+        EXPECT_EQ(ChainContext::kFurtherSetSlots[k], further[k]) << k;
+        ASSERT_NE(capture.setSlot(further[k]), nullptr) << further[k];
+        EXPECT_EQ(context.furtherSetBlocks[k], capture.setSlot(further[k])) << "set slot " << further[k];
+    }
+    EXPECT_EQ(context.spareBlock, nullptr);
     for (FftLowpass* shared : {context.prEtcLowpass(), context.lpEtcLowpass(), context.lpEtcLowpass2(),
                                context.lp2EtcLowpass()})
         EXPECT_NE(shared, nullptr);
@@ -735,7 +746,9 @@ TEST(DisplayCapture, RingLengthsFollowRateAndOversampling)
 }
 
 // A capture block whose storage cannot be had costs that block alone: one allocation message, its
-// slot empty, every other slot and the set built all the same.
+// slot empty, every other slot and the set built all the same. The first allocation that empties a
+// slot is the block object's own, and its message gives the object's size; a later one (its ring)
+// empties it the same way.
 TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
 {
     struct Case {
@@ -744,6 +757,8 @@ TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
     };
     const Case cases[] = {{"slot 1", 1}, {"slot 16, the first built", 16}, {"set slot 9", -1 - 9}};
     auto blockOf = [](const DisplayCapture& d, int slot) { return slot >= 0 ? d.slot(slot) : d.setSlot(-1 - slot); };
+    const std::string objectMessage =
+        "Memory allocation of size " + std::to_string(sizeof(BlockDelayBuffer)) + " failed.\n";
     fail_aligned_allocation_after(-1);
     long total = 0;
     {
@@ -752,8 +767,8 @@ TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bool found = false;
-        for (long n = 0; n < total && !found; ++n) {
+        std::vector<std::string> messages;
+        for (long n = 0; n < total && messages.size() < 2; ++n) {
             testing::internal::CaptureStderr();
             fail_aligned_allocation_after(n);
             std::unique_ptr<DisplayCapture> capture;
@@ -765,7 +780,7 @@ TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
             const std::string err = testing::internal::GetCapturedStderr();
             if (!capture || blockOf(*capture, c.slot) != nullptr)
                 continue;
-            found = true;
+            messages.push_back(err);
             EXPECT_EQ(err.rfind("Memory allocation of size ", 0), 0u) << err;
             EXPECT_EQ(err.find("Memory allocation", 1), std::string::npos) << "one message: " << err;
             EXPECT_EQ(err.substr(err.size() - 9), " failed.\n");
@@ -781,7 +796,9 @@ TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
             }
             capture->releaseIdleBuffers(0);
         }
-        EXPECT_TRUE(found) << "no construction without the block";
+        ASSERT_EQ(messages.size(), 2u) << "the block object and its ring each empty the slot";
+        EXPECT_EQ(messages[0], objectMessage) << "the block object's own allocation";
+        EXPECT_NE(messages[1], objectMessage);
     }
 }
 
