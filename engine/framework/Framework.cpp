@@ -930,8 +930,10 @@ void Framework::collectSlot(int slot, bool threaded)
     }
 
     const int channels = sb.subChannels;
-    lowerQueuedFrames(w.geometry[2].hop);
+    // The FM output's switch is read once for the slot, before the frames in flight drop by the
+    // slot's new frames.
     sb.fmRingsActive = links_.outputs->collectsFmRings(*this);
+    lowerQueuedFrames(w.geometry[2].hop);
     for (int k = sb.fmRingsActive ? 0 : 2; k < kRings; ++k)
         ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], w.blockBuffers[k].get(), channels);
     for (int k = 0; k < kRings; ++k)

@@ -680,6 +680,50 @@ TEST(FrameworkB, FramesInFlightChangeAtomicallyAndNeverGoBelowZero)
     EXPECT_EQ(rig.framework->queuedFrames(), 1000000 + 4 * 10000);
 }
 
+// Output work that notes the frames in flight when the collect step asks whether the FM rings are
+// gathered for a slot, and again when the slot's output work begins.
+class InFlightAtFmQuestion : public NormalOutputCollect {
+public:
+    bool collectsFmRings(const Framework& framework) const override
+    {
+        seenAtQuestion = framework.queuedFrames();
+        return false;
+    }
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override
+    {
+        if (slots < kSlots) {
+            atQuestion[slots] = seenAtQuestion;
+            atOutputWork[slots] = framework.queuedFrames();
+            newFrames[slots] = subBlock.geometry[2].hop;
+            ++slots;
+        }
+        NormalOutputCollect::deliverSlot(framework, subBlock);
+    }
+    static constexpr int kSlots = 4;
+    mutable int32_t seenAtQuestion = -1;
+    int32_t atQuestion[kSlots] = {};
+    int32_t atOutputWork[kSlots] = {};
+    int32_t newFrames[kSlots] = {};
+    int slots = 0;
+};
+
+// The collect step reads the FM output's switch for a slot first and lowers the frames in flight
+// by the slot's new frames after it: the question still sees the count the slot's block left.
+TEST(FrameworkB, TheFramesInFlightAreLoweredAfterTheFmRingsAreDecided)
+{
+    InFlightAtFmQuestion outputs;
+    FrameworkRig rig(nullptr, nullptr, &outputs);
+    rig.framework->setThreadsInUse(0);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    rig.framework->addQueuedFrames(100000);
+    ASSERT_TRUE(rig.feedRamp(0, 128 * 3));
+    ASSERT_GE(outputs.slots, 2);
+    for (int i = 0; i < outputs.slots; ++i) {
+        EXPECT_EQ(outputs.newFrames[i], 128) << "slot pass " << i;
+        EXPECT_EQ(outputs.atQuestion[i] - outputs.atOutputWork[i], 128) << "slot pass " << i;
+    }
+}
+
 // The resynchronisation after a flush takes the frames gathered toward the next block off the
 // balance, gives back those it took off the time before and never leaves the balance negative;
 // the gathering itself goes on where it stands.
