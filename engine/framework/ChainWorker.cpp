@@ -11,7 +11,7 @@ ChainWorker::ChainWorker()
         buffer = allocateFloats(kScratchFloats, true);
     input1 = allocateFloats(kTwoPlaneFloats, true);
     input2 = allocateFloats(kTwoPlaneFloats, true);
-    for (AlignedFloats& buffer : blockBuffers)
+    for (AlignedFloats& buffer : chainOutputs)
         buffer = allocateFloats(kTwoPlaneFloats, true);
     pool.reset(SampleSetPool::create());
     if (!pool)

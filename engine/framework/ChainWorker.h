@@ -32,7 +32,7 @@ public:
 
     AlignedFloats scratch[4];
     AlignedFloats input1, input2;
-    AlignedFloats blockBuffers[4];
+    AlignedFloats chainOutputs[4];
     SampleSetPoolPtr pool;
     GeometryBufferSet bufferSets[FrameGeometry::kPerSlot];
     FrameGeometry geometry[FrameGeometry::kPerSlot];

@@ -236,7 +236,7 @@ void CollectOutputStage::feedFm()
     figures_.fmDue = due;
     figures_.fmTotal =
         figures_.fmOutputOn && fw_.provisionalTail.load(std::memory_order_relaxed) ? g.frameSize : due;
-    const float* ring = fw_.outputRing(0);
+    const float* ring = fw_.collectRing(0);
     const int32_t R = fw_.ringFrames();
     const int32_t p = copyFromRing(ring, R, start, due, scratch(0), 0, sb.subChannels);
     const int32_t from = std::max(due, 0);
@@ -318,7 +318,7 @@ void CollectOutputStage::applyFmAlternate()
     count = 2;
     // The final frames switch to the alternate ring; the weighted tail stays ring 0's.
     if (figures_.fmDue > 0)
-        copyFromRing(fw_.outputRing(1), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 0), figures_.fmDue, scratch(0), 0,
+        copyFromRing(fw_.collectRing(1), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 0), figures_.fmDue, scratch(0), 0,
                      sb.subChannels);
 }
 
@@ -383,7 +383,7 @@ void CollectOutputStage::feedNormal()
         figures_.normalTotal = figures_.normalOutputsOn && fw_.provisionalTail.load(std::memory_order_relaxed)
             ? g.frameSize
             : due;
-        const float* ring = fw_.outputRing(3);
+        const float* ring = fw_.collectRing(3);
         const int32_t p =
             copyFromRingScaled(ring, R, fw_.collectReadPos(sb.slot, 3), due, scratch(0), 0, sb.subChannels, gain);
         const int32_t from = std::max(due, 0);
@@ -439,7 +439,7 @@ void CollectOutputStage::streamingFeed()
     figures_.streamingDue = due;
     if (due <= 0)
         return;
-    copyFromRing(fw_.outputRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
+    copyFromRing(fw_.collectRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
                  sb.subChannels);
     MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
     if (figures_.meterDeferred && meter != nullptr)

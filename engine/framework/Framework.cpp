@@ -127,7 +127,7 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
     const std::size_t ringFloats = 2 * static_cast<std::size_t>(shape_.ringFrames);
     inputRing1_ = allocateFloats(ringFloats, true);
     inputRing2_ = allocateFloats(ringFloats, true);
-    for (AlignedFloats& ring : outputRing_)
+    for (AlignedFloats& ring : collectRing_)
         ring = allocateFloats(ringFloats, true);
     deliveryBlock_ = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
 
@@ -322,13 +322,13 @@ const FrameGeometry* Framework::slotGeometry(int slot) const
 
 void Framework::lowerQueuedFrames(int32_t n)
 {
-    int32_t old = queuedFrames_.load(std::memory_order_relaxed);
+    int32_t old = pipelineFrames_.load(std::memory_order_relaxed);
     int32_t next;
     do {
         next = old - n;
         if (next < 0)
             next = 0;
-    } while (!queuedFrames_.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+    } while (!pipelineFrames_.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
 }
 
 int32_t Framework::settleGatheredFrames()
@@ -344,7 +344,7 @@ int32_t Framework::settleGatheredFrames()
 bool Framework::takeCollected(int32_t& frames)
 {
     if (collectMutex_.tryLock()) {
-        frames = queuedFrames_.load(std::memory_order_acquire);
+        frames = pipelineFrames_.load(std::memory_order_acquire);
         releasePending_.store(false, std::memory_order_release);
         collectReleased_.set();
         collectMutex_.unlock();
@@ -545,7 +545,7 @@ void Framework::prefetchHandBack(int32_t frames)
     // The block entry reads ring 3 frame by frame, a cache line every eight frames, lines the
     // collect thread has just written on another core: asked for all at once here, they come in
     // together instead of one after the other.
-    const float* ring = outputRing_[3].get();
+    const float* ring = collectRing_[3].get();
     int32_t position = currentOutputStart_[3];
     const int32_t n = std::clamp(frames, 0, shape_.ringFrames);
     constexpr int32_t kLineFrames = 8;
@@ -652,7 +652,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.input1 = w.input1.get();
     block.input2 = w.input2.get();
     for (int k = 0; k < kRings; ++k)
-        block.outputs[k] = w.blockBuffers[k].get();
+        block.outputs[k] = w.chainOutputs[k].get();
     for (int k = 0; k < 4; ++k)
         block.scratch[k] = w.scratch[k].get();
     block.pool = w.pool.get();
@@ -794,7 +794,7 @@ void Framework::releaseFailedBlock(int slot, bool threaded)
     if (!cs.outputHeld)
         cs.outputHeld = waitUnlessStopped(cs.outputFree);
     if (cs.outputHeld && cs.worker) {
-        for (AlignedFloats& buffer : cs.worker->blockBuffers)
+        for (AlignedFloats& buffer : cs.worker->chainOutputs)
             std::memset(buffer.get(), 0, ChainWorker::kTwoPlaneFloats * sizeof(float));
     }
     cs.outputHeld = false;
@@ -930,12 +930,15 @@ void Framework::collectSlot(int slot, bool threaded)
     }
 
     const int channels = sb.subChannels;
+    collectGeometry_[0] = nullptr;
     // The FM output's switch is read once for the slot, before the frames in flight drop by the
     // slot's new frames.
-    sb.fmRingsActive = links_.outputs->collectsFmRings(*this);
+    const bool fmRings = links_.outputs->collectsFmRings(*this);
     lowerQueuedFrames(w.geometry[2].hop);
-    for (int k = sb.fmRingsActive ? 0 : 2; k < kRings; ++k)
-        ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], w.blockBuffers[k].get(), channels);
+    for (int k = fmRings ? 0 : 2; k < kRings; ++k)
+        ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], w.chainOutputs[k].get(), channels);
+    // The output work takes the FM paths when ring 0 received the slot's block.
+    sb.fmRingsActive = collectGeometry_[0] != nullptr;
     for (int k = 0; k < kRings; ++k)
         cs.outputStart[k] = cs.collectReadPos[k];
     cs.collectedLaunch.store(cs.launchNumber, std::memory_order_release);
@@ -966,17 +969,18 @@ void Framework::collectSlot(int slot, bool threaded)
 // the frames this block made final begin, and the hop that goes with them.
 void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels)
 {
-    const int32_t start = outputWrite_[ring];
+    const int32_t start = collectWritePos_[ring];
     int32_t write = start;
     if (substituteSelfTest(ring, g, channels, start))
         write = wrapFrame(int64_t{start} + g.frameSize - g.overlap, shape_.ringFrames);
     else
-        write = assembleIntoRing(outputRing_[ring].get(), shape_.ringFrames, start, source, g.frameSize, g.overlap,
+        write = assembleIntoRing(collectRing_[ring].get(), shape_.ringFrames, start, source, g.frameSize, g.overlap,
                                  channels);
-    outputWrite_[ring] = write;
+    collectWritePos_[ring] = write;
     // A hop longer than the ring (a block longer than the ring) still gives a frame inside it.
     slot_[slot].collectReadPos[ring] = wrapFrame(int64_t{write} - g.hop, shape_.ringFrames);
     collectHop_[ring] = g.hop;
+    collectGeometry_[ring] = &g;
 }
 
 int32_t Framework::assembleIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* source,
@@ -1039,7 +1043,7 @@ bool Framework::substituteSelfTest(int ring, const FrameGeometry& g, int channel
         return false;
     // The test frames take the block's new frames, and silence its overlap tail, so that the next
     // block adds its leading frames onto silence; nothing is added to what the ring held.
-    float* out = outputRing_[ring].get();
+    float* out = collectRing_[ring].get();
     int32_t position = start;
     for (int32_t i = 0; i < newFrames + g.overlap; ++i) {
         const bool test = i < newFrames;

@@ -135,8 +135,8 @@ public:
     // --- engine side (sound-card engine threads) ---
 
     // Frames in flight between the sound-card side and the outputs.
-    int32_t queuedFrames() const { return queuedFrames_.load(std::memory_order_acquire); }
-    void addQueuedFrames(int32_t frames) { queuedFrames_.fetch_add(frames, std::memory_order_acq_rel); }
+    int32_t queuedFrames() const { return pipelineFrames_.load(std::memory_order_acquire); }
+    void addQueuedFrames(int32_t frames) { pipelineFrames_.fetch_add(frames, std::memory_order_acq_rel); }
     // Lowers the frames in flight by n in one atomic step, never below 0.
     void lowerQueuedFrames(int32_t n);
     // The resynchronisation after a flush of the runner's ring, once the dropped frames have been
@@ -212,9 +212,9 @@ public:
     void attachSelfTestCheck(SelfTest* selfTest) { selfTestCheck_.store(selfTest, std::memory_order_release); }
 
     // Collect rings: frame p of ring k is floats 2p, 2p + 1 (channel 0, 1).
-    float* outputRing(int k) { return outputRing_[k].get(); }
-    const float* outputRing(int k) const { return outputRing_[k].get(); }
-    int32_t outputWrite(int k) const { return outputWrite_[k]; }
+    float* collectRing(int k) { return collectRing_[k].get(); }
+    const float* collectRing(int k) const { return collectRing_[k].get(); }
+    int32_t collectWritePos(int k) const { return collectWritePos_[k]; }
     // A block into an output ring of two floats a frame, from ring frame `start`: its first
     // `overlap` frames added to what the ring holds, the others stored (a block longer than the
     // ring wraps onto its own earlier frames), each value through finiteOrSilence. The source is
@@ -229,6 +229,11 @@ public:
     // are in ring k's last block.
     int32_t collectReadPos(int slot, int k) const { return slot_[slot].collectReadPos[k]; }
     int32_t collectHop(int k) const { return collectHop_[k]; }
+    // The geometry record of the last block gathered into ring k (the slot's own record, which
+    // its next block rewrites); null before the first. Ring 0's is cleared at the start of every
+    // slot's gather, so a null there after it says the FM rings were not gathered for the slot.
+    // The collecting thread's.
+    const FrameGeometry* collectGeometry(int k) const { return collectGeometry_[k]; }
     // The collect step's planar delivery block (two planes of 25,088 floats).
     float* deliveryBlock() { return deliveryBlock_.get(); }
     BlockDelivery* delivery() const { return links_.delivery; }
@@ -489,17 +494,18 @@ private:
     // one class whose ring length is a construction value.
     AlignedFloats inputRing1_;
     AlignedFloats inputRing2_;
-    AlignedFloats outputRing_[kRings];
+    AlignedFloats collectRing_[kRings];
     AlignedFloats deliveryBlock_;
-    int32_t outputWrite_[kRings] = {};
+    int32_t collectWritePos_[kRings] = {};
     int32_t collectHop_[kRings] = {};
+    const FrameGeometry* collectGeometry_[kRings] = {};
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> collectStopped_{false};
     bool stopDone_ = false;
 
-    std::atomic<int32_t> queuedFrames_{0};
+    std::atomic<int32_t> pipelineFrames_{0};
     // A position reset of the block entry and the gathered frames at its request. Nothing in the
     // program asks for one now: after a flush of the runner's ring the engine side settles the
     // gathered frames in the balance instead (settleGatheredFrames) and lets the gathering go on,

@@ -144,7 +144,7 @@ private:
         const int32_t source = normalSource.load(std::memory_order_relaxed);
         if (source == kSourceProcessed && processedOutputReady()) {
             const float gain = outputGain.load(std::memory_order_relaxed);
-            const float* ring = outputRing(3) + 2 * static_cast<std::size_t>(currentOutputStart(3));
+            const float* ring = collectRing(3) + 2 * static_cast<std::size_t>(currentOutputStart(3));
             for (int j = 0; j < channels; ++j)
                 frame[j] = ring[j] * gain;
             advanceOutputStart(3);

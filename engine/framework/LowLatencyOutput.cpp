@@ -64,7 +64,7 @@ void LowLatencyOutput::deliverSlot(Framework& framework, const CollectedSubBlock
     const float* curve = nullptr;
     if (total > hop && g.windowObject != nullptr)
         curve = g.windowObject->overlapNormalisation();
-    const int32_t frames = fill(framework.outputRing(kRing), framework.ringFrames(),
+    const int32_t frames = fill(framework.collectRing(kRing), framework.ringFrames(),
                                 framework.collectReadPos(subBlock.slot, kRing), hop, total,
                                 gain.load(std::memory_order_relaxed), curve, framework.deliveryBlock(),
                                 static_cast<int32_t>(ChainWorker::kPlaneFloats));

@@ -11,7 +11,7 @@ void NormalOutputCollect::deliverSlot(Framework& framework, const CollectedSubBl
     const int32_t hop = framework.collectHop(3);
     if (delivery == nullptr || hop < 1 || hop > static_cast<int32_t>(ChainWorker::kPlaneFloats))
         return;
-    const float* ring = framework.outputRing(3);
+    const float* ring = framework.collectRing(3);
     const int32_t ringFrames = framework.ringFrames();
     const float gain = framework.outputGain.load(std::memory_order_relaxed);
     float* left = framework.deliveryBlock();

@@ -945,9 +945,9 @@ TEST(CollectOutputStage, SelfTestSignalReplacesTheRingsWithSilenceOverTheOverlap
 
     settings.send = true;
     s.feed(1 + 128 * 3, 128);
-    const float* ring3 = s.fw().outputRing(3);
+    const float* ring3 = s.fw().collectRing(3);
     const int32_t read = s.fw().collectReadPos(0, 3);
-    const int32_t write = s.fw().outputWrite(3);
+    const int32_t write = s.fw().collectWritePos(3);
     const DeliveredBlock& block = *s.recorder.ofKind(4).back();
     bool nonZero = false;
     for (int32_t f = 0; f < 128; ++f) {
@@ -959,7 +959,7 @@ TEST(CollectOutputStage, SelfTestSignalReplacesTheRingsWithSilenceOverTheOverlap
         nonZero = nonZero || signal[i] != 0.0f;
     }
     EXPECT_TRUE(nonZero);
-    EXPECT_EQ(s.fw().outputWrite(0), 0) << "rings 0 and 1 are not gathered without the FM path";
+    EXPECT_EQ(s.fw().collectWritePos(0), 0) << "rings 0 and 1 are not gathered without the FM path";
 }
 
 TEST(CollectOutputStage, SelfTestBlockEndingAtTheRingEndLeavesItsSilenceAtTheStart)
@@ -975,11 +975,11 @@ TEST(CollectOutputStage, SelfTestBlockEndingAtTheRingEndLeavesItsSilenceAtTheSta
     StageRig s(0, nullptr, config);
     s.fw().attachSelfTest(&analyser, signal.data());
     s.feed(1, 4 * 43903);
-    ASSERT_EQ(s.fw().outputWrite(3), 175612);
+    ASSERT_EQ(s.fw().collectWritePos(3), 175612);
     settings.send = true;
     s.feed(1 + 4 * 43903, 4);
-    const float* ring3 = s.fw().outputRing(3);
-    EXPECT_EQ(s.fw().outputWrite(3), 0);
+    const float* ring3 = s.fw().collectRing(3);
+    EXPECT_EQ(s.fw().collectWritePos(3), 0);
     for (int f = 0; f < 4; ++f) {
         EXPECT_EQ(ring3[2 * (175612 + f)], signal[static_cast<std::size_t>(f)]);
         EXPECT_EQ(ring3[2 * (175612 + f) + 1], signal[kPlane + static_cast<std::size_t>(f)]);

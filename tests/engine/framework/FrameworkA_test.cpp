@@ -366,10 +366,10 @@ TEST(FrameworkA, RingAssemblyCrossesTheRingEndAndKeepsTheReadPosition)
     fw.setThreadsInUse(0);
     ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(240)));
     ASSERT_TRUE(rig.feed(25 * 120));
-    EXPECT_EQ(fw.outputWrite(3), 3000);
+    EXPECT_EQ(fw.collectWritePos(3), 3000);
     ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(256)));
     ASSERT_TRUE(rig.feed(128, 25 * 120 + 1));
-    EXPECT_EQ(fw.outputWrite(3), 56) << "(3000 + 256 - 128) mod 3072";
+    EXPECT_EQ(fw.collectWritePos(3), 56) << "(3000 + 256 - 128) mod 3072";
     EXPECT_EQ(fw.collectReadPos(0, 3), 3000) << "56 - 128 + 3072";
     EXPECT_EQ(fw.collectHop(3), 128);
     EXPECT_EQ(rig.delivery.lastOffset, 128) << "the stage-2 hop goes with the block";

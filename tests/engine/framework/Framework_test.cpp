@@ -94,7 +94,7 @@ TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
     EXPECT_EQ(rig.framework->launches(), 0);
     ASSERT_TRUE(rig.feedRamp(8192, 1));
     EXPECT_EQ(rig.framework->launches(), 1);
-    EXPECT_EQ(rig.framework->outputWrite(3), 8192);
+    EXPECT_EQ(rig.framework->collectWritePos(3), 8192);
     // The submit that launched returned only after that block was collected; the collect thread
     // hands the slot back before it delivers, so the delivery itself may follow a moment later.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -280,7 +280,7 @@ TEST(FrameworkB, OneChannelLeavesTheSecondChannelAlone)
     ASSERT_TRUE(rig.feedRamp(1, 128 * 8, &returned));
     for (std::size_t t = 0; t < returned.size() / 2; ++t)
         ASSERT_EQ(returned[2 * t + 1], -static_cast<float>(t + 1)) << "the caller's second value stays";
-    const float* ring = rig.framework->outputRing(3);
+    const float* ring = rig.framework->collectRing(3);
     for (int p = 0; p < 128 * 8; ++p)
         ASSERT_EQ(ring[2 * p + 1], 0.0f);
     EXPECT_EQ(ring[2 * 300], 300.0f - 127.0f);
@@ -345,8 +345,8 @@ TEST(FrameworkB, OnlyNonFiniteChainValuesEnterTheRingsAsSilence)
         FrameworkRig rig(&body);
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, channels)));
         ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
-        const float* ring = rig.framework->outputRing(3);
-        const int32_t write = rig.framework->outputWrite(3);
+        const float* ring = rig.framework->collectRing(3);
+        const int32_t write = rig.framework->collectWritePos(3);
         ASSERT_GE(write, 128);
         for (int32_t j = 0; j < 128; ++j) {
             const RingValueCase& k = cases[static_cast<std::size_t>(j) % cases.size()];
@@ -721,6 +721,65 @@ TEST(FrameworkB, TheFramesInFlightAreLoweredAfterTheFmRingsAreDecided)
     for (int i = 0; i < outputs.slots; ++i) {
         EXPECT_EQ(outputs.newFrames[i], 128) << "slot pass " << i;
         EXPECT_EQ(outputs.atQuestion[i] - outputs.atOutputWork[i], 128) << "slot pass " << i;
+    }
+}
+
+// Output work that gathers the FM rings for the first two slot passes only and notes, at each
+// pass, the rings' last geometry records and write positions.
+class FmRecordsOutputs : public NormalOutputCollect {
+public:
+    bool collectsFmRings(const Framework&) const override { return passes < 2; }
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override
+    {
+        if (passes < kPasses) {
+            Pass& p = pass[passes];
+            p.own = framework.slotGeometry(subBlock.slot);
+            p.fmActive = subBlock.fmRingsActive;
+            for (int k = 0; k < 4; ++k) {
+                p.geometry[k] = framework.collectGeometry(k);
+                p.writePos[k] = framework.collectWritePos(k);
+            }
+            ++passes;
+        }
+        NormalOutputCollect::deliverSlot(framework, subBlock);
+    }
+    struct Pass {
+        const FrameGeometry* own = nullptr;
+        const FrameGeometry* geometry[4] = {};
+        int32_t writePos[4] = {};
+        bool fmActive = false;
+    };
+    static constexpr int kPasses = 4;
+    Pass pass[kPasses];
+    int passes = 0;
+};
+
+// Each gather starts by clearing ring 0's last record; the rings it then gathers take the slot's
+// records (FM rings its FM-rate record, the others its normal-rate one). While the FM rings are
+// not gathered ring 0's record stays null, which takes the FM paths out of the output work, and
+// ring 1's record and both FM write positions keep what the last FM gather left.
+TEST(FrameworkB, TheGatherLeavesEachRingTheRecordOfItsLastBlock)
+{
+    FmRecordsOutputs outputs;
+    FrameworkRig rig(nullptr, nullptr, &outputs);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(rig.framework->collectGeometry(k), nullptr) << "ring " << k;
+    rig.framework->setThreadsInUse(0);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feedRamp(0, 128 * 5));
+    ASSERT_EQ(outputs.passes, FmRecordsOutputs::kPasses);
+    for (int i = 0; i < FmRecordsOutputs::kPasses; ++i) {
+        const FmRecordsOutputs::Pass& p = outputs.pass[i];
+        const bool fm = i < 2;
+        EXPECT_EQ(p.fmActive, fm) << "pass " << i;
+        EXPECT_EQ(p.geometry[0], fm ? &p.own[4] : nullptr) << "pass " << i;
+        EXPECT_EQ(p.geometry[1], &p.own[4]) << "pass " << i;
+        EXPECT_EQ(p.geometry[2], &p.own[2]) << "pass " << i;
+        EXPECT_EQ(p.geometry[3], &p.own[2]) << "pass " << i;
+        if (!fm) {
+            EXPECT_EQ(p.writePos[0], outputs.pass[1].writePos[0]) << "pass " << i;
+            EXPECT_EQ(p.writePos[1], outputs.pass[1].writePos[1]) << "pass " << i;
+        }
     }
 }
 

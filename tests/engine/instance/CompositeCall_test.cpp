@@ -65,7 +65,7 @@ public:
             return;
         std::lock_guard<std::mutex> lock(mutex_);
         for (int k = 0; k < 2; ++k) {
-            const float* ring = framework.outputRing(k);
+            const float* ring = framework.collectRing(k);
             int32_t p = framework.collectReadPos(sb.slot, k);
             for (int32_t i = 0; i < framework.collectHop(k); ++i) {
                 rings_[k].push_back(ring[2 * static_cast<std::size_t>(p)]);
