@@ -79,8 +79,8 @@ void BM_FftLowpassPass(benchmark::State& state)
     for (auto _ : state) {
         slot.refill();
         lowpass->prepareForBlock(slot.desc);
-        lowpass->settings.cutoffHz = 16000.0f;
-        lowpass->settings.highpassOn = true;
+        lowpass->settings->cutoffHz = 16000.0f;
+        lowpass->settings->highpassOn = true;
         lowpass->processFrames(slot.context, slot.block, 2, &dir);
         benchmark::ClobberMemory();
     }
@@ -94,7 +94,7 @@ void BM_FftLowpassOwnStep(benchmark::State& state)
     auto lowpass = std::make_unique<FftLowpass>(14, 0, 0);
     lowpass->attachContext(slot.context);
     lowpass->sampleRate = static_cast<float>(kRate);
-    lowpass->settings.cutoffHz = 16000.0f;
+    lowpass->settings->cutoffHz = 16000.0f;
     std::memcpy(lowpass->inputPairs(), slot.input.data(), sizeof(float) * 2048);
     for (auto _ : state) {
         lowpass->processOwnFrame();

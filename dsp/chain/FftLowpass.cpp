@@ -44,6 +44,8 @@ FftLowpass::FftLowpass(int32_t order, int32_t extraCount, int32_t frameCount, in
         throw std::invalid_argument("FftLowpass: frame buffer count outside 0..3");
     extraBufferCount = extraCount;
     frameBufferCount = frameCount;
+    ownsSettings = true;
+    settings = new LowpassSettings();
     hopShift = 0;
 
     const int32_t magnitude = order < 0 ? -order : order;
@@ -86,6 +88,9 @@ FftLowpass::~FftLowpass()
         *p = nullptr;
     }
     historySource = nullptr;
+    if (ownsSettings)
+        delete settings;
+    settings = nullptr;
 }
 
 float* FftLowpass::allocateBuffer(size_t bytes)
@@ -145,7 +150,7 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
 
 void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
 {
-    const LowpassSettings& set = settings;
+    const LowpassSettings& set = *settings;
     const int32_t n = frameLength;
     const float nf = static_cast<float>(n);
     const float r = 1.0f / sampleRate;

@@ -34,7 +34,8 @@ public:
 
     // order: 0, n or -n as above, |n| at most 16. extraBufferCount: 1 or more gives one
     // extraBuffer (order not 0). frameBufferCount: 0..3 frame buffers (order not 0). reserved1
-    // and reserved2 are not read. The geometry is that of order 11 (frames of 2048, hop 1024);
+    // and reserved2 are not read. The settings record is made first (std::bad_alloc, with nothing
+    // else made, when it cannot be had). The geometry is that of order 11 (frames of 2048, hop 1024);
     // a block with the full set gets its fade window ramp. A buffer that cannot be allocated is
     // reported ("Memory allocation of size %d failed.") and stays null. Throws
     // std::invalid_argument for an order or frame buffer count out of range. Any thread but the
@@ -102,8 +103,6 @@ public:
     // Bytes of the buffers the constructor allocated (nominal sizes with their slack).
     size_t allocatedBytes() const { return allocatedBytes_; }
 
-    // The block's own settings; the users write them before each pass.
-    LowpassSettings settings;
     // Decimation shift of the analysis and of the synthesis of the own step (0 after reset).
     int32_t forwardShift = 0;
     int32_t inverseShift = 0;
@@ -127,6 +126,11 @@ public:
     // The constructor's counts, kept for the owner.
     int32_t extraBufferCount = 0;
     int32_t frameBufferCount = 0;
+    // The block's own settings record, made with the block at its defaults and never replaced;
+    // the users write its fields before each pass.
+    LowpassSettings* settings = nullptr;
+    // The block made the record and deletes it with itself.
+    bool ownsSettings = true;
 
 private:
     float* allocateBuffer(size_t bytes);

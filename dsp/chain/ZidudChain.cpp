@@ -171,7 +171,7 @@ void ZidudChain::entry()
     block_.tapAValid = false;
     toggle_ = false;
     if (slot_.overallLowpass != nullptr)
-        slot_.overallLowpass->settings.cutoffHz = entry_.overallCutoff;
+        slot_.overallLowpass->settings->cutoffHz = entry_.overallCutoff;
     if (slot_.diffMonitor != nullptr) {
         slot_.diffMonitor->blockFrames = frames_;
         slot_.diffMonitor->channelCount = channels_;
@@ -233,7 +233,7 @@ void ZidudChain::prEtcStage()
     if (lowpass != nullptr && settings_.prEtcLowpassOn && host_.stageRuns(kLowpassElement)
         && !settings_.bandLimit.listenLowpassDifference && !settings_.processingOff && block_.descriptor != nullptr) {
         lowpass->prepareForBlock(*block_.descriptor);
-        lowpass->settings.cutoffHz = std::max(16000.0f, entry_.limitCutoff + 250.0f);
+        lowpass->settings->cutoffHz = std::max(16000.0f, entry_.limitCutoff + 250.0f);
         lowpass->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
     }
     if (block_.descriptor != nullptr) {
@@ -338,7 +338,7 @@ void ZidudChain::lpEtcStage()
         if (slot_.diffMonitor != nullptr)
             slot_.diffMonitor->capture(host_, block_.samples, e.listenDiff);
         first->prepareForBlock(*desc);
-        LowpassSettings& s = first->settings;
+        LowpassSettings& s = *first->settings;
         s.cutoffHz = e.listenDiff && !e.listenLowpassDiff ? kNoCutoff : e.limitCutoff;
         s.highpassHz = user.highpassHz;
         s.highpassOn = settings_.bandLimitOn && user.highpassOn
@@ -359,7 +359,7 @@ void ZidudChain::lpEtcStage()
     if (e.limitOn && settings_.guardOn && settings_.guardUsed && e.limitCutoff < kNoCutoff
         && host_.stageRuns(kLowpassElement) && !settings_.processingOff && second != nullptr && desc != nullptr) {
         second->prepareForBlock(*desc);
-        LowpassSettings& s = second->settings;
+        LowpassSettings& s = *second->settings;
         s.highpassOn = true;
         s.highpassHz = user.highpassHz;
         s.highpassHalfBin = settings_.highpassHalfBinMode;
@@ -404,7 +404,7 @@ void ZidudChain::lp2EtcStage()
     if (secondPassPending_ && !entry_.listenDiff && host_.stageRuns(kLowpassElement) && !settings_.processingOff
         && lowpass != nullptr && desc != nullptr) {
         lowpass->prepareForBlock(*desc);
-        LowpassSettings& s = lowpass->settings;
+        LowpassSettings& s = *lowpass->settings;
         s.cutoffHz = entry_.limitCutoff + 500.0f;
         s.highpassHz = settings_.bandLimit.highpassHz;
         s.highpassOn = settings_.guardOn && settings_.guardUsed;
@@ -480,8 +480,8 @@ void ZidudChain::outputPass(int32_t pass)
 
     if (blockLimit > cutoff && slot_.passLowpass != nullptr && desc != nullptr) {
         slot_.passLowpass->prepareForBlock(*desc);
-        slot_.passLowpass->settings.cutoffHz = cutoff;
-        slot_.passLowpass->settings.highpassHz = -1.0f;
+        slot_.passLowpass->settings->cutoffHz = cutoff;
+        slot_.passLowpass->settings->highpassHz = -1.0f;
         slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     const bool w = settings_.transitionLowpassOn && !entry_.listenDiff;
@@ -489,7 +489,7 @@ void ZidudChain::outputPass(int32_t pass)
     if (stepB && slot_.overallLowpass != nullptr && desc != nullptr) {
         FftLowpass& overall = *slot_.overallLowpass;
         overall.prepareForBlock(*desc);
-        overall.settings.rampStartHz = fromFmAm ? cutoff : overall.settings.cutoffHz;
+        overall.settings->rampStartHz = fromFmAm ? cutoff : overall.settings->cutoffHz;
         overall.processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     if (pass == 0) {

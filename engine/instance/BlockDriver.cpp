@@ -212,10 +212,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
             continue;
         const BlockPlan::ScaBand& band = plan_.scaBand[i];
         filter->sampleRate = band.rate;
-        filter->settings.brickWall = true;
-        filter->settings.highpassOn = band.lowerEnabled;
-        filter->settings.cutoffHz = band.upperEdge;
-        filter->settings.highpassHz = band.lowerEdge;
+        filter->settings->brickWall = true;
+        filter->settings->highpassOn = band.lowerEnabled;
+        filter->settings->cutoffHz = band.upperEdge;
+        filter->settings->highpassHz = band.lowerEdge;
     }
     // The frame geometries at the reduced and at the processing rate, both with the quality
     // setting as their overlap factor; their window sets (when they have one) rebuild only for a

@@ -13,6 +13,7 @@
 #include "dsp/chain/BlockDescriptor.h"
 #include "platform/RealFft.h"
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/HeapExhaustion.h"
 
 namespace {
 
@@ -117,14 +118,14 @@ TEST(FftLowpassConstruction, NewBlockHasOrder11GeometryDefaultSettingsAndTheFade
     EXPECT_EQ(block.historyRingLength, 2050);
     EXPECT_EQ(block.historyMark, 2049);
     EXPECT_EQ(block.innerLength, 0);
-    EXPECT_EQ(block.settings.cutoffHz, 20000.0f);
-    EXPECT_EQ(block.settings.secondCutoffHz, 16400.0f);
-    EXPECT_EQ(block.settings.thirdCutoffHz, 4500.0f);
-    EXPECT_EQ(block.settings.rampStartHz, -1.0f);
-    EXPECT_EQ(block.settings.highpassHz, 30.0f);
-    EXPECT_FALSE(block.settings.highpassOn);
-    EXPECT_TRUE(block.settings.highpassEdgeDown);
-    EXPECT_TRUE(block.settings.highpassHalfBin);
+    EXPECT_EQ(block.settings->cutoffHz, 20000.0f);
+    EXPECT_EQ(block.settings->secondCutoffHz, 16400.0f);
+    EXPECT_EQ(block.settings->thirdCutoffHz, 4500.0f);
+    EXPECT_EQ(block.settings->rampStartHz, -1.0f);
+    EXPECT_EQ(block.settings->highpassHz, 30.0f);
+    EXPECT_FALSE(block.settings->highpassOn);
+    EXPECT_TRUE(block.settings->highpassEdgeDown);
+    EXPECT_TRUE(block.settings->highpassHalfBin);
 
     const float* w = block.fadeWindow;
     EXPECT_EQ(w[0], 0.0f);
@@ -135,6 +136,38 @@ TEST(FftLowpassConstruction, NewBlockHasOrder11GeometryDefaultSettingsAndTheFade
     EXPECT_EQ(w[922], 1.0f);
     EXPECT_EQ(w[1023], 1.0f);
     EXPECT_EQ(std::count(w + 1024, w + 8192, 0.0f), 8192 - 1024) << "the rest of the window stays 0";
+}
+
+// Every block makes its own settings record on the heap and deletes it with itself: an order-0
+// block, whatever its counts, takes nothing from the heap but that record. When the record cannot
+// be had, construction fails with the allocator's error.
+TEST(FftLowpassConstruction, TheSettingsRecordIsTheBlocksOwnAndItsFailurePropagates)
+{
+    HeapCalls made;
+    HeapCalls gone;
+    {
+        HeapCallCounter counter;
+        auto* block = new FftLowpass(0, 1, 2);
+        made = counter.calls();
+        ASSERT_NE(block->settings, nullptr);
+        EXPECT_TRUE(block->ownsSettings);
+        EXPECT_EQ(block->settings->cutoffHz, 20000.0f);
+        counter.restart();
+        delete block;
+        gone = counter.calls();
+    }
+    EXPECT_EQ(made.allocations, 2) << "the block and its settings record: " << made;
+    EXPECT_EQ(made.bytes, sizeof(FftLowpass) + sizeof(LowpassSettings)) << made;
+    EXPECT_EQ(gone.releases, 2) << gone;
+
+    FftLowpass first(0, 0, 0);
+    FftLowpass second(0, 0, 0);
+    EXPECT_NE(first.settings, second.settings);
+
+    if (!HeapExhaustion::available())
+        GTEST_SKIP() << "the allocator is the sanitizer's here";
+    HeapExhaustion exhausted;
+    EXPECT_THROW(FftLowpass(0, 0, 0), std::bad_alloc);
 }
 
 TEST(FftLowpassConstruction, ArgumentsOutOfRangeAreRefusedAndShortWindowsKeepTheirRamp)
@@ -232,7 +265,7 @@ TEST(FftLowpassConstruction, ResetClearsRunStateAndShiftsOnly)
 {
     FftLowpass block(14, 0, 0);
     block.prepareForBlock(descriptor(12, 48000.0f));
-    block.settings.cutoffHz = 1234.0f;
+    block.settings->cutoffHz = 1234.0f;
     block.forwardShift = 1;
     block.inverseShift = 2;
     block.runFlag = 1;
@@ -242,7 +275,7 @@ TEST(FftLowpassConstruction, ResetClearsRunStateAndShiftsOnly)
     EXPECT_EQ(block.inverseShift, 0);
     EXPECT_EQ(block.runFlag, 0);
     EXPECT_EQ(block.runValueB, 0);
-    EXPECT_EQ(block.settings.cutoffHz, 1234.0f);
+    EXPECT_EQ(block.settings->cutoffHz, 1234.0f);
     EXPECT_EQ(block.frameLength, 4096);
     EXPECT_EQ(block.fadeWindow, window);
 }
@@ -275,7 +308,7 @@ TEST(FftLowpassPrepare, TakesTheDescriptorsGeometry)
 
 TEST_F(LowpassPassTest, WorkedCutoffAt44100And48000)
 {
-    lowpass.settings.cutoffHz = 16000.0f;
+    lowpass.settings->cutoffHz = 16000.0f;
     const std::vector<float> at441 = gains(12, 44100.0f);
     expectGains(at441, {{1465, 1.0f}, {1466, 1.0f}, {1467, 0.95f}, {1476, 0.5f}, {1485, 0.05f},
                         {1486, 0.0f}, {2000, 0.0f}, {2048, 0.0f}});
@@ -309,9 +342,9 @@ TEST_F(LowpassPassTest, RampAndCutoffCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lowpass.settings.cutoffHz = c.cutoff;
-        lowpass.settings.rampStartHz = c.rampStart;
-        lowpass.settings.brickWall = c.brickWall;
+        lowpass.settings->cutoffHz = c.cutoff;
+        lowpass.settings->rampStartHz = c.rampStart;
+        lowpass.settings->brickWall = c.brickWall;
         expectGains(gains(12, c.rate), c.expected);
     }
 }
@@ -341,14 +374,14 @@ TEST_F(LowpassPassTest, HighpassEdgeRules)
         {"corner in bin 0 from bin centres: only bin 0, by at most 1", 3.0f, true, false, false,
          {{0, 1.0f}, {1, 1.0f}}},
     };
-    lowpass.settings.cutoffHz = 30000.0f;
-    lowpass.settings.highpassOn = true;
+    lowpass.settings->cutoffHz = 30000.0f;
+    lowpass.settings->highpassOn = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lowpass.settings.highpassHz = c.corner;
-        lowpass.settings.highpassHalfBin = c.halfBin;
-        lowpass.settings.highpassExactEdge = c.exactEdge;
-        lowpass.settings.highpassEdgeDown = c.edgeDown;
+        lowpass.settings->highpassHz = c.corner;
+        lowpass.settings->highpassHalfBin = c.halfBin;
+        lowpass.settings->highpassExactEdge = c.exactEdge;
+        lowpass.settings->highpassEdgeDown = c.edgeDown;
         const std::vector<float> g = gains(12, 44100.0f);
         for (const BinGain& e : c.expected)
             EXPECT_NEAR(g[static_cast<size_t>(e.bin)], e.gain, 1e-3f) << "bin " << e.bin;
@@ -366,7 +399,7 @@ TEST_F(LowpassPassTest, PassesChannelsInPlaceFlipsTheFlagAndAllocatesNothing)
     }
     std::vector<float> input = block;
     lowpass.prepareForBlock(descriptor(12, 48000.0f));
-    lowpass.settings.cutoffHz = 100250.0f;  // all gains 1 but the Nyquist bin
+    lowpass.settings->cutoffHz = 100250.0f;  // all gains 1 but the Nyquist bin
     bool dir = false;
     HeapCallCounter counter;
     lowpass.processFrames(slot.context(), block.data(), 2, &dir);
@@ -395,7 +428,7 @@ TEST_F(LowpassPassTest, OrdersThatDoNotFitTheChannelsChangeNothing)
 {
     std::vector<float> block(2 * kStride, 3.0f);
     lowpass.prepareForBlock(descriptor(13, 48000.0f));
-    lowpass.settings.cutoffHz = 100.0f;
+    lowpass.settings->cutoffHz = 100.0f;
     bool dir = true;
     lowpass.processFrames(slot.context(), block.data(), 2, &dir);
     EXPECT_FALSE(dir);
@@ -440,7 +473,7 @@ protected:
 // offset included; the first hop yields zero pairs; the ring position steps 0, 2048, 2046, ...
 TEST_F(LowpassOwnStepTest, UnchangedSpectrumDelaysTheInputByTheOverlap)
 {
-    block.settings.cutoffHz = 1.0e6f;  // cutoff and automatic ramp above the spectrum
+    block.settings->cutoffHz = 1.0e6f;  // cutoff and automatic ramp above the spectrum
     std::mt19937 random(9);
     std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
     std::vector<std::vector<float>> hops;
@@ -467,7 +500,7 @@ TEST_F(LowpassOwnStepTest, UnchangedSpectrumDelaysTheInputByTheOverlap)
 // the ramp's value at bin 0: cutoff 100 Hz at N = 2048, 44100 Hz gives a = -5, b = 4, 1 - 5 / 9.
 TEST_F(LowpassOwnStepTest, RampThroughBinZeroScalesAConstantLikeBinZero)
 {
-    block.settings.cutoffHz = 100.0f;
+    block.settings->cutoffHz = 100.0f;
     const std::vector<float> constant(2048, 1.0f);
     std::vector<float> out;
     for (int h = 0; h < 4; ++h)
@@ -478,8 +511,8 @@ TEST_F(LowpassOwnStepTest, RampThroughBinZeroScalesAConstantLikeBinZero)
 
 TEST_F(LowpassOwnStepTest, BrickWallKeepsToneBelowAndRemovesToneAbove)
 {
-    block.settings.cutoffHz = 5000.0f;
-    block.settings.brickWall = true;
+    block.settings->cutoffHz = 5000.0f;
+    block.settings->brickWall = true;
     auto tone = [](double hz, int h) {
         std::vector<float> pairs(2048);
         for (int i = 0; i < 1024; ++i) {
@@ -509,7 +542,7 @@ TEST_F(LowpassOwnStepTest, BrickWallKeepsToneBelowAndRemovesToneAbove)
 
 TEST_F(LowpassOwnStepTest, HalvedAnalysisAndSynthesisHoldEachPairTwice)
 {
-    block.settings.cutoffHz = 1.0e6f;
+    block.settings->cutoffHz = 1.0e6f;
     block.forwardShift = 1;
     block.inverseShift = 1;
     std::vector<float> pairs(2048);

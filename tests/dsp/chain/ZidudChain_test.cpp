@@ -508,13 +508,13 @@ TEST_F(ZidudChainTest, PrEtcLowpassCutoffNeverBelowSixteenKilohertz)
                          Case{100000.0f, 100250.0f}}) {
         settings.bandLimit.cutoffHz = c.cutoff;
         run();
-        EXPECT_EQ(lowpass.settings.cutoffHz, c.expected) << c.cutoff;
+        EXPECT_EQ(lowpass.settings->cutoffHz, c.expected) << c.cutoff;
     }
     // A stage limit below 56 leaves the low-pass out, the rest runs.
-    lowpass.settings.cutoffHz = 1.0f;
+    lowpass.settings->cutoffHz = 1.0f;
     host.limit = 55;
     run();
-    EXPECT_EQ(lowpass.settings.cutoffHz, 1.0f);
+    EXPECT_EQ(lowpass.settings->cutoffHz, 1.0f);
 }
 
 // The input captures are fed once per block, at the point the three capture flags name: the
@@ -606,7 +606,7 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
         SCOPED_TRACE(testing::Message() << c.on << c.used << c.early << c.late << c.fractional << c.edgeDown);
         FftLowpass early(0, 0, 0);
         FftLowpass late(0, 0, 0);
-        early.settings.cutoffHz = late.settings.cutoffHz = 1.0f;
+        early.settings->cutoffHz = late.settings->cutoffHz = 1.0f;
         shared.lpEtcSecondLowpass = &early;
         shared.lp2EtcLowpass = &late;
         settings.guardOn = c.on;
@@ -623,12 +623,12 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
         for (int i = 64; i < 192; ++i)
             energy += samples[static_cast<size_t>(i)] * samples[static_cast<size_t>(i)];
         EXPECT_EQ(energy < 0.1 * 128, c.where != Where::None) << "the block was low-passed";
-        EXPECT_EQ(late.settings.cutoffHz != 1.0f, c.where == Where::Lp2Etc) << "LP2 ETC ran the pass";
+        EXPECT_EQ(late.settings->cutoffHz != 1.0f, c.where == Where::Lp2Etc) << "LP2 ETC ran the pass";
         FftLowpass& ran = c.where == Where::Lp2Etc ? late : early;
         if (c.where != Where::None) {
-            EXPECT_EQ(ran.settings.cutoffHz, 1500.0f);
-            EXPECT_EQ(ran.settings.highpassExactEdge, !c.fractional);
-            EXPECT_EQ(ran.settings.highpassEdgeDown, c.edgeDown);
+            EXPECT_EQ(ran.settings->cutoffHz, 1500.0f);
+            EXPECT_EQ(ran.settings->highpassExactEdge, !c.fractional);
+            EXPECT_EQ(ran.settings->highpassEdgeDown, c.edgeDown);
         }
     }
     shared.lpEtcSecondLowpass = shared.lp2EtcLowpass = nullptr;
@@ -649,11 +649,11 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     settings.cutoff2Used = true;
     settings.bandLimit.secondCutoffOn = true;
     settings.bandLimit.secondCutoffHz = 5000.0f;
-    lowpass.settings.highpassHz = 300.0f;
+    lowpass.settings->highpassHz = 300.0f;
     fill(1000.0f, -1000.0f);
     run();
-    EXPECT_EQ(lowpass.settings.cutoffHz, 5000.0f) << "the first low-pass ran at the pass's cutoff";
-    EXPECT_EQ(lowpass.settings.highpassHz, -1.0f);
+    EXPECT_EQ(lowpass.settings->cutoffHz, 5000.0f) << "the first low-pass ran at the pass's cutoff";
+    EXPECT_EQ(lowpass.settings->highpassHz, -1.0f);
 }
 
 TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)

@@ -599,10 +599,10 @@ TEST(BlockDriver, TheSubcarrierBandFiltersTakeTheirBandEveryBlock)
         ASSERT_NE(filter, nullptr);
         EXPECT_GT(band.upperEdge, band.lowerEdge);
         EXPECT_FLOAT_EQ(band.upperEdge - band.lowerEdge, 2.0f * (250.0f + 5000.0f));
-        EXPECT_EQ(filter->settings.cutoffHz, band.upperEdge);
-        EXPECT_EQ(filter->settings.highpassHz, band.lowerEdge);
-        EXPECT_TRUE(filter->settings.brickWall);
-        EXPECT_TRUE(filter->settings.highpassOn);
+        EXPECT_EQ(filter->settings->cutoffHz, band.upperEdge);
+        EXPECT_EQ(filter->settings->highpassHz, band.lowerEdge);
+        EXPECT_TRUE(filter->settings->brickWall);
+        EXPECT_TRUE(filter->settings->highpassOn);
         EXPECT_EQ(filter->sampleRate, band.rate);
         EXPECT_GT(filter->sampleRate, 0.0f);
     }
