@@ -144,9 +144,9 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     own.stageControl = links.stageControl;
     initFrameworkB(own);
     zidudShared_.endWithHandOff = false;
-    // Framework A's PR ETC stage only applies its gain, and its settings never switch the second
-    // LP ETC low-pass on, in either place: it keeps no blocks for them.
-    prEtcLowpass_.reset();
+    // Framework A's context keeps its PR ETC low-pass like framework B's, but its chain's PR ETC
+    // stage only applies its gain, so the chain is not given the block. Its settings never switch
+    // the second LP ETC low-pass on, in either place: it keeps no blocks for them.
     lpEtcLowpass2_.reset();
     lp2EtcLowpass_.reset();
     zidudShared_.prEtcLowpass = nullptr;

@@ -367,7 +367,8 @@ TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
 }
 
 // The stage PR ETC as each framework's chain context has it run: framework B's low-passes the
-// block (a 20 kHz tone goes with a 16 kHz cutoff), framework A's only applies the stage's gain.
+// block (a 20 kHz tone goes with a 16 kHz cutoff), framework A's only applies the stage's gain,
+// though its context holds the stage's low-pass block as framework B's does.
 TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
 {
     class Host : public ChainStageHost {
@@ -403,7 +404,9 @@ TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
         } else {
             context->initFrameworkB({});
         }
-        EXPECT_EQ(context->prEtcLowpass() == nullptr, frameworkA);
+        // Both contexts keep the stage's block; only framework B's chain is given it.
+        ASSERT_NE(context->prEtcLowpass(), nullptr);
+        EXPECT_EQ(context->zidudShared().prEtcLowpass == nullptr, frameworkA);
         ChainContext::SlotStorage& storage = context->slotStorage(0);
         ZidudSlot slot;
         slot.fftContext.scratchArea = storage.scratch.get();
