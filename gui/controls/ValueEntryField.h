@@ -42,7 +42,8 @@ public:
     bool resetToFactory();
     bool resetToLastLoaded();
 
-    // An edit begins: the item's text side is handed the edit's state.
+    // An edit begins from the item's edit text (empty for a masked item); the item's text side is
+    // handed the edit's state.
     bool loadEditText() override;
     // The edit ended (or the shown text is put back): the item's text side lets go of the state.
     bool restoreText() override;
