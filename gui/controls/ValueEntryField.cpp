@@ -106,6 +106,9 @@ void ValueEntryField::fontChanged()
 
 void ValueEntryField::reloadText()
 {
+    // An open edit keeps what is typed: the item's text, refreshed by a change from elsewhere (a
+    // preset, the remote, the other view), would overwrite it. The field shows the item's text
+    // again once the edit ends.
     if (editModeActive())
         return;
     const char* value = text_->valueText(0);

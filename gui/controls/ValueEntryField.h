@@ -37,7 +37,7 @@ public:
     // Only the label's glyphs for the first limit and the text: an entry that takes more
     // characters (a text the item refuses when too long) reserves no room for them.
     void reserveLayout() override;
-    // Shows the item's value text (not while editing).
+    // Shows the item's value text (not while an edit is open: that keeps the typed text).
     void reloadText();
     bool resetToFactory();
     bool resetToLastLoaded();
