@@ -26,7 +26,7 @@ public:
     std::string textRefusal(const char* text) override;
     // The value as "%lld" in the slot's buffer (empty for the blank value when it shows empty).
     const char* valueText(int slot) override;
-    // The value as a short display text, "%lld" (no display offset), at most seven characters.
-    std::string valueText() override;
+    // The edit text: the whole value as "%lld" (no display offset).
+    std::string editText() override;
     bool kindMatches() const override;
 };

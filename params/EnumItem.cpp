@@ -193,7 +193,7 @@ std::string EnumItem::settingsText(int index) const
     return text;
 }
 
-std::string EnumItem::valueText()
+std::string EnumItem::editText()
 {
     const int32_t i = firstIndexOf(current());
     if (options_ == nullptr || i < 0 || i >= optionCount())

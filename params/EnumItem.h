@@ -85,8 +85,8 @@ public:
     bool isStoredInSlot(int slot) const override;
     // Label of the current choice (the remembered label when there is none), at most 127 characters.
     std::string settingsText(int index) const override;
-    // Second text of the current choice, "---" when there is none.
-    std::string valueText() override;
+    // The edit text: the second text of the current choice, "---" when there is none.
+    std::string editText() override;
     // Current value divided by the maximum.
     float barPosition() const override;
     bool kindMatches() const override;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -195,11 +196,8 @@ std::string FloatItem::textRefusal(const char* text)
     return {};
 }
 
-const char* FloatItem::valueText(int slot)
+float FloatItem::shownDecibels() const
 {
-    char* buf = textSlot(slot);
-    buf[0] = '\0';
-    const std::string conv = LabelFormat::firstConversion(displayLabel(0), "f", false);
     const float v = current();
     const float r = referenceLevel_ > 0.0f ? v / referenceLevel_ : v + 1.0f;
     float db = -99.0f;
@@ -210,8 +208,27 @@ const char* FloatItem::valueText(int slot)
     }
     if (halfStep_)
         db = std::trunc(db > 0.0f ? 2.0f * db + 0.5f : 2.0f * db - 0.5f) / 2.0f;
-    LabelFormat::print(buf, kTextLimit + 1, conv.c_str(), {LabelArg::real(db)});
+    return db;
+}
+
+const char* FloatItem::valueText(int slot)
+{
+    char* buf = textSlot(slot);
+    buf[0] = '\0';
+    const std::string conv = LabelFormat::firstConversion(displayLabel(0), "f", false);
+    LabelFormat::print(buf, kTextLimit + 1, conv.c_str(), {LabelArg::real(shownDecibels())});
     return buf;
+}
+
+std::string FloatItem::editText()
+{
+    // Typed text is read as decibels: an edit begun from the linear number of the other float
+    // items would, applied untouched, set the level that number stands for in decibels (a gain
+    // of 0.25 would come back as +0.25 dB).
+    const int digits = std::clamp(decimals(), 0, 20);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f", digits, static_cast<double>(shownDecibels()));
+    return text;
 }
 
 float FloatItem::decibelsOf(float value) const

@@ -49,11 +49,15 @@ public:
     std::string displayNumber(float value) const override;
     // The current value as a bare decibel number with label 0's first conversion.
     const char* valueText(int slot) override;
+    // The edit text: the shown decibels as a bare number with the item's decimals.
+    std::string editText() override;
     // Label n with the decibels and the linear display value, or a pinned end's text.
     char* labelWithValue(int slot, int n, const float& value) override;
     bool kindMatches() const override;
 
 private:
+    // The decibels the item shows (at least -99, to half decibels with half steps).
+    float shownDecibels() const;
     // Base-2 logarithm as the item keeps it: ln(x) x 1.442695 in single precision.
     static float log2Of(float x);
     // x snapped to whole decibels relative to r.

@@ -93,10 +93,11 @@ const char* HexItem::valueText(int slot)
     return buf;
 }
 
-std::string HexItem::valueText()
+std::string HexItem::editText()
 {
-    // Room for seven characters, as for every 64-bit item's short text.
-    char text[8];
+    // Every digit, however many: an edit begun from a text cut to seven characters would put
+    // another number back when applied (a 16-digit code would lose its last nine digits).
+    char text[24];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(current()));
     return text;
 }

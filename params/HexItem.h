@@ -27,8 +27,8 @@ public:
     std::string textRefusal(const char* text) override;
     // The value as "%llX" in the slot's buffer (empty for the blank value when it shows empty).
     const char* valueText(int slot) override;
-    // The value as a short display text, "%llx", at most seven characters.
-    std::string valueText() override;
+    // The edit text: the whole value as "%llx" (lower case, every digit).
+    std::string editText() override;
     bool kindMatches() const override;
     // A settings text read as a decimal number, as an unsigned value held to the range.
     long long valueForText(int slot, const char* text) override;

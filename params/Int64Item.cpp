@@ -257,10 +257,11 @@ std::string Int64Item::settingsText(int index) const
     return std::to_string(current());
 }
 
-std::string Int64Item::valueText()
+std::string Int64Item::editText()
 {
-    // The short text has room for seven characters; a longer number shows its first seven.
-    char text[8];
+    // Every digit, however many: an edit begun from a text cut to seven characters would put
+    // another number back when applied (a 16-digit code would lose its last nine digits).
+    char text[24];
     std::snprintf(text, sizeof text, "%lld",
                   static_cast<long long>(static_cast<unsigned long long>(current()) +
                                          static_cast<unsigned long long>(displayOffset_)));

@@ -87,9 +87,8 @@ public:
     void exportInfo(StateWords& out) override { exportState(out); }
     // The value for settings files: "%lld".
     std::string settingsText(int index) const override;
-    // The value as a short display text: value + displayOffset as "%lld", at most seven
-    // characters.
-    std::string valueText() override;
+    // The edit text: the whole of value + displayOffset as "%lld".
+    std::string editText() override;
     // Current value / barScale (the scale read as unsigned).
     float barPosition() const override;
     // Pinned ends first (values beyond a pinned end are held at its value), then the commit rule.

@@ -9,6 +9,11 @@
 #include <cstring>
 #include <string>
 
+std::string ItemTextInterface::editText() const
+{
+    return part_ != nullptr ? part_->editText() : std::string();
+}
+
 const char* ItemTextInterface::labelValuePart(int slot)
 {
     // Label 0 as the item holds it, not filled in: what follows its first '|' is the value's

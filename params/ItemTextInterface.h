@@ -58,6 +58,10 @@ public:
     virtual void exportState(StateWords& out);
     // The current value as text (in the display slot's buffer unless the class keeps its own).
     virtual const char* valueText(int slot) = 0;
+    // The text an edit of the value begins from: the item's edit text (SettingsItem::editText),
+    // the value in the form the item reads back, which may differ from the text shown (a
+    // hexadecimal value shows in upper case and is edited in lower case). Empty without an item.
+    std::string editText() const;
 
     // Reads a text from command words: the length word at index, then one character per word
     // (its low 8 bits), at most as many characters as the window's entry takes

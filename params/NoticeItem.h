@@ -83,7 +83,8 @@ public:
     bool setFromText(const char* text, int32_t flag = 0) override { (void)text; (void)flag; return false; }
     // The message.
     const char* valueText(int slot) override { (void)slot; return message_.c_str(); }
-    std::string valueText() override { return message_; }
+    // The edit text: the message.
+    std::string editText() override { return message_; }
     // The text side's six words.
     void exportState(StateWords& out) override { exportTextSide(out); }
 

@@ -132,8 +132,8 @@ public:
     // The value for settings files: "%.09f" without trailing zeros, and " (pin text)" at a
     // pinned end.
     std::string settingsText(int index) const override;
-    // The display number (numberText).
-    std::string valueText() override { return numberText(); }
+    // The edit text: the display number (numberText).
+    std::string editText() override { return numberText(); }
     // value / barScale, plus 0.5 when the range reaches below zero.
     float barPosition() const override;
     // Pinned ends first (values at or beyond a threshold become the pin value), then the commit

@@ -61,7 +61,7 @@ std::string PopupButtonItem::settingsText(int index) const
     return current() ? "1" : "0";
 }
 
-std::string PopupButtonItem::valueText()
+std::string PopupButtonItem::editText()
 {
     return current() ? "YES" : "NO";
 }

@@ -29,8 +29,8 @@ public:
     void exportInfo(StateWords& out) override;
     // "1" or "0" for settings files.
     std::string settingsText(int index) const override;
-    // "YES" or "NO".
-    std::string valueText() override;
+    // The edit text: "YES" or "NO".
+    std::string editText() override;
     // 1.0 when on, else 0.0.
     float barPosition() const override { return current() ? 1.0f : 0.0f; }
 

@@ -153,7 +153,7 @@ std::string ScopeItem::settingsText(int index) const
     return text;
 }
 
-std::string ScopeItem::valueText()
+std::string ScopeItem::editText()
 {
     // Room for seven characters: a window of 10 s shows as 10.0000.
     char text[8];

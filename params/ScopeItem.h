@@ -166,8 +166,8 @@ public:
     std::string settingsText(int index) const override;
     // Only while the item gives a settings text: without one a file leaves the window as it is.
     bool hasSettingsText(int index) const override { (void)index; return hasSettingsText_; }
-    // The window as "%.5f", at most seven characters.
-    std::string valueText() override;
+    // The edit text: the window as "%.5f", at most seven characters.
+    std::string editText() override;
     // Window / 1024.
     float barPosition() const override { return current() * 0.0009765625f; }
     // Label n followed by "Bypass is on", "Disabled by zoom factor" or the window as "%.2g sec".

@@ -333,8 +333,9 @@ public:
     // file (an empty text of such a value is no value to load).
     virtual bool hasSettingsText(int index) const { (void)index; return true; }
     virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
-    // The display text of the current value.
-    virtual std::string valueText() { return {}; }
+    // The text an edit of the value begins from: the value in the form the item reads back from
+    // typed text (the entry field starts its edit from it, not from the text it shows).
+    virtual std::string editText() { return {}; }
     virtual const char* settingsKey() const { return ""; }
     virtual const char* secondKey() const { return ""; }
     virtual bool isSecondStored() const { return false; }

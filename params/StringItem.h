@@ -87,7 +87,7 @@ public:
     // The six words of the text side.
     void exportInfo(StateWords& out) override { ItemTextInterface::exportState(out); }
     std::string settingsText(int index) const override { (void)index; return current(); }
-    std::string valueText() override { return current(); }
+    std::string editText() override { return current(); }
     // A text has no bar position.
     float barPosition() const override { return -1.0f; }
     // Empties the items whose texts go with this one, then stores the text when it differs in

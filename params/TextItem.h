@@ -45,7 +45,7 @@ public:
         return current();
     }
     std::string settingsText(int index) const override { (void)index; return current(); }
-    std::string valueText() override { return current(); }
+    std::string editText() override { return current(); }
 
     // --- Text side ---
 

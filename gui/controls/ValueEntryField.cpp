@@ -106,6 +106,9 @@ void ValueEntryField::fontChanged()
 
 void ValueEntryField::reloadText()
 {
+    // An open edit keeps what is typed: the item's text, refreshed by a change from elsewhere (a
+    // preset, the remote, the other view), would overwrite it. The field shows the item's text
+    // again once the edit ends.
     if (editModeActive())
         return;
     const char* value = text_->valueText(0);
@@ -122,8 +125,9 @@ bool ValueEntryField::loadEditText()
     text_->setEditState(&editState());
     editStateHanded_ = true;
     showRefusal(std::string());
-    const char* value = text_->hidesSecondText() ? "" : text_->valueText(0);
-    const std::vector<int32_t> edited = utf8ToCodePoints(value != nullptr ? value : "");
+    // The edit starts from the item's edit text, the form it reads back, not from the text shown.
+    const std::string value = text_->hidesSecondText() ? std::string() : text_->editText();
+    const std::vector<int32_t> edited = utf8ToCodePoints(value);
     if (edited == codePoints_)
         return false;
     codePoints_ = edited;

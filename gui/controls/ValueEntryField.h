@@ -37,12 +37,13 @@ public:
     // Only the label's glyphs for the first limit and the text: an entry that takes more
     // characters (a text the item refuses when too long) reserves no room for them.
     void reserveLayout() override;
-    // Shows the item's value text (not while editing).
+    // Shows the item's value text (not while an edit is open: that keeps the typed text).
     void reloadText();
     bool resetToFactory();
     bool resetToLastLoaded();
 
-    // An edit begins: the item's text side is handed the edit's state.
+    // An edit begins from the item's edit text (empty for a masked item); the item's text side is
+    // handed the edit's state.
     bool loadEditText() override;
     // The edit ended (or the shown text is put back): the item's text side lets go of the state.
     bool restoreText() override;

@@ -61,7 +61,7 @@ void AzimuthRenderer::render()
             continue;
         const float x = CurveAxis::clampToCanvas(v * cx + cx, fw - 1.0f);
         const float y = CurveAxis::clampToCanvas(static_cast<float>(i) * rowStep, fh - 1.0f);
-        coverageView().addLineByColumns(coverageView().stride, coverageView().height, x - g, y, x + g, y, g);
+        coverageView().addFlatSegment(coverageView().stride, coverageView().height, x - g, y, x + g, y, g);
     }
     paintCoverage(themeColour(kDotEntry), 1.0f);
     clearCoverage();

@@ -129,7 +129,7 @@ void CoverageCanvas::addVerticalSpan(int32_t count, int32_t column, float from, 
     if (column < 0 || column >= stride)
         return;
     const int32_t rows = count < height ? count : height;
-    addSpan(pixels != nullptr ? pixels + column : nullptr, stride, rows, from, to, weight, halfWidth);
+    addSpan(data != nullptr ? data + column : nullptr, stride, rows, from, to, weight, halfWidth);
 }
 
 void CoverageCanvas::addHorizontalSpan(int32_t count, int32_t row, float from, float to, float weight,
@@ -138,12 +138,12 @@ void CoverageCanvas::addHorizontalSpan(int32_t count, int32_t row, float from, f
     if (row < 0 || row >= height)
         return;
     const int32_t columns = count < stride ? count : stride;
-    addSpan(pixels != nullptr ? pixels + static_cast<int64_t>(row) * stride : nullptr, 1, columns, from, to, weight,
+    addSpan(data != nullptr ? data + static_cast<int64_t>(row) * stride : nullptr, 1, columns, from, to, weight,
             halfWidth);
 }
 
-void CoverageCanvas::addLineByColumns(int32_t columnCount, int32_t rowCount, float x0, float y0, float x1, float y1,
-                                      float halfWidth)
+void CoverageCanvas::addFlatSegment(int32_t columnCount, int32_t rowCount, float x0, float y0, float x1, float y1,
+                                    float halfWidth)
 {
     walkSegment(x0, y0, x1, y1, halfWidth, columnCount,
                 [&](int32_t column, float ya, float yb, float weight, float across) {
@@ -151,8 +151,8 @@ void CoverageCanvas::addLineByColumns(int32_t columnCount, int32_t rowCount, flo
                 });
 }
 
-void CoverageCanvas::addLineByRows(int32_t rowCount, int32_t columnCount, float y0, float x0, float y1, float x1,
-                                   float halfWidth)
+void CoverageCanvas::addSteepSegment(int32_t rowCount, int32_t columnCount, float y0, float x0, float y1, float x1,
+                                     float halfWidth)
 {
     walkSegment(y0, x0, y1, x1, halfWidth, rowCount,
                 [&](int32_t row, float xa, float xb, float weight, float across) {

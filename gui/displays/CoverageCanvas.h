@@ -6,7 +6,7 @@
 
 // A view of a float coverage buffer (one value per pixel of a plot canvas, rows of stride values)
 // into which the curve, goniometer, azimuth and phase displays accumulate anti-aliased ink before
-// they colour it. The view does not own the buffer. Cell (column c, row r) is pixels[c + r x stride];
+// they colour it. The view does not own the buffer. Cell (column c, row r) is data[c + r x stride];
 // column c covers x from c to c + 1, row r covers y from r to r + 1.
 //
 // The operations only add: they never clear, clamp or read back a cell for a decision, so
@@ -15,7 +15,7 @@
 // positions (also for positions that are not finite); every cell that is written gets exactly
 // what it would get on an unbounded canvas. No state, no allocation, no locks.
 struct CoverageCanvas {
-    float* pixels = nullptr;
+    float* data = nullptr;
     int32_t stride = 0;
     int32_t height = 0;
 
@@ -29,11 +29,11 @@ struct CoverageCanvas {
     // Adds the segment (x0, y0) - (x1, y1) walked column by column: one vertical span per column
     // it passes, each full column receiving 2. Flat ends at x0 and x1. A segment of no width adds
     // nothing.
-    void addLineByColumns(int32_t columnCount, int32_t rowCount, float x0, float y0, float x1, float y1,
-                          float halfWidth);
+    void addFlatSegment(int32_t columnCount, int32_t rowCount, float x0, float y0, float x1, float y1,
+                        float halfWidth);
     // The same walked row by row (each end point given with its y first).
-    void addLineByRows(int32_t rowCount, int32_t columnCount, float y0, float x0, float y1, float x1,
-                       float halfWidth);
+    void addSteepSegment(int32_t rowCount, int32_t columnCount, float y0, float x0, float y1, float x1,
+                         float halfWidth);
 };
 
 // Lays a premultiplied layer of the canvas's own size over the pixel canvas at the origin

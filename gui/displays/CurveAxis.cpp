@@ -66,9 +66,9 @@ void addSegment(CoverageCanvas& coverage, float x0, float y0, float x1, float y1
     if (spans != nullptr)
         spans->addSegment(x0, y0, x1, y1, halfWidth);
     if (std::fabs(y1 - y0) > x1 - x0)
-        coverage.addLineByRows(coverage.height, coverage.stride, y0, x0, y1, x1, halfWidth);
+        coverage.addSteepSegment(coverage.height, coverage.stride, y0, x0, y1, x1, halfWidth);
     else
-        coverage.addLineByColumns(coverage.stride, coverage.height, x0, y0, x1, y1, halfWidth);
+        coverage.addFlatSegment(coverage.stride, coverage.height, x0, y0, x1, y1, halfWidth);
 }
 
 } // namespace CurveAxis

@@ -50,9 +50,9 @@ void PhaseRotatorRenderer::render()
                 p = values[i];
             CoverageCanvas& c = coverageView();
             if (x - xp < 0.0f)
-                c.addLineByRows(c.height, c.stride, y - g, xp, y + g, x, g);
+                c.addSteepSegment(c.height, c.stride, y - g, xp, y + g, x, g);
             else
-                c.addLineByColumns(c.stride, c.height, std::min(xp, x) - g, y, std::max(xp, x) + g, y, g);
+                c.addFlatSegment(c.stride, c.height, std::min(xp, x) - g, y, std::max(xp, x) + g, y, g);
             xp = x;
         }
     }

@@ -236,13 +236,12 @@ void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float star
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
-            // The reciprocal of the step count is taken once and both steps are made from it, so
-            // no point needs a division; a step can thus end a rounding step short of a whole row
-            // or column (102.1 x (1 / 102.1) is just below one row).
+            // Each step is the distance divided by the step count: a reciprocal taken once would
+            // leave a step a rounding step short (102.1 x (1 / 102.1) is just below one row), and
+            // the line's points would then fall in the row or column before the one they mean.
             const auto steps = static_cast<int32_t>(s);
-            const float r = 1.0f / s;
-            const float sx = r * pps;
-            const float sy = dy * r;
+            const float sx = pps / s;
+            const float sy = dy / s;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;

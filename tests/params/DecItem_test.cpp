@@ -108,9 +108,9 @@ TEST_F(DecItemTest, Texts)
     EXPECT_STREQ(item->valueText(0), "");
     item->setValue(12345678);
     EXPECT_STREQ(item->valueText(0), "12345678");
-    EXPECT_EQ(item->valueText(), "1234567") << "the short text keeps seven characters";
+    EXPECT_EQ(item->editText(), "12345678") << "the edit text keeps every digit";
     item->setValue(1234567);
-    EXPECT_EQ(item->valueText(), "1234567");
+    EXPECT_EQ(item->editText(), "1234567");
     item->setValue(9999999999LL);
     EXPECT_STREQ(item->labelText(0, 0), "Recovered glitches|9999999999");
     EXPECT_EQ(item->settingsText(0), "9999999999");

@@ -132,7 +132,7 @@ TEST_F(EnumItemTest, TextsOfTheChoices)
     auto item = make(fourOptions, true, 1, TYPE_ENUM, "Mode|%s");
     EXPECT_STREQ(item->labelText(0, 0), "Mode|one shown");
     EXPECT_EQ(item->settingsText(0), "One");
-    EXPECT_EQ(item->valueText(), "one shown");
+    EXPECT_EQ(item->editText(), "one shown");
     EXPECT_STREQ(item->labelWithValue(0, 0, -9999), "Mode|one shown"); // the unknown text
     EXPECT_EQ(item->labelText(0, 1), nullptr);
 
@@ -142,7 +142,7 @@ TEST_F(EnumItemTest, TextsOfTheChoices)
     item->setValue(v);
     EXPECT_STREQ(item->labelText(0, 0), "Mode|USB Audio (not detected)");
     EXPECT_EQ(item->settingsText(0), "USB Audio");
-    EXPECT_EQ(item->valueText(), "---");
+    EXPECT_EQ(item->editText(), "---");
 
     const std::vector<OptionEntry> hidden{{0, "g", "Group", 1, false}};
     EXPECT_STREQ(make(hidden, false, 0, TYPE_ENUM, "M|%s")->labelText(0, 0), "M|");

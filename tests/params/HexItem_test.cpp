@@ -50,7 +50,7 @@ TEST_F(HexItemTest, SixteenDigitsUseEveryBitAsAnUnsignedNumber)
     EXPECT_TRUE(item->setFromText("FFFFFFFFFFFFFFFF"));
     EXPECT_EQ(item->current(), -1);
     EXPECT_STREQ(item->valueText(0), "FFFFFFFFFFFFFFFF");
-    EXPECT_EQ(item->valueText(), "fffffff") << "the short text keeps seven characters";
+    EXPECT_EQ(item->editText(), "ffffffffffffffff") << "the edit text keeps every digit";
     EXPECT_TRUE(item->isValueAllowed(-1));
     EXPECT_GT(item->stepCount(), 1.8e19f);
     EXPECT_FLOAT_EQ(item->normalizedValue(KIND_CURRENT), 1.0f);

@@ -147,7 +147,7 @@ TEST_F(Int64ItemTest, DisplayOffsetAppliesToTextsAndTypedNumbers)
     item->setDisplayOffset(1);
     EXPECT_STREQ(item->labelText(0, 0), "Channel|6");
     EXPECT_STREQ(item->valueText(2), "6");
-    EXPECT_EQ(item->valueText(), "6");
+    EXPECT_EQ(item->editText(), "6");
     EXPECT_EQ(item->settingsText(0), "5") << "files keep the stored value";
     EXPECT_TRUE(item->setFromText("1"));
     EXPECT_EQ(item->current(), 0);
@@ -213,14 +213,17 @@ TEST_F(Int64ItemTest, ValueTextUsesTheFirstIntegerConversionOfLabelZero)
         auto item = make(0, 99999999999LL, c.value, c.label);
         EXPECT_STREQ(item->valueText(1), c.expected) << c.label;
     }
-    // The short display text keeps seven characters, a sign included.
+    // The edit text keeps every digit and the sign: a cut text would be another number.
     const struct {
         long long value;
         const char* expected;
-    } shortCases[] = {{12345678, "1234567"}, {1234567, "1234567"}, {-1234567, "-123456"}, {42, "42"}};
+    } shortCases[] = {
+        {12345678, "12345678"}, {1234567, "1234567"}, {-1234567, "-1234567"}, {42, "42"},
+        {-99999999999LL, "-99999999999"},
+    };
     for (const auto& c : shortCases) {
         auto item = make(-99999999999LL, 99999999999LL, c.value, "X|%d");
-        EXPECT_EQ(item->valueText(), c.expected) << c.value;
+        EXPECT_EQ(item->editText(), c.expected) << c.value;
     }
 }
 

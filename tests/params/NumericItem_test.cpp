@@ -269,7 +269,7 @@ TEST_F(NumericItemTest, NumberTextAndBarPosition)
     EXPECT_EQ(make(percent, 0.5f)->numberText(), "50");
     Shape one{0, 100, 1, 1};
     EXPECT_EQ(make(one, 12.34f)->numberText(), "12.3");
-    EXPECT_EQ(make(one, 12.34f)->valueText(), "12.3");
+    EXPECT_EQ(make(one, 12.34f)->editText(), "12.3");
     Shape wild{0, 100, 1, 0x12000000 - 100};
     EXPECT_EQ(make(wild, 1e30f)->numberText().size(), 31u) << "negative decimals print none";
 

@@ -306,9 +306,9 @@ TEST_F(ScopeItemTest, WindowTexts)
     EXPECT_FLOAT_EQ(item->valueFromNormalized(0, 0.25f / 1024.0f), 0.25f);
     EXPECT_FLOAT_EQ(item->valueFromNormalized(0, 1.0f), 10.0f);
     item->setValue(0.5f);
-    EXPECT_EQ(item->valueText(), "0.50000");
+    EXPECT_EQ(item->editText(), "0.50000");
     item->setValue(10.0f);
-    EXPECT_EQ(item->valueText(), "10.0000") << "seven characters at most";
+    EXPECT_EQ(item->editText(), "10.0000") << "seven characters at most";
     item->setValue(0.5f);
     EXPECT_EQ(item->settingsText(0), "");
     EXPECT_FALSE(item->hasSettingsText(0)) << "the empty text is no value a file could give back";

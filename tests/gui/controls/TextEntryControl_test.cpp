@@ -9,7 +9,9 @@
 #include "gui/controls/TextEntryControl.h"
 #include "gui/host/Utf8.h"
 #include "params/DecItem.h"
+#include "params/FloatItem.h"
 #include "params/HexItem.h"
+#include "params/Int64Item.h"
 #include "params/StringItem.h"
 #include "params/TextItem.h"
 #include "params/WidgetKind.h"
@@ -187,6 +189,53 @@ TEST_F(TextEntryTest, PasteIsCutToTheItemsLimitOnWholeCharacters)
         EXPECT_EQ(field.text(), p.pasted);
         field.onEnterKey(nullptr);
         EXPECT_EQ(p.stored(), p.expected) << p.pasted;
+    }
+}
+
+// An edit begins from the item's edit text, not from the text the field shows: a hexadecimal
+// value in lower case, a number with every one of its digits, a level in the decibels the item
+// reads back. Applying that text untouched keeps the value.
+TEST_F(TextEntryTest, AnEditBeginsFromTheItemsEditTextAndApplyingItKeepsTheValue)
+{
+    auto code = hex(0xABC);
+    auto wide = std::make_unique<HexItem>(&host_, data_.get(), 8048, 16, -1, SettingsKey("Id"), LabelPair("Rurez"),
+                                          LabelPair("Id"), ItemLabels("Station id|%X"));
+    auto count = dec(0, 12);
+    count->setValue(123456789012LL);
+    auto offset = std::make_unique<Int64Item>(&host_, data_.get(), 3001, TYPE_INT, -2000000000LL, 2000000000LL,
+                                              2000000000LL, -1234567890LL, SettingsKey("Key"), LabelPair("Rurez"),
+                                              LabelPair("Delay"), ItemLabels("Delay|%d samples"));
+    offset->setDisplayOffset(-1);
+    auto level = std::make_unique<FloatItem>(&host_, data_.get(), 3002, 0.0630957f, 1.0f, 100.0f, 0.2511886f, 1,
+                                             1.0f, 1.0f, 100.0f, SettingsKey("Key"), LabelPair("Rurez"),
+                                             LabelPair("Level"), ItemLabels("Level|%+.1f dB (%.0f%%)"));
+    const struct {
+        const char* what;
+        ItemTextInterface* text;
+        std::function<double()> value;
+        const char* shown;
+        const char* edited;
+        double tolerance;  // the decibel text reads back to the level within float rounding
+    } cases[] = {
+        {"hexadecimal", code.get(), [&] { return static_cast<double>(code->current()); }, "ABC", "abc", 0.0},
+        {"sixteen hexadecimal digits", wide.get(), [&] { return static_cast<double>(wide->current()); },
+         "FFFFFFFFFFFFFFFF", "ffffffffffffffff", 0.0},
+        {"twelve decimal digits", count.get(), [&] { return static_cast<double>(count->current()); }, "123456789012",
+         "123456789012", 0.0},
+        {"a signed number and its display offset", offset.get(),
+         [&] { return static_cast<double>(offset->current()); }, "-1234567891", "-1234567891", 0.0},
+        {"decibels", level.get(), [&] { return static_cast<double>(level->current()); }, "-12.0", "-12.0", 1e-6},
+    };
+    for (const auto& c : cases) {
+        ValueEntryField entry(context(), c.text, true);
+        entry.update();
+        EXPECT_EQ(entry.text(), c.shown) << c.what;
+        const double before = c.value();
+        entry.beginEdit(nullptr);
+        EXPECT_EQ(entry.text(), c.edited) << c.what;
+        entry.onEnterKey(nullptr);
+        EXPECT_NEAR(c.value(), before, c.tolerance) << c.what << ": applying the edit text unchanged moved the value";
+        EXPECT_EQ(entry.text(), c.shown) << c.what;
     }
 }
 

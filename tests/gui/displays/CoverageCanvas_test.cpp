@@ -20,7 +20,7 @@ struct Canvas {
 
     Canvas(int width, int height) : w(width), h(height), storage(static_cast<size_t>(width * height + 2 * kGuard), 0.0f)
     {
-        view = CoverageCanvas {.pixels = storage.data() + kGuard, .stride = w, .height = h};
+        view = CoverageCanvas {.data = storage.data() + kGuard, .stride = w, .height = h};
     }
     float at(int column, int row) const { return storage[static_cast<size_t>(kGuard + row * w + column)]; }
     float total() const
@@ -111,7 +111,7 @@ TEST(CoverageCanvas, LinesWalkedByColumnsAndRowsGiveTheWorkedValues)
     const float r2 = std::sqrt(2.0f);
     // Horizontal line through the middle of row 5: 2.0 in each of columns 0 .. 3.
     Canvas flat(8, 10);
-    flat.view.addLineByColumns(8, 10, 0.0f, 5.5f, 4.0f, 5.5f, 0.5f);
+    flat.view.addFlatSegment(8, 10, 0.0f, 5.5f, 4.0f, 5.5f, 0.5f);
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 10; ++y)
             EXPECT_NEAR(flat.at(x, y), x < 4 && y == 5 ? 2.0f : 0.0f, 1e-5f) << x << "," << y;
@@ -119,7 +119,7 @@ TEST(CoverageCanvas, LinesWalkedByColumnsAndRowsGiveTheWorkedValues)
     // The diagonal (0, 0) - (4, 4): row c of column c gets 2 - sqrt2/4, its neighbours sqrt2/8;
     // column 0 loses its share of row -1, column 4 gets nothing.
     Canvas diagonal(6, 6);
-    diagonal.view.addLineByColumns(6, 6, 0.0f, 0.0f, 4.0f, 4.0f, 0.5f);
+    diagonal.view.addFlatSegment(6, 6, 0.0f, 0.0f, 4.0f, 4.0f, 0.5f);
     for (int c = 1; c <= 3; ++c) {
         EXPECT_NEAR(diagonal.at(c, c), 2.0f - r2 / 4, 1e-5f) << c;
         EXPECT_NEAR(diagonal.at(c, c - 1), r2 / 8, 1e-5f) << c;
@@ -138,9 +138,9 @@ TEST(CoverageCanvas, LinesWalkedByColumnsAndRowsGiveTheWorkedValues)
     for (int reversed = 0; reversed < 2; ++reversed) {
         Canvas piece(4, 8);
         if (reversed)
-            piece.view.addLineByColumns(4, 8, 2.75f, 4.0f, 2.25f, 3.5f, 0.5f);
+            piece.view.addFlatSegment(4, 8, 2.75f, 4.0f, 2.25f, 3.5f, 0.5f);
         else
-            piece.view.addLineByColumns(4, 8, 2.25f, 3.5f, 2.75f, 4.0f, 0.5f);
+            piece.view.addFlatSegment(4, 8, 2.25f, 3.5f, 2.75f, 4.0f, 0.5f);
         EXPECT_NEAR(piece.at(2, 3), 1.0f - row4, 1e-5f);
         EXPECT_NEAR(piece.at(2, 4), row4, 1e-5f);
         EXPECT_NEAR(piece.total(), 1.0f, 1e-5f);
@@ -149,14 +149,14 @@ TEST(CoverageCanvas, LinesWalkedByColumnsAndRowsGiveTheWorkedValues)
     // A steep piece inside row 2: one span from x = 3.0 to the line's x at the row's lower edge,
     // 3.4, past the segment's own end at 3.3, with weight 0.6 x sqrt5.
     Canvas steep(8, 10);
-    steep.view.addLineByRows(10, 8, 2.2f, 3.0f, 2.8f, 3.3f, 0.5f);
+    steep.view.addSteepSegment(10, 8, 2.2f, 3.0f, 2.8f, 3.3f, 0.5f);
     EXPECT_NEAR(steep.at(2, 2), 0.332f, 1e-3f);
     EXPECT_NEAR(steep.at(3, 2), 0.868f, 1e-3f);
     EXPECT_NEAR(steep.total(), 1.2f, 1e-5f);
 
     // The row walk is the column walk with x and y exchanged.
     Canvas byRows(10, 8);
-    byRows.view.addLineByRows(8, 10, 0.0f, 5.5f, 4.0f, 5.5f, 0.5f);
+    byRows.view.addSteepSegment(8, 10, 0.0f, 5.5f, 4.0f, 5.5f, 0.5f);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x)
             EXPECT_NEAR(byRows.at(x, y), y < 4 && x == 5 ? 2.0f : 0.0f, 1e-5f) << x << "," << y;
@@ -184,9 +184,9 @@ TEST(CoverageCanvas, SegmentsWithoutExtentOrOutsideTheCanvasWriteNothing)
     for (const Case& c : cases) {
         Canvas canvas(8, 8);
         if (c.byColumns)
-            canvas.view.addLineByColumns(8, 8, c.a0, c.b0, c.a1, c.b1, c.halfWidth);
+            canvas.view.addFlatSegment(8, 8, c.a0, c.b0, c.a1, c.b1, c.halfWidth);
         else
-            canvas.view.addLineByRows(8, 8, c.a0, c.b0, c.a1, c.b1, c.halfWidth);
+            canvas.view.addSteepSegment(8, 8, c.a0, c.b0, c.a1, c.b1, c.halfWidth);
         EXPECT_EQ(canvas.total(), 0.0f) << c.what;
         EXPECT_TRUE(canvas.guardsClean()) << c.what;
     }
@@ -229,7 +229,7 @@ TEST(CoverageCanvas, ALinesHalfExtentComesFromTheRefinedReciprocalSquareRoot)
     const float slope = dy / dx;
 
     Canvas line(4, 6);
-    line.view.addLineByColumns(4, 6, 0.0f, 0.0f, dx, dy, h);
+    line.view.addFlatSegment(4, 6, 0.0f, 0.0f, dx, dy, h);
     Canvas spans(4, 6);
     for (int c = 0; c < 3; ++c)
         spans.view.addVerticalSpan(6, c, slope * static_cast<float>(c), slope * static_cast<float>(c + 1),

@@ -145,7 +145,7 @@ TEST_F(KeyboardFocus, ReturnEditsTheFocusedEntryAndTabAppliesWhatWasTyped)
     input_->key(OsKeyTab);
     EXPECT_LT(entry->caret(), 0) << "the focus moved on and took the edit with it";
     EXPECT_NE(Widget::keyFocus(), entry);
-    EXPECT_EQ(item->valueText(), typed);
+    EXPECT_EQ(item->editText(), typed);
 }
 
 TEST_F(KeyboardFocus, TheFocusedDropDownOpensWalksAndPicksByKeys)
