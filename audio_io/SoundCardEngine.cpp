@@ -466,6 +466,13 @@ void SoundCardEngine::devicePass(int elapsedMs)
             continue;
         const bool unused = !d->hasRequestedChannels();
         if (d->restartFlag.committed() || (unused && d->openFlag.current())) {
+            // A restart starts the device afresh: what it failed with before stays in its
+            // last-error text, and its current error text is what the reopen finds. A text left
+            // standing would keep the device looking failed while the attempt throttle holds its
+            // reopen back, and the device recovery would read the devices again for it and reopen
+            // it at once.
+            if (d->restartFlag.committed())
+                d->errorText.clear();
             if (d->openFlag.current() || d->startedFlag.current()) {
                 d->stop();
                 d->openFlag.setCurrent(false);

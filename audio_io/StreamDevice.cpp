@@ -253,7 +253,14 @@ void StreamDevice::closeStream(Area& area)
 
 bool StreamDevice::open()
 {
-    if (hostLost() || !SoundCardDevice::open())
+    // Streams whose host went away for good are never opened again. A restart cleared the
+    // device's error text; the refusal shows again why the device stays closed (its last error),
+    // so that the device is not shown as working.
+    if (hostLost()) {
+        setError(lastErrorText.get());
+        return false;
+    }
+    if (!SoundCardDevice::open())
         return false;
     const int rate = requestedRate.load(std::memory_order_acquire);
     bool ok = true;

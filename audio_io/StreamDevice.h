@@ -76,7 +76,8 @@ public:
     bool hasRequestedChannels() const override { return hasRequestedInputs() || hasRequestedOutputs(); }
 
     // Overseer: after the attempt throttle, opens an input stream when input channels are
-    // requested and an output stream when output channels are, at the requested rate.
+    // requested and an output stream when output channels are, at the requested rate. Refused
+    // once the host was lost for good, with the last error as the error text again.
     bool open() override;
     // Prepares the capture rings and the output channels of the open streams.
     bool setupChannels(int rate) override;

@@ -292,9 +292,10 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
 
     // The ring is longer than twice its target fill, but by less than that again: a writer more
     // than half the ring ahead reads, by the callback's fill rule, as a reader that overtook it,
-    // and by the plain distance as a full buffer. Which of the two the watchdog sees first would
-    // name the restart's reason, so the output plays on alone until the writer's lead is 4/5 of a
-    // full buffer, above the restart threshold and below half the ring: there both readings agree.
+    // and the fill report tells the two apart only by the side it found last. Which reading the
+    // watchdog sees first would name the restart's reason, so the output plays on alone until the
+    // writer's lead is 4/5 of a full buffer, above the restart threshold and below half the ring:
+    // there every reading agrees.
     // A block the processing hands on late lets the output play a period from the lead: the
     // lead keeps a few periods above the threshold for it.
     {

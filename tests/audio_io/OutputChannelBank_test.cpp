@@ -323,3 +323,85 @@ TEST(OutputChannelBank, PendingSyncsAreSettledAndMarkTheCallbackActive)
     EXPECT_FALSE(device.syncedThisPeriod[0][4].load());
     EXPECT_TRUE(device.callbackActive.load());
 }
+
+// The fill report of a ring of 1000 frames aiming at 100: the distance from the read to the write
+// position counts as negative beyond 600 (twice the target plus half the rest of the ring), so a
+// reader that has overtaken the writer reads as empty, not full. A distance out of 0 .. 200 keeps
+// the side the last report found: below 0 while full counts as full, above 200 while empty counts
+// as empty. A saved fill is used once instead of the positions.
+TEST(OutputChannelBank, FillReportTakesAnOvertakenReaderAsEmptyAndKeepsTheFaultSide)
+{
+    const struct {
+        int read, write;
+        bool saved;
+        int savedFill, stateBefore, fill, state;
+    } cases[] = {
+        {0, 50, false, 0, 0, 50, 0},       // in range
+        {0, 200, false, 0, 0, 200, 1},     // at twice the target: full
+        {0, 0, false, 0, 0, 0, -1},        // at 0: empty
+        {0, 600, false, 0, 0, 200, 1},     // far ahead, not yet beyond 600: full
+        {0, 601, false, 0, 0, 0, -1},      // beyond 600: the reader is ahead, empty
+        {0, 900, false, 0, 0, 0, -1},      // the reader is 100 frames ahead
+        {0, 900, false, 0, 1, 200, 1},     // ... while full: full
+        {0, 250, false, 0, 0, 200, 1},     // above 200: full
+        {0, 250, false, 0, -1, 0, -1},     // ... while empty: empty
+        {10, 5, true, -5, 1, 200, 1},      // a saved overtaken fill while full: full
+        {10, 5, true, -5, 0, 0, -1},       // ... else empty
+    };
+    for (const auto& c : cases) {
+        TestDevice device;
+        device.markRunning();
+        OutputRing ring;
+        bindStereo(device, ring, 1000, 4, 0);
+        ring.targetFill = 100;
+        ring.readPos = c.read;
+        ring.writePos = c.write;
+        ring.fill = c.savedFill;
+        ring.fillFresh = c.saved;
+        ring.fillState = c.stateBefore;
+        int32_t target = -1;
+        int32_t fill = -1;
+        ASSERT_TRUE(device.channelFillStatus(0, target, fill));
+        EXPECT_EQ(target, 100);
+        EXPECT_EQ(fill, c.fill) << c.read << " " << c.write << " saved " << c.saved << " state " << c.stateBefore;
+        EXPECT_EQ(ring.fillState.load(), c.state) << c.read << " " << c.write << " state " << c.stateBefore;
+        EXPECT_FALSE(ring.fillFresh.load());
+    }
+
+    // The saved fill counts once; the next report reads the positions.
+    TestDevice device;
+    device.markRunning();
+    OutputRing ring;
+    bindStereo(device, ring, 1000, 4, 0);
+    ring.targetFill = 100;
+    ring.writePos = 80;
+    ring.fill = 30;
+    ring.fillFresh = true;
+    int32_t target = 0;
+    int32_t fill = 0;
+    ASSERT_TRUE(device.channelFillStatus(0, target, fill));
+    EXPECT_EQ(fill, 30);
+    ASSERT_TRUE(device.channelFillStatus(0, target, fill));
+    EXPECT_EQ(fill, 80);
+}
+
+// No fill is reported for a channel without a ring, for a ring not yet in step, or while the
+// device does not run.
+TEST(OutputChannelBank, FillReportHasNothingWithoutASynchronisedRingOnARunningDevice)
+{
+    TestDevice device;
+    device.markRunning();
+    OutputRing ring;
+    int32_t target = 7;
+    int32_t fill = 7;
+    EXPECT_FALSE(device.channelFillStatus(0, target, fill)) << "no ring";
+    bindStereo(device, ring, 1000, 4, 0);
+    ring.targetFill = 100;
+    ring.synced = false;
+    EXPECT_FALSE(device.channelFillStatus(0, target, fill)) << "not synchronised";
+    ring.synced = true;
+    device.startedFlag.set(false);
+    EXPECT_FALSE(device.channelFillStatus(0, target, fill)) << "not running";
+    EXPECT_EQ(target, 7);
+    EXPECT_EQ(fill, 7);
+}

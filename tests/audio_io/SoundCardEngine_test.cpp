@@ -269,6 +269,41 @@ TEST_F(EngineFixture, ADeviceThatStopsCallingBackIsReopened)
     EXPECT_TRUE(api.running());
 }
 
+// A restart request closes the device and clears its current error text at once, whether or not
+// the device may be opened again yet; the last-error text keeps what it said. The attempt
+// throttle then holds the reopen back until its wait has passed.
+TEST_F(EngineFixture, ARestartClearsTheErrorTextAndTheThrottleHoldsTheReopen)
+{
+    const int card = api.addDevice("hw:1", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    SoundCardDevice* device = runOnTestClock(card);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(api.running());
+    device->setError("Device timed out - reopen attempt 1");
+    device->openAttempts = 1;
+    device->lastAttemptMs = gClockMs; // the next attempt waits 5 s
+    device->restartFlag.setCommitted(true);
+    const std::size_t opened = api.streams.size();
+
+    engine.overseerPass(100);
+    EXPECT_FALSE(device->openFlag.current()) << "closed";
+    EXPECT_FALSE(device->restartFlag.committed());
+    EXPECT_EQ(device->errorText.get(), "");
+    EXPECT_EQ(engine.ioStatusText(kKindNormalOutput), "");
+    EXPECT_EQ(device->lastErrorText.get(), "Device timed out - reopen attempt 1");
+
+    for (int i = 0; i < 4; ++i) {
+        gClockMs += 1000;
+        engine.overseerPass(1000);
+    }
+    EXPECT_EQ(api.streams.size(), opened) << "no attempt before the throttle's 5 s";
+    EXPECT_FALSE(device->openFlag.current());
+    gClockMs += 1000;
+    engine.overseerPass(1000);
+    EXPECT_GT(api.streams.size(), opened);
+    EXPECT_TRUE(device->openFlag.current());
+    EXPECT_TRUE(api.running());
+}
+
 // The service step reads the capture rings while it gathers a block and moves its readers,
 // holding the service mutex. A reopen lays the rings out anew only once it has that mutex too:
 // until then what was captured stays as it was.
