@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class PageNavigator;
@@ -61,9 +60,9 @@ public:
     static constexpr const char* kNextPageTooltip = "Next page (Alt + Right)";
 
 private:
+    // The level a page goes under when its parent is the given page: the first level whose page
+    // it is, else the first level with a row for it (null when none).
     NavigatorLevel* levelOf(Page* parent);
-    // Notes the level a page is the level page of, or a row of the tree of (the first one).
-    void noteLevel(Page* page, NavigatorLevel* level);
     void reportMissingParent(Page* page, Page* parent) const;
     bool onHistoryHover(HostWindow* window, ItemButton* button, const std::string& tooltip);
 
@@ -76,7 +75,5 @@ private:
     MemberDelegate<PageNavigator> backHover_;
     MemberDelegate<PageNavigator> forwardHover_;
     std::vector<std::unique_ptr<NavigatorLevel>> levels_;
-    // The level of each page of the navigator, found without a walk over the levels.
-    std::unordered_map<const Page*, NavigatorLevel*> levelOfPage_;
     FunctionDelegate inactiveClick_;
 };
