@@ -31,11 +31,12 @@ bool refuseClick()
 } // namespace
 
 NavigatorLevel::NavigatorLevel(PageNavigator* nav, Page* levelPage, const GuiContext& context,
-                               const WidgetPlacement& placement, const std::string& caption, int32_t iconFace,
-                               int32_t iconCode)
+                               const WidgetPlacement& placement, bool withCaption, const std::string& caption,
+                               int32_t iconFace, int32_t iconCode)
     : page(levelPage), navigator(nav), tree(nav->registry(), false)
 {
-    entry = std::make_unique<NavigatorEntry>(context, placement, caption, iconFace, iconCode);
+    entry = withCaption ? std::make_unique<NavigatorEntry>(context, placement, caption, iconFace, iconCode)
+                        : NavigatorEntry::iconOnly(context, placement, iconFace, iconCode);
     click.bind(this, &NavigatorLevel::onEntryClick);
     entry->setOptionSource(&tree);
 }
@@ -80,14 +81,13 @@ PageNavigator::~PageNavigator()
 
 void PageNavigator::addHistoryButtons()
 {
-    back_ = std::make_unique<ItemButton>(context_, registry_->backDelegate());
-    back_->setLook(context_.style(GuiContext::kClickableStyle), context_.style(GuiContext::kDarkTextStyle));
-    back_->setIcon(iconFace_, 0xF060);
+    // Icon buttons of the top bar (style 2) without a caption or an item of their own.
+    back_ = std::make_unique<DelegateButton>(context_, iconFace_, 0xF060, nullptr, std::string(),
+                                             registry_->backDelegate(), false, int16_t {2});
     back_->subscribeMessage(EVENT_POINTER_MOVE, &backHover_);
     addChild(back_.get());
-    forward_ = std::make_unique<ItemButton>(context_, registry_->forwardDelegate());
-    forward_->setLook(context_.style(GuiContext::kClickableStyle), context_.style(GuiContext::kDarkTextStyle));
-    forward_->setIcon(iconFace_, 0xF061);
+    forward_ = std::make_unique<DelegateButton>(context_, iconFace_, 0xF061, nullptr, std::string(),
+                                                registry_->forwardDelegate(), false, int16_t {2});
     forward_->subscribeMessage(EVENT_POINTER_MOVE, &forwardHover_);
     addChild(forward_.get());
 }
@@ -142,7 +142,7 @@ bool PageNavigator::addLevel(Page* page, Page* parent, int32_t icon, bool withCa
     WidgetPlacement placement;
     placement.popupLayer = popupLayer_;
     placement.style = 2;
-    auto level = std::make_unique<NavigatorLevel>(this, page, context_, placement,
+    auto level = std::make_unique<NavigatorLevel>(this, page, context_, placement, withCaption,
                                                   withCaption ? pageTitle(page) : std::string(), iconFace_, icon);
     NavigatorLevel* l = level.get();
     addChild(l->entry.get());
