@@ -15,7 +15,7 @@ public:
     virtual int32_t extent() const = 0;
 };
 
-// A control in a lane as the layout sees it (the widget base implements it).
+// A control in a lane as the layout sees it, known by its identity (the widget base implements it).
 class MeterBarItem {
 public:
     virtual ~MeterBarItem() = default;

@@ -221,11 +221,10 @@ void ListWidget::reportToColumnGroup(Widget* child, float column)
 {
     if (columnGroup_ == nullptr || child == nullptr)
         return;
-    laneControls_.push_back(std::make_unique<MeterLaneControl>(child));
     const Insets in = regionInsets();
     // The weight goes as it is: weight 0 keeps the control's width, and a negative one gets no
     // width but counts in the total weight. The group divides only by a total above 0.
-    columnGroup_->addItem(this, laneControls_.back().get(), column, size().width - in.left - in.right);
+    columnGroup_->addItem(this, child, column, size().width - in.left - in.right);
 }
 
 bool ListWidget::participates() const

@@ -5,7 +5,6 @@
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ListRow.h"
-#include "gui/toolkit/MeterLaneControl.h"
 #include "gui/toolkit/TextLabel.h"
 
 #include <memory>
@@ -149,5 +148,4 @@ protected:
     bool anySelectableVisible_ = false;
     bool expanded_ = false;
     std::unique_ptr<ItemBinding> binding_;
-    std::vector<std::unique_ptr<MeterLaneControl>> laneControls_;
 };

@@ -38,10 +38,10 @@ MeterBar::~MeterBar()
 
 ListWidget* MeterBar::addMenu(SettingsItem* item, bool advanced, const std::string& url)
 {
-    lists_.push_back(std::make_unique<ListWidget>(popup_, item, popup_->host(), url, true, 0, &lanes_));
+    lists_.push_back(std::make_unique<ListWidget>(popup_, item, popup_->host(), url, true, 0, this));
     ListWidget* list = lists_.back().get();
     (void)advanced;
-    lanes_.addLane(list);
+    addLane(list);
     inner_->addChild(list);
     return list;
 }
@@ -111,7 +111,7 @@ int32_t MeterBar::laneWidth(int32_t barWidth) const
 
 void MeterBar::arrangeChildren()
 {
-    lanes_.update(laneWidth_ != kUnset ? laneWidth_ : laneWidth(size_.width));
+    MeterBarLayout::update(laneWidth_ != kUnset ? laneWidth_ : laneWidth(size_.width));
     ScrollPanel::arrangeChildren();
 }
 
@@ -121,7 +121,7 @@ void MeterBar::resize(Size proposed, bool defer)
         return;
     if (proposed != size_) {
         laneWidth_ = laneWidth(proposed.width);
-        lanes_.update(laneWidth_);
+        MeterBarLayout::update(laneWidth_);
     }
     ScrollPanel::resize(proposed, defer);
 }

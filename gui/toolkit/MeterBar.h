@@ -11,16 +11,16 @@
 // The bar of meters above a page's content (and the rows of the meter page): its menus side by
 // side in an inner box that scrolls sideways when the menus need more than the bar's width, and
 // lives in a layout region of the bar's own. The controls of all its menus share the bar's width
-// through one unit (the lane layout). While the screen folds meter
-// bars, the bar reserves a height R of at most L, four thirds of the width hint of its region:
-// its own region then gives the inner box the least height L - R, so R = 0 shows the bar whole
-// at L and a larger R folds it away, down to what its meters need. Without a reserved height
-// (-1) the bar keeps its natural height. The unit the meters share comes from the lane layout
-// alone: neither the bar's height nor its region's width raises it, so a tall bar or a wide
-// region does not widen the meters beyond what the bar's width leaves them (and the bar keeps
-// no record of its region's last width for it). It hides while every menu is hidden or
-// disabled. GUI thread only.
-class MeterBar : public ScrollPanel, public ListGroup {
+// through one unit (the lane layout, a base of the bar, built and destroyed with it). While the
+// screen folds meter bars, the bar reserves a height R of at most L, four thirds of the width
+// hint of its region: its own region then gives the inner box the least height L - R, so R = 0
+// shows the bar whole at L and a larger R folds it away, down to what its meters need. Without
+// a reserved height (-1) the bar keeps its natural height. The unit the meters share comes from
+// the lane layout alone: neither the bar's height nor its region's width raises it, so a tall
+// bar or a wide region does not widen the meters beyond what the bar's width leaves them (and
+// the bar keeps no record of its region's last width for it). It hides while every menu is
+// hidden or disabled. GUI thread only.
+class MeterBar : public ScrollPanel, public MeterBarLayout, public ListGroup {
 public:
     explicit MeterBar(PopupDialog* popup);
     ~MeterBar() override;
@@ -28,7 +28,7 @@ public:
     ListWidget* addMenu(SettingsItem* item, bool advanced, const std::string& url) override;
     std::vector<Widget*> members() const override { return inner_->children(); }
     BoxContainer& inner() { return *inner_; }
-    MeterBarLayout& laneLayout() { return lanes_; }
+    MeterBarLayout& laneLayout() { return *this; }
     int32_t reservedHeight() const { return reservedHeight_; }
     // h = -1: no reserved height; below -1: R stays and the inner box gets no least height;
     // 0 or more: R = min(h, L) and the inner box gets the least height L - R.
@@ -55,7 +55,6 @@ private:
     // The region outlives the inner box that is attached to it.
     LayoutRegion ownRegion_;
     std::unique_ptr<BoxContainer> inner_;
-    MeterBarLayout lanes_;
     int32_t reservedHeight_ = -1;
     // The width the lanes were last laid out for (unset before the first resize).
     int32_t laneWidth_ = kUnset;

@@ -8,6 +8,12 @@ NavigatorEntry::NavigatorEntry(const GuiContext& context, const WidgetPlacement&
 {
 }
 
+std::unique_ptr<NavigatorEntry> NavigatorEntry::iconOnly(const GuiContext& context, const WidgetPlacement& placement,
+                                                         int32_t iconFace, int32_t iconCode)
+{
+    return std::make_unique<NavigatorEntry>(context, placement, std::string(), iconFace, iconCode);
+}
+
 NavigatorEntry::~NavigatorEntry() = default;
 
 void NavigatorEntry::setOptionSource(PageTree* list)

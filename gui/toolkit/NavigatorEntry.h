@@ -3,6 +3,9 @@
 #include "gui/toolkit/EnumControlBase.h"
 #include "gui/toolkit/WidgetOptions.h"
 
+#include <memory>
+#include <string>
+
 class PageTree;
 
 // A level of a page navigator in the top bar: the navigator form of the icon and caption
@@ -14,9 +17,13 @@ class NavigatorEntry : public EnumControlBase {
 public:
     static constexpr int kEntryClicked = DropDown::kActivate;
 
-    // An empty caption gives the icon-only entry, so one constructor serves both forms.
+    // A caption label with the caption and, when the icon code is not 0, the icon glyph in the
+    // icon face (an empty caption gives no caption label).
     NavigatorEntry(const GuiContext& context, const WidgetPlacement& placement, const std::string& caption,
                    int32_t iconFace, int32_t iconCode);
+    // The entry of a level shown without its caption: the icon glyph alone.
+    static std::unique_ptr<NavigatorEntry> iconOnly(const GuiContext& context, const WidgetPlacement& placement,
+                                                    int32_t iconFace, int32_t iconCode);
     ~NavigatorEntry() override;
 
     // The entry's list (not owned, set once by the navigator).

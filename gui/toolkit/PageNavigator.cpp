@@ -31,11 +31,12 @@ bool refuseClick()
 } // namespace
 
 NavigatorLevel::NavigatorLevel(PageNavigator* nav, Page* levelPage, const GuiContext& context,
-                               const WidgetPlacement& placement, const std::string& caption, int32_t iconFace,
-                               int32_t iconCode)
+                               const WidgetPlacement& placement, bool withCaption, const std::string& caption,
+                               int32_t iconFace, int32_t iconCode)
     : page(levelPage), navigator(nav), tree(nav->registry(), false)
 {
-    entry = std::make_unique<NavigatorEntry>(context, placement, caption, iconFace, iconCode);
+    entry = withCaption ? std::make_unique<NavigatorEntry>(context, placement, caption, iconFace, iconCode)
+                        : NavigatorEntry::iconOnly(context, placement, iconFace, iconCode);
     click.bind(this, &NavigatorLevel::onEntryClick);
     entry->setOptionSource(&tree);
 }
@@ -80,14 +81,13 @@ PageNavigator::~PageNavigator()
 
 void PageNavigator::addHistoryButtons()
 {
-    back_ = std::make_unique<ItemButton>(context_, registry_->backDelegate());
-    back_->setLook(context_.style(GuiContext::kClickableStyle), context_.style(GuiContext::kDarkTextStyle));
-    back_->setIcon(iconFace_, 0xF060);
+    // Icon buttons of the top bar (style 2) without a caption or an item of their own.
+    back_ = std::make_unique<DelegateButton>(context_, iconFace_, 0xF060, nullptr, std::string(),
+                                             registry_->backDelegate(), false, int16_t {2});
     back_->subscribeMessage(EVENT_POINTER_MOVE, &backHover_);
     addChild(back_.get());
-    forward_ = std::make_unique<ItemButton>(context_, registry_->forwardDelegate());
-    forward_->setLook(context_.style(GuiContext::kClickableStyle), context_.style(GuiContext::kDarkTextStyle));
-    forward_->setIcon(iconFace_, 0xF061);
+    forward_ = std::make_unique<DelegateButton>(context_, iconFace_, 0xF061, nullptr, std::string(),
+                                                registry_->forwardDelegate(), false, int16_t {2});
     forward_->subscribeMessage(EVENT_POINTER_MOVE, &forwardHover_);
     addChild(forward_.get());
 }
@@ -102,13 +102,15 @@ void PageNavigator::setHistoryButtonsInactive(bool back, bool forward)
 
 NavigatorLevel* PageNavigator::levelOf(Page* parent)
 {
-    const auto found = levelOfPage_.find(parent);
-    return found != levelOfPage_.end() ? found->second : nullptr;
-}
-
-void PageNavigator::noteLevel(Page* page, NavigatorLevel* level)
-{
-    levelOfPage_.emplace(page, level);
+    // A level whose page is the parent wins over an earlier level that has a row for it: a page
+    // can be a row of one level and the page of a later one.
+    for (const auto& level : levels_)
+        if (level->page == parent)
+            return level.get();
+    for (const auto& level : levels_)
+        if (level->tree.hasRow(parent))
+            return level.get();
+    return nullptr;
 }
 
 void PageNavigator::reportMissingParent(Page* page, Page* parent) const
@@ -123,10 +125,8 @@ bool PageNavigator::addPage(Page* page, Page* parent, int32_t icon, bool withCap
         return addLevel(page, nullptr, icon, withCaption);
     // A page under the level page becomes a top row of the level's tree (the level page has no
     // row there); a page under a row goes under that row.
-    if (NavigatorLevel* level = levelOf(parent)) {
-        noteLevel(page, level);
+    if (NavigatorLevel* level = levelOf(parent))
         return level->tree.addPage(page, parent);
-    }
     reportMissingParent(page, parent);
     return addLevel(page, nullptr, icon, withCaption);
 }
@@ -134,42 +134,39 @@ bool PageNavigator::addPage(Page* page, Page* parent, int32_t icon, bool withCap
 bool PageNavigator::addLevel(Page* page, Page* parent, int32_t icon, bool withCaption)
 {
     if (parent != nullptr) {
-        if (NavigatorLevel* level = levelOf(parent)) {
-            noteLevel(page, level);
+        if (NavigatorLevel* level = levelOf(parent))
             return level->tree.addPage(page, parent);
-        }
         reportMissingParent(page, parent);
         return false;
     }
     WidgetPlacement placement;
     placement.popupLayer = popupLayer_;
     placement.style = 2;
-    auto level = std::make_unique<NavigatorLevel>(this, page, context_, placement,
+    auto level = std::make_unique<NavigatorLevel>(this, page, context_, placement, withCaption,
                                                   withCaption ? pageTitle(page) : std::string(), iconFace_, icon);
     NavigatorLevel* l = level.get();
     addChild(l->entry.get());
     levels_.push_back(std::move(level));
-    noteLevel(page, l);
     return page->addListener(this);
 }
 
 bool PageNavigator::visibilityChanged(Page* page, bool visible)
 {
-    NavigatorLevel* level = levelOf(page);
-    if (level == nullptr)
-        return false;
-    if (level->page == page) {
-        level->entry->subscribeMessage(NavigatorEntry::kEntryClicked,
-                                       visible ? static_cast<Delegate*>(&level->click) : &inactiveClick_);
-        registry_->onPageVisibility(page, visible);
-        level->entry->setForcedShown(visible);
-        return !visible;
+    for (const auto& level : levels_) {
+        if (level->page == page) {
+            level->entry->subscribeMessage(NavigatorEntry::kEntryClicked,
+                                           visible ? static_cast<Delegate*>(&level->click) : &inactiveClick_);
+            registry_->onPageVisibility(page, visible);
+            level->entry->setForcedShown(visible);
+            return !visible;
+        }
+        if (level->tree.hasRow(page)) {
+            const bool empty = level->tree.visibilityChanged(page, visible);
+            level->entry->setForcedShown(!empty);
+            return empty;
+        }
     }
-    if (!level->tree.hasRow(page))
-        return false;
-    const bool empty = level->tree.visibilityChanged(page, visible);
-    level->entry->setForcedShown(!empty);
-    return empty;
+    return false;
 }
 
 void PageNavigator::activeChanged(Page* page, bool active)

@@ -2,7 +2,7 @@
 
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
-#include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/NavigatorEntry.h"
 #include "gui/toolkit/PageListener.h"
 #include "gui/toolkit/PageTree.h"
@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class PageNavigator;
@@ -20,8 +19,9 @@ class PageRegistry;
 // the pages that belong under it.
 class NavigatorLevel {
 public:
+    // withCaption: the entry shows the page's title beside the icon; clear, the icon alone.
     NavigatorLevel(PageNavigator* navigator, Page* page, const GuiContext& context, const WidgetPlacement& placement,
-                   const std::string& caption, int32_t iconFace, int32_t iconCode);
+                   bool withCaption, const std::string& caption, int32_t iconFace, int32_t iconCode);
     ~NavigatorLevel();
 
     // Event 4 of the entry: opens the level page.
@@ -52,8 +52,8 @@ public:
     bool onBackHover(HostWindow* window);
     bool onForwardHover(HostWindow* window);
 
-    ItemButton* backButton() { return back_.get(); }
-    ItemButton* forwardButton() { return forward_.get(); }
+    DelegateButton* backButton() { return back_.get(); }
+    DelegateButton* forwardButton() { return forward_.get(); }
     const std::vector<std::unique_ptr<NavigatorLevel>>& levels() const { return levels_; }
     PageRegistry* registry() const { return registry_; }
 
@@ -61,9 +61,9 @@ public:
     static constexpr const char* kNextPageTooltip = "Next page (Alt + Right)";
 
 private:
+    // The level a page goes under when its parent is the given page: the first level whose page
+    // it is, else the first level with a row for it (null when none).
     NavigatorLevel* levelOf(Page* parent);
-    // Notes the level a page is the level page of, or a row of the tree of (the first one).
-    void noteLevel(Page* page, NavigatorLevel* level);
     void reportMissingParent(Page* page, Page* parent) const;
     bool onHistoryHover(HostWindow* window, ItemButton* button, const std::string& tooltip);
 
@@ -71,12 +71,10 @@ private:
     GuiContext context_;
     int32_t iconFace_;
     Widget* popupLayer_;
-    std::unique_ptr<ItemButton> back_;
-    std::unique_ptr<ItemButton> forward_;
+    std::unique_ptr<DelegateButton> back_;
+    std::unique_ptr<DelegateButton> forward_;
     MemberDelegate<PageNavigator> backHover_;
     MemberDelegate<PageNavigator> forwardHover_;
     std::vector<std::unique_ptr<NavigatorLevel>> levels_;
-    // The level of each page of the navigator, found without a walk over the levels.
-    std::unordered_map<const Page*, NavigatorLevel*> levelOfPage_;
     FunctionDelegate inactiveClick_;
 };

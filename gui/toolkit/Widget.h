@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/host/LayoutRegion.h"
+#include "gui/host/MeterBarLayout.h"
 #include "gui/host/Rect.h"
 #include "gui/host/WidgetStyle.h"
 #include "gui/host/WindowEvents.h"
@@ -52,7 +53,7 @@ private:
 // The base owns only its handler record and tooltip hook. Children, region, style and parent are
 // references; a widget that dies leaves its parent's child list and drops its children's parent
 // links, so no tree keeps a pointer to a destroyed widget.
-class Widget : public BoundWidget, public PointerClient, public RegionMember, public StyleMember {
+class Widget : public BoundWidget, public PointerClient, public RegionMember, public StyleMember, public MeterBarItem {
 public:
     static constexpr int32_t kUnset = -1000;
     // Event kinds whose delivery updates the pointer target.
@@ -183,6 +184,14 @@ public:
     // size (its parent's); true when the offset changed.
     bool keepInside(Size area);
     void setFixedSize(Size size);
+    // MeterBarItem: a control in a menu of a meter bar is known to the bar's width distribution
+    // by the widget itself, so a control reported twice keeps one weight. The cached hidden
+    // flag, the measured minimum width (0 while hidden) and the fixed height; the distribution
+    // gives a fixed width through setFixedSize.
+    bool invisible() const override { return hidden_; }
+    int32_t minimumWidth() const override { return hidden_ ? 0 : measuredMinimum_.width; }
+    int32_t fixedHeight() const override { return fixedSize_.height; }
+    void setFixedSize(int32_t width, int32_t height) override { setFixedSize(Size {width, height}); }
     virtual bool setSizePolicy(int32_t x, int32_t y);
     void setFloating(bool on);
     // Re-measures after a change of the widget's own size hints; false when nothing changed or

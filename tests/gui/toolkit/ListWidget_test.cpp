@@ -9,6 +9,8 @@
 #include "gui/toolkit/PopupDialog.h"
 #include "params/ItemBinding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -340,5 +342,36 @@ TEST_F(ListWidgetTest, ANegativeWeightCountsInTheColumnGroup)
     EXPECT_EQ(group.minimumUnit(), x.measuredMinimum().width);
     EXPECT_EQ(x.fixedSize().width, x.measuredMinimum().width);
     EXPECT_EQ(y.fixedSize().width, Widget::kUnset) << "a negative weight gives no width";
+    lane.detachFromRegion();
+}
+
+// The column group knows a control by the widget itself: reporting the same widget again with
+// a new weight replaces its weight and lists it twice in the lane, so its weight and minimum
+// width count twice at the new weight. With the lane 100 wide, minimum width m and weight 2
+// listed twice: lane weight 4, overhead 100 - 2m, unit (400 - overhead) / 4, width 2 x unit.
+TEST_F(ListWidgetTest, AControlReportedTwiceKeepsOneWeightAndCountsTwice)
+{
+    MeterBarLayout group;
+    ListWidget& lane = makeList(0, true, kCaptionedItem, std::string(), &group);
+    LayoutRegion own;
+    own.setSize(Size {100, 0});
+    lane.attachToRegion(&own);
+    ListRow* row = lane.addRow(false, true);
+    cells_.push_back(std::make_unique<TextLabel>(context_, 2, std::string("x"), LABEL_PLAIN, true, 0, -1));
+    Widget& x = *cells_.back();
+    row->addToRow(&x, false, 1.0f, nullptr);
+    lane.reportToColumnGroup(&x, 2.0f);
+    lane.setExpanded(true);
+    lane.updateHidden(true);
+    ASSERT_TRUE(lane.participates());
+    const int32_t m = x.measuredMinimum().width;
+    ASSERT_GT(m, 0);
+    ASSERT_LT(2 * m, 100) << "the case needs the lane to claim more than the control's minimum";
+    group.update(400);
+    EXPECT_EQ(group.overhead(), 100 - 2 * m);
+    EXPECT_EQ(group.minimumUnit(), std::max((m + 1) / 2, 25));
+    const float unit = static_cast<float>(400 - (100 - 2 * m)) * (1.0f / 4.0f);
+    EXPECT_EQ(x.fixedSize().width, static_cast<int32_t>(std::floor(2.0f * unit)));
+    EXPECT_FLOAT_EQ(group.totalWeight(), 4.0f);
     lane.detachFromRegion();
 }
