@@ -82,6 +82,16 @@ SettingsTextCheck verdict(SettingsTextVerdict v, std::string text)
     return SettingsTextCheck{v, std::move(text), {}};
 }
 
+// The words of what stays in force as a sentence of its own.
+std::string keptSentence(const SettingsTextCheck& check)
+{
+    if (check.kept.empty())
+        return "The setting is kept.";
+    std::string sentence = check.kept + ".";
+    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    return sentence;
+}
+
 } // namespace
 
 SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::string& text)
@@ -193,19 +203,25 @@ std::string shownSettingsName(const std::string& name)
     return firstWholeCharacters(name, kShown) + "... (" + std::to_string(name.size()) + " characters)";
 }
 
+std::string keptValueWords(const std::string& current, bool atStart)
+{
+    return atStart ? "its start value " + shownSettingsValue(current) + " is used"
+                   : shownSettingsValue(current) + " is kept";
+}
+
 std::string describeVerdict(const SettingsTextCheck& check)
 {
     if (!check.reason.empty())
-        return check.verdict == SettingsTextVerdict::Refused ? check.reason + " The setting is kept." : check.reason;
+        return check.verdict == SettingsTextVerdict::Refused ? check.reason + " " + keptSentence(check) : check.reason;
     switch (check.verdict) {
     case SettingsTextVerdict::Accepted:
         return "taken";
     case SettingsTextVerdict::Refused:
-        return "refused, the setting is kept";
+        return "refused, " + (check.kept.empty() ? std::string("the setting is kept") : check.kept);
     case SettingsTextVerdict::Clamped:
         return "out of range, " + shownSettingsValue(check.text) + " is used";
     case SettingsTextVerdict::WrongType:
-        return "not a value of this setting, the setting is kept";
+        return "not a value of this setting, " + (check.kept.empty() ? std::string("the setting is kept") : check.kept);
     case SettingsTextVerdict::UnknownChoice:
         return "not one of the setting's choices, its start value is used";
     }
@@ -219,5 +235,5 @@ std::string briefVerdict(const SettingsTextCheck& check)
     const std::size_t colon = check.reason.find(": ");
     if (colon == std::string::npos)
         return {};
-    return check.reason.substr(0, colon) + ". The setting is kept.";
+    return check.reason.substr(0, colon) + ". " + keptSentence(check);
 }

@@ -551,7 +551,7 @@ TEST_F(RurezPageTest, OverlongHostIsRefusedNeverCut)
     tree->refreshPageStates();
     EXPECT_STREQ(published().host, "rds.example.org");
     EXPECT_NE(err.find("\n[Rurez] IP address=\"" + std::string(40, 'h') + "...\" (72 characters): Target server "
-                       "IP/name takes at most 64 characters. The setting is kept.\n"),
+                       "IP/name takes at most 64 characters. \"rds.example.org\" is kept.\n"),
               std::string::npos)
         << err;
 }
@@ -569,7 +569,7 @@ TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
     EXPECT_EQ(std::string(published().radioText[0]), std::string(1024, 'r'));
     EXPECT_EQ(published().port, 4001);
     for (const std::string& entry : std::vector<std::string>{
-             "\n[Rurez] Port=\"\\x1B]0;TITLE\\x07\\x1B[2J99999\": not a value of this setting, the setting is kept\n",
+             "\n[Rurez] Port=\"\\x1B]0;TITLE\\x07\\x1B[2J99999\": not a value of this setting, \"4001\" is kept\n",
              "\n[Rurez] Rurez OFF RT=\"" + std::string(40, 'r')
                  + "...\" (5000 characters): longer than 1024 characters, its first 1024 are used\n",
          })
@@ -602,6 +602,63 @@ TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
     EXPECT_NE(crowded.find(", [Rurez] Unknown "), std::string::npos) << crowded;
     EXPECT_NE(crowded.find(" more).\n"), std::string::npos) << crowded;
     EXPECT_LE(crowded.substr(crowded.find("Some entries")).size(), 511u) << "what the window shows of a message";
+}
+
+// The instance's own settings file read at a start (startFile) and read again after an edit
+// while the program runs (editedFile): the report of the entries that were not used.
+class RurezFileLoads : public RurezPageTest {
+protected:
+    std::string path() const { return dir.file("instance.ini"); }
+
+    void startFile(const std::string& text)
+    {
+        dir.write("instance.ini", text);
+        model.messages.clear();
+        InstanceSettingsRead read;
+        ASSERT_TRUE(tree->loadInstanceSettingsFile(path(), read));
+        tree->refreshPageStates();
+    }
+
+    void editedFile(const std::string& text)
+    {
+        dir.write("instance.ini", text);
+        model.messages.clear();
+        InstanceSettingsRead read;
+        ASSERT_TRUE(tree->loadChangedSettingsFile(path(), false, read));
+        tree->refreshPageStates();
+    }
+};
+
+// After the start an entry that cannot be used leaves the value the program runs with, and the
+// report names it; at a start that is the setting's start value.
+TEST_F(RurezFileLoads, AnEntryNotUsedIsReportedWithTheValueInForce)
+{
+    startFile("[Rurez]\r\nPort=abc\r\nEnabled=1\r\n");
+    EXPECT_EQ(published().port, 4001);
+    EXPECT_NE(shownMessages().find("\n[Rurez] Port=\"abc\": not a value of this setting, its start value \"4001\" is "
+                                   "used\n"),
+              std::string::npos)
+        << shownMessages();
+
+    const struct {
+        const char* running;
+        const char* edit;
+        std::string told;
+    } edits[] = {
+        {"Enabled=1\r\nPort=47101", "Enabled=junk\r\nPort=abc",
+         "\n[Rurez] Enabled=\"junk\": not a value of this setting, \"1\" is kept\n"
+         "[Rurez] Port=\"abc\": not a value of this setting, \"47101\" is kept\n"},
+        {"Enabled=0\r\nPort=47101", "Enabled=off", "\n[Rurez] Enabled=\"off\": not a value of this setting, \"0\" is kept\n"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        editedFile(std::string("[Rurez]\r\n") + e.running + "\r\n");
+        const RurezSettings before = published();
+        editedFile(std::string("[Rurez]\r\n") + e.edit + "\r\n");
+        EXPECT_EQ(published().enabled, before.enabled) << "an edit while running keeps the running value";
+        EXPECT_EQ(published().port, 47101);
+        EXPECT_NE(shownMessages().find(e.told), std::string::npos) << shownMessages();
+    }
 }
 
 // One line is one entry, however long: a RadioText whose text ends in what looks like another
