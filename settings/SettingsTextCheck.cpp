@@ -101,8 +101,9 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
         long long v = 0;
         if (!parseInteger(text, v))
             return verdict(SettingsTextVerdict::WrongType, text);
+        // Out of range, the nearer end: -1 is off, as every other setting takes its lower end.
         if (v != 0 && v != 1)
-            return verdict(SettingsTextVerdict::Clamped, "1");
+            return verdict(SettingsTextVerdict::Clamped, v < 0 ? "0" : "1");
         return verdict(SettingsTextVerdict::Accepted, text);
     }
     if (auto* choice = dynamic_cast<EnumItem*>(&item)) {

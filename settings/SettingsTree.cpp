@@ -896,8 +896,18 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         if (item.widgetKind() == TYPE_STRING && escapedTexts)
             unescapeValue(value);
         SettingsTextCheck check = checkSettingsText(item, j, value);
+        // The value in force when the entry is not taken.
+        std::string kept = current;
         if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::Refused)
             check.kept = keptValueWords(current, atStart);
+        if (atStart && check.verdict == SettingsTextVerdict::WrongType && item.id() == PARAM_Rurez_on) {
+            // The RDS sender's switch starts on; an entry that reads as neither 0 nor 1 ("off",
+            // "false", a damaged line) may have meant off, and the encoder would put the data set
+            // on air at once. Off it stays, as after a lost settings file. A later edit that
+            // cannot be read keeps the switch as it runs.
+            kept = "0";
+            check.kept = shownSettingsValue(kept) + " is used: the RDS sender stays off until it is switched on";
+        }
         if (check.verdict != SettingsTextVerdict::Accepted) {
             LoadProblem problem{"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)};
             if (std::string brief = briefVerdict(check); !brief.empty())
@@ -911,7 +921,7 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         }
         if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::Refused) {
             // The item keeps its value, as for an entry the file does not have.
-            item.loadFromSettingsText(j, current.c_str());
+            item.loadFromSettingsText(j, kept.c_str());
             continue;
         }
         // A choice the item does not offer is applied as it stands too: it finds no choice, and the

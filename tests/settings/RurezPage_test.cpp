@@ -629,6 +629,40 @@ protected:
     }
 };
 
+// A sender switch entry that reads as neither 0 nor 1 at a start may have meant off ("off",
+// "false", a damaged line): the sender stays off rather than put its data set on air, and the
+// report names the value used. A number outside 0..1 is taken to its near end.
+TEST_F(RurezFileLoads, AnUnusableSwitchEntryAtAStartKeepsTheSenderOff)
+{
+    const std::string notAValue = ": not a value of this setting, \"0\" is used";
+    const struct {
+        const char* value;
+        bool on;
+        std::string told;
+    } cases[] = {
+        {"off", false, notAValue},  {"false", false, notAValue}, {"", false, notAValue},
+        {"0.0", false, notAValue},  {"junk", false, notAValue},  {"0x", false, notAValue},
+        {"1x", false, notAValue},   {"-1", false, ": out of range, \"0\" is used"},
+        {"2", true, ": out of range, \"1\" is used"},
+        {"0", false, ""},           {" 1", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Enabled=") + c.value);
+        rebuildFresh();
+        ASSERT_TRUE(get<PopupButtonItem>(PARAM_Rurez_on).current()) << "the start value is on";
+        startFile(std::string("[Rurez]\r\nEnabled=") + c.value + "\r\nPort=47301\r\n");
+        EXPECT_EQ(get<PopupButtonItem>(PARAM_Rurez_on).current(), c.on);
+        EXPECT_EQ(published().enabled, c.on ? 1 : 0);
+        EXPECT_EQ(published().port, 47301);
+        const std::string err = shownMessages();
+        if (c.told.empty())
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_NE(err.find("\n[Rurez] Enabled=\"" + std::string(c.value) + "\"" + c.told), std::string::npos)
+                << err;
+    }
+}
+
 // After the start an entry that cannot be used leaves the value the program runs with, and the
 // report names it; at a start that is the setting's start value.
 TEST_F(RurezFileLoads, AnEntryNotUsedIsReportedWithTheValueInForce)
