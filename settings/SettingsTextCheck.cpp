@@ -8,6 +8,7 @@
 #include "params/PopupButtonItem.h"
 #include "params/ScopeItem.h"
 #include "params/StringItem.h"
+#include "params/TextValueItem.h"
 #include "params/Utf8Cut.h"
 
 #include <algorithm>
@@ -90,6 +91,16 @@ std::string keptSentence(const SettingsTextCheck& check)
     std::string sentence = check.kept + ".";
     sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
     return sentence;
+}
+
+template <typename T>
+bool readsOtherValue(SettingsItem& item, int index, const std::string& text, bool& other)
+{
+    auto* value = dynamic_cast<ValueItem<T>*>(&item);
+    if (value == nullptr)
+        return false;
+    other = !value->valuesEqual(value->current(), value->valueForText(index, text.c_str()));
+    return true;
 }
 
 } // namespace
@@ -208,6 +219,20 @@ std::string keptValueWords(const std::string& current, bool atStart)
 {
     return atStart ? "its start value " + shownSettingsValue(current) + " is used"
                    : shownSettingsValue(current) + " is kept";
+}
+
+bool settingsTextChangesValue(SettingsItem& item, int index, const std::string& text)
+{
+    if (auto* choice = dynamic_cast<EnumItem*>(&item); choice != nullptr && !choice->unknownAllowed()) {
+        // Read by its options alone: the item's own reading also keeps the text as its unknown choice.
+        const OptionList options(choice->options(), choice->optionCount());
+        return options.valueOfLabel(text) != choice->current();
+    }
+    bool other = false;
+    if (readsOtherValue<bool>(item, index, text, other) || readsOtherValue<long long>(item, index, text, other)
+        || readsOtherValue<float>(item, index, text, other) || readsOtherValue<std::string>(item, index, text, other))
+        return other;
+    return text != item.settingsText(index);
 }
 
 std::string describeVerdict(const SettingsTextCheck& check)

@@ -42,6 +42,11 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
 // with (""47101" is kept"). current is the setting's settings text.
 std::string keptValueWords(const std::string& current, bool atStart);
 
+// Whether applying text to value index of the item would change the value it holds (read as the
+// item reads a settings text; a text the item cannot read counts as a change). Leaves the item
+// as it is.
+bool settingsTextChangesValue(SettingsItem& item, int index, const std::string& text);
+
 // A short description of a verdict for the user ("out of range, "65535" is used"). A value
 // quoted in it is cut to a few dozen characters, so that one over-long value cannot fill the
 // report.

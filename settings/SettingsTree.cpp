@@ -908,7 +908,14 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
             kept = "0";
             check.kept = shownSettingsValue(kept) + " is used: the RDS sender stays off until it is switched on";
         }
-        if (check.verdict != SettingsTextVerdict::Accepted) {
+        const bool taken = check.verdict != SettingsTextVerdict::WrongType && check.verdict != SettingsTextVerdict::Refused;
+        if (taken && !item.overrideEditable() && settingsTextChangesValue(item, j, check.text)) {
+            // The GUI override file locked the setting: it refuses the file's value as every other
+            // change, and the report says so, or the edit would seem to have been taken.
+            problems.push_back({"[" + section + "] " + key, "=" + shownSettingsValue(value)
+                                                              + ": locked by the GUI override file, "
+                                                              + shownSettingsValue(current) + " is kept"});
+        } else if (check.verdict != SettingsTextVerdict::Accepted) {
             LoadProblem problem{"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)};
             if (std::string brief = briefVerdict(check); !brief.empty())
                 problem.brief = "=" + shownSettingsValue(value) + ": " + brief;
@@ -919,7 +926,7 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
             }
             problems.push_back(std::move(problem));
         }
-        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::Refused) {
+        if (!taken) {
             // The item keeps its value, as for an entry the file does not have.
             item.loadFromSettingsText(j, kept.c_str());
             continue;

@@ -695,6 +695,39 @@ TEST_F(RurezFileLoads, AnEntryNotUsedIsReportedWithTheValueInForce)
     }
 }
 
+// A locked setting refuses what a file brings, as every other change; the report says so, so
+// that an edit of the file that did not take is not taken for one that did. An entry that
+// brings the value the setting has is no change it refused.
+TEST_F(RurezFileLoads, AnEntryALockedSettingRefusesIsReported)
+{
+    startFile("[Rurez]\r\nEnabled=1\r\nPort=47230\r\nRepeat interval=3\r\n");
+    get<PopupButtonItem>(PARAM_Rurez_on).setOverrideEditable(false);
+    get<DecItem>(PARAM_RurezPort).setOverrideEditable(false);
+    const std::string edit = "[Rurez]\r\nEnabled=0\r\nPort=47231\r\nRepeat interval=5\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> load;
+    } loads[] = {
+        {"an edit of the settings file", [&] { editedFile(edit); }},
+        {"a preset", [&] { ASSERT_TRUE(loadFile(edit)); tree->refreshPageStates(); }},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.what);
+        model.messages.clear();
+        l.load();
+        EXPECT_EQ(published().enabled, 1) << "the lock holds";
+        EXPECT_EQ(published().port, 47230) << "the lock holds";
+        EXPECT_EQ(published().repeatInterval, 5.0f) << "a setting without a lock is taken";
+        const std::string err = shownMessages();
+        for (const char* told : {"\n[Rurez] Enabled=\"0\": locked by the GUI override file, \"1\" is kept\n",
+                                 "\n[Rurez] Port=\"47231\": locked by the GUI override file, \"47230\" is kept\n"})
+            EXPECT_NE(err.find(told), std::string::npos) << told << " in " << err;
+        EXPECT_EQ(err.find("Repeat interval"), std::string::npos) << err;
+    }
+    editedFile("[Rurez]\r\nEnabled=1\r\nPort=47230\r\n");
+    EXPECT_EQ(shownMessages(), "") << "the values the locked settings hold";
+}
+
 // One line is one entry, however long: a RadioText whose text ends in what looks like another
 // entry is cut to what the item takes and reported, and what follows inside it is no entry.
 TEST_F(RurezPageTest, OverlongLineIsOneEntryWhateverItsLength)
