@@ -8,6 +8,7 @@
 #include "params/PopupButtonItem.h"
 #include "params/ScopeItem.h"
 #include "params/StringItem.h"
+#include "params/TextValueItem.h"
 #include "params/Utf8Cut.h"
 
 #include <algorithm>
@@ -82,6 +83,26 @@ SettingsTextCheck verdict(SettingsTextVerdict v, std::string text)
     return SettingsTextCheck{v, std::move(text), {}};
 }
 
+// The words of what stays in force as a sentence of its own.
+std::string keptSentence(const SettingsTextCheck& check)
+{
+    if (check.kept.empty())
+        return "The setting is kept.";
+    std::string sentence = check.kept + ".";
+    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    return sentence;
+}
+
+template <typename T>
+bool readsOtherValue(SettingsItem& item, int index, const std::string& text, bool& other)
+{
+    auto* value = dynamic_cast<ValueItem<T>*>(&item);
+    if (value == nullptr)
+        return false;
+    other = !value->valuesEqual(value->current(), value->valueForText(index, text.c_str()));
+    return true;
+}
+
 } // namespace
 
 SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::string& text)
@@ -91,8 +112,9 @@ SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::st
         long long v = 0;
         if (!parseInteger(text, v))
             return verdict(SettingsTextVerdict::WrongType, text);
+        // Out of range, the nearer end: -1 is off, as every other setting takes its lower end.
         if (v != 0 && v != 1)
-            return verdict(SettingsTextVerdict::Clamped, "1");
+            return verdict(SettingsTextVerdict::Clamped, v < 0 ? "0" : "1");
         return verdict(SettingsTextVerdict::Accepted, text);
     }
     if (auto* choice = dynamic_cast<EnumItem*>(&item)) {
@@ -193,19 +215,39 @@ std::string shownSettingsName(const std::string& name)
     return firstWholeCharacters(name, kShown) + "... (" + std::to_string(name.size()) + " characters)";
 }
 
+std::string keptValueWords(const std::string& current, bool atStart)
+{
+    return atStart ? "its start value " + shownSettingsValue(current) + " is used"
+                   : shownSettingsValue(current) + " is kept";
+}
+
+bool settingsTextChangesValue(SettingsItem& item, int index, const std::string& text)
+{
+    if (auto* choice = dynamic_cast<EnumItem*>(&item); choice != nullptr && !choice->unknownAllowed()) {
+        // Read by its options alone: the item's own reading also keeps the text as its unknown choice.
+        const OptionList options(choice->options(), choice->optionCount());
+        return options.valueOfLabel(text) != choice->current();
+    }
+    bool other = false;
+    if (readsOtherValue<bool>(item, index, text, other) || readsOtherValue<long long>(item, index, text, other)
+        || readsOtherValue<float>(item, index, text, other) || readsOtherValue<std::string>(item, index, text, other))
+        return other;
+    return text != item.settingsText(index);
+}
+
 std::string describeVerdict(const SettingsTextCheck& check)
 {
     if (!check.reason.empty())
-        return check.verdict == SettingsTextVerdict::Refused ? check.reason + " The setting is kept." : check.reason;
+        return check.verdict == SettingsTextVerdict::Refused ? check.reason + " " + keptSentence(check) : check.reason;
     switch (check.verdict) {
     case SettingsTextVerdict::Accepted:
         return "taken";
     case SettingsTextVerdict::Refused:
-        return "refused, the setting is kept";
+        return "refused, " + (check.kept.empty() ? std::string("the setting is kept") : check.kept);
     case SettingsTextVerdict::Clamped:
         return "out of range, " + shownSettingsValue(check.text) + " is used";
     case SettingsTextVerdict::WrongType:
-        return "not a value of this setting, the setting is kept";
+        return "not a value of this setting, " + (check.kept.empty() ? std::string("the setting is kept") : check.kept);
     case SettingsTextVerdict::UnknownChoice:
         return "not one of the setting's choices, its start value is used";
     }
@@ -219,5 +261,5 @@ std::string briefVerdict(const SettingsTextCheck& check)
     const std::size_t colon = check.reason.find(": ");
     if (colon == std::string::npos)
         return {};
-    return check.reason.substr(0, colon) + ". The setting is kept.";
+    return check.reason.substr(0, colon) + ". " + keptSentence(check);
 }

@@ -25,6 +25,9 @@ struct SettingsTextCheck {
     std::string text;
     // Why a text was cut or refused, in the item's words; empty for the verdict's own words.
     std::string reason;
+    // For a text the item does not take (WrongType, Refused): what stays in force, as the report
+    // says it (keptValueWords); empty: "the setting is kept".
+    std::string kept{};
 };
 
 // Checks the text for value index of the item: switches take integers (0 or 1), numbers a
@@ -33,6 +36,16 @@ struct SettingsTextCheck {
 // their length (cut to it, or refused when the item refuses longer texts). Other items take any
 // text.
 SettingsTextCheck checkSettingsText(SettingsItem& item, int index, const std::string& text);
+
+// What an entry that is not taken leaves in force, in a load report's words: at a start the
+// setting's start value ("its start value "4001" is used"), later the value the program runs
+// with (""47101" is kept"). current is the setting's settings text.
+std::string keptValueWords(const std::string& current, bool atStart);
+
+// Whether applying text to value index of the item would change the value it holds (read as the
+// item reads a settings text; a text the item cannot read counts as a change). Leaves the item
+// as it is.
+bool settingsTextChangesValue(SettingsItem& item, int index, const std::string& text);
 
 // A short description of a verdict for the user ("out of range, "65535" is used"). A value
 // quoted in it is cut to a few dozen characters, so that one over-long value cannot fill the

@@ -548,6 +548,7 @@ bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSet
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
         read = readInstanceSettingsFile(path, map, sectionsRead());
         ownRead_ = &read;
+        startRead_ = true;
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
 }
@@ -589,6 +590,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
     for (int i = 0; i < kAfterValueWaits && afterValuesRunning_.load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ownRead_ = nullptr;
+    startRead_ = false;
     IniSectionMap map;
     bool result = readInto(map);
     if (result) {
@@ -604,6 +606,7 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
     }
     loadingFile_.store(false);
     ownRead_ = nullptr;
+    startRead_ = false;
     return result;
 }
 
@@ -665,14 +668,14 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                 noteValuesNotTaken(*item, map, problems);
             continue;
         }
-        applyItemValues(*item, map, escapedTexts, problems);
+        applyItemValues(*item, map, escapedTexts, startRead_, problems);
     }
     // The shell's settings come with the instance's complete settings file only.
     if (whole) {
         for (std::size_t i = static_cast<std::size_t>(shellStart_); i < items_.size(); ++i) {
             SettingsItem* item = items_[i];
             if (item->isStored() && item->isHeldInSlot(true, slot))
-                applyItemValues(*item, map, escapedTexts, problems);
+                applyItemValues(*item, map, escapedTexts, startRead_, problems);
         }
     }
     noteUnknownEntries(map, problems);
@@ -855,7 +858,7 @@ void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map
     }
 }
 
-void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
+void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts, bool atStart,
                                    std::vector<LoadProblem>& problems)
 {
     static const std::string empty;
@@ -892,8 +895,27 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
         std::string value = map.value(section, key, current);
         if (item.widgetKind() == TYPE_STRING && escapedTexts)
             unescapeValue(value);
-        const SettingsTextCheck check = checkSettingsText(item, j, value);
-        if (check.verdict != SettingsTextVerdict::Accepted) {
+        SettingsTextCheck check = checkSettingsText(item, j, value);
+        // The value in force when the entry is not taken.
+        std::string kept = current;
+        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::Refused)
+            check.kept = keptValueWords(current, atStart);
+        if (atStart && check.verdict == SettingsTextVerdict::WrongType && item.id() == PARAM_Rurez_on) {
+            // The RDS sender's switch starts on; an entry that reads as neither 0 nor 1 ("off",
+            // "false", a damaged line) may have meant off, and the encoder would put the data set
+            // on air at once. Off it stays, as after a lost settings file. A later edit that
+            // cannot be read keeps the switch as it runs.
+            kept = "0";
+            check.kept = shownSettingsValue(kept) + " is used: the RDS sender stays off until it is switched on";
+        }
+        const bool taken = check.verdict != SettingsTextVerdict::WrongType && check.verdict != SettingsTextVerdict::Refused;
+        if (taken && !item.overrideEditable() && settingsTextChangesValue(item, j, check.text)) {
+            // The GUI override file locked the setting: it refuses the file's value as every other
+            // change, and the report says so, or the edit would seem to have been taken.
+            problems.push_back({"[" + section + "] " + key, "=" + shownSettingsValue(value)
+                                                              + ": locked by the GUI override file, "
+                                                              + shownSettingsValue(current) + " is kept"});
+        } else if (check.verdict != SettingsTextVerdict::Accepted) {
             LoadProblem problem{"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)};
             if (std::string brief = briefVerdict(check); !brief.empty())
                 problem.brief = "=" + shownSettingsValue(value) + ": " + brief;
@@ -904,9 +926,9 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
             }
             problems.push_back(std::move(problem));
         }
-        if (check.verdict == SettingsTextVerdict::WrongType || check.verdict == SettingsTextVerdict::Refused) {
+        if (!taken) {
             // The item keeps its value, as for an entry the file does not have.
-            item.loadFromSettingsText(j, current.c_str());
+            item.loadFromSettingsText(j, kept.c_str());
             continue;
         }
         // A choice the item does not offer is applied as it stands too: it finds no choice, and the

@@ -437,7 +437,9 @@ private:
     };
     // Applies a settings map's values to one item; entries that do not fit the item are left
     // out and described in problems.
-    static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts,
+    // At a start (atStart) an entry not taken leaves the setting's start value, later the value
+    // the program runs with; the report says which.
+    static void applyItemValues(SettingsItem& item, const IniSectionMap& map, bool escapedTexts, bool atStart,
                                 std::vector<LoadProblem>& problems);
     // Gives the values of the file that were outside their item's range or choices a second
     // try, once the file's other values and the passes after them are in: a range or a list of
@@ -484,6 +486,9 @@ private:
     // What reading the instance's own settings file did, while a load of it (not of a preset)
     // is under way; null otherwise. Held under the tree lock.
     InstanceSettingsRead* ownRead_ = nullptr;
+    // The load under way is the start's read of the instance's own settings file: every setting
+    // still holds its start value. Held under the tree lock.
+    bool startRead_ = false;
     // The report of the settings file being applied (applySettingsMap), which the passes of the
     // load add to; null otherwise. Held under the tree lock.
     std::vector<LoadProblem>* loadProblems_ = nullptr;

@@ -461,7 +461,7 @@ TEST_F(Pages, ALongRefusalLeavesRoomForTheOtherEntriesDetails)
         {"with three more",
          "Detection threshold=1.5\r\nRepeat interval=-1\r\nPort=0\r\n",
          {time + "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\". "
-                 "The setting is kept.\n",
+                 "\"\" is kept.\n",
           "\n[Rurez] Detection threshold=\"1.5\": out of range, \"", "\n[Rurez] Repeat interval=\"-1\": out of range, \"",
           "\n[Rurez] Port=\"0\": out of range, \"1\" is used"}},
     };

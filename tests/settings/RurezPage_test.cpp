@@ -551,7 +551,7 @@ TEST_F(RurezPageTest, OverlongHostIsRefusedNeverCut)
     tree->refreshPageStates();
     EXPECT_STREQ(published().host, "rds.example.org");
     EXPECT_NE(err.find("\n[Rurez] IP address=\"" + std::string(40, 'h') + "...\" (72 characters): Target server "
-                       "IP/name takes at most 64 characters. The setting is kept.\n"),
+                       "IP/name takes at most 64 characters. \"rds.example.org\" is kept.\n"),
               std::string::npos)
         << err;
 }
@@ -569,7 +569,7 @@ TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
     EXPECT_EQ(std::string(published().radioText[0]), std::string(1024, 'r'));
     EXPECT_EQ(published().port, 4001);
     for (const std::string& entry : std::vector<std::string>{
-             "\n[Rurez] Port=\"\\x1B]0;TITLE\\x07\\x1B[2J99999\": not a value of this setting, the setting is kept\n",
+             "\n[Rurez] Port=\"\\x1B]0;TITLE\\x07\\x1B[2J99999\": not a value of this setting, \"4001\" is kept\n",
              "\n[Rurez] Rurez OFF RT=\"" + std::string(40, 'r')
                  + "...\" (5000 characters): longer than 1024 characters, its first 1024 are used\n",
          })
@@ -602,6 +602,130 @@ TEST_F(RurezPageTest, LoadReportNamesEachEntryAndEscapesWhatItQuotes)
     EXPECT_NE(crowded.find(", [Rurez] Unknown "), std::string::npos) << crowded;
     EXPECT_NE(crowded.find(" more).\n"), std::string::npos) << crowded;
     EXPECT_LE(crowded.substr(crowded.find("Some entries")).size(), 511u) << "what the window shows of a message";
+}
+
+// The instance's own settings file read at a start (startFile) and read again after an edit
+// while the program runs (editedFile): the report of the entries that were not used.
+class RurezFileLoads : public RurezPageTest {
+protected:
+    std::string path() const { return dir.file("instance.ini"); }
+
+    void startFile(const std::string& text)
+    {
+        dir.write("instance.ini", text);
+        model.messages.clear();
+        InstanceSettingsRead read;
+        ASSERT_TRUE(tree->loadInstanceSettingsFile(path(), read));
+        tree->refreshPageStates();
+    }
+
+    void editedFile(const std::string& text)
+    {
+        dir.write("instance.ini", text);
+        model.messages.clear();
+        InstanceSettingsRead read;
+        ASSERT_TRUE(tree->loadChangedSettingsFile(path(), false, read));
+        tree->refreshPageStates();
+    }
+};
+
+// A sender switch entry that reads as neither 0 nor 1 at a start may have meant off ("off",
+// "false", a damaged line): the sender stays off rather than put its data set on air, and the
+// report names the value used. A number outside 0..1 is taken to its near end.
+TEST_F(RurezFileLoads, AnUnusableSwitchEntryAtAStartKeepsTheSenderOff)
+{
+    const std::string notAValue = ": not a value of this setting, \"0\" is used";
+    const struct {
+        const char* value;
+        bool on;
+        std::string told;
+    } cases[] = {
+        {"off", false, notAValue},  {"false", false, notAValue}, {"", false, notAValue},
+        {"0.0", false, notAValue},  {"junk", false, notAValue},  {"0x", false, notAValue},
+        {"1x", false, notAValue},   {"-1", false, ": out of range, \"0\" is used"},
+        {"2", true, ": out of range, \"1\" is used"},
+        {"0", false, ""},           {" 1", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Enabled=") + c.value);
+        rebuildFresh();
+        ASSERT_TRUE(get<PopupButtonItem>(PARAM_Rurez_on).current()) << "the start value is on";
+        startFile(std::string("[Rurez]\r\nEnabled=") + c.value + "\r\nPort=47301\r\n");
+        EXPECT_EQ(get<PopupButtonItem>(PARAM_Rurez_on).current(), c.on);
+        EXPECT_EQ(published().enabled, c.on ? 1 : 0);
+        EXPECT_EQ(published().port, 47301);
+        const std::string err = shownMessages();
+        if (c.told.empty())
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_NE(err.find("\n[Rurez] Enabled=\"" + std::string(c.value) + "\"" + c.told), std::string::npos)
+                << err;
+    }
+}
+
+// After the start an entry that cannot be used leaves the value the program runs with, and the
+// report names it; at a start that is the setting's start value.
+TEST_F(RurezFileLoads, AnEntryNotUsedIsReportedWithTheValueInForce)
+{
+    startFile("[Rurez]\r\nPort=abc\r\nEnabled=1\r\n");
+    EXPECT_EQ(published().port, 4001);
+    EXPECT_NE(shownMessages().find("\n[Rurez] Port=\"abc\": not a value of this setting, its start value \"4001\" is "
+                                   "used\n"),
+              std::string::npos)
+        << shownMessages();
+
+    const struct {
+        const char* running;
+        const char* edit;
+        std::string told;
+    } edits[] = {
+        {"Enabled=1\r\nPort=47101", "Enabled=junk\r\nPort=abc",
+         "\n[Rurez] Enabled=\"junk\": not a value of this setting, \"1\" is kept\n"
+         "[Rurez] Port=\"abc\": not a value of this setting, \"47101\" is kept\n"},
+        {"Enabled=0\r\nPort=47101", "Enabled=off", "\n[Rurez] Enabled=\"off\": not a value of this setting, \"0\" is kept\n"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        editedFile(std::string("[Rurez]\r\n") + e.running + "\r\n");
+        const RurezSettings before = published();
+        editedFile(std::string("[Rurez]\r\n") + e.edit + "\r\n");
+        EXPECT_EQ(published().enabled, before.enabled) << "an edit while running keeps the running value";
+        EXPECT_EQ(published().port, 47101);
+        EXPECT_NE(shownMessages().find(e.told), std::string::npos) << shownMessages();
+    }
+}
+
+// A locked setting refuses what a file brings, as every other change; the report says so, so
+// that an edit of the file that did not take is not taken for one that did. An entry that
+// brings the value the setting has is no change it refused.
+TEST_F(RurezFileLoads, AnEntryALockedSettingRefusesIsReported)
+{
+    startFile("[Rurez]\r\nEnabled=1\r\nPort=47230\r\nRepeat interval=3\r\n");
+    get<PopupButtonItem>(PARAM_Rurez_on).setOverrideEditable(false);
+    get<DecItem>(PARAM_RurezPort).setOverrideEditable(false);
+    const std::string edit = "[Rurez]\r\nEnabled=0\r\nPort=47231\r\nRepeat interval=5\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> load;
+    } loads[] = {
+        {"an edit of the settings file", [&] { editedFile(edit); }},
+        {"a preset", [&] { ASSERT_TRUE(loadFile(edit)); tree->refreshPageStates(); }},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.what);
+        model.messages.clear();
+        l.load();
+        EXPECT_EQ(published().enabled, 1) << "the lock holds";
+        EXPECT_EQ(published().port, 47230) << "the lock holds";
+        EXPECT_EQ(published().repeatInterval, 5.0f) << "a setting without a lock is taken";
+        const std::string err = shownMessages();
+        for (const char* told : {"\n[Rurez] Enabled=\"0\": locked by the GUI override file, \"1\" is kept\n",
+                                 "\n[Rurez] Port=\"47231\": locked by the GUI override file, \"47230\" is kept\n"})
+            EXPECT_NE(err.find(told), std::string::npos) << told << " in " << err;
+        EXPECT_EQ(err.find("Repeat interval"), std::string::npos) << err;
+    }
+    editedFile("[Rurez]\r\nEnabled=1\r\nPort=47230\r\n");
+    EXPECT_EQ(shownMessages(), "") << "the values the locked settings hold";
 }
 
 // One line is one entry, however long: a RadioText whose text ends in what looks like another
