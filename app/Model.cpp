@@ -1231,7 +1231,7 @@ bool Model::loadPresetFile(const PresetRecord& record, int32_t selection, int32_
     return false;
 }
 
-bool Model::readPresetInfo(int32_t slot)
+bool Model::storePresetInfo(int32_t slot)
 {
     PresetRecord* record = selectedPreset(slot);
     return record != nullptr && catalog_ && catalog_->readPresetInfo(*record);

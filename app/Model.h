@@ -409,7 +409,7 @@ public:
     // record's file; the slot's group selection is forgotten afterwards. A failure is told once,
     // with the refusal's reason when the file holds no settings.
     bool loadPresetFile(const PresetRecord& record, int32_t selection, int32_t slot) override;
-    bool readPresetInfo(int32_t slot) override;
+    bool storePresetInfo(int32_t slot) override;
     void setSelectedPreset(int32_t slot, PresetRecord* record) override;
     // The preset a display slot selected last (null: none).
     PresetRecord* selectedPreset(int32_t slot) const;

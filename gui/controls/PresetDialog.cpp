@@ -542,7 +542,7 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
     // The file takes all three texts of the record, as the model writes them for the window's
     // preset record in use; a file that cannot be read or written is left as it was.
     host_.setSelectedPreset(0, subject_);
-    stored = stored && host_.readPresetInfo(0);
+    stored = stored && host_.storePresetInfo(0);
     if (!stored) {
         // The list shows again what the preset files hold; the entry keeps the typed text.
         c->rescan();
