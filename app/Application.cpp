@@ -129,7 +129,11 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     // After a crash with "Restart on crashes" on, the crashed run executed this program again in
     // its own process; the restart delay is this run's first step, and a stop sent to the process
     // during it ends it before anything starts.
+    const std::string lockPath = DuplicateApplicationDetector::lockPath(paths.userFolder(), paths.dataName());
+    const std::string wakePath = DuplicateApplicationDetector::wakePath(paths.userFolder(), paths.dataName());
     if (!CrashHandler::waitBeforeRestart(std::cout)) {
+        // The crashed run, whose process this is, never closed its wake-up socket.
+        DuplicateApplicationDetector::removeLeftWakeSocket(lockPath, wakePath);
         os_removeTerminationSignals();
         return 0;
     }
@@ -152,9 +156,6 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     } outboxWriter;
 
     DuplicateApplicationDetector detector;
-    std::string lockPath = DuplicateApplicationDetector::lockPath(paths.userFolder(),
-                                                                  paths.dataName());
-    const std::string wakePath = DuplicateApplicationDetector::wakePath(paths.userFolder(), paths.dataName());
     switch (detector.acquire(lockPath)) {
     case DuplicateApplicationDetector::Result::FirstInstance: {
         std::string reason;

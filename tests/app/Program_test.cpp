@@ -736,6 +736,10 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
         EXPECT_NE(log.find("\n(Exception 0x"), std::string::npos) << log;
         EXPECT_NE(log.find(c.signalLine), std::string::npos) << log;
         EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
+        // The crashed run never closed its wake-up socket; nothing runs on the folder now.
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(data + "/ZorvikRurez.raise", ec)))
+            << "the wake-up socket is left in the folder";
     }
 }
 
