@@ -143,6 +143,8 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         std::fflush(stdout);
         int ms = static_cast<int>(std::lround(options.delaySeconds * 1000.0));
         if (os_waitTerminationSignal(ms) != 0) {
+            std::printf("A stop signal ended the wait; %s ends without starting.\n", kProductName);
+            std::fflush(stdout);
             os_removeTerminationSignals();
             return 0;
         }

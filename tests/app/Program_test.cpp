@@ -633,6 +633,9 @@ TEST_F(ProgramTest, SigtermDuringTheStartDelay_EndsWithoutStarting)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(run.output().find(kRunning), std::string::npos);
+    // The operator (or the journal) is told why nothing started.
+    EXPECT_EQ(occurrences(run.output(), "A stop signal ended the wait; Zorvik Rurez ends without starting.\n"), 1)
+        << run.output();
 }
 
 TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
