@@ -8,6 +8,7 @@
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "core/ProductInfo.h"
+#include "app/util/CTcpConsole.h"
 #include "app/util/ServiceDescription.h"
 #include "core/StageGuard.h"
 #include "core/TerminalText.h"
@@ -125,6 +126,14 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     crash.serviceMode = serviceMode;
     crash.restartDelayMs = static_cast<unsigned>(ServiceDescription::forThisProgram().restartDelayMs);
     CrashHandler::install(crash);
+    // From here on (the crash handler keeps the real standard output for a restart) what the
+    // start prints is kept for the TCP console, which takes it as its history once it listens.
+    struct StartOutputRecord {
+        StartOutputRecord() { CTcpConsole::recordStartOutput(); }
+        ~StartOutputRecord() { CTcpConsole::endStartOutput(); }
+        StartOutputRecord(const StartOutputRecord&) = delete;
+        StartOutputRecord& operator=(const StartOutputRecord&) = delete;
+    } startOutputRecord;
 
     // After a crash with "Restart on crashes" on, the crashed run executed this program again in
     // its own process; the restart delay is this run's first step, and a stop sent to the process

@@ -839,6 +839,37 @@ TEST_F(ProgramTest, ConsoleWhitelistFromTheSettings_RefusesAPeerOutsideIt)
         << "the whitelist is kept";
 }
 
+// A client of the TCP console gets the start's output from its first line: what the program
+// printed before the console listened (the delay's line, the FFT plans' measurement) is in the
+// history, once and in the order printed.
+TEST_F(ProgramTest, TcpConsoleHistory_HoldsTheStartFromItsFirstLine)
+{
+    ProgramRun run({"-DELAY0.1"}, home.path());
+    ASSERT_TRUE(run.waitForOutput(".\nPress Ctrl+C to stop.\n")) << run.output() << run.errors();
+    const int port = announcedConsolePort(run.output());
+    ASSERT_GT(port, 0) << run.output();
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", port, kGenerousMs);
+    ASSERT_TRUE(client.valid());
+    const auto [got, closed] = readConsole(client, "Press Ctrl+C to stop.\n");
+    ASSERT_FALSE(closed) << got;
+    const std::string out = run.output();
+    const std::string printed = out.substr(0, out.find("Press Ctrl+C to stop.\n"));
+    EXPECT_NE(printed.find("Waiting 0.1 seconds before starting.\n"), std::string::npos) << printed;
+    std::size_t from = 0;
+    for (std::size_t line = 0; line < printed.size();) {
+        const std::size_t end = printed.find('\n', line) + 1;
+        const std::string text = printed.substr(line, end - line);
+        const std::size_t at = got.find(text, from);
+        EXPECT_NE(at, std::string::npos) << "not in the history after what came before it: " << text << got;
+        EXPECT_EQ(occurrences(got, text), 1) << text << got;
+        if (at != std::string::npos)
+            from = at + text.size();
+        line = end;
+    }
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait(), 0) << run.errors();
+}
+
 // What the program tells the operator on standard error reaches the terminal once, a TCP console
 // client once and the exceptions log once: the missing sound device, the converted CPU preferences
 // of a hand-written file, a refused console peer, and a save that fails at the stop (a folder in
