@@ -8,6 +8,7 @@
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "core/ProductInfo.h"
+#include "app/util/CTcpConsole.h"
 #include "app/util/ServiceDescription.h"
 #include "core/StageGuard.h"
 #include "core/TerminalText.h"
@@ -125,11 +126,23 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     crash.serviceMode = serviceMode;
     crash.restartDelayMs = static_cast<unsigned>(ServiceDescription::forThisProgram().restartDelayMs);
     CrashHandler::install(crash);
+    // From here on (the crash handler keeps the real standard output for a restart) what the
+    // start prints is kept for the TCP console, which takes it as its history once it listens.
+    struct StartOutputRecord {
+        StartOutputRecord() { CTcpConsole::recordStartOutput(); }
+        ~StartOutputRecord() { CTcpConsole::endStartOutput(); }
+        StartOutputRecord(const StartOutputRecord&) = delete;
+        StartOutputRecord& operator=(const StartOutputRecord&) = delete;
+    } startOutputRecord;
 
     // After a crash with "Restart on crashes" on, the crashed run executed this program again in
     // its own process; the restart delay is this run's first step, and a stop sent to the process
     // during it ends it before anything starts.
+    const std::string lockPath = DuplicateApplicationDetector::lockPath(paths.userFolder(), paths.dataName());
+    const std::string wakePath = DuplicateApplicationDetector::wakePath(paths.userFolder(), paths.dataName());
     if (!CrashHandler::waitBeforeRestart(std::cout)) {
+        // The crashed run, whose process this is, never closed its wake-up socket.
+        DuplicateApplicationDetector::removeLeftWakeSocket(lockPath, wakePath);
         os_removeTerminationSignals();
         return 0;
     }
@@ -139,6 +152,8 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         std::fflush(stdout);
         int ms = static_cast<int>(std::lround(options.delaySeconds * 1000.0));
         if (os_waitTerminationSignal(ms) != 0) {
+            std::printf("A stop signal ended the wait; %s ends without starting.\n", kProductName);
+            std::fflush(stdout);
             os_removeTerminationSignals();
             return 0;
         }
@@ -152,9 +167,6 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     } outboxWriter;
 
     DuplicateApplicationDetector detector;
-    std::string lockPath = DuplicateApplicationDetector::lockPath(paths.userFolder(),
-                                                                  paths.dataName());
-    const std::string wakePath = DuplicateApplicationDetector::wakePath(paths.userFolder(), paths.dataName());
     switch (detector.acquire(lockPath)) {
     case DuplicateApplicationDetector::Result::FirstInstance: {
         std::string reason;

@@ -82,6 +82,16 @@ bool DuplicateApplicationDetector::wakeRunningCopy(const std::string& wakePath)
     return LocalWakeSocket::send(wakePath);
 }
 
+bool DuplicateApplicationDetector::removeLeftWakeSocket(const std::string& lockPath, const std::string& wakePath)
+{
+    DuplicateApplicationDetector probe;
+    if (probe.acquire(lockPath) != Result::FirstInstance)
+        return false;
+    const bool removed = LocalWakeSocket::removeLeft(wakePath);
+    probe.release();
+    return removed;
+}
+
 void DuplicateApplicationDetector::setRaiseHandler(RaiseHandler handler)
 {
     std::lock_guard<std::mutex> lock(handlerMutex());

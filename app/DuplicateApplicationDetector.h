@@ -56,6 +56,9 @@ public:
     void stopListening();
     // A second copy: wakes the first; false when it does not listen.
     static bool wakeRunningCopy(const std::string& wakePath);
+    // Removes a wake-up socket an ended run left at wakePath, when no copy holds the folder's
+    // lock at lockPath (a copy that does listens there itself). True when none is left.
+    static bool removeLeftWakeSocket(const std::string& lockPath, const std::string& wakePath);
 
     // The process's raise handler (empty: none); any thread. The GUI sets it while its window
     // runs and clears it before the window goes.

@@ -448,9 +448,10 @@ int GuiProgram::run()
     // A second copy started from now on brings this window to the front.
     DuplicateApplicationDetector::setRaiseHandler([] { return os_wakeGui(WAKE_RAISE, 0); });
     // The window has no console window of its own that it could show or hide (a terminal the
-    // program may have been started from is not the program's to hide): it found none, says so
-    // on the error stream, and the "Console visible" switch, which could do nothing, is hidden.
-    std::fputs("No console window found.\n", stderr);
+    // program may have been started from is not the program's to hide), and on Linux it cannot
+    // make one: the "Console visible" switch, which could do nothing, is hidden. Nothing is said
+    // on the error stream, since a console window that was made but could not be found is no
+    // case that can come about here.
     instance_.pageLinks().setConsoleState(0);
 
     screen = buildScreen(*host);

@@ -1194,8 +1194,10 @@ bool Model::presetFileLoadable(bool builtIn, const std::string& fileName)
     if (!tree_)
         return false;
     const std::string refusal = tree_->presetFileRefusal(builtIn, fileName);
-    if (!refusal.empty())
+    if (!refusal.empty()) {
         postWarning(refusal);
+        refusalTold_.store(true, std::memory_order_relaxed);
+    }
     return refusal.empty();
 }
 
@@ -1217,10 +1219,19 @@ bool Model::deletePresetFile(const PresetRecord& record)
 
 bool Model::loadPresetFile(const PresetRecord& record, int32_t selection, int32_t slot)
 {
-    return loadPresetGroups(record.isBuiltIn(), std::string(record.fileName()), groupIdFromNumber(selection), slot);
+    const std::string fileName(record.fileName());
+    refusalTold_.store(false, std::memory_order_relaxed);
+    if (loadPresetGroups(record.isBuiltIn(), fileName, groupIdFromNumber(selection), slot))
+        return true;
+    // The preset dialog has closed as for a load that worked, so the failure is said in the
+    // window. A file refused for what it holds was told with its reason already: the message line
+    // shows the latest text, and a second line would put a reasonless one in its place.
+    if (!refusalTold_.exchange(false, std::memory_order_relaxed))
+        postWarning("The preset \"" + std::string(record.name()) + "\" could not be loaded from " + fileName + ".");
+    return false;
 }
 
-bool Model::readPresetInfo(int32_t slot)
+bool Model::storePresetInfo(int32_t slot)
 {
     PresetRecord* record = selectedPreset(slot);
     return record != nullptr && catalog_ && catalog_->readPresetInfo(*record);

@@ -406,9 +406,10 @@ public:
     bool loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot) override;
     bool deletePresetFile(const PresetRecord& record) override;
     // The selection's group (see PresetListHost), reset to its preset values and loaded from the
-    // record's file; the slot's group selection is forgotten afterwards.
+    // record's file; the slot's group selection is forgotten afterwards. A failure is told once,
+    // with the refusal's reason when the file holds no settings.
     bool loadPresetFile(const PresetRecord& record, int32_t selection, int32_t slot) override;
-    bool readPresetInfo(int32_t slot) override;
+    bool storePresetInfo(int32_t slot) override;
     void setSelectedPreset(int32_t slot, PresetRecord* record) override;
     // The preset a display slot selected last (null: none).
     PresetRecord* selectedPreset(int32_t slot) const;
@@ -466,6 +467,8 @@ private:
     // the program uses them).
     uint8_t stateFlag_ = 0;
     std::array<int32_t, 2> stateWords_{};
+    // Set when presetFileLoadable told why it refused a file (read by loadPresetFile).
+    std::atomic<bool> refusalTold_{false};
     std::atomic<bool> changePassStarted_{false};
     std::atomic<bool> valuesRestored_{false};
     std::atomic<bool> parsetUpdatePending_{false};

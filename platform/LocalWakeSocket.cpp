@@ -89,6 +89,14 @@ void LocalWakeSocket::close()
     path_.clear();
 }
 
+bool LocalWakeSocket::removeLeft(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return !S_ISSOCK(st.st_mode) || ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 bool LocalWakeSocket::send(const std::string& path)
 {
     sockaddr_un address {};

@@ -25,6 +25,9 @@ public:
     void close();
     bool listening() const { return fd_ >= 0; }
 
+    // Removes the socket file an ended listener left at path; a link or another kind of file
+    // stays. True when no socket file is left there.
+    static bool removeLeft(const std::string& path);
     // Sends one wake-up to the listener at path; false when nobody listens there.
     static bool send(const std::string& path);
 

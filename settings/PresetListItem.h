@@ -39,7 +39,7 @@ public:
     // Brings the file of the display slot's preset record (the one setSelectedPreset gave) in line
     // with the record's name, author and description; true when the file holds them afterwards,
     // false without a record, for a built-in preset and when the file could not be written.
-    virtual bool readPresetInfo(int32_t slot) = 0;
+    virtual bool storePresetInfo(int32_t slot) = 0;
     // Forgets the group selection of a display slot (after a load).
     virtual void clearGroupSelection(int32_t slot) = 0;
     // The preset a display slot has selected.

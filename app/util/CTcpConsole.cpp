@@ -54,6 +54,116 @@ private:
     uint64_t end_ = 0;
 };
 
+namespace {
+
+// What the process printed and told before its console started (see recordStartOutput).
+struct StartOutput {
+    std::mutex mutex;
+    // The newest kOutputRingBytes, while no console took the record.
+    std::string text;
+    // The console that took the record: the capture's output goes to it from then on.
+    CTcpConsole* owner = nullptr;
+    bool recording = false;
+    StdoutCapture capture;
+
+    void append(const char* data, std::size_t size)
+    {
+        text.append(data, size);
+        if (text.size() > CTcpConsole::kOutputRingBytes)
+            text.erase(0, text.size() - CTcpConsole::kOutputRingBytes);
+    }
+};
+
+StartOutput& startOutput()
+{
+    static StartOutput record;
+    return record;
+}
+
+} // namespace
+
+bool CTcpConsole::recordStartOutput()
+{
+    StartOutput& record = startOutput();
+    {
+        std::lock_guard<std::mutex> lock(record.mutex);
+        if (record.recording)
+            return true;
+        record.text.clear();
+        record.owner = nullptr;
+        const bool started = record.capture.start([&record](const char* data, std::size_t size) {
+            std::lock_guard<std::mutex> held(record.mutex);
+            if (record.owner != nullptr)
+                record.owner->write(data, size);
+            else
+                record.append(data, size);
+        });
+        if (!started)
+            return false;
+        record.recording = true;
+    }
+    // Outside the record's lock: a line told holds the operator lines' lock while it takes the
+    // record's.
+    OperatorLines::process().setListener(&CTcpConsole::passStartLine, nullptr);
+    return true;
+}
+
+void CTcpConsole::endStartOutput()
+{
+    StartOutput& record = startOutput();
+    {
+        std::lock_guard<std::mutex> lock(record.mutex);
+        if (!record.recording || record.owner != nullptr)
+            return;
+    }
+    OperatorLines::process().setListener(nullptr, nullptr);
+    // Not under the lock: the capture's last pieces pass through its sink, which takes it.
+    record.capture.stop();
+    std::lock_guard<std::mutex> lock(record.mutex);
+    record.recording = false;
+    std::string().swap(record.text);
+}
+
+void CTcpConsole::passStartLine(void* /*unused*/, const char* data, std::size_t size)
+{
+    StartOutput& record = startOutput();
+    std::lock_guard<std::mutex> lock(record.mutex);
+    if (record.owner != nullptr)
+        passOperatorLine(record.owner, data, size);
+    else
+        record.append(data, size);
+}
+
+bool CTcpConsole::adoptStartOutput()
+{
+    StartOutput& record = startOutput();
+    std::lock_guard<std::mutex> lock(record.mutex);
+    if (!record.recording || record.owner != nullptr)
+        return false;
+    // Under the record's lock: what the capture or a told line brings from here on goes to this
+    // console, after the text recorded so far.
+    ring_->append(record.text.data(), record.text.size());
+    std::string().swap(record.text);
+    record.owner = this;
+    adoptedStart_ = true;
+    return true;
+}
+
+void CTcpConsole::stopCapture()
+{
+    if (!adoptedStart_) {
+        capture_.stop();
+        return;
+    }
+    StartOutput& record = startOutput();
+    // What is still in the pipe reaches this console's ring before the record lets it go.
+    record.capture.stop();
+    std::lock_guard<std::mutex> lock(record.mutex);
+    record.owner = nullptr;
+    record.recording = false;
+    adoptedStart_ = false;
+}
+
 struct CTcpConsole::Client {
     TcpConnection connection;
     PollWaker waker;
@@ -89,7 +199,8 @@ bool CTcpConsole::start(const Options& options)
                                       + std::to_string(options_.basePort + kPortSearchCount - 1));
         return false;
     }
-    if (options_.captureStdout && !capture_.start([this](const char* data, std::size_t size) { write(data, size); })) {
+    if (options_.captureStdout && !adoptStartOutput()
+        && !capture_.start([this](const char* data, std::size_t size) { write(data, size); })) {
         OperatorLines::process().tell("TCP console: standard output cannot be captured");
         listener_.close();
         return false;
@@ -107,7 +218,7 @@ bool CTcpConsole::start(const Options& options)
             OperatorLines::process().setListener(nullptr, nullptr);
         running_.store(false);
         port_.store(0);
-        capture_.stop();
+        stopCapture();
         listener_.close();
         return false;
     }
@@ -140,7 +251,7 @@ void CTcpConsole::stop()
     // is sent the stop's last lines.
     if (options_.captureStdout)
         OperatorLines::process().setListener(nullptr, nullptr);
-    capture_.stop();
+    stopCapture();
     // Join outside the lock: a client thread's input handler may print, and the capture
     // thread that passes the print on takes the lock in write().
     std::list<std::unique_ptr<Client>> ending;

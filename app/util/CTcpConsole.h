@@ -78,6 +78,16 @@ public:
     // Passes console text to every client (what the stdout capture does for printed text).
     void write(const char* data, std::size_t size);
     void write(const std::string& text) { write(text.data(), text.size()); }
+    // Keeps what the process prints on standard output and tells the operator (OperatorLines)
+    // from now on, the newest kOutputRingBytes of it, until a console that captures standard
+    // output starts: that console takes the text as the start of its history, and the capture
+    // with it, so that nothing printed in between is lost. Called once at the program's start,
+    // before its first line; false when standard output cannot be captured. Main thread.
+    static bool recordStartOutput();
+    // Ends the record when no console took it; harmless otherwise. Main thread, after every
+    // console stopped.
+    static void endStartOutput();
+
     // Clients connected now (a client being closed to make room no longer counts).
     int clientCount() const;
     // Refused connections are reported at most once in this many milliseconds.
@@ -89,6 +99,12 @@ private:
 
     // The listener of the operator's lines: passes one to the clients.
     static void passOperatorLine(void* console, const char* data, std::size_t size);
+    // The listener of the operator's lines while the start's output is recorded.
+    static void passStartLine(void* unused, const char* data, std::size_t size);
+    // Takes the start's record as this console's history and capture; false when there is none.
+    bool adoptStartOutput();
+    // Stops the capture this console feeds from (its own or the start's record).
+    void stopCapture();
     void serve(CSimpleThreadHandler& self);
     void serveClient(Client& client, CSimpleThreadHandler& self);
     void acceptClient(TcpConnection connection);
@@ -128,4 +144,6 @@ private:
     std::mutex inputMutex_;
     CSimpleThreadHandler server_;
     StdoutCapture capture_;
+    // The capture in use is the start's record, not capture_.
+    bool adoptedStart_ = false;
 };

@@ -542,7 +542,7 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
     // The file takes all three texts of the record, as the model writes them for the window's
     // preset record in use; a file that cannot be read or written is left as it was.
     host_.setSelectedPreset(0, subject_);
-    stored = stored && host_.readPresetInfo(0);
+    stored = stored && host_.storePresetInfo(0);
     if (!stored) {
         // The list shows again what the preset files hold; the entry keeps the typed text.
         c->rescan();
@@ -620,15 +620,9 @@ bool PresetDialog::loadSelected()
     entries_[0]->setAlternateStyle(false);
     closeIfCurrent();
     host_.setGroupSelection(0, loadList_.get());
-    const bool loaded = host_.loadPresetFile(*subject_, ID_SAVE_SELECTED_SUBLEVELS, 0);
-    if (!loaded) {
-        // Said in the window too (see report): the dialog has closed as for a load that worked.
+    // A failed load is said in the window by the load itself, with its reason where there is one.
+    if (!host_.loadPresetFile(*subject_, ID_SAVE_SELECTED_SUBLEVELS, 0))
         std::fprintf(stderr, "Failed to load preset %s\n", terminalText(shown_.name).c_str());
-        if (model_ != nullptr)
-            model_->postLastMessage("The preset \"" + shown_.name + "\" could not be loaded from "
-                                        + std::string(subject_->fileName()) + ".",
-                                    2);
-    }
     return true;
 }
 

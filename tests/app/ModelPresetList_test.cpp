@@ -306,13 +306,13 @@ TEST_F(PresetListTest, APresetFileLoadsIntoTheGroupItsSelectionNames)
 // a built-in one (it has no file), nothing is written and false is answered.
 TEST_F(PresetListTest, TheTextsOfASlotsPresetInUseGoIntoItsFile)
 {
-    EXPECT_FALSE(model->readPresetInfo(0)) << "no preset in use";
+    EXPECT_FALSE(model->storePresetInfo(0)) << "no preset in use";
     PresetRecord* rock = model->catalog()->findByFileName(dir.file(".presets/Rock.kps"));
     ASSERT_NE(rock, nullptr);
     rock->setAuthor("Night shift");
     model->setSelectedPreset(0, rock);
-    EXPECT_FALSE(model->readPresetInfo(1)) << "another slot has none";
-    EXPECT_TRUE(model->readPresetInfo(0));
+    EXPECT_FALSE(model->storePresetInfo(1)) << "another slot has none";
+    EXPECT_TRUE(model->storePresetInfo(0));
     IniSectionMap map;
     ASSERT_TRUE(readIniFile(false, dir.file(".presets/Rock.kps"), map, nullptr));
     EXPECT_EQ(map.value("Preset info", "Author", ""), "Night shift");
@@ -320,5 +320,5 @@ TEST_F(PresetListTest, TheTextsOfASlotsPresetInUseGoIntoItsFile)
     PresetRecord* factory = model->catalog()->findByFileName("01 Factory.kps");
     ASSERT_NE(factory, nullptr);
     model->setSelectedPreset(0, factory);
-    EXPECT_FALSE(model->readPresetInfo(0));
+    EXPECT_FALSE(model->storePresetInfo(0));
 }

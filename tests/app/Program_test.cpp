@@ -633,6 +633,9 @@ TEST_F(ProgramTest, SigtermDuringTheStartDelay_EndsWithoutStarting)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(run.output().find(kRunning), std::string::npos);
+    // The operator (or the journal) is told why nothing started.
+    EXPECT_EQ(occurrences(run.output(), "A stop signal ended the wait; Zorvik Rurez ends without starting.\n"), 1)
+        << run.output();
 }
 
 TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
@@ -736,6 +739,10 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
         EXPECT_NE(log.find("\n(Exception 0x"), std::string::npos) << log;
         EXPECT_NE(log.find(c.signalLine), std::string::npos) << log;
         EXPECT_EQ(log.find("Restart succeeded"), std::string::npos) << log;
+        // The crashed run never closed its wake-up socket; nothing runs on the folder now.
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(data + "/ZorvikRurez.raise", ec)))
+            << "the wake-up socket is left in the folder";
     }
 }
 
@@ -830,6 +837,37 @@ TEST_F(ProgramTest, ConsoleWhitelistFromTheSettings_RefusesAPeerOutsideIt)
     EXPECT_NE(run.errors().find("refused 127.0.0.2"), std::string::npos) << run.errors();
     EXPECT_NE(readWholeFile(settingsFile).find("TCP console whitelist=10.9.8.7\r\n"), std::string::npos)
         << "the whitelist is kept";
+}
+
+// A client of the TCP console gets the start's output from its first line: what the program
+// printed before the console listened (the delay's line, the FFT plans' measurement) is in the
+// history, once and in the order printed.
+TEST_F(ProgramTest, TcpConsoleHistory_HoldsTheStartFromItsFirstLine)
+{
+    ProgramRun run({"-DELAY0.1"}, home.path());
+    ASSERT_TRUE(run.waitForOutput(".\nPress Ctrl+C to stop.\n")) << run.output() << run.errors();
+    const int port = announcedConsolePort(run.output());
+    ASSERT_GT(port, 0) << run.output();
+    TcpConnection client = TcpConnection::connectTo("127.0.0.1", port, kGenerousMs);
+    ASSERT_TRUE(client.valid());
+    const auto [got, closed] = readConsole(client, "Press Ctrl+C to stop.\n");
+    ASSERT_FALSE(closed) << got;
+    const std::string out = run.output();
+    const std::string printed = out.substr(0, out.find("Press Ctrl+C to stop.\n"));
+    EXPECT_NE(printed.find("Waiting 0.1 seconds before starting.\n"), std::string::npos) << printed;
+    std::size_t from = 0;
+    for (std::size_t line = 0; line < printed.size();) {
+        const std::size_t end = printed.find('\n', line) + 1;
+        const std::string text = printed.substr(line, end - line);
+        const std::size_t at = got.find(text, from);
+        EXPECT_NE(at, std::string::npos) << "not in the history after what came before it: " << text << got;
+        EXPECT_EQ(occurrences(got, text), 1) << text << got;
+        if (at != std::string::npos)
+            from = at + text.size();
+        line = end;
+    }
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait(), 0) << run.errors();
 }
 
 // What the program tells the operator on standard error reaches the terminal once, a TCP console

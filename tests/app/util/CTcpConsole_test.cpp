@@ -177,6 +177,54 @@ TEST(CTcpConsole, ClientReceivesTheLinesToldToTheOperatorOnce)
     EXPECT_EQ(got.find("after the console"), std::string::npos) << got;
 }
 
+// What the process printed and told before its console started is the start of that console's
+// history, once each, ahead of what is printed after; the record ends with that console, and a
+// console started later begins without it.
+TEST(CTcpConsole, OutputRecordedBeforeTheConsoleStartsItsHistory)
+{
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(CTcpConsole::recordStartOutput());
+    std::printf("printed before the console\n");
+    std::fflush(stdout);
+    OperatorLines::process().tell("told before the console");
+    std::string got;
+    {
+        CTcpConsole console;
+        CTcpConsole::Options options = testOptions(freeBasePort());
+        options.captureStdout = true;
+        ASSERT_TRUE(console.start(options));
+        std::printf("printed while it runs\n");
+        std::fflush(stdout);
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        got = readUntil(client, "printed while it runs\n");
+        console.stop();
+    }
+    CTcpConsole::endStartOutput();
+    std::string later;
+    {
+        CTcpConsole console;
+        CTcpConsole::Options options = testOptions(freeBasePort());
+        options.captureStdout = true;
+        ASSERT_TRUE(console.start(options));
+        std::printf("printed to the later console\n");
+        std::fflush(stdout);
+        TcpConnection client = TcpConnection::connectTo("127.0.0.1", console.port(), 2000);
+        later = readUntil(client, "printed to the later console\n");
+    }
+    testing::internal::GetCapturedStderr();
+    std::string line;
+    while (OperatorLines::process().take(line)) {
+    }
+
+    // Printed text passes through the capture's pipe, so it keeps its order among itself, not
+    // against the lines told on standard error.
+    for (const char* text : {"printed before the console\n", "told before the console\n", "printed while it runs\n"})
+        EXPECT_EQ(occurrences(got, text), 1) << text << " in: " << got;
+    EXPECT_LT(got.find("printed before the console\n"), got.find("printed while it runs\n")) << got;
+    EXPECT_NE(later, "");
+    EXPECT_EQ(later.find("before the console"), std::string::npos) << later;
+}
+
 TEST(CTcpConsole, InputLinesReachTheConsoleInput)
 {
     std::mutex mutex;

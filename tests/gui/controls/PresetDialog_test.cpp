@@ -571,6 +571,38 @@ TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorAndInTheWindow)
     }
 }
 
+// A listed file that holds no settings is refused with its reason, and that reason is the one line
+// the window gets: a second, reasonless line must not take its place on the message line.
+TEST_F(PresetDialogTest, RefusedLoadIsSaidInTheWindowOnceWithItsReason)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"Empty", "", "it is empty"},
+        {"Damaged", std::string("\x8f\x02\xe1\xff\x10\x7f[\x03\n\xc3(=\x01\n", 14),
+         "line 1 is neither a section nor a setting"},
+        {"Zeros", std::string(300, '\0'), "it holds NUL bytes"},
+    };
+    item(PARAM_PreAmp)->setIntValue(30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PresetRecord* record = savePreset(c.name);
+        ASSERT_NE(record, nullptr);
+        const std::string file(record->fileName());
+        write(file, c.bytes);
+        dialog_->showForPreset(record, 4);
+        warnings.clear();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(dialog_->loadSelected());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to load preset " + std::string(c.name) + "\n");
+        EXPECT_EQ(warnings, std::vector<std::string>{"The preset file " + file + " was not loaded because " + c.reason
+                                                     + "; no setting was changed."});
+        EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 30);
+    }
+}
+
 TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndTheLoad)
 {
     showNew();

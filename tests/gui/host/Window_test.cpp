@@ -134,8 +134,8 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
     EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
     EXPECT_EQ(program->output().find("doesn't have an application"), std::string::npos)
         << "the second copy's request found no window: " << program->output();
-    // The window looked for a console window of its own, once, and found none.
-    EXPECT_EQ(occurrences(program->output(), "No console window found.\n"), 1u) << program->output();
+    // The window has no console window of its own to look for, and says nothing of one.
+    EXPECT_EQ(occurrences(program->output(), "No console window found."), 0u) << program->output();
 
     // Rurez is on in a new installation; the click turned it off, and the settings file says so.
     EXPECT_EQ(settingsValue("Rurez", "Enabled"), "0") << "the Rurez switch did not reach the settings file";
