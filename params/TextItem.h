@@ -18,11 +18,11 @@ public:
     int32_t maxLength() const { return maxLength_; }
     // Width of the item's text: the label's value part plus the maximum length.
     int32_t displayWidth() const { return displayWidth_; }
-    // A flag reported by the text side (0).
-    bool extraFlag() const { return extraFlag_; }
-    // Set on the long message texts: their read-out is shown wrapped into lines, not cut short.
-    bool wrapText() const { return wrapText_; }
-    void setWrapText(bool wrap) { wrapText_ = wrap; }
+    // The item's text flag (clear at construction; builders set it on their long message texts
+    // after registration). The text side reports it, and the screen shows a read-out that has it
+    // wrapped into lines instead of cut short. Not the text side's alternate-look byte.
+    bool hasTextFlag() const { return textFlag_; }
+    void setTextFlag(bool on) { textFlag_ = on; }
     // Set when a new text was stored and not yet taken.
     bool textChanged() const { return textChanged_; }
     // When the text changed: copies the current text out, clears the flag and returns true.
@@ -53,8 +53,8 @@ public:
     int32_t maxTextLength() override { return displayWidth_; }
     // A typed text becomes the value (a taken text opens the item's popup and marks the model).
     bool setFromText(const char* text, int32_t flag = 0) override;
-    // The extra flag.
-    bool displayHint() override { return extraFlag_; }
+    // The text flag.
+    bool displayHint() override { return textFlag_; }
     // The current text.
     const char* valueText(int slot) override { (void)slot; return current().c_str(); }
     // The text side's six words.
@@ -62,7 +62,7 @@ public:
 
     // The label's value part for the slot and the current text, when the slot changed or forced.
     void exportState(ViewContext& view, StateWords& out) override;
-    // Display width, two zero flags, the extra flag and -1.
+    // Display width, two zero flags, the text flag and -1.
     void exportInfo(StateWords& out) override { exportTextSide(out); }
     // Recomputes the display width; a change of a measured width marks every slot (forced).
     void labelsChanged() override;
@@ -72,8 +72,7 @@ public:
 
 protected:
     int32_t maxLength_;
-    bool extraFlag_ = false;
+    bool textFlag_ = false;
     bool textChanged_ = false;
-    bool wrapText_ = false;
     int32_t displayWidth_;
 };

@@ -94,6 +94,7 @@ enum AfterRegistration : uint32_t {
     kInstanceFileOnly = 1u << 9,   // only the instance's complete settings file sets it
     kTakeForce = 1u << 10,         // construction leaves no pending forced refresh
     kNotEditable = 1u << 11,       // a read-out: its controls take no input
+    kTextFlag = 1u << 12,          // display texts: the item's text flag (the long messages)
 };
 
 // The kind of a live value a row is bound to.
@@ -165,7 +166,6 @@ struct PageRow {
     int32_t digits = 0;                      // hexadecimal and decimal items
     bool colour = false;                     // hexadecimal items: a theme colour (its live value)
     int32_t maxLength = 0;                   // text items
-    bool wrap = false;                       // read-out texts shown wrapped (the long messages)
     Options optionSource = Options::Fixed;
     OptionList (*options)() = nullptr;
     bool unknownAllowed = false;

@@ -178,6 +178,9 @@ void applyAfterRegistration(const PageRow& row, SettingsItem& item)
         item.setDisplayHeight(row.height);
     if (a & kTakeForce)
         item.takeSlotFlag(SlotFlags::kForce);
+    if (a & kTextFlag)
+        if (auto* text = dynamic_cast<TextItem*>(&item); text != nullptr)
+            text->setTextFlag(true);
 }
 
 } // namespace
@@ -247,11 +250,8 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
                            name, labels, static_cast<int32_t>(row.min));
     case ItemKind::Text:
         return new StringItem(model, data, row.id, row.maxLength, liveText(c, row).c_str(), key, section, name, labels);
-    case ItemKind::DisplayText: {
-        auto* text = new TextItem(model, data, row.id, TYPE_DISPLAYTEXT, row.maxLength, liveText(c, row).c_str(), labels);
-        text->setWrapText(row.wrap);
-        return text;
-    }
+    case ItemKind::DisplayText:
+        return new TextItem(model, data, row.id, TYPE_DISPLAYTEXT, row.maxLength, liveText(c, row).c_str(), labels);
     case ItemKind::Button: {
         ButtonPress press = row.press;
         PageEnvironment* env = &c.env();

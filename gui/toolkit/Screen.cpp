@@ -314,7 +314,7 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
         made = std::make_unique<WarningIndicator>(context_, warning, &noticePanel_);
     else if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart()) {
         auto* textItem = dynamic_cast<TextItem*>(item);
-        const int32_t mode = textItem != nullptr && textItem->wrapText() ? LABEL_WRAPPED : LABEL_ELIDED;
+        const int32_t mode = textItem != nullptr && textItem->hasTextFlag() ? LABEL_WRAPPED : LABEL_ELIDED;
         auto text = std::make_unique<DisplayText>(context_, 2, true, mode);
         text->bindItem(item);
         made = std::move(text);

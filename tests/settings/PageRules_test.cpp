@@ -5,6 +5,9 @@
 #include "params/HexItem.h"
 #include "params/NumericItem.h"
 #include "params/ParamIds.h"
+#include "params/StateWords.h"
+#include "params/TextItem.h"
+#include "params/WidgetKind.h"
 #include "settings/Scheduler.h"
 #include "settings/SchedulerSettings.h"
 #include "tests/settings/PagesFixture.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -378,6 +382,51 @@ TEST_F(PageRules, ThePresetsPageKeepsTheChainToOneStage)
     EXPECT_TRUE(stages.flags[12]);
     EXPECT_EQ(stages.previousChoice, 12);
     EXPECT_EQ(stages.stopStage, 12);
+}
+
+// The "Potential issues" panel as the builder leaves it: the three topic headings hidden, the
+// panel heading, the advice texts and the button at the visible state items start with, and each
+// advice text carrying the item's text flag, which its text side reports and exports.
+TEST_F(PageRules, ThePotentialIssuesPanelHidesItsTopicsAndFlagsItsTexts)
+{
+    const struct {
+        int32_t id;
+        bool visible;
+        bool advice; // an advice text: a display text with the text flag
+    } rows[] = {
+        {ID_OPEN_WEIRD, true, false},
+        {PARAM_MESSAGE_NOISEGA, false, false},
+        {PARAM_MESSAGE_NOISEGA_LONG, true, true},
+        {PARAM_MESSAGE_LOWINPU, false, false},
+        {PARAM_MESSAGE_LOWINPU_LONG, true, true},
+        {ID_MESSAGE_PNR_CONTIN, false, false},
+        {ID_MESSAGE_PNR_CONTIN_LONG, true, true},
+        {ID_MESSAGE_PNR_CONTIN_BUTTON, true, false},
+    };
+    for (const auto& r : rows) {
+        SettingsItem& row = item(r.id);
+        EXPECT_EQ(row.visible(), r.visible) << r.id;
+        auto* text = dynamic_cast<TextItem*>(&row);
+        ASSERT_EQ(text != nullptr, r.advice) << r.id;
+        if (text == nullptr)
+            continue;
+        EXPECT_TRUE(text->displayHint()) << r.id;
+        std::vector<uint16_t> words(6, 0xEEEE);
+        StateWords out(words.data(), words.size());
+        row.exportInfo(out);
+        EXPECT_EQ(words[3], 1u) << r.id << ": the text flag's word";
+    }
+    // A display text of another page keeps the flag clear.
+    int32_t plain = 0;
+    for (SettingsItem* other : tree->items()) {
+        auto* text = dynamic_cast<TextItem*>(other);
+        if (text == nullptr || other->widgetKind() != TYPE_DISPLAYTEXT || other->id() == PARAM_MESSAGE_NOISEGA_LONG ||
+            other->id() == PARAM_MESSAGE_LOWINPU_LONG || other->id() == ID_MESSAGE_PNR_CONTIN_LONG)
+            continue;
+        EXPECT_FALSE(text->displayHint()) << other->id();
+        ++plain;
+    }
+    EXPECT_GT(plain, 0);
 }
 
 TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
