@@ -474,6 +474,40 @@ TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
     }
 }
 
+// The amount switch's stage term needs the switch and an amount of more than 0.00005 either way;
+// the low-cut term needs the stage-20 option and a low-cut frequency above 1 Hz.
+TEST(BlockDriver, TheAmountSwitchAndTheLowCutFrequencyFeedTheirStageTerms)
+{
+    const struct {
+        bool enabled;
+        float amount;
+        bool s19;
+    } amounts[] = {
+        {true, 0.001f, true},     {true, -0.0001f, true}, {true, 0.00005f, false},
+        {true, -0.00005f, false}, {false, 0.001f, false}, {true, 0.0f, false},
+    };
+    for (const auto& c : amounts) {
+        InstanceProcessor p;
+        p.setupB().amountSwitch = {c.enabled, c.amount};
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.modeFields.stage19, c.s19) << c.enabled << " " << c.amount;
+    }
+    const struct {
+        bool option;
+        float lowCut;
+        bool boost;
+    } lowCuts[] = {{true, 30.0f, true}, {true, 1.5f, true}, {true, 1.0f, false}, {false, 30.0f, false}};
+    for (const auto& c : lowCuts) {
+        InstanceProcessor p;
+        p.stage20Setting = c.option;
+        p.setupB().lowpassSettings.highpassHz = c.lowCut;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.modeFields.stage20Boost, c.boost) << c.option << " " << c.lowCut;
+    }
+}
+
 // The first stage terms read the switches of the first two channel matrices; a flag of theirs that
 // no term reads changes nothing.
 TEST(BlockDriver, TheFirstStageTermsReadTheFirstTwoChannelMatrices)
@@ -1097,17 +1131,29 @@ TEST(BlockDriver, TheStageDelayAndTheStandardReducedRatesReachThePlan)
     }
 }
 
-// Setup B's combined stage-20 switch is the set-up's while the stage-20 option is on, and left
-// alone otherwise.
+// Setup B's combined stage-20 switch is the set-up's while the stage-20 option is on (the low-cut
+// term with the stage-20 mode, which follows the block size above 10), and left alone otherwise.
 TEST(BlockDriver, TheStage20OptionLetsTheSetUpWriteTheCombinedSwitch)
 {
-    for (const bool option : {false, true}) {
+    const struct {
+        bool option;
+        float lowCut;
+        int32_t blockSize;
+        bool combined;
+    } cases[] = {
+        {false, 30.0f, 12, true}, {false, 1.0f, 10, true},  {true, 30.0f, 12, true},
+        {true, 30.0f, 11, true},  {true, 30.0f, 10, false}, {true, 1.0f, 12, false},
+    };
+    for (const auto& c : cases) {
         InstanceProcessor p;
-        p.stage20Setting = option;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.commitSettings();
+        p.stage20Setting = c.option;
+        p.setupB().lowpassSettings.highpassHz = c.lowCut;
         p.setupB().stage20Combined = true;
         BlockDriver driver;
         driver.prepareBlock(p, 48000.0f);
-        EXPECT_EQ(p.setupB().stage20Combined, !option) << option;
+        EXPECT_EQ(p.setupB().stage20Combined, c.combined) << c.option << " " << c.lowCut << " " << c.blockSize;
     }
 }
 
