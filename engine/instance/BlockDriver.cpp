@@ -388,8 +388,8 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.stage34C = pairs && b.pairTable.enabled;
     out.stage35 = gateC && b.levelBlockA.on;
     out.stageMode34 = b.pairParams.selection;
-    // No member of the first reconstruction record carries the stage's mode: it keeps its start.
-    out.stageMode35 = 0;
+    // The first level block's count (where its stage sits) is the stage's mode.
+    out.stageMode35 = b.levelBlockA.location;
     out.stage35A = b.levelAux.enabled;
     out.stageMode35B = b.levelAux.value;
     out.stage11 = m.stage11;
