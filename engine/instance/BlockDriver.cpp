@@ -119,9 +119,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     const auto& highLatency = processor.setupB().highLatencyStage;
     if (!settings.bypass && highLatency.enabled && highLatency.delayCounted && settings.blockSizeSetting >= 12)
         in.longBlockDelay = processor.chainContextB().auxStageLatency.load(std::memory_order_relaxed);
-    // The delay-stage table would add its stage's delay in the same way while its switch is on;
-    // no stage of this edition's chain runs that table (its switch stays off), so it adds nothing.
-    in.delayStageDelay = 0;
+    // The delay-stage table adds its stage's delay in the same way while its switch is on, unless
+    // bypassed.
+    if (!settings.bypass && processor.setupB().delayStageTable.enabled)
+        in.delayStageDelay = processor.chainContextB().delayStageLatency.load(std::memory_order_relaxed);
     // Whether its delay counts reaches the collect step here; whether the stage runs, with the
     // block configuration.
     processor.frameworkB().auxStageDelayCounted.store(highLatency.delayCounted, std::memory_order_relaxed);

@@ -1157,6 +1157,31 @@ TEST(BlockDriver, TheStage20OptionLetsTheSetUpWriteTheCombinedSwitch)
     }
 }
 
+// The delay stage's table adds twice its stage's delay to the block latency while its switch is
+// on, and not while bypassed.
+TEST(BlockDriver, TheDelayStageTableAddsItsStagesDelayUnlessBypassed)
+{
+    const struct {
+        bool enabled;
+        bool bypass;
+        bool adds;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.bypass = c.bypass;
+        p.commitSettings();
+        BlockDriver without;
+        without.prepareBlock(p, 48000.0f);
+        p.setupB().delayStageTable.enabled = c.enabled;
+        p.chainContextB().delayStageLatency = 200;
+        BlockDriver with;
+        with.setUpBlock(p, 48000.0f);
+        EXPECT_EQ(with.plan().latencySamples - without.plan().latencySamples, c.adds ? 400 : 0)
+            << c.enabled << c.bypass;
+        EXPECT_EQ(with.plan().totalLatency - without.plan().totalLatency, c.adds ? 400 : 0) << c.enabled << c.bypass;
+    }
+}
+
 TEST(BlockDriver, TheCompletionTestReadsAndClearsTheLastCompletedSlotsFlag)
 {
     struct Case {
