@@ -181,6 +181,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     if (processor.stage20Setting)
         processor.setupB().stage20Combined = plan_.stage20Combined;
     processor.mainShare = plan_.mainShare;
+    processor.switchRecordPEnabled = processor.setupB().switchRecordP.enabled;
     // While the band-limit filter is on, its high-pass runs in the chain's first LP ETC pass when
     // it is active and phase linear; switched off, the filter leaves the record's switch alone.
     LowpassSettings& lowpass = processor.setupB().lowpassSettings;

@@ -1182,6 +1182,18 @@ TEST(BlockDriver, TheDelayStageTableAddsItsStagesDelayUnlessBypassed)
     }
 }
 
+// The set-up keeps the on switch of the step-set record in the processor's state, block by block.
+TEST(BlockDriver, TheSetUpCopiesTheStepSetRecordsSwitch)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    for (const bool on : {true, false}) {
+        p.setupB().switchRecordP.enabled = on;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.switchRecordPEnabled, on);
+    }
+}
+
 TEST(BlockDriver, TheCompletionTestReadsAndClearsTheLastCompletedSlotsFlag)
 {
     struct Case {
