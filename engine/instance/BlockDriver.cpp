@@ -107,9 +107,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.reducedRateTarget = settings.processAt38kTarget;
     in.measuredBandwidth = processor.chainContextB().effectiveCutoff.load(std::memory_order_relaxed);
     // The target keeps room for the composite stages while the block configuration applies the
-    // composite hold. This edition's setup B has no composite target options and its processing
-    // has no heavy-processing block, so the applied hold alone decides.
-    in.compositeTarget = processor.compositeHoldApplied;
+    // composite hold with either of the composite's target options (FM switches B and D), unless
+    // heavy processing is blocked strictly from its third level on.
+    const auto& fmTarget = processor.setupB().fmSettings;
+    in.compositeTarget = processor.compositeHoldApplied && (fmTarget.switchB || fmTarget.switchD)
+        && !(settings.quality >= 3 && processor.heavyProcessingStrict);
     in.standardReducedRates = processor.standardReducedRates;
     // The short-block stage adds setup B's stage delay below block size 11 while it runs.
     if (processor.modeFields.stage15 && settings.blockSizeSetting < 11)

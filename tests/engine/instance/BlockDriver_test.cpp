@@ -1194,6 +1194,41 @@ TEST(BlockDriver, TheSetUpCopiesTheStepSetRecordsSwitch)
     }
 }
 
+// The automatic reduced-rate target keeps 19,200 Hz of bandwidth while the applied composite hold
+// comes with either composite target option, unless heavy processing is blocked strictly from
+// the third level; otherwise 16,000 Hz (here above a measured 5,000 Hz).
+TEST(BlockDriver, TheAutomaticTargetKeepsRoomForTheCompositeWithItsOptions)
+{
+    const struct {
+        bool hold, switchB, switchD;
+        int32_t heavy;
+        bool strict;
+        float rate;
+    } cases[] = {
+        {true, false, false, 1, false, 32000.0f}, {true, true, false, 1, false, 38400.0f},
+        {true, false, true, 1, false, 38400.0f},  {true, true, true, 3, true, 32000.0f},
+        {true, true, false, 3, false, 38400.0f},  {true, false, true, 2, true, 38400.0f},
+        {false, true, true, 1, false, 32000.0f},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.processAt38k = true;
+        p.settings.processAt38kAutoTarget = true;
+        p.settings.quality = c.heavy;
+        p.commitSettings();
+        p.heavyProcessingStrict = c.strict;
+        p.compositeHoldApplied = c.hold;
+        p.setupB().fmSettings.switchB = c.switchB;
+        p.setupB().fmSettings.switchD = c.switchD;
+        p.chainContextB().effectiveCutoff = 5000.0f;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_FLOAT_EQ(driver.plan().reducedRate, c.rate)
+            << c.hold << c.switchB << c.switchD << " " << c.heavy << c.strict;
+    }
+}
+
 TEST(BlockDriver, TheCompletionTestReadsAndClearsTheLastCompletedSlotsFlag)
 {
     struct Case {
