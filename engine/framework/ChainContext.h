@@ -414,6 +414,10 @@ public:
     // The chain's auxiliary stage runs for the block, and the frames of delay it adds.
     std::atomic<bool> auxStageActive{false};
     std::atomic<int32_t> auxStageLatency{0};
+    // The frames of delay of the chain's delay stage, which the block latency counts while setup
+    // B's delay-stage table is switched on. No stage of this edition's chain delays there, so
+    // nothing writes it.
+    std::atomic<int32_t> delayStageLatency{0};
 
 private:
     const int ringSize_;

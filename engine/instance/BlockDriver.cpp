@@ -107,9 +107,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.reducedRateTarget = settings.processAt38kTarget;
     in.measuredBandwidth = processor.chainContextB().effectiveCutoff.load(std::memory_order_relaxed);
     // The target keeps room for the composite stages while the block configuration applies the
-    // composite hold. This edition's setup B has no composite target options and its processing
-    // has no heavy-processing block, so the applied hold alone decides.
-    in.compositeTarget = processor.compositeHoldApplied;
+    // composite hold with either of the composite's target options (FM switches B and D), unless
+    // heavy processing is blocked strictly from its third level on.
+    const auto& fmTarget = processor.setupB().fmSettings;
+    in.compositeTarget = processor.compositeHoldApplied && (fmTarget.switchB || fmTarget.switchD)
+        && !(settings.quality >= 3 && processor.heavyProcessingStrict);
     in.standardReducedRates = processor.standardReducedRates;
     // The short-block stage adds setup B's stage delay below block size 11 while it runs.
     if (processor.modeFields.stage15 && settings.blockSizeSetting < 11)
@@ -119,9 +121,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     const auto& highLatency = processor.setupB().highLatencyStage;
     if (!settings.bypass && highLatency.enabled && highLatency.delayCounted && settings.blockSizeSetting >= 12)
         in.longBlockDelay = processor.chainContextB().auxStageLatency.load(std::memory_order_relaxed);
-    // The delay-stage table would add its stage's delay in the same way while its switch is on;
-    // no stage of this edition's chain runs that table (its switch stays off), so it adds nothing.
-    in.delayStageDelay = 0;
+    // The delay-stage table adds its stage's delay in the same way while its switch is on, unless
+    // bypassed.
+    if (!settings.bypass && processor.setupB().delayStageTable.enabled)
+        in.delayStageDelay = processor.chainContextB().delayStageLatency.load(std::memory_order_relaxed);
     // Whether its delay counts reaches the collect step here; whether the stage runs, with the
     // block configuration.
     processor.frameworkB().auxStageDelayCounted.store(highLatency.delayCounted, std::memory_order_relaxed);
@@ -180,6 +183,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     if (processor.stage20Setting)
         processor.setupB().stage20Combined = plan_.stage20Combined;
     processor.mainShare = plan_.mainShare;
+    processor.switchRecordPEnabled = processor.setupB().switchRecordP.enabled;
     // While the band-limit filter is on, its high-pass runs in the chain's first LP ETC pass when
     // it is active and phase linear; switched off, the filter leaves the record's switch alone.
     LowpassSettings& lowpass = processor.setupB().lowpassSettings;
@@ -388,8 +392,8 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.stage34C = pairs && b.pairTable.enabled;
     out.stage35 = gateC && b.levelBlockA.on;
     out.stageMode34 = b.pairParams.selection;
-    // No member of the first reconstruction record carries the stage's mode: it keeps its start.
-    out.stageMode35 = 0;
+    // The first level block's count (where its stage sits) is the stage's mode.
+    out.stageMode35 = b.levelBlockA.location;
     out.stage35A = b.levelAux.enabled;
     out.stageMode35B = b.levelAux.value;
     out.stage11 = m.stage11;

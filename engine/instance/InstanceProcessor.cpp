@@ -586,6 +586,12 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     in.stageSwitch[15] = b.leadSwitchK;
     in.stageSwitch[16] = b.leadSwitchL;
     in.stageState16 = stateOf(b.kindParamsA.target, false);
+    // The amount switch with its amount: its term holds while the amount is more than 0.00005
+    // either way.
+    in.stageSwitch[19] = b.amountSwitch.enabled;
+    in.stageValue19 = b.amountSwitch.amount;
+    // The band limit's low-cut frequency: the stage-20 boost holds above 1 Hz.
+    in.stageValue20 = b.lowpassSettings.highpassHz;
 }
 
 } // namespace

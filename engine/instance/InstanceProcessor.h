@@ -399,6 +399,8 @@ public:
     bool standardReducedRates = false;
     bool compositeHoldApplied = false;
     bool stage20Setting = false;
+    // Setup B's step-set record is switched on, as the block set-up last copied it.
+    bool switchRecordPEnabled = false;
     // The per-block mode fields (which chain stages are in play, the high-rate path, the host
     // return target, the composite signal's states, the input gains), as the last set-up's
     // updateModeFlags left them; and the two figures of the previous set-up's plan that they are

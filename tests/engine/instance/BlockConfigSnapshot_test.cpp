@@ -64,6 +64,17 @@ TEST(BlockConfigSnapshot, TheHighLatencyStageFollowsTheBlockOrder)
     }
 }
 
+// The first level block's count reaches the configuration as the stage's mode, whatever its
+// switch says.
+TEST(BlockConfigSnapshot, TheFirstLevelBlocksCountIsTheStagesMode)
+{
+    for (const int32_t count : {2, 0, 1}) {
+        InstanceProcessor p;
+        p.setupB().levelBlockA.location = count;
+        EXPECT_EQ(configAfterSetUp(p).stageMode35, count);
+    }
+}
+
 // The paired stage's three members need the third path gate, the pair record's switch and each
 // member's own switch (its two sets and the pair table).
 TEST(BlockConfigSnapshot, ThePairedStageNeedsTheThirdGateThePairAndItsOwnSwitch)

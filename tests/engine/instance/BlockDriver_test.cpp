@@ -474,6 +474,40 @@ TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
     }
 }
 
+// The amount switch's stage term needs the switch and an amount of more than 0.00005 either way;
+// the low-cut term needs the stage-20 option and a low-cut frequency above 1 Hz.
+TEST(BlockDriver, TheAmountSwitchAndTheLowCutFrequencyFeedTheirStageTerms)
+{
+    const struct {
+        bool enabled;
+        float amount;
+        bool s19;
+    } amounts[] = {
+        {true, 0.001f, true},     {true, -0.0001f, true}, {true, 0.00005f, false},
+        {true, -0.00005f, false}, {false, 0.001f, false}, {true, 0.0f, false},
+    };
+    for (const auto& c : amounts) {
+        InstanceProcessor p;
+        p.setupB().amountSwitch = {c.enabled, c.amount};
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.modeFields.stage19, c.s19) << c.enabled << " " << c.amount;
+    }
+    const struct {
+        bool option;
+        float lowCut;
+        bool boost;
+    } lowCuts[] = {{true, 30.0f, true}, {true, 1.5f, true}, {true, 1.0f, false}, {false, 30.0f, false}};
+    for (const auto& c : lowCuts) {
+        InstanceProcessor p;
+        p.stage20Setting = c.option;
+        p.setupB().lowpassSettings.highpassHz = c.lowCut;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.modeFields.stage20Boost, c.boost) << c.option << " " << c.lowCut;
+    }
+}
+
 // The first stage terms read the switches of the first two channel matrices; a flag of theirs that
 // no term reads changes nothing.
 TEST(BlockDriver, TheFirstStageTermsReadTheFirstTwoChannelMatrices)
@@ -1097,17 +1131,101 @@ TEST(BlockDriver, TheStageDelayAndTheStandardReducedRatesReachThePlan)
     }
 }
 
-// Setup B's combined stage-20 switch is the set-up's while the stage-20 option is on, and left
-// alone otherwise.
+// Setup B's combined stage-20 switch is the set-up's while the stage-20 option is on (the low-cut
+// term with the stage-20 mode, which follows the block size above 10), and left alone otherwise.
 TEST(BlockDriver, TheStage20OptionLetsTheSetUpWriteTheCombinedSwitch)
 {
-    for (const bool option : {false, true}) {
+    const struct {
+        bool option;
+        float lowCut;
+        int32_t blockSize;
+        bool combined;
+    } cases[] = {
+        {false, 30.0f, 12, true}, {false, 1.0f, 10, true},  {true, 30.0f, 12, true},
+        {true, 30.0f, 11, true},  {true, 30.0f, 10, false}, {true, 1.0f, 12, false},
+    };
+    for (const auto& c : cases) {
         InstanceProcessor p;
-        p.stage20Setting = option;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.commitSettings();
+        p.stage20Setting = c.option;
+        p.setupB().lowpassSettings.highpassHz = c.lowCut;
         p.setupB().stage20Combined = true;
         BlockDriver driver;
         driver.prepareBlock(p, 48000.0f);
-        EXPECT_EQ(p.setupB().stage20Combined, !option) << option;
+        EXPECT_EQ(p.setupB().stage20Combined, c.combined) << c.option << " " << c.lowCut << " " << c.blockSize;
+    }
+}
+
+// The delay stage's table adds twice its stage's delay to the block latency while its switch is
+// on, and not while bypassed.
+TEST(BlockDriver, TheDelayStageTableAddsItsStagesDelayUnlessBypassed)
+{
+    const struct {
+        bool enabled;
+        bool bypass;
+        bool adds;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.bypass = c.bypass;
+        p.commitSettings();
+        BlockDriver without;
+        without.prepareBlock(p, 48000.0f);
+        p.setupB().delayStageTable.enabled = c.enabled;
+        p.chainContextB().delayStageLatency = 200;
+        BlockDriver with;
+        with.setUpBlock(p, 48000.0f);
+        EXPECT_EQ(with.plan().latencySamples - without.plan().latencySamples, c.adds ? 400 : 0)
+            << c.enabled << c.bypass;
+        EXPECT_EQ(with.plan().totalLatency - without.plan().totalLatency, c.adds ? 400 : 0) << c.enabled << c.bypass;
+    }
+}
+
+// The set-up keeps the on switch of the step-set record in the processor's state, block by block.
+TEST(BlockDriver, TheSetUpCopiesTheStepSetRecordsSwitch)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    for (const bool on : {true, false}) {
+        p.setupB().switchRecordP.enabled = on;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.switchRecordPEnabled, on);
+    }
+}
+
+// The automatic reduced-rate target keeps 19,200 Hz of bandwidth while the applied composite hold
+// comes with either composite target option, unless heavy processing is blocked strictly from
+// the third level; otherwise 16,000 Hz (here above a measured 5,000 Hz).
+TEST(BlockDriver, TheAutomaticTargetKeepsRoomForTheCompositeWithItsOptions)
+{
+    const struct {
+        bool hold, switchB, switchD;
+        int32_t heavy;
+        bool strict;
+        float rate;
+    } cases[] = {
+        {true, false, false, 1, false, 32000.0f}, {true, true, false, 1, false, 38400.0f},
+        {true, false, true, 1, false, 38400.0f},  {true, true, true, 3, true, 32000.0f},
+        {true, true, false, 3, false, 38400.0f},  {true, false, true, 2, true, 38400.0f},
+        {false, true, true, 1, false, 32000.0f},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.processAt38k = true;
+        p.settings.processAt38kAutoTarget = true;
+        p.settings.quality = c.heavy;
+        p.commitSettings();
+        p.heavyProcessingStrict = c.strict;
+        p.compositeHoldApplied = c.hold;
+        p.setupB().fmSettings.switchB = c.switchB;
+        p.setupB().fmSettings.switchD = c.switchD;
+        p.chainContextB().effectiveCutoff = 5000.0f;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_FLOAT_EQ(driver.plan().reducedRate, c.rate)
+            << c.hold << c.switchB << c.switchD << " " << c.heavy << c.strict;
     }
 }
 
