@@ -843,7 +843,7 @@ void Model::processParameterChanges()
     // The live items next (meters fetch their values, looking back by the local screen's display
     // delay), so that what they marked reaches their widgets in the same frame.
     if (tickMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
-        const float displayDelay = viewValue(0);
+        const float displayDelay = refreshValue();
         for (SettingsItem* item : ticks_) {
             if (item->shownWidgetCount() > 0)
                 item->tick(displayDelay);

@@ -168,6 +168,7 @@ public:
     int32_t eqCurveSize() const { return eqCurveSize_; }
     // The I/O value the redraw preparation kept for a view (0 outside 0..30).
     float viewValue(int view) const;
+    float refreshValue() const override { return viewValue(0); }
     // The three identifier fields of the model's run state (14639 when they name nothing).
     int32_t identifierField(int i) const { return identifierFields_[static_cast<std::size_t>(i) % 3]; }
     // Whether the sub-level tree holds a node for the level (a group identifier + 14639 counts

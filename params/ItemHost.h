@@ -87,6 +87,11 @@ public:
     // The screen update rate in frames per second (the display settings' rate; 60 without a
     // processing side). The meters count their hold times down by it.
     virtual float screenUpdateRate() const { return 60.0f; }
+    // The value the live items are brought up to date with, with display slot 0: the local
+    // screen's display delay in seconds, as the redraw preparation kept it for view 0 (0 without
+    // a model). The change pass ticks its live items with it and the spectrum display passes it
+    // to its item in every render.
+    virtual float refreshValue() const { return 0.0f; }
     // The processing sample rate in Hz; 48 kHz while the processing side has set none (its
     // stored rate is negative until its first block set-up), since the curve displays halve the
     // rate for their frequency axis and a rate that is not positive would leave them none.

@@ -1,5 +1,6 @@
 #include "gui/displays/SpectrumRenderer.h"
 
+#include "params/ItemHost.h"
 #include "params/SpectrumItem.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ void SpectrumRenderer::render()
     // Without the history (its allocation failed) nothing can be kept: the background stays.
     if (item == nullptr || !history_ || static_cast<uint32_t>(h) * kHistoryLength > historyCapacity_)
         return;
-    item->refreshSlot(0, 0.0f);
+    item->refreshSlot(0, model() != nullptr ? model()->refreshValue() : 0.0f);
     const float level = item->referenceLevel(0, 0, w);
     gain_ = std::min(1.0f / std::max(512.0f, level), 0.00001f);
     if (level != level)

@@ -50,6 +50,7 @@ public:
     std::map<int32_t, std::string> helpTexts;
     bool quitRequested = false;
     float rate = 48000.0f;
+    float refresh = 0.0f;
     int32_t size = 4096;
 
     bool lockUpdateMutex(std::chrono::milliseconds timeout) override
@@ -101,6 +102,7 @@ public:
     bool showDeprecatedSettings() const override { return showDeprecated; }
     int64_t nowSeconds() const override { return now; }
     float sampleRate() const override { return rate; }
+    float refreshValue() const override { return refresh; }
     bool detailedDisplays() const override { return detailed; }
     int32_t analysisSize() const override { return size; }
 

@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,22 @@ TEST_F(StateRenderersTest, SpectrumCarriesFractionalScrollsAndACountOfZeroFillsE
     std::vector<uint32_t> before(plot.canvas(), plot.canvas() + 300);
     paint(plot, Size {100, 3});
     EXPECT_TRUE(std::equal(before.begin(), before.end(), plot.canvas()));
+}
+
+TEST_F(StateRenderersTest, SpectrumBringsItsItemUpToDateWithTheModelsRefreshValue)
+{
+    struct RecordingItem : SpectrumItem {
+        using SpectrumItem::SpectrumItem;
+        std::vector<std::pair<int, float>> refreshes;
+        void refreshSlot(int slot, float timeOffset) override { refreshes.emplace_back(slot, timeOffset); }
+    };
+    host.refresh = 0.25f;
+    RecordingItem item(&host, data.get(), 4, ItemLabels("Spectrum|"));
+    SpectrumRenderer plot(&theme, &item, &pool);
+    paint(plot, Size {63, 4});
+    ASSERT_EQ(item.refreshes.size(), 1u) << "one refresh per render";
+    EXPECT_EQ(item.refreshes[0].first, 0);
+    EXPECT_EQ(item.refreshes[0].second, 0.25f) << "the model's value for the local screen";
 }
 
 TEST_F(StateRenderersTest, SpectrumRowsSumTheirShareOfTheFrame)
