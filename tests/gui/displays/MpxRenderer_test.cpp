@@ -182,9 +182,15 @@ TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
         {"whole height", 11, {{-3, 500}, {-3, 500}, {-3, 500}, {-3, 500}}, fill({{0, 10, 207}})},
         {"one row", 1, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
         {"no rows", 0, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
-        // Not numbers and rows past the 32-bit range land on row 0.
-        {"outside the integer range", 10, {{3e9f, 3e9f}, {kNan, kNan}, {-3e9f, 3e9f}, {kNan, 3e9f}},
+        // Positions past the 32-bit range saturate to its ends before the clamps; not a number
+        // gives row 0.
+        {"past the integer range", 10, {{3e9f, 3e9f}, {3e9f, 3e9f}, {3e9f, 3e9f}, {3e9f, 3e9f}},
+         fill({{9, 9, 207}})},
+        {"across the integer range", 10, {{-3e9f, 3e9f}, {-3e9f, 3e9f}, {-3e9f, 3e9f}, {-3e9f, 3e9f}},
+         fill({{0, 9, 207}})},
+        {"before the integer range", 10, {{-3e9f, -3e9f}, {-3e9f, -3e9f}, {-3e9f, -3e9f}, {-3e9f, -3e9f}},
          fill({{0, 0, 207}})},
+        {"not a number", 10, {{kNan, kNan}, {kNan, kNan}, {kNan, kNan}, {kNan, kNan}}, fill({{0, 0, 207}})},
     };
     for (const Case& c : cases) {
         // Two columns: the same spans in column 1, in the reverse order (the order does not matter).
