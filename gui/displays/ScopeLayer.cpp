@@ -28,7 +28,9 @@ void ScopeLayer::resize(Size size)
 
 bool ScopeLayer::invalidate()
 {
-    const bool hasPixels = PlotRenderer::invalidate();
+    // Whether the canvas has pixels does not decide the answer: the render copes without them
+    // (it still consumes the reset request), and the paint copies nothing then.
+    PlotRenderer::invalidate();
     PlotSource& source = *plotSource_;
     firstDrawnSample_ = source.firstVisibleIndex(width());
     if (firstFrame_) {
@@ -40,7 +42,7 @@ bool ScopeLayer::invalidate()
         markRendered();
         return false;
     }
-    return hasPixels;
+    return true;
 }
 
 void ScopeLayer::render()

@@ -69,6 +69,31 @@ TEST_F(ScopeLayerTest, AFrameWithoutSamplesStillConsumesTheResetAndFollowsTheThe
     EXPECT_EQ(layer.canvas()[0], background()) << "the reset cleared the canvas";
 }
 
+TEST_F(ScopeLayerTest, ThePrepareAsksForARedrawWheneverTheWindowHoldsSamples)
+{
+    // The answer follows the window length alone: a plot without pixels still runs its render
+    // (which writes none) and consumes the size change's reset request; an empty window keeps
+    // the old canvas and the request for a later frame.
+    const struct {
+        Size size;
+        int32_t samples;
+        bool redraw;
+    } cases[] = {
+        {{40, 30}, 100, true}, {{0, 50}, 100, true}, {{40, 0}, 100, true}, {{0, 0}, 1, true},
+        {{40, 30}, 0, false},  {{0, 50}, 0, false},
+    };
+    for (const auto& c : cases) {
+        ScopeLayer layer(&theme, &item, &pool);
+        PlotSource& source = item.plotSource(0);
+        source.sampleCount = c.samples;
+        layer.resize(c.size);
+        layer.drawAt(surface, Point {0, 0}, 0);
+        EXPECT_EQ(layer.invalidate(), c.redraw) << c.size.width << " x " << c.size.height << ", " << c.samples;
+        EXPECT_NO_THROW(layer.drawAt(surface, Point {0, 0}, 0));
+        EXPECT_EQ(source.resetPending, !c.redraw) << c.size.width << " x " << c.size.height << ", " << c.samples;
+    }
+}
+
 TEST_F(ScopeLayerTest, AFrameWhoseSpansCannotGrowIsSkippedAndTheNextDrawsAfresh)
 {
     ScopeLayer layer(&theme, &item, &pool);
