@@ -123,7 +123,9 @@ void ScopeRenderer::render(ScopeFrame& f)
     }
     f.gateShift &= 31;
     f.secondChannel = f.secondChannel && f.bitmapB != nullptr && f.gates != nullptr;
-    if (f.firstDrawnSample < 0 || f.firstDrawnSample >= f.sampleCount)
+    // A first drawn sample at the count (nothing new) still scrolls the kept picture; only one
+    // outside 0 .. count draws everything anew.
+    if (f.firstDrawnSample < 0 || f.firstDrawnSample > f.sampleCount)
         f.firstDrawnSample = 0;
     Geometry g = geometry(n, h, f.sampleCount, f.firstDrawnSample, f.marginArgument);
 

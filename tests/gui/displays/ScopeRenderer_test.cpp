@@ -1040,6 +1040,30 @@ TEST(ScopeFrames, EmptyOrDegenerateInputNeverWritesOutsideTheBitmaps)
     EXPECT_EQ(f.frame.firstDrawnSample, 0);
 }
 
+TEST(ScopeFrames, AFrameStartingAtTheEndScrollsByOneColumn)
+{
+    // Twenty columns, row 0 holding 1 .. 20, and nothing new to draw (the first drawn sample is
+    // the count): the picture moves left by one column, the saved columns go back at the seam
+    // and the third of them is halved with the empty column it lands on. The same in both
+    // drawing modes (two and five samples a column).
+    for (const int32_t count : {40, 100}) {
+        FrameFixture f(20, 10, std::vector<float>(static_cast<size_t>(count), 0.0f));
+        for (int32_t col = 0; col < 20; ++col)
+            f.a.at(col, 0) = static_cast<uint8_t>(col + 1);
+        f.frame.firstDrawnSample = count;
+        ScopeRenderer::render(f.frame);
+        std::vector<uint8_t> row0;
+        for (int32_t col = 0; col < 20; ++col)
+            row0.push_back(f.a.at(col, 0));
+        std::vector<uint8_t> expected;
+        for (uint8_t v = 2; v <= 19; ++v)
+            expected.push_back(v);
+        expected.push_back(10);
+        expected.push_back(0);
+        EXPECT_EQ(row0, expected) << count << " samples";
+    }
+}
+
 TEST(ScopeFrames, TheGateShiftCountsItsLowFiveBits)
 {
     // 40 samples on 10 columns (the trace): the first 20 samples gated, one gate per two.
