@@ -41,8 +41,9 @@ public:
     // replaced. A plane that cannot be had leaves the capacity 0 and a line on standard error.
     void resizeBuffers(int slot, int32_t n);
 
-    // Whether the item carries the second pair of series (the two marker traces).
-    bool countB() const { return secondPair_; }
+    // Whether the item carries four channels: the second pair of series (the two marker traces)
+    // and a third plane per slot.
+    bool hasFourChannels() const { return secondPair_; }
     // A flag the renderer may read; no display behaviour hangs on it, and it stays clear.
     bool modeFlag() const { return modeFlag_; }
     // Whether the renderer takes its finer step (wider margins), as the detailed-displays switch.

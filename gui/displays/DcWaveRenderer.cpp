@@ -185,7 +185,7 @@ void DcWaveRenderer::render()
             uint8_t* trace = dcItem_->bufferA(0);
             uint8_t* flagPlane = dcItem_->bufferB(0);
             uint8_t* markerPlane = dcItem_->bufferC(0);
-            if (markerPlane != nullptr && !dcItem_->countB())
+            if (markerPlane != nullptr && !dcItem_->hasFourChannels())
                 markerPlane = nullptr;
 
             const bool wide =

@@ -152,7 +152,7 @@ TEST_F(DcWaveItemTest, TheConstructionFlagsAreReadBackAndTheModeFlagStartsClear)
     for (bool four : {false, true})
         for (bool detailed : {false, true}) {
             DcWaveItem item(&host, data.get(), 1, four, detailed);
-            EXPECT_EQ(item.countB(), four);
+            EXPECT_EQ(item.hasFourChannels(), four);
             EXPECT_EQ(item.detailed(), detailed);
             EXPECT_FALSE(item.modeFlag());
         }
