@@ -316,6 +316,11 @@ namespace {
 bool reserveOn(CaptureRing& ring, int32_t length, float offset)
 {
     const float rate = ring.ringRate();
+    // The room for the look-back is never below 0: a negative time would take samples off what
+    // the reader needs in any case (the window and the oversampling's blocks), and a large one
+    // would bring the need below 0, which a ring of any length, even one not yet allocated,
+    // would meet, so the reader would take a window the ring does not hold. A look-back past
+    // 10^9 samples stays at that, so the product is never converted outside the integer range.
     const int64_t extra = static_cast<float>(length) / std::max(1.0f, rate) > 0.1f
                               ? 0
                               : static_cast<int64_t>(std::clamp(rate * offset, 0.0f, 1.0e9f));
