@@ -214,6 +214,7 @@ bool EnumItem::kindMatches() const
 int32_t EnumItem::valueForText(int slot, const char* text)
 {
     (void)slot;
+    textLookedUp_ = true;
     const std::string stored = text != nullptr ? std::string(text) : std::string(); // text may be our own label
     const OptionList list(options_, optionCount());
     const int32_t result = list.valueOfLabel(stored);

@@ -93,6 +93,8 @@ public:
     // The value of the last option whose label is the text without trailing blanks (-9999 when
     // none); the text is remembered as the unknown choice's label and "... (not detected)" text.
     int32_t valueForText(int slot, const char* text) override;
+    // Whether a text was looked up since construction (valueForText sets it).
+    bool textLookedUp() const { return textLookedUp_; }
     // Position times maximum, 0.125 away from zero, cut toward zero.
     int32_t valueFromNormalized(int slot, float position) override;
 
@@ -108,6 +110,7 @@ protected:
     int32_t maximum_;
     char unknownLabel_[kTextSize] = {};
     char unknownText_[kTextSize] = {};
+    bool textLookedUp_ = false;
     bool unknownActive_ = false;
     SlotFlags optionsChanged_{1};
     int32_t listPositions_[kSlotCount];

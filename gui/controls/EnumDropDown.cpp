@@ -130,6 +130,12 @@ void EnumDropDown::showValueText(const std::string& text)
     headerValueLabel_.setText(text);
 }
 
+void EnumDropDown::showValueCodePoints(const std::vector<int32_t>& text)
+{
+    valueLabel_.setCodePoints(text);
+    headerValueLabel_.setCodePoints(text);
+}
+
 void EnumDropDown::reserveValueGlyphs(int32_t count)
 {
     for (TextLabel* value : {&valueLabel_, &headerValueLabel_})

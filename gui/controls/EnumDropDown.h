@@ -5,7 +5,10 @@
 #include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/WidgetOptions.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class SettingsItem;
 
@@ -36,6 +39,8 @@ public:
     static int32_t chevronFace(int16_t styleCode);
 
     void showValueText(const std::string& text) override;
+    // Both value labels show these code points (the placeholder, made once).
+    void showValueCodePoints(const std::vector<int32_t>& text);
     void reserveValueGlyphs(int32_t count) override;
     void setEnabled(bool enabled) override;
     void setInactive(bool inactive, bool captionInactive) override;

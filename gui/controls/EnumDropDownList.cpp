@@ -12,7 +12,10 @@ EnumDropDownList::EnumDropDownList(const GuiContext& context, SettingsItem* item
 void EnumDropDownList::update()
 {
     EnumChoiceList::update();
-    dropDown_->showValueText(EnumItemBinding::valueText(binding().item()));
+    if (const char* text = EnumItemBinding::shownValue(binding().item()))
+        dropDown_->showValueText(text);
+    else
+        dropDown_->showValueCodePoints(EnumItemBinding::nothingEntered());
 }
 
 void EnumDropDownList::onGlyphReserveChanged()

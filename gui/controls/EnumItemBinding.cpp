@@ -1,5 +1,6 @@
 #include "gui/controls/EnumItemBinding.h"
 
+#include "core/Utf8.h"
 #include "params/EnumItem.h"
 #include "params/WidgetKind.h"
 #include "settings/WindowTexts.h"
@@ -48,10 +49,22 @@ bool EnumItemBinding::applyPick(EnumItem* item, int32_t key)
     return true;
 }
 
-std::string EnumItemBinding::valueText(SettingsItem* item)
+const char* EnumItemBinding::shownValue(SettingsItem* item)
 {
     const char* text = item != nullptr ? item->valuePart(0, 0) : nullptr;
-    if (text == nullptr || *text == '\0')
-        return WindowTexts::text(kNothingEntered);
-    return text;
+    return text == nullptr || *text == '\0' ? nullptr : text;
+}
+
+const std::vector<int32_t>& EnumItemBinding::nothingEntered()
+{
+    static std::vector<int32_t> codePoints;
+    static bool built = false;
+    static uint32_t builtFor = 0;
+    const uint32_t language = WindowTexts::languageChanges();
+    if (!built || builtFor != language) {
+        codePoints = utf8ToCodePoints(WindowTexts::text(kNothingEntered));
+        builtFor = language;
+        built = true;
+    }
+    return codePoints;
 }

@@ -3,7 +3,7 @@
 #include "params/ItemBinding.h"
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 class EnumItem;
 
@@ -28,8 +28,12 @@ public:
     // offers it (the list is older than the options). The unknown row stands for the stored name
     // that matches no option: picking it again leaves the item as it is.
     static bool applyPick(EnumItem* item, int32_t key);
-    // The text the closed drop-down shows: the value part of the item's label, or the
-    // placeholder "-- nothing entered --" when it is empty.
-    static std::string valueText(SettingsItem* item);
+    // The text the closed drop-down shows: the value part of the item's label; null when it is
+    // missing or empty, and the drop-down shows the placeholder instead.
+    static const char* shownValue(SettingsItem* item);
+    // The placeholder "-- nothing entered --" as code points in the language in use. Made once
+    // and again only after a new language was taken, so that showing it on every update costs no
+    // heap call; the same storage is handed out every time. GUI thread only.
+    static const std::vector<int32_t>& nothingEntered();
     static constexpr const char* kNothingEntered = "-- nothing entered --";
 };

@@ -173,7 +173,9 @@ private:
     // The row of each record this browser has taken. The browser keeps it, not the record: a
     // record is the settings layer's plain description of a preset and knows nothing of windows,
     // and every presets widget of the screen makes a browser of its own, so one record can stand
-    // in several browsers' lists at once.
+    // in several browsers' lists at once (the full and the compact presets control), and a screen
+    // built anew for a new language makes new browsers for the same records. One row pointer in
+    // the record would leave every browser but the first without rows.
     std::unordered_map<const PresetRecord*, PresetRow*> rowIndex_;
     BoxContainer tabBar_;
     BoxContainer choiceBar_;

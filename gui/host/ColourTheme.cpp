@@ -16,16 +16,16 @@ uint32_t ink(bool light, uint32_t alpha)
 
 ColourTheme::ColourTheme()
 {
-    styles_[0].setAlpha(0.0f);
-    styles_[1].setTextColour(0xFFFF0000, 0, 0, false);
-    styles_[3].setTextColour(0xFFFF0000, 0, 0, false);
-    styles_[2].setTextColour(0xFF00FF00, 0, 0, false);
-    styles_[4].mergeFrom(styles_[0]);
+    style(0).setAlpha(0.0f);
+    style(1).setTextColour(0xFFFF0000, 0, 0, false);
+    style(3).setTextColour(0xFFFF0000, 0, 0, false);
+    style(2).setTextColour(0xFF00FF00, 0, 0, false);
+    style(4).mergeFrom(style(0));
     applySettings(nullptr);
     // Style 4's text takes colour-table entries 2 and 1 as the table holds them once filled
     // (read before the first application they would both be 0 and the text invisible).
-    styles_[4].setTextColour(colourTable_[2], 0, 0, false);
-    styles_[4].setTextColour(colourTable_[1], 8, 0, false);
+    style(4).setTextColour(colourTable[2], 0, 0, false);
+    style(4).setTextColour(colourTable[1], 8, 0, false);
 }
 
 uint32_t ColourTheme::resolve(ThemeTerm term, uint32_t value) const
@@ -86,29 +86,29 @@ void ColourTheme::applySettings(const GuiSettings* settings)
 
     for (size_t i = 0; i < kProgramSize; ++i) {
         const ThemeStep& s = kProgram[i];
-        WidgetStyle& style = styles_[s.entry];
+        WidgetStyle& entry = style(s.entry);
         switch (s.op) {
         case ThemeOp::SetColour: {
             const uint32_t colour = resolve(s.term, s.value);
             if (s.target == ThemeTarget::Fill)
-                style.setColour(colour, s.mask, 0, s.blend);
+                entry.setColour(colour, s.mask, 0, s.blend);
             else if (s.target == ThemeTarget::Content)
-                style.setContentColour(colour, s.mask, 0, s.blend);
+                entry.setContentColour(colour, s.mask, 0, s.blend);
             else
-                style.setTextColour(colour, s.mask, 0, s.blend);
+                entry.setTextColour(colour, s.mask, 0, s.blend);
             break;
         }
         case ThemeOp::Inherit:
-            style.mergeFrom(styles_[s.source]);
+            entry.mergeFrom(style(s.source));
             break;
         case ThemeOp::InheritIfLight:
-            style.mergeFrom(styles_[isLightColour(resolve(s.term, 0)) ? s.source : s.otherSource]);
+            entry.mergeFrom(style(isLightColour(resolve(s.term, 0)) ? s.source : s.otherSource));
             break;
         case ThemeOp::FillAlpha:
-            style.setAlpha(s.alpha);
+            entry.setAlpha(s.alpha);
             break;
         }
     }
-    for (size_t i = 0; i < colourTable_.size(); ++i)
-        colourTable_[i] = resolve(kColourTable[i].term, kColourTable[i].value);
+    for (size_t i = 0; i < colourTable.size(); ++i)
+        colourTable[i] = resolve(kColourTable[i].term, kColourTable[i].value);
 }

@@ -57,15 +57,33 @@ public:
     // colour table.
     void applySettings(const GuiSettings* settings);
 
-    WidgetStyle& style(int index) { return styles_[static_cast<size_t>(index)]; }
-    uint32_t colour(int index) const { return colourTable_[static_cast<size_t>(index)]; }
+    // Style by its number, 0 .. 141, across the three runs of the record.
+    WidgetStyle& style(int index)
+    {
+        const size_t i = static_cast<size_t>(index);
+        if (i < kFirstRun)
+            return firstStyles[i];
+        if (i < kFirstRun + kMiddleRun)
+            return middleStyles[i - kFirstRun];
+        return lastStyles[i - kFirstRun - kMiddleRun];
+    }
+    uint32_t colour(int index) const { return colourTable[static_cast<size_t>(index)]; }
 
+    // The record's fields in their order: styles 0 .. 4, the six colour members, styles 5 .. 10,
+    // the colour table, styles 11 .. 141. They share one access level so that the compiler keeps
+    // this order in memory. Reach a style through style(n), which spans the three runs.
+    static constexpr size_t kFirstRun = 5;
+    static constexpr size_t kMiddleRun = 6;
+    std::array<WidgetStyle, kFirstRun> firstStyles;
     uint32_t mainDark = 0x821E82;
     uint32_t mainLight = 0x00D2FF;
     uint32_t mainAccent = 0xFF6400;
     uint32_t backgroundColour = 0x000000;
     uint32_t blockColour = 0xFFFFFF;
     float blockFade = 0.15f;
+    std::array<WidgetStyle, kMiddleRun> middleStyles;
+    std::array<uint32_t, 28> colourTable {};
+    std::array<WidgetStyle, kStyleCount - kFirstRun - kMiddleRun> lastStyles;
 
     // The derived colours of the last application.
     struct Terms {
@@ -78,10 +96,5 @@ public:
     uint32_t resolve(ThemeTerm term, uint32_t value) const;
 
 private:
-    // All 142 styles sit in one array in number order, so that every style is reached by its
-    // number (style(), the style program's entries and sources); the six colour members and the
-    // colour table are kept apart from them. Nothing reads the theme by its memory layout.
-    std::array<WidgetStyle, kStyleCount> styles_;
-    std::array<uint32_t, 28> colourTable_ {};
     Terms terms_ {};
 };

@@ -52,6 +52,11 @@ public:
         if (window_.root())
             window_.root()->updateLayout();
     }
+    void endScrollGesture() override
+    {
+        if (window_.root())
+            window_.root()->endScrollGesture();
+    }
 
 private:
     HostWindow& window_;
@@ -683,8 +688,39 @@ bool HostWindow::handleEvent(const OsEvent& e)
     return handled;
 }
 
+namespace {
+
+// The events of the window itself and of the pointer's buttons, after which a wheel gesture under
+// way no longer belongs to what the pointer scrolled (the screen sees most of them never).
+bool endsScrollGesture(OsEvent::Type type)
+{
+    using T = OsEvent::Type;
+    switch (type) {
+    case T::Resized:
+    case T::Moved:
+    case T::Shown:
+    case T::Hidden:
+    case T::Minimized:
+    case T::Maximized:
+    case T::Restored:
+    case T::FocusGained:
+    case T::FocusLost:
+    case T::PointerLeft:
+    case T::ButtonDown:
+    case T::ButtonUp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool HostWindow::dispatchEvent(const OsEvent& e)
 {
+    // Before anything else, as the event may move or resize what the gesture scrolls.
+    if (endsScrollGesture(e.type))
+        rootAdapter_->endScrollGesture();
     if (!os_.valid())
         return false;
     bool handled = true;

@@ -32,4 +32,7 @@ public:
     // Lays out again what changed since the last frame (every frame, after layout on a size
     // change): a tree that marks its changes lazily does its pending layout here.
     virtual void updateLayout() {}
+    // The window itself changed (moved, resized, shown, hidden, activated, deactivated), the
+    // pointer left it or one of its buttons went down or up: a wheel gesture under way ends.
+    virtual void endScrollGesture() {}
 };

@@ -483,6 +483,11 @@ Size Screen::layout(Size client)
     return client;
 }
 
+void Screen::endScrollGesture()
+{
+    handleScrollInterrupt(0);
+}
+
 void Screen::updateLayout()
 {
     // A hint shown for a while goes once its time is up, wherever the pointer is; any hint goes

@@ -154,6 +154,7 @@ public:
     bool deliver(WindowEventKind kind) override;
     bool takeLayoutChanged() override;
     void updateLayout() override;
+    void endScrollGesture() override;
 
     // --- Widget ---
 

@@ -164,6 +164,10 @@ TEST_F(EnumItemTest, ANegativeOptionCountShowsTheUnknownTextForTheUnknownValue)
 TEST_F(EnumItemTest, LookupByLabel)
 {
     auto item = make(fourOptions, true, 0);
+    // A look-up is noted, whether it finds an option or not; a new item has made none.
+    EXPECT_FALSE(item->textLookedUp());
+    EXPECT_EQ(item->valueForText(0, "USB Audio"), -9999);
+    EXPECT_TRUE(item->textLookedUp());
     const struct {
         const char* text;
         int32_t value;

@@ -18,8 +18,10 @@
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
+#include "settings/WindowTexts.h"
 
 #include "tests/params/FakeItemHost.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -414,6 +416,34 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
     box->optionList()->update();
     EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
     EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
+}
+
+// The placeholder's code points are made once (again only for a new language): showing it again
+// takes no heap call, and a language that translates it shows its text from the next update on.
+TEST_F(DropDownTest, ThePlaceholderIsShownWithoutAllocatingAndFollowsTheLanguage)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}, {1, "b", ""}};
+    auto item = makeItem(options, 1, false, false, "Mode|%s");
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    ASSERT_EQ(box->valueLabel().text(), "-- nothing entered --");
+    item->activateChoice(0);
+    box->optionList()->update();
+    ASSERT_EQ(box->valueLabel().text(), "Alpha");
+    item->activateChoice(1);
+    HeapCallCounter counter;
+    box->optionList()->update();
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
+    EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
+
+    WindowTexts::take(LanguageTable {{"-- nothing entered --", "-- rien saisi --"}});
+    box->optionList()->update();
+    EXPECT_EQ(box->valueLabel().text(), "-- rien saisi --");
+    EXPECT_EQ(box->headerValueLabel().text(), "-- rien saisi --");
+    WindowTexts::take(LanguageTable {});
+    box->optionList()->update();
+    EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
 }
 
 // The drop-down's own list shows the current option's text in both value labels and gives them

@@ -328,6 +328,18 @@ TEST(ColourThemes, LightnessThreshold)
         EXPECT_EQ(isLightColour(c.colour), c.light) << std::hex << c.colour;
 }
 
+TEST(ColourThemes, RecordKeepsColoursAndTableBetweenTheStyleRuns)
+{
+    ColourTheme theme;
+    const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    // Styles 0 .. 4, the six colour members, styles 5 .. 10, the colour table, styles 11 .. 141.
+    EXPECT_LT(at(&theme.style(4)), at(&theme.mainDark));
+    EXPECT_LT(at(&theme.blockFade), at(&theme.style(5)));
+    EXPECT_LT(at(&theme.style(10)), at(&theme.colourTable));
+    EXPECT_LT(at(&theme.colourTable), at(&theme.style(11)));
+    EXPECT_LT(at(&theme.style(11)), at(&theme.style(141)));
+}
+
 TEST(ColourThemes, StyleSettersAndMerge)
 {
     WidgetStyle style;

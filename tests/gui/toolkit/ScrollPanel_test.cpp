@@ -409,6 +409,54 @@ TEST_F(ScrollTest, EveryEventOfTheScreenBearsOnTheWheelGesture)
     ScrollState::process().reset();
 }
 
+// What happens to the window itself (moved, resized, shown or hidden, activated or deactivated,
+// the pointer leaving it, any button of the pointer) ends the wheel gesture under way at once, as a
+// button of the screen does; a window that only needs painting leaves it running.
+TEST_F(ScrollTest, WindowEventsEndTheWheelGesture)
+{
+    Screen screen(regions_, theme_, nullptr, nullptr);
+    ScreenInput input(screen);
+    Block scroller(Size {10, 10}, Size {10, 10});
+    using T = OsEvent::Type;
+    const struct {
+        T type;
+        int32_t button;
+        bool ended;
+    } cases[] = {
+        {T::Resized, 0, true},     {T::Moved, 0, true},      {T::FocusGained, 0, true}, {T::FocusLost, 0, true},
+        {T::Minimized, 0, true},   {T::Maximized, 0, true},  {T::Restored, 0, true},    {T::Shown, 0, true},
+        {T::Hidden, 0, true},      {T::PointerLeft, 0, true}, {T::ButtonDown, 4, true}, {T::ButtonUp, 5, true},
+        {T::Exposed, 0, false},
+    };
+    for (const auto& c : cases) {
+        ScrollState& state = ScrollState::process();
+        state.reset();
+        state.scrollAmount[1] = 1.0f;
+        state.scrollOwnerX = &scroller;
+        state.scrollOwnerY = &scroller;
+        state.lastEventNs[0] = state.lastEventNs[1] = scrollClockNs();
+        state.scrollAnchor = Point {100, 100};
+        OsEvent e;
+        e.type = c.type;
+        e.button = c.button;
+        e.x = 400;
+        e.y = 300;
+        input.window().handleEvent(e);
+        const int kind = static_cast<int>(c.type);
+        if (c.ended) {
+            EXPECT_EQ(state.scrollAmount[0], 0.0f) << kind;
+            EXPECT_EQ(state.scrollAmount[1], 0.0f) << kind;
+            EXPECT_EQ(state.scrollOwnerX, nullptr) << kind;
+            EXPECT_EQ(state.scrollOwnerY, nullptr) << kind;
+            EXPECT_EQ(state.scrollAnchor, (Point {-1000, -1000})) << kind;
+        } else {
+            EXPECT_EQ(state.scrollOwnerY, &scroller) << kind;
+            EXPECT_EQ(state.scrollAnchor, (Point {100, 100})) << kind;
+        }
+    }
+    ScrollState::process().reset();
+}
+
 TEST(RegionWidget, DrawsAndDamagesOnlyItsBandsAndFollowsItsHostOnce)
 {
     LayoutRegion host;
