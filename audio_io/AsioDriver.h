@@ -24,7 +24,9 @@ struct AsioChannelInfo {
     int32_t isInput = 0;
     int32_t isActive = 0;
     int32_t channelGroup = 0;
-    int32_t type = kAsioFloat32Lsb;
+    // 0 until the driver tells it; the buffer switch converts a type it does not know (0 among
+    // them) as 32-bit float.
+    int32_t type = 0;
     char name[32] = {};
 };
 

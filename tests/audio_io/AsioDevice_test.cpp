@@ -50,6 +50,13 @@ TEST(AsioIO, TheCatalogueHoldsDisplayNamesAndTheHostStartsUnset)
     EXPECT_FALSE(host.connected.load());
     EXPECT_FALSE(host.driverListCreated());
     EXPECT_EQ(AsioIO::process().catalog().count(), 0); // no ASIO drivers on this system
+    // Until a driver tells about its channels, the records hold nothing: no sample type either.
+    for (const AsioChannelInfo& info : host.channelInfos) {
+        EXPECT_EQ(info.type, 0);
+        EXPECT_EQ(info.channel, 0);
+        EXPECT_EQ(info.isInput, 0);
+        EXPECT_EQ(info.name[0], '\0');
+    }
 }
 
 TEST_F(AsioFixture, WithoutADriverSelectedTheOpenFailsAndMarksTheDevice)
