@@ -176,7 +176,7 @@ int DeviceInput::availableFor(int instance, int slot, int record)
     int32_t answer = distance;
     if (distance > 0 && entry.resampling && entry.resampler != nullptr)
         answer = entry.resampler->deliverableWith(distance);
-    lastRawAvailable = distance;
+    lastAvailable = distance;
     lastDeliverable = answer;
     if (answer > 0) {
         entry.advanceRead = true;

@@ -48,9 +48,10 @@ public:
     }
 
     // Frames kept back from the ring distance in fill reports, and the last counts of the
-    // availability query.
+    // availability query: the plain ring distance, and the answer with what the drift resampler
+    // can deliver from it.
     int32_t reserve = 0;
-    int32_t lastRawAvailable = 0;
+    int32_t lastAvailable = 0;
     int32_t lastDeliverable = 0;
 
     // The base channel reset: every channel value 0 in both copies, every flag clear.

@@ -162,7 +162,7 @@ int EngineInputList::availableFrames(bool raw, int instanceNumber, int granule)
                     const int32_t w = input->writePosition();
                     n = r <= w ? w - r : w - r + input->ringLength();
                 }
-                input->lastRawAvailable = n;
+                input->lastAvailable = n;
             } else {
                 n = input->availableFor(instanceNumber, ioSlot, 0);
             }

@@ -693,7 +693,7 @@ void EngineInstance::prepareTakes(int n)
         if (!reader.advanceInstance)
             return;
         reader.advanceInstance = false;
-        input->lastRawAvailable -= take;
+        input->lastAvailable -= take;
         const int32_t length = input->ringLength();
         if (length > 0 && input->instanceSynced(instanceNumber) && take > 0)
             input->setInstanceReadPosition(instanceNumber, (input->instanceReadPosition(instanceNumber) + take) % length);

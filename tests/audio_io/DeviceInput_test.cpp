@@ -152,7 +152,7 @@ TEST(DeviceInput, AvailabilityIsTheDistanceToTheWritePosition)
         capture(device, 0, (c.write - device.writePosition() + 4096) % 4096);
         reader.readPosition = c.read;
         EXPECT_EQ(device.availableFor(0, 0, 0), c.expected);
-        EXPECT_EQ(device.lastRawAvailable, c.expected);
+        EXPECT_EQ(device.lastAvailable, c.expected);
         EXPECT_EQ(reader.advanceRead, c.expected > 0);
     }
 }

@@ -221,7 +221,7 @@ TEST(EngineInputList, AvailableFramesOfAnOpenInputComeFromItsRing)
     input.device.reader(0, 0, 0).readPosition = 1000;
     EXPECT_EQ(input.list.availableFrames(true, 0, 256), 500);
     EXPECT_EQ(input.list.record(0).lastAvailable.load(), 500);
-    EXPECT_EQ(input.device.lastRawAvailable, 500);
+    EXPECT_EQ(input.device.lastAvailable, 500);
     input.device.requestResync(0);
     EXPECT_EQ(input.list.availableFrames(true, 0, 256), -1);
     EXPECT_EQ(input.list.availableFrames(false, 0, 256), -1);
