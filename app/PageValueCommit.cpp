@@ -189,8 +189,8 @@ void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)
         stages.stageEnabled[i] = v.stages.flags[static_cast<std::size_t>(i)];
     stages.chosenStage = v.stages.previousChoice;
     stages.stageLimit = v.stages.stopStage;
-    setup.levelBlockA.collectImmediately = v.setupBBlockProcessing[0];
-    setup.levelBlockC.collectImmediately = v.setupBBlockProcessing[1];
+    setup.levelBlockA.sharedFlag = v.setupBBlockProcessing[0];
+    setup.levelBlockC.sharedFlag = v.setupBBlockProcessing[1];
     setup.paramRecordF.collectLock = v.setupBBlockProcessing[2];
 }
 

@@ -624,7 +624,7 @@ void AbsoluteHighsParams::initPart11(bool first, bool second)
     switchC = switchD = false;
     shapeWidth = 32;
     bandDistance = first ? 0.25f : 0.5f;
-    collectImmediately = false;
+    sharedFlag = false;
     if (second) {
         slopeUpTo = maximumWorkingAbove = 0.0f;
     } else if (first) {

@@ -350,9 +350,9 @@ struct AbsoluteHighsParams {
     bool switchD = false;
     int32_t shapeWidth = 0;
     float bandDistance = 0.0f;
-    // "Block all processing when doing difficult calculations", which the settings pass
-    // copies in (records one and three).
-    bool collectImmediately = false;
+    // An on/off value that the settings pass copies in (records one and three): "Block all
+    // processing when doing difficult calculations".
+    bool sharedFlag = false;
     float slopeUpTo = 0.0f;
     float maximumWorkingAbove = 0.0f;
     bool switchF = false;

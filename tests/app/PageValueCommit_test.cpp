@@ -138,17 +138,17 @@ TEST(PageValueCommit, TheDrawingValuesReachTheProcessorsCommittedCopies)
     EXPECT_TRUE(processor.avoidScreenTearing.load());
 }
 
-// "Block all processing when doing difficult calculations" reaches the two level blocks that
-// collect at once and the late record's collect lock, and lets go of them again.
-TEST(PageValueCommit, BlockingAllProcessingReachesTheBlocksThatCollectImmediately)
+// "Block all processing when doing difficult calculations" reaches the shared flag of the first
+// and third high-frequency records and the late record's collect lock, and lets go of them again.
+TEST(PageValueCommit, BlockingAllProcessingReachesTheSharedFlagsAndTheCollectLock)
 {
     InstanceProcessor processor;
     PageLiveValues v;
     for (bool on : {true, false}) {
         v.setupBBlockProcessing.fill(on);
         commitPageValues(v, processor);
-        EXPECT_EQ(processor.setupB().levelBlockA.collectImmediately, on);
-        EXPECT_EQ(processor.setupB().levelBlockC.collectImmediately, on);
+        EXPECT_EQ(processor.setupB().levelBlockA.sharedFlag, on);
+        EXPECT_EQ(processor.setupB().levelBlockC.sharedFlag, on);
         EXPECT_EQ(processor.setupB().paramRecordF.collectLock, on);
     }
 }

@@ -712,7 +712,7 @@ TEST(SetupB, LevelBlocksByTheirVariants)
     // The named fields lie in the record's order.
     const std::uintptr_t at[] = {
         reinterpret_cast<std::uintptr_t>(&both.on),          reinterpret_cast<std::uintptr_t>(&both.shapeWidth),
-        reinterpret_cast<std::uintptr_t>(&both.bandDistance), reinterpret_cast<std::uintptr_t>(&both.collectImmediately),
+        reinterpret_cast<std::uintptr_t>(&both.bandDistance), reinterpret_cast<std::uintptr_t>(&both.sharedFlag),
         reinterpret_cast<std::uintptr_t>(&both.slopeUpTo),
         reinterpret_cast<std::uintptr_t>(&both.maximumWorkingAbove),
         reinterpret_cast<std::uintptr_t>(&both.peakDistanceMultiplier),
@@ -721,7 +721,7 @@ TEST(SetupB, LevelBlocksByTheirVariants)
         reinterpret_cast<std::uintptr_t>(&both.variantB)};
     EXPECT_TRUE(std::is_sorted(std::begin(at), std::end(at)));
     EXPECT_EQ(both.shapeWidth, 32);
-    EXPECT_FALSE(both.collectImmediately);
+    EXPECT_FALSE(both.sharedFlag);
 }
 
 TEST(NineBandBlock, APlainBlockGetsTheStandardFiveBandsAndResetsIdempotently)
