@@ -155,6 +155,10 @@ bool StreamDevice::openStream(Area* area, bool input, int rate)
     PortAudioApi::StreamRequest request;
     request.device = inputParameters_.deviceIndex;
     request.input = input;
+    // Stream channel c is device channel c, so the stream reaches up to the highest requested
+    // channel. A stream as wide as the count of requested channels would cut off the channels
+    // above that count: a stereo target on channels 2 and 3 would get a two-channel stream and
+    // never sound.
     request.channels = input ? highestRequestedInput() + 1 : highestRequestedOutput() + 1;
     const int available = input ? inputChannels_ : outputChannels_;
     request.channels = std::min(request.channels, std::max(available, 0));
