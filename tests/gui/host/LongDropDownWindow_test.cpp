@@ -87,11 +87,20 @@ TEST_F(LongDropDownWindowTest, ATallListOpensInsideTheWindowWithAScrollBarThatRe
                              + std::to_string(kLanguageFiles - 1);
     MapEntry row = entryOf(last);
     EXPECT_TRUE(row.width == 0 || row.top + row.height > list.top + list.height) << "the last row was in view at once";
-    dragVertically(window, bar.left + bar.width / 2, bar.top + 4, bar.top + bar.height + 40);
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    for (row = entryOf(last); (row.width == 0 || row.top + row.height > list.top + list.height) && Clock::now() < end;
-         row = entryOf(last))
-        sleepMs(50);
+    // On a heavily loaded machine the drag made of synthetic events has been seen to leave the
+    // list where it was (not reproduced otherwise): it is then made again, as long as the first
+    // row still stands at the top, so the bar's handle is still at its start.
+    const auto outOfView = [&] { return row.width == 0 || row.top + row.height > list.top + list.height; };
+    const std::string first = "option:" + key + ":0:Standard_(English)";
+    const int firstTop = entryOf(first).top;
+    for (int attempt = 0; attempt < 3 && outOfView(); ++attempt) {
+        if (attempt > 0 && entryOf(first).top != firstTop)
+            break;
+        dragVertically(window, bar.left + bar.width / 2, bar.top + 4, bar.top + bar.height + 40);
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        for (row = entryOf(last); outOfView() && Clock::now() < end; row = entryOf(last))
+            sleepMs(50);
+    }
     EXPECT_GT(row.height, 0) << "the last row never came into view\n" << widgetMap();
     EXPECT_GE(row.top, list.top);
     EXPECT_LE(row.top + row.height, list.top + list.height) << "the last row stands below the list";
