@@ -386,6 +386,8 @@ void HostWindow::updateDpi()
         savedRect_[2] = WindowPlacement::rescale(savedRect_[2], newDpi, savedDpi_);
         savedRect_[3] = WindowPlacement::rescale(savedRect_[3], newDpi, savedDpi_);
     }
+    // A window that goes back to normal later returns to the rectangle at the new DPI.
+    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     savedDpi_ = newDpi;
     stored_.dpi = newDpi;
     // The detected DPI is a read-out of the settings: the parameter set follows it at once.
