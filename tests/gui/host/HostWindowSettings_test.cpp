@@ -793,3 +793,45 @@ TEST_F(OffscreenVideo, AWindowRestoredAfterADpiChangeTakesTheRescaledRectangle)
     window.close();
     OsWindow::stopVideo();
 }
+
+// "Start minimized in system tray" opens the window in the tray (forced, whatever the minimise
+// setting says) ahead of the other start modes; without a tray the window starts minimised.
+TEST_F(OffscreenVideo, StartInTheTrayOpensTheWindowInTheTray)
+{
+    const struct {
+        const char* name;
+        bool startInTray, trayAvailable, maximised;
+        int32_t mode;
+    } cases[] = {
+        {"setting off", false, true, false, MODE_NORMAL},
+        {"setting on", true, true, false, MODE_TRAY},
+        {"setting on over maximised", true, true, true, MODE_TRAY},
+        {"setting on, no tray", true, false, false, MODE_MINIMISED},
+    };
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (const auto& c : cases) {
+        FakeGuiSettings settings;
+        settings.ints[HostWindow::kPosX] = 40;
+        settings.ints[HostWindow::kPosY] = 30;
+        settings.ints[HostWindow::kMaximised] = c.maximised ? 1 : 0;
+        settings.ints[HostWindow::kMinimiseToTray] = 0;
+        settings.ints[HostWindow::kStartInTray] = c.startInTray ? 1 : 0;
+        HostWindow window(&settings);
+        bool forced = false;
+        HostWindowHooks hooks;
+        hooks.hideToTray = [&](bool force) {
+            forced = force;
+            return c.trayAvailable;
+        };
+        window.setHooks(std::move(hooks));
+        ASSERT_TRUE(window.open("Start mode test", reason)) << reason;
+        EXPECT_EQ(window.modes().mode(), c.mode) << c.name;
+        EXPECT_EQ(forced, c.startInTray) << c.name;
+        if (c.startInTray) {
+            EXPECT_EQ(window.modes().restoreMode(), MODE_NORMAL) << c.name;
+        }
+        window.close();
+    }
+    OsWindow::stopVideo();
+}
