@@ -776,6 +776,9 @@ SoundCardDevice* SoundCardEngine::deviceForSlot(const DeviceSlot& slot)
 
 int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::OpenParameters& parameters)
 {
+    // Mode 1 is the engine's own ASIO device. Before it is made, or when it could not be made,
+    // there is none to give: the first entry may then hold a stream device, and handing that to
+    // an ASIO I/O would run it on the wrong device.
     if (mode == 1)
         return asioDevice_ != nullptr ? asioDeviceIndex_ : -1;
     if (mode != 0)

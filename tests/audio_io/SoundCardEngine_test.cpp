@@ -253,6 +253,32 @@ TEST_F(EngineFixture, DevicesAreSharedByTheirSixParameters)
     EXPECT_EQ(engine.deviceCount(), 3);
 }
 
+// The engine's own ASIO device is only given once it exists: before it is made the first entry
+// may hold a stream device, which is never handed out as the ASIO device.
+TEST(SoundCardEngineAsio, TheOwnDeviceIsGivenOnlyOnceItExists)
+{
+    for (const bool streamFirst : {false, true}) {
+        FakePortAudio api;
+        FakeAsioRegistry registry;
+        AsioIO asio(registry);
+        SoundCardEngine engine(api, asio);
+        api.initialize();
+        api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+        EXPECT_EQ(engine.acquireDevice(false, 1, {}), -1) << "nothing made yet";
+        int expected = 0;
+        if (streamFirst) {
+            StreamDevice::OpenParameters p;
+            p.deviceIndex = 0;
+            p.latencyFactor = 1.0f;
+            ASSERT_EQ(engine.acquireDevice(true, 0, p), 0);
+            EXPECT_EQ(engine.acquireDevice(false, 1, {}), -1) << "entry 0 is a stream device";
+            expected = 1;
+        }
+        engine.createAsioDevice();
+        EXPECT_EQ(engine.acquireDevice(false, 1, {}), expected) << streamFirst;
+    }
+}
+
 TEST_F(EngineFixture, ADeviceThatStopsCallingBackIsReopened)
 {
     const int card = api.addDevice("hw:1", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
