@@ -103,7 +103,6 @@ int SoundCardEngine::registerDevice(SoundCardDevice* added)
     if (free < 0 && count >= kMaxDevices)
         return -1;
     const int at = free < 0 ? count : free;
-    idlePasses_[at] = 0;
     devices_[at].store(added, std::memory_order_release);
     if (free < 0)
         deviceCount_.store(count + 1, std::memory_order_release);
@@ -582,19 +581,18 @@ void SoundCardEngine::releaseUnusedDevices()
     AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
     if (!devices)
         return;
+    // The passes take turns: a pass after one that found unused devices releases every device
+    // unused by then (in use ones stay) and counts none; otherwise the pass counts them.
+    const bool release = closableDevices_ > 0;
     int counted = 0;
     for (int i = fixedDeviceCount_; i < deviceCount(); ++i) {
         SoundCardDevice* d = device(i);
-        if (d == nullptr)
+        if (d == nullptr || d->hasRequestedChannels() || d->openFlag.current() || deviceInUse(d))
             continue;
-        if (d->hasRequestedChannels() || d->openFlag.current() || deviceInUse(d)) {
-            idlePasses_[i] = 0;
-            continue;
-        }
-        ++counted;
-        // A device is released only when the pass before found it unused as well.
-        if (++idlePasses_[i] >= 2)
+        if (release)
             deleteDevice(i);
+        else
+            ++counted;
     }
     closableDevices_ = counted;
 }
