@@ -322,6 +322,10 @@ void SoundCardEngine::overseerMain()
         run_stage("OverseerThread", [&] { overseerPass(elapsed); });
         overseerRoundEvent_.set();
     }
+    // At its stop the overseer stops every device rather than running a last recovery pass: the
+    // library is terminated right after, and a recovery pass leaves the devices in use running,
+    // so their callbacks would go on during the termination and their streams would be closed
+    // only when the shutdown deletes the devices, on a library that has already freed them.
     {
         AudioMutexGuard guard(instanceMutex_, kEngineMutexWaitMs);
         for (int i = 0; i < deviceCount(); ++i)
