@@ -764,8 +764,14 @@ TEST_F(OffscreenVideo, AWindowRestoredAfterADpiChangeTakesTheRescaledRectangle)
     HostWindow window(&settings);
     float x = 0, y = 0, width = 0, height = 0;
     HostWindowHooks hooks;
-    hooks.positionStored = [&](float px, float py) { x = px, y = py; };
-    hooks.sizeStored = [&](float w, float h) { width = w, height = h; };
+    hooks.positionStored = [&](float px, float py) {
+        x = px;
+        y = py;
+    };
+    hooks.sizeStored = [&](float w, float h) {
+        width = w;
+        height = h;
+    };
     window.setHooks(std::move(hooks));
     ASSERT_TRUE(window.open("DPI change test", reason)) << reason;
     ASSERT_EQ(window.modes().mode(), MODE_MAXIMISED);
