@@ -190,7 +190,8 @@ DeviceDirectory::Description DeviceDirectory::describe(int index, bool input) co
     Description description;
     const int count = api_.deviceCount();
     if (index < -1 || index >= (count < 0 ? 0 : count)) {
-        // An index outside the library's devices is no usable device.
+        // An index outside the library's devices is no usable device. Calling it usable would
+        // report a failure as success: a caller would go on to open a device that is not there.
         description.identity = "Error: Invalid DeviceID";
         description.hasIdentity = true;
         return description;

@@ -103,7 +103,6 @@ int SoundCardEngine::registerDevice(SoundCardDevice* added)
     if (free < 0 && count >= kMaxDevices)
         return -1;
     const int at = free < 0 ? count : free;
-    idlePasses_[at] = 0;
     devices_[at].store(added, std::memory_order_release);
     if (free < 0)
         deviceCount_.store(count + 1, std::memory_order_release);
@@ -323,6 +322,10 @@ void SoundCardEngine::overseerMain()
         run_stage("OverseerThread", [&] { overseerPass(elapsed); });
         overseerRoundEvent_.set();
     }
+    // At its stop the overseer stops every device rather than running a last recovery pass: the
+    // library is terminated right after, and a recovery pass leaves the devices in use running,
+    // so their callbacks would go on during the termination and their streams would be closed
+    // only when the shutdown deletes the devices, on a library that has already freed them.
     {
         AudioMutexGuard guard(instanceMutex_, kEngineMutexWaitMs);
         for (int i = 0; i < deviceCount(); ++i)
@@ -582,19 +585,18 @@ void SoundCardEngine::releaseUnusedDevices()
     AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
     if (!devices)
         return;
+    // The passes take turns: a pass after one that found unused devices releases every device
+    // unused by then (in use ones stay) and counts none; otherwise the pass counts them.
+    const bool release = closableDevices_ > 0;
     int counted = 0;
     for (int i = fixedDeviceCount_; i < deviceCount(); ++i) {
         SoundCardDevice* d = device(i);
-        if (d == nullptr)
+        if (d == nullptr || d->hasRequestedChannels() || d->openFlag.current() || deviceInUse(d))
             continue;
-        if (d->hasRequestedChannels() || d->openFlag.current() || deviceInUse(d)) {
-            idlePasses_[i] = 0;
-            continue;
-        }
-        ++counted;
-        // A device is released only when the pass before found it unused as well.
-        if (++idlePasses_[i] >= 2)
+        if (release)
             deleteDevice(i);
+        else
+            ++counted;
     }
     closableDevices_ = counted;
 }
@@ -776,6 +778,9 @@ SoundCardDevice* SoundCardEngine::deviceForSlot(const DeviceSlot& slot)
 
 int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::OpenParameters& parameters)
 {
+    // Mode 1 is the engine's own ASIO device. Before it is made, or when it could not be made,
+    // there is none to give: the first entry may then hold a stream device, and handing that to
+    // an ASIO I/O would run it on the wrong device.
     if (mode == 1)
         return asioDevice_ != nullptr ? asioDeviceIndex_ : -1;
     if (mode != 0)

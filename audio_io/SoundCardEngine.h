@@ -229,7 +229,6 @@ private:
     // its pass.
     std::atomic<int> deviceCount_ {0};
     std::atomic<SoundCardDevice*> devices_[kMaxDevices] = {};
-    int idlePasses_[kMaxDevices] = {};
     struct DeleteAlignedInstance {
         void operator()(EngineInstance* record) const { delete_aligned(record); }
     };

@@ -153,6 +153,7 @@ void HostWindow::loadPlacement()
         fullscreenWanted_ = settings_->readInt(kFullscreen, flag) && flag != 0;
         fullHeightWanted_ = settings_->readInt(kFullHeight, flag) && flag != 0;
         stored_.maximised = settings_->readInt(kMaximised, flag) && flag != 0;
+        startInTray_ = settings_->readInt(kStartInTray, flag) && flag != 0;
         placementFile_.clear(); // the settings keep the placement
     } else if (!placementFile_.empty() && WindowPlacement::readStored(placementFile_, stored_)) {
         savedRect_[0] = stored_.x;
@@ -210,7 +211,11 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
 
     int32_t startMode = MODE_NORMAL;
-    if (fullscreenWanted_)
+    // A start in the tray goes first (forced, whatever the minimise setting says); the window
+    // comes back from the tray as a normal window.
+    if (startInTray_)
+        startMode = MODE_TRAY;
+    else if (fullscreenWanted_)
         startMode = MODE_FULLSCREEN;
     else if (fullHeightWanted_)
         startMode = MODE_FULL_HEIGHT;
@@ -386,6 +391,8 @@ void HostWindow::updateDpi()
         savedRect_[2] = WindowPlacement::rescale(savedRect_[2], newDpi, savedDpi_);
         savedRect_[3] = WindowPlacement::rescale(savedRect_[3], newDpi, savedDpi_);
     }
+    // A window that goes back to normal later returns to the rectangle at the new DPI.
+    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     savedDpi_ = newDpi;
     stored_.dpi = newDpi;
     // The detected DPI is a read-out of the settings: the parameter set follows it at once.

@@ -74,6 +74,8 @@ public:
     static constexpr int32_t kClientWidth = 8467, kClientHeight = 8468;
     // "Minimize to system tray": a minimise goes to the tray only while it is on.
     static constexpr int32_t kMinimiseToTray = 8401;
+    // "Start minimized in system tray": the window opens in the tray.
+    static constexpr int32_t kStartInTray = 238;
 
     // The DPIs a window takes; a DPI outside them is brought to the nearer end. Some displays
     // report absurd DPIs (a wrong screen size in the monitor's data gives thousands, or a fraction
@@ -284,6 +286,7 @@ private:
     WindowPlacement::Stored stored_;
     bool fullscreenWanted_ = false;
     bool fullHeightWanted_ = false;
+    bool startInTray_ = false;
     Size clientSize_ {0, 0};
     bool sizeChanged_ = true;
     // The next copy takes every row at full width (set by the window's thread, cleared by the

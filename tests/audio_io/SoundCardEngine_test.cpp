@@ -253,6 +253,53 @@ TEST_F(EngineFixture, DevicesAreSharedByTheirSixParameters)
     EXPECT_EQ(engine.deviceCount(), 3);
 }
 
+// The recovery passes take turns: one counts the unused devices, the next releases every device
+// unused by then, also one that was not there yet at the count, and counts none.
+TEST_F(EngineFixture, ARecoveryPassAfterACountReleasesEveryUnusedDevice)
+{
+    api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    StreamDevice::OpenParameters p;
+    p.deviceIndex = 0;
+    p.latencyFactor = 1.0f;
+    ASSERT_EQ(engine.acquireDevice(true, 0, p), 1);
+    engine.overseerPass(10);
+    EXPECT_EQ(engine.closableDevices(), 1);
+    p.latencyFactor = 1.0001f;
+    ASSERT_EQ(engine.acquireDevice(true, 0, p), 2); // unused from its start
+    engine.overseerPass(10);
+    EXPECT_EQ(engine.device(1), nullptr);
+    EXPECT_EQ(engine.device(2), nullptr) << "unused when the releasing pass came";
+    EXPECT_EQ(engine.closableDevices(), 0) << "the releasing pass counts none";
+    EXPECT_NE(engine.device(0), nullptr) << "the engine's own device stays";
+
+}
+
+// The engine's own ASIO device is only given once it exists: before it is made the first entry
+// may hold a stream device, which is never handed out as the ASIO device.
+TEST(SoundCardEngineAsio, TheOwnDeviceIsGivenOnlyOnceItExists)
+{
+    for (const bool streamFirst : {false, true}) {
+        FakePortAudio api;
+        FakeAsioRegistry registry;
+        AsioIO asio(registry);
+        SoundCardEngine engine(api, asio);
+        api.initialize();
+        api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+        EXPECT_EQ(engine.acquireDevice(false, 1, {}), -1) << "nothing made yet";
+        int expected = 0;
+        if (streamFirst) {
+            StreamDevice::OpenParameters p;
+            p.deviceIndex = 0;
+            p.latencyFactor = 1.0f;
+            ASSERT_EQ(engine.acquireDevice(true, 0, p), 0);
+            EXPECT_EQ(engine.acquireDevice(false, 1, {}), -1) << "entry 0 is a stream device";
+            expected = 1;
+        }
+        engine.createAsioDevice();
+        EXPECT_EQ(engine.acquireDevice(false, 1, {}), expected) << streamFirst;
+    }
+}
+
 TEST_F(EngineFixture, ADeviceThatStopsCallingBackIsReopened)
 {
     const int card = api.addDevice("hw:1", PortAudioApi::kHostAlsa, "ALSA", 2, 2);

@@ -747,3 +747,97 @@ TEST_F(OffscreenVideo, AnInvalidSavedDpiIsReportedAndCountsAsNinetySix)
     }
     OsWindow::stopVideo();
 }
+
+// A change of the display's DPI rescales the saved rectangle, and a maximised window that goes
+// back to normal afterwards takes the rescaled rectangle, not the one it had at the old DPI.
+TEST_F(OffscreenVideo, AWindowRestoredAfterADpiChangeTakesTheRescaledRectangle)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    FakeGuiSettings settings;
+    settings.ints[HostWindow::kPosX] = 100;
+    settings.ints[HostWindow::kPosY] = 100;
+    settings.ints[HostWindow::kWidth] = 800;
+    settings.ints[HostWindow::kHeight] = 600;
+    settings.ints[HostWindow::kDpiSetting] = 96;
+    settings.ints[HostWindow::kMaximised] = 1;
+    HostWindow window(&settings);
+    float x = 0, y = 0, width = 0, height = 0;
+    HostWindowHooks hooks;
+    hooks.positionStored = [&](float px, float py) {
+        x = px;
+        y = py;
+    };
+    hooks.sizeStored = [&](float w, float h) {
+        width = w;
+        height = h;
+    };
+    window.setHooks(std::move(hooks));
+    ASSERT_TRUE(window.open("DPI change test", reason)) << reason;
+    ASSERT_EQ(window.modes().mode(), MODE_MAXIMISED);
+
+    ::setenv("ZORVIKRUREZ_DPI", "192", 1);
+    OsEvent changed;
+    changed.type = OsEvent::Type::DisplayChanged;
+    window.handleEvent(changed);
+    window.modes().applyWindowMode(true);
+    ASSERT_EQ(window.modes().mode(), MODE_NORMAL);
+    // The window reports where it now is: 200, 200 and 1600 x 1200 pixels at 192 dpi are
+    // 100, 100 and 800 x 600 in the 96-dpi units it stores.
+    OsEvent moved;
+    moved.type = OsEvent::Type::Moved;
+    window.handleEvent(moved);
+    OsEvent resized;
+    resized.type = OsEvent::Type::Resized;
+    resized.x = 1600;
+    resized.y = 1200;
+    window.handleEvent(resized);
+    EXPECT_EQ(x, 100.0f);
+    EXPECT_EQ(y, 100.0f);
+    EXPECT_EQ(width, 800.0f);
+    EXPECT_EQ(height, 600.0f);
+    window.close();
+    OsWindow::stopVideo();
+}
+
+// "Start minimized in system tray" opens the window in the tray (forced, whatever the minimise
+// setting says) ahead of the other start modes; without a tray the window starts minimised.
+TEST_F(OffscreenVideo, StartInTheTrayOpensTheWindowInTheTray)
+{
+    const struct {
+        const char* name;
+        bool startInTray, trayAvailable, maximised;
+        int32_t mode;
+    } cases[] = {
+        {"setting off", false, true, false, MODE_NORMAL},
+        {"setting on", true, true, false, MODE_TRAY},
+        {"setting on over maximised", true, true, true, MODE_TRAY},
+        {"setting on, no tray", true, false, false, MODE_MINIMISED},
+    };
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (const auto& c : cases) {
+        FakeGuiSettings settings;
+        settings.ints[HostWindow::kPosX] = 40;
+        settings.ints[HostWindow::kPosY] = 30;
+        settings.ints[HostWindow::kMaximised] = c.maximised ? 1 : 0;
+        settings.ints[HostWindow::kMinimiseToTray] = 0;
+        settings.ints[HostWindow::kStartInTray] = c.startInTray ? 1 : 0;
+        HostWindow window(&settings);
+        bool forced = false;
+        HostWindowHooks hooks;
+        hooks.hideToTray = [&](bool force) {
+            forced = force;
+            return c.trayAvailable;
+        };
+        window.setHooks(std::move(hooks));
+        ASSERT_TRUE(window.open("Start mode test", reason)) << reason;
+        EXPECT_EQ(window.modes().mode(), c.mode) << c.name;
+        EXPECT_EQ(forced, c.startInTray) << c.name;
+        if (c.startInTray) {
+            EXPECT_EQ(window.modes().restoreMode(), MODE_NORMAL) << c.name;
+        }
+        window.close();
+    }
+    OsWindow::stopVideo();
+}
