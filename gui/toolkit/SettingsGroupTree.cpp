@@ -201,11 +201,12 @@ bool SettingsGroupTree::propagateCheck(SubLevelNode& node, int32_t value)
         node.groupNode->row->toggleCheck(false);
         const int32_t state = node.groupNode->row->checkState();
         // The group's remaining settings are the sub-levels that are no settings group of their
-        // own: a sub-group keeps its mark.
+        // own: they show the remaining-settings row's mark as it is, whatever lock their own
+        // boxes hold (the locks stay for their own next tick); a sub-group keeps its mark.
         for (auto& child : node.children) {
             const auto* level = dynamic_cast<const SubLevelItem*>(child->item);
             if (child.get() != node.groupNode && (level == nullptr || !level->isGroup()) && child->row->isCheckActive())
-                child->row->setCheckState(state == 0 ? 0 : child->row->checkMarks()->tickState());
+                child->row->setCheckState(state);
         }
         return true;
     }

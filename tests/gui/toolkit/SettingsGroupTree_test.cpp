@@ -148,6 +148,44 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
     EXPECT_EQ(withOther->row->checkState(), 1) << "the group is partly ticked";
 }
 
+// The remaining-settings row hands its own mark, as it shows it, to the plain headings beside
+// it: they show what it shows, whatever lock their own boxes hold, and keep those locks for
+// their next tick.
+TEST_F(SettingsGroupTreeTest, RemainingSettingsHandTheirOwnMarkToThePlainHeadings)
+{
+    std::vector<ContentGroupNode> groups(1);
+    groups[0].rawId = 10;
+    groups[0].children.resize(2);
+    groups[0].children[0].rawId = 11;
+    groups[0].children[1].rawId = 10 + SettingsGroupTree::kOtherOffset;
+    const struct {
+        bool headingLocked, remainingLocked;
+        int32_t shown;
+    } cases[] = {{false, false, 2}, {true, false, 2}, {false, true, 3}, {true, true, 3}};
+    for (const auto& c : cases) {
+        GuiContext context {&regions_, &theme_, nullptr};
+        SettingsGroupTree tree(context, nullptr, groups, 0);
+        tree.refresh(nullptr, 1, false);
+        const SettingsGroupTree::SubLevelNode& group = *tree.roots().front();
+        const SettingsGroupTree::SubLevelNode& heading = *group.children.front();
+        ASSERT_NE(group.groupNode, nullptr);
+        heading.row->setCheckLocked(c.headingLocked);
+        group.groupNode->row->setCheckLocked(c.remainingLocked);
+        const std::string which = std::string(c.headingLocked ? "locked" : "plain") + " heading, "
+                                  + (c.remainingLocked ? "locked" : "plain") + " remaining settings";
+        tree.activateRow(group.groupNode->row);
+        EXPECT_EQ(heading.row->checkState(), 0) << which;
+        tree.activateRow(group.groupNode->row);
+        EXPECT_EQ(group.groupNode->row->checkState(), c.shown) << which;
+        EXPECT_EQ(heading.row->checkState(), c.shown) << which;
+        EXPECT_EQ(heading.row->checkMarks()->locked, c.headingLocked) << which;
+        EXPECT_FALSE(tree.isExcluded(11, false)) << which;
+        tree.activateRow(heading.row);
+        tree.activateRow(heading.row);
+        EXPECT_EQ(heading.row->checkState(), c.headingLocked ? 3 : 2) << which << ": its own tick";
+    }
+}
+
 TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
 {
     auto tree = make(1);
