@@ -40,7 +40,11 @@ void AzimuthRenderer::render()
     const Rect clip {0, w, 0, h};
     const int32_t centre = static_cast<int32_t>(cx);
     fillRectBlend(canvas(), w, clip, Rect {centre, centre + 1, 0, h}, themeColour(kCentreEntry));
-    const int32_t whole = scale < 1.0e6f ? static_cast<int32_t>(scale) : 1000000;
+    // The whole units of the range, converted only where an int holds them: a range that is no
+    // number or not above 10 has no grid, and an endless one stops after 100000 lines instead of
+    // never (its lines all fall on the centre column). Each line lies within the half width, so
+    // its offset fits an int too.
+    const int32_t whole = !(scale > 10.0f) ? 0 : scale < 1.0e6f ? static_cast<int32_t>(scale) : 1000000;
     if (whole > 10) {
         const float unit = cx / scale;
         for (int32_t u = 10; u < whole; u += 10) {

@@ -71,7 +71,7 @@ std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(con
     for (const ContentGroupNode& child : group.children) {
         node->children.push_back(makeNode(child, node.get()));
         if (child.isOtherNode() && child.itemId() == group.rawId)
-            node->other = node->children.back().get();
+            node->groupNode = node->children.back().get();
     }
     return node;
 }
@@ -155,8 +155,8 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
     if (record == nullptr || node.row == nullptr)
         return;
     const int32_t state = nodeState(node, incoming, *record);
-    TreeNode* other = node.other != nullptr ? node.other->row : nullptr;
-    for (TreeNode* row : {other, node.row})
+    TreeNode* groupRow = node.groupNode != nullptr ? node.groupNode->row : nullptr;
+    for (TreeNode* row : {groupRow, node.row})
         if (row != nullptr) {
             row->setCheckLocked(state == 3);
             row->setCheckState(state);
@@ -172,14 +172,14 @@ void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const
     node.row->setCollapsed(shown != 1);
     const bool enabled = isShownIn(node) && shown != 0;
     if (node.row->hasState(kDisabledRowState) == enabled)
-        for (TreeNode* row : {other, node.row})
+        for (TreeNode* row : {groupRow, node.row})
             if (row != nullptr)
                 row->setEnabled(enabled);
     // Only settings groups have rows in view: a plain heading's settings go with its group's
     // remaining-settings row, and a top group with nothing ticked has nothing to offer here.
     const auto* level = dynamic_cast<const SubLevelItem*>(node.item);
     const bool inView = level != nullptr && level->isGroup() && (node.parent != nullptr || shown != 0);
-    for (TreeNode* row : {other, node.row})
+    for (TreeNode* row : {groupRow, node.row})
         if (row != nullptr)
             row->setHidden(!inView);
 }
@@ -197,15 +197,16 @@ void SettingsGroupTree::refresh(const PresetRecord* record, int16_t mode, bool p
 
 bool SettingsGroupTree::propagateCheck(SubLevelNode& node, int32_t value)
 {
-    if (value == node.id + kOtherOffset && node.other != nullptr) {
-        node.other->row->toggleCheck(false);
-        const int32_t state = node.other->row->checkState();
+    if (value == node.id + kOtherOffset && node.groupNode != nullptr) {
+        node.groupNode->row->toggleCheck(false);
+        const int32_t state = node.groupNode->row->checkState();
         // The group's remaining settings are the sub-levels that are no settings group of their
-        // own: a sub-group keeps its mark.
+        // own: they show the remaining-settings row's mark as it is, whatever lock their own
+        // boxes hold (the locks stay for their own next tick); a sub-group keeps its mark.
         for (auto& child : node.children) {
             const auto* level = dynamic_cast<const SubLevelItem*>(child->item);
-            if (child.get() != node.other && (level == nullptr || !level->isGroup()) && child->row->isCheckActive())
-                child->row->setCheckState(state == 0 ? 0 : child->row->checkMarks()->tickState());
+            if (child.get() != node.groupNode && (level == nullptr || !level->isGroup()) && child->row->isCheckActive())
+                child->row->setCheckState(state);
         }
         return true;
     }
@@ -234,8 +235,8 @@ bool SettingsGroupTree::findCheckState(const SubLevelNode& node, int32_t id, boo
     const SubLevelNode* found = nullptr;
     // Folded, a group with sub-groups answers by the row of its remaining settings: its own
     // settings stay in while only a sub-group is unticked (the group's own mark is then mixed).
-    if (fold && node.other != nullptr && node.other->id == id + kOtherOffset)
-        found = node.other;
+    if (fold && node.groupNode != nullptr && node.groupNode->id == id + kOtherOffset)
+        found = node.groupNode;
     else if (node.id == id)
         found = &node;
     if (found != nullptr) {

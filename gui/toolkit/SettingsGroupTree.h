@@ -26,16 +26,21 @@ public:
     // Caption of the row for a group's remaining settings.
     static constexpr const char* kOtherCaption = "Other settings";
 
-    // One group of the tree's own copy of the hierarchy.
+    // One group of the tree's own copy of the hierarchy. The node is a plain record: the
+    // operations on the nodes are the tree's own (they read its selector and its model), and
+    // owned children free themselves. The mark of a group with settings of its own is the
+    // model's while it builds the hierarchy (it decides whether the group gets a
+    // remaining-settings node); the tree gets the result and keeps no such mark.
     struct SubLevelNode {
+        SettingsItem* item = nullptr;
         // Group identifier, or group + kOtherOffset for the remaining settings.
         int32_t id = -1;
-        SettingsItem* item = nullptr;
         SubLevelNode* parent = nullptr;
-        std::vector<std::unique_ptr<SubLevelNode>> children;
         TreeNode* row = nullptr;
+        // Child groups in order, the remaining-settings node among them.
+        std::vector<std::unique_ptr<SubLevelNode>> children;
         // The child that stands for the remaining settings of this group, or null.
-        SubLevelNode* other = nullptr;
+        SubLevelNode* groupNode = nullptr;
 
         int32_t itemId() const { return id >= kOtherOffset ? id - kOtherOffset : id; }
     };

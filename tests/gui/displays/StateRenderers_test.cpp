@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -355,6 +356,32 @@ TEST_F(StateRenderersTest, AzimuthGridFromTheScaleAndNoHistoryRows)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(pixel(plot, x, y), pixel(grid, x, y)) << x << "," << y;
+}
+
+// A range that is no number, below 11 or negative gives no grid: the picture of range 0. An
+// endless range draws its grid lines on the centre column alone.
+TEST_F(StateRenderersTest, AzimuthRangeWithoutGrid)
+{
+    AzimuthItem zero(&host, data.get(), 7, ItemLabels("Azimuth|"));
+    AzimuthRenderer reference(&theme, nullptr, &zero, &pool);
+    paint(reference, Size {200, 50});
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float range : {std::nanf(""), -inf, -1.0e30f, -20.0f, 10.0f, 10.9f}) {
+        AzimuthItem item(&host, data.get(), 8, ItemLabels("Azimuth|"));
+        item.setHistory({}, range);
+        AzimuthRenderer plot(&theme, nullptr, &item, &pool);
+        paint(plot, Size {200, 50});
+        size_t differing = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 200; ++x)
+                differing += pixel(plot, x, y) != pixel(reference, x, y) ? 1u : 0u;
+        EXPECT_EQ(differing, 0u) << "range " << range;
+    }
+    AzimuthItem endless(&host, data.get(), 9, ItemLabels("Azimuth|"));
+    endless.setHistory({}, inf);
+    AzimuthRenderer plot(&theme, nullptr, &endless, &pool);
+    paint(plot, Size {200, 50});
+    EXPECT_EQ(count(plot, background()), 199u * 50u) << "every grid line of an endless range is at the centre";
 }
 
 // --- Phase rotator ---

@@ -118,7 +118,7 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
     tree->refresh(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* withOther = nullptr;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
-        if (withOther == nullptr && n.other != nullptr)
+        if (withOther == nullptr && n.groupNode != nullptr)
             withOther = &n;
     });
     ASSERT_NE(withOther, nullptr) << "the program has a group with settings beside its sub-groups";
@@ -131,12 +131,12 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
 
     // The remaining-settings row hands its new mark to the group's sub-levels that are no
     // settings group of their own; a sub-group keeps its mark.
-    tree->activateRow(withOther->other->row);
-    EXPECT_EQ(withOther->other->row->checkState(), 0);
+    tree->activateRow(withOther->groupNode->row);
+    EXPECT_EQ(withOther->groupNode->row->checkState(), 0);
     int groups = 0;
     int plain = 0;
     for (const auto& child : withOther->children) {
-        if (child.get() == withOther->other)
+        if (child.get() == withOther->groupNode)
             continue;
         const auto* level = dynamic_cast<const SubLevelItem*>(child->item);
         const bool group = level != nullptr && level->isGroup();
@@ -146,6 +146,44 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
     EXPECT_GT(groups, 0) << "the program's group has sub-groups beside its other settings";
     EXPECT_GT(plain, 0);
     EXPECT_EQ(withOther->row->checkState(), 1) << "the group is partly ticked";
+}
+
+// The remaining-settings row hands its own mark, as it shows it, to the plain headings beside
+// it: they show what it shows, whatever lock their own boxes hold, and keep those locks for
+// their next tick.
+TEST_F(SettingsGroupTreeTest, RemainingSettingsHandTheirOwnMarkToThePlainHeadings)
+{
+    std::vector<ContentGroupNode> groups(1);
+    groups[0].rawId = 10;
+    groups[0].children.resize(2);
+    groups[0].children[0].rawId = 11;
+    groups[0].children[1].rawId = 10 + SettingsGroupTree::kOtherOffset;
+    const struct {
+        bool headingLocked, remainingLocked;
+        int32_t shown;
+    } cases[] = {{false, false, 2}, {true, false, 2}, {false, true, 3}, {true, true, 3}};
+    for (const auto& c : cases) {
+        GuiContext context {&regions_, &theme_, nullptr};
+        SettingsGroupTree tree(context, nullptr, groups, 0);
+        tree.refresh(nullptr, 1, false);
+        const SettingsGroupTree::SubLevelNode& group = *tree.roots().front();
+        const SettingsGroupTree::SubLevelNode& heading = *group.children.front();
+        ASSERT_NE(group.groupNode, nullptr);
+        heading.row->setCheckLocked(c.headingLocked);
+        group.groupNode->row->setCheckLocked(c.remainingLocked);
+        const std::string which = std::string(c.headingLocked ? "locked" : "plain") + " heading, "
+                                  + (c.remainingLocked ? "locked" : "plain") + " remaining settings";
+        tree.activateRow(group.groupNode->row);
+        EXPECT_EQ(heading.row->checkState(), 0) << which;
+        tree.activateRow(group.groupNode->row);
+        EXPECT_EQ(group.groupNode->row->checkState(), c.shown) << which;
+        EXPECT_EQ(heading.row->checkState(), c.shown) << which;
+        EXPECT_EQ(heading.row->checkMarks()->locked, c.headingLocked) << which;
+        EXPECT_FALSE(tree.isExcluded(11, false)) << which;
+        tree.activateRow(heading.row);
+        tree.activateRow(heading.row);
+        EXPECT_EQ(heading.row->checkState(), c.headingLocked ? 3 : 2) << which << ": its own tick";
+    }
 }
 
 TEST_F(SettingsGroupTreeTest, ExclusionFollowsTheMarksAndUnknownGroupsAreKept)
@@ -204,13 +242,13 @@ TEST_F(SettingsGroupTreeTest, UntickedSubGroupLeavesTheGroupsOwnSettingsIn)
     tree->refresh(nullptr, 1, false);
     const SettingsGroupTree::SubLevelNode* group = nullptr;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
-        if (group == nullptr && n.other != nullptr && n.children.size() > 1 && (n.item == nullptr || n.item->slotFlag(1, 0) != 0))
+        if (group == nullptr && n.groupNode != nullptr && n.children.size() > 1 && (n.item == nullptr || n.item->slotFlag(1, 0) != 0))
             group = &n;
     });
     ASSERT_NE(group, nullptr);
     const SettingsGroupTree::SubLevelNode* sub = nullptr;
     for (const auto& child : group->children)
-        if (sub == nullptr && child.get() != group->other)
+        if (sub == nullptr && child.get() != group->groupNode)
             sub = child.get();
     ASSERT_NE(sub, nullptr);
     tree->activateRow(sub->row);
@@ -220,7 +258,7 @@ TEST_F(SettingsGroupTreeTest, UntickedSubGroupLeavesTheGroupsOwnSettingsIn)
     EXPECT_FALSE(tree->isExcluded(group->id, true)) << "its own settings, asked folded, are in";
     EXPECT_TRUE(tree->isExcluded(group->id, false)) << "the group as a whole is not ticked";
     // With the remaining settings unticked too, they are out.
-    tree->activateRow(group->other->row);
+    tree->activateRow(group->groupNode->row);
     EXPECT_TRUE(tree->isExcluded(group->id, true));
 }
 
@@ -229,14 +267,14 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem
     auto tree = make(0);
     const SettingsGroupTree::SubLevelNode* group = nullptr;
     walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
-        if (group == nullptr && n.other != nullptr && n.parent == nullptr && (n.item == nullptr || n.item->slotFlag(0, 0) != 0))
+        if (group == nullptr && n.groupNode != nullptr && n.parent == nullptr && (n.item == nullptr || n.item->slotFlag(0, 0) != 0))
             group = &n;
     });
     ASSERT_NE(group, nullptr);
     // Saved with a sub-group left out: the whole group is not in, its own settings are. A preset
     // that says nothing of them (-1) loads them with the group when the group is in: ticked and
     // locked, and the missing state is said on standard error.
-    const std::string missing = std::string("Couldn't find sublevel ") + IdNameTable(group->other->id) + "\n";
+    const std::string missing = std::string("Couldn't find sublevel ") + IdNameTable(group->groupNode->id) + "\n";
     const struct {
         int32_t whole, own;
         int32_t otherState;
@@ -244,18 +282,18 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem
     for (const auto& c : cases) {
         PresetRecord record;
         walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
-            if (&n != group->other)
+            if (&n != group->groupNode)
                 record.setContentState(n.id, 1);
         });
         record.setContentState(group->id, c.whole);
         if (c.own >= 0)
-            record.setContentState(group->other->id, c.own);
+            record.setContentState(group->groupNode->id, c.own);
         testing::internal::CaptureStderr();
         tree->refresh(&record, 1, false);
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string which = std::to_string(c.whole) + "/" + std::to_string(c.own);
-        EXPECT_EQ(group->other->row->checkState(), c.otherState) << which;
-        EXPECT_EQ(group->other->row->checkMarks()->locked, c.otherState == 3) << which;
+        EXPECT_EQ(group->groupNode->row->checkState(), c.otherState) << which;
+        EXPECT_EQ(group->groupNode->row->checkMarks()->locked, c.otherState == 3) << which;
         EXPECT_EQ(tree->isExcluded(group->id, true), c.otherState == 0) << which;
         EXPECT_EQ(said, c.own < 0 ? missing : std::string()) << which;
     }
@@ -329,7 +367,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     for (const auto& root : tree->roots()) {
         size_t open = 0;
         for (const auto& c : root->children)
-            if (c.get() != root->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0)
+            if (c.get() != root->groupNode && c->item != nullptr && c->item->slotFlag(0, 0) != 0)
                 ++open;
         if (root->item != nullptr && root->item->slotFlag(0, 0) != 0 && open >= 2) {
             group = root.get();
@@ -347,7 +385,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     // One sub-group left out: the group is partly in and opens on it; the left-out one is greyed.
     SettingsGroupTree::SubLevelNode* out = nullptr;
     for (const auto& c : group->children)
-        if (c.get() != group->other && c->item != nullptr && c->item->slotFlag(0, 0) != 0) {
+        if (c.get() != group->groupNode && c->item != nullptr && c->item->slotFlag(0, 0) != 0) {
             out = c.get();
             break;
         }
@@ -369,7 +407,7 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
     auto tree = make(0);
     SettingsGroupTree::SubLevelNode* top = tree->findNode(ID_SUBLEVEL_GLOBAL);
     ASSERT_NE(top, nullptr);
-    ASSERT_NE(top->other, nullptr);
+    ASSERT_NE(top->groupNode, nullptr);
     const SettingsGroupTree::SubLevelNode* plain = nullptr;
     const SettingsGroupTree::SubLevelNode* sub = nullptr;
     walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) {
@@ -402,7 +440,7 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
         testing::internal::GetCapturedStderr();
         const std::string which = "top " + std::to_string(c.topState) + ", sub " + std::to_string(c.subState);
         EXPECT_EQ(!top->row->hidden(), c.topShown) << which;
-        EXPECT_EQ(!top->other->row->hidden(), c.topShown) << which << ": remaining settings";
+        EXPECT_EQ(!top->groupNode->row->hidden(), c.topShown) << which << ": remaining settings";
         EXPECT_EQ(!sub->row->hidden(), c.subShown) << which;
         EXPECT_TRUE(plain->row->hidden()) << which << ": plain heading";
     }
