@@ -179,9 +179,13 @@ bool UserPaths::resolve(int mode, int instanceIndex)
 
     bool result = true;
     if (mode > 0) {
+        // Equal names (no profile folder) mean the pointer file is the user's own settings file:
+        // writing the record would replace every setting in it with that one line. Nothing is
+        // written, and the installation takes it as a pointer file that could not be written.
         // Root-owned and not writable by others: whoever could rewrite this file could send
         // the service's data anywhere.
-        result = file_replaceSynced(pointerFile_, "UserPath=" + userFile_ + "\n", 0644);
+        result = userFile_ != pointerFile_
+                 && file_replaceSynced(pointerFile_, "UserPath=" + userFile_ + "\n", 0644);
     } else if (mode < 0) {
         // Equal names (no profile folder) mean the pointer file is the user's own file.
         if (userFile_ != pointerFile_)

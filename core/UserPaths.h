@@ -58,7 +58,8 @@ public:
     // Fills every field. instanceIndex -1 keeps the stored index. Mode 0 only resolves; a
     // positive mode also writes the pointer file (service installation), a negative mode
     // deletes it (service removal). False only when a positive mode could not write the
-    // pointer file (an over-long pointer file path among the reasons).
+    // pointer file (an over-long pointer file path among the reasons, and no profile folder,
+    // where the pointer file's name is the settings file's own and nothing is written).
     bool resolve(int mode, int instanceIndex);
 
     // Appends the instance suffix to path (capacity 511): for an instance above 0 with the
