@@ -89,10 +89,7 @@ UserPaths& UserPaths::operator=(const UserPaths& other)
 
 std::string UserPaths::customExeName() const
 {
-    if (!nameFromModule_)
-        return {};
-    const std::size_t slash = moduleFile_.find_last_of('/');
-    return slash == std::string::npos ? moduleFile_ : moduleFile_.substr(slash + 1);
+    return nameFromModule_ ? dataName() : std::string();
 }
 
 void UserPaths::appendInstanceSuffix(std::string& path, bool withInstanceFolder) const

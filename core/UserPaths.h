@@ -87,9 +87,9 @@ public:
     const std::string& moduleName() const { return moduleName_; }
     // True when the data name comes from the program's file name.
     bool nameFromModule() const { return nameFromModule_; }
-    // The program file's own name while the program runs under a name of its own (the data name
-    // comes from it), "" while it runs under one of the names the product ships under. The tray
-    // icon names such a copy by it, so that several copies can be told apart.
+    // The program file's own name without its extension (the data name) while the program runs
+    // under a name of its own, "" while it runs under one of the names the product ships under.
+    // The tray icon names such a copy by it, so that several copies can be told apart.
     std::string customExeName() const;
     // The instance number, counted from 0.
     int instanceIndex() const { return instanceIndex_; }

@@ -140,7 +140,9 @@ TEST_F(UserPathsTest, CustomExeName_IsTheProgramFileNameOnlyUnderANameOfItsOwn)
         const char* customName;
     } cases[] = {
         {"/usr/local/bin/studio2", "studio2"},
-        {"/opt/apps/Studio2.exe", "Studio2.exe"},
+        // The name without its extension, as the data name.
+        {"/opt/apps/Studio2.exe", "Studio2"},
+        {"/opt/apps/a.b.c", "a.b"},
         {"/home/ann/My.Tools/proc", "proc"},
         // The names the product ships under, and a file without a name of its own, have none.
         {"/usr/bin/zorvikrurez", ""},
