@@ -156,9 +156,11 @@ float AudioRoad::safetyBufferFactor(int32_t hostApiType, const IoHubValues& io)
     case PortAudioApi::kHostWdmKs: which = 3; break;
     default: return 1.0f;
     }
+    // A factor of 0 (0 %) is taken as it is: the device opens with the smallest latency it
+    // allows. A factor that is no number, or below 0, cannot be a latency and counts as 1.0.
     const float factor = io.latencyFactor[static_cast<std::size_t>(which)];
-    return io.latencyOverride[static_cast<std::size_t>(which)] && std::isfinite(factor) && factor > 0.0f ? factor
-                                                                                                         : 1.0f;
+    return io.latencyOverride[static_cast<std::size_t>(which)] && std::isfinite(factor) && factor >= 0.0f ? factor
+                                                                                                          : 1.0f;
 }
 
 IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hub)

@@ -89,10 +89,7 @@ UserPaths& UserPaths::operator=(const UserPaths& other)
 
 std::string UserPaths::customExeName() const
 {
-    if (!nameFromModule_)
-        return {};
-    const std::size_t slash = moduleFile_.find_last_of('/');
-    return slash == std::string::npos ? moduleFile_ : moduleFile_.substr(slash + 1);
+    return nameFromModule_ ? dataName() : std::string();
 }
 
 void UserPaths::appendInstanceSuffix(std::string& path, bool withInstanceFolder) const
@@ -179,9 +176,13 @@ bool UserPaths::resolve(int mode, int instanceIndex)
 
     bool result = true;
     if (mode > 0) {
+        // Equal names (no profile folder) mean the pointer file is the user's own settings file:
+        // writing the record would replace every setting in it with that one line. Nothing is
+        // written, and the installation takes it as a pointer file that could not be written.
         // Root-owned and not writable by others: whoever could rewrite this file could send
         // the service's data anywhere.
-        result = file_replaceSynced(pointerFile_, "UserPath=" + userFile_ + "\n", 0644);
+        result = userFile_ != pointerFile_
+                 && file_replaceSynced(pointerFile_, "UserPath=" + userFile_ + "\n", 0644);
     } else if (mode < 0) {
         // Equal names (no profile folder) mean the pointer file is the user's own file.
         if (userFile_ != pointerFile_)

@@ -58,7 +58,8 @@ public:
     // Fills every field. instanceIndex -1 keeps the stored index. Mode 0 only resolves; a
     // positive mode also writes the pointer file (service installation), a negative mode
     // deletes it (service removal). False only when a positive mode could not write the
-    // pointer file (an over-long pointer file path among the reasons).
+    // pointer file (an over-long pointer file path among the reasons, and no profile folder,
+    // where the pointer file's name is the settings file's own and nothing is written).
     bool resolve(int mode, int instanceIndex);
 
     // Appends the instance suffix to path (capacity 511): for an instance above 0 with the
@@ -86,9 +87,9 @@ public:
     const std::string& moduleName() const { return moduleName_; }
     // True when the data name comes from the program's file name.
     bool nameFromModule() const { return nameFromModule_; }
-    // The program file's own name while the program runs under a name of its own (the data name
-    // comes from it), "" while it runs under one of the names the product ships under. The tray
-    // icon names such a copy by it, so that several copies can be told apart.
+    // The program file's own name without its extension (the data name) while the program runs
+    // under a name of its own, "" while it runs under one of the names the product ships under.
+    // The tray icon names such a copy by it, so that several copies can be told apart.
     std::string customExeName() const;
     // The instance number, counted from 0.
     int instanceIndex() const { return instanceIndex_; }

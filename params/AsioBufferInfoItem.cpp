@@ -11,18 +11,19 @@ AsioBufferInfoItem::AsioBufferInfoItem(ItemHost* model, ItemData* itemData, int3
 {
 }
 
-void AsioBufferInfoItem::setRateInfo(int32_t rate, int32_t granularity, int32_t processingLatency, float bufferTime)
+void AsioBufferInfoItem::setRateInfo(int32_t rate, int32_t granularity, int32_t processingLatency,
+                                     float extraLatencySeconds)
 {
     if (rate == sampleRate_ && granularity == granularity_ && processingLatency == processingLatency_ &&
-        bufferTime == bufferTime_)
+        extraLatencySeconds == extraLatencySeconds_)
         return;
     processingLatency_ = processingLatency;
     sampleRate_ = rate <= 1 ? 1 : rate;
     secondsPerSample_ = 1.0f / static_cast<float>(sampleRate_);
-    bufferTime_ = bufferTime;
+    extraLatencySeconds_ = extraLatencySeconds;
     granularity_ = granularity;
     // The product is taken in single precision, as the figures are kept (0.01 s at 48 kHz is 480).
-    const float product = bufferTime * static_cast<float>(sampleRate_);
+    const float product = extraLatencySeconds * static_cast<float>(sampleRate_);
     const double samples = std::trunc(static_cast<double>(product));
     const double cut = std::isfinite(samples) ? std::clamp(samples, -2147483648.0, 2147483647.0) : 0.0;
     bufferingLatency_ = static_cast<float>(static_cast<int64_t>(cut) + 3 * static_cast<int64_t>(granularity) - 1);

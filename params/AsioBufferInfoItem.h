@@ -13,14 +13,15 @@ public:
     float secondsPerSample() const { return secondsPerSample_; }
     int32_t granularity() const { return granularity_; }
     int32_t processingLatency() const { return processingLatency_; }
-    float bufferTime() const { return bufferTime_; }
+    float extraLatencySeconds() const { return extraLatencySeconds_; }
     float bufferingLatency() const { return bufferingLatency_; }
 
     // New figures: nothing when all four equal the stored ones (the rate compared before it is
-    // raised to at least 1; a NaN time never equals); otherwise stores them, computes the
-    // buffering latency (time x rate cut toward zero, + 3 x granularity - 1) and marks every
-    // slot (forced).
-    void setRateInfo(int32_t rate, int32_t granularity, int32_t processingLatency, float bufferTime) override;
+    // raised to at least 1; a NaN further latency never equals); otherwise stores them, computes
+    // the buffering latency (further latency x rate cut toward zero, + 3 x granularity - 1) and
+    // marks every slot (forced).
+    void setRateInfo(int32_t rate, int32_t granularity, int32_t processingLatency,
+                     float extraLatencySeconds) override;
     // Label n printed with the granularity and the three latencies in seconds; empty while the
     // granularity is 0 or below; null past the label count.
     char* labelText(int slot, int n) override;
@@ -30,6 +31,6 @@ private:
     float secondsPerSample_ = 1.0f;
     int32_t granularity_ = 1;
     int32_t processingLatency_ = 0;
-    float bufferTime_ = 0.0f;
+    float extraLatencySeconds_ = 0.0f;
     float bufferingLatency_ = 0.0f;
 };

@@ -6,19 +6,19 @@
 
 #include <algorithm>
 
-ListManagerItem::ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t fixedRows, int32_t minimum,
+ListManagerItem::ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t keptRows, int32_t minimum,
                                  int32_t maximum, int32_t barScale, int32_t initialValue, const SettingsKey& keys,
                                  const LabelPair& section, const LabelPair& name, const char* label, ClearRow clearRow,
-                                 MoveRow moveRow, ShowRow showRow)
+                                 CopyRow copyRow, ShowRow showRow)
     : Int64Item(model, itemData, id, TYPE_LISTMANAGER, minimum, maximum, barScale, initialValue, keys, section, name,
                 ItemLabels(label != nullptr ? label : "")),
-      fixedRows_(std::clamp(fixedRows, 0, std::max(maximum, 0))), clearRow_(std::move(clearRow)),
-      moveRow_(std::move(moveRow)), showRow_(std::move(showRow)),
-      rowUsed_(static_cast<std::size_t>(std::max(maximum, 0)), 0), rowCount_(fixedRows_)
+      keptRows_(std::clamp(keptRows, 0, std::max(maximum, 0))), clearRow_(std::move(clearRow)),
+      copyRow_(std::move(copyRow)), showRow_(std::move(showRow)),
+      rowUsed_(static_cast<std::size_t>(std::max(maximum, 0)), 0), rowCount_(keptRows_)
 {
-    for (int32_t r = 0; r < fixedRows_; ++r)
+    for (int32_t r = 0; r < keptRows_; ++r)
         rowUsed_[static_cast<std::size_t>(r)] = 1;
-    // The fixed rows are counted from the start, as the change count says.
+    // The kept rows are counted from the start, as the row count says.
     rowCounted_ = rowUsed_;
 }
 
@@ -55,7 +55,7 @@ bool ListManagerItem::setValue(const long long& value)
             if (rowUsed_[static_cast<std::size_t>(r)] != 0) {
                 if (showRow_)
                     showRow_(r, true);
-            } else if (emptyShown + fixedRows_ < n) {
+            } else if (emptyShown + keptRows_ < n) {
                 if (showRow_)
                     showRow_(r, true);
                 ++emptyShown;
@@ -97,8 +97,8 @@ void ListManagerItem::compact()
     for (int64_t r = 0; r < rows; ++r) {
         if (rowUsed_[static_cast<std::size_t>(r)] != 0) {
             if (r > w) {
-                if (moveRow_)
-                    moveRow_(r, w);
+                if (copyRow_)
+                    copyRow_(r, w);
                 if (showRow_)
                     showRow_(w, true);
                 if (clearRow_)
@@ -107,7 +107,7 @@ void ListManagerItem::compact()
                     showRow_(r, false);
             }
             ++w;
-        } else if (emptyOn + fixedRows_ < wanted) {
+        } else if (emptyOn + keptRows_ < wanted) {
             if (showRow_)
                 showRow_(r, true);
             ++emptyOn;
@@ -132,8 +132,8 @@ bool ListManagerItem::applyCountUp(int slot, int64_t index)
     directMode_ = true;
     compact();
     for (long long f = current(); f > index; --f) {
-        if (moveRow_)
-            moveRow_(f - 1, f);
+        if (copyRow_)
+            copyRow_(f - 1, f);
         if (showRow_)
             showRow_(f, true);
     }
@@ -147,13 +147,13 @@ bool ListManagerItem::applyCountUp(int slot, int64_t index)
 
 bool ListManagerItem::applyCountDown(int slot, int64_t index)
 {
-    if (!isHighlightedInSlot(slot) || current() <= rangeMin_ || index < fixedRows_ || index >= current())
+    if (!isHighlightedInSlot(slot) || current() <= rangeMin_ || index < keptRows_ || index >= current())
         return false;
     directMode_ = true;
     compact();
     for (long long r = index + 1; r < current(); ++r) {
-        if (moveRow_)
-            moveRow_(r, r - 1);
+        if (copyRow_)
+            copyRow_(r, r - 1);
         if (showRow_)
             showRow_(r - 1, true);
     }

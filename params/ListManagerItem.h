@@ -7,31 +7,31 @@
 
 // The list of row slots behind the weekly time schedule (TYPE_LISTMANAGER): its value is the
 // number of rows shown. It knows which row slots hold data and calls back into the settings
-// tree to clear, move and show rows when rows are inserted or removed.
+// tree to clear, copy and show rows when rows are inserted or removed.
 class ListManagerItem : public Int64Item {
 public:
     // Empties row n.
     using ClearRow = std::function<void(int64_t row)>;
     // Copies the values of row from into row to.
-    using MoveRow = std::function<void(int64_t from, int64_t to)>;
+    using CopyRow = std::function<void(int64_t from, int64_t to)>;
     // Shows or hides the items of row n.
     using ShowRow = std::function<void(int64_t row, bool show)>;
 
-    // A list of maximum row slots, of which the first fixedRows exist from the start and
+    // A list of maximum row slots, of which the first keptRows exist from the start and
     // cannot be removed; label is one text (caption, '|', value format).
-    ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t fixedRows, int32_t minimum,
+    ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t keptRows, int32_t minimum,
                     int32_t maximum, int32_t barScale, int32_t initialValue, const SettingsKey& keys,
                     const LabelPair& section, const LabelPair& name, const char* label, ClearRow clearRow,
-                    MoveRow moveRow, ShowRow showRow);
+                    CopyRow copyRow, ShowRow showRow);
 
     // Rows that always exist.
-    int32_t fixedRows() const { return fixedRows_; }
+    int32_t keptRows() const { return keptRows_; }
     // Number of row slots (the low half of the maximum).
-    int32_t rowCount() const { return static_cast<int32_t>(rowUsed_.size()); }
-    // Whether row slot n holds data: the fixed rows, which the list shows whatever its count.
+    int32_t rowSlotCount() const { return static_cast<int32_t>(rowUsed_.size()); }
+    // Whether row slot n holds data: the kept rows, which the list shows whatever its count.
     bool rowUsed(int64_t row) const;
     // Rows counted in use.
-    int64_t changeCount() const { return rowCount_; }
+    int64_t rowCount() const { return rowCount_; }
     // Set once the user changed the row count directly.
     bool directMode() const { return directMode_; }
     // Set once the rows were compacted (by the first insert or remove).
@@ -45,7 +45,7 @@ public:
     // and the count is below the maximum.
     bool applyCountUp(int slot, int64_t index);
     // Removes the row at index, when the control is enabled in the slot, the count is above the
-    // minimum and the row is neither fixed nor past the count.
+    // minimum and the row is neither kept nor past the count.
     bool applyCountDown(int slot, int64_t index);
 
     // Shows the rows that the new count covers (before compaction: rows with data and enough
@@ -67,11 +67,11 @@ private:
     // Takes a new count through the commit rule and the after-change effects.
     bool applyCount(long long count);
 
-    int32_t fixedRows_;
+    int32_t keptRows_;
     ClearRow clearRow_;
-    MoveRow moveRow_;
+    CopyRow copyRow_;
     ShowRow showRow_;
-    // The rows that hold data (the fixed rows, set at construction): the rows an uncompacted
+    // The rows that hold data (the kept rows, set at construction): the rows an uncompacted
     // list shows besides its empty ones, and the rows compaction moves down.
     std::vector<uint8_t> rowUsed_;
     // The rows counted once by countOnce. A counted row is one the user edited; it takes no

@@ -372,9 +372,9 @@ public:
     // Brings per-slot read-out values up to date, timeOffset seconds back (meters).
     virtual void refreshSlot(int slot, float timeOffset) { (void)slot; (void)timeOffset; }
     // Buffer-information item: new rate information. Base: nothing.
-    virtual void setRateInfo(int32_t rate, int32_t granularity, int32_t processingLatency, float bufferTime)
+    virtual void setRateInfo(int32_t rate, int32_t granularity, int32_t processingLatency, float extraLatencySeconds)
     {
-        (void)rate; (void)granularity; (void)processingLatency; (void)bufferTime;
+        (void)rate; (void)granularity; (void)processingLatency; (void)extraLatencySeconds;
     }
     // Dual meter: over-range threshold fine (1.0005) or coarse (1.025). Base: nothing.
     virtual void selectFactor(bool fine) { (void)fine; }

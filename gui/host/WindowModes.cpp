@@ -189,13 +189,24 @@ void WindowModes::reconcile(int32_t wantedBorderless)
             return;
         }
         if (borderless) {
-            // From one borderless kind to the other: keep the framed mode to return to.
+            // From one borderless kind to the other: keep the framed mode to return to. A plain
+            // swap would leave the borderless mode just left as the one to return to, and then
+            // (a) a wish for that mode again would find it "held" and leave the window in the
+            // other kind against the setting, and (b) leaving full height after fullscreen would
+            // take the window maximised, whatever framed mode the operator had.
             const int32_t framed = previousMode_;
             previousMode_ = wantedBorderless;
             applyWindowMode(true);
             previousMode_ = framed;
             return;
         }
+        // A framed window that returns to a borderless mode already (the system maximised a
+        // full-height window) keeps the mode it was given; a fullscreen wish still takes it
+        // from one that returns to full height.
+        const bool held = wantedBorderless == MODE_FULLSCREEN ? previousMode_ == MODE_FULLSCREEN
+                                                               : isBorderless(previousMode_);
+        if (held)
+            return;
         previousMode_ = wantedBorderless;
         applyWindowMode(true);
         return;

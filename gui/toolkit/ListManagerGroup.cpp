@@ -101,7 +101,7 @@ void ListManagerGroup::update()
     const long long count = item_->currentValue();
     const long long minimum = listItem_ != nullptr ? listItem_->rangeMin() : 0;
     const long long maximum = listItem_ != nullptr ? listItem_->rangeMax() : 0;
-    const int32_t firstRemovable = listItem_ != nullptr ? listItem_->fixedRows() : 0;
+    const int32_t firstRemovable = listItem_ != nullptr ? listItem_->keptRows() : 0;
     // A button that cannot act takes the disabled look (the remove buttons' red glyph is their
     // dimmed look only): inactive with the item, disabled by the count and limits.
     addButton_.setInactive(inactive, inactive);

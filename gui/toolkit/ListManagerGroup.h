@@ -29,7 +29,7 @@ private:
 // on the left, one column per setting of an entry (with an optional header text) and an
 // "Add item" button below. The buttons call the item's count operations; the group enables,
 // disables and hides them by the item's count and limits: entries at or beyond the count are
-// hidden, the first fixed rows cannot be removed, the add button stops at the maximum. The
+// hidden, the first kept rows cannot be removed, the add button stops at the maximum. The
 // table scrolls inside a panel of its own when it gets less room than its rows want; "Add item"
 // stands below that panel and stays in view.
 class ListManagerGroup : public ListWidget {

@@ -211,6 +211,8 @@ TEST(AudioRoad, TheSafetyBufferFactorFollowsTheDevicesHostApi)
     };
     for (const auto& c : cases)
         EXPECT_EQ(AudioRoad::safetyBufferFactor(c.hostApi, io), c.factor) << c.hostApi;
+    io.latencyFactor[0] = 0.0f;
+    EXPECT_EQ(AudioRoad::safetyBufferFactor(PortAudioApi::kHostMme, io), 0.0f) << "0 % is a factor of its own";
     io.latencyFactor[0] = NAN;
     EXPECT_EQ(AudioRoad::safetyBufferFactor(PortAudioApi::kHostMme, io), 1.0f) << "no factor to take";
 }

@@ -140,7 +140,9 @@ TEST_F(UserPathsTest, CustomExeName_IsTheProgramFileNameOnlyUnderANameOfItsOwn)
         const char* customName;
     } cases[] = {
         {"/usr/local/bin/studio2", "studio2"},
-        {"/opt/apps/Studio2.exe", "Studio2.exe"},
+        // The name without its extension, as the data name.
+        {"/opt/apps/Studio2.exe", "Studio2"},
+        {"/opt/apps/a.b.c", "a.b"},
         {"/home/ann/My.Tools/proc", "proc"},
         // The names the product ships under, and a file without a name of its own, have none.
         {"/usr/bin/zorvikrurez", ""},
@@ -378,18 +380,29 @@ TEST_F(UserPathsTest, ModeMinusOne_DeletesThePointerFile)
     EXPECT_FALSE(fs::exists(appData() + "/ZorvikRurez.ini"));
 }
 
-TEST_F(UserPathsTest, WithoutAProfileFolder_NamesAreRelativeAndModeMinusOneDeletesNothing)
+// Without a profile folder the pointer file and the settings file are one file in the working
+// folder: neither the removal nor the installation may delete or overwrite the settings in it.
+TEST_F(UserPathsTest, WithoutAProfileFolder_NamesAreRelativeAndNoModeTouchesTheSettingsFile)
 {
     sources.profileSet = false;
-    fs::path previous = fs::current_path();
-    fs::current_path(folder.path());
-    writeWholeFile("ZorvikRurez.ini", "[settings]\n");
-    UserPaths p = resolved(-1, 0);
-    fs::current_path(previous);
-    EXPECT_EQ(p.userFile(), "ZorvikRurez.ini");
-    EXPECT_EQ(p.pointerFile(), "ZorvikRurez.ini");
-    EXPECT_EQ(p.userFolder(), "");
-    EXPECT_TRUE(fs::exists(folder / "ZorvikRurez.ini"));
+    const struct {
+        int mode;
+        bool result;
+    } cases[] = {{-1, true}, {1, false}};
+    for (const auto& c : cases) {
+        TempFolder work;
+        fs::path previous = fs::current_path();
+        fs::current_path(work.path());
+        writeWholeFile("ZorvikRurez.ini", "[settings]\n");
+        UserPaths p = resolved(c.mode, 0);
+        fs::current_path(previous);
+        EXPECT_EQ(p.userFile(), "ZorvikRurez.ini") << c.mode;
+        EXPECT_EQ(p.pointerFile(), "ZorvikRurez.ini") << c.mode;
+        EXPECT_EQ(p.userFolder(), "") << c.mode;
+        EXPECT_EQ(result, c.result) << c.mode;
+        ASSERT_TRUE(fs::exists(work / "ZorvikRurez.ini")) << c.mode;
+        EXPECT_EQ(readWholeFile(work / "ZorvikRurez.ini"), "[settings]\n") << c.mode;
+    }
 }
 
 TEST(UserPathSources, ProfileFolderFollowsXdgConfigHomeThenHome)

@@ -27,10 +27,10 @@ protected:
     std::unique_ptr<ItemData> data = makeItemData();
     Rows rows;
 
-    std::unique_ptr<ListManagerItem> make(int32_t fixedRows, int32_t initial, int32_t minimum = 1)
+    std::unique_ptr<ListManagerItem> make(int32_t keptRows, int32_t initial, int32_t minimum = 1)
     {
         return std::make_unique<ListManagerItem>(
-            &host, data.get(), 8140, fixedRows, minimum, 12, 127, initial, SettingsKey("GlobPolN"), LabelPair("S"),
+            &host, data.get(), 8140, keptRows, minimum, 12, 127, initial, SettingsKey("GlobPolN"), LabelPair("S"),
             LabelPair("Scheduler items shown"),
             "Time schedule (example times: 'mon 10:30', '22:45', 'sat sun 12:00')|",
             [this](int64_t r) {
@@ -54,17 +54,17 @@ protected:
 
 } // namespace
 
-TEST_F(ListManagerItemTest, FixedRowsStartInUse)
+TEST_F(ListManagerItemTest, KeptRowsStartInUse)
 {
     auto none = make(0, 1);
     EXPECT_EQ(none->widgetKind(), TYPE_LISTMANAGER);
-    EXPECT_EQ(none->changeCount(), 0);
-    EXPECT_EQ(none->rowCount(), 12);
+    EXPECT_EQ(none->rowCount(), 0);
+    EXPECT_EQ(none->rowSlotCount(), 12);
     for (int r = 0; r < 12; ++r)
         EXPECT_FALSE(none->rowUsed(r));
 
     auto three = make(3, 3);
-    EXPECT_EQ(three->changeCount(), 3);
+    EXPECT_EQ(three->rowCount(), 3);
     for (int r = 0; r < 12; ++r)
         EXPECT_EQ(three->rowUsed(r), r < 3) << r;
 }
@@ -74,7 +74,7 @@ TEST_F(ListManagerItemTest, CountingRowsOnceAndInDirectMode)
     auto item = make(0, 1);
     item->countOnce(4);
     item->countOnce(4);
-    EXPECT_EQ(item->changeCount(), 1);
+    EXPECT_EQ(item->rowCount(), 1);
     EXPECT_EQ(item->current(), 1);
     item->countOnce(6);
     EXPECT_EQ(item->current(), 2);
@@ -114,16 +114,16 @@ TEST_F(ListManagerItemTest, InsertAndRemoveRowsOfACompactedList)
     EXPECT_EQ(shownCount(), 3);
 }
 
-TEST_F(ListManagerItemTest, RemovingIsRefusedAtTheMinimumAndForFixedRows)
+TEST_F(ListManagerItemTest, RemovingIsRefusedAtTheMinimumAndForKeptRows)
 {
     auto atMinimum = make(0, 1);
     EXPECT_FALSE(atMinimum->applyCountDown(0, 0));
     EXPECT_EQ(atMinimum->current(), 1);
 
-    auto fixed = make(2, 4);
-    EXPECT_FALSE(fixed->applyCountDown(0, 1));
-    EXPECT_FALSE(fixed->applyCountDown(0, 4)); // past the count
-    EXPECT_TRUE(fixed->applyCountDown(0, 2));
+    auto kept = make(2, 4);
+    EXPECT_FALSE(kept->applyCountDown(0, 1));
+    EXPECT_FALSE(kept->applyCountDown(0, 4)); // past the count
+    EXPECT_TRUE(kept->applyCountDown(0, 2));
 
     auto full = make(0, 12);
     EXPECT_FALSE(full->applyCountUp(0, 12));
@@ -157,10 +157,10 @@ TEST_F(ListManagerItemTest, CommandsAndWords)
 
 TEST_F(ListManagerItemTest, UncompactedListShowsRowsWithDataAndEnoughEmptyOnes)
 {
-    // An edited row is counted, and becomes no row with data: the rows shown are the fixed rows
+    // An edited row is counted, and becomes no row with data: the rows shown are the kept rows
     // and enough empty ones for the count, and the count grows only with the rows counted.
     const struct {
-        int32_t fixedRows;
+        int32_t keptRows;
         int32_t initial;
         std::vector<int64_t> edited;
         long long count;
@@ -169,20 +169,20 @@ TEST_F(ListManagerItemTest, UncompactedListShowsRowsWithDataAndEnoughEmptyOnes)
         {0, 1, {0, 0}, 1}, // edited twice, counted once
         {0, 2, {0, 1}, 2},
         {0, 1, {0, 3}, 2}, // two rows counted make a count of two
-        {1, 1, {5}, 2},    // the fixed row is counted from the start
+        {1, 1, {5}, 2},    // the kept row is counted from the start
     };
     for (const auto& c : cases) {
-        auto item = make(c.fixedRows, c.initial);
+        auto item = make(c.keptRows, c.initial);
         item->setValue(c.initial);
         for (int64_t r : c.edited)
             item->countOnce(r);
-        EXPECT_EQ(item->current(), c.count) << c.fixedRows << " " << c.initial;
-        EXPECT_EQ(shownCount(), c.count) << c.fixedRows << " " << c.initial;
+        EXPECT_EQ(item->current(), c.count) << c.keptRows << " " << c.initial;
+        EXPECT_EQ(shownCount(), c.count) << c.keptRows << " " << c.initial;
         for (int r = 0; r < c.count; ++r)
-            EXPECT_TRUE(rows.shown[static_cast<std::size_t>(r)]) << "row " << r << " of " << c.fixedRows << " " << c.initial;
+            EXPECT_TRUE(rows.shown[static_cast<std::size_t>(r)]) << "row " << r << " of " << c.keptRows << " " << c.initial;
     }
 
-    // The fixed rows hold data: they show whatever the count, with empty rows after them.
+    // The kept rows hold data: they show whatever the count, with empty rows after them.
     auto item = make(2, 1, 0);
     item->setValue(0);
     EXPECT_EQ(shownCount(), 2);

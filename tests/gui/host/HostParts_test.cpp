@@ -21,6 +21,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include <vector>
 
 namespace {
 
@@ -522,6 +523,61 @@ TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
     EXPECT_EQ(tray.log.find('T') != std::string::npos, true) << "start mode 1 hides to the tray by force";
     fromTray.applyWindowMode(true);
     EXPECT_EQ(fromTray.mode(), MODE_NORMAL);
+}
+
+// A framed window whose mode to return to is already a borderless one (the system maximised a
+// full-height window) stays as it is while the full-height setting holds: the setting is kept in
+// the mode to return to, and the window is not pulled out of the maximise it was given. A
+// fullscreen wish still takes it fullscreen.
+TEST(WindowModeLogic, AFramedWindowReturningToABorderlessModeIsLeftAsItIs)
+{
+    FakeModeWindow w;
+    WindowModes modes(w);
+    modes.setOpen(true);
+    modes.applyStartupMode(MODE_NORMAL);
+    modes.reconcile(MODE_FULL_HEIGHT);
+    ASSERT_EQ(modes.mode(), MODE_FULL_HEIGHT);
+    w.zoomed = true;
+    modes.syncModeWithOsState();
+    ASSERT_EQ(modes.mode(), MODE_MAXIMISED);
+    ASSERT_EQ(modes.previousMode(), MODE_FULL_HEIGHT);
+    w.log.clear();
+    modes.reconcile(MODE_FULL_HEIGHT);
+    EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
+    EXPECT_EQ(modes.previousMode(), MODE_FULL_HEIGHT);
+    EXPECT_EQ(w.log, "") << "nothing shown, hidden or stored";
+    modes.reconcile(MODE_FULLSCREEN);
+    EXPECT_EQ(modes.mode(), MODE_FULLSCREEN);
+    EXPECT_EQ(modes.previousMode(), MODE_MAXIMISED);
+}
+
+// Going from one borderless kind to the other keeps the framed mode the window came from: with
+// the settings off again the window is framed as the operator had it, and either borderless
+// setting turned on again is followed.
+TEST(WindowModeLogic, BetweenTheBorderlessKindsTheFramedModeIsKept)
+{
+    const struct {
+        int32_t start;
+        std::vector<int32_t> wishes;
+        int32_t mode;
+        int32_t previous;
+    } cases[] = {
+        {MODE_NORMAL, {MODE_FULLSCREEN, MODE_FULL_HEIGHT, 0}, MODE_NORMAL, MODE_MAXIMISED},
+        {MODE_MAXIMISED, {MODE_FULL_HEIGHT, MODE_FULLSCREEN, 0}, MODE_MAXIMISED, MODE_NORMAL},
+        {MODE_NORMAL, {MODE_FULLSCREEN, MODE_FULL_HEIGHT}, MODE_FULL_HEIGHT, MODE_NORMAL},
+        {MODE_NORMAL, {MODE_FULLSCREEN, MODE_FULL_HEIGHT, MODE_FULLSCREEN}, MODE_FULLSCREEN, MODE_NORMAL},
+        {MODE_NORMAL, {MODE_FULL_HEIGHT, MODE_FULLSCREEN, MODE_FULL_HEIGHT}, MODE_FULL_HEIGHT, MODE_NORMAL},
+    };
+    for (const auto& c : cases) {
+        FakeModeWindow w;
+        WindowModes modes(w);
+        modes.setOpen(true);
+        modes.applyStartupMode(c.start);
+        for (int32_t wish : c.wishes)
+            modes.reconcile(wish);
+        EXPECT_EQ(modes.mode(), c.mode) << c.start << " then " << c.wishes.size() << " wishes";
+        EXPECT_EQ(modes.previousMode(), c.previous) << c.start << " then " << c.wishes.size() << " wishes";
+    }
 }
 
 // A borderless start: full height keeps a normal window over the monitor's height, fullscreen

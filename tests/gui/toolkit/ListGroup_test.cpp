@@ -79,9 +79,9 @@ namespace {
 
 // A list of four entries with its own limits, in a group of its own.
 struct OwnList {
-    OwnList(ItemHost* model, ItemData* data, int32_t fixedRows, int32_t minimum,
+    OwnList(ItemHost* model, ItemData* data, int32_t keptRows, int32_t minimum,
             int32_t maximum, int32_t count, GuiContext context)
-        : item(model, data, 99901, fixedRows, minimum, maximum, 127, count, SettingsKey("TestList"),
+        : item(model, data, 99901, keptRows, minimum, maximum, 127, count, SettingsKey("TestList"),
                LabelPair("Test"), LabelPair("List"), "List|%d", [](int64_t) {}, [](int64_t, int64_t) {},
                [](int64_t, bool) {}),
           popup(context), group(&popup, &item, &host, false, false)
@@ -108,7 +108,7 @@ protected:
 TEST_F(ListGroupLimits, ButtonsFollowTheCountAndTheLimits)
 {
     const struct {
-        int32_t fixedRows, minimum, maximum, count;
+        int32_t keptRows, minimum, maximum, count;
         bool addEnabled;
         const char* remove; // per entry: 'e' enabled, 'd' disabled, '-' hidden
     } cases[] = {
@@ -118,8 +118,8 @@ TEST_F(ListGroupLimits, ButtonsFollowTheCountAndTheLimits)
         {2, 0, 4, 3, true, "dde-"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fixedRows << ' ' << c.minimum << ' ' << c.maximum << ' ' << c.count);
-        OwnList list(model_.get(), model_->tree()->itemData(), c.fixedRows, c.minimum, c.maximum, c.count,
+        SCOPED_TRACE(testing::Message() << c.keptRows << ' ' << c.minimum << ' ' << c.maximum << ' ' << c.count);
+        OwnList list(model_.get(), model_->tree()->itemData(), c.keptRows, c.minimum, c.maximum, c.count,
                      context());
         list.group.update();
         EXPECT_EQ(list.group.addButton().enabledFlag(), c.addEnabled);
