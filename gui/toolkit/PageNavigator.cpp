@@ -100,17 +100,29 @@ void PageNavigator::setHistoryButtonsInactive(bool back, bool forward)
         forward_->setInactive(forward, forward);
 }
 
-NavigatorLevel* PageNavigator::levelOf(Page* parent)
+std::size_t PageNavigator::levelOf(Page* parent) const
 {
     // A level whose page is the parent wins over an earlier level that has a row for it: a page
-    // can be a row of one level and the page of a later one.
-    for (const auto& level : levels_)
-        if (level->page == parent)
-            return level.get();
-    for (const auto& level : levels_)
-        if (level->tree.hasRow(parent))
-            return level.get();
-    return nullptr;
+    // can be a row of one level and the page of a later one. The two indexes give what a walk
+    // over the levels in their order would find, without the walk.
+    if (const auto page = levelPageIndex_.find(parent); page != levelPageIndex_.end())
+        return page->second;
+    if (const auto row = rowLevelIndex_.find(parent); row != rowLevelIndex_.end())
+        return row->second;
+    return kNoLevel;
+}
+
+bool PageNavigator::addRow(std::size_t at, Page* page, Page* parent)
+{
+    NavigatorLevel& level = *levels_[at];
+    const bool added = level.tree.addPage(page, parent);
+    if (level.tree.hasRow(page)) {
+        // The first level in order with a row for the page.
+        const auto [entry, inserted] = rowLevelIndex_.emplace(page, at);
+        if (!inserted && at < entry->second)
+            entry->second = at;
+    }
+    return added;
 }
 
 void PageNavigator::reportMissingParent(Page* page, Page* parent) const
@@ -125,8 +137,8 @@ bool PageNavigator::addPage(Page* page, Page* parent, int32_t icon, bool withCap
         return addLevel(page, nullptr, icon, withCaption);
     // A page under the level page becomes a top row of the level's tree (the level page has no
     // row there); a page under a row goes under that row.
-    if (NavigatorLevel* level = levelOf(parent))
-        return level->tree.addPage(page, parent);
+    if (const std::size_t at = levelOf(parent); at != kNoLevel)
+        return addRow(at, page, parent);
     reportMissingParent(page, parent);
     return addLevel(page, nullptr, icon, withCaption);
 }
@@ -134,8 +146,8 @@ bool PageNavigator::addPage(Page* page, Page* parent, int32_t icon, bool withCap
 bool PageNavigator::addLevel(Page* page, Page* parent, int32_t icon, bool withCaption)
 {
     if (parent != nullptr) {
-        if (NavigatorLevel* level = levelOf(parent))
-            return level->tree.addPage(page, parent);
+        if (const std::size_t at = levelOf(parent); at != kNoLevel)
+            return addRow(at, page, parent);
         reportMissingParent(page, parent);
         return false;
     }
@@ -146,25 +158,30 @@ bool PageNavigator::addLevel(Page* page, Page* parent, int32_t icon, bool withCa
                                                   withCaption ? pageTitle(page) : std::string(), iconFace_, icon);
     NavigatorLevel* l = level.get();
     addChild(l->entry.get());
+    levelPageIndex_.emplace(page, levels_.size());
     levels_.push_back(std::move(level));
     return page->addListener(this);
 }
 
 bool PageNavigator::visibilityChanged(Page* page, bool visible)
 {
-    for (const auto& level : levels_) {
-        if (level->page == page) {
-            level->entry->subscribeMessage(NavigatorEntry::kEntryClicked,
-                                           visible ? static_cast<Delegate*>(&level->click) : &inactiveClick_);
-            registry_->onPageVisibility(page, visible);
-            level->entry->setForcedShown(visible);
-            return !visible;
-        }
-        if (level->tree.hasRow(page)) {
-            const bool empty = level->tree.visibilityChanged(page, visible);
-            level->entry->setForcedShown(!empty);
-            return empty;
-        }
+    // The first level in order that has the page as its page or as a row.
+    const auto asPage = levelPageIndex_.find(page);
+    const auto asRow = rowLevelIndex_.find(page);
+    const bool pageFirst = asPage != levelPageIndex_.end() && (asRow == rowLevelIndex_.end() || asPage->second <= asRow->second);
+    if (pageFirst) {
+        NavigatorLevel* level = levels_[asPage->second].get();
+        level->entry->subscribeMessage(NavigatorEntry::kEntryClicked,
+                                       visible ? static_cast<Delegate*>(&level->click) : &inactiveClick_);
+        registry_->onPageVisibility(page, visible);
+        level->entry->setForcedShown(visible);
+        return !visible;
+    }
+    if (asRow != rowLevelIndex_.end()) {
+        NavigatorLevel* level = levels_[asRow->second].get();
+        const bool empty = level->tree.visibilityChanged(page, visible);
+        level->entry->setForcedShown(!empty);
+        return empty;
     }
     return false;
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class PageNavigator;
@@ -61,9 +62,12 @@ public:
     static constexpr const char* kNextPageTooltip = "Next page (Alt + Right)";
 
 private:
-    // The level a page goes under when its parent is the given page: the first level whose page
-    // it is, else the first level with a row for it (null when none).
-    NavigatorLevel* levelOf(Page* parent);
+    static constexpr std::size_t kNoLevel = static_cast<std::size_t>(-1);
+    // The index of the level a page goes under when its parent is the given page: the first level
+    // whose page it is, else the first level with a row for it (kNoLevel when none).
+    std::size_t levelOf(Page* parent) const;
+    // Adds the page as a row of the tree of level at and notes the first level with a row for it.
+    bool addRow(std::size_t at, Page* page, Page* parent);
     void reportMissingParent(Page* page, Page* parent) const;
     bool onHistoryHover(HostWindow* window, ItemButton* button, const std::string& tooltip);
 
@@ -76,5 +80,9 @@ private:
     MemberDelegate<PageNavigator> backHover_;
     MemberDelegate<PageNavigator> forwardHover_;
     std::vector<std::unique_ptr<NavigatorLevel>> levels_;
+    // By page: the index of the first level whose page it is, and of the first level with a row
+    // for it, so that finding a page's level takes no walk over the levels.
+    std::unordered_map<const Page*, std::size_t> levelPageIndex_;
+    std::unordered_map<const Page*, std::size_t> rowLevelIndex_;
     FunctionDelegate inactiveClick_;
 };
