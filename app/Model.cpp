@@ -307,6 +307,8 @@ void Model::resetState()
     groupSelections_.fill(nullptr);
     selectedPresets_.fill(nullptr);
     pageInView_ = -1;
+    // The popups were built over the items of the tree that went: none is kept bound to them.
+    popups_.clear();
     actionScopeGroup_ = {-1, -1, -1};
     warnings_ = WarningMemory{};
 }
@@ -632,7 +634,8 @@ void Model::refreshWarnings()
 
 void Model::updateParset()
 {
-    if (!tree_)
+    // The passes read the processing object's values as well as the tree's.
+    if (!tree_ || !processor_)
         return;
     run_stage("Parset update by model", [&] {
         parsetUpdatePending_.store(false);

@@ -103,6 +103,25 @@ protected:
         return setup;
     }
 
+    // The start of the running program: the pages come with a processing object, whose user
+    // folders lie in the scratch folder.
+    UserPathSources processorPaths;
+    InstanceSetup processorSetup()
+    {
+        processorPaths.profileSet = true;
+        processorPaths.profileFolder = dir.file("profile");
+        processorPaths.appDataFolder = dir.file("appdata");
+        InstanceSetup setup = instanceSetup();
+        setup.pagesFor = [this](InstanceProcessor&) { return instanceSetup().pages; };
+        setup.start.pathSources = &processorPaths;
+        return setup;
+    }
+    void restartWithProcessor()
+    {
+        model->closeInstance();
+        ASSERT_TRUE(model->startInstance(processorSetup()));
+    }
+
     SettingsItem* item(int32_t id) { return model->itemById(id); }
     std::string textOf(int32_t id) { return item(id)->settingsText(0); }
 };
@@ -863,6 +882,13 @@ TEST(ModelActionScopes, TableMatchesItsSource)
 
 TEST_F(ModelTest, UpdatesRunThePassesInTheirOrder)
 {
+    // Without a processing object there is nothing to update the tree's values from.
+    model->setParsetUpdatePending();
+    model->updateParset();
+    EXPECT_TRUE(model->parsetUpdatePending());
+    EXPECT_TRUE(presets.log.empty());
+
+    restartWithProcessor();
     presets.log.clear();
     const int enabledBefore = presets.enabledRuns;
     model->setParsetUpdatePending();
@@ -880,6 +906,7 @@ TEST_F(ModelTest, UpdatesRunThePassesInTheirOrder)
 
 TEST_F(ModelTest, ChangePassEmptiesTheQueueAndRunsARequestedUpdate)
 {
+    restartWithProcessor();
     SettingsItem* pre = item(PARAM_PreAmp);
     pre->setIntValue(5);
     model->pendingUpdates().push_back(pre);
@@ -1004,7 +1031,7 @@ TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
                 throw std::runtime_error("view gone");
         };
         model = std::make_unique<Model>(hooks, &chooser);
-        ASSERT_TRUE(model->startInstance(instanceSetup()));
+        ASSERT_TRUE(model->startInstance(processorSetup()));
         MessageChannel& channel = MessageChannel::process();
         MessageSnapshot stale;
         channel.take(stale);
@@ -1087,16 +1114,6 @@ TEST(ModelNotices, EveryNoticeRegistersAsItIsBuiltAndTheListsGoWithTheTree)
 TEST_F(ModelTest, ProcessorStartFailuresAreToldAndKeepNothing)
 {
     model->closeInstance();
-    UserPathSources paths;
-    paths.profileSet = true;
-    paths.profileFolder = dir.file("profile");
-    paths.appDataFolder = dir.file("appdata");
-    auto processorSetup = [&] {
-        InstanceSetup setup = instanceSetup();
-        setup.pagesFor = [this](InstanceProcessor&) { return instanceSetup().pages; };
-        setup.start.pathSources = &paths;
-        return setup;
-    };
     struct Case {
         long succeeding;
         std::size_t failedSize;

@@ -187,5 +187,8 @@ TEST_F(AboutPopupTest, TheModelMakesTheAboutPopupOnItsHostAndKeepsIt)
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->host(), &layer_);
     EXPECT_EQ(about->item(), item(ID_ENUMACTION_ABOUT));
-    model_->forgetPopups();
+
+    // A close takes the tree whose items the dialog was built over: the model keeps no popup.
+    model_->closeInstance();
+    EXPECT_EQ(model_->popup(ID_ENUMACTION_ABOUT), nullptr);
 }
