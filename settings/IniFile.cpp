@@ -10,6 +10,12 @@
 
 namespace {
 
+// Text whose lines a tool ended with lone CRs: it holds CRs and no LF at all.
+bool lineEndsAreLoneCrs(std::string_view bytes)
+{
+    return bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos;
+}
+
 // Spaces and tabs around a line's text.
 std::string_view withoutBlanks(std::string_view text)
 {
@@ -145,15 +151,16 @@ void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
             piece.clear();
         }
     };
-    // A CR LF pair is one line end; a lone CR is one too, as the completeness check counts it
-    // (some editors and tools end their lines so).
-    bool afterCr = false;
-    for (const char c : bytes) {
-        const bool secondHalf = afterCr && c == '\n';
-        afterCr = c == '\r';
-        if (secondHalf)
+    // A CR LF pair is one line end, as is a lone LF. A lone CR is a byte of its line: files of
+    // the system's kind keep a value's carriage returns raw inside its line (the readers strip
+    // those left at a line's end). Only text without any LF, whose lines a tool ended with lone
+    // CRs, is split at them: read as one line, all of its values would be lost.
+    const bool crLineEnds = lineEndsAreLoneCrs(bytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             continue;
-        put(c == '\r' ? '\n' : c);
+        put(c == '\r' && crLineEnds ? '\n' : c);
     }
     if (!piece.empty())
         onPiece(piece);
@@ -236,12 +243,16 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
     bool knownSection = false;
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
+    // Lines end where the reader ends them: at LF (CR LF as well), or at a lone CR in text
+    // without any LF. The CRs at a line's end are no part of it; one inside it is a byte of
+    // the value.
+    const char lineEnd = lineEndsAreLoneCrs(bytes) ? '\r' : '\n';
     while (pos < bytes.size()) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
-        const std::string_view line = bytes.substr(pos, end - pos);
-        // CR LF is one line end; a lone CR or LF is one too.
-        const bool crLf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
-        pos = end + (crLf ? 2 : 1);
+        const std::size_t end = std::min(bytes.find(lineEnd, pos), bytes.size());
+        std::string_view line = bytes.substr(pos, end - pos);
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        pos = end + 1;
         ++lineNumber;
         switch (lineKind(line)) {
         case LineKind::Skipped:
@@ -256,7 +267,7 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
             const bool cut = end == bytes.size();
             const bool binary = std::any_of(line.begin(), line.end(), [](char c) {
                 const auto u = static_cast<unsigned char>(c);
-                return (u < 0x20 && c != '\t') || u == 0x7F;
+                return (u < 0x20 && c != '\t' && c != '\r') || u == 0x7F;
             });
             if (cut || binary)
                 return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";

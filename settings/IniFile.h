@@ -14,7 +14,8 @@
 class BuiltInTextTable;
 
 // Reading, writing and safe saving of sectioned settings texts. A file is lines of 8-bit text
-// with CR LF line ends (LF or a lone CR, as other editors write them, read the same). A line
+// with CR LF line ends (LF, as other editors write them, reads the same; a CR inside a line is a
+// byte of it, except in text without any LF, whose lines a tool ended with lone CRs). A line
 // that begins with "[" opens the section named up to the first "]" (without one, the section with
 // the empty name); any other line with "=" stores an entry: the key is all before the first "="
 // (it may be empty), the value all after it, both as they stand. Other lines store nothing: lines
@@ -95,8 +96,9 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
 InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged,
                                              const SectionNames& readSections = {});
 
-// Splits file bytes into lines: CR LF, LF and a lone CR each become one line break (the line ends
-// settingsTextFault counts), and each piece ends after its line break or at maxPiece characters
+// Splits file bytes into lines: CR LF and LF each become one line break (the line ends
+// settingsTextFault counts); a lone CR stays a byte of its line, except in text without any LF,
+// where each lone CR is a line break. Each piece ends after its line break or at maxPiece characters
 // (std::string_view::npos: whole lines, whatever their length). onPiece gets every piece with
 // its line break.
 void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,

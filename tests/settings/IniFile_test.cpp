@@ -417,8 +417,9 @@ TEST_F(InstanceFile, CompleteFileLoadsWithoutAWord)
     EXPECT_EQ(map.value("Common", "Pre amplifier", ""), "42");
 }
 
-// Editors and tools write line ends as CR LF, LF or a lone CR; the check takes each of them as a
-// line end, so the reader must too, or a whole file reads as one line and every value is lost.
+// Editors and tools write line ends as CR LF, LF or a lone CR; the check and the reader take
+// each of them as a line end (a lone CR only in text without any LF, where it can be nothing
+// else), or a whole file reads as one line and every value is lost.
 TEST_F(InstanceFile, EveryLineEndFormLoadsTheSameValues)
 {
     const struct {
@@ -441,6 +442,22 @@ TEST_F(InstanceFile, EveryLineEndFormLoadsTheSameValues)
         ASSERT_TRUE(readIniFile(false, folder.file("ZorvikRurez.ini"), preset, nullptr));
         EXPECT_EQ(flatten(preset), flatten(map)) << "a preset reads as the instance's file does";
     }
+}
+
+// In a file of CR LF (or LF) lines a CR inside a line is a byte of its value, as files of this
+// kind keep a value's carriage returns raw; only the CRs at a line's end go.
+TEST_F(InstanceFile, ACarriageReturnInsideALineStaysInItsValue)
+{
+    ScratchFolder folder;
+    folder.write("ZorvikRurez.ini", "[Preset info]\r\nDescription=a\r\\nb\r\n[Common]\r\nx=1\ry=2\r\r\n");
+    IniSectionMap map;
+    const InstanceSettingsRead r = readInstanceSettingsFile(folder.file("ZorvikRurez.ini"), map);
+    EXPECT_EQ(r.source, InstanceSettingsRead::Source::File);
+    EXPECT_TRUE(r.unreadableLines.empty());
+    EXPECT_EQ(flatten(map), "[Common]x=1\ry=2;[Preset info]Description=a\r\\nb;");
+    IniSectionMap preset;
+    ASSERT_TRUE(readIniFile(false, folder.file("ZorvikRurez.ini"), preset, nullptr));
+    EXPECT_EQ(flatten(preset), flatten(map));
 }
 
 TEST_F(InstanceFile, DamagedFileIsKeptAsDamagedAndTheBackupLoads)
