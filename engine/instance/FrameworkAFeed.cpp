@@ -5,6 +5,7 @@
 #include "engine/framework/FrameworkA.h"
 #include "engine/instance/ChainSnapshot.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 
 #include <algorithm>
 
@@ -34,7 +35,14 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float 
     // does; the chain's own final gain stays at unity.
     const ProcessorSettings& settings = processor.blockSettings();
     framework.setDeliveryGain(settings.bypass ? 1.0f : settings.postAmpGain);
-    framework.setDeliverFullBlock(false);
+    // The low-latency output takes the not yet final overlap tail as well while the buffer underrun
+    // masking is on and the output runs on the ASIO driver (connection type 1); otherwise its hop
+    // alone. Decided once per series, with the geometry.
+    const IoHub& hub = processor.ioHub();
+    constexpr int kLowLatencyOutput = 1;
+    framework.setDeliverFullBlock(settings.soundCardBufferRedundancy
+                                  && hub.connectionEnabled[kLowLatencyOutput].load(std::memory_order_relaxed)
+                                  && hub.ioState[kLowLatencyOutput].load(std::memory_order_relaxed) == 1);
     if (ChainContext* context = processor.chainContextA())
         context->publishSettings(snapshotChainSettingsA(processor));
 }

@@ -226,6 +226,17 @@ void InstanceProcessor::setDefaults()
     settings.quality = 1;
     coreRate = static_cast<float>(settings.inputSampleRate);
 
+    // The state tables after the input members.
+    std::fill(std::begin(setupBSourceTable), std::end(setupBSourceTable), 1024.0f);
+    std::fill(std::begin(setupBSourceValues), std::end(setupBSourceValues), 0.0f);
+    std::fill(std::begin(stateValues), std::end(stateValues), 0.0f);
+    stateUnit = 1.0f;
+    std::memset(stateArea, 0, sizeof(stateArea));
+    stateCounters[0] = 0;
+    stateCounters[1] = 0;
+    stateCounters[2] = -1;
+    std::memset(largeStateArea, 0, sizeof(largeStateArea));
+
     // Pass bands and decoder settings follow the band filters; the chain slots one each.
     powerMeterRateDivisor = 1;
     settings.chainSlotsB = settings.chainSlotsA = 1;

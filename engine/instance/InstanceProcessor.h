@@ -58,6 +58,7 @@
 #include "platform/ThreadPlacement.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -470,6 +471,26 @@ public:
     // the runner sets it per block). The block driver notes it for every frame it submits, so that
     // the tone detector holds its decision over blocks that no input delivered.
     bool blockFromDevice = true;
+
+    // --- state tables (set by the construction after the input members) ---
+
+    // Setup B's source table, 81 entries of 1,024.0, and its 80 values, 0.0: the table's last
+    // entry and the values are setup B's to take. No stage of this edition takes them, so they keep
+    // their start values.
+    static constexpr int kSetupBSourceEntries = 81;
+    static constexpr int kSetupBSourceValues = 80;
+    float setupBSourceTable[kSetupBSourceEntries] = {};
+    float setupBSourceValues[kSetupBSourceValues] = {};
+    // Ten state values (0.0) and a unit value (1.0).
+    float stateValues[10] = {};
+    float stateUnit = 1.0f;
+    // A 2,048-byte state area, the three counters {0, 0, -1} and a 65,536-byte state area, all
+    // cleared by the construction.
+    static constexpr std::size_t kStateAreaBytes = 2048;
+    static constexpr std::size_t kLargeStateAreaBytes = 65536;
+    unsigned char stateArea[kStateAreaBytes] = {};
+    int32_t stateCounters[3] = {0, 0, -1};
+    unsigned char largeStateArea[kLargeStateAreaBytes] = {};
 
     // --- pass bands, decoder settings, chain slots ---
 

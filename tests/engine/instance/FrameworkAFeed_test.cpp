@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -20,13 +22,23 @@ public:
     bool lockEngine(int) override { return true; }
     void unlockEngine() override {}
     int32_t instanceNumber() const override { return 0; }
-    void deliverToTargets(int32_t, int32_t slot, int32_t, const float*, int32_t frames, int32_t, const float*,
-                          int32_t, int32_t) override
+    void deliverToTargets(int32_t, int32_t slot, int32_t, const float*, int32_t frames, int32_t blockFrames,
+                          const float*, int32_t, int32_t) override
     {
-        if (slot >= 0 && slot < 6)
-            slotFrames[slot].fetch_add(frames, std::memory_order_acq_rel);
+        if (slot < 0 || slot >= 6)
+            return;
+        slotFrames[slot].fetch_add(frames, std::memory_order_acq_rel);
+        // The frames of the hand-over with its provisional tail, the narrowest and widest seen.
+        int32_t seen = narrowestBlock[slot].load();
+        while (blockFrames < seen && !narrowestBlock[slot].compare_exchange_weak(seen, blockFrames)) {
+        }
+        seen = widestBlock[slot].load();
+        while (blockFrames > seen && !widestBlock[slot].compare_exchange_weak(seen, blockFrames)) {
+        }
     }
     std::atomic<int64_t> slotFrames[6] = {};
+    std::atomic<int32_t> narrowestBlock[6] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    std::atomic<int32_t> widestBlock[6] = {};
 };
 
 // The engine slot that serves I/O connection 1, the "Low latency output".
@@ -72,6 +84,41 @@ TEST(FrameworkAFeed, PreRollOfChainThreadsTimes256ValuesReachesTheLowLatencyOutp
                 }
             }
         }
+    }
+}
+
+// The low-latency output takes whole blocks, its hop and the overlap tail after it, while the
+// buffer underrun masking is on and the output runs on the ASIO driver; otherwise the hop alone.
+// The first call of a series decides it.
+TEST(FrameworkAFeed, TheLowLatencyOutputTakesWholeBlocksWhileMaskingUnderrunsOnAsio)
+{
+    const struct {
+        bool masking;
+        int32_t ioState;
+        int32_t handedOver;
+    } cases[] = {{true, 1, 256}, {true, 0, 128}, {false, 1, 128}, {true, 2, 128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "masking " << c.masking << ", device type " << c.ioState);
+        CountingEngine engine;
+        InstanceProcessor p;
+        p.createFrameworkA();
+        p.ioHub().setEngine(&engine);
+        p.frameworkABlockExponent = 8;
+        p.frameworkAOverlapMode = 0;
+        p.settings.lowLatencyOutputEnabled = true;
+        p.settings.soundCardBufferRedundancy = c.masking;
+        p.commitSettings();
+        p.takeBlockSettings();
+        ASSERT_TRUE(p.ioHub().connectionEnabled[1].load());
+        p.ioHub().ioState[1].store(c.ioState);
+        // 1,024 frames: blocks of 256 frames, one hop of 128 frames each.
+        for (int32_t k = 0; k < 2048; ++k)
+            ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, k == 0));
+        const int64_t committed = framesAfterSettling(engine, 1024);
+        ASSERT_GT(committed, 0);
+        EXPECT_EQ(committed % 128, 0) << "each hand-over moves the output on by one hop";
+        EXPECT_EQ(engine.narrowestBlock[kLowLatencySlot].load(), c.handedOver);
+        EXPECT_EQ(engine.widestBlock[kLowLatencySlot].load(), c.handedOver);
     }
 }
 

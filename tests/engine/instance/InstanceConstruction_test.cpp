@@ -33,10 +33,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -370,6 +372,52 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 
 // The end of the construction seeds the constructing thread's generator with the time, in
 // whole seconds: what the thread draws next follows that seed, not the noise tables' seed 0.
+// The state tables between the input members and the decoder members: setup B's source table
+// (81 entries of 1,024.0, the last of them setup B's) and its 80 values of 0.0, ten values of 0.0
+// and a unit value, a 2,048-byte area, the counters {0, 0, -1} and a 65,536-byte area, all
+// cleared, in this order.
+TEST(InstanceConstruction, TheStateTablesAfterTheInputMembersHoldTheirStartValuesInOrder)
+{
+    TestStart start;
+    // On the heap, as the program makes it: the construction alone must give every value, not a
+    // zeroed stack or allocation.
+    void* storage = malloc_aligned(sizeof(InstanceProcessor), 64);
+    ASSERT_NE(storage, nullptr);
+    std::memset(storage, 0x5a, sizeof(InstanceProcessor));
+    InstanceProcessor* made = ::new (storage) InstanceProcessor(nullptr, &start.start);
+    struct Release {
+        InstanceProcessor* p;
+        ~Release()
+        {
+            p->~InstanceProcessor();
+            free_aligned(p);
+        }
+    } release{made};
+    const InstanceProcessor& p = *made;
+
+    ASSERT_EQ(std::size(p.setupBSourceTable), 81u);
+    ASSERT_EQ(std::size(p.setupBSourceValues), 80u);
+    for (float v : p.setupBSourceTable)
+        ASSERT_EQ(v, 1024.0f);
+    EXPECT_EQ(p.setupBSourceTable[80], 1024.0f) << "the entry setup B reads";
+    for (float v : p.setupBSourceValues)
+        ASSERT_EQ(v, 0.0f);
+    ASSERT_EQ(std::size(p.stateValues), 10u);
+    for (float v : p.stateValues)
+        ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(p.stateUnit, 1.0f);
+    ASSERT_EQ(sizeof(p.stateArea), 2048u);
+    ASSERT_EQ(sizeof(p.largeStateArea), 65536u);
+    EXPECT_TRUE(std::all_of(std::begin(p.stateArea), std::end(p.stateArea), [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(p.largeStateArea), std::end(p.largeStateArea),
+                            [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(p.stateCounters[0], 0);
+    EXPECT_EQ(p.stateCounters[1], 0);
+    EXPECT_EQ(p.stateCounters[2], -1);
+    EXPECT_TRUE(inOrder(p.effectiveInputGains, p.setupBSourceTable, p.setupBSourceValues, p.stateValues, p.stateUnit,
+                        p.stateArea, p.stateCounters, p.largeStateArea, p.powerMeterRateDivisor));
+}
+
 TEST(InstanceConstruction, TheConstructingThreadsGeneratorIsSeededWithTheTime)
 {
     TestStart start;
