@@ -1,6 +1,7 @@
 #include "engine/instance/BlockDriver.h"
 
 #include "dsp/chain/BlockConfig.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "core/MessageChannel.h"
@@ -232,6 +233,15 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         filter->settings->highpassOn = band.lowerEnabled;
         filter->settings->cutoffHz = band.upperEdge;
         filter->settings->highpassHz = band.lowerEdge;
+    }
+    // The two subcarrier channels take the subcarrier low-pass as their band's upper edge, at the
+    // bands' rate.
+    for (int i = 0; i < 2; ++i) {
+        FftBandpass* channel = processor.scaAudioFilter(i);
+        if (channel == nullptr)
+            continue;
+        channel->highEdge = plan_.scaBand[i].channelLowpass;
+        channel->bandSampleRate = plan_.scaBand[i].channelRate;
     }
     // The frame geometries at the reduced and at the processing rate, both with the quality
     // setting as their overlap factor; their window sets (when they have one) rebuild only for a

@@ -1,4 +1,5 @@
 #include "dsp/chain/BlockConfig.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/ZidudChain.h"
 #include "core/MessageChannel.h"
@@ -1163,6 +1164,29 @@ TEST(BlockDriver, TheFmOutputTakesRaisedFramesOnlyThinnedBackToItsRate)
         EXPECT_FLOAT_EQ(g[4].rate, 48000.0f * static_cast<float>(c.raise));
         EXPECT_EQ(g[4].order - g[2].order, c.raise == 4 ? 2 : 0);
         p.setSampleStep(nullptr);
+    }
+}
+
+// The two subcarrier channels take the subcarrier low-pass as their upper edge and the bands' rate,
+// the raised one with the high-rate path.
+TEST(BlockDriver, TheSubcarrierChannelsTakeTheLowpassAndTheBandsRate)
+{
+    for (const bool composite : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "composite " << composite);
+        InstanceProcessor p;
+        p.settings.scaBandWidth = 5000.0f;
+        p.commitSettings();
+        p.fmModesEnabled = composite;
+        p.setupB().fmSettings.fmMode = true;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        for (int i = 0; i < 2; ++i) {
+            const FftBandpass* channel = p.scaAudioFilter(i);
+            ASSERT_NE(channel, nullptr);
+            EXPECT_FLOAT_EQ(channel->highEdge, 5000.0f) << i;
+            EXPECT_FLOAT_EQ(channel->bandSampleRate, composite ? 192000.0f : 48000.0f) << i;
+            EXPECT_EQ(channel->bandSampleRate, driver.plan().scaBand[i].channelRate) << i;
+        }
     }
 }
 
