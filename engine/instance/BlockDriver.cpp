@@ -1,6 +1,7 @@
 #include "engine/instance/BlockDriver.h"
 
 #include "dsp/chain/BlockConfig.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "core/MessageChannel.h"
@@ -128,9 +129,18 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // Whether its delay counts reaches the collect step here; whether the stage runs, with the
     // block configuration.
     processor.frameworkB().auxStageDelayCounted.store(highLatency.delayCounted, std::memory_order_relaxed);
-    // Nothing in this edition generates the composite signal, so framework B's blocks stay at the
-    // input rate: the raised rate the modes ask for (modeFields.highRatePath) is kept, not planned.
-    in.highRatePath = false;
+    // The high-rate path raises the rate of framework B's FM rings to 120 kHz or more. Their frames
+    // reach an FM device at the block's rate only thinned back to it, which the hub does for an
+    // ASIO connection (state 1, fmDecimation below); this program opens every other FM device at
+    // the instance's rate, never at the raised ioRate. The path asked for by an instance rate above
+    // 120 kHz raises nothing while the blocks come at that rate, but a block that still comes at
+    // a lower one (its device not yet restarted at the new rate) would be raised two or four
+    // times, and such a device would be handed that many times the frames it plays. So the raise
+    // is planned unless the FM output is in use on a device that takes its frames unthinned.
+    const IoHub& fmHub = processor.ioHub();
+    const bool fmFramesUnthinned = fmHub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)
+        && fmHub.ioState[kFmOutputKind].load(std::memory_order_relaxed) != 1;
+    in.highRatePath = processor.modeFields.highRatePath && !fmFramesUnthinned;
     in.chainSlots = settings.chainSlotsB;
     const bool changed = plan_.prepare(in);
 
@@ -149,6 +159,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.composite2StageEnabled = fm.rateSwitch;
     ci.fmOutputRunning = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)
         && hub.ioState[kFmOutputKind].load(std::memory_order_relaxed) == 1;
+    ci.fmOutputFormat = hub.ioFormat[kFmOutputKind].load(std::memory_order_relaxed);
+    // The high-path flag copies a switch of setup B that setup B's record does not hold: no member
+    // of it stands for that switch, so the flag stays off (CompositeInputs::stageSwitch42).
     ci.normalOrStreamingEnabled = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed)
         || hub.connectionEnabled[kStreamingOutputKind].load(std::memory_order_relaxed);
     ci.multiCore = processor.multiProcessor;
@@ -220,6 +233,15 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         filter->settings->highpassOn = band.lowerEnabled;
         filter->settings->cutoffHz = band.upperEdge;
         filter->settings->highpassHz = band.lowerEdge;
+    }
+    // The two subcarrier channels take the subcarrier low-pass as their band's upper edge, at the
+    // bands' rate.
+    for (int i = 0; i < 2; ++i) {
+        FftBandpass* channel = processor.scaAudioFilter(i);
+        if (channel == nullptr)
+            continue;
+        channel->highEdge = plan_.scaBand[i].channelLowpass;
+        channel->bandSampleRate = plan_.scaBand[i].channelRate;
     }
     // The frame geometries at the reduced and at the processing rate, both with the quality
     // setting as their overlap factor; their window sets (when they have one) rebuild only for a

@@ -73,6 +73,7 @@ public:
         bool allowMulticore = true;
         bool pathGateA = true;
         bool stageSwitch13 = false;
+        // The switch behind highPathFlag; setup B's record holds no member for it, so it stays off.
         bool stageSwitch42 = false;
         bool stage20Setting = false;
         // The composite meter runs at the scaled rate, divided by meterDecimation.

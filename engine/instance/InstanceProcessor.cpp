@@ -651,6 +651,10 @@ bool InstanceProcessor::updateModeFlags()
     in.controlRatioSetting = controlRatioSetting;
     in.gainsWithComposite = gainsWithComposite;
     in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
+    in.fmOutputFormat = hub.ioFormat[kFmOutputKind].load(std::memory_order_relaxed);
+    // The switch that lets the composite force the high rate (on from the construction); the
+    // composite itself stays off in this edition, so nothing is forced.
+    in.forceHighRateSetting = highRateOverrideEnabled;
     in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
     fillStageInputs(*this, *setupB_, in);
     const bool scaActive = modeFields.update(in);

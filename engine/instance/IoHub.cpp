@@ -63,6 +63,7 @@ void IoHub::init(int32_t number)
     for (int k = 0; k < kKinds; ++k) {
         deviceClass[k] = 0;
         ioState[k].store(0, std::memory_order_relaxed);
+        ioFormat[k].store(1, std::memory_order_relaxed);
         belowLatched[k].store(false, std::memory_order_relaxed);
         aboveLatched[k].store(false, std::memory_order_relaxed);
         outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);

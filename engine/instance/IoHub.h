@@ -295,6 +295,11 @@ public:
     // whether a set-up has planned them yet.
     std::atomic<int32_t> ioRate[kKinds] = {};
     std::atomic<bool> ioRatesSet{false};
+    // The signal format of each kind's connection; the FM output's 1 means its signal needs no
+    // high rate, any other value asks the block set-up for the high-rate path and the raised rate
+    // as the FM output's rate. No part of this program writes it (no device or setting gives a
+    // connection another format), so every entry keeps the 1 of the hub's reset.
+    std::atomic<int32_t> ioFormat[kKinds] = {1, 1, 1, 1, 1, 1};
     // Asks the next block set-up to restart the latency counter; the set-up takes the request.
     std::atomic<bool> rateResetRequest{false};
 

@@ -1,9 +1,11 @@
 #include "dsp/chain/BlockConfig.h"
+#include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/ZidudChain.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
+#include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/TimingRing.h"
 #include "engine/instance/BlockDriver.h"
@@ -1067,6 +1069,125 @@ TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
     EXPECT_FALSE(hub.rateResetRequest.load());
     EXPECT_FLOAT_EQ(p.mainShare, 1.0f);
     EXPECT_FLOAT_EQ(p.highPathRateInverse, 1.0f / 44100.0f);
+}
+
+// The high-rate path raises the input rate by the least power of two, at most four, that takes it
+// to 120 kHz; the scaled rate of framework B's FM rings follows. Here the composite forces the
+// path, with the FM output off.
+TEST(BlockDriver, TheHighRatePathPlansTheRaisedRate)
+{
+    const struct {
+        bool composite;
+        float rate;
+        int32_t raise;
+        int32_t divisor;
+        int32_t multiplier;
+        float scaled;
+    } cases[] = {
+        {true, 48000.0f, 4, 1, 4, 192000.0f},  {true, 44100.0f, 4, 1, 4, 176400.0f},
+        {true, 96000.0f, 2, 2, 4, 192000.0f},  {true, 192000.0f, 1, 4, 4, 192000.0f},
+        {false, 48000.0f, 1, 1, 1, 48000.0f},  {false, 96000.0f, 1, 2, 2, 96000.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "composite " << c.composite << " rate " << c.rate);
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.qualitySetting = 1.0f;
+        p.settings.inputSampleRate = static_cast<int32_t>(c.rate);
+        p.commitSettings();
+        p.fmModesEnabled = c.composite;
+        p.setupB().fmSettings.fmMode = true;
+        BlockDriver driver;
+        driver.prepareBlock(p, c.rate);
+        ASSERT_EQ(p.modeFields.highRatePath, c.composite);
+        const BlockPlan& plan = driver.plan();
+        const float raised = static_cast<float>(c.raise) * c.rate;
+        EXPECT_EQ(plan.rateRaise, c.raise);
+        EXPECT_FLOAT_EQ(plan.raisedRate, raised);
+        EXPECT_EQ(plan.rateDivisor, c.divisor);
+        EXPECT_EQ(plan.rateMultiplier, c.multiplier);
+        EXPECT_FLOAT_EQ(plan.scaledRate, c.scaled);
+        EXPECT_FLOAT_EQ(p.highPathRate, raised);
+        EXPECT_FLOAT_EQ(p.highPathRateInverse, 1.0f / raised);
+        const BlockConfiguration config = plan.configuration();
+        EXPECT_EQ(config.outputFactor, c.multiplier);
+        EXPECT_FLOAT_EQ(config.firstStageRate, c.scaled);
+        // The FM output's format asks for no high rate: its rate stays the block's.
+        EXPECT_EQ(p.ioHub().ioRate[IoHub::kFmOutput].load(), static_cast<int32_t>(c.rate));
+        // The frame geometry does not depend on the raise.
+        EXPECT_EQ(plan.auxBlock, 2048);
+        EXPECT_EQ(plan.baseBlock, 2048);
+        EXPECT_EQ(plan.baseOverlap, 1024);
+        EXPECT_EQ(plan.baseHop, 1024);
+    }
+}
+
+// The FM output asks for the high-rate path with an instance rate above 120 kHz or with a format
+// that needs a high rate. A block at a lower rate is then raised only for an ASIO connection, whose
+// FM frames the hub thins back to the block's rate; on any other device (which plays the block's
+// rate) framework B's FM rings stay at the block's rate.
+TEST(BlockDriver, TheFmOutputTakesRaisedFramesOnlyThinnedBackToItsRate)
+{
+    const struct {
+        int32_t instanceRate;
+        int32_t format;
+        int32_t state;
+        bool path;
+        int32_t raise;
+        int32_t fmRate;
+    } cases[] = {
+        {192000, 1, 1, true, 4, 48000}, {192000, 1, 0, true, 1, 48000}, {48000, 2, 1, true, 4, 192000},
+        {48000, 2, 0, true, 1, 48000},  {48000, 1, 1, false, 1, 48000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "instance rate " << c.instanceRate << " format " << c.format
+                                        << " state " << c.state);
+        InstanceProcessor p;
+        p.settings.fmOutputEnabled = true;
+        p.settings.inputSampleRate = c.instanceRate;
+        p.commitSettings();
+        IoHub& hub = p.ioHub();
+        hub.ioState[IoHub::kFmOutput].store(c.state);
+        hub.ioFormat[IoHub::kFmOutput].store(c.format);
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        driver.setUpBlock(p, 48000.0f);
+        EXPECT_EQ(p.modeFields.highRatePath, c.path);
+        EXPECT_EQ(driver.plan().rateRaise, c.raise);
+        EXPECT_EQ(hub.ioRate[IoHub::kFmOutput].load(), c.fmRate);
+        EXPECT_EQ(hub.fmDecimation.load(), c.raise != 1);
+        // The FM rings' format (geometry 4 of a chain slot) against the input's (geometry 2): the
+        // raise times the frames, and the order step that the delivery thins by.
+        FrameGeometry g[FrameGeometry::kPerSlot];
+        FrameGeometry::fromConfiguration(p.frameworkB().requestedConfig(), g);
+        EXPECT_EQ(g[4].frameSize, c.raise * g[2].frameSize);
+        EXPECT_FLOAT_EQ(g[4].rate, 48000.0f * static_cast<float>(c.raise));
+        EXPECT_EQ(g[4].order - g[2].order, c.raise == 4 ? 2 : 0);
+        p.setSampleStep(nullptr);
+    }
+}
+
+// The two subcarrier channels take the subcarrier low-pass as their upper edge and the bands' rate,
+// the raised one with the high-rate path.
+TEST(BlockDriver, TheSubcarrierChannelsTakeTheLowpassAndTheBandsRate)
+{
+    for (const bool composite : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "composite " << composite);
+        InstanceProcessor p;
+        p.settings.scaBandWidth = 5000.0f;
+        p.commitSettings();
+        p.fmModesEnabled = composite;
+        p.setupB().fmSettings.fmMode = true;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        for (int i = 0; i < 2; ++i) {
+            const FftBandpass* channel = p.scaAudioFilter(i);
+            ASSERT_NE(channel, nullptr);
+            EXPECT_FLOAT_EQ(channel->highEdge, 5000.0f) << i;
+            EXPECT_FLOAT_EQ(channel->bandSampleRate, composite ? 192000.0f : 48000.0f) << i;
+            EXPECT_EQ(channel->bandSampleRate, driver.plan().scaBand[i].channelRate) << i;
+        }
+    }
 }
 
 // The chain holds back for the composite's other components what the set-up leaves of the main
