@@ -417,6 +417,7 @@ protected:
     SlotFlags valueMarks_;
     SlotFlags enabledMarks_;
     SlotFlags visibilityMarks_;
+    bool visible_ = true;
     std::atomic<bool> queued_{false};
     std::atomic<bool> bound_{false};
     std::atomic<bool> tickListed_{false};
@@ -426,7 +427,6 @@ protected:
     bool hideAtDefault_ = false;
     bool keepShown_ = false;
     bool availableWhenChanged_ = true;
-    bool visible_ = true;
     bool visibleFollowsEnabled_ = false;
     bool shownFollowsEnabled_ = false;
     bool overrideVisible_ = true;

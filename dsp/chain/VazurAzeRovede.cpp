@@ -395,8 +395,10 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
     const double elapsed = static_cast<double>(frames) / std::max(1.0, static_cast<double>(sampleRate));
 
     if (s.enabled == 0) {
-        // Switched off: nothing goes out and the socket is closed. Forgetting the target makes the
-        // first block after switching on again a target change, which sends at once.
+        // Switched off: nothing goes out and the socket is closed, since the switch is what an
+        // operator turns off to keep the data sets off the encoder (detection and the data set's
+        // choice run on all the same). Forgetting the target makes the first block after switching
+        // on again a target change, which sends at once.
         closeSocket();
         currentHost_[0] = '\0';
         currentPort_ = 0;
