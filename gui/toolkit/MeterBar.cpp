@@ -111,7 +111,8 @@ int32_t MeterBar::laneWidth(int32_t barWidth) const
 
 void MeterBar::arrangeChildren()
 {
-    MeterBarLayout::update(laneWidth_ != kUnset ? laneWidth_ : laneWidth(size_.width));
+    // The insets are read now: a zoom step may change them while the bar keeps its width.
+    MeterBarLayout::update(laneWidth(barWidth_ != kUnset ? barWidth_ : size_.width));
     ScrollPanel::arrangeChildren();
 }
 
@@ -120,8 +121,8 @@ void MeterBar::resize(Size proposed, bool defer)
     if (hidden_)
         return;
     if (proposed != size_) {
-        laneWidth_ = laneWidth(proposed.width);
-        MeterBarLayout::update(laneWidth_);
+        barWidth_ = proposed.width;
+        MeterBarLayout::update(laneWidth(barWidth_));
     }
     ScrollPanel::resize(proposed, defer);
 }

@@ -56,6 +56,7 @@ private:
     LayoutRegion ownRegion_;
     std::unique_ptr<BoxContainer> inner_;
     int32_t reservedHeight_ = -1;
-    // The width the lanes were last laid out for (unset before the first resize).
-    int32_t laneWidth_ = kUnset;
+    // The bar width the lanes were last laid out for (unset before the first resize); the lanes
+    // get it less the insets of the bar's region as they are at each arrange.
+    int32_t barWidth_ = kUnset;
 };
