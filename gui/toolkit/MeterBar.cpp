@@ -23,6 +23,7 @@ MeterBar::MeterBar(PopupDialog* popup)
     // The menus keep the gaps of the bar's region.
     if (region_ != nullptr)
         ownRegion_.setSpacing(region_->spacing());
+    lastRegionWidth_ = regionWidth();
     inner_->attachToRegion(&ownRegion_);
     inner_->setSizePolicy(4, 0);
     inner_->setPacking(1);
@@ -103,6 +104,21 @@ void MeterBar::propagateLayoutChange()
     Widget::propagateLayoutChange(this);
 }
 
+int32_t MeterBar::regionWidth() const
+{
+    return region_ != nullptr && region_->sizeSet() ? std::max(region_->size().width, 0) : 0;
+}
+
+bool MeterBar::onSizeChanged()
+{
+    const int32_t width = regionWidth();
+    if (width == lastRegionWidth_)
+        return ScrollPanel::onSizeChanged();
+    lastRegionWidth_ = width;
+    Widget::propagateLayoutChange(this);
+    return true;
+}
+
 int32_t MeterBar::laneWidth(int32_t barWidth) const
 {
     const Insets in = regionInsets();
@@ -121,6 +137,12 @@ void MeterBar::resize(Size proposed, bool defer)
     if (hidden_)
         return;
     if (proposed != size_) {
+        // The meters are never narrower than the region's width or a seventh of the bar's
+        // inner height: a tall bar keeps its meters in proportion and scrolls sideways when
+        // they need more than its width.
+        const Insets in = regionInsets();
+        const int32_t inner = proposed.height - in.top - in.bottom - decorationSize().height;
+        setLeastUnit(std::max(lastRegionWidth_, inner / 7));
         barWidth_ = proposed.width;
         MeterBarLayout::update(laneWidth(barWidth_));
     }
