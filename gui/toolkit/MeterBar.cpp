@@ -15,7 +15,7 @@ MeterBar::MeterBar(PopupDialog* popup)
     attachToRegion(context.region(RegionId::meterBar));
     setStyle(context.style(GuiContext::kPageStyle));
     // The bar spans its row and keeps the height its meters (or its reserved height) give it;
-    // the inner box spans the bar the same way and hands its room out from the first menu on.
+    // the inner box spans the bar the same way and grows its menus by their preferred widths.
     // With a keep-preferred policy across (3) the scroll panel would leave the inner box at its
     // preferred width, and the menus would stop short of the width the lanes are laid out for.
     setSizePolicy(4, 0);
@@ -26,7 +26,7 @@ MeterBar::MeterBar(PopupDialog* popup)
     lastRegionWidth_ = regionWidth();
     inner_->attachToRegion(&ownRegion_);
     inner_->setSizePolicy(4, 0);
-    inner_->setPacking(1);
+    inner_->setPacking(0);
 }
 
 MeterBar::~MeterBar()

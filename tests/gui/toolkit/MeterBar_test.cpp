@@ -56,3 +56,8 @@ TEST_F(LoneMeterBar, TheLanesFollowTheInsetsOfTheBarsRegionWhileItKeepsItsSize)
     bar_.arrangeChildren();
     EXPECT_EQ(meter_.fixedSize().width, width - 100) << "the lanes keep the old insets";
 }
+
+TEST_F(LoneMeterBar, TheInnerBoxGrowsItsMenusByTheirPreferredWidths)
+{
+    EXPECT_EQ(bar_.inner().packing(), 0);
+}
