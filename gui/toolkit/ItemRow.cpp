@@ -27,8 +27,8 @@ ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item, bool compactHeader)
     const GuiContext& context = popup->context();
     attachToRegion(context.region(RegionId::gapSpaced));
     setStyle(context.style(GuiContext::kPageStyle));
-    setSizePolicy(4, 0);
-    setPacking(1);
+    // Rows start expanded, with the policy of an expanded row.
+    setSizePolicy(4, 4);
     if (item != nullptr) {
         title_ = std::make_unique<ItemTitleBar>(context, item, false);
         if (compactHeader)

@@ -3,6 +3,7 @@
 
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
+#include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/ListRow.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/MeterBar.h"
@@ -60,4 +61,11 @@ TEST_F(LoneMeterBar, TheLanesFollowTheInsetsOfTheBarsRegionWhileItKeepsItsSize)
 TEST_F(LoneMeterBar, TheInnerBoxGrowsItsMenusByTheirPreferredWidths)
 {
     EXPECT_EQ(bar_.inner().packing(), 0);
+}
+
+TEST_F(LoneMeterBar, AFreshSectionRowHasTheExpandedRowsPolicy)
+{
+    ItemRow row(&popup_, nullptr, false);
+    EXPECT_EQ(row.sizePolicyY(), 4) << "a fresh row is expanded";
+    EXPECT_EQ(row.packing(), 3);
 }
