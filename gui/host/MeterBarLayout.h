@@ -43,6 +43,10 @@ public:
     void addItem(MeterBarLane* lane, MeterBarItem* item, float weight, int32_t availableWidth);
     // Recomputes with the available width.
     void update(int32_t availableWidth);
+    // The least unit the owner asks for (its bar's height and region): the unit the controls
+    // share never falls below it; it takes effect with the next recomputation.
+    void setLeastUnit(int32_t unit) { leastUnit_ = unit; }
+    int32_t leastUnit() const { return leastUnit_; }
 
     float totalWeight() const { return totalWeight_; }
     int32_t overhead() const { return overhead_; }
@@ -58,4 +62,6 @@ private:
     int32_t overhead_ = 0;
     int32_t minimumUnit_ = 0;
     int32_t availableWidth_ = 0;
+    int32_t leastUnit_ = 0;
+    int32_t appliedLeastUnit_ = 0;
 };

@@ -27,8 +27,8 @@ ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item, bool compactHeader)
     const GuiContext& context = popup->context();
     attachToRegion(context.region(RegionId::gapSpaced));
     setStyle(context.style(GuiContext::kPageStyle));
-    setSizePolicy(4, 0);
-    setPacking(1);
+    // Rows start expanded, with the policy of an expanded row.
+    setSizePolicy(4, 4);
     if (item != nullptr) {
         title_ = std::make_unique<ItemTitleBar>(context, item, false);
         if (compactHeader)
@@ -97,9 +97,12 @@ void ItemRow::showExpanded(bool expanded)
 void ItemRow::setExpandedAll(bool expanded)
 {
     ListGroup::setExpandedAll(expanded);
-    for (const auto& group : groups_)
+    for (const auto& group : groups_) {
         if (auto* g = dynamic_cast<ListGroup*>(group.get()))
             g->setExpandedAll(expanded);
+        else if (auto* table = dynamic_cast<ListWidget*>(group.get()))
+            table->setExpanded(expanded);
+    }
     if (expander_)
         showExpanded(expanded);
 }
@@ -133,7 +136,7 @@ ListManagerGroup* ItemRow::addGroup(SettingsItem* item, bool hasHeaders, bool ad
 {
     auto group = std::make_unique<ListManagerGroup>(popup_, item, popup_->host(), hasHeaders, advanced);
     ListManagerGroup* g = group.get();
-    lists_.push_back(std::move(group));
+    groups_.push_back(std::move(group));
     rowBox_.addChild(g);
     return g;
 }

@@ -53,7 +53,8 @@ private:
     bool expanded_ = true;
     MemberDelegate<ItemRow> expanderPress_;
     MemberDelegate<ItemRow> expanderMove_;
-    // Control groups, which fold with the row's expand-all and collapse-all; the meter bars are
+    // Control groups and list groups (tables), which fold with the row's expand-all and
+    // collapse-all but are none of its menus; the meter bars are
     // kept apart, since their lanes keep the state the user gave them.
     std::vector<std::unique_ptr<Widget>> groups_;
     std::vector<std::unique_ptr<MeterBar>> meterBars_;

@@ -15,7 +15,7 @@ MeterBar::MeterBar(PopupDialog* popup)
     attachToRegion(context.region(RegionId::meterBar));
     setStyle(context.style(GuiContext::kPageStyle));
     // The bar spans its row and keeps the height its meters (or its reserved height) give it;
-    // the inner box spans the bar the same way and hands its room out from the first menu on.
+    // the inner box spans the bar the same way and grows its menus by their preferred widths.
     // With a keep-preferred policy across (3) the scroll panel would leave the inner box at its
     // preferred width, and the menus would stop short of the width the lanes are laid out for.
     setSizePolicy(4, 0);
@@ -23,9 +23,10 @@ MeterBar::MeterBar(PopupDialog* popup)
     // The menus keep the gaps of the bar's region.
     if (region_ != nullptr)
         ownRegion_.setSpacing(region_->spacing());
+    lastRegionWidth_ = regionWidth();
     inner_->attachToRegion(&ownRegion_);
     inner_->setSizePolicy(4, 0);
-    inner_->setPacking(1);
+    inner_->setPacking(0);
 }
 
 MeterBar::~MeterBar()
@@ -103,6 +104,21 @@ void MeterBar::propagateLayoutChange()
     Widget::propagateLayoutChange(this);
 }
 
+int32_t MeterBar::regionWidth() const
+{
+    return region_ != nullptr && region_->sizeSet() ? std::max(region_->size().width, 0) : 0;
+}
+
+bool MeterBar::onSizeChanged()
+{
+    const int32_t width = regionWidth();
+    if (width == lastRegionWidth_)
+        return ScrollPanel::onSizeChanged();
+    lastRegionWidth_ = width;
+    Widget::propagateLayoutChange(this);
+    return true;
+}
+
 int32_t MeterBar::laneWidth(int32_t barWidth) const
 {
     const Insets in = regionInsets();
@@ -111,7 +127,8 @@ int32_t MeterBar::laneWidth(int32_t barWidth) const
 
 void MeterBar::arrangeChildren()
 {
-    MeterBarLayout::update(laneWidth_ != kUnset ? laneWidth_ : laneWidth(size_.width));
+    // The insets are read now: a zoom step may change them while the bar keeps its width.
+    MeterBarLayout::update(laneWidth(barWidth_ != kUnset ? barWidth_ : size_.width));
     ScrollPanel::arrangeChildren();
 }
 
@@ -120,8 +137,14 @@ void MeterBar::resize(Size proposed, bool defer)
     if (hidden_)
         return;
     if (proposed != size_) {
-        laneWidth_ = laneWidth(proposed.width);
-        MeterBarLayout::update(laneWidth_);
+        // The meters are never narrower than the region's width or a seventh of the bar's
+        // inner height: a tall bar keeps its meters in proportion and scrolls sideways when
+        // they need more than its width.
+        const Insets in = regionInsets();
+        const int32_t inner = proposed.height - in.top - in.bottom - decorationSize().height;
+        setLeastUnit(std::max(lastRegionWidth_, inner / 7));
+        barWidth_ = proposed.width;
+        MeterBarLayout::update(laneWidth(barWidth_));
     }
     ScrollPanel::resize(proposed, defer);
 }

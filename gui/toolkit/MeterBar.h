@@ -15,10 +15,9 @@
 // screen folds meter bars, the bar reserves a height R of at most L, four thirds of the width
 // hint of its region: its own region then gives the inner box the least height L - R, so R = 0
 // shows the bar whole at L and a larger R folds it away, down to what its meters need. Without
-// a reserved height (-1) the bar keeps its natural height. The unit the meters share comes from
-// the lane layout alone: neither the bar's height nor its region's width raises it, so a tall
-// bar or a wide region does not widen the meters beyond what the bar's width leaves them (and
-// the bar keeps no record of its region's last width for it). It hides while every menu is
+// a reserved height (-1) the bar keeps its natural height. The unit the meters share never falls
+// below the bar's least unit: the width of the bar's region, or a seventh of its inner height
+// when that is more; meters that then need more than the bar's width scroll sideways. It hides while every menu is
 // hidden or disabled. GUI thread only.
 class MeterBar : public ScrollPanel, public MeterBarLayout, public ListGroup {
 public:
@@ -46,16 +45,22 @@ public:
     void propagateLayoutChange() override;
     // Lays the lanes out for the bar's width before the panel measures its content.
     void arrangeChildren() override;
-    // A new size lays the lanes out for the new width.
+    // The region's size changed: the least unit follows its width.
+    bool onSizeChanged() override;
+    // A new size sets the least unit and lays the lanes out for the new width.
     void resize(Size proposed, bool defer) override;
 
 private:
+    int32_t regionWidth() const;
     int32_t laneWidth(int32_t barWidth) const;
 
     // The region outlives the inner box that is attached to it.
     LayoutRegion ownRegion_;
     std::unique_ptr<BoxContainer> inner_;
     int32_t reservedHeight_ = -1;
-    // The width the lanes were last laid out for (unset before the first resize).
-    int32_t laneWidth_ = kUnset;
+    // The width of the bar's region when the bar last looked.
+    int32_t lastRegionWidth_ = 0;
+    // The bar width the lanes were last laid out for (unset before the first resize); the lanes
+    // get it less the insets of the bar's region as they are at each arrange.
+    int32_t barWidth_ = kUnset;
 };

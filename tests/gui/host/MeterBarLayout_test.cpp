@@ -84,3 +84,24 @@ TEST(MeterBarLayout, LanesOutOfPlayAndLeftoverPixels)
     fraction.update(33); // the unit 22 gives 33 for weight 1.5
     EXPECT_EQ(d.width, 33);
 }
+
+TEST(MeterBarLayout, TheBarsLeastUnitRaisesTheUnitFromTheNextRecomputation)
+{
+    MeterBarLayout layout;
+    Lane lane;
+    lane.width = 0;
+    Item x(10), y(10);
+    layout.addItem(&lane, &x, 1.0f, 0);
+    layout.addItem(&lane, &y, 2.0f, 0);
+    layout.update(90); // (90 - overhead) / 3 with the overhead -20: a unit of 36
+    EXPECT_EQ(x.width, 36);
+    layout.setLeastUnit(50);
+    EXPECT_EQ(x.width, 36) << "nothing moves before the next recomputation";
+    layout.update(90);
+    EXPECT_EQ(x.width, 50) << "the same width recomputes once the least unit changed";
+    EXPECT_EQ(y.width, 100);
+    EXPECT_EQ(layout.minimumUnit(), 10) << "the computed minimum stays its own";
+    layout.setLeastUnit(0);
+    layout.update(90);
+    EXPECT_EQ(x.width, 36);
+}

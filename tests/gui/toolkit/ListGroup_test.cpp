@@ -3,6 +3,7 @@
 
 #include "ScreenFixture.h"
 
+#include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
@@ -158,4 +159,20 @@ TEST_F(ListGroupLimits, ButtonsAreBuiltAsWideButtons)
     const Widget* inner = remove.children()[0];
     EXPECT_EQ(inner->style(), context().style(65));
     EXPECT_EQ(inner->children(), std::vector<Widget*> {remove.icon()});
+}
+
+TEST_F(ListGroupScreen, ASectionKeepsItsTableAmongItsGroupsAndExpandsItWithThem)
+{
+    ListManagerGroup* group = load(true);
+    ASSERT_NE(group, nullptr);
+    ItemRow* row = nullptr;
+    for (Widget* w = group->parent(); w != nullptr && row == nullptr; w = w->parent())
+        row = dynamic_cast<ItemRow*>(w);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->lists().empty()) << "the table is a group of the section, not one of its menus";
+    ASSERT_FALSE(group->expanded());
+    row->setExpandedAll(true);
+    EXPECT_TRUE(group->expanded());
+    row->setExpandedAll(false);
+    EXPECT_FALSE(group->expanded());
 }

@@ -176,7 +176,7 @@ TEST_F(MeterPageRows, TheMetersOfABarShareItsWidthAndANarrowBarScrollsSideways)
     EXPECT_FALSE(bar->barShown(1)) << "and never up and down";
 }
 
-TEST_F(MeterPageRows, ABarsHeightGivesItsMetersNoWidthBeyondTheirShareOfItsWidth)
+TEST_F(MeterPageRows, ATallBarGivesItsMetersASeventhOfItsInnerHeightAtLeast)
 {
     MeterBar* bar = nullptr;
     for (Widget* m : rows_[1]->members())
@@ -192,23 +192,26 @@ TEST_F(MeterPageRows, ABarsHeightGivesItsMetersNoWidthBeyondTheirShareOfItsWidth
                     break;
                 }
     ASSERT_EQ(meters.size(), 2u);
-    // Narrow, then as narrow and very tall: the meters get what the width leaves them (never
-    // below the least unit), and the height adds nothing to it.
-    bar->resize(Size {300, 120}, false);
     const MeterBarLayout& lanes = bar->laneLayout();
-    ASSERT_GT(lanes.minimumUnit(), 0);
-    ASSERT_GT(lanes.totalWeight(), 0.0f);
-    const int32_t share = std::max(lanes.minimumUnit(),
-                                   static_cast<int32_t>((300 - lanes.overhead()) / lanes.totalWeight()));
+    const Insets in = bar->regionInsets();
+    const int32_t decoration = in.top + in.bottom + bar->decorationSize().height;
+
+    // Narrow and low: the meters get what the width leaves them.
+    bar->resize(Size {300, 120}, false);
     std::vector<int32_t> low;
-    for (Widget* meter : meters) {
-        EXPECT_GE(meter->fixedSize().width, lanes.minimumUnit());
-        EXPECT_LE(meter->fixedSize().width, share);
+    for (Widget* meter : meters)
         low.push_back(meter->fixedSize().width);
+
+    // As narrow and very tall: a seventh of the inner height is more than the region's width,
+    // so it is the least unit, and the meters (weight 1 each) take it; the bar scrolls sideways.
+    bar->resize(Size {300, 4000}, false);
+    const int32_t seventh = (4000 - decoration) / 7;
+    ASSERT_GT(seventh, regions_.region(RegionId::meterBar).size().width);
+    EXPECT_EQ(lanes.leastUnit(), seventh);
+    for (size_t i = 0; i < meters.size(); ++i) {
+        EXPECT_EQ(meters[i]->fixedSize().width, seventh) << "meter " << i;
+        EXPECT_GT(meters[i]->fixedSize().width, low[i]) << "meter " << i;
     }
-    bar->resize(Size {300, 2000}, false);
-    for (size_t i = 0; i < meters.size(); ++i)
-        EXPECT_EQ(meters[i]->fixedSize().width, low[i]) << "the bar's height widened meter " << i;
 }
 
 TEST_F(MeterPageRows, AFoldedRowHidesAllTheSameWhenEveryMemberIsDisabled)

@@ -1,0 +1,71 @@
+// A meter bar on its own: the lanes are laid out for the width its region's insets leave it, as
+// they are now.
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/ItemRow.h"
+#include "gui/toolkit/ListRow.h"
+#include "gui/toolkit/ListWidget.h"
+#include "gui/toolkit/MeterBar.h"
+#include "gui/toolkit/PopupDialog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A control that needs 10 x 10.
+struct Meter : Widget {
+    Size minimumSize() const override { return Size {10, 10}; }
+};
+
+class LoneMeterBar : public ::testing::Test {
+protected:
+    LoneMeterBar()
+    {
+        row_ = bar_.addMenu(nullptr, false, "")->addRow(false, false);
+        row_->addToRow(&meter_, false, 1.0f, nullptr);
+    }
+
+    RegionSet regions_;
+    ColourTheme theme_;
+    GuiContext context_ {&regions_, &theme_, nullptr};
+    PopupDialog popup_ {context_};
+    MeterBar bar_ {&popup_};
+    ListRow* row_ = nullptr;
+    Meter meter_;
+};
+
+} // namespace
+
+TEST_F(LoneMeterBar, TheLanesFollowTheInsetsOfTheBarsRegionWhileItKeepsItsSize)
+{
+    bar_.propagateLayoutChange();
+    bar_.resize(Size {400, 40}, false);
+    bar_.arrangeChildren();
+    const Insets before = bar_.regionInsets();
+    const int32_t width = meter_.fixedSize().width;
+    ASSERT_GT(width, 0);
+
+    // A zoom step widens the region's margins; the bar keeps its size.
+    LayoutRegion* region = context_.region(RegionId::meterBar);
+    Insets margins = region->margins();
+    margins.left += 50;
+    margins.right += 50;
+    region->setMargins(margins);
+    const Insets after = bar_.regionInsets();
+    ASSERT_EQ(after.left + after.right, before.left + before.right + 100);
+    bar_.arrangeChildren();
+    EXPECT_EQ(meter_.fixedSize().width, width - 100) << "the lanes keep the old insets";
+}
+
+TEST_F(LoneMeterBar, TheInnerBoxGrowsItsMenusByTheirPreferredWidths)
+{
+    EXPECT_EQ(bar_.inner().packing(), 0);
+}
+
+TEST_F(LoneMeterBar, AFreshSectionRowHasTheExpandedRowsPolicy)
+{
+    ItemRow row(&popup_, nullptr, false);
+    EXPECT_EQ(row.sizePolicyY(), 4) << "a fresh row is expanded";
+    EXPECT_EQ(row.packing(), 3);
+}
