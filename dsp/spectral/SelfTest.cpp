@@ -59,7 +59,25 @@ void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels,
         event.kind = SelfTestEvent::Kind::Reset;
         events_.push(event);
     }
+    lastBlockNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count(),
+                       std::memory_order_relaxed);
     runner_.processBlock(planes, stride, channels, count, rate);
+}
+
+void SelfTest::watchInput(std::chrono::steady_clock::time_point now)
+{
+    if (!settings_.check.load(std::memory_order_relaxed) || !runner_.runOpen())
+        return;
+    const int64_t last = lastBlockNs_.load(std::memory_order_relaxed);
+    const int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    if (static_cast<double>(nowNs - last) * 1e-9 <= SelfTestRunner::kCutShortSeconds || !runner_.closeRun())
+        return;
+    SelfTestEvent event;
+    event.kind = SelfTestEvent::Kind::CutShort;
+    event.cutShort = SelfTestEvent::CutShortReason::NoInput;
+    event.time = std::time(nullptr);
+    events_.push(event);
 }
 
 void SelfTest::apply(bool send, bool check, int32_t type, float thresholdPercent, const std::string& outputFolder)
@@ -68,6 +86,15 @@ void SelfTest::apply(bool send, bool check, int32_t type, float thresholdPercent
     settings_.thresholdPercent.store(thresholdPercent, std::memory_order_relaxed);
     settings_.send.store(send, std::memory_order_relaxed);
     settings_.check.store(check, std::memory_order_relaxed);
+    // A run the check is switched off in never reaches its end: the report says so.
+    if (!check && runner_.closeRun()) {
+        SelfTestEvent event;
+        event.kind = SelfTestEvent::Kind::CutShort;
+        event.cutShort = SelfTestEvent::CutShortReason::CheckOff;
+        event.time = std::time(nullptr);
+        events_.push(event);
+        writerWake_.set();
+    }
     {
         const std::lock_guard<std::mutex> lock(reportMutex_);
         report_.setOutputFolder(outputFolder);
@@ -95,6 +122,7 @@ void SelfTest::writerLoop()
 {
     while (!writerStop_.load(std::memory_order_acquire)) {
         writerWake_.wait(kWriterPeriodMs);
+        watchInput(std::chrono::steady_clock::now());
         writeQueued();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,6 +73,10 @@ public:
 
     // Writes what is queued now, on the calling thread.
     void writeQueued();
+    // A run still open while checking is on but the input has handed the check no block for
+    // SelfTestRunner::kCutShortSeconds up to now (the device gone) is closed and told as cut
+    // short. The writer thread calls it on every pass.
+    void watchInput(std::chrono::steady_clock::time_point now);
     // What the two sides queue for the report writer (any thread may add to it).
     SelfTestEventQueue& events() { return events_; }
     // The checking side, for its last measurement.
@@ -92,6 +98,8 @@ private:
     SelfTestRunner runner_;
     std::unique_ptr<float, FreeFloats> signal_;
     std::atomic<bool> checking_{false};
+    // When the check last took a block (steady clock, ns since its epoch).
+    std::atomic<int64_t> lastBlockNs_{0};
 
     mutable std::mutex reportMutex_;
     SelfTestReport report_;

@@ -20,8 +20,23 @@ struct SelfTestEvent {
         Flush,
         // The analyser was reset: the report starts afresh.
         Reset,
+        // A test step was announced but its test signal never came: the step's line and a line
+        // saying so.
+        NoSignal,
+        // The run ended before its last step: the report says why (cutShort) and is written out.
+        CutShort,
+    };
+    // Why a run ended before its last step.
+    enum class CutShortReason : int32_t {
+        // Nothing of the sequence was heard for longer than any of its entries lasts.
+        NoSequence,
+        // The input delivered no block for that long.
+        NoInput,
+        // "Check self test audio" was switched off.
+        CheckOff,
     };
     Kind kind = Kind::Flush;
+    CutShortReason cutShort = CutShortReason::NoSequence;
     int32_t step = 0;
     int32_t count = 0;
     // Wall-clock time of the block.

@@ -12,6 +12,7 @@
 #include "core/ProductInfo.h"
 #include "core/UserPaths.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
+#include "dsp/spectral/SelfTestRunner.h"
 #include "dsp/spectral/SelfTestSettings.h"
 #include "params/TestSignalNames.h"
 #include "platform/FileSync.h"
@@ -92,7 +93,34 @@ void SelfTestReport::beginStep(int32_t step)
     // What was tabulated belongs to the step before.
     printDistortionTable();
     headerWritten_ = false;
+    step_ = step;
     reportText_ += testSignalStepLine(step);
+}
+
+void SelfTestReport::cutShort(int32_t reason)
+{
+    if (reportPath_.empty())
+        return;
+    printDistortionTable();
+    char line[200];
+    const int seconds = static_cast<int>(SelfTestRunner::kCutShortSeconds);
+    switch (static_cast<SelfTestEvent::CutShortReason>(reason)) {
+    case SelfTestEvent::CutShortReason::NoSequence:
+        std::snprintf(line, sizeof line, "\nCut short: nothing of the test sequence was heard for %d s after step %d; the test did not complete.\n",
+                      seconds, step_);
+        break;
+    case SelfTestEvent::CutShortReason::NoInput:
+        std::snprintf(line, sizeof line, "\nCut short: the input delivered nothing for %d s after step %d; the test did not complete.\n",
+                      seconds, step_);
+        break;
+    case SelfTestEvent::CutShortReason::CheckOff:
+    default:
+        std::snprintf(line, sizeof line, "\nCut short: \"Check self test audio\" was switched off after step %d; the test did not complete.\n",
+                      step_);
+        break;
+    }
+    reportText_ += line;
+    writeOut();
 }
 
 void SelfTestReport::appendMeasurementLine(int32_t count, const float* frequency, const float* fundamental,
@@ -210,6 +238,7 @@ void SelfTestReport::flushReport()
 
 void SelfTestReport::reset()
 {
+    step_ = 0;
     reportPath_.clear();
     reportText_.clear();
     table_[0] = TableColumn{};
@@ -273,6 +302,16 @@ void SelfTestReport::handle(const SelfTestEvent& event, SelfTestSettings& settin
         break;
     case SelfTestEvent::Kind::Reset:
         reset();
+        break;
+    case SelfTestEvent::Kind::NoSignal:
+        if (reportPath_.empty())
+            startReport(event.time);
+        beginStep(event.step);
+        reportText_ += "No test signal arrived: the step failed.\n";
+        flushReport();
+        break;
+    case SelfTestEvent::Kind::CutShort:
+        cutShort(static_cast<int32_t>(event.cutShort));
         break;
     }
 }

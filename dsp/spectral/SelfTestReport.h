@@ -65,6 +65,10 @@ public:
     // exists.
     void flushReport();
 
+    // The run ended before its last step, for reason: a line saying so and why goes under the
+    // step heard last, and the text is written out. Nothing before a report exists.
+    void cutShort(int32_t reason);
+
     // Empties the report path and text: the next line starts a new report.
     void reset();
 
@@ -90,6 +94,8 @@ private:
     std::string contentPath_;
     std::string written_;
     bool headerWritten_ = false;
+    // The step begun last (0: none yet).
+    int32_t step_ = 0;
     // The report file whose failed write was told last (empty: none, or it was written since).
     std::string failedPath_;
     // The current step's distortion table, per channel.

@@ -107,6 +107,8 @@ void SelfTestRunner::restart()
     afterSilence_ = false;
     lastEnd_ = 0;
     pendingEnd_ = -1;
+    runOpen_.store(false, std::memory_order_release);
+    sinceProgress_ = 0;
 }
 
 void SelfTestRunner::processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count,
@@ -148,7 +150,17 @@ void SelfTestRunner::processBlock(const float* frames, int32_t stride, int32_t c
     }
     pendingEnd_ = -1;
     append(frames, stride, count);
+    sinceProgress_ += count;
     follow(silent, count);
+    if (sinceProgress_ > static_cast<int64_t>(kCutShortSeconds * rate_) && closeRun()) {
+        SelfTestEvent event;
+        event.kind = SelfTestEvent::Kind::CutShort;
+        event.cutShort = SelfTestEvent::CutShortReason::NoSequence;
+        event.step = step_;
+        event.time = std::time(nullptr);
+        if (events_ != nullptr)
+            events_->push(event);
+    }
 }
 
 void SelfTestRunner::append(const float* frames, int32_t stride, int32_t count)
@@ -196,6 +208,7 @@ void SelfTestRunner::follow(bool silent, int32_t count)
         if (nearest >= kClearEntry && nearest <= kExportEntry && std::fabs(entry - static_cast<float>(nearest)) < 0.05f) {
             heardEntry_ = nearest;
             phase_ = Phase::HeardIdent;
+            sinceProgress_ = 0;
         }
         return;
     }
@@ -224,22 +237,30 @@ void SelfTestRunner::follow(bool silent, int32_t count)
             pushStepEvent(SelfTestEvent::Kind::Reset);
         }
         pushStepEvent(SelfTestEvent::Kind::StepStart);
-        if (heardEntry_ == kExportEntry)
+        if (heardEntry_ == kClearEntry)
+            runOpen_.store(true, std::memory_order_release);
+        if (heardEntry_ == kExportEntry) {
+            runOpen_.store(false, std::memory_order_release);
             pushStepEvent(SelfTestEvent::Kind::Flush);
+        }
         return;
     case Phase::WaitTest:
         if (silent) {
             silentFrames_ += count;
-            // The test signal did not come: listen for the next identification tone, this
-            // silence counting as the one before it.
-            if (silentFrames_ > frames(kTestGapLongestSeconds))
+            // The test signal did not come (the channel it plays on brings nothing back): the
+            // step is told as failed, and the check listens for the next identification tone,
+            // this silence counting as the one before it.
+            if (silentFrames_ > frames(kTestGapLongestSeconds)) {
                 phase_ = Phase::WaitIdent;
+                pushStepEvent(SelfTestEvent::Kind::NoSignal);
+            }
             return;
         }
         // The signal began somewhere in this block: the windows start after it.
         phase_ = Phase::InTest;
         soundFrames_ = 0;
         silentFrames_ = 0;
+        sinceProgress_ = 0;
         lastEnd_ = written_ - length;
         pushStepEvent(SelfTestEvent::Kind::StepStart);
         return;
@@ -364,6 +385,14 @@ void SelfTestRunner::measure(int64_t end, const SelfTestSignal* signal)
     for (int32_t ch = 0; signal != nullptr && channels_ == 2 && ch < 2; ++ch)
         if (!signal->carries(ch) && signal->carries(1 - ch))
             last_.fundamental[ch] = last_.fundamental[1 - ch];
+    // A channel that the step sends on but that brings back silence while the other one brings
+    // the signal has lost all of it: 100 % of the signal is wrong there. (Measured on its own,
+    // nothing against nothing would read as no distortion, and a dead channel as a pass.)
+    for (int32_t ch = 0; signal != nullptr && channels_ == 2 && ch < 2; ++ch)
+        if (signal->carries(ch) && last_.peak[ch] < kSilenceLevel && last_.peak[1 - ch] >= kSilenceLevel) {
+            last_.fundamental[ch] = last_.fundamental[1 - ch];
+            last_.harmonics[ch] = last_.fundamental[1 - ch];
+        }
 }
 
 void SelfTestRunner::pushStepEvent(SelfTestEvent::Kind kind)

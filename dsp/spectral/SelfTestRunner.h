@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "dsp/spectral/SelfTestEventQueue.h"
@@ -53,6 +54,11 @@ public:
     static constexpr float kBandTopHz = 22000.0f;
     // A block whose largest sample stays below this is silence.
     static constexpr float kSilenceLevel = 16.0f;
+    // A run goes from its opening entry to its closing one. In a run that plays on, a step is
+    // announced or its test signal begins at least once per entry (at most 32.75 s); a run that
+    // hears neither for this long has been cut off (the loop broken, the sender switched off)
+    // and is told as cut short rather than left to read like a pass.
+    static constexpr double kCutShortSeconds = 40.0;
 
     // One window's measurement.
     struct Measurement {
@@ -97,6 +103,13 @@ public:
     // Windows measured since the last restart.
     int32_t windowsMeasured() const { return windows_; }
 
+    // Whether a run is open: its opening entry was heard, its closing one not yet, and it was
+    // not cut short. Any thread.
+    bool runOpen() const { return runOpen_.load(std::memory_order_acquire); }
+    // Closes the open run; true when there was one (the caller then tells it as cut short), so
+    // that a run is told once whichever thread finds it cut off. Any thread.
+    bool closeRun() { return runOpen_.exchange(false, std::memory_order_acq_rel); }
+
 private:
     // Measures the window of 2^order_ frames that ends where the history held end frames;
     // against signal when given, else for the strongest bin only.
@@ -136,4 +149,7 @@ private:
     // Where the last measured window ended, and the window waiting for the next block (-1: none).
     int64_t lastEnd_ = 0;
     int64_t pendingEnd_ = -1;
+    // The open run, and the frames heard in it since a step was last announced or began.
+    std::atomic<bool> runOpen_{false};
+    int64_t sinceProgress_ = 0;
 };

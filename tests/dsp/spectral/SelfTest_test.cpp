@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -592,3 +593,91 @@ TEST_F(SelfTestObject, EveryRunOfTheCheckStartsANewReport)
 }
 
 }  // namespace
+
+// A run that the loop, the input or the operator cuts off before its last step says so in its
+// report, under the step heard last; a run that plays to its end says nothing of the kind, and a
+// channel that brings nothing back fails its steps.
+TEST_F(SelfTestObject, RunCutOffBeforeItsEndIsToldAsCutShort)
+{
+    enum class Fault { None, InputSilent, ChannelSilent, CheckOff, NoBlocks };
+    const struct {
+        const char* name;
+        Fault fault;
+        const char* expected;
+    } cases[] = {
+        {"plays to its end", Fault::None, nullptr},
+        {"the input goes silent in step 3", Fault::InputSilent,
+         "\nCut short: nothing of the test sequence was heard for 40 s after step 3; the test did not complete.\n"},
+        {"the input delivers no block from step 3 on", Fault::NoBlocks,
+         "\nCut short: the input delivered nothing for 40 s after step 3; the test did not complete.\n"},
+        {"the check is switched off in step 3", Fault::CheckOff,
+         "\nCut short: \"Check self test audio\" was switched off after step 3; the test did not complete.\n"},
+        {"the second channel brings nothing back", Fault::ChannelSilent, nullptr},
+    };
+    constexpr int32_t kHop = 2048;
+    constexpr float kRate = 48000.0f;
+    // Inside the sweep of step 3, which begins 27.75 s into the sequence.
+    constexpr double kFaultSeconds = 35.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder folder;
+        SelfTest selfTest(folder.path());
+        selfTest.apply(true, true, SelfTestSettings::kStandard, 1.0f, folder.path());
+        float* signal = selfTest.signalBuffer();
+        double seconds = 0.0;
+        int32_t blocks = 0;
+        bool faulted = false;
+        while (blocks++ < 20000 && seconds < 330.0) {
+            const bool sent = selfTest.analyser().processBlock({kHop, kRate, 11}, 0, 2, kHop, signal);
+            if (!sent)
+                std::fill(signal, signal + 2 * SelfTest::kPlaneFloats, 0.0f);
+            seconds += kHop / static_cast<double>(kRate);
+            const bool inFault = seconds >= kFaultSeconds;
+            if (inFault && !faulted) {
+                faulted = true;
+                if (c.fault == Fault::CheckOff)
+                    selfTest.apply(true, false, SelfTestSettings::kStandard, 1.0f, folder.path());
+                if (c.fault == Fault::NoBlocks) {
+                    selfTest.watchInput(std::chrono::steady_clock::now() + std::chrono::seconds(39));
+                    selfTest.writeQueued();
+                    EXPECT_EQ(selfTest.runner().runOpen(), true) << "39 s without a block is not yet cut off";
+                    selfTest.watchInput(std::chrono::steady_clock::now() + std::chrono::seconds(41));
+                    break;
+                }
+            }
+            if (c.fault == Fault::ChannelSilent || (inFault && c.fault == Fault::InputSilent))
+                std::fill(signal + (c.fault == Fault::ChannelSilent ? SelfTest::kPlaneFloats : 0),
+                          signal + 2 * SelfTest::kPlaneFloats, 0.0f);
+            selfTest.checkBlock(signal, SelfTest::kPlaneFloats, 2, kHop, kRate);
+            if (blocks % 64 == 0)
+                selfTest.writeQueued();
+        }
+        selfTest.writeQueued();
+        ASSERT_FALSE(selfTest.reportPath().empty());
+        std::ifstream in(selfTest.reportPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string r = text.str();
+        if (c.expected != nullptr) {
+            const std::size_t at = r.find(c.expected);
+            ASSERT_NE(at, std::string::npos) << r;
+            EXPECT_EQ(at, r.rfind("\nCut short:")) << "told once\n" << r;
+            EXPECT_LT(r.find("\nStep 3: "), at) << r;
+            EXPECT_EQ(r.find("\nStep 4: "), std::string::npos) << r;
+            EXPECT_FALSE(selfTest.runner().runOpen());
+            continue;
+        }
+        EXPECT_EQ(r.find("Cut short"), std::string::npos) << r;
+        EXPECT_NE(r.find("\nStep 12: "), std::string::npos) << r;
+        const std::size_t lines = r.find("HARMDIS 2");
+        if (c.fault != Fault::ChannelSilent) {
+            EXPECT_EQ(lines, std::string::npos) << r;
+            EXPECT_EQ(r.find("No test signal"), std::string::npos) << r;
+            continue;
+        }
+        EXPECT_LT(lines, r.find("\nStep 3: ")) << "step 2 fails on the silent channel\n" << r;
+        EXPECT_NE(r.find("100.000000%"), std::string::npos) << "all of the signal is lost there\n" << r;
+        // The right-hand sweep plays on the silent channel alone: nothing arrives.
+        EXPECT_NE(r.find("\nStep 7: Right sweep\nNo test signal arrived: the step failed.\n"), std::string::npos) << r;
+    }
+}
