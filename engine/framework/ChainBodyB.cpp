@@ -155,7 +155,7 @@ void ChainBodyB::takeInput(ChainBlock& block)
                              sp.frames.get(), channels, s.samples.get());
 }
 
-void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
+void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool)
 {
     BlockDescriptor& d = s.descriptor;
     const bool fits = g.frameSize > 0 && g.frameSize <= kMaxChainFrames && g.order >= 1 && g.order <= 12;
@@ -167,6 +167,7 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
     d.overlapRatio = d.frames > 0 ? 2.0f * static_cast<float>(d.overlap) / static_cast<float>(d.frames) : 0.0f;
     d.overlapsHalf = 2 * d.overlap > d.frames;
     d.hop = d.frames - d.overlap;
+    d.samplePool = pool;
     d.substituteInput = s.substitute;
     d.outputWindow = s.window.get();
     d.captureWindow = s.captureWeights.get();
@@ -213,7 +214,7 @@ void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
     ChainContext& context = *block.context;
-    fillDescriptor(s, block.geometry[0]);
+    fillDescriptor(s, block.geometry[0], block.pool);
 
     ZidudSlot slot;
     ChainContext::SlotStorage& storage = context.slotStorage(block.slot);

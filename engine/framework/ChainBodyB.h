@@ -55,6 +55,8 @@ public:
     const float* slotSamples(int slot) const { return slots_[slot].samples.get(); }
     bool slotTapAValid(int slot) const { return slots_[slot].tapAValid; }
     bool slotTapBValid(int slot) const { return slots_[slot].tapBValid; }
+    // The descriptor the slot's last block ran with (tests).
+    const BlockDescriptor& slotDescriptor(int slot) const { return slots_[slot].descriptor; }
     // Whether chain element `element` runs in a block with these settings: the stage limit of
     // the selection holds only in blocks that listen to the difference signal. No selection:
     // every element runs.
@@ -113,7 +115,7 @@ private:
         bool tapBValid = false;
     };
 
-    void fillDescriptor(Slot& s, const FrameGeometry& g);
+    void fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool);
     // Binds the slot's blocks to the framework's set-up cache and hangs the window objects on the
     // block's geometry records (the slot's first block; no allocation).
     void attachSpectral(Slot& s, ChainBlock& block);
