@@ -169,8 +169,9 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     d.hop = d.frames - d.overlap;
     d.samplePool = pool;
     d.substituteInput = s.substitute;
-    d.outputWindow = s.window.get();
-    d.captureWindow = s.captureWeights.get();
+    d.windowSet = &s.windowSet;
+    s.windowSet.outputWindow = s.window.get();
+    s.windowSet.captureWindow = s.captureWeights.get();
     // The block's frames carry the chain geometry's window, and the tone is shaped by it too, so
     // that with the output's synthesis window the blocks add up to a steady tone. The captures
     // take the frames' overlapping parts back to the signal by the softened inverse of that
@@ -178,8 +179,8 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     const StftTableSet& tables = s.spectral->tables;
     if (d.frames > 0 && tables.ready() && tables.cachedFrameLength() == d.frames
         && tables.cachedOverlap() == d.overlap) {
-        d.outputWindow = tables.window();
-        d.captureWindow = tables.softWindowInv();
+        s.windowSet.outputWindow = tables.window();
+        s.windowSet.captureWindow = tables.softWindowInv();
         return;
     }
     if (d.frames == s.windowFrames && d.overlap == s.windowOverlap)

@@ -102,6 +102,9 @@ private:
         // The tone window (crossfade of the overlap, for the block geometry in windowFrames /
         // windowOverlap) and capture weights of 1, for a block the weight tables do not hold.
         AlignedFloats window, captureWeights;
+        // The descriptor's window set: the weight tables' window and softened inverse window
+        // when they hold the block's geometry, else window and captureWeights.
+        BlockWindowSet windowSet;
         int32_t windowFrames = -1;
         int32_t windowOverlap = -1;
         ChainBlockSettings launchedSettings;

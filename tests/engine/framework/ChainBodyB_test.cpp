@@ -314,7 +314,8 @@ TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpa
 }
 
 // The stages of a block see the slot's own sample-set pool in the descriptor, as they see the
-// block's geometry there: a block through the framework's chain step on each of two slots.
+// block's geometry and its window set there: blocks through the framework's chain step on each
+// of two slots.
 TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
 {
     RealFft::acquireTables();
@@ -339,6 +340,9 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
             EXPECT_EQ(d.samplePool, pool) << "slot " << slot;
             EXPECT_EQ(d.frames, 256) << "slot " << slot;
             EXPECT_EQ(d.hop, d.frames - d.overlap) << "slot " << slot;
+            ASSERT_NE(d.windowSet, nullptr) << "slot " << slot;
+            EXPECT_NE(d.windowSet->outputWindow, nullptr) << "slot " << slot;
+            EXPECT_NE(d.windowSet->captureWindow, nullptr) << "slot " << slot;
         }
         EXPECT_GE(ran, 2) << "blocks on more than one slot";
     }
