@@ -141,7 +141,8 @@ void BM_CaptureBlockWrite(benchmark::State& state)
     Slot slot;
     auto ring = std::make_unique<CaptureBlock>(FftContext{}, 192000, 1, false);
     std::vector<float> window(kFrames, 0.5f);
-    slot.desc.captureWindow = window.data();
+    const BlockWindowSet windows{nullptr, window.data()};
+    slot.desc.windowSet = &windows;
     for (auto _ : state) {
         ring->write(slot.desc, slot.input.data(), 0);
         benchmark::ClobberMemory();

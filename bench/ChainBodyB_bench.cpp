@@ -77,8 +77,8 @@ void BM_ZidudStages(benchmark::State& state)
         desc.overlap = desc.overlapCopy = kBlock - kHop;
         desc.hop = kHop;
         desc.sampleRate = kRate;
-        desc.outputWindow = window.get();
-        desc.captureWindow = window.get();
+        const BlockWindowSet windows{window.get(), window.get()};
+        desc.windowSet = &windows;
         FftLowpass pass(0, 0, 0), overall(0, 0, 0);
         DiffMonitor monitor;
         ZidudShared shared;

@@ -33,7 +33,8 @@ void BM_RurezProcessBlock(benchmark::State& state)
     desc.hop = 2048;
     desc.overlap = 2048;
     desc.sampleRate = 48000.0f;
-    desc.outputWindow = window.data();
+    const BlockWindowSet windows{window.data(), nullptr};
+    desc.windowSet = &windows;
     FftContext context{nullptr, work};
 
     auto settings = std::make_unique<SharedRurezSettings>();

@@ -108,6 +108,16 @@ public:
     // to the collect step's own rings only, and is theirs (BlockDelayBuffer), so the chain's
     // capture blocks carry none; the sample count given at construction is CaptureBlock's,
     // which is built from it.
+    // The release step and the growth step describe these fields under other names: the access
+    // mark (accessBusy) is busy, the release flag (releasing, swapping) is frozen, the reader's
+    // claim (acquiring, viewReading) is slotClaim, the storage's reader counts (readerCounts,
+    // viewUse) are CaptureStorage::readers, the views' latched positions (slotPositions,
+    // viewReadPos) are viewPosition, the capacity in force (capacity) is ringLength, the pending
+    // capacity (pendingCapacity) is pendingLength, the write index (writeIndex) is writePosition,
+    // the block write marks (slotWritePos) are blockEnd, the aligned read position (readPosition,
+    // readPos) is publishedPosition, the length asked for (requiredLength) is requestedLength,
+    // the started growth (grown) is pendingResize, and the newest storage's length
+    // (allocatedLength) is CaptureStorage::capacity.
     std::atomic<int32_t> ringLength{0};
     std::atomic<CaptureStorage*> storage{nullptr};
     std::atomic<int32_t> writePosition{0};

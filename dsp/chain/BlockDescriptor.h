@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "dsp/chain/BlockWindowSet.h"
+
 class SampleSetPool;
 
 // Floats from the start of one channel of a chain block to the start of the next; a block never
@@ -25,10 +27,9 @@ struct BlockDescriptor {
     float sampleRate = 44100.0f;
     // True when overlap is more than half of frames.
     bool overlapsHalf = false;
-    // The block geometry's output window, frames values (shapes the synthesised rurez tone).
-    const float* outputWindow = nullptr;
-    // The block geometry's capture window, frames values (used by the display captures).
-    const float* captureWindow = nullptr;
+    // The window set of the block geometry: its output window shapes the rurez tone, its capture
+    // window weights the display captures' frames (frames values each).
+    const BlockWindowSet* windowSet = nullptr;
     // The slot's sample-set pool.
     SampleSetPool* samplePool = nullptr;
     // New frames the block brings: frames - overlap.

@@ -20,7 +20,8 @@ CaptureBlock::CaptureBlock(FftContext context, int32_t nominalRate, int32_t fact
 
 int32_t CaptureBlock::write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition)
 {
-    return write(desc.frames, desc.overlap, desc.captureWindow, samples, ringPosition);
+    const float* weights = desc.windowSet != nullptr ? desc.windowSet->captureWindow : nullptr;
+    return write(desc.frames, desc.overlap, weights, samples, ringPosition);
 }
 
 bool CaptureBlock::writeExclusive(const BlockDescriptor& desc, const float* samples, int32_t ringPosition)

@@ -34,7 +34,8 @@ public:
     // frame writes no fade or tail (V <= 0).
     int32_t write(int32_t frames, int32_t overlap, const float* weights, const float* samples,
                   int32_t ringPosition);
-    // The same with the frame geometry and capture window of the block a descriptor describes.
+    // The same with the frame geometry and the window set's capture window of the block a
+    // descriptor describes.
     int32_t write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
     // write, for a capture that two chain threads may feed at once (the block in which its feeding
     // point moves): while another writer is inside, this frame is left out (false) rather than

@@ -212,7 +212,7 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     // by one as the tone has always run (channel 0 holds them for a moment) and their sines are
     // taken in one vectorised pass.
     const float step = (kTwoPiF * inverseRate) * tone;
-    const float* window = desc.outputWindow;
+    const float* window = desc.windowSet->outputWindow;
     float phi = phase_;
     for (int j = 0; j < n; ++j) {
         channel0[j] = phi;

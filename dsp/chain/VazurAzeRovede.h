@@ -65,9 +65,9 @@ public:
     // One block: detector, tone synthesis, state decision and sender step. block is the slot's
     // planar working block (channel 1 at kBlockChannelStride floats after channel 0, samples
     // with 32768 as full scale); channel 0 is read and channels 0 and 1 are overwritten with the
-    // tone. desc gives frames N (a power of two up to 4096), order, sampleRate, hop, the
-    // outputWindow of N values and substituteInput (tone synthesis only, see the class comment);
-    // context gives the transform work buffer. The process-wide FFT tables must be prepared.
+    // tone. desc gives frames N (a power of two up to 4096), order, sampleRate, hop, the window
+    // set with its outputWindow of N values, and substituteInput (tone synthesis only, see the
+    // class comment); context gives the transform work buffer. The process-wide FFT tables must be prepared.
     // Allocates nothing and never blocks.
     void processBlock(const FftContext& context, const BlockDescriptor& desc, float* block);
 

@@ -155,7 +155,7 @@ void ChainBodyB::takeInput(ChainBlock& block)
                              sp.frames.get(), channels, s.samples.get());
 }
 
-void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
+void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool)
 {
     BlockDescriptor& d = s.descriptor;
     const bool fits = g.frameSize > 0 && g.frameSize <= kMaxChainFrames && g.order >= 1 && g.order <= 12;
@@ -167,9 +167,11 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
     d.overlapRatio = d.frames > 0 ? 2.0f * static_cast<float>(d.overlap) / static_cast<float>(d.frames) : 0.0f;
     d.overlapsHalf = 2 * d.overlap > d.frames;
     d.hop = d.frames - d.overlap;
+    d.samplePool = pool;
     d.substituteInput = s.substitute;
-    d.outputWindow = s.window.get();
-    d.captureWindow = s.captureWeights.get();
+    d.windowSet = &s.windowSet;
+    s.windowSet.outputWindow = s.window.get();
+    s.windowSet.captureWindow = s.captureWeights.get();
     // The block's frames carry the chain geometry's window, and the tone is shaped by it too, so
     // that with the output's synthesis window the blocks add up to a steady tone. The captures
     // take the frames' overlapping parts back to the signal by the softened inverse of that
@@ -177,8 +179,8 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g)
     const StftTableSet& tables = s.spectral->tables;
     if (d.frames > 0 && tables.ready() && tables.cachedFrameLength() == d.frames
         && tables.cachedOverlap() == d.overlap) {
-        d.outputWindow = tables.window();
-        d.captureWindow = tables.softWindowInv();
+        s.windowSet.outputWindow = tables.window();
+        s.windowSet.captureWindow = tables.softWindowInv();
         return;
     }
     if (d.frames == s.windowFrames && d.overlap == s.windowOverlap)
@@ -213,7 +215,7 @@ void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
     ChainContext& context = *block.context;
-    fillDescriptor(s, block.geometry[0]);
+    fillDescriptor(s, block.geometry[0], block.pool);
 
     ZidudSlot slot;
     ChainContext::SlotStorage& storage = context.slotStorage(block.slot);

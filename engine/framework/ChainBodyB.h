@@ -55,6 +55,8 @@ public:
     const float* slotSamples(int slot) const { return slots_[slot].samples.get(); }
     bool slotTapAValid(int slot) const { return slots_[slot].tapAValid; }
     bool slotTapBValid(int slot) const { return slots_[slot].tapBValid; }
+    // The descriptor the slot's last block ran with (tests).
+    const BlockDescriptor& slotDescriptor(int slot) const { return slots_[slot].descriptor; }
     // Whether chain element `element` runs in a block with these settings: the stage limit of
     // the selection holds only in blocks that listen to the difference signal. No selection:
     // every element runs.
@@ -100,6 +102,9 @@ private:
         // The tone window (crossfade of the overlap, for the block geometry in windowFrames /
         // windowOverlap) and capture weights of 1, for a block the weight tables do not hold.
         AlignedFloats window, captureWeights;
+        // The descriptor's window set: the weight tables' window and softened inverse window
+        // when they hold the block's geometry, else window and captureWeights.
+        BlockWindowSet windowSet;
         int32_t windowFrames = -1;
         int32_t windowOverlap = -1;
         ChainBlockSettings launchedSettings;
@@ -113,7 +118,7 @@ private:
         bool tapBValid = false;
     };
 
-    void fillDescriptor(Slot& s, const FrameGeometry& g);
+    void fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool);
     // Binds the slot's blocks to the framework's set-up cache and hangs the window objects on the
     // block's geometry records (the slot's first block; no allocation).
     void attachSpectral(Slot& s, ChainBlock& block);

@@ -26,7 +26,8 @@ inline void runSenderBlock(InstanceProcessor& processor, float amplitude)
     desc.hop = kFrames / 2;
     desc.overlap = desc.overlapCopy = kFrames / 2;
     desc.sampleRate = 40960.0f;
-    desc.outputWindow = desc.captureWindow = window.data();
+    const BlockWindowSet windows{window.data(), window.data()};
+    desc.windowSet = &windows;
     std::vector<float> block(2 * static_cast<std::size_t>(kBlockChannelStride), 0.0f);
     for (int t = 0; t < kFrames; ++t)
         block[t] = static_cast<float>(amplitude * std::cos(2.0 * M_PI * (100.0 * t / kFrames)));

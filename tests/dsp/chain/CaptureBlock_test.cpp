@@ -159,7 +159,8 @@ TEST(CaptureBlock, WriteTakesTheDescriptorsGeometryAndCaptureWindow)
     BlockDescriptor desc;
     desc.frames = 16;
     desc.overlap = 8;
-    desc.captureWindow = window.data();
+    const BlockWindowSet windows{nullptr, window.data()};
+    desc.windowSet = &windows;
     const std::vector<float> frame = ramp(16, 1.0f);
     EXPECT_EQ(ring.write(desc, frame.data(), 4), 8);
     EXPECT_EQ(entry(ring, 8), 2.0f * frame[8]);

@@ -51,6 +51,9 @@ protected:
 
     SharedRurezSettings settings_;
     BlockDescriptor desc_;
+    // The descriptor's window set: both windows are the fixture's flat window until a test
+    // points them elsewhere.
+    BlockWindowSet windows_;
     FftContext context_;
     UdpSocket receiver_;
     uint16_t receiverPort_ = 0;

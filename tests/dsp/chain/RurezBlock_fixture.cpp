@@ -52,8 +52,9 @@ void RurezBlockTest::setGeometry(int order, int hop, float sampleRate)
     desc_.overlapRatio = 2.0f * static_cast<float>(desc_.overlap) / static_cast<float>(frames);
     desc_.overlapsHalf = desc_.overlap > frames / 2;
     desc_.sampleRate = sampleRate;
-    desc_.outputWindow = window_.data();
-    desc_.captureWindow = window_.data();
+    windows_.outputWindow = window_.data();
+    windows_.captureWindow = window_.data();
+    desc_.windowSet = &windows_;
 }
 
 std::unique_ptr<VazurAzeRovede> RurezBlockTest::makeSender(VazurAzeRovede::NetworkHooks hooks)

@@ -153,7 +153,7 @@ TEST_F(RurezDetectorTest, ToneReplacesBothChannelsWithWindowedSine)
     std::vector<float> window(4096);
     for (size_t j = 0; j < window.size(); ++j)
         window[j] = static_cast<float>(j) / 4096.0f;
-    desc_.outputWindow = window.data();
+    windows_.outputWindow = window.data();
     auto sender = recordingSender();
     fillCosineOnBin(85, 20000.0f);
     for (int j = 0; j < 4096; ++j)
@@ -177,7 +177,7 @@ TEST_F(RurezDetectorTest, Tone_IsTheSineOfThePhasesSummedInSinglePrecision_Withi
     std::vector<float> window(4096);
     for (size_t j = 0; j < window.size(); ++j)
         window[j] = 0.5f - 0.5f * std::cos(6.2831855f * (static_cast<float>(j) + 0.5f) / 4096.0f);
-    desc_.outputWindow = window.data();
+    windows_.outputWindow = window.data();
     editSettings([](RurezSettings& s) { s.toneFrequency = 1234.5f; });
     auto sender = recordingSender();
     const float step = (6.2831855f * (1.0f / 48000.0f)) * 1234.5f;

@@ -100,8 +100,9 @@ protected:
         desc.overlap = desc.overlapCopy = 128;
         desc.hop = 128;
         desc.sampleRate = 48000.0f;
-        desc.outputWindow = window.data();
-        desc.captureWindow = window.data();
+        windows.outputWindow = window.data();
+        windows.captureWindow = window.data();
+        desc.windowSet = &windows;
         block.samples = samples.data();
         block.tapA = tapA.data();
         block.tapB = tapB.data();
@@ -133,6 +134,7 @@ protected:
     ZidudSlot slot;
     DiffMonitor monitor;
     ChainBlockSettings settings;
+    BlockWindowSet windows;
     BlockDescriptor desc;
     ZidudBlock block;
     ZidudEntry entry;

@@ -313,4 +313,40 @@ TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpa
     RealFft::releaseTables();
 }
 
+// The stages of a block see the slot's own sample-set pool in the descriptor, as they see the
+// block's geometry and its window set there: blocks through the framework's chain step on each
+// of two slots.
+TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
+{
+    RealFft::acquireTables();
+    {
+        ChainBodyB body;
+        FrameworkRig rig(&body);
+        rig.context->initFrameworkB({});
+        ASSERT_TRUE(rig.framework->prepareSlots(2));
+        rig.framework->setThreadsInUse(2);
+        BlockConfiguration c = smallBlocks(256);
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+        ASSERT_TRUE(rig.feedRamp(0, 4096));
+        rig.framework->stop();
+        int ran = 0;
+        for (int slot = 0; slot < ChainContext::kMaxSlots; ++slot) {
+            const SampleSetPool* pool = rig.context->threadPool(slot);
+            if (pool == nullptr)
+                continue;
+            ++ran;
+            const BlockDescriptor& d = body.slotDescriptor(slot);
+            EXPECT_EQ(d.samplePool, pool) << "slot " << slot;
+            EXPECT_EQ(d.frames, 256) << "slot " << slot;
+            EXPECT_EQ(d.hop, d.frames - d.overlap) << "slot " << slot;
+            ASSERT_NE(d.windowSet, nullptr) << "slot " << slot;
+            EXPECT_NE(d.windowSet->outputWindow, nullptr) << "slot " << slot;
+            EXPECT_NE(d.windowSet->captureWindow, nullptr) << "slot " << slot;
+        }
+        EXPECT_GE(ran, 2) << "blocks on more than one slot";
+    }
+    RealFft::releaseTables();
+}
+
 } // namespace

@@ -388,7 +388,8 @@ TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
     desc.order = 8;
     desc.overlap = desc.overlapCopy = desc.hop = kFrames / 2;
     desc.sampleRate = 48000.0f;
-    desc.outputWindow = desc.captureWindow = window.data();
+    const BlockWindowSet windows{window.data(), window.data()};
+    desc.windowSet = &windows;
     ChainBlockSettings settings;
     settings.prEtcLowpassOn = true;
     settings.bandLimitOn = true;
