@@ -205,11 +205,15 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
 
     processor.processingRate = plan_.processingRate;
     processor.rateFactor = plan_.rateDivisor;
-    processor.blockFrames = plan_.baseBlock;
-    processor.plannedBlockLength.store(plan_.baseBlock, std::memory_order_relaxed);
-    processor.hopFrames = plan_.baseHop;
-    processor.planFrames = plan_.auxBlock;
-    processor.planHopFrames = plan_.auxHop;
+    // The frame and hop of the block size's own 2^n frames, and the frame, hop and tail at the
+    // processing rate, which the chain runs at (the pages show its frame length).
+    processor.blockFrames = plan_.auxBlock;
+    processor.hopFrames = plan_.auxHop;
+    processor.planFrames = plan_.baseBlock;
+    processor.planHopFrames = plan_.baseHop;
+    processor.planTailFrames = plan_.baseOverlap;
+    processor.nativeBlockRate = plan_.noRateReduction;
+    processor.plannedBlockLength.store(processor.planFrames, std::memory_order_relaxed);
     processor.latencySamples = plan_.latencySamples;
     processor.coreLatencySamples = plan_.blockLatency;
     processor.blockSizeExponent = plan_.order;

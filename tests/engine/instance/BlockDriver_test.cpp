@@ -144,8 +144,44 @@ TEST(BlockDriver, TheBlockSetUpGivesThePagesTheMeterStepAndTheBlockLength)
         runFrames(driver, p, 2, 2, 1.0f);
         EXPECT_EQ(p.meterFineSteps.load(), c.fine) << "bypass " << c.bypass;
         EXPECT_EQ(p.plannedBlockLength.load(), c.length) << "block size " << c.blockSize;
-        EXPECT_EQ(p.plannedBlockLength.load(), p.blockFrames);
+        EXPECT_EQ(p.plannedBlockLength.load(), p.planFrames);
         p.setSampleStep(nullptr);
+    }
+}
+
+// The processor's frame record: blockFrames and hopFrames are the frame and hop at the block
+// size's own length (2^n frames), planFrames, planHopFrames and planTailFrames the frame, hop and
+// tail at the processing rate, which differ from the first while the spectral stages run at a
+// reduced rate.
+TEST(BlockDriver, TheFrameRecordHoldsBothGeometries)
+{
+    const struct {
+        bool reduced;
+        int32_t blockFrames, hopFrames, planFrames, planHopFrames, planTailFrames;
+        bool native;
+    } cases[] = {
+        {false, 2048, 1024, 2048, 1024, 1024, true},
+        {true, 2048, 1024, 3072, 1536, 1536, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reduced " << c.reduced);
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.qualitySetting = 1.0f;
+        p.settings.processAt38k = c.reduced;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.blockFrames, c.blockFrames);
+        EXPECT_EQ(p.hopFrames, c.hopFrames);
+        EXPECT_EQ(p.planFrames, c.planFrames);
+        EXPECT_EQ(p.planHopFrames, c.planHopFrames);
+        EXPECT_EQ(p.planTailFrames, c.planTailFrames);
+        EXPECT_EQ(p.nativeBlockRate, c.native);
+        // The pages show the frame length the chain runs at.
+        EXPECT_EQ(p.plannedBlockLength.load(), c.planFrames);
     }
 }
 
