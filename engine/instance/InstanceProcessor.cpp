@@ -166,7 +166,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     planRate = -1.0f;
     planRateFrames = -1;
     planBlockExponent = -1;
-    planWorkingRate.store(-1.0f, std::memory_order_relaxed);
+    planWorkingRate = -1.0f;
+    captureSampleRate.store(-1.0f, std::memory_order_relaxed);
     planMinimumRate = -1.0f;
     planReduce = false;
     modelStartValue = 0;
@@ -507,7 +508,7 @@ void InstanceProcessor::updateCaptureLength()
 {
     if (captureProgress.load(std::memory_order_acquire) == kCaptureLocked)
         return;
-    float rate = planWorkingRate.load(std::memory_order_relaxed);
+    float rate = captureSampleRate.load(std::memory_order_relaxed);
     if (rate < 0.0f)
         rate = 48000.0f;
     captureProgress.store(0, std::memory_order_release);
@@ -624,10 +625,10 @@ bool InstanceProcessor::updateModeFlags()
     in.inputGainBase = settings.input1Gain;
     in.inputBalance = settings.input1GainBalance;
     in.order = settings.blockSizeSetting;
-    in.highPathRate = highPathRate;
+    in.highPathRate = processingRate;
     in.compositeHighRate = compositeHighRate;
     in.standardReducedRates = standardReducedRates;
-    in.compositeHoldApplied = compositeHoldApplied;
+    in.compositeHoldApplied = setupFactorSelect;
     in.stage20Setting = stage20Setting;
     in.compositeAvailable = fmModesEnabled;
     in.compositeEnabled = fm.fmMode;

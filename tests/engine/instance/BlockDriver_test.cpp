@@ -185,6 +185,100 @@ TEST(BlockDriver, TheFrameRecordHoldsBothGeometries)
     }
 }
 
+// The processor's record of the set-up follows the plan: the rates, the copies handed on, the
+// change memories and the plan caches.
+TEST(BlockDriver, TheProcessorRecordFollowsThePlan)
+{
+    {
+        InstanceProcessor p;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.oversampling, 1);
+        EXPECT_FLOAT_EQ(p.oversampledRate, 48000.0f);
+        EXPECT_FLOAT_EQ(p.processingRate, 48000.0f);
+        EXPECT_FLOAT_EQ(p.inverseProcessingRate, 1.0f / 48000.0f);
+        EXPECT_FLOAT_EQ(p.coreRate, 48000.0f);
+        EXPECT_FLOAT_EQ(p.coreRateAlt, 48000.0f);
+        EXPECT_FLOAT_EQ(p.plannedProcessingRate, 48000.0f);
+        EXPECT_EQ(p.rateFactor, 1);
+        EXPECT_EQ(p.rateFactorShare, 1);
+        EXPECT_FLOAT_EQ(p.lastInputRate, 48000.0f);
+        EXPECT_EQ(p.lastBlockSizeExponent, 12);
+        EXPECT_FLOAT_EQ(p.lastQuality, 1.0f);
+        EXPECT_EQ(p.lastInputChannels, 2);
+        EXPECT_EQ(p.hopFramesOut, p.hopFrames);
+        EXPECT_EQ(p.planHopFramesOut, p.planHopFrames);
+        EXPECT_EQ(p.planTailFrames, p.planFrames - p.planHopFrames);
+        EXPECT_EQ(p.lastPlanTailFrames, 2048) << "the overlap search's start";
+        EXPECT_EQ(p.lastPlanFrames, p.planFrames);
+        EXPECT_EQ(p.lastBlockFrames, p.blockFrames);
+        EXPECT_FLOAT_EQ(p.optionalBlocksFactor, 1.0f);
+        EXPECT_FALSE(p.highRateOverride) << "nothing forces the high rate";
+    }
+    {
+        // 96 kHz halves to the working rate of 48 kHz; the capture keeps the block's rate.
+        InstanceProcessor p;
+        p.settings.inputSampleRate = 96000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 96000.0f);
+        EXPECT_EQ(p.planBlockExponent, 12);
+        EXPECT_FLOAT_EQ(p.planWorkingRate, 48000.0f);
+        EXPECT_FALSE(p.planReduce);
+        EXPECT_FLOAT_EQ(p.planRate, 48000.0f);
+        EXPECT_EQ(p.planRateFrames, 4096);
+        EXPECT_FLOAT_EQ(p.processingRate, 96000.0f) << "the input rate off the high-rate path";
+        EXPECT_EQ(p.rateFactor, 2);
+        EXPECT_FLOAT_EQ(p.coreRate, 96000.0f);
+        EXPECT_FLOAT_EQ(p.captureSampleRate.load(), 96000.0f);
+    }
+    {
+        // The composite forces the high-rate path: the rate is raised four times.
+        InstanceProcessor p;
+        p.commitSettings();
+        p.fmModesEnabled = true;
+        p.setupB().fmSettings.fmMode = true;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.oversampling, 4);
+        EXPECT_FLOAT_EQ(p.oversampledRate, 192000.0f);
+        EXPECT_FLOAT_EQ(p.processingRate, 192000.0f);
+        EXPECT_EQ(p.rateFactor, 4);
+        EXPECT_EQ(p.rateFactorShare, 4);
+        EXPECT_FLOAT_EQ(p.coreRate, 192000.0f);
+        EXPECT_TRUE(p.highRateOverride);
+    }
+    {
+        // The reduced rate: 32 kHz at a 48 kHz input.
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.processAt38k = true;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_FLOAT_EQ(p.plannedProcessingRate, 32000.0f);
+        EXPECT_FALSE(p.nativeBlockRate);
+        EXPECT_TRUE(p.planReduce);
+        EXPECT_FLOAT_EQ(p.planMinimumRate, 32000.0f);
+        EXPECT_FLOAT_EQ(p.planRate, 32000.0f);
+        EXPECT_EQ(p.planRateFrames, 3072);
+    }
+    {
+        // The host return target the mode fields keep is the configuration snapshot's value.
+        InstanceProcessor p;
+        p.settings.winampOutputOverrule = true;
+        p.settings.winampOutputOverruleTarget = 3;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_TRUE(p.snapshotValueOverride);
+        EXPECT_EQ(p.snapshotValue, 3);
+    }
+}
+
 TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 {
     InstanceProcessor p;
@@ -1043,9 +1137,9 @@ TEST(BlockDriver, AChangedFramePlanDropsTheAppliedCompositeHold)
     p.settings.blockSizeSetting = 12;
     p.commitSettings();
     BlockDriver driver;
-    p.compositeHoldApplied = true;
+    p.setupFactorSelect = true;
     driver.prepareBlock(p, 48000.0f);
-    EXPECT_FALSE(p.compositeHoldApplied) << "the first set-up";
+    EXPECT_FALSE(p.setupFactorSelect) << "the first set-up";
     EXPECT_FALSE(p.lastSmallBlocks);
 
     const struct {
@@ -1063,9 +1157,9 @@ TEST(BlockDriver, AChangedFramePlanDropsTheAppliedCompositeHold)
         p.settings.qualitySetting = s.quality;
         p.settings.blockSizeSetting = s.blockSize;
         p.commitSettings();
-        p.compositeHoldApplied = true;
+        p.setupFactorSelect = true;
         driver.prepareBlock(p, s.rate);
-        EXPECT_EQ(p.compositeHoldApplied, !s.dropped) << s.what;
+        EXPECT_EQ(p.setupFactorSelect, !s.dropped) << s.what;
         EXPECT_EQ(p.lastSmallBlocks, s.blockSize < 12) << s.what;
         EXPECT_EQ(p.lastDecimation, driver.plan().rateDivisor) << s.what;
         EXPECT_EQ(p.lastHopBase, driver.plan().baseHop) << s.what;
@@ -1081,10 +1175,10 @@ TEST(BlockDriver, TheSetUpAppliesTheCompositeHoldOfItsModeFields)
     p.commitSettings();
     BlockDriver driver;
     driver.setUpBlock(p, 48000.0f);
-    p.compositeHoldApplied = true;
+    p.setupFactorSelect = true;
     driver.setUpBlock(p, 48000.0f);
     EXPECT_FALSE(p.modeFields.compositeHold) << "no hold in force";
-    EXPECT_EQ(p.compositeHoldApplied, p.modeFields.compositeHold) << "an unchanged plan keeps no stale hold";
+    EXPECT_EQ(p.setupFactorSelect, p.modeFields.compositeHold) << "an unchanged plan keeps no stale hold";
 }
 
 // The set-up leaves its results where their readers find them: the hub's I/O rates, the main
@@ -1095,7 +1189,7 @@ TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
     IoHub& hub = p.ioHub();
     EXPECT_FALSE(hub.ioRatesSet.load());
     hub.rateResetRequest.store(true);
-    p.mainShare = 0.25f;
+    p.optionalBlocksFactor = 0.25f;
     BlockDriver driver;
     driver.prepareBlock(p, 44100.0f);
     EXPECT_TRUE(hub.ioRatesSet.load());
@@ -1103,8 +1197,8 @@ TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
         EXPECT_EQ(hub.ioRate[kind].load(), driver.plan().ioRate[kind]) << kind;
     EXPECT_EQ(hub.ioRate[IoHub::kNormalOutput].load(), 44100);
     EXPECT_FALSE(hub.rateResetRequest.load());
-    EXPECT_FLOAT_EQ(p.mainShare, 1.0f);
-    EXPECT_FLOAT_EQ(p.highPathRateInverse, 1.0f / 44100.0f);
+    EXPECT_FLOAT_EQ(p.optionalBlocksFactor, 1.0f);
+    EXPECT_FLOAT_EQ(p.inverseProcessingRate, 1.0f / 44100.0f);
 }
 
 // The high-rate path raises the input rate by the least power of two, at most four, that takes it
@@ -1143,8 +1237,8 @@ TEST(BlockDriver, TheHighRatePathPlansTheRaisedRate)
         EXPECT_EQ(plan.rateDivisor, c.divisor);
         EXPECT_EQ(plan.rateMultiplier, c.multiplier);
         EXPECT_FLOAT_EQ(plan.scaledRate, c.scaled);
-        EXPECT_FLOAT_EQ(p.highPathRate, raised);
-        EXPECT_FLOAT_EQ(p.highPathRateInverse, 1.0f / raised);
+        EXPECT_FLOAT_EQ(p.processingRate, raised);
+        EXPECT_FLOAT_EQ(p.inverseProcessingRate, 1.0f / raised);
         const BlockConfiguration config = plan.configuration();
         EXPECT_EQ(config.outputFactor, c.multiplier);
         EXPECT_FLOAT_EQ(config.firstStageRate, c.scaled);
@@ -1245,7 +1339,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     p.setupB().fmSettings.pilotLevelPercent = 9.0f;
     driver.setUpBlock(p, 48000.0f);
     ASSERT_TRUE(p.modeFields.stereoActive);
-    ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
+    ASSERT_FLOAT_EQ(p.optionalBlocksFactor, 0.91f);
     ASSERT_TRUE(p.chainContextB().readSettings(s));
     EXPECT_NEAR(s.blockConfig.auxiliaryShare, 0.09f, 1e-6f);
     EXPECT_NEAR(s.levelOffset, 0.09f, 1e-6f) << "the chain's record takes the configuration's share";
@@ -1374,8 +1468,8 @@ TEST(BlockDriver, TheAutomaticTargetKeepsRoomForTheCompositeWithItsOptions)
         p.settings.processAt38kAutoTarget = true;
         p.settings.quality = c.heavy;
         p.commitSettings();
-        p.heavyProcessingStrict = c.strict;
-        p.compositeHoldApplied = c.hold;
+        p.qualityOptionFlag = c.strict;
+        p.setupFactorSelect = c.hold;
         p.setupB().fmSettings.switchB = c.switchB;
         p.setupB().fmSettings.switchD = c.switchD;
         p.chainContextB().effectiveCutoff = 5000.0f;

@@ -158,7 +158,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
                 heard = heard || v != 0.0f;
             EXPECT_TRUE(heard) << "processed frames come back at " << rate;
             // The capture covers four seconds at the working rate once a block has run.
-            p.planWorkingRate = static_cast<float>(rate);
+            p.captureSampleRate = static_cast<float>(rate);
             p.updateCaptureLength();
             EXPECT_EQ(p.captureLength.load(), std::min(4 * rate, 1920000)) << rate;
         }
