@@ -659,6 +659,7 @@ bool InstanceProcessor::updateModeFlags()
     in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
     fillStageInputs(*this, *setupB_, in);
     const bool scaActive = modeFields.update(in);
+    input2VuruActive = settings.input2ModeVuru && modeFields.input2InUse;
     std::copy(std::begin(modeFields.inputGains), std::end(modeFields.inputGains), effectiveInputGains);
     return scaActive;
 }
@@ -759,7 +760,7 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
     settings.input2ExternalRds = false;
     settings.input2ModeVuru = false;
     settings.input2Mode = 2;
-    settings.input2VuruActive = false;
+    input2VuruActive = false;
     IoHub& hub = *ioHub_;
     hub.resetConnections();
     // The FM output's and the low-latency output's buffers below their floors are raised (NaN

@@ -397,6 +397,8 @@ public:
     // automatic reduced-rate target's minimum at 16 kHz and reaches the configuration's rule. No
     // setting offers it.
     bool qualityOptionFlag = false;
+    // The second input's VU/RU mode is on and the second input is in use (the mode step).
+    bool input2VuruActive = false;
     bool modeFlags[13] = {};
     int32_t lastInputChannels = -1;
     // Set-up inputs that no setting of this edition offers: only the standard rates (38,400,

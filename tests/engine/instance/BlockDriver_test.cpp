@@ -279,6 +279,23 @@ TEST(BlockDriver, TheProcessorRecordFollowsThePlan)
     }
 }
 
+// The second input counts as a VU/RU input while its VU/RU mode is on and the input is in use.
+TEST(BlockDriver, TheSecondInputsVuRuModeHoldsWhileTheInputIsInUse)
+{
+    const struct {
+        bool vuru, enabled, active;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.input2ModeVuru = c.vuru;
+        p.settings.input2Enabled = c.enabled;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.input2VuruActive, c.active) << "mode " << c.vuru << " enabled " << c.enabled;
+    }
+}
+
 TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 {
     InstanceProcessor p;
