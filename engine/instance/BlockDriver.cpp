@@ -354,6 +354,10 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     processor.chainContextB().publishSettings(snapshotChainSettings(processor, config));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();
+    // The monitor's mode flags: the composite in use (which adds the auxiliary output meters),
+    // and the second composite section alone.
+    state.inputs.blockModeFlags[0] = processor.fmModesEnabled && processor.setupB().fmSettings.fmMode;
+    state.inputs.blockModeFlags[1] = processor.modeFields.outputModeFlag;
     state.inputs.timingStats = &processor.frameTiming();
     // The meters measure the exchange table's buffers (the block set-up has just filled it).
     for (int i = 0; i < ProcessingState::kRingRefs; ++i)
@@ -701,8 +705,12 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
 
     // Composite power of the one-minute meter that framework B's output stage feeds.
     const MpxPowerMeter* meter = processor.powerMeter();
-    const float power = meter != nullptr ? meter->level() : 0.0f;
-    const float ratio = meter != nullptr ? meter->filledShare() : 0.0f;
+    if (meter != nullptr) {
+        state.inputs.powerLevel = meter->level();
+        state.inputs.powerFill = meter->filledShare();
+    }
+    const float power = meter != nullptr ? state.inputs.powerLevel : 0.0f;
+    const float ratio = meter != nullptr ? state.inputs.powerFill : 0.0f;
     state.append(kMpxPowerHistory, power * 0.25f, -1.0f, std::pow(10.0f, (1.0f - ratio) * 0.9f - 1.0f) / kMpxFillDivisor,
                  -1.0f, period);
 

@@ -296,6 +296,30 @@ TEST(BlockDriver, TheSecondInputsVuRuModeHoldsWhileTheInputIsInUse)
     }
 }
 
+// The set-up hands the monitor its two mode flags: the composite in use, and the second
+// composite section alone.
+TEST(BlockDriver, TheSetUpGivesTheMonitorItsModeFlags)
+{
+    const struct {
+        bool available, fmMode, modeB;
+        bool first, second;
+    } cases[] = {{true, true, false, true, false}, {true, false, true, false, true}, {false, true, true, false, false}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.commitSettings();
+        p.fmModesEnabled = c.available;
+        p.setupB().fmSettings.fmMode = c.fmMode;
+        p.setupB().fmSettings.modeB = c.modeB;
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        runFrames(driver, p, 2, 2, 1.0f);
+        const auto& flags = p.processingState()->inputs.blockModeFlags;
+        EXPECT_EQ(flags[0], c.first) << c.available << c.fmMode << c.modeB;
+        EXPECT_EQ(flags[1], c.second) << c.available << c.fmMode << c.modeB;
+        p.setSampleStep(nullptr);
+    }
+}
+
 TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
 {
     InstanceProcessor p;
