@@ -346,7 +346,7 @@ public:
     int32_t blockSizeExponent = 0;
     float processingRate = 1.0f;
     float plannedProcessingRate = 1.0f;
-    float oversampledRate = 1.0f;
+    float oversampledRate = 0.0f;
     std::atomic<bool> blockSetupPending{true};
     float inverseProcessingRate = 1.0f;
     // Change memories: -1 matches no real input.

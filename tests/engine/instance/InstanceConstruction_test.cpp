@@ -217,7 +217,7 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(c.value, c.expected) << c.name;
     }
     EXPECT_EQ(p.coreRate, 44100.0f);
-    EXPECT_EQ(p.oversampledRate, 1.0f);
+    EXPECT_EQ(p.oversampledRate, 0.0f) << "nothing reads it before the first block set-up";
     EXPECT_EQ(p.inverseProcessingRate, 1.0f);
     // The per-block set-up's start state in the record's order.
     {
