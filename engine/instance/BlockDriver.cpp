@@ -98,6 +98,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         }
     }
     processor.updateModeFlags();
+    // The mode fields' forced high rate and host return target, under the record's names.
+    processor.highRateOverride = processor.modeFields.forceHighRate;
+    processor.snapshotValue = processor.modeFields.hostReturnTarget;
+    processor.snapshotValueOverride = processor.modeFields.hostReturnTargetSet;
     BlockPlan::Inputs in;
     in.rate = rate;
     in.order = settings.blockSizeSetting;
@@ -111,8 +115,8 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // composite hold with either of the composite's target options (FM switches B and D), unless
     // heavy processing is blocked strictly from its third level on.
     const auto& fmTarget = processor.setupB().fmSettings;
-    in.compositeTarget = processor.compositeHoldApplied && (fmTarget.switchB || fmTarget.switchD)
-        && !(settings.quality >= 3 && processor.heavyProcessingStrict);
+    in.compositeTarget = processor.setupFactorSelect && (fmTarget.switchB || fmTarget.switchD)
+        && !(settings.quality >= 3 && processor.qualityOptionFlag);
     in.standardReducedRates = processor.standardReducedRates;
     // The short-block stage adds setup B's stage delay below block size 11 while it runs.
     if (processor.modeFields.stage15 && settings.blockSizeSetting < 11)
@@ -177,8 +181,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // The hub's latency restart request is taken by this set-up, whether or not it is set.
     ci.rateResetRequest = processor.ioHub().rateResetRequest.exchange(false, std::memory_order_relaxed);
     plan_.planComposite(processor.modeFields, ci);
-    // What the next set-up's mode fields take as the previous plan's.
-    processor.highPathRate = plan_.raisedRate;
+    // What the next set-up's mode fields take as the previous plan's: the high-path rate (the
+    // raised rate on the high-rate path, else the input rate) and the composite high-rate choice.
+    processor.processingRate = plan_.raisedRate;
     processor.compositeHighRate = plan_.compositeHighRate;
     for (int kind = 0; kind < IoHub::kKinds; ++kind)
         processor.ioHub().ioRate[kind].store(plan_.ioRate[kind], std::memory_order_relaxed);
@@ -191,11 +196,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         || plan_.shortBlocks != processor.lastSmallBlocks) {
         processor.lastSmallBlocks = plan_.shortBlocks;
         if (!processor.modeFields.compositeHold)
-            processor.compositeHoldApplied = false;
+            processor.setupFactorSelect = false;
     }
     if (processor.stage20Setting)
         processor.setupB().stage20Combined = plan_.stage20Combined;
-    processor.mainShare = plan_.mainShare;
+    processor.optionalBlocksFactor = plan_.mainShare;
     processor.switchRecordPEnabled = processor.setupB().switchRecordP.enabled;
     // While the band-limit filter is on, its high-pass runs in the chain's first LP ETC pass when
     // it is active and phase linear; switched off, the filter leaves the record's switch alone.
@@ -203,13 +208,39 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     if (settings.lowpassFilterEnabled)
         lowpass.highpassOn = highpassActiveFor(settings, lowpass) && fftHighpassFor(settings);
 
-    processor.processingRate = plan_.processingRate;
-    processor.rateFactor = plan_.rateDivisor;
-    processor.blockFrames = plan_.baseBlock;
-    processor.plannedBlockLength.store(plan_.baseBlock, std::memory_order_relaxed);
-    processor.hopFrames = plan_.baseHop;
-    processor.planFrames = plan_.auxBlock;
-    processor.planHopFrames = plan_.auxHop;
+    processor.oversampling = plan_.rateRaise;
+    processor.oversampledRate = plan_.raisedRate;
+    processor.rateFactor = plan_.rateMultiplier;
+    processor.rateFactorShare = plan_.rateMultiplierPerDivisor;
+    processor.coreRate = plan_.scaledRate;
+    processor.coreRateAlt = plan_.scaledRate;
+    processor.plannedProcessingRate = plan_.reducedHighPathRate;
+    processor.multiCoreLargeBlocks = plan_.parallelProcessing;
+    // The frame and hop of the block size's own 2^n frames, and the frame, hop and tail at the
+    // processing rate, which the chain runs at (the pages show its frame length).
+    processor.blockFrames = plan_.auxBlock;
+    processor.hopFrames = plan_.auxHop;
+    processor.planFrames = plan_.baseBlock;
+    processor.planHopFrames = plan_.baseHop;
+    processor.planTailFrames = plan_.baseOverlap;
+    processor.nativeBlockRate = plan_.noRateReduction;
+    processor.plannedBlockLength.store(processor.planFrames, std::memory_order_relaxed);
+    processor.hopFramesOut = processor.hopFrames;
+    processor.planHopFramesOut = processor.planHopFrames;
+    // The change memories and the plan caches.
+    processor.lastQuality = plan_.rememberedQuality();
+    processor.lastBlockSizeExponent = plan_.rememberedOrder();
+    processor.lastInputChannels = plan_.rememberedChannels();
+    processor.lastInputRate = plan_.rememberedInputRate();
+    processor.planReduce = plan_.cachedReduced();
+    processor.planBlockExponent = plan_.cachedOrder();
+    processor.planWorkingRate = plan_.cachedProcessingRate();
+    processor.planMinimumRate = plan_.cachedTarget();
+    processor.planRate = plan_.cachedReducedRate();
+    processor.planRateFrames = plan_.cachedBaseBlock();
+    processor.lastPlanTailFrames = plan_.cachedOverlapStart();
+    processor.lastPlanFrames = plan_.cachedOverlapBlock();
+    processor.lastBlockFrames = plan_.cachedOverlapAuxBlock();
     processor.latencySamples = plan_.latencySamples;
     processor.coreLatencySamples = plan_.blockLatency;
     processor.blockSizeExponent = plan_.order;
@@ -217,9 +248,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.highRatePath = processor.modeFields.highRatePath;
     if (rate > 0.0f) {
         processor.inverseInputRate = 1.0f / rate;
-        processor.highPathRateInverse = 1.0f / plan_.raisedRate;
+        processor.inverseProcessingRate = 1.0f / plan_.raisedRate;
     }
-    processor.planWorkingRate.store(rate, std::memory_order_relaxed);
+    processor.captureSampleRate.store(rate, std::memory_order_relaxed);
     processor.processingState()->inputs.sampleRate = plan_.processingRate;
     // The two subcarrier band filters take their band: a brick-wall low-pass at the upper edge
     // above a high-pass at the lower edge, at the band's rate.
@@ -323,6 +354,10 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     processor.chainContextB().publishSettings(snapshotChainSettings(processor, config));
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();
+    // The monitor's mode flags: the composite in use (which adds the auxiliary output meters),
+    // and the second composite section alone.
+    state.inputs.blockModeFlags[0] = processor.fmModesEnabled && processor.setupB().fmSettings.fmMode;
+    state.inputs.blockModeFlags[1] = processor.modeFields.outputModeFlag;
     state.inputs.timingStats = &processor.frameTiming();
     // The meters measure the exchange table's buffers (the block set-up has just filled it).
     for (int i = 0; i < ProcessingState::kRingRefs; ++i)
@@ -367,7 +402,7 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
 
     // The applied hold follows the hold one set-up late: this set-up's rate correction and
     // reduced-rate target have read the one before.
-    processor.compositeHoldApplied = hold;
+    processor.setupFactorSelect = hold;
 
     std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), false);
     out.option01 = processor.option01;
@@ -483,15 +518,15 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     // processing is blocked strictly from the third level on.
     const int32_t heavy = settings.quality;
     out.heavyProcessingAllowed = m.compositeOn && fm.switchB && m.ratioControl && (hold || fm.switchE)
-        && !(heavy >= 3 && processor.heavyProcessingStrict);
+        && !(heavy >= 3 && processor.qualityOptionFlag);
     out.compositeStageOn2 = m.compositeStageActive;
     if (hold)
         out.mainLevel = 1.0f;
     else if (m.compositeOn && (m.stereoActive || m.rdsActive))
-        out.mainLevel = processor.mainShare * (plan.mainBoostOn ? processor.mainBoost : 1.0f);
+        out.mainLevel = processor.optionalBlocksFactor * (plan.mainBoostOn ? processor.mainBoost : 1.0f);
     else
         out.mainLevel = fm.valueA;
-    out.mainShareInverse = 1.0f / processor.mainShare;
+    out.mainShareInverse = 1.0f / processor.optionalBlocksFactor;
     out.widePath = decimated || m.compositeOn || m.composite2On || m.option17;
     out.compositeHold = hold;
     out.mainBoostOn = plan.mainBoostOn;
@@ -503,7 +538,7 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.compositeOptionB = fm.switchA;
     out.wideMainPath = decimated || (m.compositeOn && !plan.mainBoostOn) || m.option17;
     out.wideOrComposite = decimated || m.compositeOn;
-    out.auxiliaryShare = 1.0f - processor.mainShare;
+    out.auxiliaryShare = 1.0f - processor.optionalBlocksFactor;
 
     // The host return target, forced only while something of the composite path needs it.
     int32_t returnTarget = 1;
@@ -670,8 +705,12 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
 
     // Composite power of the one-minute meter that framework B's output stage feeds.
     const MpxPowerMeter* meter = processor.powerMeter();
-    const float power = meter != nullptr ? meter->level() : 0.0f;
-    const float ratio = meter != nullptr ? meter->filledShare() : 0.0f;
+    if (meter != nullptr) {
+        state.inputs.powerLevel = meter->level();
+        state.inputs.powerFill = meter->filledShare();
+    }
+    const float power = meter != nullptr ? state.inputs.powerLevel : 0.0f;
+    const float ratio = meter != nullptr ? state.inputs.powerFill : 0.0f;
     state.append(kMpxPowerHistory, power * 0.25f, -1.0f, std::pow(10.0f, (1.0f - ratio) * 0.9f - 1.0f) / kMpxFillDivisor,
                  -1.0f, period);
 

@@ -72,7 +72,7 @@ public:
     // The block configuration of the set-up step (see BlockConfig), made from this set-up's plan
     // and mode fields, the processor's options and setup B's stage switches; geometry gives only
     // its order (the stage that needs long blocks). It first applies the composite hold of the
-    // mode fields to the processor (compositeHoldApplied) and leaves the composite gains there as
+    // mode fields to the processor (setupFactorSelect) and leaves the composite gains there as
     // well. The two int32 arguments have no effect. Reads no setting; must follow prepareBlock.
     void snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
                              int32_t unusedA, int32_t unusedB) const;

@@ -176,6 +176,22 @@ public:
     // overlap h for which L x h divides by 8 x N.
     static int32_t searchOverlap(int32_t auxBlock, int32_t baseBlockFrames, float quality);
 
+    // The change memories and the two plan caches as the last plan left them (the processor keeps
+    // them in its record).
+    float rememberedQuality() const { return lastQuality_; }
+    int32_t rememberedOrder() const { return lastOrder_; }
+    int32_t rememberedChannels() const { return lastChannels_; }
+    float rememberedInputRate() const { return lastInputRate_; }
+    bool cachedReduced() const { return cachedReduced_; }
+    int32_t cachedOrder() const { return cachedOrder_; }
+    float cachedProcessingRate() const { return cachedProcessingRate_; }
+    float cachedTarget() const { return cachedTarget_; }
+    float cachedReducedRate() const { return cachedReducedRate_; }
+    int32_t cachedBaseBlock() const { return cachedBaseBlock_; }
+    int32_t cachedOverlapStart() const { return cachedOverlapStart_; }
+    int32_t cachedOverlapBlock() const { return cachedOverlapBlock_; }
+    int32_t cachedOverlapAuxBlock() const { return cachedOverlapAuxBlock_; }
+
 private:
     // Change memories (-1 / NaN match nothing real).
     float lastQuality_ = -1.0f;

@@ -114,7 +114,7 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p)
     config.bypass = p.blockSettings().bypass;
     config.compositeOnFlag = p.fmModesEnabled && fm.fmMode;
     config.outputModeFlag = p.fmModesEnabled && fm.modeB && !fm.fmMode;
-    config.auxiliaryShare = 1.0f - p.mainShare;
+    config.auxiliaryShare = 1.0f - p.optionalBlocksFactor;
     ChainContext::ChainSettings s = snapshotChainSettings(p, config);
     for (bool& request : s.inputCopyRequest)
         request = false;

@@ -166,7 +166,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     planRate = -1.0f;
     planRateFrames = -1;
     planBlockExponent = -1;
-    planWorkingRate.store(-1.0f, std::memory_order_relaxed);
+    planWorkingRate = -1.0f;
+    captureSampleRate.store(-1.0f, std::memory_order_relaxed);
     planMinimumRate = -1.0f;
     planReduce = false;
     modelStartValue = 0;
@@ -507,7 +508,7 @@ void InstanceProcessor::updateCaptureLength()
 {
     if (captureProgress.load(std::memory_order_acquire) == kCaptureLocked)
         return;
-    float rate = planWorkingRate.load(std::memory_order_relaxed);
+    float rate = captureSampleRate.load(std::memory_order_relaxed);
     if (rate < 0.0f)
         rate = 48000.0f;
     captureProgress.store(0, std::memory_order_release);
@@ -624,10 +625,10 @@ bool InstanceProcessor::updateModeFlags()
     in.inputGainBase = settings.input1Gain;
     in.inputBalance = settings.input1GainBalance;
     in.order = settings.blockSizeSetting;
-    in.highPathRate = highPathRate;
+    in.highPathRate = processingRate;
     in.compositeHighRate = compositeHighRate;
     in.standardReducedRates = standardReducedRates;
-    in.compositeHoldApplied = compositeHoldApplied;
+    in.compositeHoldApplied = setupFactorSelect;
     in.stage20Setting = stage20Setting;
     in.compositeAvailable = fmModesEnabled;
     in.compositeEnabled = fm.fmMode;
@@ -658,6 +659,7 @@ bool InstanceProcessor::updateModeFlags()
     in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
     fillStageInputs(*this, *setupB_, in);
     const bool scaActive = modeFields.update(in);
+    input2VuruActive = settings.input2ModeVuru && modeFields.input2InUse;
     std::copy(std::begin(modeFields.inputGains), std::end(modeFields.inputGains), effectiveInputGains);
     return scaActive;
 }
@@ -758,7 +760,7 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
     settings.input2ExternalRds = false;
     settings.input2ModeVuru = false;
     settings.input2Mode = 2;
-    settings.input2VuruActive = false;
+    input2VuruActive = false;
     IoHub& hub = *ioHub_;
     hub.resetConnections();
     // The FM output's and the low-latency output's buffers below their floors are raised (NaN

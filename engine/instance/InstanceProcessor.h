@@ -259,14 +259,14 @@ public:
     int32_t resampleBufferCapacity = 0;
     int32_t resampleBufferFill = 0;
 
-    // The processor's current sample rate (negative until the block set-up has set it); the
-    // capture length derives from it.
-    std::atomic<float> planWorkingRate{-1.0f};
+    // The capture's sample rate: the input rate of the last block set-up (negative until one
+    // ran); the capture length derives from it, and the model shows it as the processor's rate.
+    std::atomic<float> captureSampleRate{-1.0f};
     // Capture length in frames and the frames counted since the capture restarted.
     std::atomic<int32_t> captureLength{kInitialCaptureLength};
     std::atomic<int32_t> captureProgress{kCaptureLocked};
     // After the settings tree is built and after every settings load: nothing while the pair is
-    // locked (no block yet); then the capture restarts and covers four seconds at the working
+    // locked (no block yet); then the capture restarts and covers four seconds at the capture
     // rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
     void updateCaptureLength();
     // One frame handed to framework B: the progress moves on, up to the length.
@@ -346,7 +346,7 @@ public:
     int32_t blockSizeExponent = 0;
     float processingRate = 1.0f;
     float plannedProcessingRate = 1.0f;
-    float oversampledRate = 1.0f;
+    float oversampledRate = 0.0f;
     std::atomic<bool> blockSetupPending{true};
     float inverseProcessingRate = 1.0f;
     // Change memories: -1 matches no real input.
@@ -386,43 +386,43 @@ public:
     bool smallBlocks = false;
     bool multiCoreLargeBlocks = false;
     bool coreRateSelect = false;
+    // The composite hold as the block configuration last applied it, which selects setup B's
+    // factor in the mode fields (the set-up clears it on a changed frame plan unless the hold is
+    // in force).
     bool setupFactorSelect = false;
     bool snapshotValueOverride = false;
     bool highRateOverrideEnabled = true;
     bool highRateOverride = true;
+    // Strict heavy-processing blocking: with the heavy-processing level from 3 on it keeps the
+    // automatic reduced-rate target's minimum at 16 kHz and reaches the configuration's rule. No
+    // setting offers it.
     bool qualityOptionFlag = false;
+    // The second input's VU/RU mode is on and the second input is in use (the mode step).
+    bool input2VuruActive = false;
     bool modeFlags[13] = {};
     int32_t lastInputChannels = -1;
     // Set-up inputs that no setting of this edition offers: only the standard rates (38,400,
-    // 44,100, 48,000 Hz) as reduced rates; the composite hold as the block configuration last
-    // applied it (the set-up clears it on a changed frame plan unless the hold is in force); the
-    // stage-20 option.
+    // 44,100, 48,000 Hz) as reduced rates; the stage-20 option.
     bool standardReducedRates = false;
-    bool compositeHoldApplied = false;
     bool stage20Setting = false;
     // Setup B's step-set record is switched on, as the block set-up last copied it.
     bool switchRecordPEnabled = false;
     // The per-block mode fields (which chain stages are in play, the high-rate path, the host
     // return target, the composite signal's states, the input gains), as the last set-up's
     // updateModeFlags left them; and the two figures of the previous set-up's plan that they are
-    // made from (its raised rate and composite high-rate choice), which the set-up stores only
-    // after the mode fields, so that the composite hold follows a change one set-up late.
+    // made from (its high-path rate, processingRate, and composite high-rate choice), which the
+    // set-up stores only after the mode fields, so that the composite hold follows a change one
+    // set-up late.
     ModeFlags modeFields;
-    float highPathRate = 0.0f;
     bool compositeHighRate = false;
     // The block set-up's mode step, after the geometry inputs are taken and before the rates are
     // planned: works out modeFields from the settings of this block (blockSettings), processing
     // setup B and the I/O hub, and copies the input gains into effectiveInputGains. Returns
     // whether a subcarrier is active (no caller needs it). The processing thread.
     bool updateModeFlags();
-    // The share of the composite signal left to the main channel, and 1 / the high-path rate, as
-    // the last block set-up computed them.
-    float mainShare = 1.0f;
-    float highPathRateInverse = 1.0f;
     // Options of the block configuration (BlockDriver::snapshotBlockConfig) that no setting of
     // this edition offers: they keep their construction values, and the configuration carries
-    // them as they stand. The main boost also reaches the plan's main-boost switch, the strict
-    // heavy-processing switch the configuration's heavy-processing rule.
+    // them as they stand. The main boost also reaches the plan's main-boost switch.
     bool option01 = false;
     int32_t option03 = 0;
     int32_t option04 = 0;
@@ -442,7 +442,6 @@ public:
     bool option16 = false;
     float value16 = 0.0f;
     bool meterOptionSetting = false;
-    bool heavyProcessingStrict = false;
     float mainBoost = 1.0f;
     // The mode fields' ratio control (its switch and ratio) and the composite gains' switch for
     // the first section alone; no setting offers them either.
@@ -591,6 +590,7 @@ public:
     float planRate = -1.0f;
     int32_t planRateFrames = -1;
     int32_t planBlockExponent = -1;
+    float planWorkingRate = -1.0f;
     float planMinimumRate = -1.0f;
     bool planReduce = false;
     int32_t modelStartValue = 0;

@@ -107,7 +107,6 @@ struct ProcessorSettings {
     float scaBandWidth = 7000.0f;
     float scaCarrierLow = 67000.0f;
     float scaCarrierHigh = 92000.0f;
-    bool input2VuruActive = false;
     // Requested chain slots of framework B (1..7) and framework A.
     int32_t chainSlotsB = 1;
     int32_t chainSlotsA = 1;

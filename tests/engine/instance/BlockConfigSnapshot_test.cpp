@@ -241,7 +241,7 @@ TEST(BlockConfigSnapshot, HeavyProcessingNeedsTheCompositeOptionsAndNoStrictBloc
         if (c.composite)
             compositeOn(p);
         p.ratioControlSetting = c.ratio;
-        p.heavyProcessingStrict = c.strict;
+        p.qualityOptionFlag = c.strict;
         p.setupB().fmSettings.switchB = c.optionD;
         p.setupB().fmSettings.switchE = c.optionF;
         const BlockConfig config = configAfterSetUp(p);
@@ -276,7 +276,7 @@ TEST(BlockConfigSnapshot, TheCompositeHoldOverridesTheGainsAndTheMainLevel)
     EXPECT_FALSE(config.heavyProcessingAllowed);
     config = configAfterSetUp(p, driver, 192000.0f);
     ASSERT_TRUE(config.compositeHold);
-    EXPECT_TRUE(p.compositeHoldApplied);
+    EXPECT_TRUE(p.setupFactorSelect);
     EXPECT_FLOAT_EQ(config.compositeGainA, 1.0f);
     EXPECT_FLOAT_EQ(config.compositeGainB, 1.0f);
     EXPECT_FLOAT_EQ(config.compositeGainC, 1.0f);

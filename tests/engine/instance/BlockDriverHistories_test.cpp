@@ -200,6 +200,18 @@ TEST(BlockDriverHistories, OutputLevelsAreLimitedToTheirRange)
 
 // The range ring's peak counts at framework B's output scale: a peak just over full scale is in
 // range while the output stage resizes its blocks (scale 0.99), so the aux meter is limited.
+// A recording hands the processing state the one-minute power meter's level and fill.
+TEST(BlockDriverHistories, ARecordingStoresThePowerMetersFigures)
+{
+    Rig rig(0.0f, 0.0f);
+    const MpxPowerMeter* meter = rig.p.powerMeter();
+    ASSERT_NE(meter, nullptr);
+    ASSERT_EQ(rig.state.inputs.powerFill, -1.0f);
+    rig.record();
+    EXPECT_EQ(rig.state.inputs.powerLevel, meter->level());
+    EXPECT_EQ(rig.state.inputs.powerFill, meter->filledShare());
+}
+
 TEST(BlockDriverHistories, TheOutputScalePicksTheOutputMetersRange)
 {
     struct Case {

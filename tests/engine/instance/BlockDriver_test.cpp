@@ -144,7 +144,178 @@ TEST(BlockDriver, TheBlockSetUpGivesThePagesTheMeterStepAndTheBlockLength)
         runFrames(driver, p, 2, 2, 1.0f);
         EXPECT_EQ(p.meterFineSteps.load(), c.fine) << "bypass " << c.bypass;
         EXPECT_EQ(p.plannedBlockLength.load(), c.length) << "block size " << c.blockSize;
-        EXPECT_EQ(p.plannedBlockLength.load(), p.blockFrames);
+        EXPECT_EQ(p.plannedBlockLength.load(), p.planFrames);
+        p.setSampleStep(nullptr);
+    }
+}
+
+// The processor's frame record: blockFrames and hopFrames are the frame and hop at the block
+// size's own length (2^n frames), planFrames, planHopFrames and planTailFrames the frame, hop and
+// tail at the processing rate, which differ from the first while the spectral stages run at a
+// reduced rate.
+TEST(BlockDriver, TheFrameRecordHoldsBothGeometries)
+{
+    const struct {
+        bool reduced;
+        int32_t blockFrames, hopFrames, planFrames, planHopFrames, planTailFrames;
+        bool native;
+    } cases[] = {
+        {false, 2048, 1024, 2048, 1024, 1024, true},
+        {true, 2048, 1024, 3072, 1536, 1536, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reduced " << c.reduced);
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.qualitySetting = 1.0f;
+        p.settings.processAt38k = c.reduced;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.blockFrames, c.blockFrames);
+        EXPECT_EQ(p.hopFrames, c.hopFrames);
+        EXPECT_EQ(p.planFrames, c.planFrames);
+        EXPECT_EQ(p.planHopFrames, c.planHopFrames);
+        EXPECT_EQ(p.planTailFrames, c.planTailFrames);
+        EXPECT_EQ(p.nativeBlockRate, c.native);
+        // The pages show the frame length the chain runs at.
+        EXPECT_EQ(p.plannedBlockLength.load(), c.planFrames);
+    }
+}
+
+// The processor's record of the set-up follows the plan: the rates, the copies handed on, the
+// change memories and the plan caches.
+TEST(BlockDriver, TheProcessorRecordFollowsThePlan)
+{
+    {
+        InstanceProcessor p;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.oversampling, 1);
+        EXPECT_FLOAT_EQ(p.oversampledRate, 48000.0f);
+        EXPECT_FLOAT_EQ(p.processingRate, 48000.0f);
+        EXPECT_FLOAT_EQ(p.inverseProcessingRate, 1.0f / 48000.0f);
+        EXPECT_FLOAT_EQ(p.coreRate, 48000.0f);
+        EXPECT_FLOAT_EQ(p.coreRateAlt, 48000.0f);
+        EXPECT_FLOAT_EQ(p.plannedProcessingRate, 48000.0f);
+        EXPECT_EQ(p.rateFactor, 1);
+        EXPECT_EQ(p.rateFactorShare, 1);
+        EXPECT_FLOAT_EQ(p.lastInputRate, 48000.0f);
+        EXPECT_EQ(p.lastBlockSizeExponent, 12);
+        EXPECT_FLOAT_EQ(p.lastQuality, 1.0f);
+        EXPECT_EQ(p.lastInputChannels, 2);
+        EXPECT_EQ(p.hopFramesOut, p.hopFrames);
+        EXPECT_EQ(p.planHopFramesOut, p.planHopFrames);
+        EXPECT_EQ(p.planTailFrames, p.planFrames - p.planHopFrames);
+        EXPECT_EQ(p.lastPlanTailFrames, 2048) << "the overlap search's start";
+        EXPECT_EQ(p.lastPlanFrames, p.planFrames);
+        EXPECT_EQ(p.lastBlockFrames, p.blockFrames);
+        EXPECT_FLOAT_EQ(p.optionalBlocksFactor, 1.0f);
+        EXPECT_FALSE(p.highRateOverride) << "nothing forces the high rate";
+    }
+    {
+        // 96 kHz halves to the working rate of 48 kHz; the capture keeps the block's rate.
+        InstanceProcessor p;
+        p.settings.inputSampleRate = 96000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 96000.0f);
+        EXPECT_EQ(p.planBlockExponent, 12);
+        EXPECT_FLOAT_EQ(p.planWorkingRate, 48000.0f);
+        EXPECT_FALSE(p.planReduce);
+        EXPECT_FLOAT_EQ(p.planRate, 48000.0f);
+        EXPECT_EQ(p.planRateFrames, 4096);
+        EXPECT_FLOAT_EQ(p.processingRate, 96000.0f) << "the input rate off the high-rate path";
+        EXPECT_EQ(p.rateFactor, 2);
+        EXPECT_FLOAT_EQ(p.coreRate, 96000.0f);
+        EXPECT_FLOAT_EQ(p.captureSampleRate.load(), 96000.0f);
+    }
+    {
+        // The composite forces the high-rate path: the rate is raised four times.
+        InstanceProcessor p;
+        p.commitSettings();
+        p.fmModesEnabled = true;
+        p.setupB().fmSettings.fmMode = true;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.oversampling, 4);
+        EXPECT_FLOAT_EQ(p.oversampledRate, 192000.0f);
+        EXPECT_FLOAT_EQ(p.processingRate, 192000.0f);
+        EXPECT_EQ(p.rateFactor, 4);
+        EXPECT_EQ(p.rateFactorShare, 4);
+        EXPECT_FLOAT_EQ(p.coreRate, 192000.0f);
+        EXPECT_TRUE(p.highRateOverride);
+    }
+    {
+        // The reduced rate: 32 kHz at a 48 kHz input.
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 11;
+        p.settings.processAt38k = true;
+        p.settings.processAt38kAutoTarget = false;
+        p.settings.processAt38kTarget = 16000;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_FLOAT_EQ(p.plannedProcessingRate, 32000.0f);
+        EXPECT_FALSE(p.nativeBlockRate);
+        EXPECT_TRUE(p.planReduce);
+        EXPECT_FLOAT_EQ(p.planMinimumRate, 32000.0f);
+        EXPECT_FLOAT_EQ(p.planRate, 32000.0f);
+        EXPECT_EQ(p.planRateFrames, 3072);
+    }
+    {
+        // The host return target the mode fields keep is the configuration snapshot's value.
+        InstanceProcessor p;
+        p.settings.winampOutputOverrule = true;
+        p.settings.winampOutputOverruleTarget = 3;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_TRUE(p.snapshotValueOverride);
+        EXPECT_EQ(p.snapshotValue, 3);
+    }
+}
+
+// The second input counts as a VU/RU input while its VU/RU mode is on and the input is in use.
+TEST(BlockDriver, TheSecondInputsVuRuModeHoldsWhileTheInputIsInUse)
+{
+    const struct {
+        bool vuru, enabled, active;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.input2ModeVuru = c.vuru;
+        p.settings.input2Enabled = c.enabled;
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.input2VuruActive, c.active) << "mode " << c.vuru << " enabled " << c.enabled;
+    }
+}
+
+// The set-up hands the monitor its two mode flags: the composite in use, and the second
+// composite section alone.
+TEST(BlockDriver, TheSetUpGivesTheMonitorItsModeFlags)
+{
+    const struct {
+        bool available, fmMode, modeB;
+        bool first, second;
+    } cases[] = {{true, true, false, true, false}, {true, false, true, false, true}, {false, true, true, false, false}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.commitSettings();
+        p.fmModesEnabled = c.available;
+        p.setupB().fmSettings.fmMode = c.fmMode;
+        p.setupB().fmSettings.modeB = c.modeB;
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        runFrames(driver, p, 2, 2, 1.0f);
+        const auto& flags = p.processingState()->inputs.blockModeFlags;
+        EXPECT_EQ(flags[0], c.first) << c.available << c.fmMode << c.modeB;
+        EXPECT_EQ(flags[1], c.second) << c.available << c.fmMode << c.modeB;
         p.setSampleStep(nullptr);
     }
 }
@@ -1007,9 +1178,9 @@ TEST(BlockDriver, AChangedFramePlanDropsTheAppliedCompositeHold)
     p.settings.blockSizeSetting = 12;
     p.commitSettings();
     BlockDriver driver;
-    p.compositeHoldApplied = true;
+    p.setupFactorSelect = true;
     driver.prepareBlock(p, 48000.0f);
-    EXPECT_FALSE(p.compositeHoldApplied) << "the first set-up";
+    EXPECT_FALSE(p.setupFactorSelect) << "the first set-up";
     EXPECT_FALSE(p.lastSmallBlocks);
 
     const struct {
@@ -1027,9 +1198,9 @@ TEST(BlockDriver, AChangedFramePlanDropsTheAppliedCompositeHold)
         p.settings.qualitySetting = s.quality;
         p.settings.blockSizeSetting = s.blockSize;
         p.commitSettings();
-        p.compositeHoldApplied = true;
+        p.setupFactorSelect = true;
         driver.prepareBlock(p, s.rate);
-        EXPECT_EQ(p.compositeHoldApplied, !s.dropped) << s.what;
+        EXPECT_EQ(p.setupFactorSelect, !s.dropped) << s.what;
         EXPECT_EQ(p.lastSmallBlocks, s.blockSize < 12) << s.what;
         EXPECT_EQ(p.lastDecimation, driver.plan().rateDivisor) << s.what;
         EXPECT_EQ(p.lastHopBase, driver.plan().baseHop) << s.what;
@@ -1045,10 +1216,10 @@ TEST(BlockDriver, TheSetUpAppliesTheCompositeHoldOfItsModeFields)
     p.commitSettings();
     BlockDriver driver;
     driver.setUpBlock(p, 48000.0f);
-    p.compositeHoldApplied = true;
+    p.setupFactorSelect = true;
     driver.setUpBlock(p, 48000.0f);
     EXPECT_FALSE(p.modeFields.compositeHold) << "no hold in force";
-    EXPECT_EQ(p.compositeHoldApplied, p.modeFields.compositeHold) << "an unchanged plan keeps no stale hold";
+    EXPECT_EQ(p.setupFactorSelect, p.modeFields.compositeHold) << "an unchanged plan keeps no stale hold";
 }
 
 // The set-up leaves its results where their readers find them: the hub's I/O rates, the main
@@ -1059,7 +1230,7 @@ TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
     IoHub& hub = p.ioHub();
     EXPECT_FALSE(hub.ioRatesSet.load());
     hub.rateResetRequest.store(true);
-    p.mainShare = 0.25f;
+    p.optionalBlocksFactor = 0.25f;
     BlockDriver driver;
     driver.prepareBlock(p, 44100.0f);
     EXPECT_TRUE(hub.ioRatesSet.load());
@@ -1067,8 +1238,8 @@ TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
         EXPECT_EQ(hub.ioRate[kind].load(), driver.plan().ioRate[kind]) << kind;
     EXPECT_EQ(hub.ioRate[IoHub::kNormalOutput].load(), 44100);
     EXPECT_FALSE(hub.rateResetRequest.load());
-    EXPECT_FLOAT_EQ(p.mainShare, 1.0f);
-    EXPECT_FLOAT_EQ(p.highPathRateInverse, 1.0f / 44100.0f);
+    EXPECT_FLOAT_EQ(p.optionalBlocksFactor, 1.0f);
+    EXPECT_FLOAT_EQ(p.inverseProcessingRate, 1.0f / 44100.0f);
 }
 
 // The high-rate path raises the input rate by the least power of two, at most four, that takes it
@@ -1107,8 +1278,8 @@ TEST(BlockDriver, TheHighRatePathPlansTheRaisedRate)
         EXPECT_EQ(plan.rateDivisor, c.divisor);
         EXPECT_EQ(plan.rateMultiplier, c.multiplier);
         EXPECT_FLOAT_EQ(plan.scaledRate, c.scaled);
-        EXPECT_FLOAT_EQ(p.highPathRate, raised);
-        EXPECT_FLOAT_EQ(p.highPathRateInverse, 1.0f / raised);
+        EXPECT_FLOAT_EQ(p.processingRate, raised);
+        EXPECT_FLOAT_EQ(p.inverseProcessingRate, 1.0f / raised);
         const BlockConfiguration config = plan.configuration();
         EXPECT_EQ(config.outputFactor, c.multiplier);
         EXPECT_FLOAT_EQ(config.firstStageRate, c.scaled);
@@ -1209,7 +1380,7 @@ TEST(BlockDriver, TheChainsOutputReserveIsWhatTheMainShareLeaves)
     p.setupB().fmSettings.pilotLevelPercent = 9.0f;
     driver.setUpBlock(p, 48000.0f);
     ASSERT_TRUE(p.modeFields.stereoActive);
-    ASSERT_FLOAT_EQ(p.mainShare, 0.91f);
+    ASSERT_FLOAT_EQ(p.optionalBlocksFactor, 0.91f);
     ASSERT_TRUE(p.chainContextB().readSettings(s));
     EXPECT_NEAR(s.blockConfig.auxiliaryShare, 0.09f, 1e-6f);
     EXPECT_NEAR(s.levelOffset, 0.09f, 1e-6f) << "the chain's record takes the configuration's share";
@@ -1338,8 +1509,8 @@ TEST(BlockDriver, TheAutomaticTargetKeepsRoomForTheCompositeWithItsOptions)
         p.settings.processAt38kAutoTarget = true;
         p.settings.quality = c.heavy;
         p.commitSettings();
-        p.heavyProcessingStrict = c.strict;
-        p.compositeHoldApplied = c.hold;
+        p.qualityOptionFlag = c.strict;
+        p.setupFactorSelect = c.hold;
         p.setupB().fmSettings.switchB = c.switchB;
         p.setupB().fmSettings.switchD = c.switchD;
         p.chainContextB().effectiveCutoff = 5000.0f;

@@ -190,11 +190,11 @@ TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft
         p.createFrameworkA();
         p.commitSettings();
         p.takeBlockSettings();
-        p.planWorkingRate.store(48000.0f);
+        p.captureSampleRate.store(48000.0f);
         p.fmModesEnabled = c.enabling;
         p.setupB().fmSettings.fmMode = c.fmMode;
         p.setupB().fmSettings.modeB = c.modeB;
-        p.mainShare = 0.75f;
+        p.optionalBlocksFactor = 0.75f;
         ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
         ASSERT_NE(p.chainContextA(), nullptr);
         ChainBlockSettings s;
@@ -215,7 +215,7 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     p.settings.lowpassFilterEnabled = true;
     p.commitSettings();
     p.takeBlockSettings();
-    p.planWorkingRate.store(48000.0f);
+    p.captureSampleRate.store(48000.0f);
     LowpassSettings& user = p.setupB().lowpassSettings;
     user.cutoffHz = 15000.0f;
     user.highpassOn = true;

@@ -158,7 +158,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
                 heard = heard || v != 0.0f;
             EXPECT_TRUE(heard) << "processed frames come back at " << rate;
             // The capture covers four seconds at the working rate once a block has run.
-            p.planWorkingRate = static_cast<float>(rate);
+            p.captureSampleRate = static_cast<float>(rate);
             p.updateCaptureLength();
             EXPECT_EQ(p.captureLength.load(), std::min(4 * rate, 1920000)) << rate;
         }
@@ -217,7 +217,7 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(c.value, c.expected) << c.name;
     }
     EXPECT_EQ(p.coreRate, 44100.0f);
-    EXPECT_EQ(p.oversampledRate, 1.0f);
+    EXPECT_EQ(p.oversampledRate, 0.0f) << "nothing reads it before the first block set-up";
     EXPECT_EQ(p.inverseProcessingRate, 1.0f);
     // The per-block set-up's start state in the record's order.
     {
