@@ -1,5 +1,6 @@
 #include "settings/SettingsTree.h"
 
+#include "core/StageGuard.h"
 #include "core/TerminalText.h"
 #include "params/BeginItem.h"
 #include "params/BreakItem.h"
@@ -594,6 +595,8 @@ bool SettingsTree::loadWith(const std::string& path, int32_t group, bool spare, 
     IniSectionMap map;
     bool result = readInto(map);
     if (result) {
+        // A fault the crash handler catches inside the applier names this stage.
+        const StageScope stage("LoadKps");
         try {
             result = applySettingsMap(builtIn, map, group, spare, path, slot);
         } catch (const std::exception& e) {
@@ -1088,6 +1091,9 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
 
 void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot)
 {
+    // The loads that follow a reset hold the tree lock already (it is recursive); the pages'
+    // reset actions run on the window's thread while a scheduled or polled load may run on the
+    // scheduler's, so the reset takes the lock too rather than walk the items beside a load.
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings are busy; the settings group was not reset\n");

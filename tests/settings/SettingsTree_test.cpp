@@ -1,3 +1,4 @@
+#include "core/StageGuard.h"
 #include "params/BreakItem.h"
 #include "params/CopyItem.h"
 #include "params/EnumItem.h"
@@ -727,6 +728,16 @@ TEST_F(StandardTree, UpdateBracketNests)
 TEST_F(StandardTree, AFaultWhileApplyingIsReportedAndLeavesNoLoadingFlag)
 {
     dir.write("x.kps", "[Common]\r\nPre amplifier=9\r\n");
+    // The applier runs as the stage "LoadKps", so a fault the crash handler catches names it.
+    std::string stage;
+    host.onCaptureUpdate = [&stage] {
+        const char* now = currentStageText();
+        stage = now != nullptr ? now : "";
+    };
+    EXPECT_TRUE(tree->loadSettingsFile(false, dir.file("x.kps"), ID_SAVE_ALLSETTINGS, false, -1));
+    EXPECT_EQ(stage, "LoadKps");
+    EXPECT_EQ(currentStageText(), nullptr) << "the stage ends with the load";
+
     host.onCaptureUpdate = [] { throw std::runtime_error("broken"); };
     EXPECT_FALSE(tree->loadSettingsFile(false, dir.file("x.kps"), ID_SAVE_ALLSETTINGS, false, -1));
     ASSERT_EQ(host.faults.size(), 1u);
