@@ -228,17 +228,22 @@ int DeviceOptionLists::systemDefaultDevice(const DeviceDirectory& directory, boo
     const int type = input ? DeviceDirectory::kInput : DeviceDirectory::kOutput;
     const int count = directory.deviceCount(type);
     int alsaDefault = -1;
+    int hifiberry = -1;
     for (int i = 0; i < count; ++i) {
-        const int kind = directory.deviceKind(type, i);
-        if (kind != 9 && kind != 5)
-            continue;
         const DeviceDirectory::Names names = directory.deviceNames(type, i);
         if (!names.usable)
             continue;
+        // A HiFiBerry card is the default before ALSA's "default" device, as the lists make it
+        // the default before any device listed ahead of it.
+        if (hifiberry < 0 && contains(names.identity, "hifiberry"))
+            hifiberry = i;
+        const int kind = directory.deviceKind(type, i);
         if (kind == 9)
             return i;
-        if (alsaDefault < 0 && names.identity.rfind("default (", 0) == 0)
+        if (kind == 5 && alsaDefault < 0 && names.identity.rfind("default (", 0) == 0)
             alsaDefault = i;
     }
+    if (hifiberry >= 0)
+        return hifiberry;
     return alsaDefault >= 0 ? alsaDefault : builderDefault;
 }

@@ -53,7 +53,8 @@ public:
     static Asio buildAsioDriverOptions(const DeviceDirectory& directory);
 
     // The device a new configuration starts with on this system: the first JACK device (a JACK
-    // server runs), else ALSA's "default" device, else the builders' default. -1 when none.
+    // server runs), else the first HiFiBerry card, else ALSA's "default" device, else the
+    // builders' default. -1 when none.
     static int systemDefaultDevice(const DeviceDirectory& directory, bool input, int builderDefault);
 
     // The device value of the list entry labelled label (an input list for input, the output

@@ -89,6 +89,10 @@ TEST_F(ListsFixture, AHifiberryCardIsTheDefault)
     api.addDevice("default", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
     api.addDevice("snd_rpi_hifiberry_dac: HiFiBerry (hw:1,0)", PortAudioApi::kHostAlsa, "ALSA", 0, 2);
     EXPECT_EQ(DeviceOptionLists::buildOutputDeviceOptions(directory).defaultDevice, 1);
+    EXPECT_EQ(DeviceOptionLists::systemDefaultDevice(directory, false, 1), 1)
+        << "the card goes before ALSA's default device";
+    api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    EXPECT_EQ(DeviceOptionLists::systemDefaultDevice(directory, false, 1), 2) << "a running JACK server goes first";
 }
 
 TEST_F(ListsFixture, TheSystemDefaultIsJackWhenAServerRunsElseAlsasDefault)
