@@ -201,7 +201,7 @@ void Widget::setParent(Widget* newParent)
         carry(newParent);
     if (!attached_) {
         attached_ = true;
-        onRegionChanged();
+        announceRegionChange();
         if (onContentChanged()) {
             updateRects(paintedRect());
         } else {
@@ -1023,8 +1023,7 @@ void Widget::attachToRegion(LayoutRegion* region)
     if (region_ == nullptr)
         return;
     region_->addWidget(this);
-    onRegionChanged();
-    spacingChanged();
+    announceRegionChange();
     if (onContentChanged()) {
         updateRects(paintedRect());
     } else {
@@ -1040,7 +1039,7 @@ void Widget::detachFromRegion()
     const bool border = regionHasBorder();
     region_->removeWidget(this);
     region_ = nullptr;
-    onRegionChanged();
+    announceRegionChange();
     if (onContentChanged()) {
         updateRects(paintedRect());
     } else {
@@ -1049,9 +1048,15 @@ void Widget::detachFromRegion()
     }
 }
 
-void Widget::reapplyRegion()
+void Widget::announceRegionChange()
 {
     onRegionChanged();
+    spacingChanged();
+}
+
+void Widget::reapplyRegion()
+{
+    announceRegionChange();
     if (onContentChanged()) {
         updateRects(paintedRect());
     } else {

@@ -349,7 +349,10 @@ public:
     // The widgets below this one moved without a layout (a scroll); passed up to the root.
     virtual void descendantsMoved();
     virtual bool onContentChanged() { return false; }
+    // The layout region changed (joined, left, first placed under a parent, applied again).
     virtual void onRegionChanged() {}
+    // Take up the region's spacing: sent by the region when its spacing changes and by the base
+    // at every change of region, right after onRegionChanged (a box re-lays out its children).
     virtual bool spacingChanged() { return false; }
     virtual void regionWidthChanged() {}
     virtual Size decorationSize() const { return Size {0, 0}; }
@@ -373,6 +376,8 @@ protected:
     uint32_t computeFill() const;
     uint32_t computeBorder() const;
     bool regionHasBorder() const;
+    // onRegionChanged, then spacingChanged: what every change of region tells the widget.
+    void announceRegionChange();
     void setParent(Widget* newParent);
     void deliverHoverStep(int kind, HostWindow* window);
     bool deliverDown(int kind, HostWindow* window);
