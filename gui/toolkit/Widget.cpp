@@ -715,6 +715,16 @@ void Widget::setFixedSize(Size size)
     sizeChanged();
 }
 
+bool Widget::setPreferredSize(Size size, bool relayout)
+{
+    if (size == preferredSizeSet_)
+        return false;
+    preferredSizeSet_ = size;
+    if (relayout)
+        sizeChanged();
+    return true;
+}
+
 bool Widget::setSizePolicy(int32_t x, int32_t y)
 {
     if (x == sizePolicy_[0] && y == sizePolicy_[1])

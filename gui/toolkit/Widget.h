@@ -184,6 +184,11 @@ public:
     // size (its parent's); true when the offset changed.
     bool keepInside(Size area);
     void setFixedSize(Size size);
+    // Keeps the size the layout offered the widget (a wrapped label wraps to its width, a square
+    // icon follows its height); with relayout a change re-measures the widget for its parent.
+    // True when the pair changed.
+    bool setPreferredSize(Size size, bool relayout);
+    Size storedPreferredSize() const { return preferredSizeSet_; }
     // MeterBarItem: a control in a menu of a meter bar is known to the bar's width distribution
     // by the widget itself, so a control reported twice keeps one weight. The cached hidden
     // flag, the measured minimum width (0 while hidden) and the fixed height; the distribution
@@ -412,6 +417,8 @@ protected:
     Point scrollOffset_ {0, 0};
     LayoutRegion* region_ = nullptr;
     Size fixedSize_ {kUnset, kUnset};
+    // The size last given to setPreferredSize.
+    Size preferredSizeSet_ {0, 0};
     Size size_ {0, 0};
     Size allocatedSize_ {0, 0};
     Size contentSize_ {0, 0};
