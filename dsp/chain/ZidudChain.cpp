@@ -356,24 +356,26 @@ void ZidudChain::lpEtcStage()
 
     secondPassPending_ = false;
     FftLowpass* second = shared_.lpEtcSecondLowpass;
+    // The gates decide the pass; where it runs is this stage's own object in place, else the
+    // late stage's, which takes it up whether or not this stage's object could be had.
     if (e.limitOn && settings_.guardOn && settings_.guardUsed && e.limitCutoff < kNoCutoff
-        && host_.stageRuns(kLowpassElement) && !settings_.processingOff && second != nullptr && desc != nullptr) {
-        second->prepareForBlock(*desc);
-        LowpassSettings& s = *second->settings;
-        s.highpassOn = true;
-        s.highpassHz = user.highpassHz;
-        s.highpassHalfBin = settings_.highpassHalfBinMode;
-        s.highpassExactEdge = !settings_.guardFractionalEdge;
-        s.highpassEdgeDown = settings_.guardEdgeDown;
-        s.cutoffHz = e.limitCutoff + 500.0f;
-        if (settings_.guardEarly && !settings_.guardLate) {
+        && host_.stageRuns(kLowpassElement) && !settings_.processingOff && desc != nullptr) {
+        if (!(settings_.guardEarly && !settings_.guardLate)) {
+            secondPassPending_ = true;
+        } else if (second != nullptr) {
+            second->prepareForBlock(*desc);
+            LowpassSettings& s = *second->settings;
+            s.highpassOn = true;
+            s.highpassHz = user.highpassHz;
+            s.highpassHalfBin = settings_.highpassHalfBinMode;
+            s.highpassExactEdge = !settings_.guardFractionalEdge;
+            s.highpassEdgeDown = settings_.guardEdgeDown;
+            s.cutoffHz = e.limitCutoff + 500.0f;
             second->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
             if (e.inputCopyWanted) {
                 bool ascending = false;
                 second->processFrames(slot_.fftContext, inputCopy_, channels_, &ascending);
             }
-        } else {
-            secondPassPending_ = true;
         }
     }
     host_.handOff(28);

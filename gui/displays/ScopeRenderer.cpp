@@ -287,38 +287,38 @@ void ScopeRenderer::accumulateQuarterSpans(ScopeFrame& f, int32_t startColumn, i
     f.samplesPerQuarter = 1.0f / (4.0f * pixelsPerSample);
     if (startColumn >= endColumn || startColumn < 0)
         return;
-    const float* s = f.samples;
     // Fetched after the reservation, which may have replaced the arrays.
     Span* a = f.scratch->spansA();
     Span* b = f.scratch->spansB();
     Span* c = f.scratch->spansC();
     for (int32_t q = 4 * startColumn; q < 4 * endColumn; ++q) {
         const QuarterExtremes e = quarterExtremes(f, q);
-        const int32_t first = e.firstSample;
-        const int32_t end = e.lastSample;
         mergeSpanWindow(a, q, e.low, e.high);
         if (!f.secondChannel)
             continue;
-        float negMin = kEmptyMin;
-        float negMax = kEmptyMax;
-        float posMin = kEmptyMin;
-        float posMax = kEmptyMax;
-        for (int32_t i = first; i <= end; ++i) {
-            if (f.gates[i >> f.gateShift] == 0.0f)
-                continue;
-            const float v = s[i];
-            // A gated sample that is not a number widens neither part.
-            if (v < 0.0f) {
-                negMin = std::min(negMin, v);
-                negMax = std::max(negMax, v);
-            } else if (v >= 0.0f) {
-                posMin = std::min(posMin, v);
-                posMax = std::max(posMax, v);
-            }
-        }
-        mergeSpanWindow(b, q, negMin, negMax);
-        mergeSpanWindow(c, q, posMin, posMax);
+        const GatedSpans g = gatedExtremes(f, e.firstSample, e.lastSample);
+        mergeSpanWindow(b, q, g.negativeSpan.low, g.negativeSpan.high);
+        mergeSpanWindow(c, q, g.nonNegativeSpan.low, g.nonNegativeSpan.high);
     }
+}
+
+ScopeRenderer::GatedSpans ScopeRenderer::gatedExtremes(const ScopeFrame& f, int32_t firstSample, int32_t lastSample)
+{
+    GatedSpans g {{kEmptyMin, kEmptyMax}, {kEmptyMin, kEmptyMax}};
+    for (int32_t i = firstSample; i <= lastSample; ++i) {
+        if (f.gates[i >> f.gateShift] == 0.0f)
+            continue;
+        const float v = f.samples[i];
+        // A gated sample that is not a number widens neither part.
+        if (v < 0.0f) {
+            g.negativeSpan.low = std::min(g.negativeSpan.low, v);
+            g.negativeSpan.high = std::max(g.negativeSpan.high, v);
+        } else if (v >= 0.0f) {
+            g.nonNegativeSpan.low = std::min(g.nonNegativeSpan.low, v);
+            g.nonNegativeSpan.high = std::max(g.nonNegativeSpan.high, v);
+        }
+    }
+    return g;
 }
 
 // The main trace's column fill limits and sorts the rows and writes the graded runs. Every entry

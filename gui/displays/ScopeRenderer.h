@@ -82,6 +82,16 @@ public:
         float high;
     };
     static QuarterExtremes quarterExtremes(const ScopeFrame& frame, int32_t k);
+    // The gated samples of the same range split by sign, for the second bitmap: only samples
+    // whose gate value (gates[i >> gateShift]) is not zero count (-0.0 closes, a NaN gate opens);
+    // those below zero give negativeSpan, the others (0.0 and -0.0 among them) nonNegativeSpan.
+    // A group without a sample, and both for an empty range (which reads neither array), keep
+    // low 1e7 and high -1e7. A gated sample that is not a number widens neither group.
+    struct GatedSpans {
+        Span negativeSpan;
+        Span nonNegativeSpan;
+    };
+    static GatedSpans gatedExtremes(const ScopeFrame& frame, int32_t firstSample, int32_t lastSample);
     // Reserves the draw context's span arrays, sets the frame's samples per quarter column and
     // fills the arrays with the extremes of every quarter column from startColumn on, each
     // widened over the five quarters before it.

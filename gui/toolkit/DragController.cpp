@@ -22,7 +22,7 @@ int32_t along(Point p, int axis)
 
 } // namespace
 
-DragController::DragController(Widget* owner, int axis) : owner_(owner), axis_(axis & 1)
+DragController::DragController(Widget* owner, int axis) : owner_(owner), axis_(static_cast<uint8_t>(axis & 1))
 {
     dragMoveHandler_.bind(this, &DragController::onDragMove);
     pressHandler_.bind(this, &DragController::onPress);

@@ -51,21 +51,27 @@ public:
     bool onHover(HostWindow* window) { return updateHover(window); }
 
     int axis() const { return axis_; }
-    int32_t accumulatedDrag = 0;
-    float pendingFraction = 0.0f;
-    Point pressPoint {-1000, -1000};
-    Rect handleRect {};
-    float position = 0.0f;
 
 protected:
     int32_t ownerLengthLessInsets() const;
 
     Widget* owner_;
-    int axis_;
+    // 0 horizontal, 1 vertical.
+    uint8_t axis_;
     MemberDelegate<DragController> dragMoveHandler_;
     MemberDelegate<DragController> pressHandler_;
     MemberDelegate<DragController> releaseHandler_;
     MemberDelegate<DragController> hoverHandler_;
+
+public:
+    // The drag state, after the handlers: the movement not yet turned into a change, the change
+    // of the fraction still to apply, where the drag was last seen (unset: -1000, -1000), the
+    // handle's hit rectangle and the position fraction.
+    int32_t accumulatedDrag = 0;
+    float pendingFraction = 0.0f;
+    Point pressPoint {-1000, -1000};
+    Rect handleRect {};
+    float position = 0.0f;
 };
 
 // A drag controller with the mouse wheel (one scroller per wheel axis and gesture), a press on

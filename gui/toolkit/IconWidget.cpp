@@ -28,7 +28,7 @@ void IconWidget::resize(Size proposed, bool defer)
 {
     if (hidden_)
         return;
-    if (keepSquare_ && (layoutLevel_ == 2 || proposed != size_)) {
+    if (keepSquare_ && (layoutLevel_ == 2 || proposed != size_) && setPreferredSize(proposed, true)) {
         const int32_t height = proposed.height;
         int32_t width = height;
         if ((height & 1) != (glyph_->width() & 1))

@@ -226,7 +226,7 @@ int32_t TextLabel::effectiveMode() const
 Size TextLabel::availableBox() const
 {
     const Insets in = regionInsets();
-    const Size base = wrapBox_ != Size {} ? wrapBox_ : size_;
+    const Size base = preferredSizeSet_ != Size {} ? preferredSizeSet_ : size_;
     return Size {base.width - in.left - in.right, base.height - in.top - in.bottom};
 }
 
@@ -241,7 +241,7 @@ void TextLabel::arrangeChildren()
         break;
     case LABEL_WRAPPED: {
         minimumSize_.width = wordBreaks_ ? wordBreaks_->widestWord : 0;
-        if (size_ != Size {} || wrapBox_ != Size {}) {
+        if (size_ != Size {} || preferredSizeSet_ != Size {}) {
             const Size box = availableBox();
             std::vector<TextSpan> units;
             if (wordBreaks_)
@@ -308,12 +308,10 @@ void TextLabel::resize(Size proposed, bool defer)
 {
     if (hidden_)
         return;
+    // The wrapped height depends on the width offered.
     if (mode_ == LABEL_WRAPPED && !isEditing() && selections_.empty() && (layoutLevel_ == 2 || proposed != size_)
-        && proposed != wrapBox_) {
-        // The wrapped height depends on the width offered.
-        wrapBox_ = proposed;
+        && setPreferredSize(proposed, false))
         propagateLayoutChange(this);
-    }
     beforeResize();
     Widget::resize(proposed, defer);
 }

@@ -144,7 +144,6 @@ protected:
     int32_t activeSelection_ = -1;
     std::vector<CharRange> selections_;
     std::unique_ptr<TextLayout> layout_;
-    Size wrapBox_ {};
     uint8_t textAlpha_ = 255;
     uint32_t contentColour_ = 0;
 };

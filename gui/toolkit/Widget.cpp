@@ -201,7 +201,7 @@ void Widget::setParent(Widget* newParent)
         carry(newParent);
     if (!attached_) {
         attached_ = true;
-        onRegionChanged();
+        announceRegionChange();
         if (onContentChanged()) {
             updateRects(paintedRect());
         } else {
@@ -715,6 +715,16 @@ void Widget::setFixedSize(Size size)
     sizeChanged();
 }
 
+bool Widget::setPreferredSize(Size size, bool relayout)
+{
+    if (size == preferredSizeSet_)
+        return false;
+    preferredSizeSet_ = size;
+    if (relayout)
+        sizeChanged();
+    return true;
+}
+
 bool Widget::setSizePolicy(int32_t x, int32_t y)
 {
     if (x == sizePolicy_[0] && y == sizePolicy_[1])
@@ -1023,8 +1033,7 @@ void Widget::attachToRegion(LayoutRegion* region)
     if (region_ == nullptr)
         return;
     region_->addWidget(this);
-    onRegionChanged();
-    spacingChanged();
+    announceRegionChange();
     if (onContentChanged()) {
         updateRects(paintedRect());
     } else {
@@ -1040,7 +1049,7 @@ void Widget::detachFromRegion()
     const bool border = regionHasBorder();
     region_->removeWidget(this);
     region_ = nullptr;
-    onRegionChanged();
+    announceRegionChange();
     if (onContentChanged()) {
         updateRects(paintedRect());
     } else {
@@ -1049,9 +1058,15 @@ void Widget::detachFromRegion()
     }
 }
 
-void Widget::reapplyRegion()
+void Widget::announceRegionChange()
 {
     onRegionChanged();
+    spacingChanged();
+}
+
+void Widget::reapplyRegion()
+{
+    announceRegionChange();
     if (onContentChanged()) {
         updateRects(paintedRect());
     } else {

@@ -184,6 +184,11 @@ public:
     // size (its parent's); true when the offset changed.
     bool keepInside(Size area);
     void setFixedSize(Size size);
+    // Keeps the size the layout offered the widget (a wrapped label wraps to its width, a square
+    // icon follows its height); with relayout a change re-measures the widget for its parent.
+    // True when the pair changed.
+    bool setPreferredSize(Size size, bool relayout);
+    Size storedPreferredSize() const { return preferredSizeSet_; }
     // MeterBarItem: a control in a menu of a meter bar is known to the bar's width distribution
     // by the widget itself, so a control reported twice keeps one weight. The cached hidden
     // flag, the measured minimum width (0 while hidden) and the fixed height; the distribution
@@ -349,7 +354,10 @@ public:
     // The widgets below this one moved without a layout (a scroll); passed up to the root.
     virtual void descendantsMoved();
     virtual bool onContentChanged() { return false; }
+    // The layout region changed (joined, left, first placed under a parent, applied again).
     virtual void onRegionChanged() {}
+    // Take up the region's spacing: sent by the region when its spacing changes and by the base
+    // at every change of region, right after onRegionChanged (a box re-lays out its children).
     virtual bool spacingChanged() { return false; }
     virtual void regionWidthChanged() {}
     virtual Size decorationSize() const { return Size {0, 0}; }
@@ -373,6 +381,8 @@ protected:
     uint32_t computeFill() const;
     uint32_t computeBorder() const;
     bool regionHasBorder() const;
+    // onRegionChanged, then spacingChanged: what every change of region tells the widget.
+    void announceRegionChange();
     void setParent(Widget* newParent);
     void deliverHoverStep(int kind, HostWindow* window);
     bool deliverDown(int kind, HostWindow* window);
@@ -407,6 +417,8 @@ protected:
     Point scrollOffset_ {0, 0};
     LayoutRegion* region_ = nullptr;
     Size fixedSize_ {kUnset, kUnset};
+    // The size last given to setPreferredSize.
+    Size preferredSizeSet_ {0, 0};
     Size size_ {0, 0};
     Size allocatedSize_ {0, 0};
     Size contentSize_ {0, 0};

@@ -589,6 +589,8 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
     struct Case {
         bool on, used, early, late, fractional, edgeDown;
         Where where;
+        // LP ETC's own object could not be had: the late stage still takes a deferred pass.
+        bool noEarlyObject = false;
     };
     const Case cases[] = {
         {true, true, true, false, false, true, Where::LpEtc},
@@ -598,6 +600,8 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
         {true, true, false, true, false, true, Where::Lp2Etc},
         {true, false, true, false, false, true, Where::None},
         {false, true, true, false, false, true, Where::None},
+        {true, true, true, true, false, true, Where::Lp2Etc, true},
+        {true, true, true, false, false, true, Where::None, true},
     };
     FftSlot fft;
     slot.fftContext = fft.context();
@@ -605,11 +609,12 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
     settings.bandLimitOn = true;
     settings.bandLimit.cutoffHz = 1000.0f;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.on << c.used << c.early << c.late << c.fractional << c.edgeDown);
+        SCOPED_TRACE(testing::Message() << c.on << c.used << c.early << c.late << c.fractional << c.edgeDown
+                                        << c.noEarlyObject);
         FftLowpass early(0, 0, 0);
         FftLowpass late(0, 0, 0);
         early.settings->cutoffHz = late.settings->cutoffHz = 1.0f;
-        shared.lpEtcSecondLowpass = &early;
+        shared.lpEtcSecondLowpass = c.noEarlyObject ? nullptr : &early;
         shared.lp2EtcLowpass = &late;
         settings.guardOn = c.on;
         settings.guardUsed = c.used;

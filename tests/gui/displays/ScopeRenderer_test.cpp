@@ -331,6 +331,54 @@ TEST(ScopeEnvelope, AQuarterColumnsRangeRunsFromTheSampleNearestEachEdge)
     EXPECT_EQ(e.high, ScopeRenderer::kEmptyMax);
 }
 
+// The gated samples of a quarter's range split by sign: the gate decides by zero or not zero
+// (-0.0 closes, a NaN gate opens), one gate entry serves 2^shift samples, and 0.0 and -0.0
+// samples belong to the non-negative group.
+TEST(ScopeEnvelope, GatedExtremesSplitTheOpenSamplesOfARangeBySign)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float e0 = ScopeRenderer::kEmptyMin;
+    const float e1 = ScopeRenderer::kEmptyMax;
+    const struct Case {
+        const char* what;
+        std::vector<float> samples;
+        std::vector<float> gates;
+        int32_t shift, first, last;
+        Span negative, nonNegative;
+    } cases[] = {
+        {"all open", {-5, 3, -1, 7}, {1, 1, 1, 1}, 0, 0, 3, {-5, -1}, {3, 7}},
+        {"the 7 closed", {-5, 3, -1, 7}, {1, 1, 1, 0}, 0, 0, 3, {-5, -1}, {3, 3}},
+        {"closed extremes left out", {-9, 3, -1, 9}, {0, 1, 1, 0}, 0, 0, 3, {-1, -1}, {3, 3}},
+        {"all closed, -0.0 among them", {-5, 3, -1, 7}, {0, -0.0f, 0, -0.0f}, 0, 0, 3, {e0, e1}, {e0, e1}},
+        {"a NaN gate opens", {-5, 3}, {nan, 0}, 0, 0, 1, {-5, -5}, {e0, e1}},
+        {"signed zeros are non-negative", {-0.0f, 0.0f}, {1, 1}, 0, 0, 1, {e0, e1}, {0, 0}},
+        {"one sample", {-5, 3, -1, 7}, {1, 1, 1, 1}, 0, 2, 2, {-1, -1}, {e0, e1}},
+        // Shift 3: gate 0 serves samples 0..7 (closed), gate 1 samples 8..15 (open).
+        {"one gate per eight samples", {-1, -2, -3, -4, -5, -6, -7, -8, 4, -9}, {0, 1}, 3, 6, 9, {-9, -9}, {4, 4}},
+        {"beyond the empty pair", {-2e7f, 2e7f}, {1, 1}, 0, 0, 1, {-2e7f, e1}, {e0, 2e7f}},
+    };
+    for (const Case& c : cases) {
+        ScopeFrame frame;
+        frame.samples = c.samples.data();
+        frame.gates = c.gates.data();
+        frame.sampleCount = static_cast<int32_t>(c.samples.size());
+        frame.gateShift = c.shift;
+        frame.secondChannel = true;
+        const ScopeRenderer::GatedSpans g = ScopeRenderer::gatedExtremes(frame, c.first, c.last);
+        EXPECT_EQ(g.negativeSpan.low, c.negative.low) << c.what;
+        EXPECT_EQ(g.negativeSpan.high, c.negative.high) << c.what;
+        EXPECT_EQ(g.nonNegativeSpan.low, c.nonNegative.low) << c.what;
+        EXPECT_EQ(g.nonNegativeSpan.high, c.nonNegative.high) << c.what;
+    }
+    // An empty range reads neither array.
+    ScopeFrame none;
+    const ScopeRenderer::GatedSpans g = ScopeRenderer::gatedExtremes(none, 1, 0);
+    EXPECT_EQ(g.negativeSpan.low, e0);
+    EXPECT_EQ(g.negativeSpan.high, e1);
+    EXPECT_EQ(g.nonNegativeSpan.low, e0);
+    EXPECT_EQ(g.nonNegativeSpan.high, e1);
+}
+
 TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
 {
     // 1000 samples on 100 columns: 2.5 samples per quarter; sample i holds the value i.

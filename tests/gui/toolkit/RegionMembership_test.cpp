@@ -38,4 +38,48 @@ TEST(RegionMembership, JoiningTheSameRegionAgainMovesTheWidgetToTheEnd)
     EXPECT_TRUE(region.members().empty());
 }
 
+// A widget that counts the spacing reactions it is sent, and whose spacing is the region's.
+class SpacingCounter : public Widget {
+public:
+    int spacingReactions = 0;
+    bool spacingChanged() override
+    {
+        ++spacingReactions;
+        return false;
+    }
+};
+
+// The widget base tells a widget to take up its region's spacing whenever the region it sits in
+// changes: on joining, on leaving, on both sides of a move, on the first placement under a
+// parent and when the region is applied again.
+TEST(RegionMembership, EveryChangeOfRegionSendsTheSpacingReaction)
+{
+    LayoutRegion r;
+    LayoutRegion r2;
+    SpacingCounter w;
+    w.attachToRegion(&r);
+    EXPECT_EQ(w.spacingReactions, 1) << "joining";
+    w.detachFromRegion();
+    EXPECT_EQ(w.spacingReactions, 2) << "leaving";
+    w.detachFromRegion();
+    EXPECT_EQ(w.spacingReactions, 2) << "leaving without a region changes nothing";
+
+    SpacingCounter moved;
+    moved.attachToRegion(&r);
+    moved.attachToRegion(&r2);
+    EXPECT_EQ(moved.spacingReactions, 3) << "a move leaves one region and joins the other";
+    moved.reapplyRegion();
+    EXPECT_EQ(moved.spacingReactions, 4) << "fitted to its region again";
+
+    Widget parent;
+    SpacingCounter child;
+    parent.addChild(&child);
+    EXPECT_EQ(child.spacingReactions, 1) << "first placement under a parent";
+    parent.removeChild(&child);
+    Widget other;
+    other.addChild(&child);
+    EXPECT_EQ(child.spacingReactions, 1) << "later moves between parents keep the region";
+    other.removeChild(&child);
+}
+
 } // namespace
