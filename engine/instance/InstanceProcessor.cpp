@@ -281,7 +281,9 @@ void InstanceProcessor::buildFilterBlocks()
         filter.reset(new_aligned<FftBandpass>(fftContext_[0], FftBandpass::kOrder));
     for (auto& filter : scaBandFilters_) {
         // A low-pass that could not be had, or whose buffers could not all be had (each reported),
-        // is left null, and the block set-up passes it by; the instance is built without it.
+        // is left null, and the block set-up passes it by; the instance is built without it. A
+        // block kept with a buffer missing would fault in its own step, which checks only some of
+        // them before it writes.
         filter.reset(new_aligned<FftLowpass>(14, 0, 0, 0, 0));
         if (!filter)
             continue;
