@@ -188,7 +188,8 @@ TEST_F(AboutPopupTest, TheModelMakesTheAboutPopupOnItsHostAndKeepsIt)
     EXPECT_EQ(about->host(), &layer_);
     EXPECT_EQ(about->item(), item(ID_ENUMACTION_ABOUT));
 
-    // A close takes the tree whose items the dialog was built over: the model keeps no popup.
-    model_->closeInstance();
+    // The reset that ends every close (after the window has let its popups go) keeps none of
+    // them: they were built over the items of the tree that goes.
+    model_->resetState();
     EXPECT_EQ(model_->popup(ID_ENUMACTION_ABOUT), nullptr);
 }
