@@ -259,7 +259,8 @@ bool ProgramPageLinks::separateProcessingActive()
 
 std::string ProgramPageLinks::languageExportFolder(int which)
 {
-    if (which != 0 || processor_ == nullptr || !processor_->userPaths)
+    // The user data folder first, the program's folder when that cannot take the file.
+    if (processor_ == nullptr || !processor_->userPaths || (which != 0 && which != 1))
         return {};
-    return processor_->userPaths->userFolder();
+    return which == 0 ? processor_->userPaths->userFolder() : processor_->userPaths->programFolder();
 }

@@ -16,8 +16,8 @@ class PageEnvironment;
 //
 // Passes: every item belongs to the page category 0x8; everything but the switch is enabled
 // only while the switch is on, each AF list moreover only while its state's method selects it,
-// and shown only then; the two read-outs show the sender's state in every pass but the
-// page-state pass.
+// and shown only then; the two read-outs show the sender's state in every pass, the page-state
+// pass included (which first drops a change made on the result read-out itself).
 class RurezPage : public TablePage {
 public:
     // The range of the encoder port: a UDP port other than 0.

@@ -1526,7 +1526,9 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
                     lines.emplace_back(std::move(key), std::move(text));
             }
         }
-        // The window's own texts (buttons, dialogs, hints) after the items' captions.
+        // The window's own texts (buttons, dialogs, hints) after the items' captions: the
+        // program draws its file dialogs and buttons itself, so their texts are translated with
+        // the rest.
         for (auto& line : WindowTexts::exportLines())
             lines.push_back(std::move(line));
         std::string where;

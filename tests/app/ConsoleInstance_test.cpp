@@ -364,10 +364,11 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
             EXPECT_EQ(separate.enabled(), twoPasses) << "two passes " << twoPasses;
         }
 
-        // The export writes into the user data folder and nowhere else.
+        // The export writes into the user data folder, else into the program's folder.
         const std::string userFolder = home.dir.path() + "/.config/zorvikrurez";
         EXPECT_EQ(links.languageExportFolder(0), userFolder);
-        EXPECT_EQ(links.languageExportFolder(1), "");
+        EXPECT_EQ(links.languageExportFolder(1), instance.processor()->userPaths->programFolder());
+        EXPECT_FALSE(links.languageExportFolder(1).empty());
         const bool atRootBefore = std::filesystem::exists("/Export.kpw");
         auto& exportButton = dynamic_cast<ButtonItem&>(*tree.itemById(NOSAVEPARAM_EXPORT_LANGUAGE));
         exportButton.action().run(0);
