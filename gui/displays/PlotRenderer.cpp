@@ -66,7 +66,8 @@ bool PlotRenderer::invalidate()
 
 void PlotRenderer::setActive(bool active)
 {
-    if (active && canvas_ == nullptr) {
+    // A plot of zero area holds its pool slot without pixels; it has nothing to claim again.
+    if (active && poolSlot_ == -1) {
         const Size kept = size();
         Drawable::resize(Size {0, 0});
         resize(kept);

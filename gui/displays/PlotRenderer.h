@@ -34,7 +34,7 @@ public:
     bool isVisible() const override { return visible(); }
     // Starts a frame: the next paint renders again. True when the canvas has pixels.
     bool invalidate() override;
-    // Shown without a canvas: claims one of the kept size; hidden with one: gives it back.
+    // Shown without a pool slot: claims a canvas of the kept size; hidden with one: gives it back.
     void setActive(bool active) override;
     // Gives the canvas back; the size stays for a later claim.
     virtual void releaseBuffer();

@@ -40,10 +40,6 @@ public:
             taken = window_.toggleFullscreen();
         if (!taken && kind == EVENT_PASTE)
             taken = window_.dispatchPasteText();
-        if (!taken && kind == EVENT_CTRL_ALT_S && window_.ctrlAltSHook)
-            taken = window_.ctrlAltSHook() != 0;
-        if (!taken && kind == EVENT_CTRL_ALT_P && window_.ctrlAltPHook)
-            taken = window_.ctrlAltPHook() != 0;
         return taken;
     }
     bool takeLayoutChanged() override { return window_.root() != nullptr && window_.root()->takeLayoutChanged(); }

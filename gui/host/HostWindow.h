@@ -9,6 +9,7 @@
 #include "gui/host/TimedEvents.h"
 #include "gui/host/WindowModes.h"
 #include "gui/host/WindowPlacement.h"
+#include "gui/toolkit/Delegate.h"
 #include "platform/OsWindow.h"
 
 #include <atomic>
@@ -168,13 +169,13 @@ public:
     void consumeClipboardPermission() { clipboardReadAllowed_ = false; }
 
     // --- Keyboard shortcut hooks ---
-    // Ctrl+Alt+S and Ctrl+Alt+P, when no widget takes them, go to these hooks; the answer says
-    // whether the key was handled (non-zero). The window installs its own handlers, which do
+    // Ctrl+Alt+S and Ctrl+Alt+P: the screen subscribes these two delegates to the keys' messages
+    // of its root when it is given the window; without a screen no hook runs. The handlers do
     // nothing and leave the keys unhandled.
-    static int onCtrlAltS() { return 0; }
-    int onCtrlAltP() { return 0; }
-    std::function<int()> ctrlAltSHook = &HostWindow::onCtrlAltS;
-    std::function<int()> ctrlAltPHook = [this] { return onCtrlAltP(); };
+    static bool onCtrlAltS() { return false; }
+    bool onCtrlAltP() { return false; }
+    Delegate& ctrlAltSHook() { return ctrlAltSHook_; }
+    Delegate& ctrlAltPHook() { return ctrlAltPHook_; }
 
     // --- Modes ---
     WindowModes& modes() { return modes_; }
@@ -281,6 +282,9 @@ private:
     // Stands between the input translation and the root: what no widget takes, the window
     // does itself (fullscreen toggle, paste).
     std::unique_ptr<RootView> rootAdapter_;
+    // The shortcut hooks: a plain function, and a member bound to the window.
+    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
+    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
     std::string title_;
     std::string placementFile_;
     WindowPlacement::Stored stored_;

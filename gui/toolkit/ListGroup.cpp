@@ -14,9 +14,10 @@ void ListGroup::setExpandedAll(bool expanded)
 
 bool ListGroup::allHiddenOrDisabled() const
 {
-    // State bit 16: the widget is disabled.
+    // State bit 16: the widget is disabled. A floating member counts like any other: the
+    // members are menus, groups and meter bars, never place-keepers.
     for (const Widget* w : members())
-        if (!w->hiddenApplied() && !w->floating() && !w->hasState(16))
+        if (!w->hiddenApplied() && !w->hasState(16))
             return false;
     return true;
 }

@@ -23,7 +23,7 @@ public:
     virtual std::vector<Widget*> members() const = 0;
     // Expands or collapses every owned menu.
     virtual void setExpandedAll(bool expanded);
-    // True when every member is hidden, floating or disabled (true for none).
+    // True when every member is hidden or disabled (true for none).
     bool allHiddenOrDisabled() const;
     PopupDialog* popup() const { return popup_; }
     const std::vector<std::unique_ptr<ListWidget>>& lists() const { return lists_; }

@@ -470,6 +470,9 @@ void Screen::attach(HostWindow& window)
 {
     window_ = &window;
     Widget::setHostWindow(&window);
+    // The window's shortcut hooks take the keys' messages at the root once the screen is built.
+    subscribeMessage(EVENT_CTRL_ALT_P, &window.ctrlAltPHook());
+    subscribeMessage(EVENT_CTRL_ALT_S, &window.ctrlAltSHook());
 }
 
 Size Screen::layout(Size client)

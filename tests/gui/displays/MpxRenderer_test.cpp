@@ -611,3 +611,17 @@ TEST_F(MpxRenderTest, ResizeSizesThePlanesWithTheCanvas)
     EXPECT_EQ(plot.size(), (Size {200, 100}));
     EXPECT_TRUE(plot.invalidate());
 }
+
+// A plot of zero area holds its place in the pool without pixels: showing it again claims
+// nothing new, so the next frame is not due when no samples came.
+TEST_F(MpxRenderTest, ShowingAHeldPlotOfZeroAreaClaimsNothingAgain)
+{
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    MpxRenderer plot(&theme, &item, &pool);
+    plot.resize(Size {0, 10});
+    ASSERT_EQ(plot.canvas(), nullptr);
+    EXPECT_TRUE(plot.invalidate()) << "the size change is due once";
+    item.plotSource(0).sampleCount = 0;
+    plot.setActive(true);
+    EXPECT_FALSE(plot.invalidate()) << "no new size, no samples: nothing to do";
+}

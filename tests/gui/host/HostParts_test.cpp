@@ -2,6 +2,7 @@
 #include "gui/host/Clipboard.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/RootView.h"
 #include "gui/host/PixelOps.h"
 #include "gui/host/TrayIcon.h"
 #include "gui/host/Utf8.h"
@@ -361,18 +362,36 @@ TEST(WindowModeLogic, AMinimiseGoesToTheTrayOnlyAsTheSettingSays)
     }
 }
 
-// Ctrl+Alt+S and Ctrl+Alt+P reach the window's hooks; the window's own handlers do nothing and
-// leave the keys unhandled, and neither letter with Ctrl alone or Alt alone reaches a hook.
-TEST(WindowShortcutHooks, CtrlAltSAndCtrlAltPCallTheirHooks)
+namespace {
+
+// A root that records the event kinds it is given and takes none.
+struct RecordingRoot : RootView {
+    Size layout(Size client) override { return client; }
+    void draw(ImageSurface&, bool) override {}
+    bool deliver(WindowEventKind kind) override
+    {
+        kinds.push_back(kind);
+        return false;
+    }
+    std::vector<int> kinds;
+};
+
+} // namespace
+
+// Ctrl+Alt+S and Ctrl+Alt+P go to the root as their own events, and neither letter with Ctrl
+// alone or Alt alone does; without a screen nothing takes them (the window's hooks are no
+// fallback of their own).
+TEST(WindowShortcutHooks, CtrlAltSAndCtrlAltPReachTheRootAsTheirOwnEvents)
 {
     FakeGuiSettings settings;
     HostWindow window(&settings);
-    EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_S)) << "the window's own handler does nothing";
+    EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_S)) << "no screen, no hook";
     EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_P));
+    EXPECT_FALSE(window.ctrlAltSHook().invoke(&window)) << "the window's own handlers do nothing";
+    EXPECT_FALSE(window.ctrlAltPHook().invoke(&window));
 
-    std::string called;
-    window.ctrlAltSHook = [&called] { called += "S"; return 1; };
-    window.ctrlAltPHook = [&called] { called += "P"; return 0; };
+    RecordingRoot root;
+    window.setRoot(&root);
     auto press = [&window](std::vector<int32_t> held, int32_t key) {
         for (int32_t k : held)
             window.input().onKeyDown(k);
@@ -381,13 +400,19 @@ TEST(WindowShortcutHooks, CtrlAltSAndCtrlAltPCallTheirHooks)
         for (int32_t k : held)
             window.input().onKeyUp(k);
     };
+    auto shortcuts = [&root] {
+        std::string seen;
+        for (int kind : root.kinds)
+            seen += kind == EVENT_CTRL_ALT_S ? "S" : kind == EVENT_CTRL_ALT_P ? "P" : "";
+        return seen;
+    };
     press({OsKeyCtrl, OsKeyAlt}, 'S');
     press({OsKeyCtrl, OsKeyAlt}, 'P');
-    EXPECT_EQ(called, "SP");
+    EXPECT_EQ(shortcuts(), "SP");
     press({OsKeyCtrl}, 'S');
     press({OsKeyAlt}, 'P');
-    EXPECT_EQ(called, "SP");
-    EXPECT_TRUE(window.input().dispatch(EVENT_CTRL_ALT_S)) << "the hook's answer says whether it was handled";
+    EXPECT_EQ(shortcuts(), "SP");
+    window.setRoot(nullptr);
 }
 
 TEST(WindowModeLogic, NormalAndMaximisedToggle)

@@ -69,3 +69,33 @@ TEST_F(LoneMeterBar, AFreshSectionRowHasTheExpandedRowsPolicy)
     EXPECT_EQ(row.sizePolicyY(), 4) << "a fresh row is expanded";
     EXPECT_EQ(row.packing(), 3);
 }
+
+// A row without item hides while it has no member or every member is hidden or disabled; any
+// other member keeps it shown, a floating one too.
+TEST_F(LoneMeterBar, ASectionRowWithoutItemHidesOnlyWhileNoMemberIsShownAndEnabled)
+{
+    const struct {
+        const char* what;
+        bool floating, hidden, disabled, rowHides;
+    } cases[] = {
+        {"a plain member", false, false, false, false},
+        {"a floating member", true, false, false, false},
+        {"a hidden member", false, true, false, true},
+        {"a disabled member", false, false, true, true},
+    };
+    {
+        ItemRow empty(&popup_, nullptr, false);
+        EXPECT_TRUE(empty.isHideRequested()) << "no member";
+    }
+    for (const auto& c : cases) {
+        ItemRow row(&popup_, nullptr, false);
+        Meter member;
+        member.setFloating(c.floating);
+        member.setHidden(c.hidden);
+        member.applyHidden(false);
+        member.setState(16, 0, c.disabled);
+        row.rowBox().addChild(&member);
+        EXPECT_EQ(row.isHideRequested(), c.rowHides) << c.what;
+        row.rowBox().removeChild(&member);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 
+#include "gui/host/HostWindow.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
@@ -441,4 +442,22 @@ TEST_F(ScreenLoading, TheStartPageIsTheKeptPageElseTheHomePageNeverNone)
         ASSERT_NE(expected, nullptr) << c.kept;
         EXPECT_TRUE(registry.isCurrentPage(expected)) << c.kept;
     }
+}
+
+// The built screen, once it is the window's root, holds the window's shortcut hooks at its root
+// for the keys' messages: the messages reach them, and they leave the keys unhandled.
+TEST_F(ScreenLoading, TheScreenRootCarriesTheWindowsShortcutHooks)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    HostWindow window(nullptr);
+    EXPECT_FALSE(screen->subscribes(EVENT_CTRL_ALT_P));
+    EXPECT_FALSE(screen->subscribes(EVENT_CTRL_ALT_S));
+    window.setRoot(screen.get());
+    EXPECT_TRUE(screen->subscribes(EVENT_CTRL_ALT_P));
+    EXPECT_TRUE(screen->subscribes(EVENT_CTRL_ALT_S));
+    EXPECT_FALSE(screen->sendMessage(EVENT_CTRL_ALT_P, &window));
+    EXPECT_FALSE(screen->sendMessage(EVENT_CTRL_ALT_S, &window));
+    EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_S));
+    window.setRoot(nullptr);
 }
