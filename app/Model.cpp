@@ -684,7 +684,14 @@ bool Model::savePreset(int32_t index)
         reportPresetSaveFailure(working, reason.empty() ? "the file could not be written" : reason);
         return false;
     }
+    // A list that cannot be had leaves the active presets as they were: the saved preset is
+    // listed at the next rescan, and an emptied name would be saved with the configuration.
+    if (!catalog_->lock()) {
+        std::fputs("Preset list is busy; the saved preset was not made the active one\n", stderr);
+        return true;
+    }
     PresetRecord* found = catalog_->findByFileName(fileName);
+    catalog_->unlock();
     catalog_->markMostRecent(found);
     const GroupFilter* selection = groupSelections_[0];
     for (const PresetPart& part : kPresetParts) {

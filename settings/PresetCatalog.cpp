@@ -356,12 +356,19 @@ void PresetCatalog::refreshActivePresetItems()
 {
     if (host_ == nullptr)
         return;
-    // The VURU part keeps its text: its preset is only set by loads and saves.
-    for (int i = 0; i < kActivePresetCount - 1; ++i) {
-        const int32_t id = kActivePresetItems[i];
-        const std::string text = host_->presetItemText(id);
-        setActivePreset(findByFileName(text), id);
+    // The VURU part keeps its text: its preset is only set by loads and saves. A list that
+    // cannot be had leaves every part as it is: its preset is not known to be gone, and an
+    // emptied name would be saved with the configuration.
+    PresetRecord* found[kActivePresetCount - 1] = {};
+    if (!lock()) {
+        std::fputs("Preset list is busy; the active presets were not refreshed\n", stderr);
+        return;
     }
+    for (int i = 0; i < kActivePresetCount - 1; ++i)
+        found[i] = findByFileName(host_->presetItemText(kActivePresetItems[i]));
+    unlock();
+    for (int i = 0; i < kActivePresetCount - 1; ++i)
+        setActivePreset(found[i], kActivePresetItems[i]);
 }
 
 void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)

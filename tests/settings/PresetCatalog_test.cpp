@@ -360,6 +360,35 @@ TEST_F(PresetCatalogTest, ActivePresetItemsFollowTheList)
     EXPECT_EQ(host.texts[ID_ENUMACTION_PRESETPELRO], "P");
 }
 
+// A list another thread holds past the wait leaves the active presets as they are: an emptied
+// name would be saved with the configuration.
+TEST_F(PresetCatalogTest, ABusyListLeavesTheActivePresetsAsTheyAre)
+{
+    dir.write("p.kps", presetText("P", 10));
+    catalog->rescan();
+    host.texts[ID_PRESETPELRO_ACTIVE_CONFIG] = dir.file("p.kps");
+    host.texts[ID_PRESETPELRO_ACTIVE_PROCESSING] = dir.file("p.kps");
+    host.texts[ID_ENUMACTION_PRESETPELRO] = "P";
+    std::promise<void> holding;
+    std::promise<void> done;
+    std::thread holder([&] {
+        catalog->lock();
+        holding.set_value();
+        done.get_future().wait();
+        catalog->unlock();
+    });
+    holding.get_future().wait();
+    testing::internal::CaptureStderr();
+    catalog->refreshActivePresetItems();
+    const std::string err = testing::internal::GetCapturedStderr();
+    done.set_value();
+    holder.join();
+    EXPECT_EQ(err, "Preset list is busy; the active presets were not refreshed\n");
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_CONFIG], dir.file("p.kps"));
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_PROCESSING], dir.file("p.kps"));
+    EXPECT_EQ(host.texts[ID_ENUMACTION_PRESETPELRO], "P");
+}
+
 TEST_F(PresetCatalogTest, RanksCountUpAndCanBeRestoredAndCleared)
 {
     dir.write("a.kps", presetText("A", 1));
