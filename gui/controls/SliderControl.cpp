@@ -103,7 +103,6 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
         marker_->setStyle(context.style(kMarkerStyle));
         setMarkerAlpha(kMarkerRestAlpha);
         marker_->setSizePolicy(0, 0);
-        marker_->setFloating(true);
         trackHolder_.addChild(marker_.get());
         marker_->subscribeMessage(EVENT_LEFT_PRESS, &markerPressDelegate_);
         marker_->subscribeMessage(EVENT_POINTER_MOVE, &markerHoverDelegate_);

@@ -42,7 +42,7 @@ void PanelWidget::arrangeChildren()
     }
     Size mn {0, 0}, pf {0, 0};
     for (const Widget* child : children_) {
-        if (child->hidden() || child->floating() || child->freePlacement())
+        if (child->hidden() || child->freePlacement())
             continue;
         mn = Size {std::max(mn.width, child->measuredMinimum().width), std::max(mn.height, child->measuredMinimum().height)};
         pf = Size {std::max(pf.width, child->measuredPreferred().width),
@@ -59,12 +59,8 @@ void PanelWidget::layoutChildren(bool force)
     for (Widget* child : kids) {
         if (child->hidden())
             continue;
-        // A floating child is placed by its owner (a slider's last-loaded marker along the
-        // track): it keeps its own size rather than covering the panel it floats over.
-        if (child->floating() && !child->freePlacement()) {
-            child->resize(child->measuredPreferred(), false);
-            continue;
-        }
+        // Every other child is given the whole content size; one that keeps its own size (size
+        // policy 0, as a slider's last-loaded marker) is held at it by its own resize.
         if (!child->freePlacement()) {
             child->resize(contentSize_, false);
             continue;

@@ -7,9 +7,9 @@
 // keeps its own position and gets the room left beyond it, at most its preferred size; what of
 // it would stand past the panel's right or bottom edge is moved back in by its scroll offset.
 // The panel's content bounds (the minimum and preferred sizes it reports) are those of its main
-// child when it has one, else the largest over its shown children that are neither floating nor
-// freely placed. With a main child that is hidden the panel is invisible too. With oneAtATime
-// set it shows at most its current child (the base of switch panels).
+// child when it has one, else the largest over its shown children that are not freely placed.
+// With a main child that is hidden the panel is invisible too. With oneAtATime set it shows at
+// most its current child (the base of switch panels).
 class PanelWidget : public Widget {
 public:
     explicit PanelWidget(bool oneAtATime = false) : oneAtATime_(oneAtATime) {}

@@ -327,6 +327,9 @@ TEST_F(SliderTest, MarkerShowsTheLastLoadedValueWhileItDiffersAndClickingItResto
     const int32_t glyph = marker.measuredPreferred().width;
     EXPECT_EQ(marker.position().x, static_cast<int32_t>(std::lround(0.3 * w - 0.5 * glyph)));
     EXPECT_EQ(marker.position().y, slider.track().size().height - marker.measuredPreferred().height);
+    unplace(slider);
+    place(slider, Size {400, 32});
+    EXPECT_EQ(marker.size(), marker.measuredPreferred()) << "the marker keeps its glyph's size over the track";
 
     pointAt(marker, Point {marker.outerRect().left + 1, marker.outerRect().top + 1});
     EXPECT_TRUE(slider.onMarkerPress(&window_));

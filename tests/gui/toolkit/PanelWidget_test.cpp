@@ -181,6 +181,43 @@ TEST(PanelWidget, TheMainChildAloneSetsTheBoundsAndItsHidingCollapsesThePanel)
     panel.removeAllChildren();
 }
 
+TEST(PanelWidget, EveryShownChildButAFreelyPlacedOneIsStretchedOverThePanelAndSizesIt)
+{
+    // No main child: a floating child is laid out and counted like any other; a child that keeps
+    // its own size (policy 0) is held at it by its own limits, not by the panel.
+    ShownPanel root;
+    Block floating(Size {50, 20}, Size {50, 20});
+    floating.setFloating(true);
+    Block small(Size {10, 10}, Size {10, 10});
+    Block glyph(Size {6, 4}, Size {8, 6});
+    glyph.setSizePolicy(0, 0);
+    Block menu(Size {90, 70}, Size {90, 70});
+    menu.setFreePlacement(true);
+    Block gone(Size {300, 300}, Size {300, 300});
+    gone.setHidden(true);
+    for (Widget* child : {static_cast<Widget*>(&floating), static_cast<Widget*>(&small), static_cast<Widget*>(&glyph),
+                          static_cast<Widget*>(&menu), static_cast<Widget*>(&gone)})
+        root.addChild(child);
+    root.resize(Size {400, 300}, false);
+
+    EXPECT_EQ(leastOf(root), (Size {50, 20})) << "the floating child counts; the freely placed and hidden ones do not";
+    EXPECT_EQ(root.maximumSize(), (Size {50, 20}));
+    const struct {
+        const char* name;
+        const Widget* child;
+        Size size;
+    } cases[] = {
+        {"floating", &floating, {400, 300}},
+        {"plain", &small, {400, 300}},
+        {"own size", &glyph, {8, 6}},
+        {"freely placed", &menu, {90, 70}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.child->size(), c.size) << c.name;
+
+    root.removeAllChildren();
+}
+
 TEST(PanelWidget, AFreelyPlacedChildKeepsItsPositionAndGetsTheRoomLeftBeyondIt)
 {
     ShownPanel root;
