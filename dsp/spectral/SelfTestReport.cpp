@@ -238,6 +238,8 @@ void SelfTestReport::flushReport()
 
 void SelfTestReport::reset()
 {
+    // Lines logged earlier in this drain go to their file before the text is emptied.
+    writePendingLines();
     step_ = 0;
     reportPath_.clear();
     reportText_.clear();
@@ -256,9 +258,11 @@ bool SelfTestReport::writeOut()
     std::string content = written_ + reportText_;
     std::string reason;
     if (!file_writeSynced(reportPath_, content, kFileModeFromUmask, reason)) {
-        // A run whose report never appears reads as a sequence that never reached the input, so
-        // a report that cannot be written (an output folder that is not there) is told, once per
-        // report file: the text is kept and every later flush tries again.
+        // The report writers themselves would say nothing here, and the failure would stay
+        // silent: a run whose report never appears reads as a sequence that never reached the
+        // input. So a report that cannot be written (an output folder that is not there) is told
+        // through the message channel, once per report file; the text is kept and every later
+        // flush tries again.
         if (failedPath_ != reportPath_) {
             failedPath_ = reportPath_;
             const std::string text = "The self-test report could not be written to " + reportPath_ + ": " + reason + ".";
@@ -323,6 +327,11 @@ void SelfTestReport::drain(SelfTestEventQueue& queue, SelfTestSettings& settings
     while (queue.pop(event))
         handle(event, settings);
     deferWrites_ = false;
+    writePendingLines();
+}
+
+void SelfTestReport::writePendingLines()
+{
     if (writePending_ && logOpen_ && logPath_ == reportPath_)
         logOpen_ = writeOut();
     writePending_ = false;

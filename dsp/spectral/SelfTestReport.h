@@ -82,6 +82,8 @@ public:
 private:
     void handle(const SelfTestEvent& event, SelfTestSettings& settings);
     bool writeOut();
+    // Writes the lines logged while writes were deferred, when their file can still be written.
+    void writePendingLines();
 
     std::string outputFolder_;
     bool usesDefaultFolder_ = false;
@@ -108,7 +110,8 @@ private:
         float peak = 0.0f;
     };
     TableColumn table_[2];
-    // While a drain runs, logged lines are written once at its end rather than one by one.
+    // While a drain runs, logged lines are written once at its end rather than one by one (each
+    // write rewrites and syncs the whole file), and before anything that empties the text.
     bool deferWrites_ = false;
     bool writePending_ = false;
 };

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <time.h>
+#include <vector>
 
 #include "core/MessageChannel.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
@@ -265,6 +266,42 @@ TEST_F(SelfTestReportTest, DrainHandlesTheQueuedEvents)
     queue.push(event(SelfTestEvent::Kind::Reset));
     report.drain(queue, settings);
     EXPECT_EQ(report.reportPath(), "");
+}
+
+// A new check run resets the report in the same drain that logs the run before's last lines:
+// every counted line still reaches the file, also when the new run's lines share the file.
+TEST_F(SelfTestReportTest, EveryLoggedLineReachesTheFileThroughResets)
+{
+    SelfTestEventQueue queue;
+    SelfTestReport report(folder.string());
+    SelfTestEvent measured = event(SelfTestEvent::Kind::Measurement);
+    measured.count = 1;
+    measured.frequency[0] = 1000.0f;
+    measured.fundamental[0] = 1.0f;
+    measured.harmonics[0] = 0.5f;
+    measured.peak[0] = 100.0f;
+    const SelfTestEvent reset = event(SelfTestEvent::Kind::Reset);
+    const std::vector<std::vector<SelfTestEvent>> drains = {
+        {event(SelfTestEvent::Kind::StepStart, 1), measured},
+        {measured, reset},
+        {event(SelfTestEvent::Kind::StepStart, 1), measured, measured, reset, measured},
+    };
+    const std::string valueLine = "   1000.0 50.000000%    100.00\n";
+    std::string path;
+    for (std::size_t d = 0; d < drains.size(); ++d) {
+        for (const SelfTestEvent& e : drains[d])
+            ASSERT_TRUE(queue.push(e));
+        report.drain(queue, settings);
+        if (!report.reportPath().empty())
+            path = report.reportPath();
+        ASSERT_FALSE(path.empty());
+        const std::string text = read(path);
+        int32_t inFile = 0;
+        for (std::size_t at = text.find(valueLine); at != std::string::npos; at = text.find(valueLine, at + 1))
+            ++inFile;
+        EXPECT_EQ(inFile, settings.loggedLines.load()) << "after drain " << d << ":\n" << text;
+    }
+    EXPECT_EQ(settings.loggedLines.load(), 5);
 }
 
 TEST_F(SelfTestReportTest, DistortionTableWhenLineLoggingIsOff)
