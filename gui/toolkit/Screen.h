@@ -181,6 +181,9 @@ private:
     // Opens an address with the opener; without an address (or opener), or when the opener
     // cannot start, the problem goes to standard error and the notice line.
     bool openAddress(const std::string& address, const std::string& missing);
+    // Sets the new page's navigation kind from the options (placement 0: the parent's) and adds
+    // it to its navigator, or to the page tree; the page is returned.
+    Page* placePage(Page* page, Page* parent, const NavigationOptions& options);
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;
     // The rows of an open drop-down for the widget map, under the drop-down's key.

@@ -51,3 +51,30 @@ TEST_F(ScreenParts, TheNoticePanelsScrollWithTheScreensLooks)
         EXPECT_FALSE(panel->optionFlag());
     }
 }
+
+// A meter page is placed as any page: placement 0 takes its parent's navigator, a top-level
+// page with placement 0 goes to the page tree.
+TEST_F(ScreenParts, AMeterPageWithPlacementZeroTakesItsParentsNavigator)
+{
+    std::unique_ptr<Screen> screen = makeScreen(1);
+    PageNavigator* right = screen->topBar()->rightNavigator();
+    ASSERT_NE(right, nullptr);
+    NavigationOptions inRight;
+    inRight.topBarPlacement = 3;
+    Page* parent = screen->addPage(nullptr, nullptr, "/p", inRight);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_EQ(right->levels().size(), 1u);
+
+    NavigationOptions asParent;
+    asParent.topBarPlacement = 0;
+    Page* meter = screen->addMeterPage(nullptr, parent, "/m", asParent);
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->url(), "/p/m");
+    EXPECT_EQ(meter->placement, parent->placement);
+    EXPECT_TRUE(right->levels()[0]->tree.hasRow(meter));
+    EXPECT_FALSE(screen->pageTree()->hasRow(meter));
+
+    Page* top = screen->addMeterPage(nullptr, nullptr, "/t", asParent);
+    EXPECT_EQ(top->placement, 0);
+    EXPECT_TRUE(screen->pageTree()->hasRow(top));
+}
