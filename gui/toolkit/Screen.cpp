@@ -155,7 +155,8 @@ void Screen::applyOptions(const ScreenReaderOptions& options)
             hiddenItem->withVisible(true);
     topBar_.addBarControls(options, model_);
     // The mini warnings are the first lines under the top bar (the reader adds them between
-    // assemble and here); the program's own notice line follows them, right above the page area.
+    // assemble and here); the program's own notice line follows them, right above the page area
+    // (what it carries, and why no other part of the window can: notice_).
     mainColumn_.addChild(&notice_);
     BoxContainer* pageArea = &mainColumn_;
     if (options.numericKeypad != 0) {

@@ -52,6 +52,36 @@ TEST_F(ScreenParts, TheNoticePanelsScrollWithTheScreensLooks)
     }
 }
 
+// The main column by the options. Beside the top bar and the page area it holds the program's
+// notice line, right above the page area: the line where the operator reads what no notice item
+// carries (a screen description that could not be read, missing font files, the display's DPI,
+// an address that could not be opened, the lines told on the terminal and the main loop's
+// messages), which no other widget of the window shows.
+TEST_F(ScreenParts, TheMainColumnHoldsTheTopBarTheNoticeLineAndThePageArea)
+{
+    struct Case {
+        int32_t navigation;
+        int32_t keypad;
+    };
+    for (const Case c : {Case {0, 0}, Case {1, 0}, Case {2, 0}, Case {1, 1}, Case {0, 1}}) {
+        std::unique_ptr<Screen> screen = makeScreen(c.navigation, c.keypad);
+        const Widget* pageArea = c.keypad != 0          ? static_cast<const Widget*>(screen->keypadRow())
+                                 : c.navigation != 0 ? static_cast<const Widget*>(screen->horizontalSplit())
+                                                     : static_cast<const Widget*>(&screen->pageRegistry());
+        ASSERT_NE(pageArea, nullptr) << c.navigation << "/" << c.keypad;
+        const std::vector<Widget*>& column = screen->mainColumn()->children();
+        ASSERT_EQ(column.size(), 3u) << c.navigation << "/" << c.keypad;
+        EXPECT_EQ(column[0], screen->topBar()) << c.navigation << "/" << c.keypad;
+        EXPECT_EQ(column[1], &screen->noticeLine()) << c.navigation << "/" << c.keypad;
+        EXPECT_EQ(column[2], pageArea) << c.navigation << "/" << c.keypad;
+        if (c.navigation == 0) {
+            EXPECT_EQ(screen->pageTree(), nullptr);
+            EXPECT_EQ(screen->verticalSplit(), nullptr);
+            EXPECT_EQ(screen->horizontalSplit(), nullptr);
+        }
+    }
+}
+
 // A meter page is placed as any page: placement 0 takes its parent's navigator, a top-level
 // page with placement 0 goes to the page tree.
 TEST_F(ScreenParts, AMeterPageWithPlacementZeroTakesItsParentsNavigator)
