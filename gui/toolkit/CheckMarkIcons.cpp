@@ -23,21 +23,21 @@ int32_t secondFace(int16_t code)
 } // namespace
 
 CheckMarkIcons::CheckMarkIcons(const GuiContext& context, int16_t styleCode)
-    : SwitchPanel(Form::Paged), square_(*context.regions, firstFace(styleCode), 0xF0C8),
-      squareMinus_(*context.regions, firstFace(styleCode), 0xF146),
-      squareCheck_(*context.regions, secondFace(styleCode), 0xF14A),
-      rotateLeft_(*context.regions, secondFace(styleCode), 0xF0E2)
+    : SwitchPanel(Form::Paged), squareIcon_(*context.regions, firstFace(styleCode), 0xF0C8),
+      squareMinusIcon_(*context.regions, firstFace(styleCode), 0xF146),
+      squareCheckIcon_(*context.regions, secondFace(styleCode), 0xF14A),
+      rotateLeftIcon_(*context.regions, secondFace(styleCode), 0xF0E2)
 {
     WidgetStyle* ticks = context.style(styleCode == 0 ? GuiContext::kTreeTextFlaggedStyle : GuiContext::kCheckMarkStyle);
     WidgetStyle* arrow =
         context.style(styleCode == 0 ? GuiContext::kCheckMarkArrowStyle : GuiContext::kCheckMarkArrowCodedStyle);
-    for (IconWidget* icon : {&square_, &squareMinus_, &squareCheck_})
+    for (IconWidget* icon : {&squareIcon_, &squareMinusIcon_, &squareCheckIcon_})
         icon->setStyle(ticks);
-    rotateLeft_.setStyle(arrow);
-    addPage(&square_);
-    addPage(&squareMinus_);
-    addPage(&squareCheck_);
-    addPage(&rotateLeft_);
+    rotateLeftIcon_.setStyle(arrow);
+    addPage(&squareIcon_);
+    addPage(&squareMinusIcon_);
+    addPage(&squareCheckIcon_);
+    addPage(&rotateLeftIcon_);
 }
 
 CheckMarkIcons::~CheckMarkIcons() = default;

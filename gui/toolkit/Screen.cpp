@@ -155,7 +155,8 @@ void Screen::applyOptions(const ScreenReaderOptions& options)
             hiddenItem->withVisible(true);
     topBar_.addBarControls(options, model_);
     // The mini warnings are the first lines under the top bar (the reader adds them between
-    // assemble and here); the program's own notice line follows them, right above the page area.
+    // assemble and here); the program's own notice line follows them, right above the page area
+    // (what it carries, and why no other part of the window can: notice_).
     mainColumn_.addChild(&notice_);
     BoxContainer* pageArea = &mainColumn_;
     if (options.numericKeypad != 0) {
@@ -236,7 +237,17 @@ bool Screen::isPointerOverKeypad() const
 Page* Screen::addPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options)
 {
     const std::string full = parent != nullptr ? parent->url() + url : url;
-    Page* page = registry_.createPage(item, full);
+    return placePage(registry_.createPage(item, full), parent, options);
+}
+
+Page* Screen::addMeterPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options)
+{
+    const std::string full = parent != nullptr ? parent->url() + url : url;
+    return placePage(registry_.createMeterPage(item, full), parent, options);
+}
+
+Page* Screen::placePage(Page* page, Page* parent, const NavigationOptions& options)
+{
     // Navigation kind: 0 none (the page tree), 1 left, 2 right.
     int32_t kind = 0;
     switch (options.topBarPlacement) {
@@ -252,27 +263,6 @@ Page* Screen::addPage(SettingsItem* item, Page* parent, const std::string& url, 
     if (navigator != nullptr)
         navigator->addPage(page, parent, icon, options.renderAsText != 0);
     else if (kind == 0 && pageTree_ != nullptr)
-        pageTree_->addPage(page, parent);
-    if (ItemBinding* binding = page->binding())
-        binding->refresh();
-    return page;
-}
-
-Page* Screen::addMeterPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options)
-{
-    const std::string full = parent != nullptr ? parent->url() + url : url;
-    Page* page = registry_.createMeterPage(item, full);
-    int32_t kind = 0;
-    if (options.topBarPlacement == 2)
-        kind = 1;
-    else if (options.topBarPlacement == 3)
-        kind = 2;
-    page->placement = kind;
-    const int32_t icon = options.hasIcon != 0 ? options.iconCode : 0;
-    PageNavigator* navigator = kind == 1 ? topBar_.leftNavigator() : kind == 2 ? topBar_.rightNavigator() : nullptr;
-    if (navigator != nullptr)
-        navigator->addPage(page, parent, icon, options.renderAsText != 0);
-    else if (pageTree_ != nullptr)
         pageTree_->addPage(page, parent);
     if (ItemBinding* binding = page->binding())
         binding->refresh();

@@ -181,6 +181,9 @@ private:
     // Opens an address with the opener; without an address (or opener), or when the opener
     // cannot start, the problem goes to standard error and the notice line.
     bool openAddress(const std::string& address, const std::string& missing);
+    // Sets the new page's navigation kind from the options (placement 0: the parent's) and adds
+    // it to its navigator, or to the page tree; the page is returned.
+    Page* placePage(Page* page, Page* parent, const NavigationOptions& options);
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;
     // The rows of an open drop-down for the widget map, under the drop-down's key.
@@ -209,6 +212,16 @@ private:
     Rect drawnHint_ {};
     LastLoadedLegend legend_;
     TopBar topBar_;
+    // The program's own message line, between the mini warnings and the page area. It carries
+    // what the program tells the operator that no settings item holds: a screen description that
+    // could not be read, missing font files, the main loop's error texts (the message channel's
+    // reports, refused requests among them), the lines told on the terminal and the TCP console
+    // (the display's DPI, a sound device, a refused priority, a refused override file) and the
+    // answers to the operator's presses (an address that cannot be opened). The window's other
+    // surfaces cannot take them: the notice and question panels show only the boxes of the
+    // model's warning and question items, each mini warning the text of its one warning item,
+    // the error list item has no widget of its own (a placeholder), and the top bar has no text
+    // place. Without the line these texts would reach the terminal and the log only.
     NoticeLine notice_;
     PageTree* pageTree_ = nullptr;
     ScrollPanel* treeScroller_ = nullptr;

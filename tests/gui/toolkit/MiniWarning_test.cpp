@@ -72,11 +72,14 @@ TEST_F(MiniWarningTest, TheMiniWarningsStandRightUnderTheTopBarAboveTheProgramsN
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     const std::vector<Widget*>& column = screen->mainColumn()->children();
-    ASSERT_GE(column.size(), miniWarnings + 3);
+    // Top bar, mini warnings, the program's notice line and the page area, nothing else.
+    ASSERT_EQ(column.size(), miniWarnings + 3);
     EXPECT_EQ(column[0], screen->topBar());
     for (size_t i = 1; i <= miniWarnings; ++i)
         EXPECT_NE(dynamic_cast<MiniWarning*>(column[i]), nullptr) << "child " << i << " is no mini warning";
-    // The program's own notice line follows them, right above the page area.
+    // The program's own notice line follows them, right above the page area: the one place in
+    // the window for what no warning or question item carries (the main loop's error texts, the
+    // lines told on the terminal, a description that could not be read, missing fonts).
     EXPECT_EQ(column[miniWarnings + 1], &screen->noticeLine());
     const Widget* pageArea = screen->keypadRow() != nullptr ? static_cast<Widget*>(screen->keypadRow())
                              : screen->horizontalSplit() != nullptr ? static_cast<Widget*>(screen->horizontalSplit())

@@ -1,0 +1,110 @@
+// The screen's fixed parts and its page placement: the notice panels scroll with the screen's
+// looks, the main column's order by the options, and where a meter page's navigation entry goes.
+
+#include "ScreenFixture.h"
+
+#include "gui/toolkit/NumericKeypad.h"
+#include "gui/toolkit/Page.h"
+#include "gui/toolkit/PageNavigator.h"
+#include "gui/toolkit/PageTree.h"
+#include "gui/toolkit/ScrollPanel.h"
+#include "gui/toolkit/SplitBox.h"
+
+namespace {
+
+class ScreenParts : public ScreenFixture {
+protected:
+    std::unique_ptr<Screen> makeScreen(int32_t navigation, int32_t keypad = 0)
+    {
+        auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+        screen->assemble();
+        ScreenReaderOptions options;
+        options.navigation = navigation;
+        options.numericKeypad = keypad;
+        options.showNavigators = 1;
+        screen->applyOptions(options);
+        return screen;
+    }
+};
+
+} // namespace
+
+// The notice and question panels are scrollers made with the screen's context: their bars and
+// corner take the same region and styles as the navigation column's scrollers.
+TEST_F(ScreenParts, TheNoticePanelsScrollWithTheScreensLooks)
+{
+    std::unique_ptr<Screen> screen = makeScreen(1);
+    ASSERT_NE(screen->pageTree(), nullptr);
+    auto* treeScroller = dynamic_cast<ScrollPanel*>(screen->pageTree()->parent());
+    ASSERT_NE(treeScroller, nullptr);
+    for (NoticePanel* panel : {screen->noticePanel(), screen->questionPanel()}) {
+        for (int axis = 0; axis < 2; ++axis) {
+            ASSERT_NE(panel->bar(axis).style(), nullptr) << axis;
+            ASSERT_NE(panel->bar(axis).region(), nullptr) << axis;
+            EXPECT_EQ(panel->bar(axis).style(), treeScroller->bar(axis).style()) << axis;
+            EXPECT_EQ(panel->bar(axis).region(), treeScroller->bar(axis).region()) << axis;
+        }
+        EXPECT_NE(panel->corner().style(), nullptr);
+        EXPECT_EQ(panel->corner().style(), treeScroller->corner().style());
+        EXPECT_EQ(panel->corner().region(), treeScroller->corner().region());
+        EXPECT_EQ(panel->viewport().style(), treeScroller->viewport().style());
+        EXPECT_FALSE(panel->optionFlag());
+    }
+}
+
+// The main column by the options. Beside the top bar and the page area it holds the program's
+// notice line, right above the page area: the line where the operator reads what no notice item
+// carries (a screen description that could not be read, missing font files, the display's DPI,
+// an address that could not be opened, the lines told on the terminal and the main loop's
+// messages), which no other widget of the window shows.
+TEST_F(ScreenParts, TheMainColumnHoldsTheTopBarTheNoticeLineAndThePageArea)
+{
+    struct Case {
+        int32_t navigation;
+        int32_t keypad;
+    };
+    for (const Case c : {Case {0, 0}, Case {1, 0}, Case {2, 0}, Case {1, 1}, Case {0, 1}}) {
+        std::unique_ptr<Screen> screen = makeScreen(c.navigation, c.keypad);
+        const Widget* pageArea = c.keypad != 0          ? static_cast<const Widget*>(screen->keypadRow())
+                                 : c.navigation != 0 ? static_cast<const Widget*>(screen->horizontalSplit())
+                                                     : static_cast<const Widget*>(&screen->pageRegistry());
+        ASSERT_NE(pageArea, nullptr) << c.navigation << "/" << c.keypad;
+        const std::vector<Widget*>& column = screen->mainColumn()->children();
+        ASSERT_EQ(column.size(), 3u) << c.navigation << "/" << c.keypad;
+        EXPECT_EQ(column[0], screen->topBar()) << c.navigation << "/" << c.keypad;
+        EXPECT_EQ(column[1], &screen->noticeLine()) << c.navigation << "/" << c.keypad;
+        EXPECT_EQ(column[2], pageArea) << c.navigation << "/" << c.keypad;
+        if (c.navigation == 0) {
+            EXPECT_EQ(screen->pageTree(), nullptr);
+            EXPECT_EQ(screen->verticalSplit(), nullptr);
+            EXPECT_EQ(screen->horizontalSplit(), nullptr);
+        }
+    }
+}
+
+// A meter page is placed as any page: placement 0 takes its parent's navigator, a top-level
+// page with placement 0 goes to the page tree.
+TEST_F(ScreenParts, AMeterPageWithPlacementZeroTakesItsParentsNavigator)
+{
+    std::unique_ptr<Screen> screen = makeScreen(1);
+    PageNavigator* right = screen->topBar()->rightNavigator();
+    ASSERT_NE(right, nullptr);
+    NavigationOptions inRight;
+    inRight.topBarPlacement = 3;
+    Page* parent = screen->addPage(nullptr, nullptr, "/p", inRight);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_EQ(right->levels().size(), 1u);
+
+    NavigationOptions asParent;
+    asParent.topBarPlacement = 0;
+    Page* meter = screen->addMeterPage(nullptr, parent, "/m", asParent);
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->url(), "/p/m");
+    EXPECT_EQ(meter->placement, parent->placement);
+    EXPECT_TRUE(right->levels()[0]->tree.hasRow(meter));
+    EXPECT_FALSE(screen->pageTree()->hasRow(meter));
+
+    Page* top = screen->addMeterPage(nullptr, nullptr, "/t", asParent);
+    EXPECT_EQ(top->placement, 0);
+    EXPECT_TRUE(screen->pageTree()->hasRow(top));
+}
