@@ -744,6 +744,17 @@ void Framework::runChainBlock(int slot, bool threaded)
         collectStep(false);
 }
 
+// The check is made with the instance, before any block runs (it allocates its history, window
+// and scratch), and only attached here: a block never creates it, so no allocation and no
+// failed allocation can happen on the chain thread.
+//
+// The check gets the input block's new frames at the input stage's rate and no second geometry.
+// A stage geometry of the input block's order (the scaled output stage, else the output stage,
+// else the input stage) would only set the length and window of the check's measuring frames,
+// and any of them has 2^order frames, the input block's length: at 44.1 kHz a 4096-frame window
+// has 10.8 Hz bins, too wide for the check's lowest tone. The check measures in windows of its
+// own, sized from the rate so that tone's bins lie clear of those of the DC, over a history it
+// keeps of the frames each block adds; so it takes the frames the block before did not have.
 void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker)
 {
     SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire);

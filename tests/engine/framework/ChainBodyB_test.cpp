@@ -236,9 +236,9 @@ public:
     std::atomic<bool> firstRingWritten{false};
 };
 
-// The composite conversion into the first rings runs while the collect step takes them, and also
-// for a block whose FM or AM cutoff is in force when it does not.
-TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
+// The composite conversion into the first rings runs only while the collect step takes them: a
+// block whose FM or AM cutoff is in force does not run it for rings nobody collects.
+TEST(ChainBodyB, TheCompositeConversionRunsOnlyForTheFmRings)
 {
     RealFft::acquireTables();
     const struct {
@@ -246,8 +246,10 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
         bool converted;
     } cases[] = {
         {true, false, false, true},
-        {false, true, false, true},
-        {false, false, true, true},
+        {true, true, true, true},
+        {false, true, false, false},
+        {false, false, true, false},
+        {false, true, true, false},
         {false, false, false, false},
     };
     for (const auto& c : cases) {
