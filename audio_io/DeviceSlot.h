@@ -52,6 +52,9 @@ struct DeviceSlot {
     DeviceInterface<float> latencyFactor {1.0f};
     // When the slot was built (performance-counter nanoseconds).
     int64_t createdAt = 0;
+    // The names of the record's device, empty when built. No step writes them: the stream device
+    // keeps the names of the device it opened (its identity and display texts) itself.
+    std::string deviceNames;
 
     // The record's own text when not empty, else its device's error text, else empty.
     std::string statusText() const;

@@ -76,6 +76,7 @@ TEST(EngineInputRecord, ANewRecordStartsWithItsSlotAtTheDefaultsAndSilentGains)
         EXPECT_EQ(slot.sampleRate.current(), -1) << i;
         EXPECT_EQ(slot.leftGain, 0.0f) << i;
         EXPECT_EQ(slot.rightGain, 0.0f) << i;
+        EXPECT_TRUE(slot.deviceNames.empty()) << i;
         EXPECT_TRUE(slot.statusEmpty()) << i;
         EXPECT_TRUE(record.clockSubstitute) << i;
         EXPECT_EQ(record.lastAvailable.load(), 0) << i;
