@@ -249,9 +249,18 @@ bool AsioDevice::setupChannels(int rate)
     return true;
 }
 
+bool AsioDevice::channelsInEffect() const
+{
+    for (int c = 0; c < kDeviceChannels; ++c)
+        if (channelValues[c].current() > 0 || channels[c].current().isAssigned())
+            return true;
+    return false;
+}
+
 bool AsioDevice::start()
 {
-    if (!hasRequestedInputs() && !hasRequestedOutputs()) {
+    // The channel set-up has brought the requests into effect; the start serves those.
+    if (!channelsInEffect()) {
         startedFlag.set(true);
         return true;
     }

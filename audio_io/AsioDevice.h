@@ -62,6 +62,8 @@ private:
     bool failSetup(const char* text);
     int requestedInputCount() const;
     int requestedOutputCount() const;
+    // Whether any input or output channel is in use by the values in effect.
+    bool channelsInEffect() const;
 
     AsioIO& host_;
 };

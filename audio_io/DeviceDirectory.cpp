@@ -5,12 +5,15 @@
 namespace {
 
 constexpr const char* kRateTokens[8] = {"32", "44.1", "48", "88.2", "96", "128", "176.4", "192"};
-constexpr std::size_t kTextLimit = 255;
+// A device name is cut at 255 characters; what the texts append after it (the host-API tag, the
+// rates) stops at 254, one short of the name's own limit.
+constexpr std::size_t kNameLimit = 255;
+constexpr std::size_t kAppendLimit = 254;
 
 void appendLimited(std::string& text, const std::string& part)
 {
-    if (text.size() < kTextLimit)
-        text.append(part, 0, kTextLimit - text.size());
+    if (text.size() < kAppendLimit)
+        text.append(part, 0, kAppendLimit - text.size());
 }
 
 // The display form of a device name: the first direction suffix removed, and the byte 197 of the
@@ -138,7 +141,7 @@ DeviceDirectory::Names DeviceDirectory::directionNames(int index, bool input) co
         any = any || supported[i];
     }
 
-    const std::string name = facts.name.substr(0, kTextLimit);
+    const std::string name = facts.name.substr(0, kNameLimit);
     names.identity = name;
     std::string tag;
     switch (host) {
@@ -204,7 +207,7 @@ DeviceDirectory::Description DeviceDirectory::describe(int index, bool input) co
     }
     const Names names = directionNames(index, input);
     description.usable = names.usable;
-    description.name = facts.name.substr(0, kTextLimit);
+    description.name = facts.name.substr(0, kNameLimit);
     description.identity = names.identity;
     description.display = names.display;
     description.hasName = description.hasIdentity = description.hasDisplay = true;

@@ -58,6 +58,19 @@ private:
     std::atomic<int32_t> target_ {-1};
 };
 
+// The value both copies of a new tracked value hold: 0, and (0, 0, 0) for an assignment. The
+// owners of assignments (the output channel banks) set them free, (-1, -1, -1), as they build them.
+template <class T>
+constexpr T builtValue()
+{
+    return T {};
+}
+template <>
+constexpr ChannelAssignment builtValue<ChannelAssignment>()
+{
+    return {0, 0, 0};
+}
+
 } // namespace device_interface_detail
 
 // A device value held twice: the current copy is the value in effect (what the audio side reads),
@@ -67,8 +80,8 @@ private:
 template <class T>
 class DeviceInterface {
 public:
-    // Both copies hold value.
-    explicit DeviceInterface(T value = T {}) : current_(value), committed_(value) {}
+    // Both copies hold value (0 unless given).
+    explicit DeviceInterface(T value = device_interface_detail::builtValue<T>()) : current_(value), committed_(value) {}
     DeviceInterface(const DeviceInterface&) = delete;
     DeviceInterface& operator=(const DeviceInterface&) = delete;
 

@@ -22,7 +22,7 @@ struct DeviceSlot {
     DeviceSlot(const DeviceSlot&) = delete;
     DeviceSlot& operator=(const DeviceSlot&) = delete;
 
-    // Marks the first record of a list (its record 0).
+    // Marks the first target of an output list (its record 0); an input list marks none.
     bool primary = false;
     // The record's stream is open on its device (the record's channels are served).
     std::atomic<bool> open {false};
@@ -42,15 +42,19 @@ struct DeviceSlot {
     // The device channels of the left and right side, -1 none.
     DeviceInterface<int32_t> leftChannel {-1};
     DeviceInterface<int32_t> rightChannel {-1};
-    // Gains of the two sides (1.0 after a reset).
-    float leftGain = 1.0f;
-    float rightGain = 1.0f;
+    // Gains of the two sides: 0.0 when built, 1.0 after a reset (the instance's start resets its
+    // lists before any block reads them).
+    float leftGain = 0.0f;
+    float rightGain = 0.0f;
     // How the device's stream is opened: latency mode, frames per buffer and latency factor.
     DeviceInterface<int32_t> latencyMode {0};
     DeviceInterface<int32_t> framesPerBuffer {0};
     DeviceInterface<float> latencyFactor {1.0f};
     // When the slot was built (performance-counter nanoseconds).
     int64_t createdAt = 0;
+    // The names of the record's device, empty when built. No step writes them: the stream device
+    // keeps the names of the device it opened (its identity and display texts) itself.
+    std::string deviceNames;
 
     // The record's own text when not empty, else its device's error text, else empty.
     std::string statusText() const;

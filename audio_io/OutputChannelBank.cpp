@@ -15,6 +15,8 @@ OutputChannelBank::OutputChannelBank()
         channelInStream[c].store(false, std::memory_order_relaxed);
         rings[c].store(nullptr, std::memory_order_relaxed);
         ringChannel[c].store(-1, std::memory_order_relaxed);
+        // Built as (0, 0, 0), which reads as an owner (instance 0, slot 0, record 0): every channel
+        // is set free before anything reads it.
         channels[c].set(ChannelAssignment::unassigned());
     }
     for (int i = 0; i < kEngineInstances; ++i)

@@ -57,6 +57,9 @@ bool disabled(int32_t state)
 
 } // namespace
 
+// The engine's own device and its instance record are built by setUp, not here: the shutdown
+// frees both and a later setUp must build them again, and the engines that tests and the displays
+// build without ever setting them up stay empty (no record, no device) as they expect.
 SoundCardEngine::SoundCardEngine(PortAudioApi& api, AsioIO& asio)
     : msClock(&processClockMs), api_(api), asio_(asio), directory_(api, asio.catalog())
 {

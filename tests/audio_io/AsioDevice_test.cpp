@@ -183,6 +183,34 @@ TEST_F(AsioFixture, AFailedStartReleasesTheDriver)
     EXPECT_EQ(device->errorText.get(), "Starting ASIO processing failed (settings were set correctly)");
 }
 
+// The start goes by the channels in effect (the channel set-up brings the requests into effect);
+// here no driver is loaded, so a start that goes to the driver fails.
+TEST(AsioStart, TheStartGoesByTheChannelsInEffect)
+{
+    const struct {
+        const char* name;
+        bool input, inEffect, starts;
+    } cases[] = {
+        {"input requested, not in effect", true, false, true},
+        {"output requested, not in effect", false, false, true},
+        {"input in effect, no longer requested", true, true, false},
+        {"output in effect, no longer requested", false, true, false},
+    };
+    for (const auto& c : cases) {
+        FakeAsioRegistry registry;
+        AsioIO host(registry);
+        AsioDevice device(host);
+        if (c.input)
+            c.inEffect ? device.channelValues[3].setCurrent(1) : device.channelValues[3].setCommitted(1);
+        else
+            c.inEffect ? device.channels[3].setCurrent({0, 2, 0}) : device.channels[3].setCommitted({0, 2, 0});
+        EXPECT_EQ(device.start(), c.starts) << c.name;
+        EXPECT_FALSE(host.connected.load()) << c.name;
+        EXPECT_EQ(device.errorText.get(), c.starts ? "" : "Starting ASIO processing failed (settings were set correctly)")
+            << c.name;
+    }
+}
+
 TEST_F(AsioFixture, TheBufferSwitchPlaysRingsCapturesInputsAndCompletesThePeriod)
 {
     FakeSyncHost sync;

@@ -15,6 +15,8 @@ struct HandOverFixture : ::testing::Test {
         instance.slots[1].list = std::make_unique<EngineInputList>(1);
         for (int s = 2; s < kIoSlotCount; ++s)
             instance.slots[s].list = std::make_unique<EngineTargetList>(s);
+        for (int s = 0; s < 2; ++s)
+            instance.slots[s].list->resetRecords(true, false); // as the instance's start does: gains 1.0
         instance.sink = &sink;
         instance.processor = &processor;
         for (int c = 0; c < 4; ++c)

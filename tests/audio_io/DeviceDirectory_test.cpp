@@ -1,6 +1,7 @@
 #include "FakePortAudio.h"
 #include "audio_io/DeviceDirectory.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,4 +100,26 @@ TEST_F(DirectoryFixture, AnInvalidIndexIsNoUsableDevice)
     EXPECT_EQ(directory.findByIdentity("system (JACK Audio Connection Kit)", true), 0);
     api.isInitialized = false;
     EXPECT_EQ(directory.deviceCount(DeviceDirectory::kOutput), 0); // the library's error counts as none
+}
+
+TEST_F(DirectoryFixture, LongNamesKeepTheirFullLengthButAppendedPartsStopAt254)
+{
+    // The name is cut at 255 characters; what the texts append after it stops at 254.
+    const struct {
+        std::size_t nameLength;
+        std::size_t identityLength;
+        const char* identityTail;
+    } cases[] = {{252, 254, "A ("}, {253, 254, "A "}, {254, 254, "AA"}, {255, 255, "AA"}, {300, 255, "AA"}};
+    for (const auto& c : cases) {
+        api.devices.clear();
+        api.addDevice(std::string(c.nameLength, 'A'), PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+        for (bool input : {false, true}) {
+            const DeviceDirectory::Names names =
+                input ? directory.inputDeviceNames(0) : directory.outputDeviceNames(0);
+            EXPECT_EQ(names.identity.size(), c.identityLength) << c.nameLength << " input " << input;
+            EXPECT_EQ(names.identity.substr(names.identity.size() - std::strlen(c.identityTail)), c.identityTail)
+                << c.nameLength << " input " << input;
+            EXPECT_EQ(names.display, names.identity) << c.nameLength << " input " << input;
+        }
+    }
 }

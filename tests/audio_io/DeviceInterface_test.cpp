@@ -46,3 +46,21 @@ TEST(DeviceTextHolder, CopiesAreCutToTheCapacityAndZeroFilled)
     static_assert(sizeof(DeviceInterface<DeviceTextField<33>>) == 2 * 34);
     static_assert(sizeof(DeviceInterface<DeviceTextField<65>>) == 2 * 66);
 }
+
+TEST(DeviceInterface, EveryVariantIsBuiltWithBothCopiesZero)
+{
+    // Owners that need another start value (a free channel is (-1, -1, -1)) set it themselves.
+    const DeviceInterface<bool> flag;
+    const DeviceInterface<int32_t> number;
+    const DeviceInterface<float> level;
+    const DeviceInterface<ChannelAssignment> assignment;
+    EXPECT_FALSE(flag.current());
+    EXPECT_FALSE(flag.committed());
+    EXPECT_EQ(number.current(), 0);
+    EXPECT_EQ(number.committed(), 0);
+    EXPECT_EQ(level.current(), 0.0f);
+    EXPECT_EQ(level.committed(), 0.0f);
+    EXPECT_EQ(assignment.current(), (ChannelAssignment {0, 0, 0}));
+    EXPECT_EQ(assignment.committed(), (ChannelAssignment {0, 0, 0}));
+    EXPECT_FALSE(assignment.isChanged());
+}

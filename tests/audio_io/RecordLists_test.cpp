@@ -50,8 +50,10 @@ TEST(EngineRecordLists, ListsHoldEightRecordsOfTheirSlot)
             EXPECT_EQ(record->reopenState, 0);
             EXPECT_EQ(record->slotIndexCopy, record->slotIndex);
             EXPECT_EQ(record->positionCopy, i);
-            EXPECT_EQ(record->deviceSlot.primary, i == 0);
         }
+        // Only an output list marks its first target.
+        EXPECT_FALSE(inputs.recordAt(i).deviceSlot.primary) << i;
+        EXPECT_EQ(targets.recordAt(i).deviceSlot.primary, i == 0) << i;
         EXPECT_EQ(inputs.recordAt(i).slotIndex, 1);
         EXPECT_EQ(targets.recordAt(i).slotIndex, 4);
     }
@@ -59,6 +61,27 @@ TEST(EngineRecordLists, ListsHoldEightRecordsOfTheirSlot)
     EXPECT_EQ(inputs.asTargetList(), nullptr);
     EXPECT_EQ(targets.asTargetList(), &targets);
     EXPECT_EQ(targets.asInputList(), nullptr);
+}
+
+TEST(EngineInputRecord, ANewRecordStartsWithItsSlotAtTheDefaultsAndSilentGains)
+{
+    // The gains become 1.0 only when the instance starts and its lists are reset.
+    EngineInputList list(0);
+    for (int i = 0; i < kRecordsPerSlot; ++i) {
+        const EngineInputRecord& record = list.record(i);
+        const DeviceSlot& slot = record.deviceSlot;
+        EXPECT_FALSE(slot.enabled.current()) << i;
+        EXPECT_FALSE(slot.open.load()) << i;
+        EXPECT_EQ(slot.deviceNow(), nullptr) << i;
+        EXPECT_EQ(slot.sampleRate.current(), -1) << i;
+        EXPECT_EQ(slot.leftGain, 0.0f) << i;
+        EXPECT_EQ(slot.rightGain, 0.0f) << i;
+        EXPECT_TRUE(slot.deviceNames.empty()) << i;
+        EXPECT_TRUE(slot.statusEmpty()) << i;
+        EXPECT_TRUE(record.clockSubstitute) << i;
+        EXPECT_EQ(record.lastAvailable.load(), 0) << i;
+        EXPECT_EQ(record.link, nullptr) << i;
+    }
 }
 
 TEST(EngineInputList, ANewListKeepsItsFieldOrderAndStartValues)
