@@ -625,6 +625,18 @@ float AudioRoad::backupSeconds() const
     return fromProcessor(65.0f, [](const ProcessorSettings& p) { return p.input2BackupTime; });
 }
 
+float AudioRoad::backupFadeInSeconds() const
+{
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr ? p->input2BackupParamA : 1.0f;
+}
+
+float AudioRoad::backupFadeOutSeconds() const
+{
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr ? p->input2BackupParamB : 0.1f;
+}
+
 bool AudioRoad::ioEnabled(int kind) const
 {
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);

@@ -163,6 +163,8 @@ public:
     bool addToInput1AsBackup() const override;
     float backupLevel() const override;
     float backupSeconds() const override;
+    float backupFadeInSeconds() const override;
+    float backupFadeOutSeconds() const override;
     bool ioEnabled(int kind) const override;
     bool input2On() const override;
     void setInputsActive(bool input1, bool input2) override;

@@ -324,8 +324,8 @@ void EngineInstance::applyInput2Routing()
     if (backup.backupList == nullptr)
         backup.silenceTimer = 0.0f;
     backup.silenceThreshold = 32768.0f * processor->backupLevel();
-    backup.fadeInSeconds = 1.0f;
-    backup.fadeOutSeconds = 0.1f;
+    backup.fadeInSeconds = processor->backupFadeInSeconds();
+    backup.fadeOutSeconds = processor->backupFadeOutSeconds();
     backup.silenceSeconds = processor->backupSeconds();
 }
 

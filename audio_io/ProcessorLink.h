@@ -22,6 +22,9 @@ public:
     // Input 2's backup thresholds: the level (fraction of full scale) and the seconds of silence.
     virtual float backupLevel() const = 0;
     virtual float backupSeconds() const = 0;
+    // The backup's fade times in seconds: in when it takes over, out when Input returns.
+    virtual float backupFadeInSeconds() const { return 1.0f; }
+    virtual float backupFadeOutSeconds() const { return 0.1f; }
     // The instance's sample rate in Hz.
     virtual int sampleRate() const = 0;
 

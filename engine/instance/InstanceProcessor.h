@@ -600,6 +600,9 @@ public:
     // Would mark a paced wait of the window's copy that timed out; the window makes no such wait
     // (CrossThreadSettings::waitForProcessing), so it stays false.
     std::atomic<bool> drawWaitTimedOut{false};
+    // Would choose the short (1 ms) wait of that paced copy over the long (100 ms) one; with no
+    // such wait it stays false too.
+    std::atomic<bool> drawWaitShort{false};
     // The instance's data, upload and TLS folders (at most 255 characters each).
     std::string dataPath;
     std::string uploadFolder;

@@ -120,8 +120,8 @@ struct ProcessorSettings {
     bool lowpassBeforeProcessing = true;
     int32_t highpassPhaseLinearMode = 0;
     // Factors of the per-block code; the settings passes copy the fourth and fifth into setup B.
-    // Thirteen, as the closing steps of the construction set them; only the first, fourth and
-    // fifth are ever read, so a count of twelve would change nothing.
+    // Thirteen, as the closing steps of the construction set them; only the fourth and fifth are
+    // read (the first is meant as a factor of the mode step, which nothing of this edition sets).
     float scaleFactors[13] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     int32_t channelSelection = 0;
     bool winampOutputOverrule = false;

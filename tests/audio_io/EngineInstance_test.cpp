@@ -253,6 +253,28 @@ TEST_F(InstanceFixture, ADeviceThatRunsAgainHoldsItsOutputsSilentUntilTheFlushFa
 // Input 2 (the backup input) feeds nothing of the runner's ring: switching it off, or its device
 // running again, goes on without a flush, and the outputs play on; a new device of the main
 // input is flushed as before.
+// Input 2 as Input's backup takes its threshold, silence time and fade times from the processor.
+TEST_F(InstanceFixture, TheBackupTakesItsThresholdsAndFadesFromTheProcessor)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    processor.add = true;
+    processor.asBackup = true;
+    processor.level = 0.5f;
+    processor.seconds = 30.0f;
+    processor.fadeIn = 2.0f;
+    processor.fadeOut = 0.5f;
+    instance.deviceStep(engine);
+    const InputBackup& b = instance.inputList(0)->backup;
+    EXPECT_EQ(b.backupList, instance.inputList(1));
+    EXPECT_EQ(b.silenceThreshold, 16384.0f);
+    EXPECT_EQ(b.silenceSeconds, 30.0f);
+    EXPECT_EQ(b.fadeInSeconds, 2.0f);
+    EXPECT_EQ(b.fadeOutSeconds, 0.5f);
+}
+
 TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
 {
     FakePortAudio api;

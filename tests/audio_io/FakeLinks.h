@@ -93,6 +93,8 @@ public:
     bool input2Active = false;
     bool readoutsOverridden = false;
     int readoutChanges = 0;
+    float fadeIn = 1.0f;
+    float fadeOut = 0.1f;
     DriftControlBlock drift[3];
     DriftControlBlock reports[3];
     std::vector<int> restartedKinds;
@@ -117,6 +119,8 @@ public:
     bool addToInput1AsBackup() const override { return asBackup; }
     float backupLevel() const override { return level; }
     float backupSeconds() const override { return seconds; }
+    float backupFadeInSeconds() const override { return fadeIn; }
+    float backupFadeOutSeconds() const override { return fadeOut; }
     int sampleRate() const override { return rate; }
     bool ioEnabled(int kind) const override { return enabled[kind]; }
     bool input2On() const override { return input2Switch; }
