@@ -100,6 +100,9 @@ HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontF
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
     input_.setRoot(rootAdapter_.get());
+    // The screen is built against the configured sizes, not the defaults: built against the
+    // defaults, every widget would be measured twice and the first frame drawn at the wrong size
+    // before the first update reached it.
     if (settings_ != nullptr) {
         theme_.applySettings(settings_);
         regions_.update(settings_);
