@@ -56,16 +56,12 @@ int32_t CaptureBlock::write(int32_t frames, int32_t overlap, const float* weight
             };
             int32_t c = 0;
             if (fade > 0) {
-                const float step = 1.0f / static_cast<float>(fade);
-                // One run per stretch up to the ring's end; each run computes its first weight
-                // and adds the step for the others (every weight exact when the fade is a power
-                // of two samples long, within a few ulp otherwise), the same weights on every
-                // build of the capture.
+                const float fadeLength = static_cast<float>(fade);
+                // One run per stretch up to the ring's end; each weight is (c + 0.5) / fade.
                 while (c < fade) {
-                    float x = (static_cast<float>(c) + 0.5f) * step;
                     do {
+                        const float x = (static_cast<float>(c) + 0.5f) / fadeLength;
                         ring[position] = ring[position] * (1.0f - x) + weights[c] * x * samples[c];
-                        x += step;
                         ++c;
                         ++position;
                     } while (c < fade && position < length);

@@ -97,6 +97,22 @@ TEST(CaptureBlock, HalfOverlapFadesFromTheStoredTailToTheNewHead)
     EXPECT_EQ(ring.blockEnd[1].load(), 8);
 }
 
+// Each fade weight is (c + 0.5) / F exactly, whether or not F is a power of two.
+TEST(CaptureBlock, FadeWeightsAreExactForEveryFadeLength)
+{
+    for (const int f : {3, 6, 8}) {
+        SCOPED_TRACE(f);
+        CaptureBlock ring(FftContext{}, 0, 1, false);
+        const std::vector<float> ones(static_cast<size_t>(2 * f), 1.0f);
+        const float before = entry(ring, 0);
+        ring.write(2 * f, f, ones.data(), ones.data(), 0);
+        for (int c = 0; c < f; ++c) {
+            const float x = (static_cast<float>(c) + 0.5f) / static_cast<float>(f);
+            EXPECT_EQ(entry(ring, c), before * (1.0f - x) + 1.0f * x * 1.0f) << c;
+        }
+    }
+}
+
 TEST(CaptureBlock, OverlapAboveHalfFadesOverTheHopOnly)
 {
     CaptureBlock ring(FftContext{}, 0, 1, false);
