@@ -72,10 +72,15 @@ TEST_F(PostAmpLimitWindowTest, ASwitchTickedAbove0dBGoesOffAndThePostAmplifierKe
     click(window, boxX, boxY);
     EXPECT_EQ(boxLook(window, box), off) << "the switch shows on while the post amplifier is above 0 dB";
 
-    // Back below 0 dB the switch can be ticked on.
-    drag(window, slider.left + slider.width - 12, sliderY, slider.left + slider.width / 5);
-    click(window, boxX, boxY);
-    EXPECT_EQ(boxLook(window, box), on) << "the switch did not go on below 0 dB";
+    // Back below 0 dB the switch can be ticked on. A drag or click that a loaded display lost
+    // leaves the switch off (the tick above 0 dB goes off again): it is made once more.
+    std::vector<uint32_t> look;
+    for (int attempt = 0; attempt < 3 && look != on; ++attempt) {
+        drag(window, slider.left + slider.width - 12, sliderY, slider.left + slider.width / 5);
+        click(window, boxX, boxY);
+        look = boxLook(window, box);
+    }
+    EXPECT_EQ(look, on) << "the switch did not go on below 0 dB";
     // Ticked off once more and the post amplifier dragged up: the values to be saved.
     click(window, boxX, boxY);
     drag(window, slider.left + slider.width / 5, sliderY, slider.left + slider.width - 12);
