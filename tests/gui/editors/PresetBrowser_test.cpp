@@ -1031,3 +1031,21 @@ TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRo
     describe("Night news");
     EXPECT_FALSE(dialog.isShowing());
 }
+
+// At the dialog's own size the captions of its buttons are shown whole, not cut to an ellipsis.
+TEST_F(PresetBrowserTest, DialogButtonsShowTheirWholeCaptions)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    changePass();
+    ASSERT_TRUE(control->onClick(nullptr));
+    control->dialog().showForPreset(listed("Evening"), 4);
+    screen_->layout(Size {1280, 800});
+    screen_->layout(Size {1280, 800});
+    ItemButton* buttons[] = {&control->dialog().loadButton(), &control->dialog().deleteButton()};
+    for (ItemButton* b : buttons) {
+        ASSERT_NE(b->caption(), nullptr);
+        EXPECT_GE(b->caption()->size().width, b->caption()->naturalSize().width) << b->caption()->text();
+    }
+}
