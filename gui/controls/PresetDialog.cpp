@@ -152,10 +152,11 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText c
                                                      MemberDelegate<PresetDialog>& click, bool (PresetDialog::*member)())
 {
     click.bind(this, member);
-    auto button = std::make_unique<ItemButton>(context_, &click);
+    // A labelled button of style code 0: its caption keeps the room of its text (at least five
+    // characters), so the row gives it its whole width.
+    std::unique_ptr<ItemButton> button =
+        DelegateButton::initLabelled(context_, kIconFace, glyph, WindowTexts::text(caption), &click, 0, true);
     button->setLook(context_.style(kButtonStyle), context_.style(kButtonTextStyle));
-    button->setIcon(kIconFace, glyph);
-    button->setCaption(WindowTexts::text(caption));
     return button;
 }
 

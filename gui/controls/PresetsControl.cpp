@@ -75,7 +75,7 @@ PopupDialog* PresetsControl::makePresetsPopup(const GuiContext& context, Setting
     // The control registers itself as the popup's opener when its button part is built.
     PopupDialog* p = context.screen->popupFrame()->newMenuPopupForItem(nullptr, item);
     p->createTitleRow(item);
-    p->setFillMode(0);
+    p->setSizePolicy(4, 4);
     return p;
 }
 
@@ -92,17 +92,22 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
     SettingsItem* clearRecent = model != nullptr ? model->itemById(ID_PRESETPELRO_CLEAR_RECENT) : nullptr;
     browser_ = makeBrowser(context, *dialog_, clearRecent, compact);
 
+    // The buttons and the search box are built in both forms; only the full form places them.
+    auto* importItem = dynamic_cast<ButtonItem*>(model != nullptr ? model->itemById(ID_PRESETPELRO_CREATE) : nullptr);
+    if (importItem != nullptr)
+        importButton_ =
+            std::make_unique<IconItemButton>(context, kIconFace, kImportGlyph, importItem, nullptr, true, 0, nullptr);
+    saveClick_.bind(this, &PresetsControl::openNewPresetDialog);
+    saveButton_ = DelegateButton::initLabelled(context, kIconFace, kSaveGlyph,
+                                               WindowTexts::text("Save current settings as preset..."), &saveClick_, 0,
+                                               true);
+    searchIcon_ = std::make_unique<IconWidget>(*context.regions, kIconFace, kSearchGlyph);
+    searchEntry_ = std::make_unique<PresetSearchEntry>(context, *browser_);
+    searchBox_ = std::make_unique<BoxContainer>(0);
+    searchBox_->setPacking(1);
+
     PopupDialog* presets = popup();
     if (!compact_) {
-        auto* importItem =
-            dynamic_cast<ButtonItem*>(model != nullptr ? model->itemById(ID_PRESETPELRO_CREATE) : nullptr);
-        if (importItem != nullptr)
-            importButton_ =
-                std::make_unique<IconItemButton>(context, kIconFace, kImportGlyph, importItem, nullptr, true, 0, nullptr);
-        saveClick_.bind(this, &PresetsControl::openNewPresetDialog);
-        saveButton_ = DelegateButton::initLabelled(context, kIconFace, kSaveGlyph,
-                                                   WindowTexts::text("Save current settings as preset..."), &saveClick_,
-                                                   0, true);
         // The two buttons stand side by side in a row of their own, each in a panel that takes
         // the row's width and the button's height.
         firstRow_ = presets->addItemRow(nullptr);
@@ -118,10 +123,6 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
             firstRow_->rowBox().addChild(panel);
         }
 
-        searchIcon_ = std::make_unique<IconWidget>(*context.regions, kIconFace, kSearchGlyph);
-        searchEntry_ = std::make_unique<PresetSearchEntry>(context, *browser_);
-        searchBox_ = std::make_unique<BoxContainer>(0);
-        searchBox_->setPacking(1);
         presets->addStyledContent(searchBox_.get());
         searchIcon_->setStyle(context.style(GuiContext::kPanelTextStyle));
         searchIcon_->setSizePolicy(0, 3);

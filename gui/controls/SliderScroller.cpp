@@ -27,9 +27,10 @@ int32_t SliderScroller::pointerMode()
 
 bool SliderScroller::acceptsEvent(HostWindow* window)
 {
-    if (track_->takesInput() && (track_->isHoveredIn(window) || track_->holdsCapture(window))) {
+    // A drag that leaves the bar keeps it: the bar stays the window's cursor owner until a
+    // pointer move with no button held goes elsewhere.
+    if (track_->takesInput() && track_->isHoveredIn(window)) {
         SliderTrack::setActiveTrack(track_);
-        track_->tryCapturePointer(window);
         return true;
     }
     if (SliderTrack::activeTrack() == track_)

@@ -198,6 +198,41 @@ TEST_F(SliderTest, PressMovesTheValueToThePointedShareAndDraggingFollowsThePoint
     release(track);
 }
 
+TEST_F(SliderTest, TrackTakesThePointerOnlyWhileEnabledAndHoveredAndLeavesTheCaptureAlone)
+{
+    auto item = integer(0, 100, 50);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    const struct {
+        bool hovered, holdsCapture, enabled, takes;
+    } cases[] = {
+        {true, false, true, true},
+        {false, true, true, false},
+        {true, false, false, false},
+        {false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        slider.setEnabled(c.enabled);
+        if (c.hovered) {
+            pointAt(track, trackPoint(track, 0.5f));
+        } else {
+            window_.input().setHoveredWidget(nullptr);
+            window_.input().setCursorOwner(nullptr);
+        }
+        window_.input().requestCapture(c.holdsCapture ? &track : nullptr);
+        SliderTrack::setActiveTrack(&track);
+        EXPECT_EQ(track.scroller().acceptsEvent(&window_), c.takes)
+            << c.hovered << c.holdsCapture << c.enabled;
+        EXPECT_EQ(SliderTrack::activeTrack(), c.takes ? &track : nullptr);
+        EXPECT_EQ(window_.input().captureHolder(), c.holdsCapture ? &track : nullptr)
+            << "the pointer test does not take the capture";
+        window_.input().requestCapture(nullptr);
+        endEvent();
+    }
+    slider.setEnabled(true);
+}
+
 TEST_F(SliderTest, FineModeHidesTheCursorOnlyWhileAPressRuns)
 {
     auto item = integer(0, 100, 50);

@@ -746,12 +746,19 @@ TEST_F(PresetBrowserTest, SaveButtonOpensTheDialogForTheCurrentSettings)
 {
     PresetsControl* control = buildScreen();
     ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->onClick(nullptr));
+    PopupDialog& presets = control->presetsPopup();
     ASSERT_TRUE(control->openNewPresetDialog());
     EXPECT_TRUE(control->dialog().isShowing());
     EXPECT_EQ(control->dialog().subject(), &catalog().workingRecord());
     EXPECT_EQ(control->dialog().mode(), PresetDialog::kNewPresetMode);
     // The dialog opens on the control's own layer: the presets popup stays beneath.
     EXPECT_TRUE(control->dialogLayer().isCurrentPage(&control->dialog().popup()));
+    EXPECT_TRUE(screen_->popupFrame()->isCurrentPage(&presets));
+    // The popup's content takes all the height the popup gets.
+    EXPECT_EQ(presets.fillMode(), 1);
+    EXPECT_EQ(presets.contentBox().sizePolicyY(), 4);
+    ASSERT_TRUE(control->openNewPresetDialog());
     // A row's click opens it for its preset in the mode of the current tab.
     ASSERT_NE(savePreset("Evening"), nullptr);
     changePass();
@@ -836,9 +843,15 @@ TEST_F(PresetBrowserTest, CompactFormHasOnlyTheBrowserWithNamesOnly)
     PresetsControl compact(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
     changePass();
     EXPECT_TRUE(compact.compact());
-    EXPECT_EQ(compact.saveButton(), nullptr);
-    EXPECT_EQ(compact.searchEntry(), nullptr);
-    EXPECT_EQ(compact.importButton(), nullptr);
+    // The import and save buttons and the search entry are built in both forms; the compact one
+    // does not place them: the popup holds its title and the browser alone.
+    const Widget* unplaced[] = {compact.saveButton(), compact.searchEntry(), compact.importButton()};
+    for (const Widget* w : unplaced) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parent(), nullptr);
+    }
+    EXPECT_EQ(compact.presetsPopup().contentBox().children(),
+              std::vector<Widget*> {static_cast<Widget*>(&browserOf(compact))});
     EXPECT_TRUE(compact.caption()->forcedHidden());
     EXPECT_TRUE(compact.dialog().compact());
     PresetBrowser& browser = browserOf(compact);
@@ -1017,4 +1030,22 @@ TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRo
     ASSERT_TRUE(row->hideRequested());
     describe("Night news");
     EXPECT_FALSE(dialog.isShowing());
+}
+
+// At the dialog's own size the captions of its buttons are shown whole, not cut to an ellipsis.
+TEST_F(PresetBrowserTest, DialogButtonsShowTheirWholeCaptions)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    changePass();
+    ASSERT_TRUE(control->onClick(nullptr));
+    control->dialog().showForPreset(listed("Evening"), 4);
+    screen_->layout(Size {1280, 800});
+    screen_->layout(Size {1280, 800});
+    ItemButton* buttons[] = {&control->dialog().loadButton(), &control->dialog().deleteButton()};
+    for (ItemButton* b : buttons) {
+        ASSERT_NE(b->caption(), nullptr);
+        EXPECT_GE(b->caption()->size().width, b->caption()->naturalSize().width) << b->caption()->text();
+    }
 }
