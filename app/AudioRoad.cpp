@@ -202,7 +202,9 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
     const float buffer = live.processor.normalOutputBuffer;
     normal.bufferSeconds = std::isfinite(buffer) && buffer > 0.0f ? std::min(buffer, 12.5f)
                                                                     : kDefaultOutputBufferSeconds;
-    normal.requestedRate = -1.0f;
+    // An output asks for the rate it opens at: a negative value would keep the automatic drift
+    // correction off against every reference, "Automatic" then meaning "Off".
+    normal.requestedRate = static_cast<float>(rate);
     if (normal.device == IoConfig::kAsioDevice) {
         normal.leftChannel = io.asioChannels[8];
         normal.rightChannel = io.asioChannels[9];
@@ -220,7 +222,7 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
                                             : kDefaultOutputBufferSeconds;
         output.bufferSeconds = std::isfinite(buffer) && buffer > 0.0f ? std::min(buffer, 12.5f)
                                                                         : kDefaultOutputBufferSeconds;
-        output.requestedRate = -1.0f;
+        output.requestedRate = static_cast<float>(rate);
         if (output.device == IoConfig::kAsioDevice) {
             output.leftChannel = io.asioChannels[static_cast<std::size_t>(2 * i)];
             output.rightChannel = io.asioChannels[static_cast<std::size_t>(2 * i + 1)];

@@ -105,6 +105,10 @@ TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)
     EXPECT_FALSE(s.io[3].enabled);
     for (int kind : {0, 1, 5})
         EXPECT_FALSE(s.io[kind].enabled) << kind;
+    // Every output asks for the rate it opens at, never a negative one, so that the drift
+    // correction's automatic mode still follows the clocks of the devices.
+    for (int kind : {0, 1, 4})
+        EXPECT_FLOAT_EQ(s.io[kind].requestedRate, 48000.0f) << kind;
 
     // The ASIO path takes the ASIO channel pairs; a block-size overrule sets the buffer.
     live.io.input1Device = IoConfig::kAsioDevice;

@@ -233,6 +233,20 @@ TEST_F(TextFixture, GlyphCacheKeepsMappedCodePointsAcrossSizes)
     EXPECT_EQ(space->kerningAfter(5000), 0);
 }
 
+TEST(FontFaceUsers, ASevenSegmentFaceMeasuresItsDotsInDigitCells)
+{
+    // The seven-segment face draws '.' into the cell before it, with no advance of its own.
+    const FontFile lcd(6, "no-such-folder/");
+    if (!lcd.available())
+        GTEST_SKIP() << "the seven-segment font (fonts-dseg) is not installed; run scripts/install-deps.sh";
+    FontLibrary library;
+    FontFace face(&library);
+    face.setSize(lcd, 12.0f, 1.0f, 96.0f, 1.0f);
+    const int32_t dot = face.glyph('.')->advance();
+    EXPECT_EQ(face.ellipsisWidth(), 3 * (dot > 0 ? dot : face.glyph('0')->advance()));
+    EXPECT_GT(face.ellipsisWidth(), 0);
+}
+
 TEST_F(TextFixture, SingleLinePlacementAndLineFeeds)
 {
     TextLayout empty(face.get(), {});
