@@ -17,10 +17,34 @@ std::atomic<uint32_t> wakeEventType {0};
 // The X display connection of the open window (null: none, or another window system). The GUI
 // thread sleeps on it in os_waitEvent.
 Display* waitDisplay = nullptr;
+// Set once the connection to the X display broke (its server ended, the session closed).
+std::atomic<bool> displayGone {false};
+
+// Xlib ends the process when its display connection breaks, unless told otherwise: the program
+// would end unreported, with its settings unsaved and its audio cut off. Instead the loss is
+// noted and Xlib's calls on that display do nothing from then on; the GUI thread sees it and
+// stops the program as on a quit.
+int noteDisplayLost(Display*)
+{
+    displayGone.store(true);
+    return 0;
+}
+
+void stayAfterDisplayLost(Display*, void*)
+{
+    displayGone.store(true);
+}
 
 SDL_Window* sdl(void* p)
 {
     return static_cast<SDL_Window*>(p);
+}
+
+// Whether a call on the window may go to the window system: once the display connection broke,
+// the library would wait for ever for the answers of some (a shown, hidden or destroyed window).
+bool reachable(const void* window)
+{
+    return window != nullptr && !displayGone.load();
 }
 
 int32_t translateKey(SDL_Keycode sym)
@@ -180,6 +204,10 @@ void OsWindow::stopVideo()
 {
     // An abandoned window is destroyed here, and its display connection closed with it.
     waitDisplay = nullptr;
+    // After the display went away the library would wait for ever for its windows to go: what
+    // it holds goes with the process.
+    if (displayGone.load())
+        return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The video system was all the program asked of the library: what the library keeps besides
     // (its hints, its event queue, its connections to the session's message bus) goes with it.
@@ -201,9 +229,17 @@ bool OsWindow::create(const std::string& title, OsRect placement, std::string& r
     window_ = window;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
         waitDisplay = info.info.x11.display;
+        XSetIOErrorHandler(noteDisplayLost);
+        XSetIOErrorExitHandler(waitDisplay, stayAfterDisplayLost, nullptr);
+    }
     return true;
+}
+
+bool OsWindow::displayLost()
+{
+    return displayGone.load();
 }
 
 void OsWindow::abandon()
@@ -215,6 +251,11 @@ void OsWindow::abandon()
 
 void OsWindow::destroy()
 {
+    if (displayGone.load()) {
+        // Nothing of the window can be taken back from a display that went away.
+        abandon();
+        return;
+    }
     if (window_ != nullptr)
         waitDisplay = nullptr;
     for (void*& c : cursors_) {
@@ -229,7 +270,7 @@ void OsWindow::destroy()
 
 bool OsWindow::present(const uint32_t* pixels, int32_t width, int32_t height, const std::vector<OsRect>& rects)
 {
-    if (window_ == nullptr || pixels == nullptr)
+    if (!reachable(window_) || pixels == nullptr)
         return false;
     SDL_Surface* surface = SDL_GetWindowSurface(sdl(window_));
     if (surface == nullptr)
@@ -281,55 +322,55 @@ OsRect OsWindow::clientArea() const
 
 void OsWindow::setClientSize(int32_t width, int32_t height)
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_SetWindowSize(sdl(window_), width, height);
 }
 
 void OsWindow::setPosition(int32_t x, int32_t y)
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_SetWindowPosition(sdl(window_), x, y);
 }
 
 void OsWindow::setMinimumSize(int32_t width, int32_t height)
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_SetWindowMinimumSize(sdl(window_), std::max(width, 1), std::max(height, 1));
 }
 
 void OsWindow::show()
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_ShowWindow(sdl(window_));
 }
 
 void OsWindow::hide()
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_HideWindow(sdl(window_));
 }
 
 void OsWindow::minimize()
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_MinimizeWindow(sdl(window_));
 }
 
 void OsWindow::maximize()
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_MaximizeWindow(sdl(window_));
 }
 
 void OsWindow::restore()
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_RestoreWindow(sdl(window_));
 }
 
 bool OsWindow::raise()
 {
-    if (window_ == nullptr)
+    if (!reachable(window_))
         return false;
     SDL_RaiseWindow(sdl(window_));
     return true;
@@ -337,7 +378,7 @@ bool OsWindow::raise()
 
 void OsWindow::setBordered(bool bordered)
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_SetWindowBordered(sdl(window_), bordered ? SDL_TRUE : SDL_FALSE);
 }
 
@@ -353,13 +394,13 @@ bool OsWindow::isMaximized() const
 
 void OsWindow::setTitle(const std::string& title)
 {
-    if (window_ != nullptr)
+    if (reachable(window_))
         SDL_SetWindowTitle(sdl(window_), title.c_str());
 }
 
 void OsWindow::setIcon(const uint32_t* pixels, int32_t width, int32_t height)
 {
-    if (window_ == nullptr)
+    if (!reachable(window_))
         return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
                                                            width * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -387,7 +428,8 @@ OsRect OsWindow::displayBounds(int display)
 OsRect OsWindow::displayWorkArea(int display)
 {
     SDL_Rect r {0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(display, &r) != 0)
+    // The usable area is asked of the window system each time; the bounds are the library's own.
+    if (displayGone.load() || SDL_GetDisplayUsableBounds(display, &r) != 0)
         SDL_GetDisplayBounds(display, &r);
     return OsRect {r.x, r.y, r.w, r.h};
 }
@@ -400,6 +442,8 @@ int OsWindow::displayCount()
 
 bool OsWindow::queryDpi(float& dpi) const
 {
+    if (displayGone.load())
+        return false;
     if (window_ != nullptr && xftDpi(sdl(window_), dpi))
         return true;
     float diagonal = 0.0f, horizontal = 0.0f, vertical = 0.0f;
@@ -416,6 +460,8 @@ void OsWindow::setCursor(OsCursor cursor)
                                                  SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_NO,
                                                  SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS,
                                                  SDL_SYSTEM_CURSOR_WAIT,   SDL_SYSTEM_CURSOR_CROSSHAIR};
+    if (displayGone.load())
+        return;
     const auto index = static_cast<size_t>(cursor);
     if (cursors_[index] == nullptr)
         cursors_[index] = SDL_CreateSystemCursor(kShapes[index]);
@@ -439,7 +485,7 @@ bool OsWindow::canWarpPointer() const
 
 bool OsWindow::warpPointer(int32_t x, int32_t y)
 {
-    if (!canWarpPointer())
+    if (!canWarpPointer() || displayGone.load())
         return false;
     SDL_WarpMouseInWindow(sdl(window_), x, y);
     return true;
@@ -474,6 +520,13 @@ OsModifiers OsWindow::modifiersHeld()
 bool os_nextEvent(OsEvent& event, int timeoutMs)
 {
     SDL_Event e;
+    // After the display went away the library must not look at its connection again (it would
+    // wait there for ever): only what other threads queued is taken.
+    if (displayGone.load() && timeoutMs >= 0) {
+        if (timeoutMs > 0 && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+            SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 10)));
+        timeoutMs = -1;
+    }
     for (;;) {
         int got = timeoutMs > 0    ? SDL_WaitEventTimeout(&e, timeoutMs)
                   : timeoutMs == 0 ? SDL_PollEvent(&e)
@@ -493,6 +546,12 @@ bool os_waitEvent(int timeoutMs)
     SDL_Event queued;
     if (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         return true;
+    if (displayGone.load()) {
+        // Nothing comes from a display that went away; what other threads queue is looked at
+        // again soon.
+        SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 10)));
+        return SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    }
     if (waitDisplay == nullptr) {
         // Without an event pointer SDL leaves the event in the queue.
         return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
@@ -521,7 +580,7 @@ bool os_wakeGui(int32_t code, int32_t value)
 
 std::string os_clipboardText()
 {
-    if (SDL_HasClipboardText() != SDL_TRUE)
+    if (displayGone.load() || SDL_HasClipboardText() != SDL_TRUE)
         return {};
     char* text = SDL_GetClipboardText();
     if (text == nullptr)
@@ -533,5 +592,7 @@ std::string os_clipboardText()
 
 bool os_setClipboardText(const std::string& utf8)
 {
+    if (displayGone.load())
+        return false;
     return SDL_SetClipboardText(utf8.c_str()) == 0;
 }

@@ -64,6 +64,9 @@ public:
     // Ends the video system (after every window is gone) and frees what the library holds; a
     // later startVideo starts it afresh.
     static void stopVideo();
+    // Whether the connection to the window's display broke; from then on the window shows
+    // nothing and takes no input, and the program is to stop.
+    static bool displayLost();
 
     // Creates the window hidden, with the title, at the placement (fields kUnset: the system
     // chooses) and resizable. False (with the reason) when the system refuses.

@@ -131,6 +131,16 @@ bool GuiHost::pumpEvents()
 {
     if (!window_)
         return false;
+    if (OsWindow::displayLost()) {
+        // The display went away (its server ended, the session closed): nothing can be shown
+        // or asked any more, so the program stops as on a quit, and keeps its settings. No
+        // frame is built from then on.
+        if (!quit_.load()) {
+            std::fputs("The connection to the display was lost: the program stops.\n", stderr);
+            askQuit();
+        }
+        return false;
+    }
     applyGuiThreadPlacement();
     bool any = false;
     bool frameDue = false;

@@ -300,6 +300,29 @@ TEST_F(WindowTest, StopSignalWhileAHugeLayoutIsBuilt_EndsTheProgram)
     EXPECT_NE(program->output().find("Stopped."), std::string::npos) << program->output();
 }
 
+// The display's server ends under the running window (a desktop session that closed, an X server
+// that crashed): the program stops in order, as on a quit, says why and keeps its settings,
+// rather than being ended on the spot by the window library.
+TEST_F(WindowTest, TheDisplayGoingAway_StopsTheProgramInOrder)
+{
+    openDisplay();
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->started());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    ASSERT_NE(findWindow(kStartMs), 0u) << program->output();
+    // This process's own connection goes first: its end would end the test too.
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    screen_.reset();
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+    const std::string& out = program->output();
+    EXPECT_NE(out.find("The connection to the display was lost: the program stops."), std::string::npos) << out;
+    EXPECT_NE(out.find("Stopping."), std::string::npos) << out;
+    EXPECT_NE(out.find("Stopped.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("The settings were not saved"), std::string::npos) << out;
+    EXPECT_EQ(out.find("did not enter Disabled state"), std::string::npos) << out;
+}
+
 // Pages that each bring their own entry into the top bar's navigator: the window is built with
 // them all, and a stop ends the program both once they are shown and while they are built (the
 // whole screen is freed either way).
