@@ -6,8 +6,10 @@
 #include "engine/instance/ChainSnapshot.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/TargetSlots.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -31,6 +33,14 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float 
     // here, at the latest.
     framework.prepareSlots(std::max(threads, 1));
     framework.setThreadsInUse(threads);
+    // The collect thread runs where the audio recombination thread's placement says, as framework
+    // B's does (a table being committed keeps the last one).
+    CpuPlacement recombination;
+    if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
+        framework.setCollectPlacement(recombination);
+    // The low-latency path never takes the heavy processing block nor a block option.
+    framework.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
+    std::fill(std::begin(framework.blockOptionFlags), std::end(framework.blockOptionFlags), uint8_t{0});
     // The output takes the post-amplifier (none while bypassed), as framework B's normal output
     // does; the chain's own final gain stays at unity.
     const ProcessorSettings& settings = processor.blockSettings();

@@ -5,6 +5,7 @@
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/TargetSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,47 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     p.commitSettings();
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
     EXPECT_EQ(fw.threadsInUse(), 0);
+}
+
+// Framework A's collect thread runs where the audio recombination thread's placement says, as
+// framework B's does; each series takes the placement that stands at its first call.
+TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    ASSERT_NE(p.frameworkA(), nullptr);
+    for (const CpuPlacement wanted : {CpuPlacement{1, 2, true}, CpuPlacement{3, 0xF0, false}}) {
+        SCOPED_TRACE(testing::Message() << "core " << wanted.core);
+        p.placementSettings.entries[TargetSlots::kRecombinationEntry] = wanted;
+        p.commitSettings();
+        CpuPlacement stored;
+        ASSERT_TRUE(p.placement(TargetSlots::kRecombinationEntry, stored));
+        ASSERT_EQ(stored.core, wanted.core);
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+        const CpuPlacement got = p.frameworkA()->collectPlacement();
+        EXPECT_EQ(got.core, wanted.core);
+        EXPECT_EQ(got.mask, wanted.mask);
+        EXPECT_EQ(got.forced, wanted.forced);
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false));
+    }
+}
+
+// The low-latency path never takes the heavy processing block nor any of the block options,
+// whatever the processor's own settings say.
+TEST(FrameworkAFeed, TheFirstCallFixesTheHeavyBlockAndClearsTheBlockOptions)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    ASSERT_NE(p.frameworkA(), nullptr);
+    FrameworkA& fw = *p.frameworkA();
+    for (uint8_t& flag : fw.blockOptionFlags)
+        flag = 1;
+    fw.heavyProcessingBlock = 0;
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    EXPECT_EQ(fw.heavyProcessingBlock, 4);
+    for (int i = 0; i < FrameworkA::kBlockOptions; ++i) {
+        EXPECT_EQ(fw.blockOptionFlags[i], 0) << "option " << i;
+    }
 }
 
 TEST(FrameworkAFeed, TheLowLatencyOutputTakesThePostAmplifierAndTheChainKeepsUnity)
