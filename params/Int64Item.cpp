@@ -155,6 +155,9 @@ bool Int64Item::isCurrent(int kind)
 
 float Int64Item::stepCount()
 {
+    // A hex item's range is read unsigned: its largest value is the largest unsigned one, so the
+    // full 16-digit range (0 to all ones) taken signed would wrap to a step count of -1, which
+    // turns every position negative and leaves its slider and step keys unable to move it.
     return difference(rangeMax_, rangeMin_, isUnsigned());
 }
 

@@ -417,15 +417,17 @@ protected:
     SlotFlags valueMarks_;
     SlotFlags enabledMarks_;
     SlotFlags visibilityMarks_;
+    // The requests and modes that decide the effective state, ahead of the visible flag as the
+    // record lays them out.
+    bool bypassActive_ = false;
+    bool disabledByBypass_ = false;
+    bool hideAtDefault_ = false;
+    bool keepShown_ = false;
     bool visible_ = true;
     std::atomic<bool> queued_{false};
     std::atomic<bool> bound_{false};
     std::atomic<bool> tickListed_{false};
 
-    bool bypassActive_ = false;
-    bool disabledByBypass_ = false;
-    bool hideAtDefault_ = false;
-    bool keepShown_ = false;
     bool availableWhenChanged_ = true;
     bool visibleFollowsEnabled_ = false;
     bool shownFollowsEnabled_ = false;

@@ -1,6 +1,6 @@
 #include "gui/displays/MpxRenderer.h"
 
-#include "gui/displays/PersistenceDecay.h"
+#include "gui/displays/PersistenceDecayTable.h"
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
 #include "params/MpxItem.h"
@@ -207,7 +207,7 @@ void MpxRenderer::colourPersistence(int32_t width, int32_t height, uint8_t* band
         if (persistent) {
             for (int32_t x = 0; x < width; ++x) {
                 const uint8_t p = above[x];
-                above[x] = kPersistenceDecay[p];
+                above[x] = persistenceDecayTable[p];
                 const uint8_t b = hits[x];
                 hits[x] = 0;
                 const uint8_t g = std::max(std::max(p, here[x]), bandGlow(b));
@@ -227,7 +227,7 @@ void MpxRenderer::colourPersistence(int32_t width, int32_t height, uint8_t* band
     }
     uint8_t* last = glow + static_cast<size_t>(height - 1) * stride;
     for (int32_t x = 0; x < width; ++x)
-        last[x] = persistent ? kPersistenceDecay[last[x]] : 0;
+        last[x] = persistent ? persistenceDecayTable[last[x]] : 0;
 }
 
 void MpxRenderer::drawGridLines(int32_t width, int32_t height, uint32_t* pixels)

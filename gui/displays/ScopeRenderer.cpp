@@ -1,6 +1,6 @@
 #include "gui/displays/ScopeRenderer.h"
 
-#include "gui/displays/PersistenceDecay.h"
+#include "gui/displays/PersistenceDecayTable.h"
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
 
@@ -113,11 +113,11 @@ void ScopeRenderer::render(ScopeFrame& f)
     const int32_t n = f.width;
     const int32_t h = f.height;
     const bool tables = f.scratch != nullptr && f.scratch->hasTables();
-    if (tables)
-        buildPalettes(*f.scratch, f.background, f.traceColour);
     // A plot without columns still runs the envelope's set-up, which primes its span entries; one
-    // without rows has nothing to draw.
+    // without rows has nothing to draw, but its frame still sets the colour tables.
     if (n < 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
+        if (tables)
+            buildPalettes(*f.scratch, f.background, f.traceColour);
         f.firstDrawnSample = 0;
         return;
     }
@@ -161,6 +161,9 @@ void ScopeRenderer::render(ScopeFrame& f)
             drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, startColumn, endColumn);
     }
 
+    // The tables are built once the columns are drawn: a frame whose drawing fails (its span
+    // arrays cannot grow) leaves the other plots that share them the last frame's colours.
+    buildPalettes(*f.scratch, f.background, f.traceColour);
     if (!f.shortWindow && f.firstDrawnSample != 0) {
         repairSeam(f.bitmapA, n, h, g.keptColumns);
         if (f.secondChannel)
@@ -516,7 +519,7 @@ void ScopeRenderer::colour(const ScopeFrame& f, bool fade)
     const uint32_t* paletteA = tables.paletteA();
     const uint32_t* paletteAFade = tables.paletteAFade();
     const uint32_t* paletteBFade = tables.paletteBFade();
-    const uint8_t* faded = kPersistenceDecay;
+    const uint8_t* faded = persistenceDecayTable;
     for (int32_t r = 0; r < h; ++r) {
         uint8_t* a = f.bitmapA + static_cast<std::ptrdiff_t>(r) * stride;
         uint32_t* out = f.canvas + static_cast<std::ptrdiff_t>(r) * n;

@@ -55,7 +55,7 @@ public:
 
     // One whole frame; the bitmaps have been sized (and cleared when due) by the scope item. A
     // growth of the span arrays that fails throws std::bad_alloc out of the frame, which then
-    // has drawn no envelope.
+    // has drawn no envelope and left the colour tables as they were.
     static void render(ScopeFrame& frame);
 
     // --- The steps of a frame, in their order ---

@@ -137,6 +137,39 @@ TEST_F(SettingsItemTest, NewItemHoldsItsLabelsAndDefaults)
     EXPECT_FALSE(item.isAtDefault());
 }
 
+namespace {
+
+// Reads where the item base keeps its fields.
+struct SettingsItemLayout : SettingsItem {
+    using SettingsItem::SettingsItem;
+    using Chain = std::vector<const void*>;
+    // Each chain lists fields that follow one another in the base record, other fields allowed
+    // between them: the construction fields, the change marks, and the state flags.
+    std::vector<Chain> chains() const
+    {
+        return {
+            {&shown_, &translatable_, &slotShown_, &slotEnabled_, &enabled_, &sourceLabelCount_, &sourceLabels_,
+             &displayLabelCount_, &displayLabels_, &itemData_, &displayWidth_, &fourthLayoutNumber_, &layoutFlags_,
+             &visible_, &queued_, &bound_, &valueObservers_, &stateObservers_},
+            {&lastChangeKind_, &valueMarks_, &enabledMarks_, &visibilityMarks_, &queued_, &bound_},
+            {&shown_, &enabled_, &bypassActive_, &disabledByBypass_, &hideAtDefault_, &keepShown_, &visible_,
+             &visibleFollowsEnabled_, &shownFollowsEnabled_, &overrideVisible_},
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsItemTest, TheBaseRecordKeepsItsFieldsInOrder)
+{
+    const SettingsItemLayout item(&host, data.get(), 42, TYPE_EMPTY, ItemLabels("Caption|%s"));
+    const std::vector<SettingsItemLayout::Chain> chains = item.chains();
+    for (std::size_t c = 0; c < chains.size(); ++c)
+        for (std::size_t i = 1; i < chains[c].size(); ++i)
+            EXPECT_LT(static_cast<const char*>(chains[c][i - 1]), static_cast<const char*>(chains[c][i]))
+                << "chain " << c << " field " << i;
+}
+
 TEST_F(SettingsItemTest, LabelTextAndItsParts)
 {
     const std::string hundred(100, 'h');

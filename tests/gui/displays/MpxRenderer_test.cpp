@@ -2,7 +2,7 @@
 // graded bands, the glow fill with persistence, the grid rows and the render pass as a whole.
 
 #include "gui/displays/MpxRenderer.h"
-#include "gui/displays/PersistenceDecay.h"
+#include "gui/displays/PersistenceDecayTable.h"
 #include "params/MpxItem.h"
 #include "platform/AlignedAlloc.h"
 #include "tests/gui/displays/MpxGolden.h"
@@ -261,16 +261,16 @@ TEST(MpxPersistence, DecayTableMatchesItsRangesAndFadesWithinThirtyEightPasses)
     };
     for (const Range& r : ranges)
         for (int i = r.from; i <= r.to; ++i)
-            EXPECT_EQ(kPersistenceDecay[i], r.drop >= 0 ? i - r.drop : r.level) << i;
+            EXPECT_EQ(persistenceDecayTable[i], r.drop >= 0 ? i - r.drop : r.level) << i;
 
     const int trail[] = {207, 120, 94, 77, 66, 59, 53, 49, 45, 42, 39, 36, 33, 31, 29, 27, 25, 23, 21, 19, 18, 17};
     for (size_t k = 0; k + 1 < std::size(trail); ++k)
-        EXPECT_EQ(kPersistenceDecay[trail[k]], trail[k + 1]);
+        EXPECT_EQ(persistenceDecayTable[trail[k]], trail[k + 1]);
     // Passes until a level shown once is gone (the pass that showed it counted).
     auto passesToZero = [](int level) {
         int passes = 0;
         for (; level != 0; ++passes)
-            level = kPersistenceDecay[level];
+            level = persistenceDecayTable[level];
         return passes;
     };
     EXPECT_EQ(passesToZero(207), 38);

@@ -2,7 +2,7 @@
 // the quarter-column envelope and its coverage runs, the gated second bitmap, the colour tables,
 // the persistence fade, the colouring and the reference rows, and whole frames at their limits.
 
-#include "gui/displays/PersistenceDecay.h"
+#include "gui/displays/PersistenceDecayTable.h"
 #include "gui/displays/ScopeRenderer.h"
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
@@ -916,9 +916,42 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
     EXPECT_EQ(t.levelTable()[100], 0u);
 }
 
+TEST(ScopeColours, TheTablesFollowAFramesBackgroundOnceItsColumnsAreDrawn)
+{
+    // Tables first built for black; then a frame on white. 1000 samples on 100 columns draw the
+    // envelope, whose span arrays must grow; a frame without rows draws nothing at all.
+    struct Case {
+        int32_t height;
+        bool spansFail;
+        uint32_t entry0;
+    } cases[] = {
+        // The drawing throws before the colours' turn: the tables keep the last frame's colours.
+        {100, true, 0xFF000000u},
+        // Drawn, or nothing to draw: the tables are the new frame's.
+        {100, false, 0xFFFEFEFEu},
+        {0, false, 0xFFFEFEFEu},
+    };
+    for (const Case& c : cases) {
+        FrameFixture f(100, c.height, std::vector<float>(1000, 0.0f));
+        ScopeRenderer::buildPalettes(f.surface, 0xFF000000u, 0xFF00D2FFu);
+        f.frame.background = 0xFFFFFFFFu;
+        if (c.spansFail) {
+            testing::internal::CaptureStderr();
+            fail_aligned_allocation_after(0);
+            EXPECT_THROW(ScopeRenderer::render(f.frame), std::bad_alloc);
+            fail_aligned_allocation_after(-1);
+            testing::internal::GetCapturedStderr();
+        } else {
+            ScopeRenderer::render(f.frame);
+        }
+        EXPECT_EQ(f.surface.paletteA()[0], c.entry0) << c.height << " " << c.spansFail;
+        EXPECT_EQ(f.surface.levelTable()[100], c.entry0 == 0xFF000000u ? 0x007A1600u : 0u);
+    }
+}
+
 TEST(ScopeColours, PersistenceFadeNeverRisesAndEmptiesAFullTraceIn38Frames)
 {
-    const uint8_t* fade = kPersistenceDecay;
+    const uint8_t* fade = persistenceDecayTable;
     for (int i = 1; i < 255; ++i) {
         EXPECT_LT(fade[static_cast<size_t>(i)], i) << i;
         EXPECT_LE(fade[static_cast<size_t>(i - 1)], fade[static_cast<size_t>(i)]) << i;

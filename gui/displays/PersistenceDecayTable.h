@@ -5,4 +5,4 @@
 // How far a level of a persistent scope picture falls in one pass: entry v is the level that v
 // becomes. Shared by the displays whose pictures fade (the waveform scope in persistent mode and
 // the composite-signal display). A level of 207 that is not drawn again is gone after 38 passes.
-extern const uint8_t kPersistenceDecay[256];
+extern const uint8_t persistenceDecayTable[256];

@@ -1,8 +1,8 @@
-#include "gui/displays/PersistenceDecay.h"
+#include "gui/displays/PersistenceDecayTable.h"
 
 // Level v of a persistent picture becomes entry v one pass later: one step down at the bottom,
 // faster from the middle up, at most 120, and 0 for 255 (levels above 207 never occur).
-const uint8_t kPersistenceDecay[256] = {
+const uint8_t persistenceDecayTable[256] = {
       0,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,
      15,  16,  17,  18,  19,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,
      30,  31,  32,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,
