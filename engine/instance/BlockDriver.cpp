@@ -443,7 +443,7 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.stage09Primary = m.stage09Primary;
     out.stage09Secondary = m.stage09Secondary;
     out.stage33 = b.dehummer.enabled;
-    const bool pairs = gateC && b.pairParams.enabled;
+    const bool pairs = gateC && b.pairParams.on;
     out.stage34A = pairs && b.pairParams.sets[0].enabled;
     out.stage34B = pairs && b.pairParams.sets[1].enabled;
     out.stage34C = pairs && b.pairTable.enabled;

@@ -590,8 +590,8 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     in.stageSwitch[5] = b.channelMatrix[1].flags[1];
     // The band that feeds sourced block 1 (its second mode word) and the two kind blocks' target
     // bands; the pending pair counts as one switch.
-    in.stageState07 = stateOf(b.sourceBand, true);
-    in.stageSwitch[8] = b.pendingSwitchA || b.pendingSwitchB;
+    in.stageState07 = stateOf(b.linkedStage.sourceBand, true);
+    in.stageSwitch[8] = b.linkedStage.pendingSwitchA || b.linkedStage.pendingSwitchB;
     in.stageState09 = stateOf(b.kindParamsB.target, false);
     in.stageSwitch[10] = b.nineBandD.enabled;
     in.stageSwitch[11] = b.leadSwitchA;

@@ -89,7 +89,7 @@ TEST(BlockConfigSnapshot, ThePairedStageNeedsTheThirdGateThePairAndItsOwnSwitch)
     for (const auto& c : cases) {
         InstanceProcessor p;
         p.setupBGates[2] = c.gateC;
-        p.setupB().pairParams.enabled = c.pairs;
+        p.setupB().pairParams.on = c.pairs;
         p.setupB().pairParams.sets[0].enabled = c.set0;
         p.setupB().pairParams.sets[1].enabled = c.set1;
         p.setupB().pairParams.selection = 3;
