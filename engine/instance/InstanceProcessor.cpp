@@ -477,8 +477,15 @@ void InstanceProcessor::setSampleStep(SampleStep* step)
     sampleStep_ = step != nullptr ? step : &directStep_;
 }
 
+void InstanceProcessor::resampleDrift()
+{
+    const bool active = resamplerControl_ != nullptr && resamplerControl_->active.load(std::memory_order_relaxed) != 0;
+    displayCapture_->driftResamplingActive.store(active, std::memory_order_relaxed);
+}
+
 void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput)
 {
+    resampleDrift();
     if (frames <= 0)
         return;
     SampleStep& step = *sampleStep_;
