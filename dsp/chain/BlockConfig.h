@@ -138,4 +138,7 @@ struct BlockConfig {
     bool outputModeFlag = false;
     int32_t heavyProcessingBlock = 0; // the "Block heavy CPU processing" setting
     bool captureFilling = false;      // fewer frames submitted than the capture length
+    // The GUI counts as visible: its window is shown and not hidden in the system tray (the
+    // display record's two flags, read once per set-up).
+    bool guiVisible = false;
 };

@@ -12,6 +12,7 @@
 #include "engine/framework/TimingRing.h"
 #include "engine/instance/CaptureLevels.h"
 #include "engine/instance/ChainSnapshot.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ModeFlags.h"
@@ -405,6 +406,10 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     processor.setupFactorSelect = hold;
 
     std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), false);
+    // The window's two flags once for the whole set-up: a window that is shown but sits in the
+    // tray is not seen.
+    const DisplayCapture& display = processor.displayCapture();
+    out.guiVisible = display.guiShown.load(std::memory_order_relaxed) && !display.inTray.load(std::memory_order_relaxed);
     out.option01 = processor.option01;
     out.parallelProcessing = plan.parallelProcessing;
     out.highRateInputPath = processor.mpxDecodedBlock;
@@ -443,7 +448,7 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.stage09Primary = m.stage09Primary;
     out.stage09Secondary = m.stage09Secondary;
     out.stage33 = b.dehummer.enabled;
-    const bool pairs = gateC && b.pairParams.enabled;
+    const bool pairs = gateC && b.pairParams.on;
     out.stage34A = pairs && b.pairParams.sets[0].enabled;
     out.stage34B = pairs && b.pairParams.sets[1].enabled;
     out.stage34C = pairs && b.pairTable.enabled;

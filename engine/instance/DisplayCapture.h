@@ -58,8 +58,9 @@ public:
     std::atomic<float> frameRate{60.0f};
     int32_t dialogAnswers[kDialogAnswers] = {};
     // The GUI window is shown (the window sets it when it opens, is shown or maximised, and
-    // clears it when it is hidden or closed), and it is hidden in the system tray. No per-block
-    // step of this edition depends on whether the GUI is visible; the window keeps them here.
+    // clears it when it is hidden or closed), and it is hidden in the system tray. Each block
+    // set-up reads both once: its configuration takes the GUI as visible when it is shown and
+    // not in the tray.
     std::atomic<bool> guiShown{false};
     std::atomic<bool> inTray{false};
     float clientWidth = 1440.0f;
@@ -82,7 +83,8 @@ public:
     bool scopesHalfHeight = false;
     bool showTooltips = true;
     bool centerTexts = false;
-    // Written once per block by the processing: drift resampling is in use.
+    // Written once per block by the processing thread (InstanceProcessor::resampleDrift): drift
+    // resampling of the first input is in use for the block. Nothing in the program reads it yet.
     std::atomic<bool> driftResamplingActive{false};
     bool minimizeToTray = true;
     bool startInTray = false;

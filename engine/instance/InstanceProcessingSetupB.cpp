@@ -37,24 +37,24 @@ InstanceProcessingSetupB::InstanceProcessingSetupB()
     // Phase 1: the member defaults in declaration order (the sub-blocks that the sequence of
     // phase 2 sets up only get their declared defaults here).
     setLeadingMembers();
-    // Nothing reads the heap table block, so a record without it is whole: the allocation
-    // message is written and construction goes on with heapTable null.
-    heapTable = new_aligned<TableBlock>();
+    // Nothing processes audio through the linked stage's history block, so a record without it
+    // is whole: the allocation message is written and construction goes on with the link null.
+    linkedStage.link = new_aligned<TableBlock>();
     try {
         setSectionDefaults();
         // Phase 2: the stage-control defaults, then the initialisation sequence.
         runInitialisationSequence();
     } catch (...) {
-        delete_aligned(heapTable);
-        heapTable = nullptr;
+        delete_aligned(linkedStage.link);
+        linkedStage.link = nullptr;
         throw;
     }
 }
 
 InstanceProcessingSetupB::~InstanceProcessingSetupB()
 {
-    delete_aligned(heapTable);
-    heapTable = nullptr;
+    delete_aligned(linkedStage.link);
+    linkedStage.link = nullptr;
 }
 
 void InstanceProcessingSetupB::setLeadingMembers()
@@ -171,18 +171,18 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     // 5.
     sourcedBlockD.initPart02(&sourceTableD, true, true);
     // 6., 7. The one-band block and the band that feeds sourced block 1.
-    nineBandC.initPart04(false, 2, 2, false, false, false, 0, true);
+    nineBandC.initPart04(false, 2, 2, false, false, false, true);
     NineBandBand* band1 = nineBandC.sourced[1] != nullptr ? nineBandC.sourced[1]->kindRecord : nullptr;
     sourcedBlock1.initPart02(band1, false, true);
     sourcedBlock1.firstOption = true;
     sourcedBlock1.initPart05();
-    sourceBand = band1;
+    linkedStage.sourceBand = band1;
     // 8. The other nine-band blocks.
-    nineBandD.initPart04(false, 1, 3, false, false, false, 0, false);
-    nineBandE.initPart04(false, 2, 2, true, false, false, 0, false);
-    nineBandA.initPart04(false, 2, 2, false, true, false, 0, false);
-    nineBandB.initPart04(false, 2, 2, false, true, true, 0, false);
-    nineBandF.initPart04(true, 1, 1, false, false, false, 0, false);
+    nineBandD.initPart04(false, 1, 3, false, false, false, false);
+    nineBandE.initPart04(false, 2, 2, true, false, false, false);
+    nineBandA.initPart04(false, 2, 2, false, true, false, false);
+    nineBandB.initPart04(false, 2, 2, false, true, true, false);
+    nineBandF.initPart04(true, 1, 1, false, false, false, false);
     // 9. The level blocks' variants: the second block takes the first flag, the third the
     // second, as the construction, the restore and the chain stages that read them all have it
     // (the defaults pass keeps whichever flags a block already has).
@@ -194,7 +194,7 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     sourcedBlockE.initPart02(&sourceTableE, false, true);
     overrideSourcedBlockE();
     // 12. The last nine-band block and its four bands.
-    nineBandG.initPart04(false, 2, 2, false, false, false, 0, false);
+    nineBandG.initPart04(false, 2, 2, false, false, false, false);
     nineBandG.initPart11();
     // 13.
     sourcedBlockF.initPart02(&sourceTableF, false, false);
@@ -291,6 +291,8 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     paramRecordE = ParamRecordE{};
     // The table unit's reset without its full start leaves its mode and trailing switches.
     tableUnit.initPart03(false);
+    // The linked stage's parameters, and the state-use clear of its own history block.
+    linkedStage.initPart04();
 
     kindParamsA.initPart01();
     kindParamsB.initPart01();

@@ -128,17 +128,10 @@ public:
     float leadValueS = 0.0f;
     NineBandBlock nineBandA;
     NineBandBlock nineBandB;
-    // Read per block by the mode flags; nothing writes them: they stay off. With the heap table
-    // and the band link below they are all the record holds between the second nine-band block
-    // and the spare switch: no further stage parameters lie here, and the defaults routine
-    // leaves the heap table as construction built it.
-    bool pendingSwitchA = false;
-    bool pendingSwitchB = false;
-    // A separately allocated table block of the emphasis kind, or null when it could not be
-    // had; nothing reads it.
-    TableBlock* heapTable = nullptr;
-    // Band 1 of nineBandC: the kind record of sourcedBlock1.
-    NineBandBand* sourceBand = nullptr;
+    // The linked stage record: its two switches the block set-up reads, its own history block
+    // (allocated here; the defaults routine clears it through the record's reset) and the band
+    // that feeds sourced block 1.
+    LinkedStageBlock linkedStage;
 
     // --- low-pass settings and the first table blocks ---
     bool spareSwitch = false;

@@ -477,8 +477,15 @@ void InstanceProcessor::setSampleStep(SampleStep* step)
     sampleStep_ = step != nullptr ? step : &directStep_;
 }
 
+void InstanceProcessor::resampleDrift()
+{
+    const bool active = resamplerControl_ != nullptr && resamplerControl_->active.load(std::memory_order_relaxed) != 0;
+    displayCapture_->driftResamplingActive.store(active, std::memory_order_relaxed);
+}
+
 void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput)
 {
+    resampleDrift();
     if (frames <= 0)
         return;
     SampleStep& step = *sampleStep_;
@@ -590,8 +597,8 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     in.stageSwitch[5] = b.channelMatrix[1].flags[1];
     // The band that feeds sourced block 1 (its second mode word) and the two kind blocks' target
     // bands; the pending pair counts as one switch.
-    in.stageState07 = stateOf(b.sourceBand, true);
-    in.stageSwitch[8] = b.pendingSwitchA || b.pendingSwitchB;
+    in.stageState07 = stateOf(b.linkedStage.sourceBand, true);
+    in.stageSwitch[8] = b.linkedStage.pendingSwitchA || b.linkedStage.pendingSwitchB;
     in.stageState09 = stateOf(b.kindParamsB.target, false);
     in.stageSwitch[10] = b.nineBandD.enabled;
     in.stageSwitch[11] = b.leadSwitchA;

@@ -245,6 +245,11 @@ public:
     // input (same layout, may be null) gives each sample its partner, else 0.0. Nothing for 0
     // frames.
     void runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput);
+    // Once per block, first thing in runSamples (also for an empty block): tells the display
+    // record whether the first input's drift resampling is in use. The sound-card engine runs
+    // the correction and reports it into the input's synchronisation record, so its active flag
+    // is the answer; without that record (the resampler could not be had) nothing resamples.
+    void resampleDrift();
     // The per-sample step in use (DirectFrameStep until another is set; null restores it).
     void setSampleStep(SampleStep* step);
     SampleStep& sampleStep() { return *sampleStep_; }

@@ -1,5 +1,6 @@
 #include "engine/instance/SetupBRecords.h"
 
+#include "dsp/spectral/TableBlock.h"
 #include "engine/instance/RecordHelpers.h"
 
 #include <algorithm>
@@ -321,18 +322,26 @@ NineBandBlock::~NineBandBlock()
 
 void NineBandBlock::releaseRecords()
 {
+    // The record tables are gated on their bits: a table whose bit is clear holds nothing this
+    // block made, so it is left alone rather than read.
+    const bool kinds = (flags & 1) != 0;
+    const bool records = (flags & 2) != 0;
     for (int j = 0; j < kBands; ++j) {
-        delete_aligned(kindParams[j]);
-        kindParams[j] = nullptr;
-        delete_aligned(sourced[j]);
-        sourced[j] = nullptr;
+        if (kinds) {
+            delete_aligned(kindParams[j]);
+            kindParams[j] = nullptr;
+        }
+        if (records) {
+            delete_aligned(sourced[j]);
+            sourced[j] = nullptr;
+        }
         delete_aligned(bands[j]);
         bands[j] = nullptr;
     }
 }
 
 void NineBandBlock::initPart04(bool nineBand, int32_t newMode, int32_t newFlags, bool sevenBand, bool alternative,
-                               bool lowThreeBand, int32_t /*unused*/, bool singleBand)
+                               bool lowThreeBand, bool singleBand)
 {
     releaseRecords();
     nineBandLayout = nineBand;
@@ -590,11 +599,12 @@ void NineBandBlock::initPart11()
     scaleA = 1.0f;
     scaleB = 2.0f;
     levelB = 0.0f;
-    if (sourced[3] != nullptr)
+    const bool records = (flags & 2) != 0;
+    if (records && sourced[3] != nullptr)
         sourced[3]->paramE = 2.0f;
     const float rates[4] = {35000.0f, 46000.0f, 46000.0f, 48000.0f};
     for (int j = 0; j < kBands; ++j) {
-        if (sourced[j] == nullptr)
+        if (!records || sourced[j] == nullptr)
             continue;
         sourced[j]->anySwitch = true;
         NineBandBand* band = sourced[j]->kindRecord;
@@ -668,9 +678,26 @@ void AbsoluteHighsParams::initPart11(bool first, bool second)
 
 // --- small records -------------------------------------------------------------------------
 
+void LinkedStageBlock::initPart04()
+{
+    const int32_t keep1 = word1;
+    const int32_t keep4 = word4;
+    TableBlock* const keepLink = link;
+    NineBandBand* const keepSecond = sourceBand;
+    *this = LinkedStageBlock{};
+    word1 = keep1;
+    word4 = keep4;
+    link = keepLink;
+    sourceBand = keepSecond;
+    // The state-use clear of the record's history block. A block the constructor could not have
+    // is simply missing: nothing processes audio through it.
+    if (link != nullptr)
+        link->initPart09();
+}
+
 void PairedParamRecord::initPart06()
 {
-    enabled = false;
+    on = false;
     selection = 0;
     valueA = 0.67f;
     valueB = 1.0f;

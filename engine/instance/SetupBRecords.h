@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class TableBlock;
+
 // The sub-block records of processing setup B. Apart from the few switches and links that the
 // per-block code reads (named in InstanceProcessingSetupB), their fields are stored defaults that
 // no processing step of this edition reads; they are built with the values the record's
@@ -233,7 +235,8 @@ struct SourcedBlock {
 };
 
 // A nine-band block: up to nine bands, each with a band object (owned) and, by flags, a
-// KindParamBlock (bit 0) and a SourcedBlock (bit 1) (owned). Each one starts a cache line of its
+// KindParamBlock (bit 0) and a SourcedBlock (bit 1) (owned). A record table counts only while its
+// bit is set; every reader tests the bit before the pointer. Each one starts a cache line of its
 // own, as every sub-block of setup B does.
 struct alignas(64) NineBandBlock {
     static constexpr int kBands = 9;
@@ -320,15 +323,18 @@ struct alignas(64) NineBandBlock {
     NineBandBlock() = default;
     NineBandBlock(const NineBandBlock&) = delete;
     NineBandBlock& operator=(const NineBandBlock&) = delete;
-    // Frees what flags announce, and the band objects.
+    // Frees the band objects, and the kind and sourced records only when their bit of flags is
+    // set: a table whose bit is clear was never filled and is not read.
     ~NineBandBlock();
 
     // Stores the configuration, creates the nine band objects and the records flags ask for
-    // (64-byte aligned), links them, then resets the block (initPart10). An object that cannot be
-    // had writes "Memory allocation of size %d failed.\n" and leaves its entry null; the others
+    // (64-byte aligned), links them, then resets the block (initPart10). Before it stores the new
+    // flags it frees what the old ones announce (nothing on a block that is set up the first
+    // time); a record table whose bit is clear is neither read nor written. An object that cannot
+    // be had writes "Memory allocation of size %d failed.\n" and leaves its entry null; the others
     // are made and set up all the same, and a record of a missing band object has no band.
     void initPart04(bool nineBand, int32_t mode, int32_t flags, bool sevenBand, bool alternative, bool lowThreeBand,
-                    int32_t unused, bool singleBand);
+                    bool singleBand);
     // The reset by the stored configuration: layout, level family and defaults; writes the band
     // objects and records that exist.
     void initPart10();
@@ -393,18 +399,71 @@ struct AbsoluteHighsParams {
     void initPart11(bool first, bool second);
 };
 
-// A small level parameter set (two in the paired record).
+// The linked stage record: a stage's fixed parameters (fields 1 to 43 and 46 in their order;
+// arrays stand for runs of one type), a link to a history block of its own on the heap (state
+// use) and a second link to a record the setup's constructor chooses: the band object that feeds
+// sourced block 1. Its reset, initPart04, writes the parameters, clears the linked history block
+// and leaves both links, and the two words construction owns (fields 1 and 4), as they are.
+// The block set-up reads the middle two of the four flag bytes from field 29 and, through the
+// second link, that band's on byte and second mode word; nothing else reads the record.
+struct alignas(64) LinkedStageBlock {
+    int32_t word1 = 0;
+    float values2[2] = {0.000002096f, 0.000002096f};
+    int32_t word4 = 0;
+    float values5[2] = {0.00026822f, 0.00026822f};
+    bool flag7 = true;
+    float values8[3] = {1.3f, 1.3f, 512.0f};
+    int32_t word11 = 2;
+    float values12[5] = {0.65f, 0.33f, 3.0f, 0.3f, 0.5f};
+    int32_t zero17 = 0;
+    bool flag18 = true;
+    float values19[2] = {1.75f, 0.75f};
+    bool flag21 = true;
+    int32_t zero22 = 0;
+    float value23 = 0.15f;
+    bool flag24 = true;
+    int32_t word25 = 16384;
+    bool flag26 = false;
+    float value27 = 0.5f;
+    int32_t zero28 = 0;
+    bool flag29 = false;
+    // Fields 30 and 31: read once per block by the block set-up; the reset clears them and
+    // nothing else writes them.
+    bool pendingSwitchA = false;
+    bool pendingSwitchB = false;
+    bool flag32 = false;
+    float values33[4] = {50.0f, 12.0f, 4000.0f, 6.0f};
+    float values37[4] = {0.32f, 1.5f, 2.0f, 4.0f};
+    float values41[2] = {10.0f, 10.0f};
+    bool flag43 = false;
+    // The record's own history block, allocated and owned by the setup; null when it could not
+    // be had.
+    TableBlock* link = nullptr;
+    // Band 1 of the setup's one-band block: the kind record of sourced block 1.
+    NineBandBand* sourceBand = nullptr;
+    bool flag46 = true;
+
+    // The parameters to their defaults, then the linked history block's state-use clear (its
+    // state word 0, its curve flat, its generation plus one, its head byte off). Keeps fields 1
+    // and 4 and both links.
+    void initPart04();
+};
+
+// A small level parameter set (two in the paired record): its switch, four values and a fifth,
+// three stored fields (p[5] to p[7], which the record's defaults leave as they are), the set's
+// index and the scale the settings side copies in.
 struct LevelParamSet {
     bool enabled = false;
-    bool switchB = false;
     float p[8] = {1.0f, 1.5f, 100.0f, 24.0f, 5.0f, 0.3f, 160.0f, 1.0f};
     int32_t index = -1;
     float scale = 1.0f;
 };
 
-// The paired level record: two sets with their own switches.
+// The paired level record: its switch, a selection word, two values, two sets with their own
+// switches and a trailing flag. The block set-up passes the sets' switches on only while the
+// record's switch is on.
 struct PairedParamRecord {
-    bool enabled = false;
+    bool on = false;
     int32_t selection = 0;
     float valueA = 0.0f;
     float valueB = 0.0f;

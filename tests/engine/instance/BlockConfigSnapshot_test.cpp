@@ -1,6 +1,7 @@
 #include "dsp/chain/BlockConfig.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/instance/BlockDriver.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 
@@ -89,7 +90,7 @@ TEST(BlockConfigSnapshot, ThePairedStageNeedsTheThirdGateThePairAndItsOwnSwitch)
     for (const auto& c : cases) {
         InstanceProcessor p;
         p.setupBGates[2] = c.gateC;
-        p.setupB().pairParams.enabled = c.pairs;
+        p.setupB().pairParams.on = c.pairs;
         p.setupB().pairParams.sets[0].enabled = c.set0;
         p.setupB().pairParams.sets[1].enabled = c.set1;
         p.setupB().pairParams.selection = 3;
@@ -320,4 +321,18 @@ TEST(BlockConfigSnapshot, TheSharesComeFromTheSetUpsMainShare)
     EXPECT_FLOAT_EQ(config.mainShareInverse, 1.0f / 0.91f);
     EXPECT_TRUE(config.compositeOnFlag);
     EXPECT_TRUE(config.widePath);
+}
+
+// Each set-up takes the GUI as visible exactly while its window is shown and not in the tray.
+TEST(BlockConfigSnapshot, TheGuiIsVisibleWhileShownAndNotInTheTray)
+{
+    const struct {
+        bool shown, inTray, visible;
+    } cases[] = {{false, false, false}, {true, false, true}, {true, true, false}, {false, true, false}};
+    InstanceProcessor p;
+    for (const auto& c : cases) {
+        p.displayCapture().guiShown.store(c.shown);
+        p.displayCapture().inTray.store(c.inTray);
+        EXPECT_EQ(configAfterSetUp(p).guiVisible, c.visible) << c.shown << " " << c.inTray;
+    }
 }

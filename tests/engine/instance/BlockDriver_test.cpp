@@ -618,19 +618,19 @@ TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
     InstanceProcessor p;
     BlockDriver driver;
     InstanceProcessingSetupB& b = p.setupB();
-    ASSERT_NE(b.sourceBand, nullptr);
+    ASSERT_NE(b.linkedStage.sourceBand, nullptr);
     for (const Case& c : cases) {
         b.leadSwitchA = c.leadA;
         b.leadSwitchK = c.leadK;
         b.leadSwitchL = c.leadL;
-        b.pendingSwitchB = c.pendingB;
+        b.linkedStage.pendingSwitchB = c.pendingB;
         b.nineBandD.enabled = c.nineBandD;
         b.switchRecordQ.enabled = c.recordQ;
         p.updateFlagOption = c.gateOption;
         b.sourceTableA.enabledByte = c.tableA;
         b.sourceTableA.modeA = c.tableAMode;
-        b.sourceBand->enabledByte = c.band;
-        b.sourceBand->modeB = c.bandMode;
+        b.linkedStage.sourceBand->enabledByte = c.band;
+        b.linkedStage.sourceBand->modeB = c.bandMode;
         b.leadBlockSwitch = !c.leadBlock;
         driver.prepareBlock(p, 48000.0f);
         const ModeFlags& m = p.modeFields;

@@ -993,7 +993,7 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
 // or per-band record of a nine-band block) is missing.
 bool setupBLacksABlock(const InstanceProcessingSetupB& s)
 {
-    if (s.heapTable == nullptr)
+    if (s.linkedStage.link == nullptr)
         return true;
     for (const NineBandBlock* b : {&s.nineBandA, &s.nineBandB, &s.nineBandC, &s.nineBandD, &s.nineBandE,
                                    &s.nineBandF, &s.nineBandG}) {

@@ -485,3 +485,22 @@ TEST(InstanceProcessor, TheModeStepWorksOutTheProcessorsModeFields)
     EXPECT_EQ(p.effectiveInputGains[0], 0.5f);
     EXPECT_EQ(p.effectiveInputGains[1], 1.0f) << "the balance doubles the second gain";
 }
+
+// Every block tells the display record whether the first input's drift resampling is in use, as
+// the engine reports it into the input's synchronisation record; an empty block too.
+TEST(InstanceProcessor, EachBlockTellsTheDisplayRecordWhetherDriftResamplingRuns)
+{
+    InstanceProcessor p;
+    ASSERT_NE(p.resamplerControl(), nullptr);
+    float block[2 * 64] = {};
+    const struct {
+        uint8_t reported;
+        int32_t frames;
+        bool active;
+    } cases[] = {{1, 64, true}, {0, 64, false}, {1, 0, true}, {0, 0, false}};
+    for (const auto& c : cases) {
+        p.resamplerControl()->active.store(c.reported);
+        p.runSamples(block, 48000.0f, true, c.frames, nullptr);
+        EXPECT_EQ(p.displayCapture().driftResamplingActive.load(), c.active) << int(c.reported) << " " << c.frames;
+    }
+}

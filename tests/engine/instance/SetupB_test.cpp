@@ -38,9 +38,9 @@ TEST(SetupB, LeadingMembersAndTheirExactValues)
         EXPECT_EQ(rig.s.octaveFrequency[i], octaves[i]) << i;
     EXPECT_EQ(rig.s.leadLimit, 32767);
     EXPECT_EQ(rig.s.leadCoefD, 0.000539601f);
-    EXPECT_FALSE(rig.s.pendingSwitchA || rig.s.pendingSwitchB) << "read per block, never set";
-    ASSERT_NE(rig.s.heapTable, nullptr);
-    EXPECT_EQ(rig.s.heapTable->curve.binCount, 256);
+    EXPECT_FALSE(rig.s.linkedStage.pendingSwitchA || rig.s.linkedStage.pendingSwitchB) << "read per block, cleared by the reset";
+    ASSERT_NE(rig.s.linkedStage.link, nullptr);
+    EXPECT_EQ(rig.s.linkedStage.link->curve.binCount, 256);
     EXPECT_EQ(rig.s.tableUnit.table.curve.binCount, 64);
     EXPECT_EQ(rig.s.tableUnit.table.curve.combineMode, -1);
     EXPECT_EQ(rig.s.tableUnit.front.mode, 15);
@@ -127,7 +127,7 @@ TEST(SetupB, AFailedHeapTableAllocationLeavesOnlyThatPointerNull)
     setup->restoreDefaults(1);
     const InstanceProcessingSetupB& s = *setup;
     const InstanceProcessingSetupB& w = whole.s;
-    EXPECT_EQ(s.heapTable, nullptr);
+    EXPECT_EQ(s.linkedStage.link, nullptr);
     EXPECT_EQ(s.leadValueA, w.leadValueA);
     EXPECT_EQ(s.leadLimit, w.leadLimit);
     EXPECT_EQ(s.leadCoefD, w.leadCoefD);
@@ -136,8 +136,8 @@ TEST(SetupB, AFailedHeapTableAllocationLeavesOnlyThatPointerNull)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(s.channelMatrix[i].mode, w.channelMatrix[i].mode) << i;
     // What the initialisation sequence after the heap table block sets up is there too.
-    ASSERT_NE(s.sourceBand, nullptr);
-    EXPECT_EQ(s.sourceBand, s.nineBandC.sourced[1]->kindRecord);
+    ASSERT_NE(s.linkedStage.sourceBand, nullptr);
+    EXPECT_EQ(s.linkedStage.sourceBand, s.nineBandC.sourced[1]->kindRecord);
     for (const NineBandBlock* b : {&s.nineBandA, &s.nineBandB, &s.nineBandC, &s.nineBandD, &s.nineBandE,
                                    &s.nineBandF, &s.nineBandG})
         EXPECT_TRUE(b->created);
@@ -181,7 +181,7 @@ TEST(SetupB, AFailedNineBandAllocationLeavesThatEntryNullAndBuildsTheRest)
              return s.nineBandC.bands[0] == nullptr && s.nineBandC.sourced[0]->kindRecord == nullptr;
          }},
         {3, "the band that feeds sourced block 1", sizeof(NineBandBand),
-         [](const InstanceProcessingSetupB& s) { return s.nineBandC.bands[1] == nullptr && s.sourceBand == nullptr; }},
+         [](const InstanceProcessingSetupB& s) { return s.nineBandC.bands[1] == nullptr && s.linkedStage.sourceBand == nullptr; }},
         {11, "first sourced record", sizeof(SourcedBlock),
          [](const InstanceProcessingSetupB& s) { return s.nineBandC.sourced[0] == nullptr; }},
         {29, "first kind record", sizeof(KindParamBlock),
@@ -204,7 +204,7 @@ TEST(SetupB, AFailedNineBandAllocationLeavesThatEntryNullAndBuildsTheRest)
         for (const NineBandBand* band : s.nineBandC.bands)
             bands += band != nullptr;
         EXPECT_EQ(bands, c.size == sizeof(NineBandBand) ? 8 : 9) << c.what;
-        EXPECT_NE(s.heapTable, nullptr) << c.what;
+        EXPECT_NE(s.linkedStage.link, nullptr) << c.what;
         EXPECT_EQ(s.nineBandC.bandCount, w.nineBandC.bandCount) << c.what;
         EXPECT_EQ(s.nineBandD.bandFrequency[4], w.nineBandD.bandFrequency[4]) << c.what;
         EXPECT_EQ(s.nineBandG.bandCount, 4) << c.what;
@@ -464,12 +464,12 @@ TEST(SetupB, TheDefaultsPassResetsOfSingleSubBlocks)
     EXPECT_EQ(t.emphasisStandard, 0);
 
     PairedParamRecord& p = s.pairParams;
-    p.enabled = p.flag = true;
+    p.on = p.flag = true;
     p.valueA = 9.0f;
     p.sets[1].p[2] = 9.0f;
     p.sets[0].index = 7;
     p.initPart06();
-    EXPECT_FALSE(p.enabled);
+    EXPECT_FALSE(p.on);
     EXPECT_FALSE(p.flag);
     EXPECT_EQ(p.valueA, 0.67f);
     EXPECT_EQ(p.sets[1].p[2], 85.0f);
@@ -621,11 +621,11 @@ TEST(SetupB, TheSourcedBlocksTheirVariantsAndTheOverrides)
 {
     SetupRig rig;
     const InstanceProcessingSetupB& s = rig.s;
-    ASSERT_NE(s.sourceBand, nullptr);
-    EXPECT_EQ(s.sourceBand, s.nineBandC.bands[1]);
-    EXPECT_EQ(s.sourcedBlock1.kindRecord, s.sourceBand);
-    EXPECT_EQ(s.sourceBand->range, 21344.451171875f);
-    EXPECT_EQ(s.sourceBand->selector, 9);
+    ASSERT_NE(s.linkedStage.sourceBand, nullptr);
+    EXPECT_EQ(s.linkedStage.sourceBand, s.nineBandC.bands[1]);
+    EXPECT_EQ(s.sourcedBlock1.kindRecord, s.linkedStage.sourceBand);
+    EXPECT_EQ(s.linkedStage.sourceBand->range, 21344.451171875f);
+    EXPECT_EQ(s.linkedStage.sourceBand->selector, 9);
     EXPECT_TRUE(s.sourcedBlock1.firstOption);
     EXPECT_EQ(s.sourcedBlock1.pairP[0], 20.0f);
     EXPECT_EQ(s.sourcedBlock1.pairP[1], 4.0f);
@@ -727,7 +727,7 @@ TEST(SetupB, LevelBlocksByTheirVariants)
 TEST(NineBandBlock, APlainBlockGetsTheStandardFiveBandsAndResetsIdempotently)
 {
     NineBandBlock block;
-    block.initPart04(false, 1, 0, false, false, false, 0, false);
+    block.initPart04(false, 1, 0, false, false, false, false);
     EXPECT_EQ(block.bandCount, 5);
     EXPECT_EQ(block.mode, 1) << "without sourced records the configured mode";
     const float hz[9] = {60, 150, 500, 2000, 10000, 12000, 15000, 20000, 22000};
@@ -976,4 +976,145 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(band) % 64, 0u);
         }
     }
+}
+
+// The linked stage record's reset on a record whose every byte was overwritten: each parameter
+// takes its default, the two words construction owns and both links stay, and the record's own
+// history block gets the state-use clear (state word 0, the curve flat over its length, the
+// generation one higher, the head byte off). The defaults routine runs the reset.
+TEST(LinkedStageBlock, TheResetWritesEveryParameterAndClearsTheLinkedHistoryBlock)
+{
+    auto setup = InstanceProcessingSetupB::create();
+    LinkedStageBlock& r = setup->linkedStage;
+    ASSERT_NE(r.link, nullptr);
+    TableBlock* const link = r.link;
+    NineBandBand* const second = r.sourceBand;
+    ASSERT_NE(second, nullptr);
+    second->enabledByte = true;
+    second->modeB = 1;
+    std::memset(static_cast<void*>(&r), 0x5A, sizeof r);
+    r.link = link;
+    r.sourceBand = second;
+    r.word1 = 11;
+    r.word4 = 44;
+    link->emphasisStandard = 5;
+    link->eqEnabled = true;
+    std::fill(std::begin(link->curve.curveDb), std::end(link->curve.curveDb), 7.0f);
+    const int32_t generation = link->curve.revision;
+
+    setup->restoreDefaults(0);
+
+    struct Field {
+        const char* number;
+        double got;
+        double want;
+    };
+    const Field fields[] = {
+        {"1", double(r.word1), 11},          {"2", r.values2[0], 0.000002096f}, {"3", r.values2[1], 0.000002096f},
+        {"4", double(r.word4), 44},          {"5", r.values5[0], 0.00026822f},  {"6", r.values5[1], 0.00026822f},
+        {"7", double(r.flag7), 1},           {"8", r.values8[0], 1.3f},         {"9", r.values8[1], 1.3f},
+        {"10", r.values8[2], 512.0f},        {"11", double(r.word11), 2},       {"12", r.values12[0], 0.65f},
+        {"13", r.values12[1], 0.33f},        {"14", r.values12[2], 3.0f},       {"15", r.values12[3], 0.3f},
+        {"16", r.values12[4], 0.5f},         {"17", double(r.zero17), 0},       {"18", double(r.flag18), 1},
+        {"19", r.values19[0], 1.75f},        {"20", r.values19[1], 0.75f},      {"21", double(r.flag21), 1},
+        {"22", double(r.zero22), 0},         {"23", r.value23, 0.15f},          {"24", double(r.flag24), 1},
+        {"25", double(r.word25), 16384},     {"26", double(r.flag26), 0},       {"27", r.value27, 0.5f},
+        {"28", double(r.zero28), 0},         {"29", double(r.flag29), 0},       {"30", double(r.pendingSwitchA), 0},
+        {"31", double(r.pendingSwitchB), 0}, {"32", double(r.flag32), 0},       {"33", r.values33[0], 50.0f},
+        {"34", r.values33[1], 12.0f},        {"35", r.values33[2], 4000.0f},    {"36", r.values33[3], 6.0f},
+        {"37", r.values37[0], 0.32f},        {"38", r.values37[1], 1.5f},       {"39", r.values37[2], 2.0f},
+        {"40", r.values37[3], 4.0f},         {"41", r.values41[0], 10.0f},      {"42", r.values41[1], 10.0f},
+        {"43", double(r.flag43), 0},         {"46", double(r.flag46), 1},
+    };
+    for (const Field& f : fields)
+        EXPECT_EQ(f.got, f.want) << "field " << f.number;
+
+    EXPECT_EQ(r.link, link);
+    EXPECT_EQ(r.sourceBand, second) << "the second link is not touched";
+    EXPECT_TRUE(second->enabledByte) << "nor is the record behind it";
+    EXPECT_EQ(second->modeB, 1);
+    EXPECT_EQ(link->emphasisStandard, 0);
+    EXPECT_FALSE(link->eqEnabled);
+    ASSERT_EQ(link->curve.binCount, 256);
+    for (int i = 0; i < link->curve.binCount; ++i)
+        ASSERT_EQ(link->curve.curveDb[i], 0.0f) << i;
+    EXPECT_EQ(link->curve.revision, generation + 1);
+}
+
+// A record whose history block could not be had still takes its parameters.
+TEST(LinkedStageBlock, WithoutAHistoryBlockTheResetWritesTheParametersOnly)
+{
+    LinkedStageBlock r;
+    r.word25 = 3;
+    r.pendingSwitchA = true;
+    r.initPart04();
+    EXPECT_EQ(r.link, nullptr);
+    EXPECT_EQ(r.word25, 16384);
+    EXPECT_FALSE(r.pendingSwitchA);
+}
+
+// The small stage record as its fields lie: switch, word, two values, two groups of the same
+// shape (switch; four values and a fifth, then three stored fields; index; scale) and a flag.
+// Its reset writes the switch off and both group switches on, and keeps each group's three
+// stored fields and its scale.
+TEST(SmallStageRecord, ItsFieldsAndWhatItsResetWrites)
+{
+    PairedParamRecord r;
+    auto& [on, selection, valueA, valueB, sets, flag] = r;
+    auto& [groupOn, groupValues, groupIndex, groupScale] = r.sets[1];
+    static_assert(std::is_same_v<decltype(on), bool> && std::is_same_v<decltype(groupOn), bool>);
+    static_assert(std::is_same_v<decltype(groupValues), float[8]>);
+    on = flag = true;
+    selection = 4;
+    valueA = valueB = 9.0f;
+    groupOn = false;
+    std::fill(std::begin(groupValues), std::end(groupValues), 9.0f);
+    groupIndex = 7;
+    groupScale = 3.0f;
+    sets[0].enabled = false;
+    r.initPart06();
+    EXPECT_FALSE(on);
+    EXPECT_EQ(selection, 0);
+    EXPECT_EQ(valueA, 0.67f);
+    EXPECT_EQ(valueB, 1.0f);
+    EXPECT_FALSE(flag);
+    EXPECT_TRUE(sets[0].enabled);
+    EXPECT_TRUE(groupOn);
+    const float want[8] = {0.5f, 1.5f, 85.0f, 96.0f, 4.0f, 9.0f, 9.0f, 9.0f};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(groupValues[i], want[i]) << i;
+    EXPECT_EQ(groupIndex, 1);
+    EXPECT_EQ(groupScale, 3.0f) << "the settings side's copy stays";
+}
+
+// A block without record sets owns only its band objects: its set-up, its reset, its four-band
+// values and its teardown neither read nor write the kind and sourced tables. The tables hold
+// objects of the test's own here; a block that touched them would null or free them.
+TEST(NineBandBlock, WithoutRecordSetsTheRecordTablesAreLeftAlone)
+{
+    KindParamBlock* kind = new_aligned<KindParamBlock>();
+    SourcedBlock* sourced = new_aligned<SourcedBlock>();
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(sourced, nullptr);
+    sourced->paramE = 5.0f;
+    sourced->anySwitch = false;
+    {
+        auto block = std::make_unique<NineBandBlock>();
+        std::fill(std::begin(block->kindParams), std::end(block->kindParams), kind);
+        std::fill(std::begin(block->sourced), std::end(block->sourced), sourced);
+        block->initPart04(false, 1, 0, false, false, false, false);
+        block->initPart10();
+        block->initPart11();
+        for (int j = 0; j < NineBandBlock::kBands; ++j) {
+            EXPECT_EQ(block->kindParams[j], kind) << j;
+            EXPECT_EQ(block->sourced[j], sourced) << j;
+            EXPECT_NE(block->bands[j], nullptr) << j;
+        }
+        EXPECT_EQ(sourced->paramE, 5.0f);
+        EXPECT_FALSE(sourced->anySwitch);
+    }
+    // Still ours after the block's teardown.
+    EXPECT_EQ(sourced->paramE, 5.0f);
+    delete_aligned(kind);
+    delete_aligned(sourced);
 }
