@@ -1231,14 +1231,9 @@ bool Model::loadPresetFile(const PresetRecord& record, int32_t selection, int32_
 {
     const std::string fileName(record.fileName());
     refusalTold_.store(false, std::memory_order_relaxed);
-    if (loadPresetGroups(record.isBuiltIn(), fileName, groupIdFromNumber(selection), slot))
-        return true;
-    // The preset dialog has closed as for a load that worked, so the failure is said in the
-    // window. A file refused for what it holds was told with its reason already: the message line
-    // shows the latest text, and a second line would put a reasonless one in its place.
-    if (!refusalTold_.exchange(false, std::memory_order_relaxed))
-        postWarning("The preset \"" + std::string(record.name()) + "\" could not be loaded from " + fileName + ".");
-    return false;
+    // A failed load is said by the preset dialog on standard error; the window shows nothing
+    // more of it.
+    return loadPresetGroups(record.isBuiltIn(), fileName, groupIdFromNumber(selection), slot);
 }
 
 bool Model::storePresetInfo(int32_t slot)

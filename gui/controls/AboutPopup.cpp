@@ -117,7 +117,7 @@ std::vector<std::string> AboutPopup::creditTexts()
 AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem,
                        SettingsItem* websiteItem, PageHost& host, ModelAction::Operation openProfile,
                        ModelAction::Operation openHashtag)
-    : StandalonePopup(context), row_(1), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
+    : StandalonePopup(context), row_(this, nullptr, true), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
       notice_(context, 2, noticeText(), LABEL_WRAPPED, true, -1, -1),
       profileAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openProfile)),
       hashtagAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openHashtag)),
@@ -164,9 +164,11 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
         context.screen->nameWidget(&hashtagButton_, "about:hashtag");
     }
 
+    // The information and the credits stand in an item row of their own, without a title: its
+    // children go into the row's grid.
     row_.attachToRegion(context.region(RegionId::panelBox));
     row_.setPacking(1);
-    row_.addChild(&informationBox_);
+    row_.rowBox().addChild(&informationBox_);
 
     for (const std::string& credit : creditTexts())
         addCredit(credit);
@@ -175,7 +177,7 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     // bands are as wide as every scroll panel's of the screen.
     creditsScroll_.attachToRegion(context.region(RegionId::aboutBody));
     creditsScroll_.applyLayout(context.region(RegionId::scrollArea));
-    row_.addChild(&creditsScroll_);
+    row_.rowBox().addChild(&creditsScroll_);
     addStyledContent(&row_);
     onSizeChanged();
 }
@@ -187,7 +189,9 @@ AboutPopup::~AboutPopup()
         context_.screen->forgetNamedWidget(&hashtagButton_);
     }
     contentBox().removeAllChildren();
-    row_.removeAllChildren();
+    // The row's grid keeps a list of its cells: they leave it while they still live.
+    row_.rowBox().removeChild(&creditsScroll_);
+    row_.rowBox().removeChild(&informationBox_);
     socialBox_.removeAllChildren();
     informationBox_.removeAllChildren();
     creditsBox_.removeAllChildren();

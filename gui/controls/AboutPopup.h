@@ -4,6 +4,7 @@
 #include "gui/controls/TextEntryControl.h"
 #include "gui/controls/IconItemButton.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/StandalonePopup.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextLabel.h"
@@ -47,7 +48,7 @@ public:
     DisplayTextEntry& runningTime();
     TextLabel& productLine() { return productLine_; }
     TextLabel& notice() { return notice_; }
-    BoxContainer& row() { return row_; }
+    ItemRow& row() { return row_; }
     ScrollPanel& creditsScroller() { return creditsScroll_; }
     BoxContainer& informationBox() { return informationBox_; }
     BoxContainer& creditsBox() { return creditsBox_; }
@@ -60,7 +61,7 @@ public:
     bool onSizeChanged() override;
 
 private:
-    BoxContainer row_;
+    ItemRow row_;
     TextLabel productLine_;
     TextLabel notice_;
     std::unique_ptr<DisplayTextEntry> runningTime_;

@@ -1,6 +1,7 @@
 #include "gui/controls/PresetDialog.h"
 
 #include "core/TerminalText.h"
+#include "gui/host/ColourTheme.h"
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/ItemRow.h"
@@ -9,6 +10,7 @@
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "params/ButtonItem.h"
@@ -36,44 +38,15 @@ constexpr int32_t kIconFace = 14;
 // Longest texts the entries take; the record keeps at most 384 bytes of the description.
 constexpr int32_t kNameLength = 64;
 constexpr int32_t kDescriptionLength = 464;
-// Looks: captions, framed field boxes, the time text, the buttons, the confirm button and the
-// delete question's box.
+// Looks: captions, framed field boxes, the time text, the confirm button and the delete
+// question's box.
 constexpr int kCaptionStyle = 30;
 constexpr int kFieldBoxStyle = 15;
-constexpr int kHintStyle = GuiContext::kHintStyle;
 constexpr int kTimeTextStyle = GuiContext::kPanelTextStyle;
-constexpr int kButtonStyle = GuiContext::kClickableStyle;
 constexpr int kConfirmButtonStyle = 25;
-constexpr int kButtonTextStyle = GuiContext::kPanelTextStyle;
 constexpr int kConfirmBoxStyle = GuiContext::kPopupContentStyle;
 
-bool onlyBlanks(const std::string& text)
-{
-    for (const char c : text)
-        if (c != ' ' && c != '\t')
-            return false;
-    return true;
-}
-
 } // namespace
-
-PresetNameProblem checkPresetName(const std::string& name)
-{
-    if (onlyBlanks(name))
-        return PresetNameProblem::Empty;
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos
-        || name.find("..") != std::string::npos)
-        return PresetNameProblem::Path;
-    return PresetNameProblem::None;
-}
-
-std::string presetNameProblemText(PresetNameProblem problem)
-{
-    switch (problem) {
-    case PresetNameProblem::Path: return WindowTexts::text("A preset name cannot contain \"/\", \"\\\" or \"..\".");
-    default: return "";
-    }
-}
 
 // --- PresetInfoEntry ---
 
@@ -137,12 +110,13 @@ PresetDialog::~PresetDialog()
         leave(part.get());
     for (auto& entry : entries_)
         leave(entry.get());
-    for (Widget* w : {static_cast<Widget*>(nameHint_.get()), static_cast<Widget*>(timeText_.get()),
+    for (Widget* w : {static_cast<Widget*>(timeText_.get()),
                       static_cast<Widget*>(includeList_.get()), static_cast<Widget*>(loadList_.get()),
                       static_cast<Widget*>(export_.get())})
         leave(w);
-    for (auto* button : {&load_, &saveAsNew_, &saveAndExport_, &cancel_, &delete_, &confirmDelete_, &confirmCancel_})
+    for (auto* button : {&load_, &saveAsNew_, &saveAndExport_, &cancel_, &confirmDelete_, &confirmCancel_})
         leave(button->get());
+    leave(delete_.get());
     for (PopupDialog* p : {popup_, deletePopup_})
         if (p != nullptr)
             p->contentBox().removeAllChildren();
@@ -154,10 +128,7 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText c
     click.bind(this, member);
     // A labelled button of style code 0: its caption keeps the room of its text (at least five
     // characters), so the row gives it its whole width.
-    std::unique_ptr<ItemButton> button =
-        DelegateButton::initLabelled(context_, kIconFace, glyph, WindowTexts::text(caption), &click, 0, true);
-    button->setLook(context_.style(kButtonStyle), context_.style(kButtonTextStyle));
-    return button;
+    return DelegateButton::initLabelled(context_, kIconFace, glyph, WindowTexts::text(caption), &click, 0, true);
 }
 
 PopupDialog* PresetDialog::makePopup(PageHost& layer, WindowText title, bool question)
@@ -234,10 +205,6 @@ void PresetDialog::build()
     name(entries_[1].get(), "preset-dialog:author");
     name(entries_[2].get(), "preset-dialog:description");
 
-    nameHint_ = std::make_unique<TextLabel>(context_, 1, std::string(), LABEL_WRAPPED, true, -1, -1);
-    nameHint_->setStyle(context_.style(kHintStyle));
-    nameHint_->setSizePolicy(4, 0);
-
     timeText_ = std::make_unique<TextLabel>(context_, 8, std::string(), LABEL_PLAIN, true, 0, 20);
     timeText_->setStyle(context_.style(kTimeTextStyle));
     timeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Time of creation"))), timeText_.get()}));
@@ -290,11 +257,27 @@ void PresetDialog::build()
     saveAsNew_ = makeButton(kSaveGlyph, "Save as new preset", saveAsNewClick_, &PresetDialog::saveAsNew);
     saveAndExport_ = makeButton(kExportGlyph, "Save and export", saveAndExportClick_, &PresetDialog::saveAndExport);
     cancel_ = makeButton(kCancelGlyph, "Cancel", cancelClick_, &PresetDialog::cancel);
-    delete_ = makeButton(kDeleteGlyph, "Delete preset", deleteClick_, &PresetDialog::openDeleteConfirmation);
+    // "Delete preset" is the menu button of its question: a click shows the question, and the
+    // button goes with it when the question has nothing to show.
+    delete_ = std::make_unique<PopupMenuButton>(context_, nullptr, deletePopup_, 0);
+    delete_->setIcon(kIconFace, kDeleteGlyph, false);
+    if (delete_->caption() != nullptr)
+        delete_->caption()->setText(WindowTexts::text("Delete preset"));
     confirmDelete_ =
         makeButton(kDeleteGlyph, "Yes, delete this preset", confirmDeleteClick_, &PresetDialog::deleteConfirmed);
-    confirmDelete_->setLook(context_.style(kConfirmButtonStyle), context_.style(kButtonTextStyle));
+    confirmDelete_->setStyle(context_.style(kConfirmButtonStyle));
     confirmCancel_ = makeButton(kCancelGlyph, "Cancel", confirmCancelClick_, &PresetDialog::cancelConfirmation);
+    // What backs out or throws away takes the theme's cancel look: the icons of both "Cancel"
+    // buttons, "Delete preset" and the answer that deletes, and that answer's caption.
+    if (context_.theme != nullptr) {
+        WidgetStyle* cancelLook = &context_.theme->style(1);
+        for (ItemButton* button : {cancel_.get(), static_cast<ItemButton*>(delete_.get()), confirmDelete_.get(),
+                                   confirmCancel_.get()})
+            if (button->icon() != nullptr)
+                button->icon()->setStyle(cancelLook);
+        if (confirmDelete_->caption() != nullptr)
+            confirmDelete_->caption()->setStyle(cancelLook);
+    }
     name(load_.get(), "preset-dialog:load");
     name(saveAsNew_.get(), "preset-dialog:save");
     name(saveAndExport_.get(), "preset-dialog:save-export");
@@ -315,7 +298,7 @@ void PresetDialog::build()
 
     // The popup is made of sections as the pages are. The information section stands in a
     // section row of its own, untitled (the title bar already names it): one list row with name
-    // and author side by side, then the name's problem, the description and (full form) the
+    // and author side by side, then the description and (full form) the
     // time of creation, the include list and the save buttons. The options row, titled by its
     // item and shown as that item is, holds the load section and (full form) the manage section
     // with export and delete. The compact form loads and edits texts only: its options row comes
@@ -330,7 +313,6 @@ void PresetDialog::build()
         BoxContainer* firstRow = keepBox(makeBox(0, {fieldBoxes[0], fieldBoxes[1]}));
         firstRow->setPacking(2);
         infoSection_->addRow(false, false)->addChild(firstRow);
-        infoSection_->addChild(nameHint_.get());
         infoSection_->addChild(descriptionBox_);
         if (!compact_) {
             infoSection_->addChild(timeBox_);
@@ -365,7 +347,6 @@ void PresetDialog::build()
     confirmBox->setStyle(context_.style(kConfirmBoxStyle));
     if (context_.regions != nullptr)
         confirmBox->attachToRegion(context_.region(RegionId::panelBox));
-    deletePopup_->contentBox().addChild(keep(makeCaption(WindowTexts::text("Delete preset"))));
     questionRow_ = deletePopup_->addItemRow(nullptr);
     questionRow_->rowBox().addChild(confirmBox);
 }
@@ -431,18 +412,17 @@ void PresetDialog::fill()
         return;
     const bool fresh = isNewPreset();
     const bool canEdit = editable();
-    shown_ = subjectTexts();
-    const std::string* texts[] = {&shown_.name, &shown_.author, &shown_.description};
+    const ShownTexts shown = subjectTexts();
+    const std::string* texts[] = {&shown.name, &shown.author, &shown.description};
     for (size_t i = 0; i < entries_.size(); ++i) {
         entries_[i]->setValue(*texts[i]);
         entries_[i]->setEnabled(canEdit);
     }
     entries_[0]->setAlternateStyle(false);
-    nameHint_->setText(std::string());
-    descriptionBox_->setHidden(!canEdit && shown_.description.empty());
+    descriptionBox_->setHidden(!canEdit && shown.description.empty());
 
-    timeBox_->setHidden(shown_.creationTime == 0 || fresh);
-    timeText_->setText(shown_.creationTimeText);
+    timeBox_->setHidden(shown.creationTime == 0 || fresh);
+    timeText_->setText(shown.creationTimeText);
 
     if (fresh)
         includeList_->refresh(subject_, mode_, true);
@@ -455,28 +435,31 @@ void PresetDialog::fill()
     const bool optionsAvailable = options == nullptr || (options->isShownInSlot0() && options->effectiveEnabled());
     optionsSection_->setHidden(fresh || !optionsAvailable);
     delete_->setHidden(fresh || !canEdit);
+    enableButtons();
+}
+
+void PresetDialog::enableButtons()
+{
     if (export_) {
         export_->setHidden(!enabled_);
-        export_->setInactive(!enabled_, !enabled_);
+        export_->setEnabled(enabled_);
     }
-    load_->setInactive(!enabled_, !enabled_);
-    delete_->setInactive(!enabled_, !enabled_);
-    confirmDelete_->setInactive(!enabled_, !enabled_);
+    load_->setEnabled(enabled_);
+    // The menu button leaves its enabling to an item binding, and this one has none: the dialog
+    // enables it itself.
+    delete_->ItemButton::setEnabled(enabled_);
+    confirmDelete_->setEnabled(enabled_);
     refreshSaveButtons();
 }
 
 void PresetDialog::refreshSaveButtons()
 {
-    const PresetNameProblem problem = checkPresetName(entries_[0]->value());
-    const bool nameFine = problem == PresetNameProblem::None;
-    entries_[0]->setAlternateStyle(!nameFine && subject_ != nullptr && (isNewPreset() || editable()));
-    nameHint_->setText(presetNameProblemText(problem));
     const bool fresh = isNewPreset();
-    const bool canSave = enabled_ && nameFine;
+    const bool canSave = enabled_ && !entries_[0]->value().empty();
     saveAsNew_->setHidden(!fresh);
     saveAndExport_->setHidden(!fresh);
-    saveAsNew_->setInactive(!canSave, !canSave);
-    saveAndExport_->setInactive(!canSave, !canSave);
+    saveAsNew_->setEnabled(canSave);
+    saveAndExport_->setEnabled(canSave);
     actionBox_->setHidden(!fresh);
 }
 
@@ -487,23 +470,18 @@ void PresetDialog::setEnabled(bool enabled)
     enabled_ = enabled;
     if (isShowing())
         fill();
-    else {
-        load_->setInactive(!enabled_, !enabled_);
-        delete_->setInactive(!enabled_, !enabled_);
-        confirmDelete_->setInactive(!enabled_, !enabled_);
-        if (export_) {
-            export_->setHidden(!enabled_);
-            export_->setInactive(!enabled_, !enabled_);
-        }
-        refreshSaveButtons();
-    }
+    else
+        enableButtons();
 }
 
 void PresetDialog::entryCommitted(PresetInfoEntry& entry)
 {
+    // An empty name stays in the entry, marked, and is stored nowhere; every other name is kept
+    // as typed (a save makes its file name of the name's safe characters only).
+    const bool emptyName = entry.field() == PresetInfoEntry::kName && entry.value().empty();
+    entry.setAlternateStyle(emptyName);
     refreshSaveButtons();
-    // A refused name stays in the entry, marked, and is stored nowhere.
-    if (entry.field() == PresetInfoEntry::kName && checkPresetName(entry.value()) != PresetNameProblem::None)
+    if (emptyName)
         return;
     if (subject_ == nullptr || !editable())
         return;
@@ -528,7 +506,6 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
     // save writes it.
     if (isNewPreset()) {
         setField();
-        shown_ = subjectTexts();
         return;
     }
     PresetCatalog* c = catalog();
@@ -549,7 +526,6 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
         c->rescan();
         std::fprintf(stderr, "Failed to save preset, updated list to be sure\n");
     }
-    shown_ = subjectTexts();
 }
 
 void PresetDialog::commitEntries()
@@ -559,21 +535,16 @@ void PresetDialog::commitEntries()
             entry->applyAndLeaveEditMode();
 }
 
-// A failed load or delete is said in the window as well as on standard error. The dialog closes
-// before either runs, exactly as it does when it succeeds, so without a message in the window a
-// failure would look done: the station would go on with settings the operator believes replaced,
-// or keep a preset the operator believes gone.
+// A failed file operation is said on standard error, one line each.
 void PresetDialog::report(const std::string& text) const
 {
     printTerminalLine(stderr, text);
-    if (model_ != nullptr)
-        model_->postLastMessage(text, 2);
 }
 
 bool PresetDialog::saveAsNew()
 {
     commitEntries();
-    if (!isNewPreset() || !enabled_ || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
+    if (!isNewPreset() || entries_[0]->value().empty())
         return false;
     return saveNew(false);
 }
@@ -581,7 +552,7 @@ bool PresetDialog::saveAsNew()
 bool PresetDialog::saveAndExport()
 {
     commitEntries();
-    if (!isNewPreset() || !enabled_ || checkPresetName(entries_[0]->value()) != PresetNameProblem::None)
+    if (!isNewPreset() || entries_[0]->value().empty())
         return false;
     return saveNew(true);
 }
@@ -615,15 +586,16 @@ bool PresetDialog::saveNew(bool exportAfter)
 
 bool PresetDialog::loadSelected()
 {
-    if (subject_ == nullptr || !enabled_)
+    // A dialog never shown has no preset to load from.
+    if (subject_ == nullptr)
         return false;
-    entries_[0]->setValue(shown_.name);
+    const std::string name = subjectTexts().name;
+    entries_[0]->setValue(name);
     entries_[0]->setAlternateStyle(false);
     closeIfCurrent();
     host_.setGroupSelection(0, loadList_.get());
-    // A failed load is said in the window by the load itself, with its reason where there is one.
     if (!host_.loadPresetFile(*subject_, ID_SAVE_SELECTED_SUBLEVELS, 0))
-        std::fprintf(stderr, "Failed to load preset %s\n", terminalText(shown_.name).c_str());
+        report("Failed to load preset " + name);
     return true;
 }
 
@@ -631,28 +603,25 @@ bool PresetDialog::beforeExport()
 {
     if (subject_ == nullptr)
         return false;
-    const bool changed = entries_[0]->value() != shown_.name;
-    entries_[0]->setValue(shown_.name);
+    const std::string name = subjectTexts().name;
+    const bool changed = entries_[0]->value() != name;
+    entries_[0]->setValue(name);
     entries_[0]->setAlternateStyle(false);
     return changed;
-}
-
-bool PresetDialog::openDeleteConfirmation()
-{
-    if (subject_ == nullptr || !editable() || isNewPreset())
-        return false;
-    deletePopup_->show();
-    return true;
 }
 
 bool PresetDialog::deleteConfirmed()
 {
     deletePopup_->closeIfCurrent();
     closeIfCurrent();
-    if (subject_ == nullptr || !editable() || isNewPreset())
+    // Only a stored user preset has a file of its own to set aside: the working record of a new
+    // preset has none yet, and a built-in preset's name is no file in the folder, so moving it
+    // aside could take a user's file of that name.
+    if (subject_ == nullptr || isNewPreset() || subject_->isBuiltIn())
         return false;
+    const std::string name = subjectTexts().name;
     if (!host_.deletePresetFile(*subject_))
-        report("Failed to delete preset " + shown_.name);
+        report("Failed to delete preset " + name);
     return true;
 }
 

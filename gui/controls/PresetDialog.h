@@ -5,6 +5,7 @@
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/ItemButton.h"
+#include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TextEntryField.h"
 #include "gui/toolkit/TextLabel.h"
 #include "settings/WindowTexts.h"
@@ -28,22 +29,10 @@ class PresetRecord;
 class SettingsGroupTree;
 class SettingsItem;
 
-// Why a preset name is refused. A preset's name names its file and stands in lists, so it must
-// say something and may not look like a path: a name holding "/", "\" or ".." is refused as
-// unsafe input, since it is part of the file name the save makes. A long name is not refused: it
-// is cut to what the record keeps (64 bytes, on a whole character) when it is stored.
-enum class PresetNameProblem { None, Empty, Path };
-
-// The problem of a name (UTF-8), None when it may be used: empty (or only blanks), or containing
-// "/", "\" or "..".
-PresetNameProblem checkPresetName(const std::string& name);
-// What the dialog says about a problem; empty for None and Empty (an empty name only marks the
-// entry and disables saving).
-std::string presetNameProblemText(PresetNameProblem problem);
-
 // The name, author or description entry of the preset dialog. Committing a text (Enter, or a
 // press elsewhere after a change) makes it the entry's value and hands it to the dialog, which
-// checks it and stores it into the record it shows (for a stored preset also into its file).
+// stores it into the record it shows (for a stored preset also into its file); an empty name is
+// held back.
 class PresetInfoEntry : public TextEntryField {
 public:
     enum Field : int { kName = 0, kAuthor = 1, kDescription = 2 };
@@ -76,8 +65,8 @@ private:
 // When that write fails the preset list is read again from the folder and the entry keeps the
 // typed text. A save never writes over
 // another preset: a name that another preset already has gives a second preset under a file
-// name of its own. Failures are reported on standard error; a failed load or delete is said in
-// the window as well, since the dialog closes for it as it does when it works.
+// name of its own, made of the name's safe characters only. Failures of the file operations are
+// reported on standard error.
 //
 // The dialog's popup lives on the layer given, which owns it and must outlive the dialog; its
 // delete confirmation opens over it, on the dialog popup's own layer. GUI thread only.
@@ -119,13 +108,13 @@ public:
     bool loadSelected();
     bool saveAsNew();
     bool saveAndExport();
-    bool openDeleteConfirmation();
     bool deleteConfirmed();
     bool cancelConfirmation();
     bool cancel();
 
-    // An entry's commit: checks the name, marks the entry, enables the save buttons and stores
-    // the text into the subject's record (for a stored preset also into its file).
+    // An entry's commit: an empty name marks the entry and disables the save buttons and is
+    // stored nowhere; any other text goes into the subject's record (for a stored preset also
+    // into its file).
     void entryCommitted(PresetInfoEntry& entry);
 
     // --- Parts, for the presets control and tests ---
@@ -138,8 +127,9 @@ public:
     ItemButton& loadButton() { return *load_; }
     ItemButton& deleteButton() { return *delete_; }
     ItemButton& confirmDeleteButton() { return *confirmDelete_; }
+    ItemButton& cancelButton() { return *cancel_; }
+    ItemButton& confirmCancelButton() { return *confirmCancel_; }
     DelegateButton* exportButton() { return export_.get(); }
-    TextLabel& nameHint() { return *nameHint_; }
     TextLabel& timeText() { return *timeText_; }
     Widget& descriptionBox() { return *descriptionBox_; }
     Widget& timeBox() { return *timeBox_; }
@@ -171,8 +161,10 @@ private:
     PresetCatalog* catalog() const;
     bool isNewPreset() const;
     bool editable() const;
-    // Enables or disables the save buttons and shows the name's problem.
+    // Enables or disables the save buttons: they want an enabled dialog and a name.
     void refreshSaveButtons();
+    // Enables or disables the buttons with the dialog, hiding the export button while disabled.
+    void enableButtons();
     // Stores a committed text into the subject's record and, for a stored preset, its file.
     void storeText(PresetInfoEntry& entry);
     bool saveNew(bool exportAfter);
@@ -187,24 +179,22 @@ private:
     bool enabled_ = true;
     int16_t mode_ = kNewPresetMode;
     PresetRecord* subject_ = nullptr;
-    // The subject's texts as last shown or written (what a load, an export or "Cancel" puts back).
-    ShownTexts shown_;
 
     PopupDialog* popup_ = nullptr;
     PopupDialog* deletePopup_ = nullptr;
 
     MemberDelegate<PresetDialog> beforeExportClick_, loadClick_, saveAsNewClick_, saveAndExportClick_,
-        deleteClick_, confirmDeleteClick_, confirmCancelClick_, cancelClick_;
+        confirmDeleteClick_, confirmCancelClick_, cancelClick_;
 
     std::array<std::unique_ptr<PresetInfoEntry>, 3> entries_;
     std::vector<std::unique_ptr<Widget>> parts_;
-    std::unique_ptr<TextLabel> nameHint_;
     std::unique_ptr<TextLabel> timeText_;
     std::unique_ptr<SettingsGroupTree> includeList_;
     std::unique_ptr<SettingsGroupTree> loadList_;
     std::unique_ptr<DelegateButton> export_;
-    std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_, delete_, confirmDelete_,
-        confirmCancel_;
+    std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_;
+    std::unique_ptr<PopupMenuButton> delete_;
+    std::unique_ptr<ItemButton> confirmDelete_, confirmCancel_;
     BoxContainer* descriptionBox_ = nullptr;
     BoxContainer* timeBox_ = nullptr;
     BoxContainer* includeBox_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "core/ProductInfo.h"
 #include "gui/controls/AboutPopup.h"
+#include "gui/toolkit/ItemRow.h"
 #include "settings/LanguageFile.h"
 #include "settings/WindowTexts.h"
 #include "tests/gui/controls/PresetFixture.h"
@@ -128,13 +129,17 @@ TEST_F(AboutPopupTest, StandsOnItsOwnWithTheTreeAndLooksOfTheAboutPopup)
     ASSERT_FALSE(about.children().empty());
     EXPECT_EQ(about.children().front(), about.titleRow());
 
-    // One row in the popup content look: the information column, then the credits' scroller.
+    // One item row without item in the popup content look: the information column, then the
+    // credits' scroller, both in the row's grid.
     const std::vector<Widget*>& content = about.contentBox().children();
     ASSERT_EQ(content.size(), 1u);
-    EXPECT_EQ(content[0], &about.row());
-    EXPECT_EQ(about.row().style(), style(GuiContext::kPopupContentStyle));
-    EXPECT_EQ(about.row().region(), region(RegionId::panelBox));
-    EXPECT_EQ(about.row().children(), (std::vector<Widget*> {&about.informationBox(), &about.creditsScroller()}));
+    auto* row = dynamic_cast<ItemRow*>(content[0]);
+    ASSERT_NE(row, nullptr) << "the content is an item row";
+    EXPECT_EQ(row->titleArea(), nullptr);
+    EXPECT_EQ(row->style(), style(GuiContext::kPopupContentStyle));
+    EXPECT_EQ(row->region(), region(RegionId::panelBox));
+    EXPECT_EQ(row->packing(), 1);
+    EXPECT_EQ(row->members(), (std::vector<Widget*> {&about.informationBox(), &about.creditsScroller()}));
     const std::vector<Widget*>& info = about.informationBox().children();
     ASSERT_GE(info.size(), 3u);
     EXPECT_EQ(info[0], &about.productLine());

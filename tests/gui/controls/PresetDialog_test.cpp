@@ -1,5 +1,5 @@
 // The preset dialog over the program's settings tree and real preset files: what it shows for a
-// new, a stored and a built-in preset; names it refuses; a new preset's committed texts kept in
+// new, a stored and a built-in preset; the empty name it holds back; a new preset's committed texts kept in
 // its record and written only by its save; a stored preset's committed texts written at once; the include list deciding what a
 // save holds; a save beside a preset of the same name; failed writes reported and leaving the
 // old preset; loading the ticked groups; deleting after the question; the dialog's
@@ -9,6 +9,7 @@
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "params/ButtonItem.h"
 #include "settings/ModalActionThread.h"
@@ -61,31 +62,6 @@ protected:
 
 } // namespace
 
-TEST(PresetNames, RefusedNamesAndWhy)
-{
-    const struct {
-        std::string name;
-        PresetNameProblem problem;
-    } cases[] = {
-        {"Evening Drive", PresetNameProblem::None},
-        {"v1.2 (loud)", PresetNameProblem::None},
-        {std::string(64, 'x'), PresetNameProblem::None},
-        {"", PresetNameProblem::Empty},
-        {"   ", PresetNameProblem::Empty},
-        {"news/sport", PresetNameProblem::Path},
-        {"news\\sport", PresetNameProblem::Path},
-        {"..", PresetNameProblem::Path},
-        {"a..b", PresetNameProblem::Path},
-        // A long name is cut to what the record keeps when it is stored, not refused.
-        {std::string(65, 'x'), PresetNameProblem::None},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(checkPresetName(c.name), c.problem) << c.name;
-        const std::string why = presetNameProblemText(c.problem);
-        EXPECT_EQ(why.empty(), c.problem == PresetNameProblem::None || c.problem == PresetNameProblem::Empty) << c.name;
-    }
-}
-
 TEST_F(PresetDialogTest, NewPresetShowsTheIncludeListAndSaveButtonsButNoOptions)
 {
     showNew();
@@ -101,26 +77,57 @@ TEST_F(PresetDialogTest, NewPresetShowsTheIncludeListAndSaveButtonsButNoOptions)
     EXPECT_EQ(dialog_->includeList().isGroupTicked(ID_SUBLEVEL_TOP2), 1);
 }
 
-TEST_F(PresetDialogTest, RefusedNameMarksTheEntryAndDisablesBothSaveButtons)
+// Only an empty name is held back: it marks the entry and disables both save buttons. Any other
+// name is the preset's, and its file name keeps only the safe characters of it, so a name that
+// looks like a path still saves into the presets folder.
+TEST_F(PresetDialogTest, OnlyAnEmptyNameMarksTheEntryAndDisablesBothSaveButtons)
 {
-    showNew();
+    const std::string longName(70, 'x');
     const struct {
-        const char* name;
-        bool refused;
-        bool hint;
+        std::string name;
+        bool empty;
     } cases[] = {
-        {"", true, false}, {"a/b", true, true}, {"..", true, true}, {"Morning", false, false},
-        {"0123456789012345678901234567890123456789012345678901234567890123456789", false, false},
+        {"", true}, {"   ", false}, {"news/sport", false}, {"..", false}, {"a\\b", false}, {"Morning", false},
+        {longName, false},
     };
+    const std::filesystem::path folder = std::filesystem::path(dir_.file("presets")).lexically_normal();
     for (const auto& c : cases) {
-        type(dialog_->entry(PresetInfoEntry::kName), c.name);
-        EXPECT_EQ(dialog_->saveAsNewButton().inactive(), c.refused) << c.name;
-        EXPECT_EQ(dialog_->saveAndExportButton().inactive(), c.refused) << c.name;
-        EXPECT_EQ(dialog_->nameHint().text().empty(), !c.hint) << c.name;
-        if (c.refused) {
-            EXPECT_FALSE(dialog_->saveAsNew()) << c.name;
-            EXPECT_TRUE(presetFiles().empty()) << c.name;
+        SCOPED_TRACE("\"" + c.name + "\"");
+        ++clockSeconds;
+        showNew();
+        PresetInfoEntry& name = dialog_->entry(PresetInfoEntry::kName);
+        type(name, c.name);
+        EXPECT_EQ(name.style(), context_.style(c.empty ? GuiContext::kEntryStyleAlternate : GuiContext::kEntryStyle));
+        EXPECT_EQ(dialog_->saveAsNewButton().enabledFlag(), !c.empty);
+        EXPECT_EQ(dialog_->saveAndExportButton().enabledFlag(), !c.empty);
+        if (c.empty) {
+            EXPECT_FALSE(dialog_->saveAsNew());
+            EXPECT_TRUE(presetFiles().empty());
+            continue;
         }
+        EXPECT_EQ(std::string(catalog().workingRecord().name()), c.name.substr(0, PresetRecord::kNameChars));
+        const size_t before = presetFiles().size();
+        ASSERT_TRUE(dialog_->saveAsNew());
+        EXPECT_EQ(presetFiles().size(), before + 1);
+        const std::filesystem::path file(std::string(catalog().workingRecord().fileName()));
+        EXPECT_EQ(file.parent_path().lexically_normal(), folder) << file;
+        EXPECT_NE(listed(c.name.substr(0, PresetRecord::kNameChars)), nullptr);
+    }
+}
+
+// A fresh dialog for a new preset opens with its name entry unmarked, even with the name still
+// empty: the mark answers a commit of an empty name, and the next showing clears it.
+TEST_F(PresetDialogTest, ShowingClearsTheNameEntrysMark)
+{
+    PresetInfoEntry& name = dialog_->entry(PresetInfoEntry::kName);
+    ASSERT_TRUE(std::string(catalog().workingRecord().name()).empty());
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        showNew();
+        EXPECT_EQ(name.style(), context_.style(GuiContext::kEntryStyle));
+        type(name, "");
+        EXPECT_EQ(name.style(), context_.style(GuiContext::kEntryStyleAlternate));
+        ASSERT_TRUE(dialog_->cancel());
     }
 }
 
@@ -400,6 +407,40 @@ TEST_F(PresetDialogTest, PartsTakeTheirLooksAndRegions)
     EXPECT_EQ(dialog_->entry(PresetInfoEntry::kDescription).sizePolicyY(), 1);
 }
 
+// "Delete preset" is a menu button that opens its question, a menu popup on the dialog's own
+// layer holding only an item row with the two answers; the cancel and delete icons and the
+// caption of the answer that deletes take the theme's cancel look.
+TEST_F(PresetDialogTest, DeleteButtonOpensItsQuestionAndTheDestructiveButtonsTakeTheCancelLook)
+{
+    auto* opener = dynamic_cast<PopupMenuButton*>(&dialog_->deleteButton());
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->popup(), &dialog_->deleteConfirmation());
+    ASSERT_NE(opener->caption(), nullptr);
+    EXPECT_EQ(opener->caption()->text(), "Delete preset");
+    ASSERT_NE(opener->icon(), nullptr);
+    EXPECT_EQ(opener->icon()->codePoint(), 0xF2ED);
+
+    const std::vector<Widget*>& content = dialog_->deleteConfirmation().contentBox().children();
+    ASSERT_EQ(content.size(), 1u);
+    auto* row = dynamic_cast<ItemRow*>(content[0]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->titleArea(), nullptr);
+    ASSERT_EQ(row->members().size(), 1u);
+    EXPECT_EQ(row->members()[0], dialog_->confirmDeleteButton().parent());
+
+    WidgetStyle* cancelLook = &theme_.style(1);
+    ItemButton* icons[] = {&dialog_->cancelButton(), &dialog_->deleteButton(), &dialog_->confirmDeleteButton(),
+                           &dialog_->confirmCancelButton()};
+    for (ItemButton* button : icons) {
+        ASSERT_NE(button->icon(), nullptr);
+        EXPECT_EQ(button->icon()->style(), cancelLook);
+    }
+    ASSERT_NE(dialog_->confirmDeleteButton().caption(), nullptr);
+    EXPECT_EQ(dialog_->confirmDeleteButton().caption()->style(), cancelLook);
+    ASSERT_NE(dialog_->loadButton().icon(), nullptr);
+    EXPECT_NE(dialog_->loadButton().icon()->style(), cancelLook);
+}
+
 TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
 {
     PresetRecord* builtIn = listed("Factory Warm");
@@ -422,17 +463,22 @@ TEST_F(PresetDialogTest, DisabledDialogIsReadOnlyAndEnablingRefillsIt)
     PresetRecord* record = savePreset("Evening");
     ASSERT_NE(record, nullptr);
     dialog_->showForPreset(record, 1);
-    dialog_->setEnabled(false);
-    EXPECT_FALSE(dialog_->entry(PresetInfoEntry::kName).isEnabled());
-    EXPECT_TRUE(dialog_->loadButton().inactive());
     ASSERT_NE(dialog_->exportButton(), nullptr);
-    EXPECT_TRUE(dialog_->exportButton()->hideRequested());
-    EXPECT_TRUE(dialog_->deleteButton().hideRequested());
-    EXPECT_FALSE(dialog_->loadSelected());
-    dialog_->setEnabled(true);
-    EXPECT_TRUE(dialog_->entry(PresetInfoEntry::kName).isEnabled());
-    EXPECT_FALSE(dialog_->loadButton().inactive());
-    EXPECT_FALSE(dialog_->exportButton()->hideRequested());
+    ItemButton* switched[] = {&dialog_->loadButton(), dialog_->exportButton(), &dialog_->deleteButton(),
+                              &dialog_->confirmDeleteButton(), &dialog_->saveAsNewButton(),
+                              &dialog_->saveAndExportButton()};
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        dialog_->setEnabled(enabled);
+        EXPECT_EQ(dialog_->entry(PresetInfoEntry::kName).isEnabled(), enabled);
+        // The buttons are enabled and disabled (the save buttons also want a name), not dimmed.
+        for (ItemButton* button : switched) {
+            EXPECT_EQ(button->enabledFlag(), enabled);
+            EXPECT_FALSE(button->inactive());
+        }
+        EXPECT_EQ(dialog_->exportButton()->hideRequested(), !enabled);
+        EXPECT_EQ(dialog_->deleteButton().hideRequested(), !enabled);
+    }
 }
 
 // The export button runs the export item's own action: its caption is the action's text, and a
@@ -513,7 +559,7 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
     dialog_->showForPreset(record, 1);
     // The question opens over the dialog, which stays in view beneath it.
     for (bool answer : {false, true}) {
-        ASSERT_TRUE(dialog_->openDeleteConfirmation());
+        ASSERT_TRUE(dialog_->deleteButton().performClick(nullptr));
         EXPECT_TRUE(dialog_->isShowing());
         EXPECT_EQ(dialog_->popup().attachedPage(), &dialog_->deleteConfirmation());
         EXPECT_TRUE(std::filesystem::exists(file));
@@ -531,9 +577,10 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
     EXPECT_EQ(layer_.currentPage(), nullptr);
 }
 
-// A failed load or delete closes the dialog as a successful one does, so the failure is said in
-// the window as well as on standard error: the operator must not take it for done.
-TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorAndInTheWindow)
+// A failed load or delete closes the dialog as a successful one does and is said on standard
+// error only: the dialog adds no line to the window (a load refused by the file check before it
+// runs keeps that check's one line with its reason).
+TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorOnly)
 {
     const struct {
         const char* what;
@@ -562,8 +609,9 @@ TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorAndInTheWindow)
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.line), std::string::npos) << err;
         EXPECT_FALSE(dialog_->isShowing());
-        ASSERT_FALSE(warnings.empty()) << "the window says it too";
-        EXPECT_NE(warnings.back().find("Gone"), std::string::npos) << warnings.back();
+        const std::vector<std::string> checkOnly {"The preset file " + file
+                                                  + " was not loaded because it does not exist; no setting was changed."};
+        EXPECT_EQ(warnings, c.load ? checkOnly : std::vector<std::string> {});
         if (!c.load) {
             EXPECT_TRUE(std::filesystem::exists(file)) << "the preset stays";
             std::filesystem::remove_all(file + ".bak");
