@@ -419,14 +419,20 @@ bool Model::takeOutsideChange(bool beforeSave)
 
 void Model::applyGuiOverrideFile()
 {
-    std::string refused;
-    readGuiOverrideFile(*tree_, kGuiOverrideFileName, &refused);
-    if (refused.empty() || overrideRefusalTold_)
+    if (!tree_)
         return;
-    overrideRefusalTold_ = true;
-    // Told wherever the operator reads: the terminal, the TCP console, the window and the log.
-    OperatorLines::process().tell(terminalText("The GUI override file " + std::string(kGuiOverrideFileName)
-                                               + " in the current folder " + refused + "; it is not used."));
+    // The override file only hides and locks; no failure of its read may stop the start.
+    try {
+        std::string refused;
+        readGuiOverrideFile(*tree_, kGuiOverrideFileName, &refused);
+        if (refused.empty() || overrideRefusalTold_)
+            return;
+        overrideRefusalTold_ = true;
+        // Told wherever the operator reads: the terminal, the TCP console, the window and the log.
+        OperatorLines::process().tell(terminalText("The GUI override file " + std::string(kGuiOverrideFileName)
+                                                   + " in the current folder " + refused + "; it is not used."));
+    } catch (...) {
+    }
 }
 
 namespace {

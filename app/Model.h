@@ -149,6 +149,11 @@ public:
     // set aside and its backup loaded, reported once through the message channel; a file that
     // could not be set aside turns saving off for this run.
     bool loadInstanceSettings();
+    // Applies the GUI override file over the settings loaded at the start, the only time it is
+    // read; a file that cannot be read as one (a pipe, a device, a file too large) is told once.
+    // Whatever goes wrong while it is read (memory that runs out) leaves the start going: the
+    // items keep what they had.
+    void applyGuiOverrideFile();
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
     // (when saving is enabled), deletes the catalogue and the tree, then the processing object
     // (nothing may still process blocks with it), and resets the model. False when the last save
@@ -450,9 +455,6 @@ private:
     bool takeOutsideChange(bool beforeSave);
     // A change waits for the widgets: a resting window is woken (once).
     void noteWaitingChange();
-    // Applies the GUI override file over the settings loaded at the start, the only time it is
-    // read; a file that cannot be read as one (a pipe, a device, a file too large) is told once.
-    void applyGuiOverrideFile();
 
     ModelHooks hooks_;
     FileChooser* chooser_;

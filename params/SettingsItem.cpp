@@ -419,7 +419,10 @@ void SettingsItem::setOverrideEditable(bool on)
     if (on == overrideEditable_)
         return;
     overrideEditable_ = on;
-    markControlChanged(-1);
+    // The lock changes what the item's controls may do with its value, so every display slot
+    // takes the value again; an item without a value has nothing to take.
+    if (valueCount() > 0)
+        markDirty(-1, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -46,9 +48,15 @@ int readGuiOverrideFile(SettingsTree& tree, const std::string& path, std::string
     case FileRead::TooLarge:
         why = "is larger than " + std::to_string(kMaxGuiOverrideFileBytes >> 10) + " KiB";
         break;
-    case FileRead::Failed:
-        why = file_isFolder(path) ? "is a folder" : "is a named pipe or a device, or cannot be read";
+    case FileRead::Failed: {
+        // A pipe or a device is refused unread, since its read would hold the start up, and that
+        // is told; a folder or a file that cannot be read is just no override file.
+        std::error_code error;
+        if (!std::filesystem::is_other(std::filesystem::status(path, error)) || error)
+            return 0;
+        why = "is a named pipe or a device";
         break;
+    }
     }
     if (!why.empty()) {
         if (refused != nullptr)

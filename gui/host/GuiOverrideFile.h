@@ -22,7 +22,8 @@ inline constexpr std::size_t kMaxGuiOverrideFileBytes = std::size_t{2} << 20;
 // Applies the file (opened by its name, so from the current directory) to the tree; returns the
 // number of lines applied to an item. The file is read as the settings files are: a folder, a
 // pipe, a device or a file larger than kMaxGuiOverrideFileBytes is not read (nothing waits on
-// it), and refused (when given) then says why ("is a named pipe or a device, or cannot be read");
-// it is empty otherwise.
+// it). A pipe, a device or a file too large is a mistake, and refused (when given) then says why
+// ("is a named pipe or a device"); a missing, unreadable or folder path is no override file and
+// no error, and refused is empty.
 int readGuiOverrideFile(SettingsTree& tree, const std::string& path = kGuiOverrideFileName,
                         std::string* refused = nullptr);

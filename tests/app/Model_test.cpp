@@ -17,6 +17,7 @@
 #include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
 #include "tests/params/FakeWidget.h"
+#include "tests/support/HeapExhaustion.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
 
@@ -352,6 +353,30 @@ TEST_F(ModelTest, TheGuiOverrideReadAtTheStartHoldsThroughAnOutsideEdit)
     EXPECT_FALSE(item(PARAM_PreAmp)->overrideVisible()) << "the override file was read again";
     EXPECT_FALSE(item(PARAM_PreAmp)->overrideEditable());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7) << "a locked setting took the edit's value";
+}
+
+// The start goes on when the override file's read fails (here the memory runs out while it is
+// read): nothing leaves the step, and the items keep what they had.
+TEST_F(ModelTest, AFailingReadOfTheGuiOverrideFileLeavesTheStartGoing)
+{
+    if (!HeapExhaustion::available())
+        GTEST_SKIP() << "the allocator is the sanitizer's here";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    dir.write(".kp.gui_override", std::to_string(PARAM_PreAmp) + " hide block\n");
+    bool threw = false;
+    {
+        HeapExhaustion exhausted;
+        try {
+            model->applyGuiOverrideFile();
+        } catch (...) {
+            threw = true;
+        }
+    }
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(item(PARAM_PreAmp)->overrideVisible());
+    EXPECT_TRUE(item(PARAM_PreAmp)->overrideEditable());
 }
 
 // A damaged outside change meets a save: it is kept under a name of its own and reported, and

@@ -73,14 +73,16 @@ TEST_F(ValueItemTest, CommitRule)
         EXPECT_EQ(item.valueMarks().get(i), 1) << i;
     EXPECT_EQ(host.pending.size(), 1u);
 
-    // Blocked by the GUI override: the control state of every slot is marked (the widgets take
-    // their enabled state again), not the value; then refused, value unchanged.
+    // Blocked by the GUI override: the value of every display slot is marked changed without
+    // the force mark (change kind 5), and the item is queued; then refused, value unchanged.
     host.runChangePass();
     item.valueMarks().fill(0);
+    item.setLastChangeKind(0);
     item.setOverrideEditable(false);
-    EXPECT_FALSE(anyValueMark());
-    for (int i = 0; i < 31; ++i)
-        EXPECT_EQ(item.controlChanged().get(i), 1) << i;
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(item.valueMarks().get(i), 1) << i;
+    EXPECT_EQ(item.valueMarks().get(30), 0) << "no forced refresh";
+    EXPECT_EQ(item.lastChangeKind(), 5);
     EXPECT_EQ(host.pending.size(), 1u);
     EXPECT_FALSE(item.setValue(11));
     EXPECT_EQ(item.current(), 9);

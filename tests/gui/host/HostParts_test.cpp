@@ -694,6 +694,10 @@ TEST(GuiOverride, HidesLocksAndRestoresItems)
     EXPECT_TRUE(tree.itemById(500)->overrideVisible());
     EXPECT_FALSE(tree.itemById(500)->overrideEditable());
     EXPECT_FALSE(tree.itemById(12)->overrideVisible()) << "no comments: the line hides 12";
+    // A lock marks the item's value changed in every display slot, without a forced refresh.
+    EXPECT_EQ(tree.itemById(500)->takeSlotFlag(0), 1);
+    EXPECT_EQ(tree.itemById(500)->takeSlotFlag(29), 1);
+    EXPECT_EQ(tree.itemById(500)->takeSlotFlag(30), 0);
 
     std::ofstream(path) << "237\n500 Hide\n";
     readGuiOverrideFile(tree, path);
@@ -711,8 +715,9 @@ TEST(GuiOverride, HidesLocksAndRestoresItems)
 }
 
 // The file is read as the settings files are: a pipe (whose open would wait for a writer), a link
-// to an endless device, a folder or a file too large is not read, its reason is given, and no
-// item changes.
+// to an endless device, a folder or a file too large is not read and no item changes. A pipe, a
+// device or a file too large is a mistake worth telling (its reason is given); a folder, like a
+// missing or unreadable file, is simply no override file.
 TEST(GuiOverride, PipesDevicesAndHugeFilesAreRefusedUnread)
 {
     TreeTestModel model;
@@ -731,9 +736,9 @@ TEST(GuiOverride, PipesDevicesAndHugeFilesAreRefusedUnread)
         const char* name;
         const char* reason;
     } cases[] = {
-        {"pipe", "is a named pipe or a device, or cannot be read"},
-        {"zero", "is a named pipe or a device, or cannot be read"},
-        {"folder", "is a folder"},
+        {"pipe", "is a named pipe or a device"},
+        {"zero", "is a named pipe or a device"},
+        {"folder", ""},
         {"huge", "is larger than 2048 KiB"},
     };
     for (const auto& c : cases) {
