@@ -79,9 +79,10 @@ struct MpxMeterGates {
     std::atomic<bool> mpxMeterAltRate{false};
     std::atomic<bool> mpxMeterAltRateLatch{false};
     // The streaming feed is measured instead of the FM feed while streamMeterBlocked is clear,
-    // streamMeterSelect is set and streamMeterIndex is 0 or more. The selection pair belongs to
-    // setup B's output settings, and no setting of this edition chooses the streaming feed for
-    // the meter: nothing writes the pair, so it stays at "none" and the FM feed is measured.
+    // streamMeterSelect is set and streamMeterIndex is 0 or more. The block set-up writes the
+    // selection pair every block from setup B: its pre-emphasis switch and the mode table's
+    // emphasis choice, so the streaming feed is measured while pre-emphasis is in force. Until
+    // the first set-up the pair says "none" and the FM feed is measured.
     std::atomic<bool> streamMeterBlocked{false};
     std::atomic<bool> streamMeterSelect{false};
     std::atomic<int32_t> streamMeterIndex{-1};

@@ -4,6 +4,7 @@
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/BlockPlan.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
@@ -44,6 +45,11 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     gates.mpxMeterOn.store(processor.mpxMeterOn, std::memory_order_relaxed);
     gates.mpxMeterAltRate.store(processor.mpxMeterAltRate, std::memory_order_relaxed);
     gates.streamMeterBlocked.store(processor.streamMeterBlocked, std::memory_order_relaxed);
+    // The streaming feed is measured while pre-emphasis is in force: setup B's pre-emphasis switch
+    // and the mode table's emphasis choice (0 or more) travel as the stage's selection pair.
+    const InstanceProcessingSetupB& setupB = processor.setupB();
+    gates.streamMeterSelect.store(setupB.fmSettings.preEmphasis, std::memory_order_relaxed);
+    gates.streamMeterIndex.store(setupB.modeTable.emphasisStandard, std::memory_order_relaxed);
     // The stage latches the alternative-rate switch only while the meter is off, so the meter's
     // rate cannot change under a running minute.
     const bool alternative = gates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);

@@ -139,3 +139,27 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     EXPECT_EQ(bank.tiltInputDisplay()->writeIndex(), tiltDisplayAt);
     p.setSampleStep(nullptr);
 }
+
+// The output stage measures the streaming feed while pre-emphasis is in force: the block set-up
+// hands it setup B's pre-emphasis switch and the mode table's emphasis choice every block, so the
+// defaults (switch on, choice 0) select the streaming feed from the first block on.
+TEST(OutputStageFeed, TheMeterSelectionFollowsSetupBsPreEmphasisEveryBlock)
+{
+    InstanceProcessor p;
+    BlockPlan plan;
+    const MpxMeterGates& gates = p.frameworkB().meterGates;
+    OutputStageFeed::publish(p, plan);
+    EXPECT_TRUE(gates.streamMeterSelect.load()) << "pre-emphasis is on after construction";
+    EXPECT_EQ(gates.streamMeterIndex.load(), 0) << "the mode table's choice after construction";
+    struct Case {
+        bool preEmphasis;
+        int32_t choice;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}, Case{true, -1}, Case{false, 2}, Case{true, 0}}) {
+        p.setupB().fmSettings.preEmphasis = c.preEmphasis;
+        p.setupB().modeTable.emphasisStandard = c.choice;
+        OutputStageFeed::publish(p, plan);
+        EXPECT_EQ(gates.streamMeterSelect.load(), c.preEmphasis) << c.preEmphasis << " " << c.choice;
+        EXPECT_EQ(gates.streamMeterIndex.load(), c.choice) << c.preEmphasis << " " << c.choice;
+    }
+}
