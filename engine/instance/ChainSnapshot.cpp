@@ -1,6 +1,7 @@
 #include "engine/instance/ChainSnapshot.h"
 
 #include "dsp/chain/LowpassSettings.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/instance/InstanceProcessor.h"
 
 bool highpassActiveFor(const ProcessorSettings& settings, const LowpassSettings& lowpass)
@@ -115,6 +116,24 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p)
     config.compositeOnFlag = p.fmModesEnabled && fm.fmMode;
     config.outputModeFlag = p.fmModesEnabled && fm.modeB && !fm.fmMode;
     config.auxiliaryShare = 1.0f - p.optionalBlocksFactor;
+    // Framework A's own fixed values, whatever the processor's state: its three cleared flags set,
+    // no rate correction at unity control ratio, the stage release always on and the heavy
+    // processing blocked from the fourth level (the low-latency path never runs it). The boost
+    // stage reads as boost-only, and the release-any flag takes either composite stage without
+    // the hold terms framework B applies; with equal frames at both rates under the boost or
+    // stage 15 the block sizes count as the same.
+    const ModeFlags& m = p.modeFields;
+    auto& processor = const_cast<InstanceProcessor&>(p);
+    for (int i = 0; i < 3; ++i)
+        config.clearedFlags[i] = true;
+    config.rateCorrection = 0.0f;
+    config.controlRatio = 1.0f;
+    config.stageRelease = true;
+    config.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
+    config.stage20BoostOnly = m.stage20Boost;
+    config.stageReleaseAny = m.compositeStageActive || (m.outputModeFlag && fm.rateSwitch);
+    config.sameBlockSize = (m.stage20Boost || m.stage15)
+        && processor.planGeometry().frameLength == processor.blockGeometry().frameLength;
     ChainContext::ChainSettings s = snapshotChainSettings(p, config);
     for (bool& request : s.inputCopyRequest)
         request = false;

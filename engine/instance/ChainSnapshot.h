@@ -23,5 +23,6 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& proce
 
 // The same for framework A's chain threads, with the switches framework A keeps off whatever the
 // settings say: no input copy, no second LP ETC low-pass (in either place) with its edge rules,
-// and the taps fed where the block enters the chain.
+// and the taps fed where the block enters the chain; its block configuration carries framework
+// A's fixed values (cleared flags set, unity control ratio, stage release on, heavy block 4).
 ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& processor);

@@ -283,3 +283,53 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
 }
 
 } // namespace
+
+// Framework A's block configuration holds its own fixed values whatever the processor's state:
+// three cleared flags set, unity control ratio, no rate correction, the stage release on and the
+// heavy processing blocked from the fourth level; the boost-only and release-any flags follow the
+// mode fields without the terms framework B adds.
+TEST(FrameworkAFeed, TheBlockConfigurationHoldsFrameworkAsFixedValues)
+{
+    const struct {
+        int32_t quality;
+        float controlRatio, rateCorrection;
+        bool stage20Boost, stage20Mode, compositeStageActive, compositeStageHeld, outputMode, rateSwitch;
+        bool releaseAny;
+    } cases[] = {
+        {0, 0.0f, 0.0f, false, false, false, false, false, false, false},
+        {2, 0.5f, 0.25f, true, true, true, true, false, false, true},
+        {5, 1.5f, -0.5f, false, false, false, false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quality " << c.quality << " boost " << c.stage20Boost);
+        InstanceProcessor p;
+        p.createFrameworkA();
+        p.settings.quality = c.quality;
+        p.commitSettings();
+        p.takeBlockSettings();
+        p.captureSampleRate.store(48000.0f);
+        p.modeFields.controlRatio = c.controlRatio;
+        p.modeFields.rateCorrection = c.rateCorrection;
+        p.modeFields.stage20Boost = c.stage20Boost;
+        p.modeFields.stage20Mode = c.stage20Mode;
+        p.modeFields.compositeStageActive = c.compositeStageActive;
+        p.modeFields.compositeStageHeld = c.compositeStageHeld;
+        p.modeFields.outputModeFlag = c.outputMode;
+        p.setupB().fmSettings.rateSwitch = c.rateSwitch;
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+        ASSERT_NE(p.chainContextA(), nullptr);
+        ChainBlockSettings s;
+        ASSERT_TRUE(p.chainContextA()->readSettings(s));
+        const BlockConfig& config = s.blockConfig;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(config.clearedFlags[i]) << "flag " << i;
+        EXPECT_EQ(config.controlRatio, 1.0f);
+        EXPECT_EQ(config.rateCorrection, 0.0f);
+        EXPECT_TRUE(config.stageRelease);
+        EXPECT_EQ(config.heavyProcessingBlock, 4);
+        EXPECT_FALSE(config.parallelProcessing);
+        EXPECT_FALSE(config.stage20Boost);
+        EXPECT_EQ(config.stage20BoostOnly, c.stage20Boost);
+        EXPECT_EQ(config.stageReleaseAny, c.releaseAny);
+    }
+}
