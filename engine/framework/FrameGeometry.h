@@ -23,7 +23,7 @@ public:
 
 // One short-time transform stage of a chain slot. Each chain worker has five (geometry 0 to 4),
 // rewritten from the slot's block configuration before every block; the collect step reads the
-// records of the block it collects. A fresh record has no geometry (lengths and order -1, rate -1).
+// records of the block it collects. A fresh record has no geometry: every number is -1.
 class FrameGeometry {
 public:
     static constexpr int kPerSlot = 5;
@@ -31,13 +31,13 @@ public:
     int32_t frameSize = -1;        // frame length in frames
     int32_t overlap = -1;          // frames shared with the previous frame
     int32_t overlap2 = -1;         // always equal to overlap
-    float overlapFactor = 0.0f;    // 2 x overlap / frame length of geometry 0
+    float overlapFactor = -1.0f;   // 2 x overlap / frame length of geometry 0
     int32_t order = -1;            // log2 of the frame length
     float rate = -1.0f;            // sample rate of the stage in Hz
     bool overlapAboveHalf = false; // overlap > frameSize / 2
     GeometryWindows* windowObject = nullptr;
     SampleSetPool* pool = nullptr;
-    int32_t hop = 0;               // frameSize - overlap
+    int32_t hop = -1;              // frameSize - overlap
     // The chain worker's buffer set of this stage; after the geometry fields, which keep the
     // record's order.
     GeometryBufferSet* buffers = nullptr;

@@ -27,6 +27,24 @@ TEST(FrameGeometry, DefaultConfigurationGivesTheFiveStages)
     }
 }
 
+// A fresh record holds no geometry: every number is -1 until the chain step first writes it, the
+// overlap factor and the hop included.
+TEST(FrameGeometry, AFreshRecordHoldsMinusOneInEveryNumber)
+{
+    const FrameGeometry g;
+    EXPECT_EQ(g.frameSize, -1);
+    EXPECT_EQ(g.overlap, -1);
+    EXPECT_EQ(g.overlap2, -1);
+    EXPECT_EQ(g.overlapFactor, -1.0f);
+    EXPECT_EQ(g.order, -1);
+    EXPECT_EQ(g.rate, -1.0f);
+    EXPECT_EQ(g.hop, -1);
+    EXPECT_FALSE(g.overlapAboveHalf);
+    EXPECT_EQ(g.windowObject, nullptr);
+    EXPECT_EQ(g.pool, nullptr);
+    EXPECT_EQ(g.buffers, nullptr);
+}
+
 TEST(FrameGeometry, FactorsOtherThanOneTwoFourGiveTheBaseOrderLessOne)
 {
     BlockConfiguration c;
