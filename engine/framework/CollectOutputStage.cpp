@@ -69,27 +69,27 @@ CollectOutputStage::CollectOutputStage(FrameworkB& framework)
 
 // --- ring transfers -----------------------------------------------------------------------
 
-int32_t CollectOutputStage::readRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
-                                     float* scratch, int32_t offset, int32_t channels)
+int32_t CollectOutputStage::copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                         float* scratch, int32_t offset, int32_t channels)
 {
     return transfer(ring, ringFrames, start, count, scratch, offset, channels, [](float x, int32_t) { return x; });
 }
 
-int32_t CollectOutputStage::readRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
-                                           float* scratch, int32_t offset, int32_t channels, float gain)
+int32_t CollectOutputStage::copyFromRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                               float* scratch, int32_t offset, int32_t channels, float gain)
 {
     return transfer(ring, ringFrames, start, count, scratch, offset, channels,
                     [gain](float x, int32_t) { return x * gain; });
 }
 
-int32_t CollectOutputStage::readRingWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
-                                             float* scratch, int32_t offset, int32_t channels, const float* weights)
+int32_t CollectOutputStage::copyFromRingWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                                 float* scratch, int32_t offset, int32_t channels, const float* weights)
 {
-    return readRingScaledWeighted(ring, ringFrames, start, count, scratch, offset, channels, 1.0f, weights);
+    return copyFromRingScaledWeighted(ring, ringFrames, start, count, scratch, offset, channels, 1.0f, weights);
 }
 
-int32_t CollectOutputStage::readRingScaledWeighted(const float* ring, int32_t ringFrames, int32_t start,
-                                                   int32_t count, float* scratch, int32_t offset,
+int32_t CollectOutputStage::copyFromRingScaledWeighted(const float* ring, int32_t ringFrames, int32_t start,
+                                                       int32_t count, float* scratch, int32_t offset,
                                                        int32_t channels, float gain, const float* weights)
 {
     // One loop per case, with no test left inside: the tail is thousands of frames every block.
@@ -123,7 +123,7 @@ bool CollectOutputStage::collectsFmRings(const Framework& framework) const
 
 float* CollectOutputStage::scratch(int c) const
 {
-    return fw_.deliveryBuffer() + static_cast<std::size_t>(c) * kPlane;
+    return fw_.deliveryBlock() + static_cast<std::size_t>(c) * kPlane;
 }
 
 const float* CollectOutputStage::curveOf(const FrameGeometry& g) const
@@ -238,10 +238,10 @@ void CollectOutputStage::feedFm()
         figures_.fmOutputOn && fw_.provisionalTail.load(std::memory_order_relaxed) ? g.frameSize : due;
     const float* ring = fw_.collectRing(0);
     const int32_t R = fw_.ringFrames();
-    const int32_t p = readRing(ring, R, start, due, scratch(0), 0, sb.subChannels);
+    const int32_t p = copyFromRing(ring, R, start, due, scratch(0), 0, sb.subChannels);
     const int32_t from = std::max(due, 0);
     const int32_t tail = std::clamp(figures_.fmTotal - due, 0, kPlane - from);
-    readRingWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, curveOf(g));
+    copyFromRingWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, curveOf(g));
 }
 
 void CollectOutputStage::writeDelay(BlockDelayBuffer* buffer, int c, int32_t count, bool direct)
@@ -318,8 +318,8 @@ void CollectOutputStage::applyFmAlternate()
     count = 2;
     // The final frames switch to the alternate ring; the weighted tail stays ring 0's.
     if (figures_.fmDue > 0)
-        readRing(fw_.collectRing(1), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 0), figures_.fmDue, scratch(0), 0,
-                 sb.subChannels);
+        copyFromRing(fw_.collectRing(1), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 0), figures_.fmDue, scratch(0), 0,
+                     sb.subChannels);
 }
 
 void CollectOutputStage::applyOutputTilt()
@@ -385,15 +385,15 @@ void CollectOutputStage::feedNormal()
             : due;
         const float* ring = fw_.collectRing(3);
         const int32_t p =
-            readRingScaled(ring, R, fw_.collectReadPos(sb.slot, 3), due, scratch(0), 0, sb.subChannels, gain);
+            copyFromRingScaled(ring, R, fw_.collectReadPos(sb.slot, 3), due, scratch(0), 0, sb.subChannels, gain);
         const int32_t from = std::max(due, 0);
         const int32_t tail = std::clamp(figures_.normalTotal - due, 0, kPlane - from);
-        readRingScaledWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, gain, curveOf(g));
+        copyFromRingScaledWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, gain, curveOf(g));
     } else {
         // The dry input has no overlap: no tail, and the deliveries carry no provisional frames.
         figures_.normalDue = fw_.collectHop(2);
         figures_.normalTotal = 0;
-        readRingScaled(fw_.inputRing(), R, sb.dryStart, figures_.normalDue, scratch(0), 0, sb.subChannels, gain);
+        copyFromRingScaled(fw_.inputRing(), R, sb.dryStart, figures_.normalDue, scratch(0), 0, sb.subChannels, gain);
     }
 }
 
@@ -439,8 +439,8 @@ void CollectOutputStage::streamingFeed()
     figures_.streamingDue = due;
     if (due <= 0)
         return;
-    readRing(fw_.collectRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
-             sb.subChannels);
+    copyFromRing(fw_.collectRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
+                 sb.subChannels);
     MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
     if (figures_.meterDeferred && meter != nullptr)
         meter->addSamples(scratch(0), due);

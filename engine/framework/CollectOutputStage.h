@@ -24,7 +24,7 @@ class FrameworkB;
 //   J  (after the framework gave the slot's lock back and released the collect mutex) publishes
 //      the delay buffers, the display delays and every buffer's read index.
 // Steps C to F and K run only when the FM rings were gathered. The scratch is the framework's
-// planar delivery buffer (channel c at float c x 25,088).
+// planar delivery block (channel c at float c x 25,088).
 //
 // Threads: the collect thread, or inline the submitting thread; one sub-block at a time. No
 // allocation, no lock, no wait beyond the I/O hub's own engine mutex in its deliveries.
@@ -52,14 +52,14 @@ public:
     // returns the ring position after the last frame (0 at the ring's end). The weighted forms
     // multiply by weights[scratch offset] (none: by 1) and, in the two-channel layout only, clip
     // to -32768..32768, a NaN passing unchanged; the scaled forms multiply by gain first.
-    static int32_t readRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count, float* scratch,
-                            int32_t offset, int32_t channels);
-    static int32_t readRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
-                                  float* scratch, int32_t offset, int32_t channels, float gain);
-    static int32_t readRingWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
-                                    float* scratch, int32_t offset, int32_t channels, const float* weights);
-    static int32_t readRingScaledWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
-                                          float* scratch, int32_t offset, int32_t channels, float gain,
+    static int32_t copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count, float* scratch,
+                                int32_t offset, int32_t channels);
+    static int32_t copyFromRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                      float* scratch, int32_t offset, int32_t channels, float gain);
+    static int32_t copyFromRingWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                        float* scratch, int32_t offset, int32_t channels, const float* weights);
+    static int32_t copyFromRingScaledWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                              float* scratch, int32_t offset, int32_t channels, float gain,
                                               const float* weights);
 
     // One buffer-fill watchdog step of I/O kind 0 or 4 (step B).

@@ -129,7 +129,7 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
     inputRing2_ = allocateFloats(ringFloats, true);
     for (AlignedFloats& ring : collectRing_)
         ring = allocateFloats(ringFloats, true);
-    deliveryBuffer_ = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    deliveryBlock_ = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
 
     // The crash history starts at the construction time, so the first ten failures of a slot
     // are measured from here.

@@ -49,7 +49,7 @@ class SelfTest;
 //
 // Threads: the submitting thread (the processing thread) runs the block entry and the launcher
 // and owns their members; each chain thread owns its slot between slotWork and slotIdle /
-// slotOutputReady; the collect thread owns the output rings and the delivery buffer; the
+// slotOutputReady; the collect thread owns the output rings and the delivery block; the
 // sound-card engine side uses takeCollected and consumeFrames; the slot set-up thread (or a
 // set-up caller of prepareSlots) builds the slots not in use yet and hands each over ready; the
 // teardown runs stop().
@@ -234,8 +234,8 @@ public:
     // slot's gather, so a null there after it says the FM rings were not gathered for the slot.
     // The collecting thread's.
     const FrameGeometry* collectGeometry(int k) const { return collectGeometry_[k]; }
-    // The collect step's planar delivery buffer (two planes of 25,088 floats).
-    float* deliveryBuffer() { return deliveryBuffer_.get(); }
+    // The collect step's planar delivery block (two planes of 25,088 floats).
+    float* deliveryBlock() { return deliveryBlock_.get(); }
     BlockDelivery* delivery() const { return links_.delivery; }
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
@@ -489,13 +489,13 @@ private:
     int64_t readLaunch_ = -1;
     bool outputReady_ = false;
 
-    // The rings and the delivery buffer are the framework's own 64-byte aligned buffers, made with
+    // The rings and the delivery block are the framework's own 64-byte aligned buffers, made with
     // it (never on the audio path) rather than arrays inside the object: the two frameworks share
     // one class whose ring length is a construction value.
     AlignedFloats inputRing1_;
     AlignedFloats inputRing2_;
     AlignedFloats collectRing_[kRings];
-    AlignedFloats deliveryBuffer_;
+    AlignedFloats deliveryBlock_;
     int32_t collectWritePos_[kRings] = {};
     int32_t collectHop_[kRings] = {};
     const FrameGeometry* collectGeometry_[kRings] = {};

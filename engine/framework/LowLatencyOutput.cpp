@@ -66,9 +66,9 @@ void LowLatencyOutput::deliverSlot(Framework& framework, const CollectedSubBlock
         curve = g.windowObject->overlapNormalisation();
     const int32_t frames = fill(framework.collectRing(kRing), framework.ringFrames(),
                                 framework.collectReadPos(subBlock.slot, kRing), hop, total,
-                                gain.load(std::memory_order_relaxed), curve, framework.deliveryBuffer(),
+                                gain.load(std::memory_order_relaxed), curve, framework.deliveryBlock(),
                                 static_cast<int32_t>(ChainWorker::kPlaneFloats));
     if (frames == 0 && total > 0)
         return;
-    delivery->deliverBlock(kConnection, 2, framework.deliveryBuffer(), hop, total, g.hop, 0, 0);
+    delivery->deliverBlock(kConnection, 2, framework.deliveryBlock(), hop, total, g.hop, 0, 0);
 }

@@ -14,7 +14,7 @@ void NormalOutputCollect::deliverSlot(Framework& framework, const CollectedSubBl
     const float* ring = framework.collectRing(3);
     const int32_t ringFrames = framework.ringFrames();
     const float gain = framework.outputGain.load(std::memory_order_relaxed);
-    float* left = framework.deliveryBuffer();
+    float* left = framework.deliveryBlock();
     float* right = left + ChainWorker::kPlaneFloats;
     int32_t position = framework.collectReadPos(slot, 3);
     for (int32_t f = 0; f < hop; ++f) {

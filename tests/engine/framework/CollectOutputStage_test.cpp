@@ -50,7 +50,7 @@ TEST(RingTransfer, RunsSplitAtTheRingEndAndReturnTheNextPosition)
     for (const Case& c : {Case{175000, 1000, 384}, Case{175000, 1024, 408}, Case{175566, 50, 0}, Case{175615, 3, 2}, Case{1000, 40, 1040},
                           Case{175613, 8, 5}, Case{500, 0, 500}}) {
         std::vector<float> scratch(2 * kPlane, -7.0f);
-        const int32_t p = CollectOutputStage::readRing(ring.data(), kRing, c.start, c.count, scratch.data(), 0, 2);
+        const int32_t p = CollectOutputStage::copyFromRing(ring.data(), kRing, c.start, c.count, scratch.data(), 0, 2);
         EXPECT_EQ(p, c.returned) << c.start << "+" << c.count;
         for (int32_t j = 0; j < c.count; ++j) {
             const int32_t n = (c.start + j) % kRing;
@@ -65,13 +65,13 @@ TEST(RingTransfer, ChannelLayoutsWriteOnlyTheirChannels)
 {
     const std::vector<float> ring = numberedRing();
     std::vector<float> scratch(2 * kPlane, -7.0f);
-    EXPECT_EQ(CollectOutputStage::readRingScaled(ring.data(), kRing, 175600, 50, scratch.data(), 10, 1, 2.0f), 34);
+    EXPECT_EQ(CollectOutputStage::copyFromRingScaled(ring.data(), kRing, 175600, 50, scratch.data(), 10, 1, 2.0f), 34);
     EXPECT_EQ(scratch[10], 2.0f * 175600.0f);
     EXPECT_EQ(scratch[59], 2.0f * 33.0f);
     EXPECT_EQ(scratch[kPlane + 10], -7.0f) << "one channel leaves the second alone";
     EXPECT_EQ(scratch[9], -7.0f);
     std::vector<float> untouched(2 * kPlane, -7.0f);
-    EXPECT_EQ(CollectOutputStage::readRing(ring.data(), kRing, 175610, 10, untouched.data(), 0, 0), 4)
+    EXPECT_EQ(CollectOutputStage::copyFromRing(ring.data(), kRing, 175610, 10, untouched.data(), 0, 0), 4)
         << "no channel: nothing written, the position still moves on";
     EXPECT_EQ(untouched, std::vector<float>(2 * kPlane, -7.0f));
 }
@@ -92,14 +92,14 @@ TEST(RingTransfer, WeightedTailsClipOnlyInStereoAndLetNaNThrough)
         std::vector<float> ring(2 * 16, c.sample);
         std::vector<float> weights(8, c.weight);
         std::vector<float> scratch(2 * kPlane, 0.0f);
-        CollectOutputStage::readRingScaledWeighted(ring.data(), 16, 3, 4, scratch.data(), 4, c.channels, c.gain,
-                                                   weights.data());
+        CollectOutputStage::copyFromRingScaledWeighted(ring.data(), 16, 3, 4, scratch.data(), 4, c.channels, c.gain,
+                                                       weights.data());
         if (std::isnan(c.expected))
             EXPECT_TRUE(std::isnan(scratch[5]));
         else
             EXPECT_EQ(scratch[5], c.expected) << c.sample << " x" << c.gain << " x" << c.weight << " ch" << c.channels;
         // The final-frame copies never clip.
-        CollectOutputStage::readRingScaled(ring.data(), 16, 3, 1, scratch.data(), 0, c.channels, c.gain);
+        CollectOutputStage::copyFromRingScaled(ring.data(), 16, 3, 1, scratch.data(), 0, c.channels, c.gain);
         if (!std::isnan(c.sample)) {
             EXPECT_EQ(scratch[0], c.sample * c.gain);
         }
