@@ -1130,6 +1130,13 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
         }
     }
 
+    // The reset before a preset load leaves the RDS sender's settings (its switch, the encoder's
+    // address, the PI codes and texts) as they are: a preset that lacks a key of them, cut short
+    // or written by hand, would otherwise switch the sender on and send the default data set to
+    // the default port in place of the station's. The keys the preset holds still come in.
+    const SettingsItem* sender = kind == KIND_PRESET ? itemById(PARAM_Rurez_on) : nullptr;
+    const std::string senderSection = sender != nullptr ? sender->groupName() : "";
+
     int32_t first = 0;
     int32_t last = 0;
     groupRange(group, first, last);
@@ -1139,6 +1146,8 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
             skipping = host_->isLevelSelected(item->id(), slot, true);
         if (skipping || !item->hasClassBit2())
+            continue;
+        if (!senderSection.empty() && senderSection == item->groupName())
             continue;
         if (item->isHeldInSlot(true, slot))
             item->restoreStored(kind, false);
