@@ -222,7 +222,9 @@ bool Model::loadInstanceSettings()
     if (!read.report.empty() && !read.reportTold)
         postWarning(read.report);
     if (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
-        keepSenderOff(read.unusable);
+        keepSenderOff(read.unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
+    else if (!read.senderKeptOff.empty())
+        keepSenderOff(read.senderKeptOff);
     // The override file applies over the loaded settings: it hides or locks items for good.
     applyGuiOverrideFile();
     if (!loaded)
@@ -230,17 +232,17 @@ bool Model::loadInstanceSettings()
     return loaded;
 }
 
-void Model::keepSenderOff(const std::string& unusable)
+void Model::keepSenderOff(const std::string& told)
 {
-    // The defaults switch the RDS sender on; the lost file may have said off, and an encoder
-    // that gets the default data set puts it on air. Off it stays until the operator says so
-    // (and the next save keeps it off).
+    // The defaults switch the RDS sender on; the lost file (or its lost end) may have said off,
+    // and an encoder that gets the default data set puts it on air. Off it stays until the
+    // operator says so (and the next save keeps it off).
     if (SettingsItem* sender = tree_->itemById(PARAM_Rurez_on); sender != nullptr && tree_->lockTree()) {
         sender->setIntValue(0);
         tree_->unlockTree();
         tree_->refreshPageStates();
     }
-    tellOperator(unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
+    tellOperator(told);
 }
 
 bool Model::closeInstance()

@@ -346,6 +346,17 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
     return result;
 }
 
+std::string keepDamagedCopy(const std::string& name)
+{
+    std::string bytes;
+    if (file_readAll(name, kMaxSettingsFileBytes, bytes) != FileRead::Read)
+        return {};
+    const std::string keptAs = freeDamagedName(name);
+    if (keptAs.empty() || !file_writeSynced(keptAs, bytes))
+        return {};
+    return keptAs;
+}
+
 InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged,
                                              const SectionNames& readSections)
 {
