@@ -218,6 +218,7 @@ bool Model::loadInstanceSettings()
         std::lock_guard<std::mutex> lock(settingsFileMutex_);
         settingsStamp_ = file_stamp(setup_.settingsFilePath);
         settlingStamp_ = settingsStamp_;
+        backupInUse_ = read.source == InstanceSettingsRead::Source::Backup;
     }
     if (!read.report.empty() && !read.reportTold)
         postWarning(read.report);
@@ -298,6 +299,7 @@ void Model::resetState()
         reportedSaveFailure_.clear();
         linkReported_ = false;
         lastSaveFailed_ = false;
+        backupInUse_ = false;
     }
     eqCurveSize_ = 4096;
     viewValues_.fill(0.0f);
@@ -352,6 +354,14 @@ bool Model::saveSettings()
         return false;
     }
     reportedSaveFailure_.clear();
+    if (backupInUse_ && !hadFile) {
+        // The save wrote the file anew, so it kept nothing as the backup, and the one the start
+        // read is now older than the file: a later start would read it, were the file lost again.
+        const std::string backup = path + ".bak";
+        if (file_existsNotFolder(backup) && !file_isLink(backup) && file_remove(backup))
+            file_syncFolderOf(path);
+    }
+    backupInUse_ = false;
     settingsStamp_ = file_stamp(path);
     settlingStamp_ = settingsStamp_;
     if (wasLink && !linkReported_) {

@@ -499,6 +499,9 @@ private:
     std::string reportedSaveFailure_;
     bool linkReported_ = false;
     bool lastSaveFailed_ = false;
+    // The start read the backup (the file missing or set aside): the first save that goes
+    // through removes it. Guarded by settingsFileMutex_.
+    bool backupInUse_ = false;
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
     std::unique_ptr<InstanceProcessor> processor_;

@@ -249,8 +249,45 @@ TEST_F(ModelTest, DamagedInstanceFileIsReportedOnceAndNothingSavedIsLost)
     ASSERT_TRUE(readIniFile(false, dir.file("instance.ini"), saved, nullptr));
     EXPECT_EQ(saved.value("Common", "Pre amplifier", ""), "9");
     EXPECT_EQ(dir.read("instance.ini.damaged"), std::string(300, '\0'));
-    EXPECT_NE(dir.read("instance.ini.bak").find("Pre amplifier=7"), std::string::npos);
+    EXPECT_FALSE(dir.exists("instance.ini.bak")) << "a save that went through removes the backup";
     EXPECT_EQ(warnings.size(), 1u);
+}
+
+// A start that read the backup (the file missing or set aside) leaves it only until a save goes
+// through: a stale backup is what a later start would read, were the file lost again. A backup
+// the start could not use is no copy of the settings in use and stays.
+TEST_F(ModelTest, ASaveAfterAStartFromTheBackupRemovesTheBackup)
+{
+    const std::string good = "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n";
+    const struct {
+        const char* what;
+        const char* file;  // null: no file
+        std::string backup;
+        bool backupRemoved;
+    } cases[] = {
+        {"the file missing", nullptr, good, true},
+        {"the file damaged", "[Preset info]\r\nNam", good, true},
+        {"the backup damaged as well", "[Preset info]\r\nNam", "[Preset info]\r\nNa", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->closeInstance();
+        for (const char* name : {"instance.ini", "instance.ini.bak", "instance.ini.damaged"})
+            std::filesystem::remove(dir.file(name));
+        ASSERT_TRUE(model->startInstance(instanceSetup()));
+        if (c.file != nullptr)
+            dir.write("instance.ini", c.file);
+        dir.write("instance.ini.bak", c.backup);
+        model->loadInstanceSettings();
+        model->setSettingsSaveEnabled(true);
+        item(PARAM_PreAmp)->setIntValue(9);
+        ASSERT_TRUE(model->saveSettings());
+        EXPECT_NE(dir.read("instance.ini").find("Pre amplifier=9\r\n"), std::string::npos);
+        EXPECT_EQ(dir.exists("instance.ini.bak"), !c.backupRemoved);
+        if (!c.backupRemoved) {
+            EXPECT_EQ(dir.read("instance.ini.bak"), c.backup);
+        }
+    }
 }
 
 TEST_F(ModelTest, InstanceFileThatCannotBeSetAsideIsNeverSavedOver)
