@@ -218,11 +218,14 @@ bool Model::loadInstanceSettings()
         std::lock_guard<std::mutex> lock(settingsFileMutex_);
         settingsStamp_ = file_stamp(setup_.settingsFilePath);
         settlingStamp_ = settingsStamp_;
+        backupInUse_ = read.source == InstanceSettingsRead::Source::Backup;
     }
     if (!read.report.empty() && !read.reportTold)
         postWarning(read.report);
     if (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
-        keepSenderOff(read.unusable);
+        keepSenderOff(read.unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
+    else if (!read.senderKeptOff.empty())
+        keepSenderOff(read.senderKeptOff);
     // The override file applies over the loaded settings: it hides or locks items for good.
     applyGuiOverrideFile();
     if (!loaded)
@@ -230,17 +233,17 @@ bool Model::loadInstanceSettings()
     return loaded;
 }
 
-void Model::keepSenderOff(const std::string& unusable)
+void Model::keepSenderOff(const std::string& told)
 {
-    // The defaults switch the RDS sender on; the lost file may have said off, and an encoder
-    // that gets the default data set puts it on air. Off it stays until the operator says so
-    // (and the next save keeps it off).
+    // The defaults switch the RDS sender on; the lost file (or its lost end) may have said off,
+    // and an encoder that gets the default data set puts it on air. Off it stays until the
+    // operator says so (and the next save keeps it off).
     if (SettingsItem* sender = tree_->itemById(PARAM_Rurez_on); sender != nullptr && tree_->lockTree()) {
         sender->setIntValue(0);
         tree_->unlockTree();
         tree_->refreshPageStates();
     }
-    tellOperator(unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
+    tellOperator(told);
 }
 
 bool Model::closeInstance()
@@ -296,6 +299,7 @@ void Model::resetState()
         reportedSaveFailure_.clear();
         linkReported_ = false;
         lastSaveFailed_ = false;
+        backupInUse_ = false;
     }
     eqCurveSize_ = 4096;
     viewValues_.fill(0.0f);
@@ -350,6 +354,14 @@ bool Model::saveSettings()
         return false;
     }
     reportedSaveFailure_.clear();
+    if (backupInUse_ && !hadFile) {
+        // The save wrote the file anew, so it kept nothing as the backup, and the one the start
+        // read is now older than the file: a later start would read it, were the file lost again.
+        const std::string backup = path + ".bak";
+        if (file_existsNotFolder(backup) && !file_isLink(backup) && file_remove(backup))
+            file_syncFolderOf(path);
+    }
+    backupInUse_ = false;
     settingsStamp_ = file_stamp(path);
     settlingStamp_ = settingsStamp_;
     if (wasLink && !linkReported_) {

@@ -443,9 +443,9 @@ private:
     // with a postWarning hook hands it there instead.
     void tellOperator(const std::string& text);
     // After a start whose settings file (or its backup, the file missing) was there but could not
-    // be used, nor a backup: switches the RDS sender off and tells the operator so in one line,
-    // after unusable (what could not be used).
-    void keepSenderOff(const std::string& unusable);
+    // be used, nor a backup, or was cut short before the sender's section: switches the RDS sender
+    // off and tells the operator told, the one line that says why.
+    void keepSenderOff(const std::string& told);
     // Tells the user that a preset save failed, with the file's name and the reason.
     void reportPresetSaveFailure(const PresetRecord& record, const std::string& reason);
 
@@ -499,6 +499,9 @@ private:
     std::string reportedSaveFailure_;
     bool linkReported_ = false;
     bool lastSaveFailed_ = false;
+    // The start read the backup (the file missing or set aside): the first save that goes
+    // through removes it. Guarded by settingsFileMutex_.
+    bool backupInUse_ = false;
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
     std::unique_ptr<InstanceProcessor> processor_;

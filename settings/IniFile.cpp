@@ -5,6 +5,11 @@
 #include "settings/BuiltInTextTable.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 #include <vector>
 
@@ -110,6 +115,35 @@ std::string freeDamagedName(const std::string& name)
             return candidate;
     }
     return {};
+}
+
+// Why a settings file that is there could not be read, for the operator to set it right: what
+// stands in its place when that is no regular file, else the system's text.
+std::string readFailureReason(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec)
+        return ec.message();
+    switch (status.type()) {
+    case std::filesystem::file_type::directory:
+        return "it is a folder";
+    case std::filesystem::file_type::fifo:
+        return "it is a named pipe";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+        return "it is a device";
+    case std::filesystem::file_type::socket:
+        return "it is a socket";
+    default:
+        break;
+    }
+    errno = 0;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+        return "it is not a regular file or cannot be read";
+    }
+    return std::strerror(errno != 0 ? errno : EIO);
 }
 
 // A text editor may start a file it saved with the UTF-8 byte-order mark; the mark is no part of
@@ -304,8 +338,8 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
         unusable = report.substr(0, report.size() - 1);
     } else if (got == FileRead::Failed) {
         // It may well be intact; a save would rotate it over the backup, so saving stays off.
-        report = "The settings file " + name + " could not be read; settings will not be saved until it can.";
-        unusable = "The settings file " + name + " could not be read";
+        unusable = "The settings file " + name + " could not be read (" + readFailureReason(name) + ")";
+        report = unusable + "; settings will not be saved until it can.";
         result.saveAllowed = false;
     } else {
         report = "The settings file " + name + " is damaged (" + fault + ").";
@@ -337,13 +371,24 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
         if (backupGot == FileRead::Missing)
             report += " There is no backup " + backup;
         else if (backupGot == FileRead::Failed)
-            report += " The backup " + backup + " could not be read";
+            report += " The backup " + backup + " could not be read (" + readFailureReason(backup) + ")";
         else
             report += " The backup " + backup + " is damaged" + (got == FileRead::Missing ? "" : " too") + " ("
                       + backupFault + ")";
         report += ", so the settings start from their defaults.";
     }
     return result;
+}
+
+std::string keepDamagedCopy(const std::string& name)
+{
+    std::string bytes;
+    if (file_readAll(name, kMaxSettingsFileBytes, bytes) != FileRead::Read)
+        return {};
+    const std::string keptAs = freeDamagedName(name);
+    if (keptAs.empty() || !file_writeSynced(keptAs, bytes))
+        return {};
+    return keptAs;
 }
 
 InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSectionMap& map, bool setAsideWhenDamaged,

@@ -78,6 +78,9 @@ struct InstanceSettingsRead {
     // the load's message names them ("line 3", or "line 3 of <backup>" for the backup's); the
     // rest of the file was loaded.
     std::vector<std::string> unreadableLines;
+    // When the file read is one of the program's own saves cut short before the RDS sender's
+    // section, the operator's sentence saying so; the sender is then kept off. Empty otherwise.
+    std::string senderKeptOff;
 };
 
 // Reads the instance's settings file into map. A file that does not read as complete settings
@@ -86,6 +89,11 @@ struct InstanceSettingsRead {
 // file. Nothing the user saved is removed or overwritten.
 InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectionMap& map,
                                               const SectionNames& readSections = {});
+
+// Keeps a copy of a settings file, byte for byte as it is, under a free damaged-file name
+// (name + ".damaged", ".damaged.2" and up); the file itself stays. The copy's name, or empty
+// when no copy could be written.
+std::string keepDamagedCopy(const std::string& name);
 
 // Reads the instance's settings file after another program changed it. Complete settings text
 // fills map (source File) with a report that it was loaded. Otherwise map stays empty (source

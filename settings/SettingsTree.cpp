@@ -548,10 +548,40 @@ bool SettingsTree::loadInstanceSettingsFile(const std::string& path, InstanceSet
 {
     return loadWith(path, ID_SAVE_TOTALINI, false, -1, false, [&](IniSectionMap& map) {
         read = readInstanceSettingsFile(path, map, sectionsRead());
+        if (read.source != InstanceSettingsRead::Source::Nothing)
+            noteSenderSectionMissing(read.source == InstanceSettingsRead::Source::File ? path : path + ".bak", map, read);
         ownRead_ = &read;
         startRead_ = true;
         return read.source != InstanceSettingsRead::Source::Nothing;
     });
+}
+
+void SettingsTree::noteSenderSectionMissing(const std::string& readFrom, const IniSectionMap& map,
+                                           InstanceSettingsRead& read) const
+{
+    // Every save of the program writes the RDS sender's section, and its preset header before it
+    // (the sections go in name order). A file that has the header but not the sender's section
+    // lost its end, at a line end: it reads as whole settings text, and the sender would start
+    // from its default, on, and send the default data set although the lost part may have
+    // switched it off. It stays off, and the file is kept as it was found. A file written by hand
+    // (no header of the program's) needs no section it does not set.
+    const SettingsItem* sender = itemById(PARAM_Rurez_on);
+    if (sender == nullptr || !map.hasKey(kPresetInfoSection, "Software name"))
+        return;
+    const std::string section = sender->groupName();
+    if (section.empty() || map.hasSection(section))
+        return;
+    std::string& told = read.senderKeptOff;
+    told = "The settings file " + readFrom + " has no [" + section
+         + "] section, which every save of the program writes: it was cut short. ";
+    const std::string keptAs = keepDamagedCopy(readFrom);
+    if (!keptAs.empty()) {
+        told += "A copy was kept as " + keptAs + ";";
+    } else {
+        told += "No copy of it could be kept, so settings will not be saved until it is repaired or removed;";
+        read.saveAllowed = false;
+    }
+    told += " the other settings were loaded, and the RDS sender stays off until it is switched on.";
 }
 
 bool SettingsTree::loadChangedSettingsFile(const std::string& path, bool setAsideWhenDamaged, InstanceSettingsRead& read)
@@ -1130,6 +1160,13 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
         }
     }
 
+    // The reset before a preset load leaves the RDS sender's settings (its switch, the encoder's
+    // address, the PI codes and texts) as they are: a preset that lacks a key of them, cut short
+    // or written by hand, would otherwise switch the sender on and send the default data set to
+    // the default port in place of the station's. The keys the preset holds still come in.
+    const SettingsItem* sender = kind == KIND_PRESET ? itemById(PARAM_Rurez_on) : nullptr;
+    const std::string senderSection = sender != nullptr ? sender->groupName() : "";
+
     int32_t first = 0;
     int32_t last = 0;
     groupRange(group, first, last);
@@ -1139,6 +1176,8 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
         if (selective && item->widgetKind() == TYPE_SUBLEVEL)
             skipping = host_->isLevelSelected(item->id(), slot, true);
         if (skipping || !item->hasClassBit2())
+            continue;
+        if (!senderSection.empty() && senderSection == item->groupName())
             continue;
         if (item->isHeldInSlot(true, slot))
             item->restoreStored(kind, false);

@@ -411,6 +411,11 @@ public:
     const SettingsItem& plainItem() const { return *plainItem_; }
 
 private:
+    // At a start: a file of the program's own saving that lacks the RDS sender's section was cut
+    // short; read.senderKeptOff says so (the caller keeps the sender off) and a copy of the file
+    // is kept, or saving is blocked when no copy could be written.
+    void noteSenderSectionMissing(const std::string& readFrom, const IniSectionMap& map,
+                                  InstanceSettingsRead& read) const;
     using PassFunction = void (PageSegment::*)(SettingsTree&, WalkFrame&);
     void runPass(const char* name, PassFunction pass);
     void buildSegment(PageSegment* page, WalkFrame& frame);

@@ -249,8 +249,45 @@ TEST_F(ModelTest, DamagedInstanceFileIsReportedOnceAndNothingSavedIsLost)
     ASSERT_TRUE(readIniFile(false, dir.file("instance.ini"), saved, nullptr));
     EXPECT_EQ(saved.value("Common", "Pre amplifier", ""), "9");
     EXPECT_EQ(dir.read("instance.ini.damaged"), std::string(300, '\0'));
-    EXPECT_NE(dir.read("instance.ini.bak").find("Pre amplifier=7"), std::string::npos);
+    EXPECT_FALSE(dir.exists("instance.ini.bak")) << "a save that went through removes the backup";
     EXPECT_EQ(warnings.size(), 1u);
+}
+
+// A start that read the backup (the file missing or set aside) leaves it only until a save goes
+// through: a stale backup is what a later start would read, were the file lost again. A backup
+// the start could not use is no copy of the settings in use and stays.
+TEST_F(ModelTest, ASaveAfterAStartFromTheBackupRemovesTheBackup)
+{
+    const std::string good = "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n";
+    const struct {
+        const char* what;
+        const char* file;  // null: no file
+        std::string backup;
+        bool backupRemoved;
+    } cases[] = {
+        {"the file missing", nullptr, good, true},
+        {"the file damaged", "[Preset info]\r\nNam", good, true},
+        {"the backup damaged as well", "[Preset info]\r\nNam", "[Preset info]\r\nNa", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->closeInstance();
+        for (const char* name : {"instance.ini", "instance.ini.bak", "instance.ini.damaged"})
+            std::filesystem::remove(dir.file(name));
+        ASSERT_TRUE(model->startInstance(instanceSetup()));
+        if (c.file != nullptr)
+            dir.write("instance.ini", c.file);
+        dir.write("instance.ini.bak", c.backup);
+        model->loadInstanceSettings();
+        model->setSettingsSaveEnabled(true);
+        item(PARAM_PreAmp)->setIntValue(9);
+        ASSERT_TRUE(model->saveSettings());
+        EXPECT_NE(dir.read("instance.ini").find("Pre amplifier=9\r\n"), std::string::npos);
+        EXPECT_EQ(dir.exists("instance.ini.bak"), !c.backupRemoved);
+        if (!c.backupRemoved) {
+            EXPECT_EQ(dir.read("instance.ini.bak"), c.backup);
+        }
+    }
 }
 
 TEST_F(ModelTest, InstanceFileThatCannotBeSetAsideIsNeverSavedOver)
@@ -268,6 +305,97 @@ TEST_F(ModelTest, InstanceFileThatCannotBeSetAsideIsNeverSavedOver)
     EXPECT_FALSE(model->saveSettings());
     EXPECT_EQ(dir.read("instance.ini"), "[Preset info]\r\nNam");
     EXPECT_EQ(dir.read("instance.ini.bak"), "[Preset info]\r\nName=x\r\n");
+}
+
+namespace {
+
+// The instance with the RDS sender's switch (on, as it starts) among its settings.
+class ModelSenderTest : public ModelTest {
+protected:
+    TreeTestPage rurez{[](SettingsTree& t, WalkFrame& f) {
+        I::toggle(t, f, PARAM_Rurez_on, "Rurez", "Enabled", true);
+        I::number(t, f, PARAM_RurezPort, "Rurez", "Port", 4001);
+    }};
+
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        model->closeInstance();
+        InstanceSetup setup = instanceSetup();
+        setup.pages.rurezServer = &rurez;
+        ASSERT_TRUE(model->startInstance(std::move(setup)));
+    }
+    // The model's stop walks the pages, this one too.
+    void TearDown() override { model.reset(); }
+};
+
+} // namespace
+
+// Every save of the program writes the [Rurez] section, after its preset header ("Preset info"
+// comes before it in the file's order). A file of its own saving without that section was cut
+// short: the rest loads, the sender stays off rather than send the default data set, said once,
+// and a copy of the file as it was found is kept. A hand-written file needs no [Rurez] section.
+TEST_F(ModelSenderTest, OwnFileCutBeforeTheSendersSectionKeepsTheSenderOffAndACopy)
+{
+    const std::string header = "[Common]\r\nPre amplifier=7\r\n[Preset info]\r\nName=x\r\nSoftware name=Zorvik Rurez\r\n";
+    const std::string told = "The settings file " + dir.file("instance.ini")
+                           + " has no [Rurez] section, which every save of the program writes: it was cut short. ";
+    const struct {
+        const char* what;
+        std::string text;
+        bool senderOn;
+        bool copied;
+    } cases[] = {
+        {"cut before [Rurez]", header, false, true},
+        {"cut after [Rurez]", header + "[Rurez]\r\nPort=4077\r\n", true, false},
+        {"written by hand", "[Common]\r\nPre amplifier=7\r\n", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        std::filesystem::remove(dir.file("instance.ini.damaged"));
+        warnings.clear();
+        SetUp();
+        dir.write("instance.ini", c.text);
+        EXPECT_TRUE(model->loadInstanceSettings());
+        EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7) << "the rest of the file loads";
+        EXPECT_EQ(item(PARAM_Rurez_on)->currentValue(), c.senderOn ? 1 : 0);
+        EXPECT_EQ(dir.exists("instance.ini.damaged"), c.copied);
+        if (c.copied) {
+            EXPECT_EQ(dir.read("instance.ini.damaged"), c.text) << "kept as it was found";
+            EXPECT_EQ(warnings, std::vector<std::string>{told + "A copy was kept as " + dir.file("instance.ini.damaged")
+                                                         + "; the other settings were loaded, and the RDS sender "
+                                                           "stays off until it is switched on."});
+        } else {
+            EXPECT_EQ(warnings, std::vector<std::string>{});
+        }
+        model->setSettingsSaveEnabled(true);
+        ASSERT_TRUE(model->saveSettings());
+        IniSectionMap saved;
+        ASSERT_TRUE(readIniFile(false, dir.file("instance.ini"), saved, nullptr));
+        EXPECT_EQ(saved.value("Rurez", "Enabled", ""), c.senderOn ? "1" : "0");
+    }
+}
+
+// Without a copy of the cut file nothing may save over it.
+TEST_F(ModelSenderTest, OwnFileCutShortThatCannotBeCopiedIsNeverSavedOver)
+{
+    dir.write("instance.ini.damaged", "first");
+    for (int n = 2; n < 100; ++n)
+        dir.write("instance.ini.damaged." + std::to_string(n), "earlier");
+    const std::string text = "[Preset info]\r\nName=x\r\nSoftware name=Zorvik Rurez\r\n";
+    dir.write("instance.ini", text);
+    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_EQ(item(PARAM_Rurez_on)->currentValue(), 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("No copy of it could be kept, so settings will not be saved until it is repaired or "
+                               "removed; the other settings were loaded, and the RDS sender stays off until it is "
+                               "switched on."),
+              std::string::npos)
+        << warnings[0];
+    model->setSettingsSaveEnabled(true);
+    EXPECT_FALSE(model->saveSettings());
+    EXPECT_EQ(dir.read("instance.ini"), text);
 }
 
 // Another program (an editor, a deployment script) changes the settings file while the program

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <string>
 #include <vector>
@@ -609,7 +611,45 @@ TEST_F(InstanceFile, FileThatCannotBeReadTurnsSavingOff)
     const InstanceSettingsRead r = read(map);
     EXPECT_FALSE(r.saveAllowed);
     EXPECT_EQ(r.source, InstanceSettingsRead::Source::Backup);
-    EXPECT_NE(r.report.find("could not be read; settings will not be saved"), std::string::npos) << r.report;
+    EXPECT_NE(r.report.find("could not be read (it is a folder); settings will not be saved"), std::string::npos)
+        << r.report;
+}
+
+// What stands in the file's place is named, for the operator to move it; the rest of the message
+// stays as it was. The same for the backup.
+TEST_F(InstanceFile, AFileThatCannotBeReadIsToldWithTheReason)
+{
+    const std::string path = dir.file("ZorvikRurez.ini");
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "it is a folder"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is a named pipe"},
+        {"a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); }, "it is a device"},
+        {"a link loop",
+         [](const std::string& p) {
+             std::filesystem::create_symlink(p + ".loop", p);
+             std::filesystem::create_symlink(p, p + ".loop");
+         },
+         "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : {path, path + ".bak", path + ".loop", path + ".bak.loop"})
+            std::filesystem::remove(name);
+        c.make(path);
+        c.make(path + ".bak");
+        IniSectionMap map;
+        const InstanceSettingsRead r = read(map);
+        EXPECT_FALSE(r.saveAllowed);
+        EXPECT_EQ(r.source, InstanceSettingsRead::Source::Nothing);
+        EXPECT_EQ(r.report, "The settings file " + path + " could not be read (" + c.reason
+                                + "); settings will not be saved until it can. The backup " + path
+                                + ".bak could not be read (" + c.reason + "), so the settings start from their defaults.");
+        EXPECT_EQ(r.unusable, "The settings file " + path + " could not be read (" + c.reason + ")");
+    }
 }
 
 // A settings file saved by an editor that starts it with the UTF-8 byte-order mark reads as the

@@ -606,6 +606,42 @@ TEST_F(Pages, APresetLeavesTheWindowAndActivePresetNamesAlone)
     EXPECT_EQ(model.messages, std::vector<std::string>{});
 }
 
+// A preset load first gives its group's items their preset values, so that a key the preset does
+// not hold does not keep what the last preset set. The RDS sender's settings are kept out of that
+// reset: a preset cut short or written by hand without them must neither switch the sender on nor
+// send the default data set to the default port. What the preset does hold still comes in, and
+// the other settings of the group are reset as before.
+TEST_F(Pages, APresetWithoutTheSendersKeysKeepsTheSenderAsItIs)
+{
+    dir.write("cut.kps", "[Preset info]\r\nName=CutAtLineEnd\r\n[Rurez]\r\nDetection threshold=0.25\r\n");
+    const struct {
+        int32_t id;
+        std::string before;
+    } kept[] = {
+        {PARAM_Rurez_on, "0"},
+        {PARAM_RurezPort, "4077"},
+        {PARAM_RurezIP, "rds.example.org"},
+        {PARAM_RUREZ_PI_0, "4660"},
+        {PARAM_RUREZ_RT_0, "STATION2 TEST"},
+    };
+    for (const int32_t group : {ID_SAVE_AUDIO, ID_SAVE_ALLSETTINGS}) {
+        SCOPED_TRACE("group " + std::to_string(group));
+        build();
+        const std::string preAmpStart = text(PARAM_PreAmp);
+        for (const auto& k : kept)
+            setText(k.id, k.before);
+        setText(PARAM_PreAmp, "3");
+        ASSERT_NE(text(PARAM_PreAmp), preAmpStart);
+        // What the preset list's load does.
+        tree->applyGroupValues(group, KIND_PRESET, true, false, -1);
+        ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("cut.kps"), group, false, -1));
+        for (const auto& k : kept)
+            EXPECT_EQ(text(k.id), k.before) << "item " << k.id;
+        EXPECT_EQ(text(PARAM_RUREZ_THRESHOLD), "0.25") << "a key the preset holds is taken";
+        EXPECT_EQ(text(PARAM_PreAmp), preAmpStart) << "the rest of the group is reset as before";
+    }
+}
+
 // The scope windows give no settings text: whatever a file holds, a load leaves them as they
 // are, so the scopes stay on (a window at its shortest would switch them off).
 TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
