@@ -159,10 +159,21 @@ bool ConsoleInstance::start(bool runningAsService)
         pageLinks_.showPresetInDialog(record, mode);
     };
 
+    // The processing thread exists and waits on its events before the instance is created: it
+    // finds an empty ring until the instance is attached to it.
+    if (!runner_.startProcessingThread()) {
+        std::fprintf(stderr, "Could not start the processing thread.\n");
+        if (road_) {
+            road_->engine().shutdown();
+            road_.reset();
+        }
+        return false;
+    }
     auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
     starting_ = model.get();
     if (!model->startInstance(std::move(setup))) {
         std::fprintf(stderr, "Could not start the processing instance.\n");
+        runner_.stop();
         starting_ = nullptr;
         if (pages_)
             pages_->setScheduler(nullptr);
@@ -200,12 +211,12 @@ bool ConsoleInstance::start(bool runningAsService)
     stepHooks.updateCaptureOffsets = [](InstanceProcessor& p) { p.updateCaptureOffsets(); };
     runner_.setStepHooks(std::move(stepHooks));
     pageLinks_.setModel(model_.get());
-    // The runner's processing thread is made here, after the instance it runs exists, and is given
-    // it as it starts: a thread made first would only wait for it, and no block reaches the runner
-    // before the start either way.
+    // The instance is attached to the waiting processing thread.
     const bool started = road_ ? road_->start(processor) : runner_.start(&processor);
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
+        // No stop of the processing ran (it is not running yet): its thread ends here.
+        runner_.stop();
         close();
         return false;
     }

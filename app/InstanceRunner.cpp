@@ -76,24 +76,30 @@ void InstanceRunner::setFloatingPointMode()
 #endif
 }
 
+bool InstanceRunner::startProcessingThread()
+{
+    setFloatingPointMode();
+    if (processingThreadHandle_.isStarted())
+        return true;
+    ringReadIndex_.store(0, std::memory_order_release);
+    ringWriteIndex_.store(0, std::memory_order_release);
+    flushMark_ = 0;
+    stopRequested_.store(false, std::memory_order_release);
+    runnerStopped_.store(false, std::memory_order_release);
+    quitRequested_.store(false, std::memory_order_release);
+    resyncRequested_.store(false, std::memory_order_release);
+    for (Event* e : allEvents())
+        e->reset();
+    return processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL);
+}
+
 bool InstanceRunner::start(InstanceProcessor* processor)
 {
     setFloatingPointMode();
     if (processor == nullptr || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         return processor != nullptr;
-    if (!processingThreadHandle_.isStarted()) {
-        ringReadIndex_.store(0, std::memory_order_release);
-        ringWriteIndex_.store(0, std::memory_order_release);
-        flushMark_ = 0;
-        stopRequested_.store(false, std::memory_order_release);
-        runnerStopped_.store(false, std::memory_order_release);
-        quitRequested_.store(false, std::memory_order_release);
-        resyncRequested_.store(false, std::memory_order_release);
-        for (Event* e : allEvents())
-            e->reset();
-        if (!processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL))
-            return false;
-    }
+    if (!startProcessingThread())
+        return false;
     // Complete before the processor is published: the processing thread's step reads the state
     // without a lock as soon as it sees an attached instance. So does the scheduler thread's start
     // of a restart: from then on only that step starts, stops and places the thread.

@@ -4,7 +4,8 @@
 // sound-card engine to the processing, the runner's six events and processing mutex, the
 // processing thread that takes one block per pass and runs the per-block step on it, and the
 // scheduler thread. The GUI side of the runner (its model, window and frame ticker, the instance
-// creation of its start) is built elsewhere and calls start() with the processor it made.
+// creation of its start) is built elsewhere: it has the processing thread started before it
+// creates the instance (startProcessingThread) and then calls start() with the processor it made.
 //
 // Threads: the producer (the engine's hand-over thread) writes blocks with writeBlock and may
 // flush the ring with flushBlockRing; the processing thread is the only reader; start() and
@@ -80,9 +81,10 @@ public:
     static InstanceRunner& process();
 
     // Starts the processing side and attaches the processor (not null). Without an attached
-    // instance: the ring positions go to 0, the stop flags are cleared, the events are made clear
-    // and the processing thread is started at above-normal priority (a refused priority is
-    // printed); then the processor is attached. A start while an instance is attached changes
+    // instance, unless the processing thread runs already (startProcessingThread): the ring
+    // positions go to 0, the stop flags are cleared, the events are made clear and the processing
+    // thread is started at above-normal priority (a refused priority is printed); then the
+    // processor is attached. A start while an instance is attached changes
     // nothing. Every start but the first updates the scheduler thread. False when the processing
     // thread cannot be started. A start without an attached instance also makes the FM analysers'
     // state (once; a later start keeps it) before the processor is attached, so the processing
@@ -90,6 +92,13 @@ public:
     // Every start, attached instance or not, first fixes the floating-point mode of the calling
     // thread (setFloatingPointMode).
     bool start(InstanceProcessor* processor);
+    // The first part of a start, for the instance's start to run before it creates the instance:
+    // the floating-point mode, and unless the processing thread runs already, the ring positions
+    // at 0, the stop flags cleared, the events made clear and the processing thread started at
+    // above-normal priority with nothing attached (it waits on its events and finds the ring
+    // empty). A later start() attaches the instance to this same thread. False when the thread
+    // cannot be started.
+    bool startProcessingThread();
     // The floating-point mode a start puts the calling thread in (that thread only):
     // the status flags cleared, every exception masked, round to nearest, denormals kept (no
     // flush to zero), and on x86 the x87 unit at 53-bit (double) precision.

@@ -1167,10 +1167,10 @@ bool Model::importPresetFile(const std::string& path)
         refusal = "The file " + path + " could not be imported as a preset: " + imported.reason + ".";
         break;
     }
-    // Said through the message channel, which shows it once on the terminal and in the
-    // window, and the log keeps it.
+    // A preset file failure is written on standard error only, with its reason: the window
+    // shows nothing of it (so no older refusal stands there in place of the latest answer).
     if (!refusal.empty())
-        postWarning(refusal);
+        printTerminalLine(stderr, refusal);
     // The preset dialog shows the new preset (the window program hands it to the window's next
     // frame); marking the list again wakes a resting window for that frame.
     if (imported.record != nullptr) {
@@ -1221,11 +1221,10 @@ bool Model::presetFileLoadable(bool builtIn, const std::string& fileName)
 {
     if (!tree_)
         return false;
+    // A preset file failure is written on standard error only: the window shows nothing of it.
     const std::string refusal = tree_->presetFileRefusal(builtIn, fileName);
-    if (!refusal.empty()) {
-        postWarning(refusal);
-        refusalTold_.store(true, std::memory_order_relaxed);
-    }
+    if (!refusal.empty())
+        printTerminalLine(stderr, refusal);
     return refusal.empty();
 }
 
@@ -1248,9 +1247,8 @@ bool Model::deletePresetFile(const PresetRecord& record)
 bool Model::loadPresetFile(const PresetRecord& record, int32_t selection, int32_t slot)
 {
     const std::string fileName(record.fileName());
-    refusalTold_.store(false, std::memory_order_relaxed);
     // A failed load is said by the preset dialog on standard error; the window shows nothing
-    // more of it.
+    // of it.
     return loadPresetGroups(record.isBuiltIn(), fileName, groupIdFromNumber(selection), slot);
 }
 

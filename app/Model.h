@@ -470,8 +470,6 @@ private:
     // the program uses them).
     uint8_t stateFlag_ = 0;
     std::array<int32_t, 2> stateWords_{};
-    // Set when presetFileLoadable told why it refused a file (read by loadPresetFile).
-    std::atomic<bool> refusalTold_{false};
     std::atomic<bool> changePassStarted_{false};
     std::atomic<bool> valuesRestored_{false};
     std::atomic<bool> parsetUpdatePending_{false};

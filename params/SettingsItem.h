@@ -145,8 +145,9 @@ public:
     bool overrideEditable() const { return overrideEditable_; }
     // GUI override: a change marks every visibility mark and queues the item.
     void setOverrideVisible(bool on);
-    // GUI override: a change marks the control state of every slot changed (markControlChanged),
-    // so the widgets take their enabled state again; the value itself did not change.
+    // GUI override: a change marks the item dirty for every display slot (markDirty with -1), so
+    // that every slot takes the value again under the new lock; an item without a value is left
+    // unmarked.
     void setOverrideEditable(bool on);
     // Shown in one display slot only (-1: none).
     bool ownSlotOnly() const { return ownSlotOnly_; }

@@ -71,7 +71,6 @@ inline constexpr const char* kTexts[] = {
     "Save as new preset",
     "Save and export",
     "Yes, delete this preset",
-    "A preset name cannot contain \"/\", \"\\\" or \"..\".",
     "No results",
     "To use the Built-In Microphone Processor, use your second input for the VURU",
     "Clear recently loaded",

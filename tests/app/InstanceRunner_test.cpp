@@ -275,6 +275,31 @@ TEST(ProcessingThread, StopWakesAnIdleThreadAndAStartRunsAgain)
     }
 }
 
+// The instance's start has the processing thread running before it creates the instance: the
+// thread waits with nothing attached, a second call leaves it and the ring as they are, and the
+// start with the instance attaches it to that same thread (a ring reset or a new thread would
+// lose the block written in between).
+TEST(Runner, TheProcessingThreadWaitsWithNothingAttachedUntilTheStartAttachesTheInstance)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.startProcessingThread());
+    EXPECT_TRUE(rig.runner.processingThreadRunning());
+    EXPECT_EQ(rig.runner.attachedProcessor(), nullptr);
+    EXPECT_FALSE(rig.runner.fmAnalysers().isSetUp()) << "the instance's part of the start waits for it";
+    ASSERT_TRUE(rig.write(256, 0));
+    ASSERT_TRUE(rig.runner.startProcessingThread());
+    EXPECT_EQ(rig.runner.ringWriteIndex(), 512) << "a second call resets nothing";
+    EXPECT_EQ(rig.runner.ringReadIndex(), 0);
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    EXPECT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+    ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 1; }));
+    EXPECT_EQ(rig.runner.ringReadIndex(), 512);
+    ASSERT_EQ(rig.step.count.load(), 512u);
+    EXPECT_EQ(rig.step.samples[510], 255.0f) << "the block written before the attach";
+    rig.runner.stop();
+    EXPECT_FALSE(rig.runner.processingThreadRunning());
+}
+
 TEST(Runner, TheStopCountsAsStoppingWhileItTakesTheRunnerFromTheEngine)
 {
     RunnerRig rig;

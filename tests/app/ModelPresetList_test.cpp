@@ -219,12 +219,14 @@ TEST_F(PresetListTest, AFileThatIsNoSettingsTextIsRefusedAndChangesNothing)
         if (std::string(c.file) != "Gone.kps")
             dir.write(std::string(".presets/") + c.file, c.bytes);
         warnings.clear();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(model->loadPresetGroups(false, path, ID_SAVE_ALLSETTINGS, 0)) << c.file;
+        const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 30) << c.file;
         EXPECT_EQ(model->itemById(ID_PRESETPELRO_ACTIVE_PROCESSING)->settingsText(0), "") << c.file;
-        EXPECT_EQ(warnings, std::vector<std::string>{"The preset file " + path + " was not loaded because " + c.reason
-                                                     + "; no setting was changed."})
+        EXPECT_EQ(err, "The preset file " + path + " was not loaded because " + c.reason + "; no setting was changed.\n")
             << c.file;
+        EXPECT_EQ(warnings, std::vector<std::string>{}) << c.file << ": a preset file failure is not shown in the window";
     }
     // A whole preset and a built-in one still load.
     EXPECT_TRUE(model->loadPresetGroups(false, dir.file(".presets/Rock.kps"), ID_SAVE_ALLSETTINGS, 0));

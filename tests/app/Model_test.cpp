@@ -633,18 +633,17 @@ TEST_F(ModelTest, ModalImportAndExports)
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 
     // The same file again is a second preset; a file that is no settings file adds none, and
-    // the window is told why.
+    // standard error says why (the window is told nothing of a preset file failure).
     testing::internal::CaptureStderr();
     model->modalActions().runAction(ModalActionThread::kImportPreset);
     dir.write("empty.rurez", "");
     chooser.path = dir.file("empty.rurez");
     model->modalActions().runAction(ModalActionThread::kImportPreset);
     const std::string refusals = testing::internal::GetCapturedStderr();
-    const std::vector<std::string> told = {
-        "The file " + dir.file("empty.rurez") + " is not a settings or preset file (it is empty); no preset was imported."};
-    EXPECT_EQ(warnings, told);
-    EXPECT_EQ(refusals, "Could not parse preset file\nDid not create preset\n")
-        << "the refusal goes through the message channel, not on the error stream a second time";
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+    EXPECT_EQ(refusals, "Could not parse preset file\nThe file " + dir.file("empty.rurez")
+                            + " is not a settings or preset file (it is empty); no preset was imported.\n"
+                              "Did not create preset\n");
     EXPECT_EQ(model->catalog()->shownCount(), 2);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], (std::pair<std::string, int>("Outside", 6)));

@@ -578,8 +578,8 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
 }
 
 // A failed load or delete closes the dialog as a successful one does and is said on standard
-// error only: the dialog adds no line to the window (a load refused by the file check before it
-// runs keeps that check's one line with its reason).
+// error only: nothing of it reaches the window (a load refused by the file check before it runs
+// has that check's line with its reason first).
 TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorOnly)
 {
     const struct {
@@ -587,7 +587,7 @@ TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorOnly)
         bool load;
         const char* line;
     } cases[] = {
-        {"load", true, "Failed to load preset Gone\n"},
+        {"load", true, "was not loaded because it does not exist; no setting was changed.\nFailed to load preset Gone\n"},
         {"delete", false, "Failed to delete preset Gone\n"},
     };
     for (const auto& c : cases) {
@@ -609,9 +609,7 @@ TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorOnly)
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.line), std::string::npos) << err;
         EXPECT_FALSE(dialog_->isShowing());
-        const std::vector<std::string> checkOnly {"The preset file " + file
-                                                  + " was not loaded because it does not exist; no setting was changed."};
-        EXPECT_EQ(warnings, c.load ? checkOnly : std::vector<std::string> {});
+        EXPECT_EQ(warnings, std::vector<std::string> {});
         if (!c.load) {
             EXPECT_TRUE(std::filesystem::exists(file)) << "the preset stays";
             std::filesystem::remove_all(file + ".bak");
@@ -619,9 +617,10 @@ TEST_F(PresetDialogTest, FailedLoadOrDeleteIsSaidOnStandardErrorOnly)
     }
 }
 
-// A listed file that holds no settings is refused with its reason, and that reason is the one line
-// the window gets: a second, reasonless line must not take its place on the message line.
-TEST_F(PresetDialogTest, RefusedLoadIsSaidInTheWindowOnceWithItsReason)
+// A listed file that holds no settings is refused with its reason on standard error, before the
+// dialog's own line; the window is told nothing, so no older refusal can stand on its message
+// line in place of the latest one.
+TEST_F(PresetDialogTest, RefusedLoadIsSaidOnStandardErrorWithItsReason)
 {
     const struct {
         const char* name;
@@ -644,9 +643,10 @@ TEST_F(PresetDialogTest, RefusedLoadIsSaidInTheWindowOnceWithItsReason)
         warnings.clear();
         testing::internal::CaptureStderr();
         ASSERT_TRUE(dialog_->loadSelected());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to load preset " + std::string(c.name) + "\n");
-        EXPECT_EQ(warnings, std::vector<std::string>{"The preset file " + file + " was not loaded because " + c.reason
-                                                     + "; no setting was changed."});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "The preset file " + file + " was not loaded because "
+                                                              + c.reason + "; no setting was changed.\nFailed to load preset "
+                                                              + std::string(c.name) + "\n");
+        EXPECT_EQ(warnings, std::vector<std::string>{});
         EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 30);
     }
 }

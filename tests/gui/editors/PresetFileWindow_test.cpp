@@ -2,9 +2,9 @@
 // as an operator tries them: the current settings and a user preset are exported to files typed
 // in the save dialog, once into a folder that cannot be written; the files are imported back
 // through the open dialog, and so are a text file, a binary file and an empty file named as
-// settings files. Each action says in the window (which the window program also writes to its
-// output) what became of its file: where an export went, which file could not be written and
-// why, and why a file is no preset; a file imported twice is two presets. Each dialog is cancelled
+// settings files. Each action says what became of its file: in the window (which the window
+// program also writes to its output) where an export went and which file could not be written
+// and why; on standard error only why a file is no preset; a file imported twice is two presets. Each dialog is cancelled
 // once first, which writes nothing. A picture of the save dialog is kept under the build folder
 // (gui-test/).
 
