@@ -133,7 +133,7 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
         context->initFrameworkB(blinks);
         Framework::Links links;
         links.context = context.get();
-        links.delivery = &hub;
+        links.ioHub = &hub;
         links.body = &body;
         auto framework = std::make_unique<FrameworkB>(links);
         BlockConfiguration c;

@@ -29,7 +29,7 @@ void BM_FrameworkABlock(benchmark::State& state)
     Framework::Links links;
     links.context = context.get();
     links.body = &body;
-    links.delivery = &hub;
+    links.ioHub = &hub;
     auto framework = std::make_unique<FrameworkA>(links);
     framework->linkConnectionEnabled(&enabled);
     framework->setDeliveryGain(1.0f);

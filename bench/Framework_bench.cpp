@@ -42,7 +42,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
     auto context = ChainContext::forFrameworkB(nullptr);
     Framework::Links links;
     links.context = context.get();
-    links.delivery = &hub;
+    links.ioHub = &hub;
     MpxPowerMeter meter;
     auto framework = std::make_unique<FrameworkB>(links);
     framework->outputGain = 1.0f;

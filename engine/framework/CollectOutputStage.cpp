@@ -359,7 +359,7 @@ void CollectOutputStage::applyOutputTilt()
 
 void CollectOutputStage::deliverFmBlock()
 {
-    BlockDelivery* delivery = fw_.delivery();
+    BlockDelivery* delivery = fw_.ioHub();
     if (delivery == nullptr)
         return;
     const CollectedSubBlock& sb = *sub_;
@@ -413,7 +413,7 @@ void CollectOutputStage::feedNormalDelays()
 
 void CollectOutputStage::deliverNormalOutputs()
 {
-    BlockDelivery* delivery = fw_.delivery();
+    BlockDelivery* delivery = fw_.ioHub();
     if (!figures_.normalOutputsOn || delivery == nullptr)
         return;
     const CollectedSubBlock& sb = *sub_;

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -383,15 +382,17 @@ void Framework::startChainWorker(int slot)
     auto worker = std::make_unique<ChainWorker>();
     links_.body->prepareSlot(slot);
     cs.worker = std::move(worker);
-    cs.startFlag = false;
+    cs.threadRecord = ChainThreadRecord{this, slot, false};
     cs.threadNeedsStart.store(false, std::memory_order_release);
     createChainThread(slot);
 }
 
 void Framework::createChainThread(int slot)
 {
-    if (!slot_[slot].thread.start([this, slot] { processingChainThread(slot); }, "ProcessingChain",
-                                  THREAD_PRIORITY_ABOVE_NORMAL))
+    // The thread finds its framework and slot through its start record.
+    const ChainThreadRecord* record = &slot_[slot].threadRecord;
+    if (!slot_[slot].thread.start([record] { record->framework->processingChainThread(record->slotIndex); },
+                                  "ProcessingChain", THREAD_PRIORITY_ABOVE_NORMAL))
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "chain thread");
 }
 
@@ -432,7 +433,7 @@ bool Framework::launchBlock()
         // The failed thread has handed its block back and is ending.
         cs.thread.join();
         cs.threadNeedsStart.store(false, std::memory_order_release);
-        cs.startFlag = false;
+        cs.threadRecord.startFlag = false;
         createChainThread(s);
     }
     const bool inlineRun = s == 0 && threadsInUse_ == 0;
@@ -567,7 +568,7 @@ void Framework::processingChainThread(int slot)
     try {
         chainStep(slot, true);
     } catch (...) {
-        cs.startFlag = true;
+        cs.threadRecord.startFlag = true;
         const bool error = recordCrash(slot);
         report_stage_failure(MessageChannel::process(), cs.stageText,
                              error ? StageMark::Error : StageMark::Warning);
@@ -1081,13 +1082,11 @@ void Framework::stop()
     setupWake_.set();
     setupThread_.join();
     stopping_.store(true, std::memory_order_release);
-    // Let the blocks in flight finish; a slot that never drains (a hung body) does not hold the
-    // stop up for longer than the limit.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+    // Let the blocks in flight finish, however long they take: raising the stop flags while a
+    // block runs would cut it short. The chain threads are joined without a time-out below anyway.
     for (int i = 0; i < shape_.slots; ++i) {
-        while ((slot_[i].inputPending.load(std::memory_order_acquire)
-                || slot_[i].processing.load(std::memory_order_acquire))
-               && std::chrono::steady_clock::now() < deadline)
+        while (slot_[i].inputPending.load(std::memory_order_acquire)
+               || slot_[i].processing.load(std::memory_order_acquire))
             Sleep(10);
     }
     for (int i = 0; i < shape_.slots; ++i)

@@ -4,6 +4,7 @@
 #include "dsp/spectral/DftSetupPreparer.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/ChainThreadRecord.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/TimingRing.h"
@@ -69,7 +70,7 @@ public:
         ChainContext* context = nullptr;
         ChainBody* body = nullptr;
         CollectOutputs* outputs = nullptr;
-        BlockDelivery* delivery = nullptr;
+        BlockDelivery* ioHub = nullptr;
     };
 
     static constexpr int kMaxSlots = 7;
@@ -77,8 +78,6 @@ public:
     static constexpr int kCrashHistory = 10;
     // A slot that failed ten times within this span makes the failure an error, not a warning.
     static constexpr uint32_t kCrashSpanMs = 599999;
-    // How long stop() lets the blocks in flight finish before it stops every waiter anyway.
-    static constexpr int kDrainLimitMs = 3000;
 
     static constexpr const char* kChainThreadText = "ProcessingChain Thread";
     // The stage label of a block from its start until its input section.
@@ -91,8 +90,8 @@ public:
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
 
-    // Ends the framework's threads: lets the blocks in flight finish (10 ms polls, at most
-    // kDrainLimitMs), raises the stop flags, wakes every wait of every party and joins every chain
+    // Ends the framework's threads: lets the blocks in flight finish (10 ms polls, for as long as
+    // they take: a block cut short would reach the outputs half processed), raises the stop flags, wakes every wait of every party and joins every chain
     // thread and the collect thread. Runs once; later calls return at once. Not from a thread of
     // the framework.
     void stop();
@@ -167,6 +166,7 @@ public:
         return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
     }
     const TimingRing& timing(int slot) const { return slot_[slot].timing; }
+    const ChainThreadRecord& threadRecord(int slot) const { return slot_[slot].threadRecord; }
     // A chain slot finished processing a block: its completion flag is set and it becomes the
     // slot that completed a block last. Any thread.
     void noteBlockCompleted(int slot)
@@ -236,7 +236,7 @@ public:
     const FrameGeometry* collectGeometry(int k) const { return collectGeometry_[k]; }
     // The collect step's planar delivery block (two planes of 25,088 floats).
     float* deliveryBlock() { return deliveryBlock_.get(); }
-    BlockDelivery* delivery() const { return links_.delivery; }
+    BlockDelivery* ioHub() const { return links_.ioHub; }
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
 
@@ -248,6 +248,12 @@ public:
     // with that width, so the scale reaches no sample: it is an output-side figure, not a gain on
     // the incoming block. Its one reader is the level history's range peak.
     std::atomic<float> returnGain{1.0f};
+    // The block geometry's state from the processor's settings: six flags, a number and two
+    // flags, the last of which is the collect step's. All clear until a block geometry writes
+    // them; no setting of this system gives them a value yet.
+    bool geometryFlags[6] = {};
+    int32_t geometryValue = 0;
+    bool geometryLateFlags[2] = {};
     // Gain of the normal output's feed (and of the processed frames the block entry hands back).
     // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while
@@ -280,6 +286,27 @@ public:
     CpuPlacement collectPlacement() const;
     // The neighbouring placement the block set-up copies with it.
     CpuPlacement entryPlacement;
+    // Two further links of the framework, null while it is built (their use is not settled).
+    void* link1 = nullptr;
+    void* link2 = nullptr;
+    // The delivery state: a flag and a number the block geometry clears, the delay bank the
+    // output stage writes and aligns (null: no history rings; set by the per-block control before
+    // each block and read by the launcher and the collect step) and a second number it clears.
+    bool deliveryFlag = false;
+    int32_t deliveryValue = 0;
+    std::atomic<DelayBank*> delayBank{nullptr};
+    int32_t deliveryTail = 0;
+    // Mode of the collect step: 2, which every block geometry sets again.
+    std::atomic<int32_t> collectMode{2};
+    // The block geometry's restart of the delivery: clears the delivery state (the delay bank,
+    // the per-block control's, stays) and sets the collect mode to 2. Submitting thread.
+    void restartDelivery()
+    {
+        deliveryFlag = false;
+        deliveryValue = 0;
+        deliveryTail = 0;
+        collectMode.store(2, std::memory_order_relaxed);
+    }
     // Values the settings application copies in (a text, an int, a float and two flags).
     char settingsText[260] = {};
     int32_t settingsValue = 0;
@@ -381,7 +408,8 @@ private:
         // hands to the collect step with the block.
         std::atomic<bool> fmAltPending{false};
         std::atomic<bool> fmAltReady{false};
-        bool startFlag = false;
+        // The start parameter of the slot's chain thread (its start flag is set by a failure).
+        ChainThreadRecord threadRecord;
         BlockConfiguration config;
         int32_t blockStart = 0;
         int32_t sequence = 0;

@@ -79,9 +79,8 @@ public:
     // must outlive the framework; only the collect thread runs it.
     std::atomic<bool> tiltEnabled{false};
     std::atomic<TiltFilter*> tiltFilter{nullptr};
-    // The delay bank the output stage writes and aligns (null: no history rings), and the table of
-    // thirteen buffers it refreshes after every sub-block (null: no display alignment either).
-    std::atomic<DelayBank*> delayBank{nullptr};
+    // The table of thirteen buffers the output stage refreshes after every sub-block (null: no
+    // display alignment; nor without the framework's delayBank).
     std::atomic<CaptureBufferTable*> processingState{nullptr};
     // The auxiliary stage's latency counts in the display delay (with the chain context's
     // auxStageActive).

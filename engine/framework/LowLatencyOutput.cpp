@@ -54,7 +54,7 @@ void LowLatencyOutput::deliverSlot(Framework& framework, const CollectedSubBlock
     const std::atomic<bool>* enabled = enabled_.load(std::memory_order_acquire);
     if (enabled == nullptr || !enabled->load(std::memory_order_relaxed))
         return;
-    BlockDelivery* delivery = framework.delivery();
+    BlockDelivery* delivery = framework.ioHub();
     if (delivery == nullptr)
         return;
     constexpr int kRing = 3;

@@ -7,7 +7,7 @@
 void NormalOutputCollect::deliverSlot(Framework& framework, const CollectedSubBlock& subBlock)
 {
     const int slot = subBlock.slot;
-    BlockDelivery* delivery = framework.delivery();
+    BlockDelivery* delivery = framework.ioHub();
     const int32_t hop = framework.collectHop(3);
     if (delivery == nullptr || hop < 1 || hop > static_cast<int32_t>(ChainWorker::kPlaneFloats))
         return;

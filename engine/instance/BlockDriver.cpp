@@ -313,6 +313,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     const int32_t normalSource = returnModeFor(modes.hostReturnTargetSet, modes.hostReturnTarget);
     framework.normalSource.store(normalSource, std::memory_order_relaxed);
     framework.setRequestedConfig(plan_.configuration());
+    framework.restartDelivery();
     publishOutputSwitches(processor);
     framework.setThreadsInUse(std::clamp(settings.chainSlotsB, 0, 7));
     // The collect thread runs where the audio recombination thread's placement says; it applies

@@ -27,6 +27,7 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float 
         record->apply();
     }
     framework.setRequestedConfig(FrameworkA::configurationFor(g, inputRate));
+    framework.restartDelivery();
     const int threads = std::clamp(processor.activeChainSlotsA.load(std::memory_order_relaxed), 0,
                                    FrameworkA::kShape.slots);
     // The feed runs on the engine's attach thread, before the audio runs: the slots are built

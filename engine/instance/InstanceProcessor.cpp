@@ -90,7 +90,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     }
     links.body = body;
     links.outputs = outputs;
-    links.delivery = ioHub_.get();
+    links.ioHub = ioHub_.get();
     frameworkB_ = std::make_unique<FrameworkB>(links);
     // The output stage reads the switches and keeps the watchdogs in the hub itself.
     frameworkB_->hubState.store(ioHub_.get(), std::memory_order_release);
@@ -348,7 +348,7 @@ void InstanceProcessor::createFrameworkA()
         Framework::Links links;
         links.context = chainContextA_.get();
         links.body = bodyA_.get();
-        links.delivery = ioHub_.get();
+        links.ioHub = ioHub_.get();
         frameworkA_ = std::make_unique<FrameworkA>(links);
         frameworkA_->setupBLink = setupB_.get();
         frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);

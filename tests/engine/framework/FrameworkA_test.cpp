@@ -338,7 +338,7 @@ struct RigA {
         Framework::Links links;
         links.context = context.get();
         links.body = body;
-        links.delivery = &delivery;
+        links.ioHub = &delivery;
         framework = std::make_unique<FrameworkA>(links);
         framework->linkConnectionEnabled(&enabled);
         framework->setDeliveryGain(1.0f);

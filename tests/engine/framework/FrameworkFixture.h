@@ -116,7 +116,7 @@ struct FrameworkRig {
         Framework::Links links;
         links.context = context.get();
         links.body = body;
-        links.delivery = delivery;
+        links.ioHub = delivery;
         links.outputs = outputs;
         framework = std::make_unique<FrameworkB>(links);
         framework->outputGain.store(1.0f);

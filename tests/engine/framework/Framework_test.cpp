@@ -644,6 +644,67 @@ TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
     framework.stop();
 }
 
+// The record's working fields lie in their order with their start values: the geometry flags
+// between the output scale and the output gain; the links, the delivery state and the collect
+// mode after the placements; each slot's thread record names its framework and slot once its
+// worker exists (slot 0 of framework B from construction on).
+TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsNameTheirSlot)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    Framework::Links links;
+    links.context = context.get();
+    FrameworkB framework(links);
+    const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
+    const std::vector<const char*> order = {
+        at(framework.returnGain),   at(framework.geometryFlags), at(framework.geometryValue),
+        at(framework.geometryLateFlags), at(framework.outputGain), at(framework.entryPlacement),
+        at(framework.link1),        at(framework.link2),         at(framework.deliveryFlag),
+        at(framework.deliveryValue), at(framework.delayBank),    at(framework.deliveryTail),
+        at(framework.collectMode),  at(framework.settingsText)};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    for (bool flag : framework.geometryFlags)
+        EXPECT_FALSE(flag);
+    EXPECT_EQ(framework.geometryValue, 0);
+    EXPECT_FALSE(framework.geometryLateFlags[0]);
+    EXPECT_FALSE(framework.geometryLateFlags[1]);
+    EXPECT_EQ(framework.link1, nullptr);
+    EXPECT_EQ(framework.link2, nullptr);
+    EXPECT_FALSE(framework.deliveryFlag);
+    EXPECT_EQ(framework.deliveryValue, 0);
+    EXPECT_EQ(framework.delayBank.load(), nullptr);
+    EXPECT_EQ(framework.deliveryTail, 0);
+    EXPECT_EQ(framework.collectMode.load(), 2);
+
+    EXPECT_EQ(framework.threadRecord(0).framework, &framework);
+    EXPECT_EQ(framework.threadRecord(0).slotIndex, 0);
+    EXPECT_FALSE(framework.threadRecord(0).startFlag);
+    for (int slot = 1; slot < framework.slots(); ++slot) {
+        EXPECT_EQ(framework.threadRecord(slot).framework, nullptr) << slot;
+        EXPECT_EQ(framework.threadRecord(slot).slotIndex, 0) << slot;
+    }
+    ASSERT_TRUE(framework.prepareSlots(3));
+    EXPECT_EQ(framework.threadRecord(2).framework, &framework);
+    EXPECT_EQ(framework.threadRecord(2).slotIndex, 2);
+
+    // The block geometry's restart clears the delivery state and sets the mode to 2 again; the
+    // delay bank, the per-block control's, stays.
+    DelayBank* const bank = reinterpret_cast<DelayBank*>(&framework);
+    framework.deliveryFlag = true;
+    framework.deliveryValue = 5;
+    framework.deliveryTail = 7;
+    framework.delayBank.store(bank);
+    framework.collectMode.store(0);
+    framework.restartDelivery();
+    EXPECT_FALSE(framework.deliveryFlag);
+    EXPECT_EQ(framework.deliveryValue, 0);
+    EXPECT_EQ(framework.deliveryTail, 0);
+    EXPECT_EQ(framework.collectMode.load(), 2);
+    EXPECT_EQ(framework.delayBank.load(), bank);
+    framework.delayBank.store(nullptr);
+    framework.stop();
+}
+
 TEST(FrameworkB, StartAndStopAHundredTimes)
 {
     RecordingDelivery delivery(1 << 12);
@@ -859,7 +920,7 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
         auto context = ChainContext::forFrameworkA(nullptr);
         Framework::Links links;
         links.context = context.get();
-        links.delivery = &delivery;
+        links.ioHub = &delivery;
         FrameworkA framework(links);
         const std::atomic<bool> lowLatencyOn{true};
         framework.linkConnectionEnabled(&lowLatencyOn);

@@ -388,8 +388,13 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     p.commitSettings();
     BlockDriver driver;
     p.setSampleStep(&driver);
+    // The block set-up restarts framework B's delivery: its state cleared, the collect mode 2.
+    p.frameworkB().deliveryValue = 3;
+    p.frameworkB().collectMode.store(0);
     driver.setUpBlock(p, 96000.0f);
     EXPECT_EQ(driver.plan().rateDivisor, 2);
+    EXPECT_EQ(p.frameworkB().deliveryValue, 0);
+    EXPECT_EQ(p.frameworkB().collectMode.load(), 2);
     const BlockConfiguration& c = p.frameworkB().requestedConfig();
     EXPECT_FLOAT_EQ(c.inputRate, 96000.0f);
     EXPECT_EQ(c.decimation, 2);

@@ -283,7 +283,7 @@ TEST(CompositeCallMode, TheChainStepHandsTheModeToTheCompositeCall)
         Framework::Links links;
         links.context = context.get();
         links.body = &body;
-        links.delivery = &hub;
+        links.ioHub = &hub;
         links.outputs = &rings;
         FrameworkB framework(links);
         const BlockConfiguration c = blocks(4096);

@@ -662,7 +662,7 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     FrameworkB& b = p.frameworkB();
     InstanceProcessingSetupB& setup = p.setupB();
     EXPECT_EQ(b.setupBLink, &setup);
-    EXPECT_EQ(b.delivery(), &p.ioHub());
+    EXPECT_EQ(b.ioHub(), &p.ioHub());
     EXPECT_EQ(&b.hub(), static_cast<OutputHubState*>(&p.ioHub()))
         << "the output stage's switches and watchdogs are the hub's";
     EXPECT_EQ(b.blocksOption, 7);
