@@ -254,10 +254,10 @@ public:
 
 
 private:
-    // A block waits for its predecessor's stages, which the other chain threads publish a few
-    // microseconds apart: the waits watch the signal briefly before they sleep.
+    // A block waits for its predecessor's stages by sleeping on the event: a chain thread that
+    // spun would take the processor from the thread it waits for.
     struct StageEvent : Event {
-        StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::SpinThenSleep) {}
+        StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::Sleep) {}
     };
 
     struct BlockFree {
