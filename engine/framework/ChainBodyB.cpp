@@ -52,20 +52,29 @@ public:
     {
         return ChainBodyB::stageRuns(context_.stageControl, element, settings_);
     }
-    // The cutoff and the pass count of the block that entered the chain last: the block set-up
-    // plans the next block's rate from it, the settings display shows the passes.
+    // The cutoff and the mode-six behaviour of the block that entered the chain last: the block
+    // set-up plans the next block's rate from the cutoff.
     void entered(bool twoPass, float lowpassCutoff) override
     {
+        twoPass_ = twoPass;
         context_.effectiveCutoff.store(lowpassCutoff, std::memory_order_relaxed);
-        context_.twoPassActive.store(twoPass, std::memory_order_relaxed);
+        context_.modeSixActive.store(twoPass, std::memory_order_relaxed);
     }
-    void resultsReady() override { context_.publishSlotResults(thread_); }
+    // At C/L, before hand-off 34: the block ran two passes (the settings display shows it). The
+    // block's own decision, never the entry value, which a later block may have rewritten by now.
+    void resultsReady() override
+    {
+        context_.twoPassActive.store(twoPass_, std::memory_order_relaxed);
+        context_.multiPass.store(twoPass_, std::memory_order_relaxed);
+        context_.publishSlotResults(thread_);
+    }
 
 private:
     ChainContext& context_;
     int thread_;
     SampleSetPool* pool_;
     const ChainBlockSettings& settings_;
+    bool twoPass_ = false;
 };
 
 } // namespace
@@ -249,7 +258,6 @@ void ChainBodyB::process(ChainBlock& block)
     s.tapAValid = zb.tapAValid;
     s.tapBValid = zb.tapBValid;
 
-    context.multiPass.store(results.multiPass, std::memory_order_relaxed);
     if (results.outputShareSet)
         context.passOneLevel.store(results.outputShare, std::memory_order_relaxed);
 }

@@ -254,10 +254,10 @@ public:
 
 
 private:
-    // A block waits for its predecessor's stages, which the other chain threads publish a few
-    // microseconds apart: the waits watch the signal briefly before they sleep.
+    // A block waits for its predecessor's stages by sleeping on the event: a chain thread that
+    // spun would take the processor from the thread it waits for.
     struct StageEvent : Event {
-        StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::SpinThenSleep) {}
+        StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::Sleep) {}
     };
 
     struct BlockFree {
@@ -319,7 +319,8 @@ private:
 
 public:
     // Values the chain publishes for the rest of the instance (written by the chain step, read
-    // without a lock by the block set-up, the I/O exchange and the settings pages).
+    // without a lock by the block set-up, the I/O exchange and the settings pages). The block that
+    // entered the chain last has the mode-six behaviour (two passes), stored as it enters.
     std::atomic<bool> modeSixActive{false};
 
 private:
@@ -328,8 +329,9 @@ private:
     std::atomic<bool> stopAll{false};
 
 public:
-    // The block that entered the chain last runs two passes (stored as it enters); the last block
-    // ran more than one output pass.
+    // The last block through C/L ran two passes, stored there before its hand-off 34: the
+    // settings pages enable their separate-processing read-out by it. multiPass holds the same
+    // fact under the chain body's own name (more than one output pass).
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
     // The output share of the last block's first C/L pass. It is kept for the processor's

@@ -103,6 +103,74 @@ TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
     }
 }
 
+// A block states its mode-six behaviour (two passes) as it enters the chain, and at C/L, before
+// hand-off 34, that it ran two passes (both pass-state values). The blocks run one after the other
+// on one context; a stand-in predecessor holds each block at a chosen hand-off (14: just past the
+// entry, 34: the end of C/L, 99: none), where the framework's stop abandons it, so the values
+// read are those the block left up to that hand-off.
+TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    ChainContext& c = *context;
+    ChainBodyB body;
+    BlockConfiguration config;
+    config.inputBlockFrames = 0;
+    FrameGeometry geometry[FrameGeometry::kPerSlot];
+    AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    constexpr int kStandIn = 6;
+    c.requestStageStop();
+    struct Case {
+        int32_t mode;
+        bool processingOff, dualOutputAllowed;
+        int32_t heldAt;
+        bool modeSix, twoPass;
+    };
+    const Case cases[] = {
+        {1, false, false, ChainContext::kStageDone, false, false},
+        {1, true, false, 14, true, false},
+        {6, false, false, 34, true, true},
+        {1, false, false, 14, false, true},
+        {4, false, false, 34, false, false},
+        {4, false, true, ChainContext::kStageDone, true, true},
+    };
+    int slot = 0;
+    int ring = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << k.mode << " off " << k.processingOff << " allowed "
+                                        << k.dualOutputAllowed << " held at " << k.heldAt);
+        ChainBlockSettings settings;
+        settings.processMode = k.mode;
+        settings.processingOff = k.processingOff;
+        settings.dualOutputAllowed = k.dualOutputAllowed;
+        c.publishSettings(settings);
+        c.setBlockSlot(kStandIn, ring);
+        c.publishStage(kStandIn, k.heldAt);
+        body.prepareSlot(slot);
+        body.launched(slot, c);
+        ChainBlock block;
+        block.context = &c;
+        block.slot = slot;
+        block.config = &config;
+        block.geometry = geometry;
+        block.input1 = input.get();
+        block.input2 = input.get();
+        body.takeInput(block);
+        c.setBlockSlot(slot, ring + 1);
+        c.publishStage(slot, 1);
+        if (k.heldAt == ChainContext::kStageDone) {
+            body.process(block);
+        } else {
+            EXPECT_THROW(body.process(block), ChainStopped);
+            EXPECT_EQ(c.stageCounter(ring + 1), k.heldAt == 14 ? 1 : 30) << "held at the hand-off";
+        }
+        EXPECT_EQ(c.modeSixActive.load(), k.modeSix);
+        EXPECT_EQ(c.twoPassActive.load(), k.twoPass);
+        EXPECT_EQ(c.multiPass.load(), k.twoPass);
+        slot = (slot + 1) % kStandIn;
+        ring = (ring + 2) % c.ringSize();
+    }
+}
+
 // The stage limit holds in the blocks for which Hear and Difference are enabled, by the block's
 // own settings: another thread's block setting the shared switch changes nothing.
 TEST(ChainBodyB, TheStageLimitHoldsOnlyInBlocksWithHearAndDifferenceEnabled)
