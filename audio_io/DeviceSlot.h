@@ -22,7 +22,7 @@ struct DeviceSlot {
     DeviceSlot(const DeviceSlot&) = delete;
     DeviceSlot& operator=(const DeviceSlot&) = delete;
 
-    // Marks the first target of an output list (its record 0); an input list marks none.
+    // Marks the first record (position 0) of every list, input or output, as the list is built.
     bool primary = false;
     // The record's stream is open on its device (the record's channels are served).
     std::atomic<bool> open {false};

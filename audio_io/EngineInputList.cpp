@@ -22,6 +22,7 @@ EngineInputList::EngineInputList(int32_t ioSlot) : ioSlot(ioSlot), msClock(&proc
 {
     for (int i = 0; i < kRecordsPerSlot; ++i)
         records_[i] = std::make_unique<EngineInputRecord>(ioSlot, i);
+    records_[0]->deviceSlot.primary = true;
 }
 
 int64_t EngineInputList::nowMs() const

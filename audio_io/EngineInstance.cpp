@@ -76,6 +76,11 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
     handOver.primed = false;
     state.store(kIdle, std::memory_order_release);
 
+    // A start that fails (a list that cannot be built, a runner without a processor) is caught
+    // here, named on standard error and answered with false, instead of leaving the attach as an
+    // exception nobody catches: the road then stops and says so, where the operator would
+    // otherwise be left with a crash or a start that looks as if it had succeeded. The record
+    // stays idle without runner, so a later attach starts from a clean state.
     bool attached = false;
     run_stage(kAttachStage, [&] {
         for (int i = 0; i < kIoSlotCount; ++i) {

@@ -290,7 +290,9 @@ bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan)
     plan.converted = p.singleChannel ? std::min(p.K, 1) : p.K;
     plan.tone = p.singleChannel && job.bandShaper != nullptr && job.bandShaper->settings != nullptr
         && job.bandShaper->settings->testMode != 0;
-    if (p.tone && (p.Nu < 0 || p.Nu > kFrameStride || !windowReady(job.scaledChain, p.Nu)))
+    // A tone frame of no samples (or a negative length) writes nothing and only restarts the
+    // phase; its window is needed only when there are samples to shape.
+    if (p.tone && p.Nu > 0 && (p.Nu > kFrameStride || !windowReady(job.scaledChain, p.Nu)))
         return false;
 
     plan.lengthChange = p.Nc != p.Nb;
@@ -517,7 +519,7 @@ void DftBlock::writeTestTone(const OutputConversion& job, const ConversionPlan& 
         f = std::fabs(38000.0f - f);
     // Before the shaper's first call its rate is unset; the tone then runs at the frames' rate.
     const float r = shaper.sampleRate > 0.0f ? shaper.sampleRate : job.scaledChain->sampleRate;
-    const float* T = job.scaledChain->block->analysisWindow();
+    const float* T = plan.Nu > 0 ? job.scaledChain->block->analysisWindow() : nullptr;
     float* out = job.work;
     double phase = shaper.tonePhase;
     double next = 0.0;

@@ -123,6 +123,12 @@ TEST(EngineInstanceAttach, BuildsTheListsOnceAndHandsTheRecordToTheEngine)
     EngineRecordList* first = instance.slots[0].list.get();
     ASSERT_NE(instance.inputList(1), nullptr);
     ASSERT_NE(instance.targetList(5), nullptr);
+    // Every slot's list, input or output, marks its record at position 0 and no other.
+    for (int slot = 0; slot < kIoSlotCount; ++slot) {
+        ASSERT_NE(instance.slots[slot].list, nullptr) << slot;
+        for (int i = 0; i < kRecordsPerSlot; ++i)
+            EXPECT_EQ(instance.slots[slot].list->recordAt(i).deviceSlot.primary, i == 0) << slot << "-" << i;
+    }
 
     instance.state = EngineInstance::kDisabled;
     ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, true));

@@ -51,8 +51,8 @@ TEST(EngineRecordLists, ListsHoldEightRecordsOfTheirSlot)
             EXPECT_EQ(record->slotIndexCopy, record->slotIndex);
             EXPECT_EQ(record->positionCopy, i);
         }
-        // Only an output list marks its first target.
-        EXPECT_FALSE(inputs.recordAt(i).deviceSlot.primary) << i;
+        // Both kinds of list mark their first record.
+        EXPECT_EQ(inputs.recordAt(i).deviceSlot.primary, i == 0) << i;
         EXPECT_EQ(targets.recordAt(i).deviceSlot.primary, i == 0) << i;
         EXPECT_EQ(inputs.recordAt(i).slotIndex, 1);
         EXPECT_EQ(targets.recordAt(i).slotIndex, 4);

@@ -226,6 +226,29 @@ TEST_F(DftBlockTestTone, PhaseCarriesFromTheStartOfTheNextFrame)
     EXPECT_EQ(shaper.tonePhase, 0.0);
 }
 
+TEST_F(DftBlockTestTone, AToneOverAFrameOfNoSamplesRestartsThePhaseAndTheConversionGoesOn)
+{
+    // A frame of no samples (or a negative length) makes no tone: the phase restarts at 0 and
+    // channel 0 keeps the oversampled chain frame.
+    chainSine(0, 64, 1000.0);
+    settings.testMode = 1;
+    settings.testBand = 7;
+    for (const int32_t length : {0, -1}) {
+        StftGeometry empty = scaled.geometry;
+        empty.frameLength = length;
+        empty.overlapLength = 0;
+        shaper.tonePhase = 1.5;
+        OutputConversion job = plain(chain, scaled);
+        job.scaledChain = &empty;
+        job.composite = true;
+        job.bandShaper = &shaper;
+        block.convertOutputFrames(job);
+        EXPECT_EQ(shaper.tonePhase, 0.0) << length;
+        EXPECT_EQ(strongestBin(work.data(), 14), 64) << length;
+        EXPECT_EQ(work[DftBlock::kFrameStride + 5000], work[5000]) << length;
+    }
+}
+
 class DftBlockEmphasis : public DftBlockOutput {
 protected:
     void SetUp() override
