@@ -52,10 +52,11 @@ void EnumChoiceList::pick()
     if (!enabled())
         return;
     if (!EnumItemBinding::applyPick(binding_.enumItem(), value())) {
-        // The list is older than the item's options: show what the item offers now.
+        // The list is older than the item's options: the pick is refused (its action would run
+        // for the old value), the rows follow what the item offers now, and the pick still
+        // ends the list like any other.
         rebuild();
         update();
-        return;
     }
     owner_->setOpen(false);
 }
@@ -75,8 +76,9 @@ void EnumChoiceList::childrenChanged()
     SettingsItem* item = binding_.boundItem();
     if (item == nullptr)
         return;
-    const bool inactive = !item->effectiveEnabled();
-    const bool second = binding_.secondItem() != nullptr ? !binding_.secondItem()->effectiveEnabled() : inactive;
+    // The look follows the items' own enabled flags: a bypass that holds the item leaves it.
+    const bool inactive = !item->enabled();
+    const bool second = binding_.secondItem() != nullptr ? !binding_.secondItem()->enabled() : inactive;
     owner_->setInactive(inactive, second);
     setState(2, 0, inactive);
     for (Widget* child : children_)

@@ -10,8 +10,8 @@ class DropDown;
 // options change, plus the item's unknown option (key -9999) while that is active. It keeps the
 // owning control in step with the item: its value text, its visibility, its enabled and inactive
 // looks. A pick stores the value in the item, lets the item run its action and closes the
-// control; a pick of an option that the item no longer offers is refused and the list is
-// rebuilt. Every list keeps the current value as its selected key; only the lists of TYPE_ENUM
+// control; a pick of an option that the item no longer offers is refused, the list is
+// rebuilt and closed. Every list keeps the current value as its selected key; only the lists of TYPE_ENUM
 // items highlight its row, so an action list shows no value anywhere.
 class EnumChoiceList : public OptionListView {
 public:

@@ -76,6 +76,7 @@ int32_t OptionListView::placeRows(const std::vector<Choice>& choices)
     removeAllChildren();
     valueRows_.reserve(choices.size());
     filter_.reserve(choices.size());
+    glyphReserve_ = 0;
     int32_t created = 0;
     for (const auto& [text, key] : choices) {
         if (OptionRow* row = rowOfKey(key)) {

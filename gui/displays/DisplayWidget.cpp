@@ -73,7 +73,9 @@ void DisplayWidget::layoutChildren(bool force)
 {
     (void)force;
     renderer_->resize(contentSize_);
-    // A widget laid out while hidden (on a page not in view) keeps no pixel memory.
+    // A plot's resize claims its canvas whatever its shown state, so a widget laid out while
+    // hidden (on a page not in view) gives the canvas back at once: a hidden display keeps no
+    // pixel memory.
     if (effectivelyHidden_)
         renderer_->setActive(false);
 }
@@ -107,6 +109,9 @@ void DisplayWidget::updateVisibility()
 
 void DisplayWidget::draw(ImageSurface& surface)
 {
+    // The renderer was sized to the content box, so it is drawn at the content's corner (the
+    // display drawing entry's content origin) and clipped to that box, which keeps the frame
+    // that the style draws around it clear of the renderer's paint.
     const Rect old = surface.clipTo(childClipRect_);
     if (!surface.clip().empty())
         renderer_->drawAt(surface, contentOrigin_, contentColour_);

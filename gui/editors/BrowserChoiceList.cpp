@@ -4,12 +4,14 @@ namespace {
 
 // The plain kind of drop-down; its panel goes to the screen's popup overlay.
 constexpr int16_t kPlainKind = 0;
+// The rows' mode: the row style of the choice lists, not the plain mode-0 look.
+constexpr int16_t kListMode = 1;
 
 } // namespace
 
 BrowserChoiceList::BrowserChoiceList(const GuiContext& context, int32_t iconFace, int32_t iconCode,
                                      std::function<void(int32_t)> onChosen)
-    : OptionListView(context, true, 0), combo_(context, kPlainKind, nullptr, iconFace, iconCode),
+    : OptionListView(context, true, kListMode), combo_(context, kPlainKind, nullptr, iconFace, iconCode),
       onChosen_(std::move(onChosen))
 {
     combo_.setOptionSource(this);

@@ -159,15 +159,19 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
     EXPECT_FALSE(item->ratesCompatible()) << "no second ring";
 }
 
-// With two rings one call asks both for the window, whichever of them is too short, and says
-// whether both hold it.
-TEST_F(ScopeSlotTest, ReservationAsksBothRingsInOneCall)
+// With two rings the first is asked for the window; the second only when the first holds it,
+// and the answer is whether both do.
+TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnlyWhenTheFirstHoldsTheWindow)
 {
     constexpr int32_t kNeed = 65536 + 20000;
     struct Case {
         int32_t firstLength, secondLength;
         bool held;
-    } cases[] = {{1000, 1000, false}, {1000, 100000, false}, {100000, 1000, false}, {100000, 100000, true}};
+        int32_t secondAsked;
+    } cases[] = {{1000, 1000, false, 0},
+                 {1000, 100000, false, 0},
+                 {100000, 1000, false, kNeed},
+                 {100000, 100000, true, kNeed}};
     for (const Case& c : cases) {
         CaptureRing first {c.firstLength};
         CaptureRing second {c.secondLength};
@@ -176,7 +180,7 @@ TEST_F(ScopeSlotTest, ReservationAsksBothRingsInOneCall)
         auto pair = make(0.5f, &first, &second);
         EXPECT_EQ(pair->reserveCapture(0, 0.0f, 20000), c.held) << c.firstLength << "/" << c.secondLength;
         EXPECT_EQ(first.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
-        EXPECT_EQ(second.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
+        EXPECT_EQ(second.requestedLength.load(), c.secondAsked) << c.firstLength << "/" << c.secondLength;
     }
 }
 

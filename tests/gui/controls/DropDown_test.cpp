@@ -446,6 +446,29 @@ TEST_F(DropDownTest, ThePlaceholderIsShownWithoutAllocatingAndFollowsTheLanguage
     EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
 }
 
+// A list that notes the reserve it reports to its hook.
+class ReserveNotingList : public OptionListView {
+public:
+    explicit ReserveNotingList(const GuiContext& context) : OptionListView(context, true, 0) {}
+    void onGlyphReserveChanged() override { reported.push_back(glyphReserve()); }
+    std::vector<int32_t> reported;
+};
+
+// A rebuild starts its reserve from 0: even with the rows it had before, the placed rows'
+// reserve is found again and reported, and then reported once more at the end.
+TEST_F(DropDownTest, RebuildStartsTheGlyphReserveFromNothing)
+{
+    ReserveNotingList list(context_);
+    const std::vector<OptionListView::Choice> choices {{"One", 1}, {"Three", 3}};
+    list.placeRows(choices);
+    const int32_t reserve = list.glyphReserve();
+    ASSERT_GT(reserve, 0);
+    list.reported.clear();
+    EXPECT_EQ(list.placeRows(choices), 0);
+    EXPECT_EQ(list.reported, (std::vector<int32_t> {reserve, reserve}));
+    EXPECT_EQ(list.glyphReserve(), reserve);
+}
+
 // The drop-down's own list shows the current option's text in both value labels and gives them
 // the room of its longest shown row, however short; an action button's list shows no value.
 TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
@@ -722,7 +745,7 @@ TEST_F(DropDownTest, ListPanelTakesTheBoxRegionsNewMargins)
     }
 }
 
-TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePickIsRefused)
+TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePickIsRefusedAndCloses)
 {
     std::vector<OptionEntry> first {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}};
     std::vector<OptionEntry> second {{0, "a", "A"}, {2, "c", "C"}};
@@ -738,16 +761,19 @@ TEST_F(DropDownTest, OptionsChangingUnderAnOpenListRebuildItOrCloseItAndAStalePi
     ASSERT_EQ(list->focusedRow(), list->rowOfKey(1));
 
     // The option of the focused row vanishes before the list hears of it: Return is refused,
-    // the list shows what the item offers now and stays open.
+    // the list shows what the item offers now and, like every pick, closes.
     item->setOptionCount(2);
     item->setOptions(second.data());
     list->onActivateKey(window_.get());
     EXPECT_EQ(item->current(), 0) << "a vanished option reached the item";
-    EXPECT_TRUE(box->isOpen());
+    EXPECT_FALSE(box->isOpen());
     ASSERT_EQ(list->rows().size(), 2u);
     EXPECT_EQ(std::count(list->rows().begin(), list->rows().end(), list->rowOfKey(1)), 0) << "the stale row is shown";
 
     // Options that all go away close the open list.
+    box->setOpen(true);
+    layout();
+    ASSERT_TRUE(box->isOpen());
     item->setOptionCount(0);
     list->auxiliaryUpdate();
     EXPECT_FALSE(box->isOpen());
@@ -857,6 +883,14 @@ TEST_F(DropDownTest, InactiveLookFollowsTheItemsEnabledFlag)
         EXPECT_EQ(list->hasState(2), c.inactive) << c.what;
         EXPECT_EQ(box->valueLabel().hasState(2), c.inactive) << c.what;
         EXPECT_EQ(box->headerValueLabel().hasState(2), c.inactive) << c.what;
+        control_.reset();
+        // The plain drop-down's option list and its rows take the same look.
+        auto* plain = place<EnumDropDown>(item, Point {20, 20});
+        auto* choices = dynamic_cast<EnumChoiceList*>(plain->optionList());
+        ASSERT_NE(choices, nullptr);
+        EXPECT_EQ(choices->hasState(2), c.inactive) << "drop-down, " << c.what;
+        for (OptionRow* row : choices->rows())
+            EXPECT_EQ(row->hasState(2), c.inactive) << "drop-down row, " << c.what;
         control_.reset();
     }
     host_.bypass = false;

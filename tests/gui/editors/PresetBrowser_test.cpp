@@ -353,6 +353,10 @@ TEST_F(PresetBrowserTest, ChoicesAreFixedIconFacesInTheBrowsersLooks)
         EXPECT_EQ(box.region(), nullptr);
         EXPECT_EQ(box.placement(0), 1);
         EXPECT_EQ(box.placement(1), 1);
+        // The rows take the list look of the browser's choices.
+        ASSERT_FALSE(c.choice->rows().empty());
+        for (OptionRow* row : c.choice->rows())
+            EXPECT_EQ(row->style(), context.style(102));
         const int32_t glyph = box.icon()->codePoint();
         c.choice->choose(c.other);
         EXPECT_EQ(box.icon()->codePoint(), glyph);
