@@ -473,7 +473,10 @@ std::vector<PageRow> IoPage::makeRows()
         // The choice is hidden and this read-out shown while a JACK server sets the rate (on Linux
         // the server's rate holds for every client, so a choice would do nothing then).
         {.id = PARAM_INPUT_SampleRate_display, .kind = ItemKind::DisplayText, .labels = {"External sample rate|%s"},
-         .maxLength = 32, .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20, .enabled = serverSetsRate,
+         .maxLength = 32,
+         // Built with the processing's rate, so that rate is also the item's default text.
+         .startText = [](PageContext& c) { return std::to_string(c.live().processor.sampleRate); },
+         .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20, .enabled = serverSetsRate,
          .build = sampleRateText, .state = sampleRateText},
         // ASIO: driver, block size and the glitch monitor.
         {.id = ID_SUBLEVEL_SOUNDCARDS_ASIO, .kind = ItemKind::SubLevel, .labels = {"ASIO"}, .section = Section::Asio,

@@ -5,6 +5,7 @@
 #include "params/ButtonItem.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
+#include "params/TextItem.h"
 #include "settings/AsioDefaults.h"
 #include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
@@ -445,6 +446,23 @@ TEST_F(IoPageTree, TheSampleRateReadOutAndTheRestartButton)
     // The button runs the model's restart operation, once per press.
     dynamic_cast<ButtonItem&>(item(PARAM_SOUND_CARDS_RESTART)).action().run(-1);
     EXPECT_EQ(links.restarts, 1);
+}
+
+// The read-out is built with the processing's rate as its text, so that rate is also every stored
+// text of the item, its default included.
+TEST_F(IoPageTree, TheSampleRateReadOutStartsFromTheProcessingsRate)
+{
+    for (int32_t rate : {48000, 176400, 22050}) {
+        model.tree = nullptr;
+        tree.reset();
+        pages = std::make_unique<InstancePages>(&links, &devices, RurezPageLink{}, &processor);
+        live().processor.sampleRate = rate;
+        tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+        model.tree = tree.get();
+        const auto& readOut = dynamic_cast<TextItem&>(item(PARAM_INPUT_SampleRate_display));
+        for (int32_t kind : {KIND_FACTORY_DEFAULT, KIND_LAST_LOADED, KIND_PRESET, KIND_CURRENT})
+            EXPECT_EQ(readOut.storedValue(kind), std::to_string(rate)) << rate << " kind " << kind;
+    }
 }
 
 // The page never shows a rate the processing does not run at without saying why: while the JACK
