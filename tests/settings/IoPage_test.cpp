@@ -6,7 +6,6 @@
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
 #include "params/TextItem.h"
-#include "settings/AsioDefaults.h"
 #include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
 #include "tests/settings/PagesFixture.h"
@@ -339,7 +338,7 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
     refresh();
     EXPECT_TRUE(enabled(PARAM_ASIO_CONFIG));
     EXPECT_EQ(requests.asioDevice.load(), 0) << "a chosen driver goes to every instance";
-    EXPECT_EQ(AsioDefaults::process().driver.load(), 0) << "and the driver new trees start from";
+    EXPECT_EQ(live().io.asioDevice, 0) << "and the I/O hub's driver";
     EXPECT_FALSE(enabled(PARAM_ASIO_MARIAN_WORKAROUND)) << "this driver needs no workaround";
     EXPECT_EQ(requests.asioWorkaround.load(), 0);
 
@@ -361,7 +360,7 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
     set(PARAM_ASIO_BlockSize, 5);
     refresh();
     EXPECT_EQ(requests.asioBlockSize.load(), 5);
-    EXPECT_EQ(live().asio.defaultBlockSize, 5) << "and the default of new trees";
+    EXPECT_EQ(live().processor.asioBlockSize, 5) << "and the processing's choice";
 }
 
 // Each connection's ASIO channel overrides sit under a heading of their own, and the heading
