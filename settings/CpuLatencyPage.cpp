@@ -278,10 +278,14 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
         // back to "None" in every pass would undo a Throughput or Latency choice in the same pass
         // (the one-thread preset applied, the core-count lists disabled) and would let "Manual"
         // last only until the next pass, which would lay the one-thread preset over the user's
-        // placements. Only a new tree starts at "None" (the latency row's builder rule).
+        // placements. Only a new tree starts at "None" (the latency row's builder and first-refresh
+        // rules; the first refresh runs before any settings file is read).
         {.id = PARAM_CPU_PREFERENCES, .kind = ItemKind::Enum, .key = "GlobCPUP", .name = "CPU preferences",
          .labels = {"Processing thread distribution|%s", "Prefer|%s"}, .section = Section::Configuration,
          .options = cpuPreferenceOptions, .limit = 256, .live = PAGE_LIVE(cpu.preference), .level = 1, .mask = 0x200,
+         // The first refresh takes the flag without using it: the reset after the latency row
+         // below tells whether the preference changed.
+         .first = [](PageContext& c) { c.takeItemForce(); },
          .state = [](PageContext& c) { c.preferenceChanged = c.takeItemForce(); }},
         {.id = PARAM_CPU_OPT_THRGHPT, .kind = ItemKind::Enum, .key = "GlobCPUT", .name = "CPU opt throughput",
          .labels = {"Number of CPU cores|%s"}, .section = Section::Configuration,
@@ -298,6 +302,14 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          .build = [](PageContext& c) {
              c.setInt(PARAM_CPU_PREFERENCES, 0);
              c.takeForce(PARAM_CPU_PREFERENCES);
+         },
+         // The first refresh runs right after the build, before any settings file: it starts the
+         // preference from "None" again once an older configuration's preset has given its core
+         // counts, and a preference that this moves applies the preset below.
+         .first = [](PageContext& c) {
+             c.latencyChanged = c.takeItemForce();
+             c.setInt(PARAM_CPU_PREFERENCES, 0);
+             c.preferenceChanged = c.takeForce(PARAM_CPU_PREFERENCES);
          },
          .state = [](PageContext& c) { c.latencyChanged = c.takeItemForce(); }},
         {.id = PARAM_CPU_MULTIPLE, .kind = ItemKind::Switch, .key = "GlobCPUM", .name = "No affinities",

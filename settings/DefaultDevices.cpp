@@ -1,7 +1,6 @@
 #include "settings/DefaultDevices.h"
 
 #include "core/GuiRequests.h"
-#include "settings/AsioDefaults.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -11,8 +10,7 @@ void chooseDefaultDevices(PageLiveValues& live, const DeviceDefaults& found)
 {
     IoHubValues& io = live.io;
     io.asioDevice = found.asioDriver;
-    // The driver of new trees, and the choice the window's pass hands to every instance.
-    AsioDefaults::process().driver.store(found.asioDriver, std::memory_order_release);
+    // The choice the window's pass hands to every instance.
     GuiRequests::process().asioDevice.store(found.asioDriver, std::memory_order_release);
     if (found.asioDriver == -1 || found.asioDriver == 0) {
         // The FM and the low latency output on the first two channels, input 1 and input 2 on

@@ -11,7 +11,6 @@
 #include "params/SettingsKey.h"
 #include "params/TiltItem.h"
 #include "params/WidgetKind.h"
-#include "settings/AsioDefaults.h"
 #include "settings/ItemStates.h"
 #include "settings/ResampleItem.h"
 #include "settings/SettingsTree.h"
@@ -249,24 +248,19 @@ void asioBufferInfo(PageContext& c)
 }
 
 // A changed ASIO driver is handed to every instance of the process (a request that the window's
-// pass of the main loop carries into each instance's items) and becomes the default of new
-// trees; whether the driver needs the hang-up workaround follows from its name.
+// pass of the main loop carries into each instance's items and I/O hub); whether the driver
+// needs the hang-up workaround follows from its name.
 void asioDriverChosen(PageContext& c)
 {
-    if (c.takeItemForce()) {
+    if (c.takeItemForce())
         GuiRequests::process().asioDevice.store(c.itemValue(), std::memory_order_release);
-        AsioDefaults::process().driver.store(c.itemValue(), std::memory_order_release);
-    }
     c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
 }
 
 void asioBlockSizeChosen(PageContext& c)
 {
-    AsioHostValues& asio = c.live().asio;
-    if (c.takeItemForce()) {
+    if (c.takeItemForce())
         GuiRequests::process().asioBlockSize.store(c.itemValue(), std::memory_order_release);
-        asio.defaultBlockSize = c.itemValue();
-    }
 }
 
 // The workaround is requested only for a driver that needs it.
@@ -473,7 +467,10 @@ std::vector<PageRow> IoPage::makeRows()
         // The choice is hidden and this read-out shown while a JACK server sets the rate (on Linux
         // the server's rate holds for every client, so a choice would do nothing then).
         {.id = PARAM_INPUT_SampleRate_display, .kind = ItemKind::DisplayText, .labels = {"External sample rate|%s"},
-         .maxLength = 32, .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20, .enabled = serverSetsRate,
+         .maxLength = 32,
+         // Built with the processing's rate, so that rate is also the item's default text.
+         .startText = [](PageContext& c) { return std::to_string(c.live().processor.sampleRate); },
+         .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20, .enabled = serverSetsRate,
          .build = sampleRateText, .state = sampleRateText},
         // ASIO: driver, block size and the glitch monitor.
         {.id = ID_SUBLEVEL_SOUNDCARDS_ASIO, .kind = ItemKind::SubLevel, .labels = {"ASIO"}, .section = Section::Asio,
@@ -483,7 +480,6 @@ std::vector<PageRow> IoPage::makeRows()
         {.id = NOSAVEPARAM_ASIO_Device, .kind = ItemKind::Enum, .key = "ScAsioDv", .name = "Sound card",
          .labels = {"ASIO Device ID|%s"}, .section = Section::Asio, .optionSource = Options::AsioDrivers,
          .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice),
-         .start = [](PageContext&) { return double(AsioDefaults::process().driver.load(std::memory_order_acquire)); },
          .after = kKeepsGroupValue,
          .level = 0, .mask = 0x20, .enabled = asioInUse, .pageState = asioDriverChosen},
         {.id = PARAM_ASIO_BlockSize, .kind = ItemKind::Enum, .key = "ScAsioBs", .name = "Block size",

@@ -134,13 +134,12 @@ struct IoHubValues {
     bool restartRequest = false;
 };
 
-// The ASIO host's settings and the ASIO block size a new settings tree starts from. (The choices
-// handed to every instance of the process are the process's GuiRequests; the driver a new tree
-// starts from is the process's AsioDefaults.)
+// The ASIO host's settings. (The choices handed to every instance of the process are the
+// process's GuiRequests; a new tree starts from the I/O hub's driver and the processing's block
+// size.)
 struct AsioHostValues {
     int32_t workaround = 0;
     bool openAllChannels = false;
-    int32_t defaultBlockSize = 0;
 };
 
 // A drift resampler's settings (input 1 and input 2).

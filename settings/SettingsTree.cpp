@@ -323,7 +323,8 @@ bool SettingsTree::keepsEnabledState(const SettingsItem& item)
 bool SettingsTree::usesRealIo() const
 {
     const SettingsItem* realIo = itemById(PARAM_USE_REAL_IO);
-    return realIo == nullptr || realIo->currentValue() != 0;
+    // A switch is on by its low byte, as everywhere in the tree.
+    return realIo == nullptr || (realIo->currentValue() & 0xFF) != 0;
 }
 
 bool SettingsTree::normalOutputActive(bool asked) const

@@ -239,8 +239,8 @@ public:
     // Items whose enabled flag the enabled-state pass never touches: sub-levels and the error
     // texts keep the state they were built with.
     static bool keepsEnabledState(const SettingsItem& item);
-    // True when the tree has no PARAM_USE_REAL_IO item or its value is not 0 (its enabled flag
-    // does not count).
+    // True when the tree has no PARAM_USE_REAL_IO item or the low byte of its value is not 0 (its
+    // enabled flag does not count).
     bool usesRealIo() const;
     // Asked with true: (the normal output's switch is on or the I/O hub overrides it) and real
     // I/O is in use. Asked with false: false.

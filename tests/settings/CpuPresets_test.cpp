@@ -436,6 +436,33 @@ TEST_F(CpuPage, AnOlderConfigurationsPresetBecomesAPreference)
     EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 2);
 }
 
+// The first refresh of a tree turns an older configuration's preset into its core count and then
+// starts the preference from "None" again, as a new tree does.
+TEST_F(CpuPage, FirstRefresh_OlderPresetGivesItsCountAndThePreferenceStartsAtNone)
+{
+    set(PARAM_CPU_PRESETS, 5);
+    tree->refreshPages();
+    EXPECT_EQ(live().cpu.preference, 2) << "the older preset's preference kind";
+    EXPECT_EQ(value(PARAM_CPU_OPT_LATENCY), 5);
+    EXPECT_EQ(live().cpu.latencyKind, 5);
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 0) << "None";
+    EXPECT_EQ(value(PARAM_cpu_nof_threads), 1) << "the one-thread preset of None";
+}
+
+// In the first refresh a forced preference that stays what it was lays no preset over the
+// placements: only the core counts, the reset and the affinity switch re-lay them.
+TEST_F(CpuPage, FirstRefresh_AForcedPreferenceAloneReLaysNothing)
+{
+    ASSERT_EQ(value(PARAM_CPU_PREFERENCES), 0);
+    set(PARAM_cpu_nof_threads, 3);
+    item(PARAM_cpu_nof_threads).takeSlotFlag(SlotFlags::kForce);
+    item(PARAM_CPU_PREFERENCES).valueMarks().set(SlotFlags::kForce, 1);
+    tree->refreshPages();
+    EXPECT_EQ(value(PARAM_cpu_nof_threads), 3);
+    EXPECT_EQ(value(PARAM_CPU_PREFERENCES), 0);
+    EXPECT_EQ(item(PARAM_CPU_PREFERENCES).takeSlotFlag(SlotFlags::kForce), 0) << "read and cleared";
+}
+
 // An older configuration's preset with no value leaves the preference alone and says so in one
 // line of its own.
 TEST_F(CpuPage, AnOlderConfigurationsPresetWithoutAValueIsOneLineOnStandardError)

@@ -1,7 +1,6 @@
 #include "settings/DefaultDevices.h"
 
 #include "core/GuiRequests.h"
-#include "settings/AsioDefaults.h"
 #include "settings/PageLiveValues.h"
 
 #include <gtest/gtest.h>
@@ -71,14 +70,11 @@ TEST(DefaultDevices, TheAsioDriverAlwaysTakesTheReport)
     for (const auto& c : cases) {
         PageLiveValues live;
         live.io.asioDevice = 5;
-        AsioDefaults::process().driver = 5;
         GuiRequests::process().asioDevice = GuiRequests::kNone;
         live.io.asioChannels = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
         chooseDefaultDevices(live, DeviceDefaults{.asioDriver = c.reported});
         EXPECT_EQ(live.io.asioDevice, c.reported);
-        // The two copies of the process: the driver new trees start from, and the choice the
-        // window's pass hands to every instance.
-        EXPECT_EQ(AsioDefaults::process().driver.load(), c.reported);
+        // The choice the window's pass hands to every instance.
         EXPECT_EQ(GuiRequests::process().asioDevice.load(), c.reported);
         // The FM output, the low latency output, input 1 and input 2; the HD output keeps its pair.
         const std::array<int32_t, 10> expected = c.channelDefaults

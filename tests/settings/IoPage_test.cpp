@@ -5,7 +5,7 @@
 #include "params/ButtonItem.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
-#include "settings/AsioDefaults.h"
+#include "params/TextItem.h"
 #include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
 #include "tests/settings/PagesFixture.h"
@@ -338,7 +338,7 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
     refresh();
     EXPECT_TRUE(enabled(PARAM_ASIO_CONFIG));
     EXPECT_EQ(requests.asioDevice.load(), 0) << "a chosen driver goes to every instance";
-    EXPECT_EQ(AsioDefaults::process().driver.load(), 0) << "and the driver new trees start from";
+    EXPECT_EQ(live().io.asioDevice, 0) << "and the I/O hub's driver";
     EXPECT_FALSE(enabled(PARAM_ASIO_MARIAN_WORKAROUND)) << "this driver needs no workaround";
     EXPECT_EQ(requests.asioWorkaround.load(), 0);
 
@@ -360,7 +360,7 @@ TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
     set(PARAM_ASIO_BlockSize, 5);
     refresh();
     EXPECT_EQ(requests.asioBlockSize.load(), 5);
-    EXPECT_EQ(live().asio.defaultBlockSize, 5) << "and the default of new trees";
+    EXPECT_EQ(live().processor.asioBlockSize, 5) << "and the processing's choice";
 }
 
 // Each connection's ASIO channel overrides sit under a heading of their own, and the heading
@@ -445,6 +445,23 @@ TEST_F(IoPageTree, TheSampleRateReadOutAndTheRestartButton)
     // The button runs the model's restart operation, once per press.
     dynamic_cast<ButtonItem&>(item(PARAM_SOUND_CARDS_RESTART)).action().run(-1);
     EXPECT_EQ(links.restarts, 1);
+}
+
+// The read-out is built with the processing's rate as its text, so that rate is also every stored
+// text of the item, its default included.
+TEST_F(IoPageTree, TheSampleRateReadOutStartsFromTheProcessingsRate)
+{
+    for (int32_t rate : {48000, 176400, 22050}) {
+        model.tree = nullptr;
+        tree.reset();
+        pages = std::make_unique<InstancePages>(&links, &devices, RurezPageLink{}, &processor);
+        live().processor.sampleRate = rate;
+        tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+        model.tree = tree.get();
+        const auto& readOut = dynamic_cast<TextItem&>(item(PARAM_INPUT_SampleRate_display));
+        for (int32_t kind : {KIND_FACTORY_DEFAULT, KIND_LAST_LOADED, KIND_PRESET, KIND_CURRENT})
+            EXPECT_EQ(readOut.storedValue(kind), std::to_string(rate)) << rate << " kind " << kind;
+    }
 }
 
 // The page never shows a rate the processing does not run at without saying why: while the JACK

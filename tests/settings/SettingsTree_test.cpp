@@ -472,6 +472,29 @@ TEST_F(StandardTree, EnabledConditionsReadTheWalkAsItStands)
     EXPECT_EQ(ruleCalls.size(), static_cast<std::size_t>(processing.itemCount())) << "the after-value pass runs the rules";
 }
 
+// Real I/O is on while the low byte of the item's value is: a value whose low byte is 0 counts
+// as off however large it is.
+TEST(SettingsTreeQueries, RealIoFollowsTheLowByteOfItsItem)
+{
+    TreeTestModel model;
+    TreeTestHost host;
+    TreeTestPage io([&](SettingsTree& t, WalkFrame& f) { I::number(t, f, PARAM_USE_REAL_IO, "I/O", "Real I/O"); });
+    TreePages pages;
+    pages.io = &io;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    SettingsItem& realIo = *tree.itemById(PARAM_USE_REAL_IO);
+    const struct {
+        int64_t value;
+        bool on;
+    } cases[] = {{0, false}, {1, true}, {255, true}, {256, false}, {257, true}, {512, false}};
+    for (const auto& c : cases) {
+        realIo.setIntValue(c.value);
+        ASSERT_EQ(realIo.currentValue(), c.value);
+        EXPECT_EQ(tree.usesRealIo(), c.on) << c.value;
+    }
+}
+
 TEST(SettingsTreeQueries, InputTwoAndNormalOutputFollowTheirSwitchesAndRealIo)
 {
     const OptionEntry devices[] = {OptionEntry(0, "A", "Card A"), OptionEntry(5, "B", "Card B")};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,36 @@ TEST(HelpTextTable, RowsNameEachKnownIdentifierOnce)
     }
     EXPECT_EQ(helpTextRows()[0].id, ID_SUBLEVEL_GLOBAL);
     EXPECT_EQ(helpTextRows()[static_cast<int>(helpTextRows().size()) - 1].id, ID_OPEN_RF3);
+}
+
+// A group of entries stands in consecutive rows in the order its pages list them: the levels
+// panel's text closes the levels, before the quick-setup entries begin.
+TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
+{
+    const std::vector<std::vector<int>> groups = {
+        {ID_SUBLEVEL_AM, ID_OPEN_GENCOM_AM, PARAM_AM_LowpassFilterFrequency_Enabled, PARAM_AM_LowpassFilterFrequency,
+         ID_OPEN_GENCOM_AM3, PARAM_AM_Preemphasis, PARAM_AM_Preemphasize_output, ID_OPEN_GENCOM_AM4, PARAM_AM_Downmix,
+         PARAM_AM_Stereo, ID_OPEN_GENCOM_AM2, PARAM_AM_AsymmetryEnabled, PARAM_AM_AsymmetryDirection,
+         PARAM_AM_AsymmetryStrength, PARAM_AM_Asymmetry_AlsoForFM, ID_SUBLEVEL_TOP3, ID_SUBLEVEL_TOP3A,
+         ID_SUBLEVEL_VURU, ID_OPEN_VURU, PARAM_VURU_InputSelection, PARAM_VURU_OutputLevel, ID_SUBLEVEL_PNR_MIC,
+         ID_SUBLEVEL_NOISE_MIC, ID_SUBLEVEL_AGC_MIC, ID_SUBLEVEL_MULTIBAND3_MIC, ID_SUBLEVEL_SINGLEBAND2_MIC,
+         ID_SUBLEVEL_TOP1},
+        {PARAM_PreAmp, PARAM_PostAmp, PARAM_PostAmpLimit, ID_OPEN_INPUT2, ID_QUICK_SETUP0, PARAM_QUICK_ExtraLoudness,
+         ID_QUICK_SETUP1, PARAM_QUICK_Aggressiveness, PARAM_QUICK_Density, ID_QUICK_SETUP2, PARAM_QUICK_Bass_Density,
+         PARAM_QUICK_Bass_BandMix, PARAM_QUICK_BIYF, PARAM_QUICK_Mids_Density, PARAM_QUICK_Mids_BandMix,
+         PARAM_QUICK_Presence_Density, PARAM_QUICK_Presence_BandMix, PARAM_QUICK_Highs_Density,
+         PARAM_QUICK_Highs_BandMix},
+    };
+    const std::span<const HelpTextRow> rows = helpTextRows();
+    for (const std::vector<int>& group : groups) {
+        const auto first =
+            std::find_if(rows.begin(), rows.end(), [&](const HelpTextRow& r) { return r.id == group.front(); });
+        ASSERT_NE(first, rows.end()) << IdNameTable(group.front());
+        ASSERT_GE(static_cast<std::size_t>(rows.end() - first), group.size()) << IdNameTable(group.front());
+        for (std::size_t i = 0; i < group.size(); ++i)
+            EXPECT_STREQ(IdNameTable(first[static_cast<std::ptrdiff_t>(i)].id), IdNameTable(group[i]))
+                << "row " << i << " of the group of " << IdNameTable(group.front());
+    }
 }
 
 TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
@@ -428,7 +459,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x7118931ad386a4f2ULL);
+    EXPECT_EQ(hash, 0x7badb32fce9529a4ULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or

@@ -1,7 +1,0 @@
-#include "settings/AsioDefaults.h"
-
-AsioDefaults& AsioDefaults::process()
-{
-    static AsioDefaults defaults;
-    return defaults;
-}
