@@ -9,6 +9,7 @@
 #include <vector>
 
 class IniSectionMap;
+class PresetRow;
 
 // One preset known to the instance's preset catalogue: a user preset (a file in the presets
 // folder), a built-in preset, or a working record that describes settings while they are saved,
@@ -23,7 +24,7 @@ public:
     static constexpr std::size_t kNameChars = 64;
     static constexpr std::size_t kAuthorChars = 64;
     static constexpr std::size_t kDescriptionChars = 384;
-    static constexpr std::size_t kDateTextChars = 64;
+    static constexpr std::size_t kExtraTextChars = 64;
     static constexpr std::size_t kFormatChars = 256;
     static constexpr std::size_t kSoftwareChars = 32;
     // Whole sizes of the number texts, the terminating zero included.
@@ -50,6 +51,10 @@ public:
     // The last rescan did not find the file.
     bool isMissing() const { return missing_; }
     void setMissing(bool on) { missing_ = on; }
+    // The browser row that shows the record: null until a row is made for it; the row sets it
+    // when it is built and clears it when it goes, so a browser built later makes a row again.
+    PresetRow* row() const { return row_; }
+    void setRow(PresetRow* row) { row_ = row; }
 
     // --- Recent-load rank ---
 
@@ -66,8 +71,9 @@ public:
     std::string_view name() const { return name_; }
     std::string_view author() const { return author_; }
     std::string_view description() const { return description_; }
-    // Empty in every record: nothing fills it.
-    std::string_view dateText() const { return dateText_; }
+    // A further line under the description; every record starts with it empty and nothing
+    // fills it, so it is empty in every record.
+    std::string_view extraText() const { return extraText_; }
     std::string_view format() const { return format_; }
     std::string_view softwareVersion() const { return softwareVersion_; }
     std::string_view softwareName() const { return softwareName_; }
@@ -142,13 +148,14 @@ public:
 private:
     bool workingRecord_ = false;
     bool builtIn_ = false;
+    PresetRow* row_ = nullptr;
     int32_t listPosition_ = -1;
     int32_t recentRank_ = -1;
     char fileName_[kFileNameChars + 1] = {};
     char name_[kNameChars + 1] = {};
     char author_[kAuthorChars + 1] = {};
     char description_[kDescriptionChars + 1] = {};
-    char dateText_[kDateTextChars + 1] = {};
+    char extraText_[kExtraTextChars + 1] = {};
     char format_[kFormatChars + 1] = {};
     char softwareVersion_[kSoftwareChars + 1] = {};
     char softwareName_[kSoftwareChars + 1] = {};

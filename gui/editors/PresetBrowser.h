@@ -170,12 +170,12 @@ private:
     std::atomic<std::thread::id> searchOwner_ {};
     int searchDepth_ = 0;
     std::vector<std::unique_ptr<PresetRow>> rows_;
-    // The row of each record this browser has taken. The browser keeps it, not the record: a
-    // record is the settings layer's plain description of a preset and knows nothing of windows,
-    // and every presets widget of the screen makes a browser of its own, so one record can stand
-    // in several browsers' lists at once (the full and the compact presets control), and a screen
-    // built anew for a new language makes new browsers for the same records. One row pointer in
-    // the record would leave every browser but the first without rows.
+    // The row of each record this browser has taken. Which records need a row is decided here,
+    // not by the record's own row pointer: every presets widget of the screen makes a browser of
+    // its own, so one record can stand in several browsers' lists at once (the full and the
+    // compact presets control), and a screen built anew for a new language makes new browsers
+    // for the same records. Going by the record's one pointer would leave every browser but the
+    // first without rows; the record points at the row made for it last.
     std::unordered_map<const PresetRecord*, PresetRow*> rowIndex_;
     BoxContainer tabBar_;
     BoxContainer choiceBar_;

@@ -68,12 +68,19 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
     for (auto& binding : activeBindings_)
         if (binding != nullptr)
             binding->refresh();
+    if (record_ != nullptr)
+        record_->setRow(this);
 }
 
 PresetRow::~PresetRow()
 {
     for (auto& binding : activeBindings_)
         binding.reset();
+    // The record outlives its rows (the catalogue keeps its records while it lives, and the
+    // row's bindings need that catalogue's model too): a record whose row went has none again,
+    // so the browser of a screen built later makes one for it instead of finding a dead row.
+    if (record_ != nullptr && record_->row() == this)
+        record_->setRow(nullptr);
     if (Screen* screen = browser_.context().screen)
         screen->forgetNamedWidget(this);
     removeAllChildren();

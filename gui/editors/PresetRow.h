@@ -25,7 +25,7 @@ struct PresetFacts {
     bool builtIn = false;
     bool present = true;
     int32_t recentRank = -1;
-    // A further line under the description; no preset fills it today.
+    // The record's extra text, a further line under the description (no preset fills it).
     std::string extraText;
     // Whether the preset holds the settings group of a category tab (tabs 2 to 5).
     std::array<bool, 6> inTab {};

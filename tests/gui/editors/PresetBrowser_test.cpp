@@ -284,6 +284,24 @@ TEST_F(PresetBrowserTest, RowsFollowTheCatalogueOncePerPreset)
     EXPECT_EQ(rowNamed(browser, "Night")->record(), listed("Night"));
 }
 
+// Each record points at the row made for it and loses the pointer when that row goes, so a
+// screen built anew (another language) finds no dead row behind its records and lists them all.
+TEST_F(PresetBrowserTest, RecordsPointAtTheirRowsUntilTheRowsGo)
+{
+    makeCatalogue();
+    for (int build = 0; build < 2; ++build) {
+        PresetsControl* control = buildScreen();
+        ASSERT_NE(control, nullptr);
+        const PresetBrowser& browser = browserOf(*control);
+        ASSERT_EQ(browser.rows().size(), catalog().shownList().size()) << "build " << build;
+        for (const auto& row : browser.rows())
+            EXPECT_EQ(row->record()->row(), row.get()) << row->facts().name << ", build " << build;
+        screen_.reset();
+        for (const PresetRecord* record : catalog().shownList())
+            EXPECT_EQ(record->row(), nullptr) << record->name() << ", build " << build;
+    }
+}
+
 TEST_F(PresetBrowserTest, TabsFiltersAndSearchDecideTheShownRows)
 {
     makeCatalogue();
