@@ -1,5 +1,6 @@
 #include "settings/ModalActionThread.h"
 
+#include "core/TerminalText.h"
 
 #include <cstdio>
 #include <exception>
@@ -73,12 +74,6 @@ bool ModalActionThread::acceptPath(const std::string& path, std::string& reason)
     return false;
 }
 
-void ModalActionThread::tell(const std::string& text)
-{
-    // The message channel shows it once on the terminal and in the window; the log keeps it.
-    host_.postWarning(text);
-}
-
 void ModalActionThread::runExport(int32_t action, const std::string& path)
 {
     const bool current = action == kExportCurrent;
@@ -88,13 +83,19 @@ void ModalActionThread::runExport(int32_t action, const std::string& path)
         ok = current ? host_.exportCurrentSettings(path, reason) : host_.exportShownPreset(path, reason);
     host_.clearGroupSelection0();
     if (ok) {
-        tell((current ? "The current settings were exported to " : "The preset was exported to ") + path + ".");
+        // The answer takes the place of the earlier press's answer: through the message channel
+        // it would wait behind older notices, and the window would go on showing one of those.
+        host_.postPressAnswer((current ? "The current settings were exported to " : "The preset was exported to ")
+                              + path + ".");
         return;
     }
+    // A preset file failure is written on standard error only, with its reason; the window
+    // shows nothing of it.
     if (reason.empty())
         reason = "the file could not be written";
-    tell((current ? "The current settings could not be exported to " : "The preset could not be exported to ")
-             + path + ": " + reason + ".");
+    printTerminalLine(stderr, (current ? "The current settings could not be exported to "
+                                       : "The preset could not be exported to ")
+                                  + path + ": " + reason + ".");
     std::fputs(current ? "Did not export current settings\n" : "Did not export preset\n", stderr);
 }
 
@@ -118,7 +119,7 @@ void ModalActionThread::runAction(int32_t action)
         if (acceptPath(path, reason))
             created = host_.importPresetFile(path);
         else
-            tell("The file " + path + " was not imported as a preset: " + reason + ".");
+            printTerminalLine(stderr, "The file " + path + " was not imported as a preset: " + reason + ".");
         if (!created)
             std::fprintf(stderr, "Did not create preset\n");
         return;

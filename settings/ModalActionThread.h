@@ -35,6 +35,9 @@ public:
     virtual void clearGroupSelection0() = 0;
     // Posts a message to the message channel, which the window shows.
     virtual void postWarning(const std::string& text) = 0;
+    // Answers the press that asked for the action: the window shows the answer at once, in
+    // place of the answer to an earlier press.
+    virtual void postPressAnswer(const std::string& text) = 0;
     // The CPU placement of the GUI threads in force, which the modal thread follows as the
     // window's threads do; false when none can be read now (the thread keeps what it has).
     virtual bool guiThreadPlacement(CpuPlacement& placement) = 0;
@@ -43,8 +46,8 @@ public:
 // The "Modal thread": runs one file action at a time (import a preset, export the current
 // settings, export a preset) with its file dialog, so that neither the main thread nor an action
 // item waits for the user. One more action can be queued while a dialog is open; further
-// requests are refused with a message. An export tells the window where its file went, or which
-// file could not be written and why (on standard error too).
+// requests are refused with a message. An export answers its press in the window with where its
+// file went; a file that could not be read or written is said on standard error only, with why.
 class ModalActionThread : public WorkerThread {
 public:
     // The actions by their identifiers.
@@ -87,7 +90,6 @@ private:
     void followPlacement();
     bool acceptPath(const std::string& path, std::string& reason);
     void runExport(int32_t action, const std::string& path);
-    void tell(const std::string& text);
 
     ModalActionHost& host_;
     FileChooser& chooser_;

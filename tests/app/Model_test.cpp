@@ -58,6 +58,8 @@ protected:
     ScratchFolder dir;
     ScriptedChooser chooser;
     std::vector<std::string> warnings;
+    // The window's press answer: a new answer takes the place of the one before.
+    std::string pressAnswer;
     std::vector<std::pair<std::string, int>> shown;
     int64_t clockSeconds = 1714566605;
     TreeTestPage overview{[](SettingsTree& t, WalkFrame& f) {
@@ -87,6 +89,7 @@ protected:
     {
         ModelHooks hooks;
         hooks.postWarning = [this](const std::string& t) { warnings.push_back(t); };
+        hooks.showPressAnswer = [this](const std::string& t) { pressAnswer = t; };
         hooks.showPresetInDialog = [this](PresetRecord* r, int mode) { shown.emplace_back(r->name(), mode); };
         hooks.nowSeconds = [this] { return clockSeconds; };
         model = std::make_unique<Model>(hooks, &chooser);
@@ -652,16 +655,16 @@ TEST_F(ModelTest, ModalImportAndExports)
     chooser.path = dir.file("current.rurez");
     model->modalActions().runAction(ModalActionThread::kExportCurrent);
     EXPECT_TRUE(dir.exists("current.rurez"));
-    EXPECT_EQ(warnings, std::vector<std::string>{"The current settings were exported to " + chooser.path + "."});
-    warnings.clear();
+    EXPECT_EQ(pressAnswer, "The current settings were exported to " + chooser.path + ".");
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 
     chooser.path = dir.file("preset.rurez");
     testing::internal::CaptureStderr();
     model->modalActions().runAction(ModalActionThread::kExportPreset);
-    const std::string notTold = "The preset could not be exported to " + chooser.path + ": no preset is shown.";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not export preset\n")
-        << "the reason goes through the message channel alone";
-    EXPECT_EQ(warnings, std::vector<std::string>{notTold});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The preset could not be exported to " + chooser.path + ": no preset is shown.\nDid not export preset\n")
+        << "a preset file failure is said on standard error alone";
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_FALSE(dir.exists("preset.rurez"));
 
     PresetRecord* record = nullptr;
@@ -671,6 +674,33 @@ TEST_F(ModelTest, ModalImportAndExports)
     IniSectionMap exported;
     ASSERT_TRUE(readIniFile(false, dir.file("preset.rurez"), exported, nullptr));
     EXPECT_EQ(exported.value("Common", "Pre amplifier", ""), "3");
+}
+
+// What a press came to shows in the window in place of the answer to the press before it, and
+// never waits behind older messages in the channel.
+TEST_F(ModelTest, AnExportAnswerTakesThePlaceOfTheEarlierAnswer)
+{
+    const struct {
+        int32_t action;
+        const char* file;
+        const char* told;
+    } presses[] = {
+        {ModalActionThread::kExportCurrent, "first.rurez", "The current settings were exported to "},
+        {ModalActionThread::kExportCurrent, "second.rurez", "The current settings were exported to "},
+        {ModalActionThread::kExportPreset, "third.rurez", "The preset was exported to "},
+    };
+    PresetRecord* record = &model->catalog()->workingRecord();
+    model->catalog()->workingRecord().setName("Shown");
+    ASSERT_TRUE(model->savePreset(1));
+    model->catalog()->forEachShown([&](const PresetRecord& r) { record = const_cast<PresetRecord*>(&r); });
+    model->setShownPreset(record);
+    model->postWarning("An older notice.");
+    for (const auto& p : presses) {
+        chooser.path = dir.file(p.file);
+        model->modalActions().runAction(p.action);
+        EXPECT_EQ(pressAnswer, p.told + chooser.path + ".");
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"An older notice."}) << "the answers go past the channel";
 }
 
 TEST_F(ModelTest, SecondModalRequestIsRefusedWithAMessage)

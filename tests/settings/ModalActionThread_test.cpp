@@ -64,6 +64,8 @@ public:
     }
     void clearGroupSelection0() override { selectionCleared = true; }
     void postWarning(const std::string& text) override { warnings.push_back(text); }
+    void postPressAnswer(const std::string& text) override { answers.push_back(text); }
+    std::vector<std::string> answers;
     bool guiThreadPlacement(CpuPlacement& out) override
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -127,8 +129,10 @@ struct Outcome {
     std::vector<std::string> calls;
     std::string err;
     bool cleared;
-    // What the window was told.
+    // What the message channel was told.
     std::vector<std::string> told;
+    // The press answers the window was given.
+    std::vector<std::string> answered;
 };
 
 Outcome runOne(int32_t action, FakeModalHost& host, FakeChooser& chooser)
@@ -136,19 +140,19 @@ Outcome runOne(int32_t action, FakeModalHost& host, FakeChooser& chooser)
     ModalActionThread thread(host, chooser);
     testing::internal::CaptureStderr();
     thread.runAction(action);
-    return {host.calls, testing::internal::GetCapturedStderr(), host.selectionCleared, host.warnings};
+    return {host.calls, testing::internal::GetCapturedStderr(), host.selectionCleared, host.warnings, host.answers};
 }
 
 } // namespace
 
-// An export tells the window where its file went, or which file could not be written and why
-// (through the message channel alone: it shows it on the terminal once, and standard error gets
-// the fixed line); an import tells the user itself.
+// An export answers its press in the window with where its file went; a file that could not be
+// written is said on standard error only (the reason, then the fixed line), and the message
+// channel is told nothing. An import tells the user itself.
 TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
 {
-    const std::string notCurrent = "The current settings could not be exported to /tmp/chosen.rurez: Permission denied.";
-    const std::string notPreset = "The preset could not be exported to /tmp/chosen.rurez: Permission denied.";
-    const std::string noPreset = "The preset could not be exported to /tmp/chosen.rurez: no preset is shown.";
+    const std::string notCurrent = "The current settings could not be exported to /tmp/chosen.rurez: Permission denied.\n";
+    const std::string notPreset = "The preset could not be exported to /tmp/chosen.rurez: Permission denied.\n";
+    const std::string noPreset = "The preset could not be exported to /tmp/chosen.rurez: no preset is shown.\n";
     const struct {
         int32_t action;
         bool result;
@@ -157,7 +161,7 @@ TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
         std::string err;
         bool clears;
         const char* dialog;
-        std::string told;
+        std::string answer;
     } cases[] = {
         {ModalActionThread::kImportPreset, true, true, "import /tmp/chosen.rurez", "", false, "open", ""},
         {ModalActionThread::kImportPreset, false, true, "import /tmp/chosen.rurez", "Did not create preset\n", false,
@@ -165,13 +169,13 @@ TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
         {ModalActionThread::kExportCurrent, true, true, "export current /tmp/chosen.rurez", "", true, "save",
          "The current settings were exported to /tmp/chosen.rurez."},
         {ModalActionThread::kExportCurrent, false, true, "export current /tmp/chosen.rurez",
-         "Did not export current settings\n", true, "save", notCurrent},
+         notCurrent + "Did not export current settings\n", true, "save", ""},
         {ModalActionThread::kExportPreset, true, true, "export preset /tmp/chosen.rurez", "", true, "save",
          "The preset was exported to /tmp/chosen.rurez."},
         {ModalActionThread::kExportPreset, false, true, "export preset /tmp/chosen.rurez",
-         "Did not export preset\n", true, "save", notPreset},
+         notPreset + "Did not export preset\n", true, "save", ""},
         {ModalActionThread::kExportPreset, true, false, "export preset /tmp/chosen.rurez",
-         "Did not export preset\n", true, "save", noPreset},
+         noPreset + "Did not export preset\n", true, "save", ""},
     };
     for (const auto& c : cases) {
         FakeModalHost host;
@@ -182,7 +186,9 @@ TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
         EXPECT_EQ(o.calls, std::vector<std::string>{c.call});
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.cleared, c.clears);
-        EXPECT_EQ(o.told, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told}) << c.call;
+        EXPECT_EQ(o.answered, c.answer.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.answer})
+            << c.call;
+        EXPECT_EQ(o.told, std::vector<std::string>{}) << c.call;
         ASSERT_EQ(chooser.asked.size(), 1u);
         EXPECT_EQ(chooser.asked[0], std::string(c.dialog) + " Zorvik Rurez Settings files (*.rurez)|*.rurez|| .rurez");
     }
@@ -209,14 +215,19 @@ TEST(ModalActions, OverlongPathsAndUnknownActions)
     FakeModalHost host;
     FakeChooser chooser;
     chooser.answer = "/" + std::string(400, 'p');
-    Outcome o = runOne(ModalActionThread::kExportCurrent, host, chooser);
-    EXPECT_TRUE(o.calls.empty()) << "an overlong path is refused, not cut";
-    EXPECT_EQ(o.err, "Did not export current settings\n") << "the reason goes through the message channel alone";
-    ASSERT_EQ(o.told.size(), 1u);
-    EXPECT_NE(o.told[0].find("longer than 384 characters"), std::string::npos);
+    for (int32_t action : {ModalActionThread::kExportCurrent, ModalActionThread::kImportPreset}) {
+        const Outcome o = runOne(action, host, chooser);
+        EXPECT_TRUE(o.calls.empty()) << "an overlong path is refused, not cut";
+        EXPECT_NE(o.err.find("the path is longer than 384 characters.\n"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(action == ModalActionThread::kImportPreset ? "Did not create preset\n"
+                                                                        : "Did not export current settings\n"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_TRUE(o.told.empty() && o.answered.empty()) << "the window shows nothing of a file failure";
+    }
 
     FakeModalHost other;
-    o = runOne(12345, other, chooser);
+    const Outcome o = runOne(12345, other, chooser);
     EXPECT_EQ(o.err, "Unknown modal action\n");
     EXPECT_TRUE(o.calls.empty());
 }
