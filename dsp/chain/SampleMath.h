@@ -22,12 +22,13 @@ inline float sanitizeSample(float x)
     return x < kSanitizeFloor ? kSanitizeFloor : x;
 }
 
-// The same rule on a double, with the same single-precision bounds.
+// The same rule on a double state, with the bounds in double precision: a state of 3.99999998e27
+// stays and the floor is -3.9e27 exactly, not its single-precision neighbour.
 inline double sanitizeSample(double x)
 {
-    if (!(x > static_cast<double>(kSanitizeLow) && x < static_cast<double>(kSanitizeHigh)))
+    if (!(x > -4e27 && x < 4e27))
         return 0.0;
-    return x < static_cast<double>(kSanitizeFloor) ? static_cast<double>(kSanitizeFloor) : x;
+    return x < -3.9e27 ? -3.9e27 : x;
 }
 
 // x truncated toward zero and held to lo..hi; nanValue for a NaN. Keeps a bin or ring index that

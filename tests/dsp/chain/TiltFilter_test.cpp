@@ -133,22 +133,37 @@ TEST(TiltFilter, UpdateClearsRunawayStates)
         double in;
         double out;
     };
-    // The bounds are the single-precision values of -4e27, 4e27 and -3.9e27.
-    auto f = [](float x) { return static_cast<double>(x); };
-    const Case cases[] = {
-        {f(3.95e27f), f(3.95e27f)}, {f(-3.95e27f), f(-3.9e27f)}, {f(4e27f), 0.0},
-        {f(-4e27f), 0.0},           {1e30, 0.0},                  {std::nan(""), 0.0},
-        {-12.5, -12.5},
+    // The double states are held to -4e27, 4e27 and -3.9e27 in double precision.
+    const Case doubleCases[] = {
+        {3.99999998e27, 3.99999998e27}, {3.95e27, 3.95e27}, {-3.95e27, -3.9e27},
+        {-3.900000003e27, -3.9e27},     {4e27, 0.0},        {-4e27, 0.0},
+        {1e30, 0.0},                    {std::nan(""), 0.0}, {-12.5, -12.5},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : doubleCases) {
         SCOPED_TRACE(c.in);
         TiltFilter filter;
         filter.sampleRate = 48000.0f;
         filter.stageState[3] = c.in;
-        filter.simpleState[1] = static_cast<float>(c.in);
         filter.updateCoefficients();
         EXPECT_EQ(filter.stageState[3], c.out);
-        EXPECT_EQ(filter.simpleState[1], static_cast<float>(c.out));
+    }
+    // The two float states take the single-precision values of the same bounds.
+    struct FloatCase {
+        float in;
+        float out;
+    };
+    const FloatCase floatCases[] = {
+        {3.95e27f, 3.95e27f}, {-3.95e27f, -3.9e27f}, {4e27f, 0.0f},
+        {-4e27f, 0.0f},       {1e30f, 0.0f},         {std::nanf(""), 0.0f},
+        {-12.5f, -12.5f},
+    };
+    for (const FloatCase& c : floatCases) {
+        SCOPED_TRACE(c.in);
+        TiltFilter filter;
+        filter.sampleRate = 48000.0f;
+        filter.simpleState[1] = c.in;
+        filter.updateCoefficients();
+        EXPECT_EQ(filter.simpleState[1], c.out);
     }
 }
 
