@@ -95,9 +95,8 @@ void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start
     // background, so the trace is not lost to a reset after it.
     if (!fullRedraw && !shortWindow_)
         clearToBackground();
-    compositeTrace();
-    if (!fullRedraw && shortWindow_)
-        fadeTowardBackground();
+    colourTrace();
+    applyPersistence();
     drawGraticule();
 }
 
@@ -148,7 +147,7 @@ void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, 
     }
 }
 
-void GoniometerRenderer::compositeTrace()
+void GoniometerRenderer::colourTrace()
 {
     CoverageCanvas& cover = coverageView();
     uint32_t* pixels = canvas();
@@ -179,6 +178,17 @@ void GoniometerRenderer::compositeTrace()
     dirtyLast_ = -1;
     coverageZero_ = true;
     cover = CoverageCanvas {};
+}
+
+void GoniometerRenderer::applyPersistence()
+{
+    // A full redraw started from the background: its trace stands at full strength.
+    if (source_ != nullptr && source_->resetPending)
+        return;
+    if (shortWindow_)
+        fadeTowardBackground();
+    // A longer window's picture was reset before its trace was laid over it (plotPairs), so it
+    // keeps nothing to fade.
 }
 
 void GoniometerRenderer::fadeTowardBackground()

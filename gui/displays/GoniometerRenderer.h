@@ -41,7 +41,11 @@ public:
     void addDots(const float* a, const float* b, int32_t start, int32_t count);
     // Lays the accumulation over the canvas in the trace colour (coverage 1 is the colour itself)
     // and leaves every cell 0 again; the accumulation closes.
-    void compositeTrace();
+    void colourTrace();
+    // Lets the picture persist as the last render's window asks: a full redraw keeps it as it is,
+    // a short window fades it toward the background, a longer one (reset before its trace) keeps
+    // it too.
+    void applyPersistence();
     // Fades the canvas toward the background: the background at alpha 76 laid over every pixel.
     void fadeTowardBackground();
     // Centre row and column and both diagonals; grey levels from the background's luminance.
@@ -59,7 +63,7 @@ private:
     int32_t startIndex_ = -1;
     // The window's short-window answer, asked once by each render.
     bool shortWindow_ = false;
-    // The coverage cells are all 0 (kept so by compositeTrace), so a render need not clear them.
+    // The coverage cells are all 0 (kept so by colourTrace), so a render need not clear them.
     bool coverageZero_ = false;
     // Rows the dots of the open accumulation reached (first > last: none).
     int32_t dirtyFirst_ = 0;

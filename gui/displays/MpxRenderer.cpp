@@ -148,10 +148,11 @@ int32_t MpxRenderer::buildColumnEnvelope(const float* spectrum, int32_t points, 
 
 void MpxRenderer::paintBandImage(int32_t width, int32_t height, int32_t columns, const RowSpan* spans, uint8_t* band)
 {
-    // Without rows every span lands on row 0, which a plane of height 0 still has (its extra
-    // row). A negative height leaves no row at all: writing row 0 would write outside the plane,
-    // so then nothing is written.
-    if (columns <= 0 || height < 0)
+    // Without rows there is no cell to paint: every span would land on row 0, which in a plane
+    // of height 0 is its spare row. Nothing clears that row, and a later size with the same byte
+    // length keeps the planes as they are, so the band bytes left there would show as lit cells
+    // with a glow. A rowless canvas therefore gets no band at all.
+    if (columns <= 0 || height < 1)
         return;
     const size_t stride = static_cast<size_t>(width) + 5;
     const int32_t count = std::min(columns, width);
@@ -273,8 +274,8 @@ void MpxRenderer::render()
     uint8_t* band = mpxItem_->bufferB(0);
     const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
     // Nothing to show, or planes that could not be had. A canvas without rows or without columns
-    // still has its pass: the persistence is asked and the first spans are emptied, and without
-    // rows the column runs mark row 0 of the hit plane, though no pixel is coloured.
+    // still has its pass: the persistence is asked and the first spans are emptied, but no plane
+    // byte and no pixel is written.
     if (points <= 0 || w < 0 || h < 0 || glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes) {
         context->releaseFloats();
         return;

@@ -52,8 +52,8 @@ protected:
     bool claimBuffers(Size size) override;
 
 private:
-    const RegionSet* regions_;
     float halfLineWidth_ = 0.5f;
+    const RegionSet* regions_;
     CoverageCanvas coverageView_ {};
     float* coverage_ = nullptr;
     int32_t coverageSlot_ = -1;

@@ -173,6 +173,41 @@ TEST_F(GoniometerTest, TraceColourAndTheFadeOfAShortWindow)
     }
 }
 
+TEST_F(GoniometerTest, TheTraceIsColouredThenThePictureKeptAsTheFrameAsks)
+{
+    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    plot.resize(Size {40, 40});
+    // The trace: a fully covered cell lays the trace colour itself and is left at 0.
+    const auto [a, b] = at(10.5f, 5.5f, 40);
+    plot.clearCoverage();
+    plot.addDots(&a, &b, 0, 1);
+    plot.colourTrace();
+    EXPECT_EQ(plot.canvas()[5 * 40 + 10], 0xFF00D2FFu);
+    EXPECT_EQ(plot.coverage()[5 * 40 + 10], 0.0f);
+
+    // The persistence, by the window the last render found (black background).
+    struct Case {
+        const char* name;
+        bool shortWindow, fullRedraw;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"short window", true, false, 0xFFB3B3B3u},
+        {"short window, full redraw", true, true, 0xFFFFFFFFu},
+        {"longer window", false, false, 0xFFFFFFFFu},
+        {"longer window, full redraw", false, true, 0xFFFFFFFFu},
+    };
+    item.setPairs({at(30.5f, 30.5f, 40)});
+    for (const Case& c : cases) {
+        item.shortWindow = c.shortWindow;
+        frame(plot);
+        item.source.resetPending = c.fullRedraw;
+        plot.canvas()[3 * 40 + 30] = 0xFFFFFFFFu;
+        plot.applyPersistence();
+        EXPECT_EQ(plot.canvas()[3 * 40 + 30], c.after) << c.name;
+    }
+}
+
 TEST_F(GoniometerTest, GraticuleLevelsFollowTheBackgroundLuminance)
 {
     struct Case {
