@@ -75,7 +75,9 @@ public:
     void openAboutPopup() override { aboutRequested_.store(true); }
     void openWebPage(const std::string& which) override;
     // The close question's "Minimize to system tray" answers, and the colour and size rules of
-    // the settings passes, leave a request for the window as well.
+    // the settings passes, leave a request for the window as well. The passes may also run on the
+    // scheduler thread after a load; the theme and regions are changed only in the frame step,
+    // between draws.
     void minimizeToTray() override { trayRequested_.store(true); }
     void applyColourTheme() override { themeRequested_.store(true); }
     void updateRegions() override { regionsRequested_.store(true); }

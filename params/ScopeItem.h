@@ -116,6 +116,7 @@ public:
     void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn) override;
     // Searches the trigger within a fixed 0.1 s instead of the time offset the caller gives.
     void setFixedSpan(bool on) { fixedSpan_ = on; }
+    bool fixedSpan() const { return fixedSpan_; }
     // Seconds by which display slot s's window ends before the slot's view position.
     float timeOffset(int slot) const;
     // The last view position of display slot s at which new data was seen.

@@ -34,6 +34,9 @@ SettingsItem* makeInputWave(PageContext& c)
     auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
                                 ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name));
     scope->setCaptureRings(ring, c.links().capture(19));
+    // The main waveform window searches its trigger within a fixed 0.1 s, whatever offset its
+    // view gives.
+    scope->setFixedSpan(true);
     return scope;
 }
 

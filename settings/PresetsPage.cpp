@@ -334,6 +334,8 @@ SettingsItem* makeOutputScope(PageContext& c)
                                 ring, dynamic_cast<ScopeItem*>(c.find(PARAM_INPUT_WAVE)), SettingsKey(""),
                                 sectionLabels(r.section), LabelPair(""));
     scope->setCaptureRings(ring, nullptr);
+    // Built with a fixed trigger window like the main waveform window they follow.
+    scope->setFixedSpan(true);
     return scope;
 }
 

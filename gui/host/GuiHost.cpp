@@ -400,12 +400,14 @@ void GuiHost::processParameterChanges()
         ticker_->setRate(rate.current);
     else if (ticker_)
         ticker_->clearRate();
-    // The theme and the metrics follow their settings when the settings passes ask for it (a
-    // colour, font or size setting changed), each at most once a frame.
     // The window's timer thread is one of the GUI threads: it runs where their placement says.
     CpuPlacement placement;
     if (setup_.guiPlacement && setup_.guiPlacement(placement))
         window_->applyTimerPlacement(placement);
+    // The theme and the metrics follow their settings when the settings passes ask for it (a
+    // colour, font or size setting changed), each at most once a frame. The passes only leave a
+    // request: they may also run on the scheduler thread after a load, and the theme and regions
+    // are changed only here in the frame step, between draws.
     if (setup_.takeThemeRequest && setup_.takeThemeRequest())
         themeWanted_ = true;
     if (setup_.takeRegionsRequest && setup_.takeRegionsRequest())

@@ -666,6 +666,29 @@ TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
     }
 }
 
+// The main waveform window and the two output scopes that follow it search their trigger within a
+// fixed 0.1 s; the I/O page's tilt scopes take the span their view gives.
+TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
+{
+    const struct {
+        int32_t id;
+        bool fixedSpan;
+        int32_t followed;  // 0: none
+    } cases[] = {
+        {PARAM_INPUT_WAVE, true, 0},
+        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE},
+        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE},
+        {INPUT_WAVE2, false, 0},
+        {INPUT_WAVE_DETILTED, false, INPUT_WAVE2},
+    };
+    for (const auto& c : cases) {
+        auto* scope = dynamic_cast<ScopeItem*>(&item(c.id));
+        ASSERT_NE(scope, nullptr) << IdNameTable(c.id);
+        EXPECT_EQ(scope->fixedSpan(), c.fixedSpan) << IdNameTable(c.id);
+        EXPECT_EQ(scope->followedItem(), c.followed == 0 ? nullptr : &item(c.followed)) << IdNameTable(c.id);
+    }
+}
+
 // An export for a display slot drops what the slot does not hold, but only values the items
 // give a settings text for: a line the preset holds for a scope window stays.
 TEST_F(Pages, ExportKeepsTheLinesOfValuesWithoutASettingsText)

@@ -101,6 +101,21 @@ TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
          PARAM_QUICK_Bass_BandMix, PARAM_QUICK_BIYF, PARAM_QUICK_Mids_Density, PARAM_QUICK_Mids_BandMix,
          PARAM_QUICK_Presence_Density, PARAM_QUICK_Presence_BandMix, PARAM_QUICK_Highs_Density,
          PARAM_QUICK_Highs_BandMix},
+        // The RDS entries after the group sequence: extended sequence, AF, EON, UECP, group overview.
+        {PARAM_FM_RDS_GS, PARAM_FM_RDS_EXGS, ID_SUBLEVEL_RDS_AF, ID_OPEN_RDS_AF_AB, PARAM_FM_RDS_AFAB,
+         ID_OPEN_RDS_AF_A_FREQS, PARAM_FM_RDS_AltFreq1, ID_OPEN_RDS_AF_B_MYFREQ, PARAM_FM_RDS_AFB_TUNINGFREQ,
+         ID_SUBLEVEL_RDS_AF_B_SAME, ID_OPEN_RDS_AF_B_SAME, ID_SUBLEVEL_RDS_AF_B_LOCAL, ID_OPEN_RDS_AF_B_LOCAL,
+         ID_SUBLEVEL_RDS_AF_B_MULTIPLE, ID_OPEN_RDS_AF_B_MULTIPLE, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_MAIN_0,
+         NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_SAME_0, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_REGIONAL_0,
+         ID_SUBLEVEL_GLOBAL_EON, ID_OPEN_UECP_EONPSNSELECT, PARAM_UECP_EonPsnSelection_on,
+         PARAM_UECP_EonFilterOnPSN, PARAM_UECP_EonOn_S000, PARAM_UECP_EonPsnSelection_S000,
+         PARAM_UECP_EonPsnPi_S000, PARAM_UECP_EonPsnPs_S000, PARAM_UECP_EonPsnPty_S000, PARAM_PSN_SendPIN_S000,
+         PARAM_UECP_EonPsnPin_S000, PARAM_UECP_EonPsnTp_S000, PARAM_UECP_EonPsnTa_S000,
+         PARAM_PSN_SendLinkage_S000, PARAM_UECP_EonPsnLink_S000, PARAM_UECP_EonPsnAf_S000,
+         PARAM_PSN_SendBurst14B_S000, ID_SUBLEVEL_GLOBAL_UECP, PARAM_UECP_Enable, PARAM_UECP_Mode,
+         PARAM_UECP_TCPUDP, PARAM_UECP_Port, NOSAVEPARAM_UECP_COUNT, ID_OPEN_UECP_SPECIFIC, PARAM_UECP_Specific,
+         PARAM_UECP_SFilter0, PARAM_UECP_SiteAddress, PARAM_UECP_EncoderAddress, PARAM_UECP_DSN, PARAM_UECP_PSN,
+         PARAM_UECP_UseStandardRdsSettingsWhenClosed, ID_SUBLEVEL_RDS_GROUPCOUNT},
     };
     const std::span<const HelpTextRow> rows = helpTextRows();
     for (const std::vector<int>& group : groups) {
@@ -145,11 +160,11 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
         {ID_OPEN_FMSOUNDCARD_RESTART, "See Restart on buffer issues."},
         {PARAM_FM_StereoEncoder, "Enables the stereo coder. Requires a 192 kHz capable sound card.\n"},
         // The address fields point to the UECP protocol's own document by its name.
-        {PARAM_UECP_Specific, "UECP \"Specific Address\". See the UECP standard and the UECP encoder settings.\n"},
-        {PARAM_UECP_SiteAddress, "UECP \"Site Address\". See the UECP standard and the UECP encoder settings.\n"},
-        {PARAM_UECP_EncoderAddress, "UECP \"Encoder Address\". See the UECP standard and the UECP encoder settings.\n"},
-        {PARAM_UECP_DSN, "UECP \"DSN\". See the UECP standard and the UECP encoder settings.\n"},
-        {PARAM_UECP_PSN, "UECP \"PSN\". See the UECP standard and the UECP encoder settings.\n"},
+        {PARAM_UECP_Specific, "UECP \"Specific Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_SiteAddress, "UECP \"Site Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_EncoderAddress, "UECP \"Encoder Address\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_DSN, "UECP \"DSN\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_PSN, "UECP \"PSN\". See UECP specification and UECP encoder settings.\n"},
         {PARAM_FM_PreemphasizeOutput,
          "Outputs a pre-emphasized signal. If you leave this disabled and feed the signal to an FM transmitter, "
          "the sound will lack highs. Make sure that this is enabled when using an FM transmitter.\n\nIf this "
@@ -158,7 +173,7 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
          "that you can hear the sound as it would be on a radio, but the signal is not suitable to send to a "
          "transmitter.\n\nAn exception is when the transmnitter performs pre-emphasis, but chances are that "
          "you'll get a pretty bad signal because in many cases the pre-emphasis circuit in a transmitter is "
-         "non-phase linear, and it might not perfectly match the FM standard.\n"},
+         "non-phase linear, and it might not perfectly match the FM specification.\n"},
         {PARAM_StereoLimitAzimuth,
          "Maximum tape head displacement (assuming cassette tapes) to be detected and resolved. 0 "
          "disables this filter. Suggested value: 40 &mu;m.\n"},
@@ -459,7 +474,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x7badb32fce9529a4ULL);
+    EXPECT_EQ(hash, 0xd559a0ee6743c360ULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
