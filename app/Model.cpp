@@ -878,24 +878,20 @@ void Model::processParameterChanges()
         }
         tickMutex_.unlock();
     }
-    // The queue is taken under its mutex and pushed without it. A push may change further items
-    // (a control that keeps two settings in step); they are pushed in this pass too, within a
-    // bound that keeps an item re-queueing itself from holding up the frame. When the mutex stays
-    // busy the items stay queued for the next frame.
+    // The queue is taken under its mutex and pushed without it: a push that changes an item (its
+    // own or one kept in step) queues it, and queueing waits for this mutex. What a push queues
+    // goes to the next frame, so a widget hears of its item once a frame at most, however often
+    // its own update sets it again. When the mutex stays busy the items stay queued for the next
+    // frame.
     changePassStarted_.store(true);
-    constexpr int kPushRounds = 8;
-    for (int round = 0; round < kPushRounds; ++round) {
-        std::vector<SettingsItem*> items;
-        if (!updateMutex_.tryLockFor(SettingsItem::kMutexWaitMs))
-            break;
-        items.swap(pending_);
-        changesWaiting_.store(false);
-        updateMutex_.unlock();
-        if (items.empty())
-            break;
-        for (SettingsItem* item : items)
-            item->pushChangesToWidgets();
-    }
+    std::vector<SettingsItem*> items;
+    if (!updateMutex_.tryLockFor(SettingsItem::kMutexWaitMs))
+        return;
+    items.swap(pending_);
+    changesWaiting_.store(false);
+    updateMutex_.unlock();
+    for (SettingsItem* item : items)
+        item->pushChangesToWidgets();
 }
 
 // --- ItemHost ---

@@ -9,7 +9,7 @@
 #include <chrono>
 
 ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem)
-    : widget_(widget), item_(item), secondItem_(secondItem)
+    : widget_(widget), item_(item), secondItem_(secondItem), helpDelegate_(item, &SettingsItem::openHelpPopup)
 {
     if (item_ != nullptr) {
         item_->addValueObserver(this);
@@ -21,6 +21,12 @@ ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* 
         secondItem_->addStateObserver(this);
     if (widget_ != nullptr)
         widget_->setBinding(this);
+}
+
+void ItemBinding::HelpDelegate::invoke() const
+{
+    if (object_ != nullptr && member_ != nullptr)
+        (object_->*member_)();
 }
 
 ItemBinding::~ItemBinding()
@@ -40,9 +46,9 @@ bool ItemBinding::attachHelpText(const TooltipRegistrar& registerTooltip)
     if (!host->hasHelpText(id))
         return false;
     const std::string help = host->helpText(id);
-    SettingsItem* item = item_;
+    // The entry keeps its own copy of the delegate, so it does not hang on the binding.
     if (registerTooltip)
-        registerTooltip(kHelpTooltipKind, [item] { item->openHelpPopup(); });
+        registerTooltip(kHelpTooltipKind, [help = helpDelegate_] { help.invoke(); });
     // Reserve ahead so that the popup's texts need not grow while it opens.
     if (auto* box = dynamic_cast<NoticeItem*>(host->itemById(SettingsItem::kHelpBoxId))) {
         const std::size_t messageLength = std::min<std::size_t>(help.size(), 8192);

@@ -31,6 +31,23 @@ public:
     bool widgetShown() const { return widgetShown_; }
     bool refreshed() const { return refreshed_; }
 
+    // The action of the widget's help entry: a member operation run on the bound item.
+    class HelpDelegate {
+    public:
+        using Member = void (SettingsItem::*)();
+        HelpDelegate(SettingsItem* object, Member member) : object_(object), member_(member) {}
+        // Runs the member on the object; nothing without an object.
+        void invoke() const;
+        SettingsItem* object() const { return object_; }
+        Member member() const { return member_; }
+
+    private:
+        SettingsItem* object_;
+        Member member_;
+    };
+    // Bound at construction to the item's openHelpPopup.
+    const HelpDelegate& helpDelegate() const { return helpDelegate_; }
+
     // The screen's side of a help entry: registers the widget with the tooltip popup under a
     // tooltip kind, with the action the entry runs (the widget framework supplies it).
     using TooltipRegistrar = std::function<void(int32_t kind, std::function<void()> openHelp)>;
@@ -65,5 +82,6 @@ private:
     SettingsItem* item_;
     SettingsItem* secondItem_;
     bool widgetShown_ = false;
+    HelpDelegate helpDelegate_;
     bool refreshed_ = false;
 };

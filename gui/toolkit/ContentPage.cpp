@@ -70,11 +70,11 @@ bool ContentPage::applyHidden(bool notify)
 void ContentPage::activated(bool record)
 {
     Page::activated(record);
-    for (SettingsItem* trigger : loadTriggers_) {
-        auto* button = dynamic_cast<ButtonItem*>(trigger);
-        if (button != nullptr && button->effectiveEnabled() && button->isHighlightedInSlot(0))
+    // The press makes its own test (enabled, usable on the local screen); a button greyed out
+    // only because the processing is bypassed still runs.
+    for (SettingsItem* trigger : loadTriggers_)
+        if (auto* button = dynamic_cast<ButtonItem*>(trigger))
             button->action().run(0);
-    }
 }
 
 void ContentPage::resize(Size proposed, bool defer)

@@ -44,9 +44,10 @@ private:
 
     MeterBar* meterBar_ = nullptr;
     mutable bool meterOnly_ = true;
-    std::vector<SettingsItem*> loadTriggers_;
     // Wheel notches taken and not yet spent (positive: downwards); 0 between events.
     float wheelCarry_ = 0.0f;
     MemberDelegate<ContentPage> contentWheelDelegate_;
     MemberDelegate<ContentPage> scrollBarWheelDelegate_;
+    // Button items, in the order added; not owned.
+    std::vector<SettingsItem*> loadTriggers_;
 };

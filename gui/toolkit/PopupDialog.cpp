@@ -111,8 +111,10 @@ ItemTitleBar* PopupDialog::createTitleRow(SettingsItem* titleItem)
     if (titleRow_ != nullptr)
         removeChild(titleRow_);
     ItemTitleBar* row = makeTitleRow(titleItem);
-    // What stands below the title (a page's meter bar, the body) follows in its order.
-    const std::vector<Widget*> below = children_;
+    // The title goes just above the body: a page's meter bar stays on top, and the body and
+    // what follows it come back in their order.
+    const auto bodyAt = std::find(children_.begin(), children_.end(), &body_);
+    const std::vector<Widget*> below(bodyAt, children_.end());
     for (Widget* w : below)
         removeChild(w);
     addChild(row);

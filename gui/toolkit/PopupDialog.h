@@ -47,10 +47,10 @@ public:
     void setTitle(std::string title) { title_ = std::move(title); }
 
     // Replaces the title row in view by a large one for the item; returns it. A replaced title
-    // row leaves the view and stays the popup's own. The title is the popup's first child, above
-    // its body, not a row of the content box: the base kind is what the page registry shows, and
-    // a page's title stays in view while its content scrolls (in the content box it would
-    // scroll away and take the presses that drag the content).
+    // row leaves the view and stays the popup's own. The title is the popup's child just above
+    // its body (below a page's meter bar), not a row of the content box: the base kind is what
+    // the page registry shows, and a page's title stays in view while its content scrolls (in
+    // the content box it would scroll away and take the presses that drag the content).
     virtual ItemTitleBar* createTitleRow(SettingsItem* titleItem);
     ItemTitleBar* titleRow() const { return titleRow_; }
     // A new section row for the item (null: a section without title).

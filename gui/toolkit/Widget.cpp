@@ -126,6 +126,9 @@ void Widget::addChild(Widget* child)
         return;
     children_.push_back(child);
     child->setParent(this);
+    // Every addition tells the parent, also when re-parenting had nothing to do (the child was
+    // ours already) and so said nothing.
+    childrenChanged();
 }
 
 bool Widget::removeChild(Widget* child)

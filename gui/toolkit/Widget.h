@@ -77,7 +77,7 @@ public:
     const std::vector<Widget*>& children() const { return children_; }
     // Makes room for n children, so that adding up to n never grows the list.
     void reserveChildren(size_t n) { children_.reserve(n); }
-    // Appends a child (it becomes the topmost) and makes this its parent.
+    // Appends a child (it becomes the topmost), makes this its parent, then childrenChanged.
     virtual void addChild(Widget* child);
     // Removes a child; false when it is not one. childrenChanged is not called.
     virtual bool removeChild(Widget* child);

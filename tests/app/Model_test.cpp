@@ -1113,9 +1113,9 @@ public:
     }
 };
 
-// The change pass hands the widgets what the pass itself changed, and what the parameter-set
-// update it runs first changed, in the same frame.
-TEST_F(ModelTest, ChangesMadeDuringTheChangePassReachTheirWidgetsInTheSamePass)
+// What the change pass itself changes (a widget keeping a second item in step) reaches that
+// item's widgets in the next pass, like any change made at a widget.
+TEST_F(ModelTest, ChangesMadeDuringTheChangePassReachTheirWidgetsInTheNextPass)
 {
     LinkingWidget preAmpWidget;
     FakeWidget autostartWidget;
@@ -1131,14 +1131,39 @@ TEST_F(ModelTest, ChangesMadeDuringTheChangePassReachTheirWidgetsInTheSamePass)
     ASSERT_TRUE(item(PARAM_PreAmp)->setIntValue(7));
     model->processParameterChanges();
     EXPECT_EQ(preAmpWidget.count("update"), 1);
-    EXPECT_EQ(autostartWidget.count("update"), 1) << "the second item's change waits for no other frame";
-    EXPECT_TRUE(model->pendingUpdates().empty());
+    EXPECT_EQ(autostartWidget.count("update"), 0) << "the second item was queued during the pass";
+    EXPECT_EQ(model->pendingUpdates().size(), 1u);
 
-    // Nothing changed since: the next pass pushes nothing.
     preAmpWidget.onUpdate = nullptr;
     model->processParameterChanges();
     EXPECT_EQ(preAmpWidget.count("update"), 1);
+    EXPECT_EQ(autostartWidget.count("update"), 1) << "the next pass brings the second item's change";
+    EXPECT_TRUE(model->pendingUpdates().empty());
+
+    // Nothing changed since: the next pass pushes nothing.
+    model->processParameterChanges();
+    EXPECT_EQ(preAmpWidget.count("update"), 1);
     EXPECT_EQ(autostartWidget.count("update"), 1);
+}
+
+// A widget that sets its own item again on every update hears of it once a frame, not again in
+// the same pass: each pass pushes what was queued when it began.
+TEST_F(ModelTest, AWidgetThatSetsItsOwnItemAgainGetsOneUpdatePerChangePass)
+{
+    LinkingWidget widget;
+    ItemBinding binding(item(PARAM_PreAmp), &widget);
+    binding.refresh();
+    model->processParameterChanges();
+    widget.calls.clear();
+
+    int64_t next = 7;
+    widget.onUpdate = [&] { item(PARAM_PreAmp)->setIntValue(++next); };
+    ASSERT_TRUE(item(PARAM_PreAmp)->setIntValue(next));
+    for (int pass = 1; pass <= 3; ++pass) {
+        model->processParameterChanges();
+        EXPECT_EQ(widget.count("update"), pass) << "pass " << pass;
+        EXPECT_EQ(model->pendingUpdates().size(), 1u) << "pass " << pass << ": its own change waits for the next";
+    }
 }
 
 TEST_F(ModelTest, RestingWindowIsWokenOnceByTheFirstChangeAnyThreadQueues)

@@ -336,3 +336,18 @@ TEST_F(ItemBindingTest, ALiveItemWhoseTickRegistrationTimedOutRegistersAtTheNext
     host.runChangePass();
     EXPECT_EQ(host.ticks.size(), 1u) << "listed once";
 }
+
+TEST_F(ItemBindingTest, HelpDelegateIsTheItemsHelpPopupFromConstruction)
+{
+    NoticeItem box(&host, data.get(), SettingsItem::kHelpBoxId, TYPE_QUESTION, nullptr, nullptr, nullptr, 0, 0);
+    host.add(&box);
+    host.helpTexts[400] = "What this does.";
+    FakeWidget w;
+    const ItemBinding b(&item, &w);
+    EXPECT_EQ(b.helpDelegate().object(), &item);
+    EXPECT_EQ(b.helpDelegate().member(), &SettingsItem::openHelpPopup);
+    box.setVisible(false);
+    b.helpDelegate().invoke();
+    EXPECT_EQ(box.message(), "What this does.");
+    EXPECT_TRUE(box.visible());
+}
