@@ -252,6 +252,47 @@ TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
     EXPECT_TRUE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted);
 }
 
+TEST(ZidudEntryDecisions, ASkippedSlotTakesNoIncomingCopy)
+{
+    struct Case {
+        const char* name;
+        bool guardLate, request, fractionalEdge;
+    };
+    const Case cases[] = {
+        {"deferred guard pass", true, false, false},
+        {"a stage's request", false, true, false},
+        {"the fractional edge of the block low-pass", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainBlockSettings s;
+        s.bandLimitOn = true;
+        s.bandLimit.cutoffHz = 16000.0f;
+        s.guardLate = c.guardLate;
+        s.inputCopyRequest[2] = c.request;
+        s.guardFractionalEdge = c.fractionalEdge;
+        EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f, false).inputCopyWanted);
+        EXPECT_FALSE(ZidudEntry::decide(s, 48000.0f, true).inputCopyWanted);
+    }
+}
+
+TEST_F(ZidudChainTest, ASkippedSlotClaimsNoIncomingCopy)
+{
+    settings.processMode = 1;
+    settings.guardLate = true;
+    slot.skip = true;
+    run();
+    EXPECT_FALSE(entry.inputCopyWanted);
+    EXPECT_EQ(std::find(host.claims.begin(), host.claims.end(), "incoming_copy"), host.claims.end());
+
+    slot.skip = false;
+    host.claims.clear();
+    host.claimed.clear();
+    run();
+    EXPECT_TRUE(entry.inputCopyWanted);
+    EXPECT_NE(std::find(host.claims.begin(), host.claims.end(), "incoming_copy"), host.claims.end());
+}
+
 TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
 {
     const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34, 35};
