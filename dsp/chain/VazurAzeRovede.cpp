@@ -413,13 +413,18 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
 
     // Target upkeep.
     bool targetChanged = false;
-    if (std::strncmp(currentHost_, s.host, RurezSettings::kMaxHostLength) != 0 || currentPort_ != s.port) {
+    const bool hostChanged = std::strncmp(currentHost_, s.host, RurezSettings::kMaxHostLength) != 0;
+    if (hostChanged || currentPort_ != s.port) {
         copyBounded(currentHost_, sizeof currentHost_, s.host, RurezSettings::kMaxHostLength);
         currentPort_ = s.port;
         targetChanged = true;
         sendForTarget_ = true;
-        addressKnown_ = false;
-        lookupWanted_ = true;
+        // A new port on the same host keeps the address the host resolved to, so the new socket
+        // sends on this block; only a new host (or one not resolved yet) is looked up.
+        if (hostChanged)
+            addressKnown_ = false;
+        if (!addressKnown_)
+            lookupWanted_ = true;
         closeSocket();
     }
     if (!socket_.isOpen())

@@ -270,21 +270,35 @@ TEST_F(RurezSenderTest, UnsentTextsOfTheOtherMethod_WaitForTheInterval)
 
 TEST_F(RurezSenderTest, PortChange_ReopensAndSendsOnTheSameBlock)
 {
-    UdpSocket second;
-    ASSERT_EQ(second.open(), 0);
-    ASSERT_EQ(second.bind({UdpSocket::kLoopback, 0}), 0);
-    auto sender = makeSender();
-    runSilent(*sender, 1);
-    ASSERT_TRUE(receive().has_value());
+    // The host as a dotted address, or as a name: only the port changes, so the address the
+    // host already resolved to holds and the new socket sends at once.
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "host by name" : "dotted host");
+        const int firstPort = receiverPort_;
+        editSettings([named, firstPort](RurezSettings& s) {
+            std::strcpy(s.host, named ? "encoder.test" : "127.0.0.1");
+            s.port = firstPort;
+        });
+        UdpSocket second;
+        ASSERT_EQ(second.open(), 0);
+        ASSERT_EQ(second.bind({UdpSocket::kLoopback, 0}), 0);
+        FakeLookup lookup;
+        VazurAzeRovede::NetworkHooks hooks;
+        hooks.lookup = lookup.function();
+        auto sender = makeSender(hooks);
+        ASSERT_TRUE(runUntil(*sender, [&] { return receive(0).has_value(); }));
+        EXPECT_EQ(*lookup.calls, named ? 1 : 0);
 
-    const int port = second.localEndpoint().port;
-    editSettings([port](RurezSettings& s) { s.port = port; });
-    runSilent(*sender, 1);
-    char buffer[256];
-    const long got = second.receive(buffer, sizeof buffer, 0);
-    ASSERT_GT(got, 0) << "same data set, sent because the target changed";
-    EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), kDefaultDatagram);
-    EXPECT_TRUE(nothingReceived());
+        const int port = second.localEndpoint().port;
+        editSettings([port](RurezSettings& s) { s.port = port; });
+        runSilent(*sender, 1);
+        char buffer[256];
+        const long got = second.receive(buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0) << "same data set, sent because the target changed";
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), kDefaultDatagram);
+        EXPECT_TRUE(nothingReceived());
+        EXPECT_EQ(*lookup.calls, named ? 1 : 0) << "no new lookup for a new port";
+    }
 }
 
 TEST_F(RurezSenderTest, HostName_ResolvedOffTheChainThreadThenSent)
