@@ -439,11 +439,12 @@ void ZidudChain::fcStage()
 
 void ZidudChain::clStage()
 {
-    label(kLabelCl);
     // The block's own decision, never a context value a later block may have rewritten. With two
     // copies the main output comes from the tap, also for a block without channels, where FC
-    // copied nothing: such a block has no channel to take from either buffer.
+    // copied nothing: such a block has no channel to take from either buffer. It is in place
+    // before the stage's label goes out.
     block_.tapAValid = entry_.dualOutput;
+    label(kLabelCl);
     results_.multiPass = entry_.outputCopies > 1;
     host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {

@@ -33,6 +33,11 @@ public:
             onHandOff(stage);
     }
     void publish(int32_t stage) override { stages.push_back(-stage); }
+    void labelled(const char* text) override
+    {
+        if (onLabel)
+            onLabel(text);
+    }
     float* claimSet(const char* name) override
     {
         claims.emplace_back(name);
@@ -84,6 +89,8 @@ public:
     int32_t limit = 99;
     // Called after each hand-off is recorded (may be empty).
     std::function<void(int32_t)> onHandOff;
+    // Called with each stage label as it is stored (may be empty).
+    std::function<void(const char*)> onLabel;
 
 private:
     std::vector<float> storage_;
@@ -291,6 +298,29 @@ TEST_F(ZidudChainTest, ASkippedSlotClaimsNoIncomingCopy)
     run();
     EXPECT_TRUE(entry.inputCopyWanted);
     EXPECT_NE(std::find(host.claims.begin(), host.claims.end(), "incoming_copy"), host.claims.end());
+}
+
+TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabel)
+{
+    // One pass and two: the block's decision is in place when the C/L stage's label goes out.
+    for (const bool bypass : {false, true}) {
+        SCOPED_TRACE(bypass);
+        settings.processMode = 1;
+        settings.processingOff = bypass;
+        int seen = 0;
+        bool validAtLabel = !bypass;
+        host.onLabel = [&](const char* text) {
+            if (std::string(text) == "Zidud_OZ PC C/L") {
+                ++seen;
+                validAtLabel = block.tapAValid;
+            }
+        };
+        run();
+        host.onLabel = nullptr;
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(validAtLabel, bypass);
+        EXPECT_EQ(block.tapAValid, bypass);
+    }
 }
 
 TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
