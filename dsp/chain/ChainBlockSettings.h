@@ -73,8 +73,9 @@ struct ChainBlockSettings {
     // edition reconstructs high frequencies, so nothing reads the pair.
     bool highsStageOn = false;
     int32_t highsStageLocation = 2;
-    // A skip byte per chain slot, cleared by every snapshot; nothing of this edition sets one, so
-    // a slot never skips its side copy for it.
+    // A skip byte per chain slot, cleared by every snapshot: a slot whose byte is set takes no
+    // incoming copy (framework B hands the running slot's byte to the chain). Nothing of this
+    // edition sets one.
     bool slotSkip[7] = {};
     // The block configuration of the set-up step that published these settings. The chain reads
     // the facts it shares with this record (processingOff, cutoff2Used, cutoff3Used, levelOffset)

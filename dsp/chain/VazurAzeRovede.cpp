@@ -99,6 +99,7 @@ void VazurAzeRovede::reset()
     std::memset(&statusScratch_, 0, sizeof statusScratch_);
     status_.store(statusScratch_);
     phase_ = 0.0f;
+    detectedState_ = -1;
     secondsSinceSend_ = 0.0;
     // A step a block of the run before left with the idle step is that run's.
     stepPending_.store(false, std::memory_order_relaxed);
@@ -172,8 +173,9 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
 
     // A block that no input delivered in full (the substitute of a failed input, while a sound
     // server is away, makes up some or all of its new frames) says nothing about the tone: the
-    // level, the state and the data set on air stay as the last captured audio left them, and no
-    // repeat goes out, until audio flows again.
+    // level and the state stay as the last captured audio left them, so the data set on air
+    // stays. Its sender step still runs with that state: the repeat clock counts the block and
+    // the repeats go on.
     const bool held = desc.substituteInput;
 
     // Band-pass channel 0 around the tone and take the peak of what is left.
@@ -229,13 +231,13 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     const float resume = phi - static_cast<float>(n - hop) * step;
     phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
 
-    if (held) {
-        if (stepping)
-            releaseStep();
-        return;
-    }
-    // A level that is not a number fails the comparison and counts as closed.
-    const int state = newLevel < snapshot_.threshold ? 0 : 1;
+    // A level that is not a number fails the comparison and counts as closed. A held block
+    // keeps the state of the last block that detected one.
+    int state = newLevel < snapshot_.threshold ? 0 : 1;
+    if (held && detectedState_ >= 0)
+        state = detectedState_;
+    else if (!held)
+        detectedState_ = state;
     if (stepping) {
         blockStep(state, fs, hop);
         releaseStep();
@@ -411,13 +413,18 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
 
     // Target upkeep.
     bool targetChanged = false;
-    if (std::strncmp(currentHost_, s.host, RurezSettings::kMaxHostLength) != 0 || currentPort_ != s.port) {
+    const bool hostChanged = std::strncmp(currentHost_, s.host, RurezSettings::kMaxHostLength) != 0;
+    if (hostChanged || currentPort_ != s.port) {
         copyBounded(currentHost_, sizeof currentHost_, s.host, RurezSettings::kMaxHostLength);
         currentPort_ = s.port;
         targetChanged = true;
         sendForTarget_ = true;
-        addressKnown_ = false;
-        lookupWanted_ = true;
+        // A new port on the same host keeps the address the host resolved to, so the new socket
+        // sends on this block; only a new host (or one not resolved yet) is looked up.
+        if (hostChanged)
+            addressKnown_ = false;
+        if (!addressKnown_)
+            lookupWanted_ = true;
         closeSocket();
     }
     if (!socket_.isOpen())

@@ -48,7 +48,7 @@ int32_t nextNoiseValue()
 
 } // namespace
 
-ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
+ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate, bool slotSkip)
 {
     ZidudEntry e;
     const LowpassSettings& lp = s.bandLimit;
@@ -83,7 +83,7 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate)
     bool requested = s.guardLate;
     for (bool r : s.inputCopyRequest)
         requested = requested || r;
-    if (s.processingOff)
+    if (s.processingOff || slotSkip)
         e.inputCopyWanted = false;
     else if (requested)
         e.inputCopyWanted = true;
@@ -163,7 +163,7 @@ void ZidudChain::copyChannels(const float* from, float* to, float* second)
 void ZidudChain::entry()
 {
     const float rate = block_.descriptor != nullptr ? block_.descriptor->sampleRate : 48000.0f;
-    entry_ = ZidudEntry::decide(settings_, rate);
+    entry_ = ZidudEntry::decide(settings_, rate, slot_.skip);
     results_.twoPass = entry_.dualOutput;
     results_.lastLowpassCutoff = entry_.limitCutoff;
     host_.entered(entry_.dualOutput, entry_.limitCutoff);
@@ -439,11 +439,12 @@ void ZidudChain::fcStage()
 
 void ZidudChain::clStage()
 {
-    label(kLabelCl);
     // The block's own decision, never a context value a later block may have rewritten. With two
     // copies the main output comes from the tap, also for a block without channels, where FC
-    // copied nothing: such a block has no channel to take from either buffer.
+    // copied nothing: such a block has no channel to take from either buffer. It is in place
+    // before the stage's label goes out.
     block_.tapAValid = entry_.dualOutput;
+    label(kLabelCl);
     results_.multiPass = entry_.outputCopies > 1;
     host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {

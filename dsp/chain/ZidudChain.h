@@ -49,6 +49,8 @@ struct ZidudSlot {
     FftLowpass* passLowpass = nullptr;
     FftLowpass* overallLowpass = nullptr;
     DiffMonitor* diffMonitor = nullptr;
+    // The slot's own skip byte for this block: a skipped slot takes no incoming copy.
+    bool skip = false;
 };
 
 // One block as the body sees it: planar channels 4224 floats apart, processed in place.
@@ -99,7 +101,8 @@ struct ZidudEntry {
     bool listenHighpassDiff = false;
     bool listenDiff = false;
 
-    static ZidudEntry decide(const ChainBlockSettings& s, float sampleRate);
+    // slotSkip: the running slot's skip byte.
+    static ZidudEntry decide(const ChainBlockSettings& s, float sampleRate, bool slotSkip = false);
 };
 
 // The Zidud_OZ chain body: carries one block through the stages "Zidud_OZ PC IN" (its tail)

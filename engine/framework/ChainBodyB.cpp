@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -234,6 +235,8 @@ void ChainBodyB::process(ChainBlock& block)
     slot.passLowpass = storage.clLowpass1.get();
     slot.overallLowpass = storage.clLowpass2.get();
     slot.diffMonitor = storage.diffMonitor.get();
+    constexpr int kSkipBytes = static_cast<int>(std::size(ChainBlockSettings{}.slotSkip));
+    slot.skip = block.slot >= 0 && block.slot < kSkipBytes && s.settings.slotSkip[block.slot];
 
     ZidudBlock zb;
     zb.samples = s.samples.get();

@@ -145,5 +145,9 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p)
     s.captureAtInput = true;
     s.captureAtPrEtc = false;
     s.captureAtLp2 = false;
+    // Framework A's block low-pass applies no low cut, and what it listens to is what the
+    // low-pass removes alone: its band-limit record takes neither high-pass term.
+    s.bandLimit.highpassOn = false;
+    s.bandLimit.listenHighpassDifference = false;
     return s;
 }

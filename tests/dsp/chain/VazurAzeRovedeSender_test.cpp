@@ -180,8 +180,8 @@ TEST_F(RurezSenderTest, RepeatClock_FiresStrictlyPastTheInterval)
 
 // While no input delivers audio (a sound server that stopped: the road runs on the failed
 // input's substitute), the switch and the data set on air stay as they were, and the repeat
-// clock stands still: no other data set and no repeat go out until captured audio comes again.
-TEST_F(RurezSenderTest, BlocksThatNoInputDelivered_HoldTheDataSetOnAirAndItsRepeatClock)
+// clock runs on: the same data set is repeated each time the interval has passed.
+TEST_F(RurezSenderTest, BlocksThatNoInputDelivered_HoldTheDataSetOnAirAndRepeatIt)
 {
     editSettings([](RurezSettings& s) {
         s.repeatInterval = 1.0f;
@@ -198,22 +198,26 @@ TEST_F(RurezSenderTest, BlocksThatNoInputDelivered_HoldTheDataSetOnAirAndItsRepe
     ASSERT_EQ(receive().value_or("").substr(0, 8), "PI=2222\n");
     const float level = sender->level();
 
-    // Four seconds of substitute blocks (silence, which would open the switch at once).
+    // Four seconds of substitute blocks (silence, which would open the switch at once): blocks
+    // of 1/16 s, so a repeat after each 17th.
     desc_.substituteInput = true;
     float toneHeld = 0.0f;
-    for (int block = 0; block < 64; ++block) {
+    for (int block = 1; block <= 64; ++block) {
         runSilent(*sender, 1);
         toneHeld = std::max(toneHeld, *std::max_element(channel1(), channel1() + desc_.frames));
+        if (block % 17 == 0)
+            EXPECT_EQ(receive().value_or("").substr(0, 8), "PI=2222\n") << "the repeat after block " << block;
+        else
+            EXPECT_FALSE(receive(0).has_value()) << "block " << block;
     }
-    EXPECT_TRUE(nothingReceived()) << "no other data set and no repeat while no input delivers audio";
     EXPECT_EQ(sender->level(), level);
     EXPECT_EQ(sender->lastPiCode(), 0x2222);
     EXPECT_GT(toneHeld, 32000.0f) << "the outputs still carry the tone";
 
-    // Audio again, the tone still on: the data set stays, and its repeat comes once the clock,
-    // which stood still meanwhile, passes the interval.
+    // Audio again, the tone still on: the data set stays, and the clock goes on from where the
+    // held blocks left it (13 blocks since the last repeat).
     desc_.substituteInput = false;
-    for (int block = 0; block < 16; ++block) {
+    for (int block = 0; block < 3; ++block) {
         fillCosineOnBin(125, 32768.0f);
         run(*sender);
     }
@@ -266,21 +270,35 @@ TEST_F(RurezSenderTest, UnsentTextsOfTheOtherMethod_WaitForTheInterval)
 
 TEST_F(RurezSenderTest, PortChange_ReopensAndSendsOnTheSameBlock)
 {
-    UdpSocket second;
-    ASSERT_EQ(second.open(), 0);
-    ASSERT_EQ(second.bind({UdpSocket::kLoopback, 0}), 0);
-    auto sender = makeSender();
-    runSilent(*sender, 1);
-    ASSERT_TRUE(receive().has_value());
+    // The host as a dotted address, or as a name: only the port changes, so the address the
+    // host already resolved to holds and the new socket sends at once.
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "host by name" : "dotted host");
+        const int firstPort = receiverPort_;
+        editSettings([named, firstPort](RurezSettings& s) {
+            std::strcpy(s.host, named ? "encoder.test" : "127.0.0.1");
+            s.port = firstPort;
+        });
+        UdpSocket second;
+        ASSERT_EQ(second.open(), 0);
+        ASSERT_EQ(second.bind({UdpSocket::kLoopback, 0}), 0);
+        FakeLookup lookup;
+        VazurAzeRovede::NetworkHooks hooks;
+        hooks.lookup = lookup.function();
+        auto sender = makeSender(hooks);
+        ASSERT_TRUE(runUntil(*sender, [&] { return receive(0).has_value(); }));
+        EXPECT_EQ(*lookup.calls, named ? 1 : 0);
 
-    const int port = second.localEndpoint().port;
-    editSettings([port](RurezSettings& s) { s.port = port; });
-    runSilent(*sender, 1);
-    char buffer[256];
-    const long got = second.receive(buffer, sizeof buffer, 0);
-    ASSERT_GT(got, 0) << "same data set, sent because the target changed";
-    EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), kDefaultDatagram);
-    EXPECT_TRUE(nothingReceived());
+        const int port = second.localEndpoint().port;
+        editSettings([port](RurezSettings& s) { s.port = port; });
+        runSilent(*sender, 1);
+        char buffer[256];
+        const long got = second.receive(buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0) << "same data set, sent because the target changed";
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), kDefaultDatagram);
+        EXPECT_TRUE(nothingReceived());
+        EXPECT_EQ(*lookup.calls, named ? 1 : 0) << "no new lookup for a new port";
+    }
 }
 
 TEST_F(RurezSenderTest, HostName_ResolvedOffTheChainThreadThenSent)

@@ -33,6 +33,11 @@ public:
             onHandOff(stage);
     }
     void publish(int32_t stage) override { stages.push_back(-stage); }
+    void labelled(const char* text) override
+    {
+        if (onLabel)
+            onLabel(text);
+    }
     float* claimSet(const char* name) override
     {
         claims.emplace_back(name);
@@ -84,6 +89,8 @@ public:
     int32_t limit = 99;
     // Called after each hand-off is recorded (may be empty).
     std::function<void(int32_t)> onHandOff;
+    // Called with each stage label as it is stored (may be empty).
+    std::function<void(const char*)> onLabel;
 
 private:
     std::vector<float> storage_;
@@ -250,6 +257,70 @@ TEST(ZidudEntryDecisions, DifferenceListeningAndTheInputCopy)
     c.bandLimitOn = false;
     c.inputCopyRequest[5] = true;
     EXPECT_TRUE(ZidudEntry::decide(c, 48000.0f).inputCopyWanted);
+}
+
+TEST(ZidudEntryDecisions, ASkippedSlotTakesNoIncomingCopy)
+{
+    struct Case {
+        const char* name;
+        bool guardLate, request, fractionalEdge;
+    };
+    const Case cases[] = {
+        {"deferred guard pass", true, false, false},
+        {"a stage's request", false, true, false},
+        {"the fractional edge of the block low-pass", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainBlockSettings s;
+        s.bandLimitOn = true;
+        s.bandLimit.cutoffHz = 16000.0f;
+        s.guardLate = c.guardLate;
+        s.inputCopyRequest[2] = c.request;
+        s.guardFractionalEdge = c.fractionalEdge;
+        EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f, false).inputCopyWanted);
+        EXPECT_FALSE(ZidudEntry::decide(s, 48000.0f, true).inputCopyWanted);
+    }
+}
+
+TEST_F(ZidudChainTest, ASkippedSlotClaimsNoIncomingCopy)
+{
+    settings.processMode = 1;
+    settings.guardLate = true;
+    slot.skip = true;
+    run();
+    EXPECT_FALSE(entry.inputCopyWanted);
+    EXPECT_EQ(std::find(host.claims.begin(), host.claims.end(), "incoming_copy"), host.claims.end());
+
+    slot.skip = false;
+    host.claims.clear();
+    host.claimed.clear();
+    run();
+    EXPECT_TRUE(entry.inputCopyWanted);
+    EXPECT_NE(std::find(host.claims.begin(), host.claims.end(), "incoming_copy"), host.claims.end());
+}
+
+TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabel)
+{
+    // One pass and two: the block's decision is in place when the C/L stage's label goes out.
+    for (const bool bypass : {false, true}) {
+        SCOPED_TRACE(bypass);
+        settings.processMode = 1;
+        settings.processingOff = bypass;
+        int seen = 0;
+        bool validAtLabel = !bypass;
+        host.onLabel = [&](const char* text) {
+            if (std::string(text) == "Zidud_OZ PC C/L") {
+                ++seen;
+                validAtLabel = block.tapAValid;
+            }
+        };
+        run();
+        host.onLabel = nullptr;
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(validAtLabel, bypass);
+        EXPECT_EQ(block.tapAValid, bypass);
+    }
 }
 
 TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
@@ -622,9 +693,10 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
         settings.guardLate = c.late;
         settings.guardFractionalEdge = c.fractional;
         settings.guardEdgeDown = c.edgeDown;
-        // 24 kHz, far above the guard's cutoff.
+        // 12 kHz, far above the guard's cutoff (and clear of the Nyquist bin, which the low-pass
+        // keeps).
         for (int i = 0; i < 256; ++i)
-            samples[static_cast<size_t>(i)] = samples[static_cast<size_t>(kStride + i)] = (i % 2 == 0) ? 1.0f : -1.0f;
+            samples[static_cast<size_t>(i)] = samples[static_cast<size_t>(kStride + i)] = (i % 4 < 2) ? 1.0f : -1.0f;
         run();
         double energy = 0.0;
         for (int i = 64; i < 192; ++i)
@@ -900,10 +972,11 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
     host.limit = 60;
     for (int channels : {1, 2}) {
         SCOPED_TRACE(channels);
-        // Signals at 24 and 12 kHz, far above the cutoff.
+        // Signals at 12 and 8 kHz, far above the cutoff and with nothing in the Nyquist bin,
+        // which the low-pass keeps.
         for (int i = 0; i < 256; ++i) {
-            samples[static_cast<size_t>(i)] = (i % 2 == 0) ? 1.0f : -1.0f;
-            samples[static_cast<size_t>(kStride + i)] = (i % 4 < 2) ? 1.0f : -1.0f;
+            samples[static_cast<size_t>(i)] = (i % 4 < 2) ? 1.0f : -1.0f;
+            samples[static_cast<size_t>(kStride + i)] = std::sin(static_cast<float>(i) * 1.04719755f);
         }
         block.channelCount = channels;
         host.claims.clear();
@@ -919,7 +992,7 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
         for (int i = 64; i < 192; ++i) {
             energy[0] += copy[i] * copy[i];
             energy[1] += copy[kStride + i] * copy[kStride + i];
-            const float mono = (i % 2 == 0) ? 1.0f : -1.0f;
+            const float mono = (i % 4 < 2) ? 1.0f : -1.0f;
             fromMono = std::max(fromMono, std::abs(static_cast<double>(copy[kStride + i]) - 1.125 * mono));
         }
         EXPECT_LT(energy[0], 0.1 * 128) << "the copy's first channel is low-passed";

@@ -282,6 +282,36 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     EXPECT_FALSE(s.transitionLowpassOn);
 }
 
+TEST(FrameworkAFeed, TheBandLimitRecordHasNoLowCutAndListensToTheLowpassAlone)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    p.settings.lowpassFilterEnabled = true;
+    p.commitSettings();
+    p.takeBlockSettings();
+    p.captureSampleRate.store(48000.0f);
+    LowpassSettings& user = p.setupB().lowpassSettings;
+    user.cutoffHz = 15000.0f;
+    user.highpassOn = true;
+    user.listenHighpassDifference = true;
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_NE(p.chainContextA(), nullptr);
+    ChainBlockSettings s;
+    ASSERT_TRUE(p.chainContextA()->readSettings(s));
+    EXPECT_FALSE(s.bandLimit.highpassOn) << "the block low-pass applies no low cut";
+    EXPECT_FALSE(s.bandLimit.listenHighpassDifference);
+    const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
+    EXPECT_FALSE(e.listenDiff) << "only the low-pass difference is listened to";
+    EXPECT_EQ(e.limitCutoff, 15000.0f);
+    EXPECT_TRUE(user.highpassOn && user.listenHighpassDifference) << "the user's record stays";
+
+    // Listening to the low-pass difference still holds.
+    user.listenLowpassDifference = true;
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_TRUE(p.chainContextA()->readSettings(s));
+    EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f).listenLowpassDiff);
+}
+
 } // namespace
 
 // Framework A's block configuration holds its own fixed values whatever the processor's state:
