@@ -84,7 +84,7 @@ float BlockDelayBuffer::fadeOutGain(int32_t k)
 
 void BlockDelayBuffer::setKind(int32_t kind)
 {
-    decimation.store(kind > 1 && hasStaging() ? kind : 1, std::memory_order_relaxed);
+    oversampling.store(kind > 1 && hasStaging() ? kind : 1, std::memory_order_relaxed);
     setFrameRate(frameRate());
 }
 
