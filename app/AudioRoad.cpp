@@ -92,6 +92,9 @@ bool AudioRoad::start(InstanceProcessor& processor)
     processor.publishSettings();
     processor.setSampleStep(&driver_);
     processor.ioHub().setEngine(this);
+    // The processor was built before this attach, from a start record whose channel word was
+    // still -1; the attach gives the hub the 0 it gives that word.
+    processor.ioHub().engineInstanceIndex = 0;
     processor_.store(&processor, std::memory_order_release);
     if (!engine_.attachRunner(*this, this, this, false)) {
         std::fprintf(stderr, "Could not attach the processing instance to the sound card engine.\n");

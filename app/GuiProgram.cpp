@@ -269,6 +269,7 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         policy.avoidTearing = processor->avoidScreenTearing.load(std::memory_order_relaxed);
         policy.safeDrawing = committed.pacedDraw;
         policy.drawingSpeed = committed.drawSliceRate;
+        policy.lockToAsio = committed.waitForProcessing;
         return true;
     };
     // The placement the settings commit made for the GUI threads, read as the scheduler thread's

@@ -134,7 +134,7 @@ bool CaptureRing::copyWindow(int slot, float* values, int32_t n, int32_t first, 
         AccessMark mark(*this);
         const int32_t length = std::min(ringLength.load(std::memory_order_relaxed), s != nullptr ? s->capacity : 0);
         if (mark.usable() && s != nullptr && length > 0) {
-            const auto gain = static_cast<float>(decimation.load(std::memory_order_relaxed));
+            const auto gain = static_cast<float>(oversampling.load(std::memory_order_relaxed));
             const int32_t start = wrap(static_cast<int64_t>(end) - n - margin);
             int32_t p = wrap(static_cast<int64_t>(start) + first);
             int32_t i = first;
@@ -171,7 +171,7 @@ void CaptureRing::publishReadPosition(int32_t ringPosition, int32_t stageFill)
     // A NaN or out-of-range delay publishes no lag rather than an undefined one.
     const int64_t lagEntries = std::isfinite(lag) && std::fabs(lag) < 2.0e9f ? static_cast<int64_t>(lag) : 0;
     int64_t p = static_cast<int64_t>(blockEnd[ringPosition].load(std::memory_order_relaxed)) - lagEntries;
-    if (decimation.load(std::memory_order_relaxed) > 1)
+    if (oversampling.load(std::memory_order_relaxed) > 1)
         p += 4 * static_cast<int64_t>(stageFill);
     // Release: the samples written up to the published position are seen whole by a reader that
     // takes the position with acquire (the output level scan).

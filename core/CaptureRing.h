@@ -79,7 +79,7 @@ public:
     // or a move backwards.
     void updateOrigin(int slot, int32_t origin);
     // Copies the n entries that end margin entries before end into values[first..n - 1], each
-    // multiplied by decimation; entries below first are left. Nothing while a release runs. False
+    // multiplied by oversampling; entries below first are left. Nothing while a release runs. False
     // when the copy cannot be trusted: a window longer than the ring, or a writer that came round
     // the ring into the window while it was copied (the reader fell a ring behind). The slot is
     // then marked lost, so that its next window is drawn whole from the newest block.
@@ -88,7 +88,7 @@ public:
     void requestLength(int32_t need);
 
     // Publisher side (collect thread): publishedPosition = blockEnd[ringPosition] minus the delay
-    // in entries (plus 4 x stageFill when the ring decimates), brought into the ring. It never
+    // in entries (plus 4 x stageFill when the ring is oversampled), brought into the ring. It never
     // grows the ring, though this is where a request is first seen: a growth allocates and copies
     // up to megabytes, which the collect thread (the audio path) must not do, so the GUI side's
     // releaseIfIdle starts it instead, one redraw later.
@@ -104,7 +104,7 @@ public:
     // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Three parts of
     // the ring live elsewhere: its rate (ringRate) and the per-slot advance counters are the
     // CaptureCounters base's, which the scope items share with the rings' other users; the
-    // decimating stage (its staging buffers, fill, index, transform values and windows) belongs
+    // oversampling stage (its staging buffers, fill, index, transform values and windows) belongs
     // to the collect step's own rings only, and is theirs (BlockDelayBuffer), so the chain's
     // capture blocks carry none; the sample count given at construction is CaptureBlock's,
     // which is built from it.
@@ -131,8 +131,11 @@ public:
     float trackLevel[kSlotCount] = {};
     // Seconds by which publishedPosition lags the recorded block end (set by the collect step).
     std::atomic<float> delay{0.0f};
-    // 1 = every input sample stored; readers multiply every sample by it.
-    std::atomic<int32_t> decimation{1};
+    // 1: every input sample goes into the ring as it comes; 4: the writer interpolates to four
+    // times the rate first, at a quarter of the amplitude. The readers that copy or measure
+    // samples multiply them by it, and those that read at the input rate step through the ring
+    // by it. 1 after construction whatever the factor; the block's creator stores it afterwards.
+    std::atomic<int32_t> oversampling{1};
     // Values the writer was given since, and including, the last one at or beyond full scale;
     // kept by the writers that stage their input (the four-times rings), 0 on the others.
     std::atomic<int32_t> samplesSinceOverload{0};

@@ -324,7 +324,7 @@ bool reserveOn(CaptureRing& ring, int32_t length, float offset)
     const int64_t extra = static_cast<float>(length) / std::max(1.0f, rate) > 0.1f
                               ? 0
                               : static_cast<int64_t>(std::clamp(rate * offset, 0.0f, 1.0e9f));
-    const int64_t need = static_cast<int64_t>(ring.decimation.load(std::memory_order_relaxed)) * 65536 + length + extra;
+    const int64_t need = static_cast<int64_t>(ring.oversampling.load(std::memory_order_relaxed)) * 65536 + length + extra;
     const auto asked = static_cast<int32_t>(std::min<int64_t>(need, INT32_MAX));
     ring.requestLength(asked);
     return need <= ring.ringLength.load(std::memory_order_relaxed);
@@ -419,7 +419,7 @@ void ScopeItem::copyPairWindow(CaptureRing& ring, int32_t index, float* out, int
                                float offset)
 {
     const float rate = ring.ringRate();
-    const int32_t k = ring.decimation.load(std::memory_order_relaxed);
+    const int32_t k = ring.oversampling.load(std::memory_order_relaxed);
     const int32_t view = ring.viewPosition[index].load(std::memory_order_relaxed);
     const int32_t end = static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(rate * offset + 0.5f)));
     ring.copyWindow(index, out, count, first, end, offset == 0.0f ? 256 * k : 0);
@@ -460,7 +460,7 @@ int32_t ScopeItem::triggerDistance(int32_t d, float span, int32_t n)
     const float rate = ring.ringRate();
     const int32_t length = ring.ringLength.load(std::memory_order_relaxed);
     const int32_t view = ring.viewPosition[d].load(std::memory_order_relaxed);
-    const int64_t k = ring.decimation.load(std::memory_order_relaxed);
+    const int64_t k = ring.oversampling.load(std::memory_order_relaxed);
     const int32_t start = ring.wrap(static_cast<int64_t>(ring.trackPosition[d]) + n / 4);
     const int32_t t = ValueMath::truncInt32(span * rate);
     const int32_t end = ring.wrap(static_cast<int64_t>(view) - std::max(t, n) - 256 * k);
@@ -559,7 +559,7 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
         seenPosition_[s] = view;
     const float t = timeOffset_[s];
     const float rate = ring.ringRate();
-    const int32_t k = ring.decimation.load(std::memory_order_relaxed);
+    const int32_t k = ring.oversampling.load(std::memory_order_relaxed);
     ring.copyWindow(s, values, count, std::max(0, startIndex - 1),
                     static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(rate * t + 0.5f))),
                     t == 0.0f ? 256 * k : 0);
@@ -579,7 +579,7 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
     }
     // The low five bits of the code, as the renderer takes them.
     const int32_t h = decimationCode != nullptr ? (*decimationCode & 31) : 0;
-    const int32_t k2 = second.decimation.load(std::memory_order_relaxed);
+    const int32_t k2 = second.oversampling.load(std::memory_order_relaxed);
     const int32_t view2 = second.viewPosition[s].load(std::memory_order_relaxed);
     second.copyWindow(s, secondValues, count >> h, std::max(0, (startIndex >> h) - 1),
                       static_cast<int32_t>(view2 - static_cast<int64_t>(ValueMath::truncInt32(rate2 * t + 0.5f))),

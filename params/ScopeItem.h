@@ -111,7 +111,7 @@ public:
     // --- Reader of the goniometer kind ---
 
     // Copies the count newest entries of the slot's window from the ring and from the second ring
-    // into first and second (oldest first), each times the ring's decimation; entries below
+    // into first and second (oldest first), each times the ring's oversampling; entries below
     // drawn - 1 are kept. Nothing without a ring; second stays untouched without a second ring.
     void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn) override;
     // Searches the trigger within a fixed 0.1 s instead of the time offset the caller gives.
@@ -124,14 +124,14 @@ public:
 
     // Decides where the window of the item's display slot ends (GUI thread). A window of at most
     // 0.1 s of an item whose value is below 0.06 is centred on the peak of a smoothed copy of the
-    // newly arrived samples; a longer one ends 256 x decimation entries before the slot's view
+    // newly arrived samples; a longer one ends 256 x oversampling entries before the slot's view
     // position. Keeps the slot's advance (see takeNewSampleCount). An item that follows another
     // takes that item's time offset. offsetSeconds: the view's time offset; windowSamples: the
     // window length in entries (nothing happens for 0 or less); decimationCode is set to 0.
     // slotArgument is not used. Nothing happens without a ring.
     void advanceSlot(int32_t slotArgument, float offsetSeconds, int32_t windowSamples, int32_t* decimationCode);
     // Copies the slot's window (count entries) into values, each multiplied by the ring's
-    // decimation; entries below startIndex - 1 are kept (0 and 1 refill all). With secondValues
+    // oversampling; entries below startIndex - 1 are kept (0 and 1 refill all). With secondValues
     // and a second ring, the matching window of that ring as well, count >> code entries, the code
     // set to 1, 2 or 3 when the first ring's rate is 2, 4 or 8 times the second's. values must
     // hold count floats and secondValues (count >> code) + 1; when count is not a whole number of

@@ -49,12 +49,6 @@ public:
     // The FFT-context pair the block was built with (the block owns neither of its buffers).
     const FftContext& context() const { return context_; }
 
-    // The factor by which the block's ring rate exceeds its input rate (1, or 4 for the blocks
-    // their owner feeds through the x4 interpolation); the owner sets it after construction. The
-    // "four-channel" blocks are these: their four values per input sample are one signal at four
-    // times the rate, so the block keeps the factor rather than a count of channels.
-    int32_t oversampling = 1;
-
 private:
     FftContext context_;
     int32_t sampleCount_;

@@ -28,12 +28,13 @@ void FftFrameBlock::recordHistory()
     historyWriteIndex = index;
 }
 
-void FftFrameBlock::attachContext(const FftContext& context)
+float* FftFrameBlock::attachContext(const FftContext& context)
 {
     scratchArea = context.scratchArea;
     workAreaA = scratchArea != nullptr ? scratchArea + kWorkAreaAOffset : nullptr;
     workAreaB = scratchArea != nullptr ? scratchArea + kWorkAreaBOffset : nullptr;
     transformWork = context.transformWork;
+    return transformWork;
 }
 
 void FftFrameBlock::applyFrameGeometry(int32_t order, float rate, bool compact)

@@ -41,8 +41,8 @@ public:
     virtual void recordHistory();
 
     // Binds the block to a context: its scratch area, the two work areas inside it (null when the
-    // scratch area is null) and its transform work buffer. Nothing else changes.
-    void attachContext(const FftContext& context);
+    // scratch area is null) and its transform work buffer, which it returns. Nothing else changes.
+    float* attachContext(const FftContext& context);
 
     // Lays the block out for frames of the given order: lengths, masks, hop (half length shifted
     // right by hopShift), history counts (compact: the ring has no two spare entries and the span

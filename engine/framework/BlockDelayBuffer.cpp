@@ -15,6 +15,11 @@ constexpr int32_t kForwardOrder = 8;
 constexpr int32_t kInverseOrder = 10;
 constexpr int32_t kEdge = 32;
 
+// The completion's taper and fade weights. They are the same numbers for every buffer (they depend
+// on nothing the buffer is built with), so all buffers share one copy made once per process
+// rather than each carrying its own 256 + 128 + 128 floats (2 KiB in every buffer of the bank).
+// The taper keeps only its 32 rising entries: the falling end is their mirror, and the 192
+// entries between them are never set nor read.
 struct CompletionTables {
     float edge[kEdge];
     float fadeIn[BlockDelayBuffer::kFadeSamples];
@@ -48,10 +53,11 @@ BlockDelayBuffer::BlockDelayBuffer(FftContext context, int32_t nominalRate, int3
     (void)tables();
     if (factor <= 1)
         return;
-    for (int i = 0; i < 2; ++i) {
-        staging_[i] = allocateFloats(kStagingFloats, true);
-        transform_[i] = allocateFloats(kTransformFloats, true);
-    }
+    // Both input frames, then both spectrum frames, then the buffer's own work block.
+    for (AlignedFloats& frame : staging_)
+        frame = allocateFloats(kStagingFloats, true);
+    for (AlignedFloats& frame : transform_)
+        frame = allocateFloats(kTransformFloats, true);
     work_ = allocateFloats(kTransformFloats, true);
     auto transform = [](int order, std::unique_ptr<RealFft>& own) {
         if (const RealFft* shared = RealFft::forOrder(order))
@@ -84,7 +90,7 @@ float BlockDelayBuffer::fadeOutGain(int32_t k)
 
 void BlockDelayBuffer::setKind(int32_t kind)
 {
-    decimation.store(kind > 1 && hasStaging() ? kind : 1, std::memory_order_relaxed);
+    oversampling.store(kind > 1 && hasStaging() ? kind : 1, std::memory_order_relaxed);
     setFrameRate(frameRate());
 }
 

@@ -56,7 +56,7 @@ public:
     // 1: direct; above 1: four-times (only a buffer built with a factor above 1 takes it; others
     // stay direct). Before the buffer is written.
     void setKind(int32_t kind);
-    int32_t kind() const { return decimation.load(std::memory_order_relaxed); }
+    int32_t kind() const { return oversampling.load(std::memory_order_relaxed); }
     bool hasStaging() const { return staging_[0] != nullptr; }
 
     // Ring length in samples (changes only when a growth is put into service).

@@ -27,8 +27,8 @@ std::unique_ptr<BlockDelayBuffer> DelayBank::build(FftContext context, int32_t n
     }
     if (buffer->length() <= 0)
         return nullptr;
+    // The creator's store of the oversampling factor, which the readers restore.
     buffer->setKind(factor);
-    buffer->oversampling = factor;
     return buffer;
 }
 

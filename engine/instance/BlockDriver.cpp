@@ -682,7 +682,7 @@ float ringPeak(CaptureRing* ring, int32_t frames, float rate, bool skipClamp = f
     scan.rate = rate;
     // A four-times ring holds its signal at a quarter of the amplitude, four entries per frame:
     // it is scanned as a ring of four channels, whose peak is the first channel's times four.
-    const int32_t kind = ring->decimation.load(std::memory_order_relaxed);
+    const int32_t kind = ring->oversampling.load(std::memory_order_relaxed);
     scan.channels = kind > 1 && (kind & (kind - 1)) == 0 ? kind : 1;
     scan.samplesSinceOverload = ring->samplesSinceOverload.load(std::memory_order_relaxed);
     scan.skipClamp = skipClamp;

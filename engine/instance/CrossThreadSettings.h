@@ -14,9 +14,9 @@ struct CrossThreadSettings {
     float meterRate = 1.0f;
     // With pacedDraw ("Safe drawing") the window copies its frames in runs of drawSliceRate
     // thousand pixels (divided by the buffer width, at least one row), a pause before each run
-    // (GuiProgram hands them to the window). waitForProcessing ("Lock to ASIO") would make the
-    // pause a wait on the audio; there is no ASIO here and the switch is not offered, so the
-    // window keeps its 1 ms pause and only the committed value is held.
+    // (GuiProgram hands them to the window). waitForProcessing ("Lock to ASIO") makes the pause
+    // a wait on the audio's buffer switch; nothing here signals that switch, so the wait ends at
+    // once and the window's copy makes no pause while it is set.
     bool pacedDraw = false;
     bool waitForProcessing = false;
     int32_t drawSliceRate = 8;

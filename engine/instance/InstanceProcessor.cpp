@@ -112,6 +112,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // Hub links, FFT context, processing defaults, placements.
     ioHub_->inputPlacement = this;
     ioHub_->setEngine(start != nullptr ? start->engineInstanceRecord : nullptr);
+    ioHub_->engineInstanceIndex = start != nullptr ? start->channel : -1;
     highRateOverrideEnabled = true;
     highRateOverride = true;
     createFftContext();

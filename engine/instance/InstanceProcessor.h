@@ -602,8 +602,9 @@ public:
     // "Avoid screen tearing": while set the window copies each frame's damaged rows in one run
     // at full width (the page commit writes it, the window reads it through GuiProgram).
     std::atomic<bool> avoidScreenTearing{true};
-    // Would mark a paced wait of the window's copy that timed out; the window makes no such wait
-    // (CrossThreadSettings::waitForProcessing), so it stays false.
+    // Would mark a paced wait of the window's copy that timed out; that wait
+    // (CrossThreadSettings::waitForProcessing) ends at once here, so it never times out and this
+    // stays false.
     std::atomic<bool> drawWaitTimedOut{false};
     // Would choose the short (1 ms) wait of that paced copy over the long (100 ms) one; with no
     // such wait it stays false too.

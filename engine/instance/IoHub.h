@@ -219,6 +219,8 @@ public:
     std::atomic<bool> breakAwayWarning{false};
     std::atomic<bool> slowFadePending{false};
     uint8_t initByteB = 1;
+    // 0 from init; then the start record's channel word (-1 without a record) from the
+    // processor's constructor, and 0 from the engine attach. Nothing reads it yet.
     int32_t engineInstanceIndex = 0;
     const SoundCardInstanceRecord* outputTargets = nullptr;
     int32_t initWordA = -1;

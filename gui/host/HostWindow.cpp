@@ -968,9 +968,10 @@ void HostWindow::copyBufferToScreen()
     framePainted_ = !runs.empty();
     for (const Rect& r : runs) {
         const OsRect rect {r.left, r.top, r.right - r.left, r.bottom - r.top};
-        // Safe drawing: a run of drawingSpeed thousand pixels after each 1 ms pause.
-        if (policy.safeDrawing)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Safe drawing: a run of drawingSpeed thousand pixels after each 1 ms pause (none while
+        // locked to the audio's buffer switch, whose wait ends at once).
+        if (const int32_t pauseMs = pauseBeforeRunMs(policy); pauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         if (!os_.present(surface_.pixels(), surface_.width(), surface_.height(), {rect})) {
             // The window surface was not there: show everything next time.
             fullCopyRequested_ = true;

@@ -14,6 +14,11 @@ int32_t rowsPerRun(int32_t width, const PaintPolicy& policy)
     return std::max(rows, 1);
 }
 
+int32_t pauseBeforeRunMs(const PaintPolicy& policy)
+{
+    return policy.safeDrawing && !policy.lockToAsio ? 1 : 0;
+}
+
 std::vector<Rect> collectPaintRuns(ImageSurface& s, bool full, const PaintPolicy& policy)
 {
     std::vector<Rect> runs;

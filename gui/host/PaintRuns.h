@@ -14,7 +14,15 @@ struct PaintPolicy {
     // Short runs of drawingSpeed thousand pixels, each after a 1 ms pause.
     bool safeDrawing = false;
     int32_t drawingSpeed = 8;
+    // "Lock to ASIO": with safe drawing, the pause before each run is a wait on the audio's
+    // buffer switch instead of 1 ms. Nothing on this system signals that switch (there is no
+    // ASIO host to close or set it), so the wait ends at once and no pause is made.
+    bool lockToAsio = false;
 };
+
+// Milliseconds the copy pauses before each run: 1 with safe drawing, else none; none either
+// while safe drawing is locked to the audio's buffer switch (its wait ends at once here).
+int32_t pauseBeforeRunMs(const PaintPolicy& policy);
 
 // Rows per run of the row-by-row copy: 65536 / width (at least 1); with safe drawing,
 // trunc(drawingSpeed x 1000) / width (at least 1).

@@ -273,6 +273,18 @@ TEST_F(AudioRoadOverCard, TheAttachNotesWhereTheProcessorKeepsTheAudioInputThrea
     road.stop();
 }
 
+// The processor is built before the engine attach here, from a start record whose channel word
+// is still -1; the attach gives the hub the 0 it would have given that word.
+TEST_F(AudioRoadOverCard, TheAttachSetsTheHubsEngineIndex)
+{
+    ASSERT_EQ(processor.ioHub().engineInstanceIndex, -1);
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    EXPECT_EQ(processor.ioHub().engineInstanceIndex, 0);
+    road.stop();
+}
+
 // The whole road over a sound card in memory: the test plays the card's input and output
 // periods. Whatever the input carries, the Rurez stage replaces it by its regenerated tone at the
 // Rurez frequency (1000 Hz), which runs on in phase from block to block; the HD output plays that

@@ -55,7 +55,7 @@ TEST_F(ScopeReaderTest, LongWindowEndsAMarginBeforeTheViewPositionScaledByTheDec
 {
     auto item = make(0.05f);
     ring.setRingRate(1000.0f);
-    ring.decimation.store(2);
+    ring.oversampling.store(2);
     ring.viewPosition[0].store(1500);
     ring.trackLevel[0] = 3.0f;
     int32_t code = 0;

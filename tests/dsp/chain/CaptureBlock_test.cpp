@@ -49,11 +49,10 @@ TEST(CaptureBlock, NewRingSizeAndFill)
         EXPECT_EQ(ring.sampleCount(), c.rate * c.factor);
         EXPECT_EQ(ring.context().scratchArea, scratch);
         EXPECT_EQ(ring.context().transformWork, work);
-        EXPECT_EQ(ring.oversampling, 1) << "whatever the factor: the owner sets it afterwards";
+        EXPECT_EQ(ring.oversampling.load(), 1) << "whatever the factor: the owner sets it afterwards";
         const CaptureStorage* s = ring.storage.load();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(std::count(s->samples, s->samples + c.capacity, 1e-11f), c.capacity);
-        EXPECT_EQ(ring.decimation.load(), 1);
         EXPECT_EQ(ring.readOrigin[30], -1);
         EXPECT_EQ(ring.take(0), -1) << "every advance starts broken";
     }
@@ -182,6 +181,20 @@ TEST(CaptureBlock, WriteTakesTheDescriptorsGeometryAndCaptureWindow)
     EXPECT_EQ(entry(ring, 8), 2.0f * frame[8]);
 }
 
+// The block's oversampling is the factor its readers restore: once the creator stores 4, a copy
+// comes out at four times what the ring holds.
+TEST(CaptureBlock, ReadersMultiplyByTheOversamplingTheCreatorStores)
+{
+    CaptureBlock ring(FftContext{}, 0, 4, false);
+    const std::vector<float> frame = ramp(64, 1.0f);
+    ring.write(64, 0, nullptr, frame.data(), 0);
+    ring.oversampling = 4;
+    float values[64] = {};
+    ASSERT_TRUE(ring.copyWindow(0, values, 64, 0, 64, 0));
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(values[i], 4.0f * frame[static_cast<size_t>(i)]) << i;
+}
+
 TEST(CaptureBlock, PublishedPositionLagsTheBlockEndByTheDelay)
 {
     CaptureBlock ring(FftContext{}, 0, 1, false);
@@ -190,7 +203,7 @@ TEST(CaptureBlock, PublishedPositionLagsTheBlockEndByTheDelay)
     ring.blockEnd[2].store(1000);
     struct Case {
         float delay;
-        int decimation, fill;
+        int oversampling, fill;
         int expected;
     };
     const Case cases[] = {
@@ -201,7 +214,7 @@ TEST(CaptureBlock, PublishedPositionLagsTheBlockEndByTheDelay)
     };
     for (const Case& c : cases) {
         ring.delay.store(c.delay);
-        ring.decimation.store(c.decimation);
+        ring.oversampling.store(c.oversampling);
         ring.publishReadPosition(2, c.fill);
         EXPECT_EQ(ring.publishedPosition.load(), c.expected) << c.delay;
     }
@@ -298,7 +311,7 @@ TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
 }
 
 // The ring part follows the frame block's header in the ring's order: positions and block ends,
-// the view copies and the published position, the trigger state, delay and decimation, the wrap
+// the view copies and the published position, the trigger state, delay and oversampling, the wrap
 // record and read origins, the growth fields, the access marks last.
 TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
 {
@@ -310,7 +323,7 @@ TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
         at(&block.hopShift),          at(&block.ringLength),        at(&block.storage),
         at(&block.writePosition),     at(&block.blockEnd),          at(&block.viewPosition),
         at(&block.publishedPosition), at(&block.trackPosition),     at(&block.trackLevel),
-        at(&block.delay),             at(&block.decimation),        at(&block.samplesSinceOverload),
+        at(&block.delay),             at(&block.oversampling),      at(&block.samplesSinceOverload),
         at(&block.wrapCount),         at(&block.lastWritePosition), at(&block.readOrigin),
         at(&block.retiredStorage),    at(&block.slotClaim),         at(&block.pendingLength),
         at(&block.requestedLength),   at(&block.pendingResize),     at(&block.busy),

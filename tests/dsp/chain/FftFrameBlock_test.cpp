@@ -35,14 +35,14 @@ TEST(FftFrameBlock, AttachContext_TakesTheLastContextAndDerivesWorkAreas)
     float work[4];
     float otherWork[4];
     FftFrameBlock block;
-    block.attachContext({scratch.data(), work});
+    EXPECT_EQ(block.attachContext({scratch.data(), work}), work) << "the work buffer it stored";
     EXPECT_EQ(block.scratchArea, scratch.data());
     EXPECT_EQ(block.workAreaA, scratch.data() + 528384);
     EXPECT_EQ(block.workAreaB, scratch.data() + 790592);
     EXPECT_EQ(block.transformWork, work);
 
     // A context with only a work buffer: no scratch, no work areas, and the new work buffer.
-    block.attachContext({nullptr, otherWork});
+    EXPECT_EQ(block.attachContext({nullptr, otherWork}), otherWork);
     EXPECT_EQ(block.scratchArea, nullptr);
     EXPECT_EQ(block.workAreaA, nullptr);
     EXPECT_EQ(block.workAreaB, nullptr);

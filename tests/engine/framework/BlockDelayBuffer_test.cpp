@@ -1,11 +1,16 @@
 #include "engine/framework/AppendSamples.h"
 #include "engine/framework/BlockDelayBuffer.h"
+#include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <new>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +50,34 @@ TEST(BlockDelayBuffer, RingLengthsFollowTheNominalSamplesAndFactor)
     BlockDelayBuffer direct(FftContext{}, 192000, 1, false);
     direct.setKind(4);
     EXPECT_EQ(direct.kind(), 1) << "a buffer without staging blocks stays direct";
+}
+
+// A four-times buffer allocates its two input frames (288 floats each) and then its two spectrum
+// frames (1056 floats each), and its own work block last: failing each allocation in turn shows
+// the order by the sizes the failures report.
+TEST(BlockDelayBuffer, TheFourTimesFramesAreAllocatedInputFramesFirst)
+{
+    fail_aligned_allocation_after(-1);
+    { BlockDelayBuffer counted(FftContext{}, 48000, 4, false); }
+    const long total = aligned_allocations_counted();
+    std::vector<int> frameSizes;
+    for (long n = 0; n < total; ++n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        try {
+            BlockDelayBuffer b(FftContext{}, 48000, 4, false);
+        } catch (const std::bad_alloc&) {
+        }
+        fail_aligned_allocation_after(-1);
+        std::istringstream lines(testing::internal::GetCapturedStderr());
+        for (std::string line; std::getline(lines, line);) {
+            int size = 0;
+            if (std::sscanf(line.c_str(), "Memory allocation of size %d failed.", &size) == 1
+                && (size == 288 * 4 || size == 1056 * 4))
+                frameSizes.push_back(size);
+        }
+    }
+    EXPECT_EQ(frameSizes, (std::vector<int>{288 * 4, 288 * 4, 1056 * 4, 1056 * 4, 1056 * 4}));
 }
 
 TEST(BlockDelayBuffer, RingWritesSplitAtTheEndAndCountTheWraps)

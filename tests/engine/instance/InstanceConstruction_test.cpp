@@ -654,6 +654,23 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
     EXPECT_EQ(p.displayCapture().slot(16)->context().scratchArea, nullptr);
 }
 
+// The hub's engine instance index is the start record's channel word: -1 as the program start
+// leaves it (and without a record), 0 once an engine attach has set it.
+TEST(InstanceConstruction, TheHubsEngineIndexIsTheStartRecordsChannelWord)
+{
+    EXPECT_EQ(InstanceStartInfo {}.channel, -1) << "the program start's record";
+    {
+        InstanceProcessor p;
+        EXPECT_EQ(p.ioHub().engineInstanceIndex, -1) << "no start record";
+    }
+    for (const int32_t channel : {-1, 0}) {
+        TestStart start;
+        start.start.channel = channel;
+        InstanceProcessor p(nullptr, &start.start);
+        EXPECT_EQ(p.ioHub().engineInstanceIndex, channel);
+    }
+}
+
 TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
 {
     TestStart start;

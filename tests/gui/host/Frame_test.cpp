@@ -68,6 +68,28 @@ TEST(PaintRuns, RowModeWidensTheSpanOverRuns)
     EXPECT_TRUE(collectPaintRuns(empty, true, rows).empty());
 }
 
+// The pause before each run: 1 ms only with safe drawing; locked to the audio's buffer switch
+// the pause is a wait on that switch, which nothing signals here, so it ends at once.
+TEST(PaintRuns, PauseBeforeEachRunFollowsSafeDrawingAndTheAudioLock)
+{
+    const struct {
+        bool avoidTearing, safeDrawing, lockToAsio;
+        int32_t pauseMs;
+    } cases[] = {
+        {true, false, false, 0}, {false, false, false, 0}, {false, true, false, 1},
+        {true, true, false, 1},  {false, true, true, 0},   {false, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        PaintPolicy policy;
+        policy.avoidTearing = c.avoidTearing;
+        policy.safeDrawing = c.safeDrawing;
+        policy.lockToAsio = c.lockToAsio;
+        EXPECT_EQ(pauseBeforeRunMs(policy), c.pauseMs)
+            << c.avoidTearing << " " << c.safeDrawing << " " << c.lockToAsio;
+    }
+    EXPECT_FALSE(PaintPolicy {}.lockToAsio);
+}
+
 TEST(TimedEvents, CountdownPostsOnTheRightPass)
 {
     std::vector<int> posted;
