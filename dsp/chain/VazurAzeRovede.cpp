@@ -99,7 +99,6 @@ void VazurAzeRovede::reset()
     std::memset(&statusScratch_, 0, sizeof statusScratch_);
     status_.store(statusScratch_);
     phase_ = 0.0f;
-    detectedState_ = -1;
     secondsSinceSend_ = 0.0;
     // A step a block of the run before left with the idle step is that run's.
     stepPending_.store(false, std::memory_order_relaxed);
@@ -173,9 +172,8 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
 
     // A block that no input delivered in full (the substitute of a failed input, while a sound
     // server is away, makes up some or all of its new frames) says nothing about the tone: the
-    // level and the state stay as the last captured audio left them, so the data set on air
-    // stays. Its sender step still runs with that state: the repeat clock counts the block and
-    // the repeats go on.
+    // level, the state and the data set on air stay as the last captured audio left them, and no
+    // repeat goes out, until audio flows again.
     const bool held = desc.substituteInput;
 
     // Band-pass channel 0 around the tone and take the peak of what is left.
@@ -231,13 +229,13 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     const float resume = phi - static_cast<float>(n - hop) * step;
     phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
 
-    // A level that is not a number fails the comparison and counts as closed. A held block
-    // keeps the state of the last block that detected one.
-    int state = newLevel < snapshot_.threshold ? 0 : 1;
-    if (held && detectedState_ >= 0)
-        state = detectedState_;
-    else if (!held)
-        detectedState_ = state;
+    if (held) {
+        if (stepping)
+            releaseStep();
+        return;
+    }
+    // A level that is not a number fails the comparison and counts as closed.
+    const int state = newLevel < snapshot_.threshold ? 0 : 1;
     if (stepping) {
         blockStep(state, fs, hop);
         releaseStep();

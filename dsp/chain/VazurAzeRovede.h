@@ -23,9 +23,11 @@ class SharedRurezSettings;
 // from block to block, decides the rurez state (open below the threshold, closed at or above it)
 // and sends the data set of that state to the RDS encoder over UDP when it changed, when the
 // target changed or when the repeat interval has passed. A block that no input delivered in full
-// (the descriptor's substituteInput) carries the tone and holds the detector: its level and state
-// stay as the last captured audio left them, so the data set on air stays, while the sender step
-// runs with that state (the repeat clock counts the block and the repeats go on).
+// (the descriptor's substituteInput) only carries the tone: the detector and the sender hold, so
+// the data set on air stays and its repeat clock stands still until captured audio comes again.
+// Such a block stands for audio the card never delivered (a server that went away, a device
+// that stopped): the sender counts only blocks a device really ran, as it would with no block at
+// all, and does not send at the substitute clock's pace.
 //
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
 // sender's own resolver thread and picked up by a later block, and datagrams leave through a
@@ -67,7 +69,7 @@ public:
     // planar working block (channel 1 at kBlockChannelStride floats after channel 0, samples
     // with 32768 as full scale); channel 0 is read and channels 0 and 1 are overwritten with the
     // tone. desc gives frames N (a power of two up to 4096), order, sampleRate, hop, the window
-    // set with its outputWindow of N values, and substituteInput (the detector holds, see the
+    // set with its outputWindow of N values, and substituteInput (tone synthesis only, see the
     // class comment); context gives the transform work buffer. The process-wide FFT tables must be prepared.
     // Allocates nothing and never blocks.
     void processBlock(const FftContext& context, const BlockDescriptor& desc, float* block);
@@ -130,9 +132,6 @@ private:
     char lastRadioText_[kTextBytes] = {};
     SeqlockValue<StatusText> status_;
     float phase_ = 0.0f;
-    // The state the last block without substitute input detected (-1: none since reset); a held
-    // block sends with it. The chain thread's alone.
-    int detectedState_ = -1;
 
     UdpSocket socket_;
     Ipv4Endpoint address_;

@@ -180,8 +180,8 @@ TEST_F(RurezSenderTest, RepeatClock_FiresStrictlyPastTheInterval)
 
 // While no input delivers audio (a sound server that stopped: the road runs on the failed
 // input's substitute), the switch and the data set on air stay as they were, and the repeat
-// clock runs on: the same data set is repeated each time the interval has passed.
-TEST_F(RurezSenderTest, BlocksThatNoInputDelivered_HoldTheDataSetOnAirAndRepeatIt)
+// clock stands still: no other data set and no repeat go out until captured audio comes again.
+TEST_F(RurezSenderTest, BlocksThatNoInputDelivered_HoldTheDataSetOnAirAndItsRepeatClock)
 {
     editSettings([](RurezSettings& s) {
         s.repeatInterval = 1.0f;
@@ -198,26 +198,22 @@ TEST_F(RurezSenderTest, BlocksThatNoInputDelivered_HoldTheDataSetOnAirAndRepeatI
     ASSERT_EQ(receive().value_or("").substr(0, 8), "PI=2222\n");
     const float level = sender->level();
 
-    // Four seconds of substitute blocks (silence, which would open the switch at once): blocks
-    // of 1/16 s, so a repeat after each 17th.
+    // Four seconds of substitute blocks (silence, which would open the switch at once).
     desc_.substituteInput = true;
     float toneHeld = 0.0f;
-    for (int block = 1; block <= 64; ++block) {
+    for (int block = 0; block < 64; ++block) {
         runSilent(*sender, 1);
         toneHeld = std::max(toneHeld, *std::max_element(channel1(), channel1() + desc_.frames));
-        if (block % 17 == 0)
-            EXPECT_EQ(receive().value_or("").substr(0, 8), "PI=2222\n") << "the repeat after block " << block;
-        else
-            EXPECT_FALSE(receive(0).has_value()) << "block " << block;
     }
+    EXPECT_TRUE(nothingReceived()) << "no other data set and no repeat while no input delivers audio";
     EXPECT_EQ(sender->level(), level);
     EXPECT_EQ(sender->lastPiCode(), 0x2222);
     EXPECT_GT(toneHeld, 32000.0f) << "the outputs still carry the tone";
 
-    // Audio again, the tone still on: the data set stays, and the clock goes on from where the
-    // held blocks left it (13 blocks since the last repeat).
+    // Audio again, the tone still on: the data set stays, and its repeat comes once the clock,
+    // which stood still meanwhile, passes the interval.
     desc_.substituteInput = false;
-    for (int block = 0; block < 3; ++block) {
+    for (int block = 0; block < 16; ++block) {
         fillCosineOnBin(125, 32768.0f);
         run(*sender);
     }

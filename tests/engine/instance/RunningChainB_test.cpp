@@ -237,9 +237,8 @@ TEST_F(RunningChainB, ToneSwitchesTheRdsDataSetAndTheOutputCarriesTheSynthesised
 }
 
 // While no input delivers audio the road runs on the failed input's substitute: the blocks of
-// those frames say so through the chain, and the sender holds the data set on air (no switch)
-// and repeats it on its clock until captured audio comes again; the outputs keep the tone
-// meanwhile.
+// those frames say so through the chain, and the sender holds the data set on air (no switch and
+// no repeat) until captured audio comes again; the outputs keep the tone meanwhile.
 TEST_F(RunningChainB, BlocksThatNoDeviceDeliveredHoldTheDataSetOnAir)
 {
     UdpSocket receiver;
@@ -274,9 +273,8 @@ TEST_F(RunningChainB, BlocksThatNoDeviceDeliveredHoldTheDataSetOnAir)
     processor_->blockFromDevice = false;
     const std::vector<float> held = play(3 * 48000, [](int64_t) { return 0.0f; });
     const std::string during = received(1000);
-    // Three seconds at a repeat interval of half a second: five repeats, one more from a block
-    // launched before the outage.
-    EXPECT_GE(std::count(during.begin(), during.end(), ' '), 5) << during;
+    // A block launched before the outage may still carry one repeat.
+    EXPECT_LE(std::count(during.begin(), during.end(), ' '), 1) << during;
     EXPECT_EQ(during.find("PI=1111"), std::string::npos) << during;
     EXPECT_NEAR(*std::max_element(held.begin() + 96000, held.end()), 32767.0f, 40.0f) << "the tone goes on";
 
