@@ -415,14 +415,13 @@ public:
             }
             recordAnchor();
         }
-        // A list without the capture hides its focus once the pointer moves; a move that finds
-        // the pointer where the last key left it is the window looking again after a layout
-        // (the key revealed its row), and the row the key focused stays shown. A capture kept
-        // only while the pointer stayed at that point does not claim a move that left it: the
-        // move goes on to what is under the pointer now, which takes the pointer's roles (a list
-        // that claimed it stayed the cursor owner, and took the next press meant for another).
+        // A list without the capture hides its focus once the pointer moves, wherever the
+        // pointer is, and keeps no anchor. Mend: a capture kept only while the pointer stayed at
+        // the anchor does not claim a move that left it either; the move goes on to what is under
+        // the pointer now, which takes the pointer's roles (a list that claimed it stayed the
+        // cursor owner, and took the next press meant for another).
         const bool result = owner_->holdsCapture(window) && !pointerLeftAnchor();
-        if (!result && pointerLeftAnchor()) {
+        if (!result) {
             clearAnchor();
             keyboardFocus_ = false;
         }

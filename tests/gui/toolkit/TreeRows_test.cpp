@@ -451,9 +451,10 @@ TEST_F(RouterKeysTest, FocusingARowInsideCollapsedRowsOpensThem)
 TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointerStaysWhereTheKeyLeftIt)
 {
     // The pointer rests off the rows; a key focuses A there. Then a move message comes, with the
-    // list holding the capture or not and the pointer at the key's point or away from it. Only a
-    // move that found the pointer where the key left it is the window looking again (the focus
-    // stays shown); a capture kept at that point claims no move that left it.
+    // list holding the capture or not and the pointer at the key's point or away from it. Only the
+    // list that still holds the capture with the pointer where the key left it keeps the focus
+    // shown; a list without the capture hides it wherever the pointer is, and a capture kept at
+    // that point claims no move that left it.
     constexpr Point kRest {5000, 5000};
     constexpr Point kAway {5001, 5000};
     const struct {
@@ -464,7 +465,7 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
     } cases[] = {
         {true, false, true, true},
         {true, true, false, false},
-        {false, false, false, true},
+        {false, false, false, false},
         {false, true, false, false},
     };
     for (const auto& c : cases) {
@@ -485,6 +486,30 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
         EXPECT_EQ(focus(), c.flag ? "A" : "(A)") << c.held << c.moved;
         window_.reset();
     }
+    InputState::process().pointerPosition = kNoPoint;
+}
+
+// The pointer is over the list but another list holds the capture and does not let go: the move
+// cannot take the capture, so the list neither keeps the pointer's point as its anchor nor the
+// focus look of the row it had focused.
+TEST_F(RouterKeysTest, AMoveOverTheListWhileAnotherHoldsTheCaptureHidesTheFocusAndLeavesNoAnchor)
+{
+    constexpr Point kRest {50, 50};
+    build();
+    add("A", "", false, 1);
+    TreeList<int> other(context_, 0, 0, true, false);
+    InputState::process().pointerPosition = kRest;
+    InputRouter<TreeNode, int>::anchor() = kRest;
+    ASSERT_TRUE(window_->input().requestCapture(&other));
+    list_->setFocusItem(row("A"), true, false);
+    window_->input().setHoveredWidget(list_.get());
+    ASSERT_FALSE(list_->tryCapturePointer(window_.get()));
+    EXPECT_FALSE(list_->onPointerMove(window_.get()));
+    EXPECT_FALSE(list_->keyboardFocus());
+    EXPECT_EQ(focus(), "(A)");
+    EXPECT_EQ((InputRouter<TreeNode, int>::anchor()), kNoPoint);
+    window_->input().forgetClient(&other);
+    window_->input().forgetClient(list_.get());
     InputState::process().pointerPosition = kNoPoint;
 }
 
