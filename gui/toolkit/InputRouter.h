@@ -43,11 +43,11 @@ public:
     virtual void onActivate(HostWindow* window) { (void)window; }
     virtual void onKeyActivate(HostWindow* window) { onActivate(window); }
     // The row that Left, Up and Down move to from a row.
-    virtual Row* parentRow(Row* row) = 0;
-    virtual Row* rowBefore(Row* row) = 0;
-    virtual Row* rowAfter(Row* row) = 0;
+    virtual Row* rowLeft(Row* row) = 0;
+    virtual Row* rowAbove(Row* row) = 0;
+    virtual Row* rowBelow(Row* row) = 0;
 
-    // The entry before the row in the vector (see the implementation), for rowBefore.
+    // The entry before the row in the vector (see the implementation), for rowAbove.
     Row* previousRow(const std::vector<Row*>& rows, Row* row)
     {
         if (rows.empty())
@@ -57,13 +57,13 @@ public:
             return row;
         Row* p = it == rows.end() ? rows.back() : *(it - 1);
         if (p->hidden()) {
-            p = rowBefore(p);
+            p = rowAbove(p);
             if (p == nullptr || p->hidden())
                 return row;
         }
         return p;
     }
-    // The entry after the row in the vector, for rowAfter: the last entry for the last row and
+    // The entry after the row in the vector, for rowBelow: the last entry for the last row and
     // for a row not in the vector.
     Row* nextRow(const std::vector<Row*>& rows, Row* row)
     {
@@ -74,7 +74,7 @@ public:
             return rows.back();
         Row* n = *(it + 1);
         if (n->hidden()) {
-            n = rowAfter(n);
+            n = rowBelow(n);
             if (n == nullptr || n->hidden())
                 return row;
         }
@@ -297,7 +297,7 @@ public:
         Row* n = focused_;
         Row* target = nullptr;
         if (vertical) {
-            target = forward ? this->rowAfter(n) : this->rowBefore(n);
+            target = forward ? this->rowBelow(n) : this->rowAbove(n);
         } else {
             if (Traits::expanderShown(n)) {
                 if (forward && Traits::isCollapsed(n)) {
@@ -309,7 +309,7 @@ public:
                     return true;
                 }
             }
-            target = forward ? this->rowAfter(n) : this->parentRow(n);
+            target = forward ? this->rowBelow(n) : this->rowLeft(n);
         }
         moveFocus(target);
         keyboardFocus_ = true;
