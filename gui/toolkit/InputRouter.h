@@ -399,6 +399,7 @@ public:
     }
     bool onPointerMove(HostWindow* window)
     {
+        bool anchoredHere = false;
         if (owner_->applyCursor(window)) {
             if (owner_->tryCapturePointer(window)) {
                 for (Row* r : rows_) {
@@ -414,14 +415,18 @@ public:
                 }
             }
             recordAnchor();
+            anchoredHere = true;
         }
-        // A list without the capture hides its focus once the pointer moves, wherever the
-        // pointer is, and keeps no anchor. Mend: a capture kept only while the pointer stayed at
-        // the anchor does not claim a move that left it either; the move goes on to what is under
-        // the pointer now, which takes the pointer's roles (a list that claimed it stayed the
-        // cursor owner, and took the next press meant for another).
+        // A list without the capture hides its focus once the pointer moves and keeps no anchor,
+        // the one this move just recorded included. Only the drop-down's keyboard-focus keys act
+        // without the capture: a move that finds the pointer where such a key left it, over
+        // another widget, is the window looking again after the key revealed its row, and that
+        // row stays shown. Mend: a capture kept only while the pointer stayed at the anchor does
+        // not claim a move that left it; the move goes on to what is under the pointer now,
+        // which takes the pointer's roles (a list that claimed it stayed the cursor owner, and
+        // took the next press meant for another).
         const bool result = owner_->holdsCapture(window) && !pointerLeftAnchor();
-        if (!result) {
+        if (!result && (anchoredHere || pointerLeftAnchor())) {
             clearAnchor();
             keyboardFocus_ = false;
         }
