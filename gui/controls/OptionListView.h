@@ -84,9 +84,9 @@ public:
     int32_t secondExtent() const override;
     int32_t firstExtent() const override { return secondExtent(); }
     bool isEmpty() const override { return children_.empty(); }
-    OptionRow* parentRow(OptionRow* row) override { return rowBefore(row); }
-    OptionRow* rowBefore(OptionRow* row) override { return previousRow(rows(), row); }
-    OptionRow* rowAfter(OptionRow* row) override { return nextRow(rows(), row); }
+    OptionRow* rowLeft(OptionRow* row) override { return rowAbove(row); }
+    OptionRow* rowAbove(OptionRow* row) override { return previousRow(rows(), row); }
+    OptionRow* rowBelow(OptionRow* row) override { return nextRow(rows(), row); }
 
 protected:
     GuiContext context_;

@@ -55,7 +55,7 @@ void registerDisplays(WidgetMakers& makers)
                                    WidgetOptions& options) -> std::unique_ptr<Widget> {
         const MeterPlace place = meterPlace(placement);
         const bool mono = options.mono != 0;
-        if (place.groupAllowed && place.barMode != 1 && isDisplayDbsItem(placement.pairedItem))
+        if (place.groupAllowed && place.barMode != 1 && isDisplayDbsItem(nullptr, placement.pairedItem))
             return std::make_unique<DisplayTwoGroup>(context, item, placement.pairedItem, place.compact, mono);
         return std::make_unique<DisplayTwoMeter>(context, item, place.barMode, place.compact, mono);
     });

@@ -57,7 +57,7 @@ BandpassMini::~BandpassMini()
 SettingsItem* BandpassMini::boundItem() const
 {
     SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
-    return isBandpassMiniItem(item) ? item : nullptr;
+    return isBandpassMiniItem(nullptr, item) ? item : nullptr;
 }
 
 void BandpassMini::update()

@@ -81,7 +81,7 @@ LatencyReadout::~LatencyReadout()
 SettingsItem* LatencyReadout::boundItem() const
 {
     SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
-    return isAsioBufferInfoItem(item) ? item : nullptr;
+    return isAsioBufferInfoItem(nullptr, item) ? item : nullptr;
 }
 
 void LatencyReadout::update()

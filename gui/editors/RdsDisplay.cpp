@@ -72,7 +72,7 @@ RdsDisplay::~RdsDisplay()
 SettingsItem* RdsDisplay::boundItem() const
 {
     SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
-    return isRdsItem(item) ? item : nullptr;
+    return isRdsItem(nullptr, item) ? item : nullptr;
 }
 
 bool RdsDisplay::itemEnabled() const

@@ -43,11 +43,11 @@ public:
     virtual void onActivate(HostWindow* window) { (void)window; }
     virtual void onKeyActivate(HostWindow* window) { onActivate(window); }
     // The row that Left, Up and Down move to from a row.
-    virtual Row* parentRow(Row* row) = 0;
-    virtual Row* rowBefore(Row* row) = 0;
-    virtual Row* rowAfter(Row* row) = 0;
+    virtual Row* rowLeft(Row* row) = 0;
+    virtual Row* rowAbove(Row* row) = 0;
+    virtual Row* rowBelow(Row* row) = 0;
 
-    // The entry before the row in the vector (see the implementation), for rowBefore.
+    // The entry before the row in the vector (see the implementation), for rowAbove.
     Row* previousRow(const std::vector<Row*>& rows, Row* row)
     {
         if (rows.empty())
@@ -57,13 +57,13 @@ public:
             return row;
         Row* p = it == rows.end() ? rows.back() : *(it - 1);
         if (p->hidden()) {
-            p = rowBefore(p);
+            p = rowAbove(p);
             if (p == nullptr || p->hidden())
                 return row;
         }
         return p;
     }
-    // The entry after the row in the vector, for rowAfter: the last entry for the last row and
+    // The entry after the row in the vector, for rowBelow: the last entry for the last row and
     // for a row not in the vector.
     Row* nextRow(const std::vector<Row*>& rows, Row* row)
     {
@@ -74,7 +74,7 @@ public:
             return rows.back();
         Row* n = *(it + 1);
         if (n->hidden()) {
-            n = rowAfter(n);
+            n = rowBelow(n);
             if (n == nullptr || n->hidden())
                 return row;
         }
@@ -297,7 +297,7 @@ public:
         Row* n = focused_;
         Row* target = nullptr;
         if (vertical) {
-            target = forward ? this->rowAfter(n) : this->rowBefore(n);
+            target = forward ? this->rowBelow(n) : this->rowAbove(n);
         } else {
             if (Traits::expanderShown(n)) {
                 if (forward && Traits::isCollapsed(n)) {
@@ -309,7 +309,7 @@ public:
                     return true;
                 }
             }
-            target = forward ? this->rowAfter(n) : this->parentRow(n);
+            target = forward ? this->rowBelow(n) : this->rowLeft(n);
         }
         moveFocus(target);
         keyboardFocus_ = true;
@@ -399,6 +399,7 @@ public:
     }
     bool onPointerMove(HostWindow* window)
     {
+        bool anchoredHere = false;
         if (owner_->applyCursor(window)) {
             if (owner_->tryCapturePointer(window)) {
                 for (Row* r : rows_) {
@@ -414,15 +415,18 @@ public:
                 }
             }
             recordAnchor();
+            anchoredHere = true;
         }
-        // A list without the capture hides its focus once the pointer moves; a move that finds
-        // the pointer where the last key left it is the window looking again after a layout
-        // (the key revealed its row), and the row the key focused stays shown. A capture kept
-        // only while the pointer stayed at that point does not claim a move that left it: the
-        // move goes on to what is under the pointer now, which takes the pointer's roles (a list
-        // that claimed it stayed the cursor owner, and took the next press meant for another).
+        // A list without the capture hides its focus once the pointer moves and keeps no anchor,
+        // the one this move just recorded included. Only the drop-down's keyboard-focus keys act
+        // without the capture: a move that finds the pointer where such a key left it, over
+        // another widget, is the window looking again after the key revealed its row, and that
+        // row stays shown. Mend: a capture kept only while the pointer stayed at the anchor does
+        // not claim a move that left it; the move goes on to what is under the pointer now,
+        // which takes the pointer's roles (a list that claimed it stayed the cursor owner, and
+        // took the next press meant for another).
         const bool result = owner_->holdsCapture(window) && !pointerLeftAnchor();
-        if (!result && pointerLeftAnchor()) {
+        if (!result && (anchoredHere || pointerLeftAnchor())) {
             clearAnchor();
             keyboardFocus_ = false;
         }

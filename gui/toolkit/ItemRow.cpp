@@ -132,7 +132,7 @@ ControlGroup* ItemRow::addItemGroup(SettingsItem* item)
     return g;
 }
 
-ListManagerGroup* ItemRow::addGroup(SettingsItem* item, bool hasHeaders, bool advanced)
+ListManagerGroup* ItemRow::addListGroup(SettingsItem* item, bool hasHeaders, bool advanced)
 {
     auto group = std::make_unique<ListManagerGroup>(popup_, item, popup_->host(), hasHeaders, advanced);
     ListManagerGroup* g = group.get();

@@ -27,7 +27,7 @@ public:
     ListWidget* addMenu(SettingsItem* item, bool advanced, const std::string& url) override;
     std::vector<Widget*> members() const override;
     ControlGroup* addItemGroup(SettingsItem* item);
-    ListManagerGroup* addGroup(SettingsItem* item, bool hasHeaders, bool advanced);
+    ListManagerGroup* addListGroup(SettingsItem* item, bool hasHeaders, bool advanced);
     MeterBar* createMeterBar();
     // Puts the fold chevron at the end of the title (down while expanded, right while folded);
     // nothing for a row without title or with a chevron already.

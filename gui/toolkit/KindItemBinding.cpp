@@ -8,5 +8,5 @@ KindItemBinding::KindItemBinding(KindTest test, SettingsItem* item, BoundWidget*
 SettingsItem* KindItemBinding::item() const
 {
     SettingsItem* bound = boundItem();
-    return test_ != nullptr && test_(bound) ? bound : nullptr;
+    return test_ != nullptr && test_(nullptr, bound) ? bound : nullptr;
 }

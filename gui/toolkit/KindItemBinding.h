@@ -7,7 +7,7 @@
 // so a widget never reads another kind's value.
 class KindItemBinding : public ItemBinding {
 public:
-    using KindTest = bool (*)(const SettingsItem*);
+    using KindTest = bool (*)(const void* context, const SettingsItem* item);
 
     KindItemBinding(KindTest test, SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem = nullptr);
     // The same binding with the kind test last, as the display widgets give it.

@@ -186,16 +186,10 @@ void NoticeBox::update()
     messageLabel_.setCodePoints(utf8ToCodePoints(notice->message()));
 }
 
-void NoticeBox::childrenChanged()
-{
-    if (const NoticeItem* notice = item())
-        setState(2, 0, !notice->effectiveEnabled());
-}
-
 bool NoticeBox::applyRegionWidth()
 {
     const LayoutRegion* r = region();
-    if (r == nullptr || r->size().width <= 0)
+    if (r == nullptr)
         return false;
     const Size fixed {3 * r->size().width, fixedSize().height};
     if (fixed == fixedSize())

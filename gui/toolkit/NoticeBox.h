@@ -39,10 +39,9 @@ public:
 
     // Every frame the item changed: the texts follow the item.
     void update() override;
-    void childrenChanged() override;
     // Showing the box adds it to its panel, hiding it takes it out again.
     bool applyHidden(bool notify) override;
-    // The box is three times as wide as its region's width (when the region has one).
+    // The box is three times as wide as its region's width (when it has a region).
     bool onSizeChanged() override;
 
     // The bound notice while its kind is the box's, else null.

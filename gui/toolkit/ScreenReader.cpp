@@ -492,7 +492,7 @@ void ScreenReader::readListGroup(const json& entry, ItemRow* row, const std::str
         return;
     const bool advanced = optionalFlag(entry, "advanced", path);
     const json* headers = optional(entry, "listGroupHeaders");
-    ListManagerGroup* group = row->addGroup(listItem, headers != nullptr, advanced);
+    ListManagerGroup* group = row->addListGroup(listItem, headers != nullptr, advanced);
     if (group != nullptr)
         screen_->noteItemWidget(listItem, group);
     if (headers != nullptr) {

@@ -216,11 +216,11 @@ public:
         else
             activateRow(row);
     }
-    TreeNode* parentRow(TreeNode* row) override
+    TreeNode* rowLeft(TreeNode* row) override
     {
-        return row->parentRow() != nullptr ? row->parentRow() : rowBefore(row);
+        return row->parentRow() != nullptr ? row->parentRow() : rowAbove(row);
     }
-    TreeNode* rowBefore(TreeNode* row) override
+    TreeNode* rowAbove(TreeNode* row) override
     {
         TreeNode* p = row->previousVisibleRow(nullptr);
         if (p != row)
@@ -231,7 +231,7 @@ public:
             return row;
         return earlier->previousVisibleRow(row);
     }
-    TreeNode* rowAfter(TreeNode* row) override
+    TreeNode* rowBelow(TreeNode* row) override
     {
         TreeNode* n = row->nextVisibleRow(nullptr);
         if (n != row)

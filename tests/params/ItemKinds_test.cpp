@@ -10,7 +10,7 @@
 
 namespace {
 
-using KindTest = bool (*)(const SettingsItem*);
+using KindTest = bool (*)(const void*, const SettingsItem*);
 
 // The kinds for which a test holds, by asking it for every kind from -2 to 60.
 std::set<int> kindsOf(KindTest test, FakeItemHost& host, ItemData* data)
@@ -18,7 +18,7 @@ std::set<int> kindsOf(KindTest test, FakeItemHost& host, ItemData* data)
     std::set<int> kinds;
     for (int kind = -2; kind <= 60; ++kind) {
         SettingsItem item(&host, data, 1, kind, ItemLabels("|"));
-        if (test(&item))
+        if (test(nullptr, &item))
             kinds.insert(kind);
     }
     return kinds;
@@ -74,6 +74,6 @@ TEST(ItemKinds, EachTestHoldsExactlyForItsKinds)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kindsOf(c.test, host, data.get()), c.kinds) << c.name;
-        EXPECT_FALSE(c.test(nullptr)) << c.name;
+        EXPECT_FALSE(c.test(nullptr, nullptr)) << c.name;
     }
 }

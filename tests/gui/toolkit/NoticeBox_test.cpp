@@ -273,6 +273,48 @@ TEST_F(NoticeBoxTest, BoxIsThreeTimesAsWideAsItsRegion)
     box.detachFromRegion();
 }
 
+TEST_F(NoticeBoxTest, BoxTakesThreeTimesAnEmptyRegionWidthToo)
+{
+    // A region not yet given a width still sets the box's width: three times nothing.
+    WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
+    ASSERT_NE(warning, nullptr);
+    WarningIndicator box(context(), warning, nullptr);
+    LayoutRegion region;
+    region.setSize(Size {40, 0});
+    box.attachToRegion(&region);
+    ASSERT_EQ(box.fixedSize().width, 120);
+    const int32_t height = box.fixedSize().height;
+    region.setSize(Size {0, 0});
+    EXPECT_EQ(box.fixedSize().width, 0);
+    EXPECT_EQ(box.fixedSize().height, height);
+    box.detachFromRegion();
+}
+
+TEST_F(NoticeBoxTest, ADisabledNoticeGivesItsBoxNoInactiveLook)
+{
+    // The box draws only what its children and its style draw; the enabled state of its item
+    // changes none of its states.
+    constexpr uint32_t kInactiveLook = 2;
+    QuestionItem* question = findItem<QuestionItem>([](QuestionItem&) { return true; });
+    WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(warning, nullptr);
+    for (NoticeItem* notice : {static_cast<NoticeItem*>(question), static_cast<NoticeItem*>(warning)}) {
+        notice->setEnabled(false);
+        ASSERT_FALSE(notice->effectiveEnabled());
+        std::unique_ptr<NoticeBox> box;
+        if (notice == question)
+            box = std::make_unique<QuestionIndicator>(context(), question, nullptr);
+        else
+            box = std::make_unique<WarningIndicator>(context(), warning, nullptr);
+        EXPECT_FALSE(box->hasState(kInactiveLook)) << notice->id();
+        box->childrenChanged();
+        EXPECT_FALSE(box->hasState(kInactiveLook)) << notice->id();
+        box.reset();
+        notice->setEnabled(true);
+    }
+}
+
 TEST_F(NoticeBoxTest, ScreenWithoutNoticesDrawsNoNoticeLayer)
 {
     // The notice layers dim the page only while they hold a shown notice; a screen that binds

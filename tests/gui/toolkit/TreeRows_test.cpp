@@ -269,11 +269,11 @@ TEST_F(TreeRowsTest, VisibleRowOrderFollowsTheRowsAsShown)
     EXPECT_EQ(nameOf(row("B")->nextVisibleRow(nullptr)), "G");
     EXPECT_EQ(nameOf(row("G")->nextVisibleRow(nullptr)), "D");
     EXPECT_EQ(nameOf(row("D")->nextVisibleRow(nullptr)), "D") << "the last shown row of a top row's subtree";
-    EXPECT_EQ(nameOf(list_->rowAfter(row("D"))), "T") << "the list then goes to the next top row";
-    EXPECT_EQ(nameOf(list_->rowBefore(row("T"))), "D");
+    EXPECT_EQ(nameOf(list_->rowBelow(row("D"))), "T") << "the list then goes to the next top row";
+    EXPECT_EQ(nameOf(list_->rowAbove(row("T"))), "D");
     EXPECT_EQ(nameOf(row("A")->lastShownRow()), "D");
     row("A")->setCollapsed(true);
-    EXPECT_EQ(nameOf(list_->rowBefore(row("T"))), "A");
+    EXPECT_EQ(nameOf(list_->rowAbove(row("T"))), "A");
     EXPECT_EQ(nameOf(row("A")->lastShownRow()), "A");
 }
 
@@ -485,6 +485,30 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
         EXPECT_EQ(focus(), c.flag ? "A" : "(A)") << c.held << c.moved;
         window_.reset();
     }
+    InputState::process().pointerPosition = kNoPoint;
+}
+
+// The pointer is over the list but another list holds the capture and does not let go: the move
+// cannot take the capture, so the list neither keeps the pointer's point as its anchor nor the
+// focus look of the row it had focused.
+TEST_F(RouterKeysTest, AMoveOverTheListWhileAnotherHoldsTheCaptureHidesTheFocusAndLeavesNoAnchor)
+{
+    constexpr Point kRest {50, 50};
+    build();
+    add("A", "", false, 1);
+    TreeList<int> other(context_, 0, 0, true, false);
+    InputState::process().pointerPosition = kRest;
+    InputRouter<TreeNode, int>::anchor() = kRest;
+    ASSERT_TRUE(window_->input().requestCapture(&other));
+    list_->setFocusItem(row("A"), true, false);
+    window_->input().setHoveredWidget(list_.get());
+    ASSERT_FALSE(list_->tryCapturePointer(window_.get()));
+    EXPECT_FALSE(list_->onPointerMove(window_.get()));
+    EXPECT_FALSE(list_->keyboardFocus());
+    EXPECT_EQ(focus(), "(A)");
+    EXPECT_EQ((InputRouter<TreeNode, int>::anchor()), kNoPoint);
+    window_->input().forgetClient(&other);
+    window_->input().forgetClient(list_.get());
     InputState::process().pointerPosition = kNoPoint;
 }
 
