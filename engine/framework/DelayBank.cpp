@@ -147,9 +147,9 @@ void DelayBank::releaseIdleBuffers(int view)
     // Two passes, for the view and the one after it: a release the first pass could not make (a
     // reader still held the ring) is tried again, and the positions reach slots view .. view + 2.
     for (int slot = view; slot <= view + 1; ++slot) {
-        for (auto& m : members_) {
-            if (m)
-                (void)m->releaseIfIdle(slot);
+        for (int m : kAlignOrder) {
+            if (members_[m])
+                (void)members_[m]->releaseIfIdle(slot);
         }
         for (auto& e : chain_) {
             if (e)
