@@ -869,7 +869,9 @@ void Model::processParameterChanges()
     if (parsetUpdatePending_.load())
         updateParset();
     // The live items next (meters fetch their values, looking back by the local screen's display
-    // delay), so that what they marked reaches their widgets in the same frame.
+    // delay), so that what they marked reaches their widgets in the same frame. Other threads add
+    // and remove live items under this lock: after a wait that timed out the list may be half
+    // changed, so this frame leaves the meters as they are and the next frame fetches again.
     if (tickMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
         const float displayDelay = refreshValue();
         for (SettingsItem* item : ticks_) {

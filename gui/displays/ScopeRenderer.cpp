@@ -117,7 +117,7 @@ void ScopeRenderer::render(ScopeFrame& f)
     // without rows has nothing to draw, but its frame still sets the colour tables.
     if (n < 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
         if (tables)
-            buildPalettes(*f.scratch, f.background, f.traceColour);
+            buildTraceRamps(*f.scratch, f.background, f.traceColour);
         f.firstDrawnSample = 0;
         return;
     }
@@ -163,7 +163,7 @@ void ScopeRenderer::render(ScopeFrame& f)
 
     // The tables are built once the columns are drawn: a frame whose drawing fails (its span
     // arrays cannot grow) leaves the other plots that share them the last frame's colours.
-    buildPalettes(*f.scratch, f.background, f.traceColour);
+    buildTraceRamps(*f.scratch, f.background, f.traceColour);
     if (!f.shortWindow && f.firstDrawnSample != 0) {
         repairSeam(f.bitmapA, n, h, g.keptColumns);
         if (f.secondChannel)
@@ -463,7 +463,7 @@ std::optional<ScopeRenderer::ColumnBoundaries> ScopeRenderer::gatedColumnBounds(
                              {limit(b[0]), limit(b[1]), limit(b[2]), limit(b[3])}};
 }
 
-void ScopeRenderer::buildPalettes(ImageSurface& tables, uint32_t background, uint32_t traceColour)
+void ScopeRenderer::buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour)
 {
     uint32_t* paletteA = tables.paletteA();
     uint32_t* paletteAFade = tables.paletteAFade();

@@ -154,7 +154,7 @@ public:
     static std::optional<ColumnBoundaries> gatedColumnBounds(const Span* entries, float centreRow, float rowScale,
                                                          int32_t height, int32_t emptyMaxRow, int32_t emptyMinRow);
     // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
-    static void buildPalettes(ImageSurface& tables, uint32_t background, uint32_t traceColour);
+    static void buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour);
     // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column
     // k + 2 half new and half saved.
     static void repairSeam(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);

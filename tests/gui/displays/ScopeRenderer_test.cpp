@@ -877,7 +877,7 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
     ImageSurface t;
     for (const Case& c : cases) {
         // The background's alpha plays no part.
-        ScopeRenderer::buildPalettes(t, 0x12000000u | c.background, 0xFF00D2FFu);
+        ScopeRenderer::buildTraceRamps(t, 0x12000000u | c.background, 0xFF00D2FFu);
         EXPECT_EQ(t.paletteA()[c.index], c.a) << std::hex << c.background << " " << std::dec << c.index;
         EXPECT_EQ(t.paletteAFade()[c.index], c.aFade);
         EXPECT_EQ(t.paletteBFade()[c.index], c.bFade);
@@ -898,7 +898,7 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
         {0xFFFFFF, 0x0000FF, 207, 0xFF0000FE, 0xFF0000FE, 0xFFFE3F00, 0x00000000},
     };
     for (const Other& c : others) {
-        ScopeRenderer::buildPalettes(t, 0xFF000000u | c.background, 0xFF000000u | c.trace);
+        ScopeRenderer::buildTraceRamps(t, 0xFF000000u | c.background, 0xFF000000u | c.trace);
         EXPECT_EQ(t.paletteA()[c.index], c.a) << std::hex << c.background << "/" << c.trace << " " << std::dec << c.index;
         EXPECT_EQ(t.paletteAFade()[c.index], c.aFade);
         EXPECT_EQ(t.paletteBFade()[c.index], c.bFade);
@@ -910,9 +910,9 @@ TEST(ScopeColours, TablesBlendTheBackgroundTowardsTheTraceAndTheGatedColour)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(t.paletteAFade()[levels[i]] >> 24, ramps[i]) << levels[i];
     // A channel sum of 386 is dark (a level table), 387 light (none).
-    ScopeRenderer::buildPalettes(t, 0xFF828080u, 0xFF00D2FFu);
+    ScopeRenderer::buildTraceRamps(t, 0xFF828080u, 0xFF00D2FFu);
     EXPECT_NE(t.levelTable()[100], 0u);
-    ScopeRenderer::buildPalettes(t, 0xFF828180u, 0xFF00D2FFu);
+    ScopeRenderer::buildTraceRamps(t, 0xFF828180u, 0xFF00D2FFu);
     EXPECT_EQ(t.levelTable()[100], 0u);
 }
 
@@ -933,7 +933,7 @@ TEST(ScopeColours, TheTablesFollowAFramesBackgroundOnceItsColumnsAreDrawn)
     };
     for (const Case& c : cases) {
         FrameFixture f(100, c.height, std::vector<float>(1000, 0.0f));
-        ScopeRenderer::buildPalettes(f.surface, 0xFF000000u, 0xFF00D2FFu);
+        ScopeRenderer::buildTraceRamps(f.surface, 0xFF000000u, 0xFF00D2FFu);
         f.frame.background = 0xFFFFFFFFu;
         if (c.spansFail) {
             testing::internal::CaptureStderr();
@@ -988,7 +988,7 @@ TEST(ScopeColours, PersistenceFadeNeverRisesAndEmptiesAFullTraceIn38Frames)
 TEST(ScopeColours, ColouringPicksTheBrighterBitmapAndFadesShortWindows)
 {
     FrameFixture f(4, 2, std::vector<float>(4, 0.0f));
-    ScopeRenderer::buildPalettes(f.surface, 0xFF000000u, 0xFF00D2FFu);
+    ScopeRenderer::buildTraceRamps(f.surface, 0xFF000000u, 0xFF00D2FFu);
     // One bitmap, short window: the colour of the byte as it stood, then the faded byte.
     f.a.at(0, 0) = 207;
     f.a.at(1, 0) = 1;
