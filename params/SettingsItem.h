@@ -299,7 +299,8 @@ public:
     // Settings-group application (value items).
     virtual bool hasClassBit2() const { return false; }
     virtual int32_t classBit1() const { return 0; }
-    virtual void setClassBits(int32_t mode) { (void)mode; }
+    // Returns the item, as every configuring setter does.
+    virtual SettingsItem* setClassBits(int32_t mode) { (void)mode; return this; }
     virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
     // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
     // with the after-change effects (the parameter-set update request among them) and, when the
@@ -316,7 +317,8 @@ public:
     virtual void setHeldOnRequest(bool on) { (void)on; }
     // Whether the item's control takes input in a slot (slot < 0: any). Base: enabled.
     virtual bool isHighlightedInSlot(int slot) const;
-    virtual void setHighlighted(bool on) { (void)on; }
+    // Returns the item.
+    virtual SettingsItem* setHighlighted(bool on) { (void)on; return this; }
     virtual void markControlChanged(int slot) { (void)slot; }
     virtual bool takeControlChanged(int slot) { (void)slot; return false; }
     // Names and keys under which settings files store the item (value items).
@@ -327,7 +329,8 @@ public:
     virtual const char* longName(int index) const { (void)index; return ""; }
     virtual bool isStored() const { return false; }
     virtual bool isStoredInSlot(int slot) const { (void)slot; return false; }
-    virtual void setStored(bool on) { (void)on; }
+    // Returns the item.
+    virtual SettingsItem* setStored(bool on) { (void)on; return this; }
     // The value as settings files store it, and setting it back from such a text.
     virtual std::string settingsText(int index) const { (void)index; return {}; }
     // Whether value index has a settings text at all; a value without one is never taken from a

@@ -185,7 +185,11 @@ public:
     // Group application: mode bit 2 admits the item, bit 1 is kept for its accessor.
     bool hasClassBit2() const override { return (groupMode_ & 2) != 0; }
     int32_t classBit1() const override { return groupMode_ & 1; }
-    void setClassBits(int32_t mode) override { groupMode_ = mode; }
+    SettingsItem* setClassBits(int32_t mode) override
+    {
+        groupMode_ = mode;
+        return this;
+    }
     int32_t groupMode() const { return groupMode_; }
     bool isHeld(bool asked) const override { return takesGroupValues_ || (asked && takesGroupValuesWhenAsked_); }
     bool isHeldInSlot(bool asked, int slot) const override
@@ -207,12 +211,13 @@ public:
     {
         return overrideEditable_ && controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
-    void setHighlighted(bool on) override
+    SettingsItem* setHighlighted(bool on) override
     {
         if (on == controlEnabled_)
-            return;
+            return this;
         controlEnabled_ = on;
         markControlChanged(-1);
+        return this;
     }
     // Marks by the slot rule, always sets entry 30, and queues the item once.
     void markControlChanged(int slot) override
@@ -235,7 +240,11 @@ public:
     // A display's save holds the items shown in its slot. (The level-based list of a slot is
     // empty while no display grants a level, which would leave every display's save empty.)
     bool isStoredInSlot(int slot) const override { return saved_ && (slot < 0 || slotEnabled_.get(slot) != 0); }
-    void setStored(bool on) override { saved_ = on; }
+    SettingsItem* setStored(bool on) override
+    {
+        saved_ = on;
+        return this;
+    }
     const char* settingsKey() const override { return keys_.key; }
     const char* secondKey() const override { return keys_.secondKey; }
     const SettingsKey& keys() const { return keys_; }

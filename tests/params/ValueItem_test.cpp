@@ -15,6 +15,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -336,4 +338,24 @@ TEST_F(ValueItemTest, PageBuilderPresetValueAndUserResets)
     EXPECT_TRUE(host.valuesRestored);
     EXPECT_FALSE(item.restoreByUser(1)); // nothing to restore: the note stays
     EXPECT_TRUE(host.valuesRestored);
+}
+
+// The setters that configure an item right after its registration hand the item back, so a
+// builder can go on with the next setting.
+static_assert(std::is_same_v<decltype(std::declval<SettingsItem&>().setStored(false)), SettingsItem*>);
+static_assert(std::is_same_v<decltype(std::declval<SettingsItem&>().setClassBits(0)), SettingsItem*>);
+static_assert(std::is_same_v<decltype(std::declval<SettingsItem&>().setHighlighted(false)), SettingsItem*>);
+static_assert(std::is_same_v<decltype(std::declval<TestIntItem&>().setStored(false)), SettingsItem*>);
+static_assert(std::is_same_v<decltype(std::declval<TestIntItem&>().setClassBits(0)), SettingsItem*>);
+static_assert(std::is_same_v<decltype(std::declval<TestIntItem&>().setHighlighted(false)), SettingsItem*>);
+
+TEST_F(ValueItemTest, ConfiguringSettersReturnTheItem)
+{
+    EXPECT_EQ(item.setStored(false), &item);
+    EXPECT_FALSE(item.isStored());
+    EXPECT_EQ(item.setClassBits(1), &item);
+    EXPECT_EQ(item.classBit1(), 1);
+    EXPECT_EQ(item.setHighlighted(false), &item);
+    EXPECT_EQ(item.setHighlighted(false), &item) << "no change";
+    EXPECT_FALSE(item.controlEnabled());
 }
