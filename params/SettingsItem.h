@@ -351,6 +351,12 @@ public:
     virtual bool isAtDefault() const { return false; }
     // The current value of an integer value item (0 for other items).
     virtual int64_t currentValue() const { return 0; }
+    // The current value of a value item as a 32-bit float (float items their value, integer and
+    // option items theirs converted); 0 for a missing item or an item without a number.
+    static float currentFloat(const SettingsItem* item);
+    // The current value as a 32-bit int (option items the option's value, 64-bit items their low
+    // 32 bits); 0 for a missing item.
+    static int32_t currentInt(const SettingsItem* item);
     // Sets an integer value item's value through its commit rule; false when refused.
     virtual bool setIntValue(int64_t value) { (void)value; return false; }
     // Per-slot byte: selector 0 a sub-level item's own table, 1 slotEnabled, others 0.
