@@ -79,12 +79,13 @@ bool ButtonItem::isHighlightedInSlot(int slot) const
     return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0) && overrideEditable();
 }
 
-void ButtonItem::setHighlighted(bool on)
+SettingsItem* ButtonItem::setHighlighted(bool on)
 {
     if (on == controlEnabled_)
-        return;
+        return this;
     controlEnabled_ = on;
     markControlChanged(30);
+    return this;
 }
 
 void ButtonItem::markControlChanged(int slot)

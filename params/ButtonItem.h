@@ -38,7 +38,7 @@ public:
     // Control on, the slot's flag (slot < 0: any) and the GUI override does not block the item.
     bool isHighlightedInSlot(int slot) const override;
     // A change marks only the any-slot mark (entry 30).
-    void setHighlighted(bool on) override;
+    SettingsItem* setHighlighted(bool on) override;
     // Slot rule, force mark, queue.
     void markControlChanged(int slot) override;
     bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }

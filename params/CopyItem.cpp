@@ -30,12 +30,13 @@ bool CopyItem::isHighlightedInSlot(int slot) const
     return active_ && (slot < 0 || enabledIn_.get(slot) != 0);
 }
 
-void CopyItem::setHighlighted(bool on)
+SettingsItem* CopyItem::setHighlighted(bool on)
 {
     if (on == active_)
-        return;
+        return this;
     active_ = on;
     markControlChanged(30);
+    return this;
 }
 
 void CopyItem::markControlChanged(int slot)

@@ -18,7 +18,7 @@ public:
     // Active flag and (slot < 0 or the slot's enabled flag).
     bool isHighlightedInSlot(int slot) const override;
     // Stores the active flag; a change marks slot 30.
-    void setHighlighted(bool on) override;
+    SettingsItem* setHighlighted(bool on) override;
     // The slot rule on the item's own marks, then the force mark, and the item is queued.
     void markControlChanged(int slot) override;
     // Reads and clears one of the item's own marks.

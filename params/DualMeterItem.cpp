@@ -68,13 +68,14 @@ void DualMeterItem::storeSlotValues(int first, std::size_t slot, const SlotValue
         tables_[static_cast<std::size_t>(first + t)][slot] = values[static_cast<std::size_t>(t)];
 }
 
-void DualMeterItem::setLimits(int32_t holdMode, int32_t heldValue)
+DualMeterItem* DualMeterItem::setLimits(int32_t holdMode, int32_t heldValue)
 {
     if (holdMode == holdMode_ && heldValue == heldValue_)
-        return;
+        return this;
     holdMode_ = holdMode;
     heldValue_ = heldValue;
     markDirty(-1, true);
+    return this;
 }
 
 void DualMeterItem::setOverrideActive(bool on)

@@ -46,8 +46,8 @@ public:
     int32_t last() const { return last_; }
 
     // Hold mode (1 clip hold, 2 over-limit hold) and the value shown while a hold runs; a change
-    // marks every slot (forced).
-    void setLimits(int32_t holdMode, int32_t heldValue);
+    // marks every slot (forced). Returns the item.
+    DualMeterItem* setLimits(int32_t holdMode, int32_t heldValue);
     // The value shown while the override is active, and switching the override.
     void setOverrideValue(int32_t value) { overrideValue_ = value; }
     void setOverrideActive(bool on);

@@ -174,9 +174,12 @@ int32_t ListManagerItem::handleCommand(ViewContext& requester, const int32_t* wo
     const int32_t type = words[1];
     const int64_t lo = count >= 2 ? words[2] : 0;
     const int64_t hi = count >= 3 ? words[3] : 0;
+    // The two words are one signed 32-bit index. (A negative sum once had 14294967295 added in
+    // place of 2^32, which turned -1 into about 10^10, and an insert there raised the count
+    // without a row for it.)
     int64_t index = lo + hi * 65536;
     if (index < 0)
-        index += 14294967295LL;
+        index += int64_t{1} << 32;
     if (index >= (int64_t{1} << 31))
         index -= int64_t{1} << 32;
     if (type == 1) {
@@ -184,7 +187,10 @@ int32_t ListManagerItem::handleCommand(ViewContext& requester, const int32_t* wo
         return 1;
     }
     if (type == 2) {
-        applyCountUp(requester.slot, index);
+        // A display inserts at a row of the list or appends after the last one; any other
+        // index is refused so the count never grows without its row.
+        if (index >= 0 && index <= current())
+            applyCountUp(requester.slot, index);
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "params/ItemHost.h"
 #include "params/ParamIdNames.h"
 #include "params/Utf8Cut.h"
+#include "params/ValueItem.h"
 #include "params/ViewContext.h"
 
 #include <algorithm>
@@ -734,4 +735,18 @@ void SettingsItem::trigger(bool on)
 {
     setShown(on);
     setVisible(on);
+}
+
+float SettingsItem::currentFloat(const SettingsItem* item)
+{
+    if (item == nullptr)
+        return 0.0f;
+    if (const auto* value = dynamic_cast<const ValueItem<float>*>(item))
+        return value->current();
+    return static_cast<float>(item->currentValue());
+}
+
+int32_t SettingsItem::currentInt(const SettingsItem* item)
+{
+    return item != nullptr ? static_cast<int32_t>(item->currentValue()) : 0;
 }

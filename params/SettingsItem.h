@@ -299,7 +299,8 @@ public:
     // Settings-group application (value items).
     virtual bool hasClassBit2() const { return false; }
     virtual int32_t classBit1() const { return 0; }
-    virtual void setClassBits(int32_t mode) { (void)mode; }
+    // Returns the item, as every configuring setter does.
+    virtual SettingsItem* setClassBits(int32_t mode) { (void)mode; return this; }
     virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
     // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
     // with the after-change effects (the parameter-set update request among them) and, when the
@@ -316,7 +317,8 @@ public:
     virtual void setHeldOnRequest(bool on) { (void)on; }
     // Whether the item's control takes input in a slot (slot < 0: any). Base: enabled.
     virtual bool isHighlightedInSlot(int slot) const;
-    virtual void setHighlighted(bool on) { (void)on; }
+    // Returns the item.
+    virtual SettingsItem* setHighlighted(bool on) { (void)on; return this; }
     virtual void markControlChanged(int slot) { (void)slot; }
     virtual bool takeControlChanged(int slot) { (void)slot; return false; }
     // Names and keys under which settings files store the item (value items).
@@ -327,7 +329,8 @@ public:
     virtual const char* longName(int index) const { (void)index; return ""; }
     virtual bool isStored() const { return false; }
     virtual bool isStoredInSlot(int slot) const { (void)slot; return false; }
-    virtual void setStored(bool on) { (void)on; }
+    // Returns the item.
+    virtual SettingsItem* setStored(bool on) { (void)on; return this; }
     // The value as settings files store it, and setting it back from such a text.
     virtual std::string settingsText(int index) const { (void)index; return {}; }
     // Whether value index has a settings text at all; a value without one is never taken from a
@@ -348,6 +351,12 @@ public:
     virtual bool isAtDefault() const { return false; }
     // The current value of an integer value item (0 for other items).
     virtual int64_t currentValue() const { return 0; }
+    // The current value of a value item as a 32-bit float (float items their value, integer and
+    // option items theirs converted); 0 for a missing item or an item without a number.
+    static float currentFloat(const SettingsItem* item);
+    // The current value as a 32-bit int (option items the option's value, 64-bit items their low
+    // 32 bits); 0 for a missing item.
+    static int32_t currentInt(const SettingsItem* item);
     // Sets an integer value item's value through its commit rule; false when refused.
     virtual bool setIntValue(int64_t value) { (void)value; return false; }
     // Per-slot byte: selector 0 a sub-level item's own table, 1 slotEnabled, others 0.

@@ -122,29 +122,14 @@ public:
         return true;
     }
 
-    // Makes a stored value the current one (kind 1 the factory default, others the last-loaded
-    // value after kinds 0 / 3 / 4 made it the reference). With notify a taken value opens the
-    // popup and marks the model. True when the current value changed.
+    // Makes the stored value of a kind the current one through the commit rule; no other
+    // stored value changes. With notify a taken value opens the popup and marks the model.
+    // True when the current value changed. (The 64-bit items add their own rule.)
     bool restoreStored(int32_t kind, bool notify) override
     {
         if (!overrideEditable_ || groupMode_ == 0)
             return false;
-        T& lastLoaded = storedValue(KIND_LAST_LOADED);
-        if (kind == KIND_PRESET_B && valuesEqual(storedValue(KIND_PRESET), storedValue(KIND_FACTORY_DEFAULT))) {
-            setLastChangeKind(kind);
-            return false;
-        }
-        if (kind == KIND_FACTORY_DEFAULT || kind == KIND_PRESET || kind == KIND_PRESET_B) {
-            const T& reference = storedValue(kind == KIND_FACTORY_DEFAULT ? KIND_FACTORY_DEFAULT : KIND_PRESET);
-            if (!valuesEqual(lastLoaded, reference)) {
-                const bool wasShown = isShownInSlot(-1);
-                const bool wasVisible = effectiveVisible();
-                storeValue(lastLoaded, reference);
-                markDirty(-1, true);
-                updateEffectiveState(wasShown, wasVisible);
-            }
-        }
-        const T target = kind == KIND_FACTORY_DEFAULT_B ? storedValue(KIND_FACTORY_DEFAULT) : lastLoaded;
+        const T target = storedValue(kind);
         const bool changed = setValue(target);
         if (changed && notify)
             afterChangePopup(linkedItemId_);
@@ -200,7 +185,11 @@ public:
     // Group application: mode bit 2 admits the item, bit 1 is kept for its accessor.
     bool hasClassBit2() const override { return (groupMode_ & 2) != 0; }
     int32_t classBit1() const override { return groupMode_ & 1; }
-    void setClassBits(int32_t mode) override { groupMode_ = mode; }
+    SettingsItem* setClassBits(int32_t mode) override
+    {
+        groupMode_ = mode;
+        return this;
+    }
     int32_t groupMode() const { return groupMode_; }
     bool isHeld(bool asked) const override { return takesGroupValues_ || (asked && takesGroupValuesWhenAsked_); }
     bool isHeldInSlot(bool asked, int slot) const override
@@ -222,12 +211,13 @@ public:
     {
         return overrideEditable_ && controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
-    void setHighlighted(bool on) override
+    SettingsItem* setHighlighted(bool on) override
     {
         if (on == controlEnabled_)
-            return;
+            return this;
         controlEnabled_ = on;
         markControlChanged(-1);
+        return this;
     }
     // Marks by the slot rule, always sets entry 30, and queues the item once.
     void markControlChanged(int slot) override
@@ -250,7 +240,11 @@ public:
     // A display's save holds the items shown in its slot. (The level-based list of a slot is
     // empty while no display grants a level, which would leave every display's save empty.)
     bool isStoredInSlot(int slot) const override { return saved_ && (slot < 0 || slotEnabled_.get(slot) != 0); }
-    void setStored(bool on) override { saved_ = on; }
+    SettingsItem* setStored(bool on) override
+    {
+        saved_ = on;
+        return this;
+    }
     const char* settingsKey() const override { return keys_.key; }
     const char* secondKey() const override { return keys_.secondKey; }
     const SettingsKey& keys() const { return keys_; }

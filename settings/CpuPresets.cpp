@@ -123,7 +123,7 @@ int32_t resolve(SettingsTree& tree, PageEnvironment& env, int32_t itemId, int32_
 {
     const CpuPreset(&table)[kCpuPresetCount] = env.processor().cpuPresetTable;
     if (SettingsItem* item = tree.itemById(itemId)) {
-        const int32_t v = currentIntOf(item);
+        const int32_t v = SettingsItem::currentInt(item);
         if (v != kNoOptionValue && available(table, v))
             return v;
         item->setIntValue(defaultKind);
@@ -245,7 +245,7 @@ void applyCpuPreset(SettingsTree& tree, PageEnvironment& env)
     SettingsItem* presetItem = tree.itemById(PARAM_CPU_PRESETS);
 
     int32_t kind = 0;
-    const int32_t preference = currentIntOf(tree.itemById(PARAM_CPU_PREFERENCES));
+    const int32_t preference = SettingsItem::currentInt(tree.itemById(PARAM_CPU_PREFERENCES));
     switch (preference) {
     case 0: kind = 1; break;
     case 1: kind = resolveThroughputPreset(tree, env); break;
@@ -267,7 +267,7 @@ void applyCpuPreset(SettingsTree& tree, PageEnvironment& env)
         presetItem->setIntValue(kind);
     cpu.presetKind = kind;
 
-    const bool affinities = currentIntOf(tree.itemById(PARAM_CPU_MULTIPLE)) != 0;
+    const bool affinities = SettingsItem::currentInt(tree.itemById(PARAM_CPU_MULTIPLE)) != 0;
     const bool hyperthreaded = info.smtLayout == 2 || info.smtLayout == 3;
     const int32_t ioProcessor = affinities ? (hyperthreaded ? siblingOfCpu0(info) : 0) : kAnyProcessor;
     cpu.records[CpuValues::kInputRecord].core = ioProcessor;
@@ -290,7 +290,7 @@ void applyCpuPreset(SettingsTree& tree, PageEnvironment& env)
             int32_t listedUnder;
         } counts[] = {{PARAM_CPU_OPT_LATENCY, &cpu.latencyKind, 2}, {PARAM_CPU_OPT_THRGHPT, &cpu.throughputKind, 1}};
         for (auto [id, live, listedUnder] : counts) {
-            if (preference != listedUnder && currentIntOf(tree.itemById(id)) == 1) {
+            if (preference != listedUnder && SettingsItem::currentInt(tree.itemById(id)) == 1) {
                 // The preset's own change: the next pass must not take it for the user's.
                 setItem(tree, id, 0);
                 takeForce(tree, id);
@@ -344,10 +344,10 @@ void applyCpuPresetPreference(SettingsTree& tree, PageEnvironment& env)
     if (preset == nullptr || preference == nullptr)
         return;
     CpuValues& cpu = env.live().cpu;
-    const int32_t v = currentIntOf(preset);
+    const int32_t v = SettingsItem::currentInt(preset);
     if (v == kNoOptionValue) {
         std::fprintf(stderr, "Legacy CPU preset has an unknown value %d, defaulting preference to %d\n", v,
-                     currentIntOf(preference));
+                     SettingsItem::currentInt(preference));
         return;
     }
     auto prefer = [&](int32_t p) {

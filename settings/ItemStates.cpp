@@ -20,20 +20,6 @@ const SettingsItem* chainEnd(const SettingsItem* item)
 
 } // namespace
 
-float currentFloatOf(const SettingsItem* item)
-{
-    if (item == nullptr)
-        return 0.0f;
-    if (const auto* value = dynamic_cast<const ValueItem<float>*>(item))
-        return value->current();
-    return static_cast<float>(item->currentValue());
-}
-
-int32_t currentIntOf(const SettingsItem* item)
-{
-    return item != nullptr ? static_cast<int32_t>(item->currentValue()) : 0;
-}
-
 bool isEnabledAndOn(const SettingsItem* item)
 {
     return item != nullptr && item->enabled() && (item->currentValue() & 0xFF) != 0;
@@ -48,7 +34,7 @@ bool isEffectivelyOff(const SettingsItem* item)
 {
     if (item == nullptr)
         return true;
-    return currentFloatOf(chainEnd(item)) <= kEffectivelyOffLimit;
+    return SettingsItem::currentFloat(chainEnd(item)) <= kEffectivelyOffLimit;
 }
 
 void setShownAndVisible(SettingsItem* item, bool on)

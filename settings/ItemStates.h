@@ -10,13 +10,6 @@ class SettingsItem;
 // The "off" limit of a level or window value: 0.0025 x 1.001 in single precision.
 inline constexpr float kEffectivelyOffLimit = 0.0025f * 1.001f;
 
-// The current value of a value item as a 32-bit float (float items their value, integer and
-// option items theirs converted); 0 for a missing item or an item without a number.
-float currentFloatOf(const SettingsItem* item);
-
-// The current value as a 32-bit int (option items the option's value); 0 for a missing item.
-int32_t currentIntOf(const SettingsItem* item);
-
 // The item is on: it exists, it is enabled and the low byte of its current value is not 0. A
 // disabled item is never on, whatever its value.
 bool isEnabledAndOn(const SettingsItem* item);

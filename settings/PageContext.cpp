@@ -32,12 +32,12 @@ bool PageContext::enabledOff(int32_t id) const
 
 int32_t PageContext::value(int32_t id) const
 {
-    return currentIntOf(find(id));
+    return SettingsItem::currentInt(find(id));
 }
 
 float PageContext::floatValue(int32_t id) const
 {
-    return currentFloatOf(find(id));
+    return SettingsItem::currentFloat(find(id));
 }
 
 bool PageContext::takeForce(int32_t id) const
@@ -66,7 +66,7 @@ void PageContext::visible(int32_t id, bool on) const
 
 int32_t PageContext::itemValue() const
 {
-    return currentIntOf(item_);
+    return SettingsItem::currentInt(item_);
 }
 
 bool PageContext::takeItemForce() const

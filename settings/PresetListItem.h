@@ -92,8 +92,10 @@ public:
     // Appends the header, the two texts and, when the list changed for the slot, every shown
     // preset.
     void exportState(ViewContext& view, StateWords& out) override;
-    // The presets list exports no text properties.
+    // The presets list exports no text properties, neither as traits nor through its text
+    // interface (a display lays out no text side for it).
     void exportInfo(StateWords& out) override { (void)out; }
+    void exportState(StateWords& out) override { (void)out; }
     // The list-changed marks: take, read, and set by the display-slot rule (never 30), then the
     // item is queued and marked changed without force.
     bool takeOptionsChanged(int slot) override { return listChanged_.take(slot) != 0; }

@@ -32,11 +32,6 @@ void takeChangedText(SettingsItem* item, char (&field)[N])
     std::memset(field + n, 0, N - n);
 }
 
-int32_t currentInt(const SettingsItem* item)
-{
-    return item != nullptr ? static_cast<int32_t>(item->currentValue()) : 0;
-}
-
 // The AF method item of a state.
 int32_t methodItemOf(int32_t state)
 {
@@ -108,11 +103,11 @@ void RurezPageRefresh::showLastResult(PageContext& c)
 void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)
 {
     auto item = [&tree](int32_t id) { return tree.itemById(id); };
-    out.enabled = currentInt(item(PARAM_Rurez_on)) != 0 ? 1 : 0;
+    out.enabled = SettingsItem::currentInt(item(PARAM_Rurez_on)) != 0 ? 1 : 0;
     if (const auto* threshold = dynamic_cast<const ValueItem<float>*>(item(PARAM_RUREZ_THRESHOLD)))
         out.threshold = threshold->current();
     takeChangedText(item(PARAM_RurezIP), out.host);
-    out.port = currentInt(item(PARAM_RurezPort));
+    out.port = SettingsItem::currentInt(item(PARAM_RurezPort));
     const struct {
         int32_t pi, method, afA, afBMain, afBSame, afBRegional, radioText;
     } states[2] = {
@@ -123,8 +118,8 @@ void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)
     };
     for (int state = 0; state < 2; ++state) {
         const auto& ids = states[state];
-        out.piCode[state] = currentInt(item(ids.pi));
-        out.afMethod[state] = currentInt(item(ids.method));
+        out.piCode[state] = SettingsItem::currentInt(item(ids.pi));
+        out.afMethod[state] = SettingsItem::currentInt(item(ids.method));
         takeChangedText(item(ids.afA), out.afAList[state]);
         takeChangedText(item(ids.afBMain), out.afBMain[state]);
         takeChangedText(item(ids.afBSame), out.afBSame[state]);

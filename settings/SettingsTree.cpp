@@ -343,7 +343,7 @@ int32_t SettingsTree::hostApiOfItem(bool asked, int32_t id) const
     const SettingsItem* item = itemById(id);
     if (!asked || item == nullptr)
         return 0;
-    const int32_t value = currentIntOf(item);
+    const int32_t value = SettingsItem::currentInt(item);
     if (value == -9999)
         return 0;
     return host_->deviceHostApiType(value);
@@ -352,12 +352,12 @@ int32_t SettingsTree::hostApiOfItem(bool asked, int32_t id) const
 bool SettingsTree::asioInUse() const
 {
     const SettingsItem* input1 = itemById(NOSAVEPARAM_INPUT1_Device);
-    if (input1 != nullptr && isAsioDeviceValue(currentIntOf(input1)))
+    if (input1 != nullptr && isAsioDeviceValue(SettingsItem::currentInt(input1)))
         return true;
     for (int32_t id : {NOSAVEPARAM_INPUT2_Device, NOSAVEPARAM_NORMALOUTPUT_Device, NOSAVEPARAM_DSO_Device,
                        NOSAVEPARAM_LQLLOUTPUT_Device}) {
         const SettingsItem* device = itemById(id);
-        if (device != nullptr && device->enabled() && isAsioDeviceValue(currentIntOf(device)))
+        if (device != nullptr && device->enabled() && isAsioDeviceValue(SettingsItem::currentInt(device)))
             return true;
     }
     return false;
@@ -375,7 +375,7 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
     languageItem.setClassBits(0);
     if (host_->languageIndex() == notedIndex)
         return;
-    const int32_t value = currentIntOf(&languageItem);
+    const int32_t value = SettingsItem::currentInt(&languageItem);
     const auto* choices = dynamic_cast<const EnumItem*>(&languageItem);
     // A language is one of the folder's (or the standard texts), chosen by its name; a settings
     // file's text that names none of them ("../x") is no language.

@@ -275,10 +275,10 @@ void TablePage::copyToLive(PageContext& c, const PageRow& row, SettingsItem& ite
     void* p = row.live.address(c.live());
     switch (row.live.type) {
     case LiveType::Float:
-        *static_cast<float*>(p) = currentFloatOf(&item);
+        *static_cast<float*>(p) = SettingsItem::currentFloat(&item);
         break;
     case LiveType::Int:
-        *static_cast<int32_t*>(p) = currentIntOf(&item);
+        *static_cast<int32_t*>(p) = SettingsItem::currentInt(&item);
         break;
     case LiveType::Flag:
         *static_cast<bool*>(p) = item.currentValue() != 0;

@@ -324,3 +324,15 @@ TEST_F(PresetListTest, TheTextsOfASlotsPresetInUseGoIntoItsFile)
     model->setSelectedPreset(0, factory);
     EXPECT_FALSE(model->storePresetInfo(0));
 }
+
+// The list has no text side for a display to lay out: neither its trait export nor the export
+// of its text interface writes a word.
+TEST_F(PresetListTest, ExportsNoTextProperties)
+{
+    StateWords info(words.data(), words.size());
+    list->exportInfo(info);
+    EXPECT_EQ(info.index(), 0);
+    StateWords textSide(words.data(), words.size());
+    static_cast<ItemTextInterface&>(*list).exportState(textSide);
+    EXPECT_EQ(textSide.index(), 0);
+}

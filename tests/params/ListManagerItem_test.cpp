@@ -155,6 +155,40 @@ TEST_F(ListManagerItemTest, CommandsAndWords)
     EXPECT_EQ(again.index(), 0);
 }
 
+TEST_F(ListManagerItemTest, CommandIndexOutsideTheListIsRefused)
+{
+    // The index arrives as two 16-bit words read as one signed 32-bit number; an insert takes
+    // rows 0 .. count (count appends), a remove rows kept .. count - 1. Anything else leaves
+    // the count and the rows alone.
+    const struct {
+        int32_t type;
+        int32_t lo;
+        int32_t hi;
+        long long count;
+    } cases[] = {
+        {2, 0xFFFF, 0xFFFF, 3},  // -1
+        {2, 0xFFFF, -1, 3},      // -1, sign in the high word
+        {2, 0, 0x8000, 3},       // -2^31
+        {2, 4, 0, 3},            // past the end
+        {2, 3, 0, 4},            // appends
+        {2, 0, 0, 4},            // inserts at the top
+        {1, 0xFFFF, 0xFFFF, 3},
+        {1, 3, 0, 3},
+        {1, 2, 0, 2},
+    };
+    for (const auto& c : cases) {
+        auto item = make(0, 3);
+        rows.log.clear();
+        ViewContext ctx;
+        const int32_t words[] = {0, c.type, c.lo, c.hi};
+        EXPECT_EQ(item->handleCommand(ctx, words, 3, ctx), 1) << c.type << " " << c.lo << " " << c.hi;
+        EXPECT_EQ(item->current(), c.count) << c.type << " " << c.lo << " " << c.hi;
+        if (c.count == 3) {
+            EXPECT_TRUE(rows.log.empty()) << c.type << " " << c.lo << " " << c.hi;
+        }
+    }
+}
+
 TEST_F(ListManagerItemTest, UncompactedListShowsRowsWithDataAndEnoughEmptyOnes)
 {
     // An edited row is counted, and becomes no row with data: the rows shown are the kept rows

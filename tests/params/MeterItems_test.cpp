@@ -18,6 +18,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -423,4 +425,13 @@ TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
     m->refreshSlot(0, 0.0f);
     m->read(0);
     EXPECT_EQ(counting.messages.size(), 3u) << "bad again after it recovered";
+}
+
+static_assert(std::is_same_v<decltype(std::declval<DualMeterItem&>().setLimits(1, 16)), DualMeterItem*>);
+
+TEST_F(MeterItemsTest, DualMeterSetLimitsReturnsTheItem)
+{
+    auto dual = makeDual();
+    EXPECT_EQ(dual->setLimits(1, 16), dual.get());
+    EXPECT_EQ(dual->setLimits(1, 16), dual.get()) << "no change";
 }

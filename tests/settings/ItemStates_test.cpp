@@ -49,11 +49,11 @@ TEST_F(ItemStatesTest, OnAndOffReadTheEnabledFlagAndTheLowByte)
         item->setEnabled(c.enabled);
         EXPECT_EQ(isEnabledAndOn(item.get()), c.on) << c.value << " enabled " << c.enabled;
         EXPECT_EQ(isEnabledAndOff(item.get()), c.off) << c.value << " enabled " << c.enabled;
-        EXPECT_EQ(currentIntOf(item.get()), c.value);
+        EXPECT_EQ(SettingsItem::currentInt(item.get()), c.value);
     }
     EXPECT_FALSE(isEnabledAndOn(nullptr));
     EXPECT_FALSE(isEnabledAndOff(nullptr));
-    EXPECT_EQ(currentIntOf(nullptr), 0);
+    EXPECT_EQ(SettingsItem::currentInt(nullptr), 0);
 }
 
 TEST_F(ItemStatesTest, EffectivelyOffReadsTheEndOfTheLinkChain)
@@ -74,7 +74,7 @@ TEST_F(ItemStatesTest, EffectivelyOffReadsTheEndOfTheLinkChain)
     EXPECT_TRUE(isEffectivelyOff(first.get())) << "the last item of the chain decides";
     end->setValue(0.2f);
     EXPECT_FALSE(isEffectivelyOff(first.get()));
-    EXPECT_FLOAT_EQ(currentFloatOf(first.get()), 0.5f);
+    EXPECT_FLOAT_EQ(SettingsItem::currentFloat(first.get()), 0.5f);
 
     EXPECT_TRUE(isEffectivelyOff(number(0).get()));
     EXPECT_FALSE(isEffectivelyOff(number(1).get()));

@@ -641,7 +641,7 @@ private:
         SettingsItem* language = t.takeItem(f);
         const int32_t noted = t.noteLanguageIndex();
         if (handOn)
-            t.host()->setLanguageIndex(currentIntOf(language));
+            t.host()->setLanguageIndex(SettingsItem::currentInt(language));
         t.applyLanguageStatement(*language, noted);
         t.takeItem(f);
     }
