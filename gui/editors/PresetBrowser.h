@@ -131,6 +131,7 @@ public:
     BrowserChoiceList& sortChoice() { return *sort_; }
     IconItemButton* clearButton() { return clearButton_.get(); }
     GridContainer& rowGrid() { return grid_; }
+    ScrollPanel& scrollPanel() { return scroll_; }
     TextLabel& noResultsLabel() { return noResults_; }
     TextLabel& hintLabel() { return hint_; }
     // Whether "No results" stands in place of the grid.
