@@ -14,7 +14,10 @@ EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, Dr
     : TreeList<int32_t>(context, dropDown->styleCode(), dropDown->listParameter(), false, item != nullptr && item->widgetKind() == TYPE_ENUM),
       dropDown_(dropDown), binding_(item, this, secondItem)
 {
+    // Room for a short device list from the start. The load factor goes first: setting it
+    // rehashes the table down to what its entries need.
     rowByValue_.max_load_factor(1.0f);
+    rowByValue_.rehash(8);
     setBinding(nullptr);
     dropDown_->setBinding(&binding_);
     if (context.screen != nullptr)
@@ -75,7 +78,10 @@ int32_t EnumOptionList::rebuild()
     EnumItem* item = binding_.enumItem();
     if (item != nullptr) {
         const int32_t count = item->optionCount() + (item->isUnknownActive() ? 1 : 0);
-        rowByValue_.reserve(static_cast<size_t>(count));
+        // Room for the rows only ever grows: the library's reserve also rehashes a table down to
+        // a smaller count.
+        if (static_cast<float>(count) > static_cast<float>(rowByValue_.bucket_count()) * rowByValue_.max_load_factor())
+            rowByValue_.reserve(static_cast<size_t>(count));
         valueRows_.reserve(static_cast<size_t>(count));
         filter_.reserve(static_cast<size_t>(count));
         std::array<TreeNode*, 3> parents {};

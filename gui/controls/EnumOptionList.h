@@ -29,6 +29,8 @@ public:
     int32_t rebuild();
     // The row widget kept for a value (null when none was ever made).
     TreeNode* rowOfValue(int32_t value) const;
+    // The bucket count of the rows-by-value table.
+    size_t rowByValueBucketCount() const { return rowByValue_.bucket_count(); }
     // A new row for the value under the parent row (null: a top row). Both are found by value
     // from now on; an option row can be chosen, a heading row cannot.
     TreeNode* addHeadingRow(const std::string& caption, int32_t value, TreeNode* parentRow);

@@ -102,7 +102,9 @@ void PresetTabButton::childrenChanged()
     SettingsItem* item = binding_ != nullptr ? binding_->boundItem() : nullptr;
     if (item == nullptr)
         return;
-    const bool enabled = item->effectiveEnabled();
+    // The state the item was given, not the bypass's hold on it: a bypassed instance still has
+    // every group, and its tabs should not look as if one were missing.
+    const bool enabled = item->enabled();
     // The dimmed look, not the inactive one: an inactive button takes no click, and a tab whose
     // group cannot be used now must still open, to show its presets and the hint that says why.
     setDimmed(!enabled, !enabled);
@@ -116,7 +118,8 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
                              bool compact)
     : context_(context), dialog_(dialog), model_(dialog.model()), compact_(compact), tabBar_(0), choiceBar_(0),
       header_(0), grid_(1, false), noResults_(context, 4, WindowTexts::text(kNoResults), LABEL_ELIDED, true, 0, -1),
-      hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, 0, -1), scroll_(&switch_, false)
+      hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, 0, -1),
+      scroll_(context, &switch_, false, true)
 {
     search_.reserve(64);
     clearHint_ = utf8ToCodePoints(WindowTexts::text(kClearHint));
@@ -137,6 +140,12 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     if (auto* clearItem = dynamic_cast<ButtonItem*>(clearRecentItem)) {
         clearButton_ = std::make_unique<IconItemButton>(context, kIconFace, kClearGlyph, clearItem, &clearClick_, false,
                                                         1, nullptr);
+        // It sits inside the "Recent" tab, laid out by the tab: no region of its own, the look
+        // of the drop-downs beside the tabs.
+        clearButton_->detachFromRegion();
+        clearButton_->setStyle(context.style(GuiContext::kClickableStyle));
+        if (clearButton_->icon() != nullptr)
+            clearButton_->icon()->setStyle(context.style(ItemButton::iconStyleFor(1)));
         // The hover handler takes the place of the button's own (it sets the cursor too).
         clearButton_->subscribeMessage(EVENT_POINTER_MOVE, &clearHover_);
     }
@@ -183,6 +192,9 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     switch_.addChild(&noResults_);
     switch_.addChild(&grid_);
     scroll_.attachToRegion(context.region(RegionId::browserPanel));
+    // The rows' overflow bands are as wide as those of the popups' own scrolled content.
+    scroll_.applyLayout(context.region(RegionId::scrollArea));
+    scroll_.setStyle(context.style(GuiContext::kPlainStyle));
 
     addChild(&header_);
     addChild(&hint_);
@@ -350,10 +362,10 @@ void PresetBrowser::releaseRowGrid()
 
 void PresetBrowser::updateRows()
 {
-    // The grid stands aside while the rows show or hide: a row shown in a line among thousands
-    // of hidden ones would otherwise take its place in the window at once, and each such step
-    // visits the whole line.
-    switch_.setCurrent(&noResults_);
+    // The grid and its lines hold their layout while the rows show or hide: a row shown in a line
+    // among thousands of hidden ones would otherwise be measured and placed at once, and each
+    // such step visits the whole line. The grid stays current meanwhile: switching away would
+    // dismiss and hide it on every update.
     holdRowGrid();
     bool anyShown = false;
     for (auto& row : rows_) {

@@ -131,6 +131,7 @@ public:
     BrowserChoiceList& sortChoice() { return *sort_; }
     IconItemButton* clearButton() { return clearButton_.get(); }
     GridContainer& rowGrid() { return grid_; }
+    ScrollPanel& scrollPanel() { return scroll_; }
     TextLabel& noResultsLabel() { return noResults_; }
     TextLabel& hintLabel() { return hint_; }
     // Whether "No results" stands in place of the grid.
@@ -159,16 +160,6 @@ private:
     PresetDialog& dialog_;
     ItemHost* model_;
     bool compact_;
-    int currentTab_ = 4;
-    bool vuruAvailable_ = true;
-    // The search text, folded, and its lock: a writer holds it from lockSearchText to
-    // unlockSearchText, while the rows take the text. The lock is the writing thread's own until
-    // it gives it back (taken again by that thread, it counts), so a writer that did not get it
-    // in time does not release another's.
-    std::vector<int32_t> search_;
-    std::recursive_timed_mutex searchMutex_;
-    std::atomic<std::thread::id> searchOwner_ {};
-    int searchDepth_ = 0;
     std::vector<std::unique_ptr<PresetRow>> rows_;
     // The row of each record this browser has taken. Which records need a row is decided here,
     // not by the record's own row pointer: every presets widget of the screen makes a browser of
@@ -177,14 +168,23 @@ private:
     // for the same records. Going by the record's one pointer would leave every browser but the
     // first without rows; the record points at the row made for it last.
     std::unordered_map<const PresetRecord*, PresetRow*> rowIndex_;
+    // The search text, folded, and its lock: a writer holds it from lockSearchText to
+    // unlockSearchText, while the rows take the text. The lock is the writing thread's own until
+    // it gives it back (taken again by that thread, it counts), so a writer that did not get it
+    // in time does not release another's.
+    std::vector<int32_t> search_;
+    std::recursive_timed_mutex searchMutex_;
+    std::atomic<std::thread::id> searchOwner_ {};
+    int searchDepth_ = 0;
     BoxContainer tabBar_;
     BoxContainer choiceBar_;
     BoxContainer header_;
     std::unique_ptr<BrowserChoiceList> filter_;
     std::unique_ptr<BrowserChoiceList> sort_;
-    MemberDelegate<PresetBrowser> clearClick_;
     MemberDelegate<PresetBrowser> clearHover_;
+    MemberDelegate<PresetBrowser> clearClick_;
     std::unique_ptr<IconItemButton> clearButton_;
+    int currentTab_ = 4;
     std::array<std::unique_ptr<PresetTabButton>, kTabCount> tabs_;
     // The rows, one line each until the first search text; three a line without a search text
     // and one a line with one.
@@ -194,10 +194,14 @@ private:
     bool gridHeld_ = false;
     size_t heldLines_ = 0;
     TextLabel noResults_;
+    bool vuruAvailable_ = true;
     TextLabel hint_;
     // The clear button's hint, in the language the browser was built in.
     std::vector<int32_t> clearHint_;
     SwitchPanel switch_;
     ScrollPanel scroll_;
+    // Asked which groups a preset holds when the rows take their facts (takeRecords). No record
+    // of the last one asked is kept: the answers are kept per set of content states instead,
+    // so presets that share them (most do) cost one refresh between them, wherever they stand.
     std::unique_ptr<SettingsGroupTree> groupTree_;
 };

@@ -367,6 +367,21 @@ TEST_F(DropDownTest, OptionRowsCanBeChosenAndHeadingRowsCannot)
     EXPECT_EQ(list->currentValueRow(), again);
 }
 
+// The rows by value start with room for a short device list, and the first build of a shorter
+// list does not take it away.
+TEST_F(DropDownTest, RowsByValueStartWithEightBuckets)
+{
+    const std::vector<OptionEntry> tables[] = {{}, {{0, "a", "A"}, {1, "b", "B"}, {2, "c", "C"}}};
+    for (const std::vector<OptionEntry>& table : tables) {
+        auto item = makeItem(table, 0, false, true);
+        auto* box = place<EnumListDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+        ASSERT_NE(list, nullptr) << table.size() << " options";
+        EXPECT_EQ(list->rowOfValue(2) != nullptr, table.size() == 3u) << table.size() << " options";
+        EXPECT_GE(list->rowByValueBucketCount(), 8u) << table.size() << " options";
+    }
+}
+
 TEST_F(DropDownTest, KeysMoveThroughTheOpenListAndReturnPicks)
 {
     const std::vector<OptionEntry> options {{10, "a", "Ten"}, {20, "b", "Twenty"}, {30, "c", "Thirty"}};

@@ -41,6 +41,7 @@ protected:
         ModelHooks hooks;
         hooks.postWarning = [this](const std::string& t) { warnings.push_back(t); };
         hooks.nowSeconds = [this] { return clockSeconds; };
+        hooks.bypassProcessing = [this] { return bypass; };
         // As the program wires it: the preset dialog's requests go to the window through the links.
         hooks.showPresetInDialog = [this](PresetRecord* r, int mode) { links_.showPresetInDialog(r, mode); };
         model_ = std::make_unique<Model>(hooks);
@@ -128,6 +129,8 @@ protected:
     ScratchFolder dir_;
     std::vector<std::string> warnings;
     int64_t clockSeconds = 1714566605;
+    // The instance's bypass switch, as the processing side reports it.
+    bool bypass = false;
     // Set before SetUp: the program carries one built-in preset, "Factory Warm".
     bool withBuiltIn_ = true;
     ProgramPageLinks links_;

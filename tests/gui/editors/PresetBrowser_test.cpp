@@ -10,12 +10,14 @@
 #include "params/ButtonItem.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
+#include "gui/host/WindowEvents.h"
 #include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/GridContainer.h"
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextFold.h"
 #include "settings/LanguageFile.h"
 #include "settings/WindowTexts.h"
@@ -998,6 +1000,106 @@ TEST_F(PresetBrowserTest, TabButtonsFollowTheVisibilityAndEnabledStateOfTheirIte
         EXPECT_FALSE(button.hasState(2)) << c.tab;
         browser.selectTab(4);
     }
+}
+
+// The dimmed look follows the enabled state the item was given, not the bypass: while the
+// processing is bypassed every bypass-bound item counts as disabled, but its group is still there
+// to be chosen.
+TEST_F(PresetBrowserTest, TabButtonIsNotDimmedWhileOnlyTheBypassDisablesItsItem)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    SettingsItem* item = model_->itemById(ID_PRESETPELRO_ACTIVE_REPAIR);
+    ASSERT_NE(item, nullptr);
+    PresetTabButton& button = browser.tabButton(3);
+    ASSERT_FALSE(button.hasState(2));
+    bypass = true;
+    item->refreshEnabled();
+    changePass();
+    ASSERT_TRUE(item->enabled());
+    ASSERT_FALSE(item->effectiveEnabled()) << "the bypass holds the item off";
+    EXPECT_FALSE(button.hasState(2)) << "dimmed by the bypass alone";
+}
+
+// The rows scroll in a panel with the screen's looks: its bars, thumbs and corner are drawn in
+// the scroll styles of every other panel, and its viewport shades what is scrolled away.
+TEST_F(PresetBrowserTest, RowsScrollInAPanelWithTheScreensLooks)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    const GuiContext context = screen_->context();
+    ScrollPanel& scroll = browser.scrollPanel();
+    ASSERT_EQ(browser.children().size(), 3u);
+    EXPECT_EQ(browser.children()[2], static_cast<Widget*>(&scroll));
+    EXPECT_EQ(scroll.content(), browser.noResultsLabel().parent());
+    EXPECT_TRUE(scroll.optionFlag());
+    EXPECT_TRUE(scroll.viewportShown());
+    EXPECT_EQ(scroll.region(), context.region(RegionId::browserPanel));
+    EXPECT_EQ(scroll.style(), context.style(GuiContext::kPlainStyle));
+    ScrollPanel reference(context, nullptr, false);
+    EXPECT_EQ(scroll.corner().style(), reference.corner().style());
+    EXPECT_NE(scroll.corner().style(), nullptr);
+    for (int axis = 0; axis < 2; ++axis) {
+        ScrollBar& bar = scroll.bar(axis);
+        EXPECT_NE(bar.style(), nullptr) << "axis " << axis;
+        EXPECT_EQ(bar.style(), reference.bar(axis).style()) << "axis " << axis;
+        EXPECT_EQ(bar.thumb().style(), reference.bar(axis).thumb().style()) << "axis " << axis;
+        EXPECT_EQ(bar.region(), context.region(RegionId::scrollBar)) << "axis " << axis;
+    }
+}
+
+// The clear button stands in the "Recent" tab as the drop-downs stand in their bar: in no
+// region of its own and in their look; its icon in the clear icon's look.
+TEST_F(PresetBrowserTest, ClearButtonSharesTheDropDownsLookAndHasNoRegion)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    const GuiContext context = screen_->context();
+    IconItemButton* clear = browser.clearButton();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->parent(), static_cast<Widget*>(&browser.tabButton(0)));
+    EXPECT_EQ(clear->region(), nullptr);
+    EXPECT_NE(clear->style(), nullptr);
+    EXPECT_EQ(clear->style(), browser.filterChoice().comboBox().style());
+    EXPECT_EQ(clear->style(), browser.sortChoice().comboBox().style());
+    ASSERT_NE(clear->icon(), nullptr);
+    EXPECT_EQ(clear->icon()->style(), context.style(ItemButton::iconStyleFor(1)));
+}
+
+// Re-deciding the rows while some stay shown leaves the grid in place: it is not dismissed
+// (EVENT_ESCAPE) nor hidden on the way.
+TEST_F(PresetBrowserTest, UpdatingShownRowsLeavesTheGridInPlace)
+{
+    makeCatalogue();
+    PresetsControl* control = screenOnTab(1);
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    ASSERT_FALSE(browser.showsNoResults());
+    int dismissed = 0;
+    CallbackDelegate onEscape([&dismissed](HostWindow*) {
+        ++dismissed;
+        return true;
+    });
+    GridContainer& grid = browser.rowGrid();
+    grid.subscribeMessage(EVENT_ESCAPE, &onEscape);
+    browser.applyTab();
+    browser.updateRows();
+    search(browser, "show");
+    browser.filterChoice().choose(PresetBrowser::kShowUserSaved);
+    EXPECT_EQ(dismissed, 0) << "the grid was dismissed while rows stayed shown";
+    EXPECT_FALSE(browser.showsNoResults());
+    EXPECT_FALSE(grid.forcedHidden());
+    // When no row is left, "No results" takes its place and the grid is dismissed once.
+    search(browser, "zzz");
+    EXPECT_TRUE(browser.showsNoResults());
+    EXPECT_EQ(dismissed, 1);
+    grid.subscribeMessage(EVENT_ESCAPE, nullptr);
 }
 
 // The header and both its bars share one region, "No results" and the hint another; "No
