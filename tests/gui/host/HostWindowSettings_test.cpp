@@ -838,6 +838,43 @@ TEST_F(OffscreenVideo, AnInvalidSavedDpiIsReportedAndCountsAsNinetySix)
     OsWindow::stopVideo();
 }
 
+// A display that gives no DPI (the off-screen driver gives none) is said to at every query, not
+// only the first: at each open and at each change of the display. The window keeps its DPI.
+TEST_F(OffscreenVideo, EveryDpiQueryTheDisplayCannotAnswerIsSaid)
+{
+    ::unsetenv("ZORVIKRUREZ_DPI");
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    FakeGuiSettings settings;
+    HostWindow window(&settings);
+    auto count = [](const std::string& said) {
+        int n = 0;
+        for (size_t at = said.find("Couldn't request DPI\n"); at != std::string::npos;
+             at = said.find("Couldn't request DPI\n", at + 1))
+            ++n;
+        return n;
+    };
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open == 1 ? "first open" : "opened again");
+        testing::internal::CaptureStderr();
+        const bool opened = window.open("DPI query test", reason);
+        const std::string atOpen = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened) << reason;
+        EXPECT_EQ(count(atOpen), 1) << atOpen;
+        OsEvent changed;
+        changed.type = OsEvent::Type::DisplayChanged;
+        for (int change = 0; change < 2; ++change) {
+            testing::internal::CaptureStderr();
+            window.handleEvent(changed);
+            const std::string atChange = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(count(atChange), 1) << atChange;
+        }
+        EXPECT_EQ(window.dpi(), 96);
+        window.close();
+    }
+    OsWindow::stopVideo();
+}
+
 // A change of the display's DPI rescales the saved rectangle, and a maximised window that goes
 // back to normal afterwards takes the rescaled rectangle, not the one it had at the old DPI.
 TEST_F(OffscreenVideo, AWindowRestoredAfterADpiChangeTakesTheRescaledRectangle)
