@@ -368,10 +368,12 @@ void GuiHost::onTrayCommand(int32_t command)
     }
     case TrayIcon::kCommandExit: {
         SettingsItem* warning = setup_.model != nullptr ? setup_.model->itemById(kWarningClose) : nullptr;
-        int64_t dontShow = 0;
-        settings_.readInt(kCloseDontShow, dontShow);
         if (warning != nullptr)
             warning->trigger(true);
+        // The remembered answer is read once the question is up: raising it may settle the
+        // answer itself, and the answer it leaves decides between ending and asking.
+        int64_t dontShow = 0;
+        settings_.readInt(kCloseDontShow, dontShow);
         if (warning != nullptr && dontShow != 1) {
             window_->bringBack();
             break;

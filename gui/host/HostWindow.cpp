@@ -367,10 +367,13 @@ void HostWindow::updateDpi()
     if (!ok)
         ok = os_.queryDpi(dpi);
     if (!ok) {
-        // The window keeps the DPI it has; said once, not at every display change. A display
-        // that gives no DPI or one of 0 (common on Wayland and virtual displays) says nothing
-        // about its pixels, so the size the window has stays rather than falling back to 96
-        // (which would shrink a window sized at a higher DPI), and the line names what is used.
+        // Every query the display cannot answer is said, at each open and each display change.
+        std::fputs("Couldn't request DPI\n", stderr);
+        std::fflush(stderr);
+        // The window keeps the DPI it has. A display that gives no DPI or one of 0 (common on
+        // Wayland and virtual displays) says nothing about its pixels, so the size the window
+        // has stays rather than falling back to 96 (which would shrink a window sized at a
+        // higher DPI); which DPI is used and how to set another is said once.
         if (!dpiNoticeGiven_)
             OperatorLines::process().tell("The display reports no DPI: the window uses " + std::to_string(regions_.dpi())
                                           + " DPI (ZORVIKRUREZ_DPI sets another).");

@@ -269,10 +269,12 @@ private:
     bool commitSetting(int32_t id, int64_t value);
     void storePlacementFile();
 
+    // The theme comes first: it is built before the rest of the window and outlives everything
+    // of it that may still hold its styles while going.
+    ColourTheme theme_;
     const GuiSettings* settings_;
     HostWindowHooks hooks_;
     RegionSet regions_;
-    ColourTheme theme_;
     ImageSurface surface_;
     InputTranslator input_;
     WindowModes modes_;

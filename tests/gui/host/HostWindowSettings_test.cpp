@@ -415,6 +415,96 @@ TEST_F(OffscreenVideo, TheCloseButtonWithNoQuestionToAskLeavesTheWindowOpen)
 
 namespace {
 
+// The close question whose raising settles the remembered answer itself (as the pass that runs
+// after a bound action takes a pending change of it): the answer it leaves is the one that counts.
+class SettlingQuestion : public BeginItem {
+public:
+    SettlingQuestion(SettingsTree& t, int64_t settled)
+        : BeginItem(t.model(), t.itemData(), PARAM_WARNING_CLOSE, "Close warning"), tree_(t), settled_(settled)
+    {
+    }
+    void trigger(bool on) override
+    {
+        BeginItem::trigger(on);
+        if (on)
+            tree_.itemById(PARAM_close_dontshow)->setIntValue(settled_);
+    }
+
+private:
+    SettingsTree& tree_;
+    int64_t settled_;
+};
+
+// A model with the close question's remembered answer, and the question when asked for.
+class CloseQuestionItems {
+public:
+    CloseQuestionItems(bool withQuestion, int64_t before, int64_t settled)
+        : withQuestion_(withQuestion), before_(before), settled_(settled)
+    {
+        pages.overview = &page;
+        tree = std::make_unique<SettingsTree>(&model, nullptr, pages);
+        model.tree = tree.get();
+    }
+    bool withQuestion_;
+    int64_t before_, settled_;
+    CountingModel model;
+    TreeTestPage page {[this](SettingsTree& t, WalkFrame& f) {
+        I::toggle(t, f, HostWindow::kMinimiseToTray, "Window", "To tray");
+        I::toggle(t, f, PARAM_close_dontshow, "Close warning", "Always close", before_ != 0);
+        if (withQuestion_)
+            t.addItem(new SettlingQuestion(t, settled_), f);
+    }};
+    TreePages pages;
+    std::unique_ptr<SettingsTree> tree;
+};
+
+} // namespace
+
+// The tray's Exit raises the close question first and then looks at the remembered answer: "always
+// close" ends the program, any other answer brings the window back with the question on it. A
+// model without the question ends the program at once.
+TEST_F(OffscreenVideo, TheTraysExitTakesTheRememberedAnswerAsTheQuestionLeavesIt)
+{
+    const struct {
+        const char* what;
+        bool withQuestion;
+        int64_t before, settled;
+        bool quits;
+    } cases[] = {
+        {"asked, then set to always close", true, 0, 1, true},
+        {"always close, then set to ask", true, 1, 0, false},
+        {"always asks", true, 0, 0, false},
+        {"always closes", true, 1, 1, true},
+        {"no question to ask with", false, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseQuestionItems items(c.withQuestion, c.before, c.settled);
+        ASSERT_EQ(items.tree->itemById(PARAM_close_dontshow)->currentValue(), c.before);
+        GuiHostSetup setup;
+        setup.model = &items.model;
+        setup.title = "GUI host test";
+        int quitsAsked = 0;
+        setup.quitAsked = [&quitsAsked] { ++quitsAsked; };
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.start(reason)) << reason;
+        host.window()->modes().minimiseFromSystem(false);
+        ASSERT_EQ(host.window()->modes().mode(), MODE_MINIMISED);
+        os_wakeGui(WAKE_TRAY, TrayIcon::kCommandExit);
+        for (int i = 0; i < 100 && !host.quitRequested() && host.window()->modes().mode() == MODE_MINIMISED; ++i)
+            host.pumpEvents();
+        EXPECT_EQ(host.quitRequested(), c.quits);
+        EXPECT_EQ(quitsAsked, c.quits ? 1 : 0);
+        if (!c.quits) {
+            EXPECT_EQ(host.window()->modes().mode(), MODE_NORMAL) << "the window with the question stayed away";
+        }
+        host.stop();
+    }
+}
+
+namespace {
+
 // Takes a window to the tray and back on a desktop with a tray (one of the test's own) or without
 // one, counting the refreshes of the read-outs; says what did not hold ("" when all did).
 std::string trayWalk(bool withTray)
@@ -743,6 +833,43 @@ TEST_F(OffscreenVideo, AnInvalidSavedDpiIsReportedAndCountsAsNinetySix)
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(opened) << reason;
         EXPECT_EQ(said.find("Invalid saved DPI\n") != std::string::npos, c.reported) << c.savedDpi << ": " << said;
+        window.close();
+    }
+    OsWindow::stopVideo();
+}
+
+// A display that gives no DPI (the off-screen driver gives none) is said to at every query, not
+// only the first: at each open and at each change of the display. The window keeps its DPI.
+TEST_F(OffscreenVideo, EveryDpiQueryTheDisplayCannotAnswerIsSaid)
+{
+    ::unsetenv("ZORVIKRUREZ_DPI");
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    FakeGuiSettings settings;
+    HostWindow window(&settings);
+    auto count = [](const std::string& said) {
+        int n = 0;
+        for (size_t at = said.find("Couldn't request DPI\n"); at != std::string::npos;
+             at = said.find("Couldn't request DPI\n", at + 1))
+            ++n;
+        return n;
+    };
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open == 1 ? "first open" : "opened again");
+        testing::internal::CaptureStderr();
+        const bool opened = window.open("DPI query test", reason);
+        const std::string atOpen = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened) << reason;
+        EXPECT_EQ(count(atOpen), 1) << atOpen;
+        OsEvent changed;
+        changed.type = OsEvent::Type::DisplayChanged;
+        for (int change = 0; change < 2; ++change) {
+            testing::internal::CaptureStderr();
+            window.handleEvent(changed);
+            const std::string atChange = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(count(atChange), 1) << atChange;
+        }
+        EXPECT_EQ(window.dpi(), 96);
         window.close();
     }
     OsWindow::stopVideo();

@@ -54,10 +54,10 @@ TEST_F(WindowTest, ProgramShowsItsWindowTakesInputKeepsPlacementAndClosesCleanly
 
     // The window program serves the TCP console as the console program does.
     EXPECT_NE(program->output().find("TCP console port: "), std::string::npos) << program->output();
-    // The virtual screen reports no DPI: the start says once which one the window uses and how
-    // to set another.
+    // The virtual screen reports no DPI: each query says so, and the start says once which one
+    // the window uses and how to set another.
     EXPECT_EQ(dpiNotices(program->output()), 1) << program->output();
-    EXPECT_EQ(program->output().find("Couldn't request DPI"), std::string::npos) << program->output();
+    EXPECT_NE(program->output().find("Couldn't request DPI\n"), std::string::npos) << program->output();
     // A second copy on the same data hands over to the running one (whose window takes the
     // request) and ends.
     {
