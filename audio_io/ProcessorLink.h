@@ -43,7 +43,8 @@ public:
     virtual void writeDriftReport(int slot, const DriftControlBlock& report) = 0;
 
     // An output of the kind restarts: its fade-in starts from silence (over one second, ten while
-    // the hub fades slowly) and its buffer watchdog is cleared.
+    // the hub fades slowly) and its buffer watchdog starts afresh; the cause of the last restart
+    // stays for the output's status text.
     virtual void restartOutput(int kind) = 0;
     // An output of the kind is silent until its next restart (its fade-in held at silence): its
     // streams run again, and what the processing holds from before is about to be dropped.

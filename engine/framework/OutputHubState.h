@@ -57,8 +57,13 @@ struct OutputHubState {
 
     // The connection reset: every watchdog off, thresholds 0.0 and 2.0.
     void resetConnections();
-    // The engine reset an output's stream: its latched flags, time, progress and restart flags cleared.
+    // Every watchdog member of the output cleared: latched flags, time, progress and restart flags.
     void clearWatchdog(int kind);
+    // The output's stream started again (a device reopened, the watchdog's own restart among
+    // them): its latched flags, time and progress cleared. The restart flags stay: they say why
+    // the stream was restarted, which the status text shows after the restart; the next restart
+    // request or a changed configuration replaces them.
+    void clearAfterRestart(int kind);
     // The output's connection configuration changed: its time and restart flags cleared.
     void clearAfterReconfiguration(int kind);
     // The restart part of the output's status text: the overflow text when the last restart came

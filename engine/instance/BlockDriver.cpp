@@ -864,8 +864,8 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
 
     // The normal output: its device's fill through the framework's slot table (none: no device).
     // The I/O status histories are those of Input, Input 2 and the normal output, which the
-    // program page shows; the FM and streaming outputs have no history of their own to take their
-    // restart progress, which stays in the hub, where the status texts read their restarts.
+    // program page shows, and the FM output's after them. Beside each output's fill goes its
+    // buffer watch's ratio (the streaming output has no watch).
     float fill = -1.0f;
     int32_t status = 0;
     bool measured = false;
@@ -899,6 +899,19 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
     }
     state.append(kIoStatusHistory + 2, fill, static_cast<float>(status),
                  hub.restartProgress[kNormalOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
+
+    // The FM output, as the normal output: its fill, status and watch ratio.
+    float fmFill = -1.0f;
+    int32_t fmStatus = 0;
+    if (hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)) {
+        IoSlotTable* slots = processor.frameworkB().ioSlots.load(std::memory_order_acquire);
+        if (slots != nullptr)
+            slots->bufferFill(kFmOutputKind, fmFill, fmStatus);
+        else
+            fmStatus = -3;
+    }
+    state.append(kIoStatusHistory + 3, fmFill, static_cast<float>(fmStatus),
+                 hub.restartProgress[kFmOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
 }
 
 void BlockDriver::recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period,

@@ -3,6 +3,7 @@
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/framework/IoSlotTable.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
@@ -481,6 +482,72 @@ TEST_F(AudioRoadOverCard, ANewRingRestartsTheOutputsFadeUnlessTheOutputIsHeld)
     }
     engine.shutdown();
 }
+
+// The restart the output's buffer watch asks for reopens the device and starts the output's fade
+// and its watch afresh, but the cause of the restart stays in the output's status text: the user
+// reads it after the stream runs again. A changed configuration of the output takes it away.
+class AudioRoadWatchRestart : public AudioRoadOverCard, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AudioRoadWatchRestart, TheWatchsRestartKeepsItsCauseInTheStatusText)
+{
+    const bool separate = GetParam();
+    const int card = api.addDevice(separate ? "in" : "card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    const int out = separate ? api.addDevice("out", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 0, 2) : card;
+    auto streams = [this] {
+        std::lock_guard<std::recursive_mutex> lock(api.mutex);
+        return api.streams.size();
+    };
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.normalOutputEnabled = true;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.processor.normalOutputEnabled = true;
+        live.processor.normalOutputBuffer = 0.1f;
+        live.io.input1Device = card;
+        live.io.normalOutputDevice = out;
+        road.applySettings(live);
+        ASSERT_TRUE(waitUntilRunning());
+        pacing.play(2.0, 440.0, 0.5f);
+        const std::size_t before = streams();
+
+        // What the watch leaves on its limit: the request, the cause, a stretch that is over.
+        IoHub& hub = processor.ioHub();
+        IoSlotTable* slots = processor.frameworkB().ioSlots.load();
+        ASSERT_NE(slots, nullptr);
+        slots->requestRestart(kKindNormalOutput);
+        hub.restartedAfterUnderflow[kKindNormalOutput] = true;
+        hub.outOfRangeSeconds[kKindNormalOutput] = 3.0f;
+        hub.restartProgress[kKindNormalOutput] = 0.5f;
+        hub.belowLatched[kKindNormalOutput] = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((streams() <= before || !api.running()) && std::chrono::steady_clock::now() < until)
+            pacing.play(0.1, 440.0, 0.5f);
+        ASSERT_GT(streams(), before) << "the device was opened again";
+        pacing.play(1.0, 440.0, 0.5f);
+        EXPECT_EQ(road.ioStatusText(kKindNormalOutput), "Stream restarted after BUFFER UNDERFLOW");
+        EXPECT_TRUE(hub.restartedAfterUnderflow[kKindNormalOutput].load());
+        EXPECT_EQ(hub.outOfRangeSeconds[kKindNormalOutput].load(), 0.0f);
+        EXPECT_EQ(hub.restartProgress[kKindNormalOutput].load(), 0.0f);
+        EXPECT_FALSE(hub.belowLatched[kKindNormalOutput].load());
+
+        live.processor.normalOutputBuffer = 0.2f;
+        road.applySettings(live);
+        EXPECT_EQ(road.ioStatusText(kKindNormalOutput), "") << "a changed configuration";
+        EXPECT_FALSE(hub.restartedAfterUnderflow[kKindNormalOutput].load());
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioRoad, AudioRoadWatchRestart, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("OutputOnItsOwnDevice") : std::string("OneCard");
+                         });
 
 // The engine's pushed I/O settings reach the hub: it delivers nothing until the device step has
 // taken them over.

@@ -311,9 +311,8 @@ TEST_F(RoadWithSettings, AnOutputStuckFullRaisesTheWarningAndIsRestarted)
         EXPECT_LE(lead, 0.82f);
     }
 
-    // With it the watchdog counts the episode from now on. The engine clears the restart's flags
-    // when it starts the output's stream again; a watcher looks at them every millisecond
-    // meanwhile, as the main loop's polling of the status texts would.
+    // With it the watchdog counts the episode from now on; a watcher looks at the restart's flags
+    // every millisecond meanwhile, as the main loop's polling of the status texts would.
     set(PARAM_NORMALOUTPUT_AutoRestart, "1");
     commit();
     std::atomic<bool> watching{true};

@@ -73,7 +73,7 @@ public:
     int32_t answerSum = 3;
 };
 
-// A normal-output slot table whose device measures `fill` (status -1), or, while `answers` is
+// An output slot table whose device measures `fill` (status -1), or, while `answers` is
 // false, does not answer (status -3: it shows an error, or is gone).
 class FillSlots : public IoSlotTable {
 public:
@@ -401,6 +401,46 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEn
         rig.record();
         EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load());
         EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).b, 0.0f);
+        rig.p.frameworkB().ioSlots.store(nullptr);
+    }
+}
+
+// The FM output has its status history after the normal output's, as the normal output's: its
+// device's fill, the status and its buffer watch's ratio beside them, recorded with every period.
+TEST(BlockDriverHistories, TheFmOutputsFillAndWatchRatioAreRecordedBesideTheNormalOutputs)
+{
+    struct Case {
+        const char* what;
+        bool enabled;
+        bool withSlots;
+        bool answers;
+        float fill, status;
+    };
+    const Case cases[] = {
+        {"measured", true, true, true, 0.3f, -1.0f},
+        {"device does not answer", true, true, false, -1.0f, -3.0f},
+        {"no slot table", true, false, true, -1.0f, -3.0f},
+        {"switched off", false, true, true, -1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Rig rig(16384.0f, 0.0f);
+        FillSlots slots;
+        slots.answers = c.answers;
+        slots.fill = 0.3f;
+        rig.p.frameworkB().ioSlots.store(c.withSlots ? &slots : nullptr);
+        IoHub& hub = rig.p.ioHub();
+        hub.connectionEnabled[0].store(c.enabled);
+        hub.connectionEnabled[4].store(true);
+        hub.restartProgress[0].store(0.25f);
+        hub.restartProgress[4].store(0.75f);
+        for (int i = 0; i < 2; ++i)
+            rig.record();
+        const Entry fm = newest(rig.state, BlockDriver::kIoStatusHistory + 3);
+        EXPECT_FLOAT_EQ(fm.a, c.fill) << c.what;
+        EXPECT_EQ(fm.b, c.status) << c.what;
+        EXPECT_EQ(fm.c, 0.25f) << c.what;
+        EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + 3].writePosition(), 2) << c.what;
+        EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).c, 0.75f) << c.what;
         rig.p.frameworkB().ioSlots.store(nullptr);
     }
 }
