@@ -14,20 +14,15 @@ constexpr std::size_t kAlign128 = 128;
 // returns null. Release only with free_aligned.
 void* malloc_aligned(std::size_t size, std::size_t alignment = kAlign64);
 
-// The same for storage whose owner goes on without it and tells no one: null on failure without
-// a message. Release only with free_aligned.
-void* malloc_aligned_quiet(std::size_t size, std::size_t alignment = kAlign64);
-
 // Releases storage from malloc_aligned; null does nothing.
 void free_aligned(void* p);
 
-// For tests of the failure paths: the calling thread's malloc_aligned and malloc_aligned_quiet
-// calls are counted from here on, and the call that follows `succeeding` more successful ones
-// fails as if the system had no memory left (the message, where the call writes one, is written
-// as for a real failure); a negative value fails nothing. Other threads are not affected.
+// For tests of the failure paths: the calling thread's malloc_aligned calls are counted from
+// here on, and the call that follows `succeeding` more successful ones fails as if the system
+// had no memory left (the message is written as for a real failure); a negative value fails
+// nothing. Other threads are not affected.
 void fail_aligned_allocation_after(long succeeding);
-// The calling thread's malloc_aligned and malloc_aligned_quiet calls since its last
-// fail_aligned_allocation_after.
+// The calling thread's malloc_aligned calls since its last fail_aligned_allocation_after.
 long aligned_allocations_counted();
 
 // Constructs a T in 64-byte aligned storage; null (after the message) when the storage could not

@@ -20,14 +20,6 @@ void* allocateOrNull(std::size_t bytes, bool clear)
     return p;
 }
 
-void* allocateQuietlyOrNull(std::size_t bytes, bool clear)
-{
-    void* p = malloc_aligned_quiet(bytes, kAlign64);
-    if (p != nullptr && clear)
-        std::memset(p, 0, bytes);
-    return p;
-}
-
 void* allocateOrThrow(std::size_t bytes, bool clear)
 {
     void* p = allocateOrNull(bytes, clear);
@@ -56,9 +48,4 @@ AlignedBytes allocateBytesOrNull(std::size_t count, bool clear)
 AlignedFloats allocateFloatsOrNull(std::size_t count, bool clear)
 {
     return AlignedFloats(static_cast<float*>(allocateOrNull(count * sizeof(float), clear)));
-}
-
-AlignedFloats allocateFloatsQuietlyOrNull(std::size_t count, bool clear)
-{
-    return AlignedFloats(static_cast<float*>(allocateQuietlyOrNull(count * sizeof(float), clear)));
 }

@@ -18,5 +18,3 @@ AlignedBytes allocateBytes(std::size_t count, bool clear);
 // The same for storage its owner can go without: null after the message instead of throwing.
 AlignedBytes allocateBytesOrNull(std::size_t count, bool clear);
 AlignedFloats allocateFloatsOrNull(std::size_t count, bool clear);
-// The same without the message, for storage whose users have a way of their own without it.
-AlignedFloats allocateFloatsQuietlyOrNull(std::size_t count, bool clear);

@@ -1043,15 +1043,6 @@ bool captureLacksABlock(const DisplayCapture& d)
     return false;
 }
 
-// One of the transform work buffers was not had.
-bool lacksAWorkBuffer(const InstanceProcessor& p)
-{
-    for (int i = 0; i < InstanceProcessor::kFftPairs; ++i)
-        if (p.fftContext(i).transformWork == nullptr)
-            return true;
-    return false;
-}
-
 std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 {
     ChainContext& c = p.chainContextB();
@@ -1078,7 +1069,6 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"drift resampler", p.driftResampler() == nullptr},
         {"frame exchange block", p.frameExchange() == nullptr},
         {"FFT scratch area", p.fftContext(0).scratchArea == nullptr},
-        {"FFT work buffer", lacksAWorkBuffer(p)},
         {"first band filter", p.bandFilter(0) == nullptr},
         {"second band filter", p.bandFilter(1) == nullptr},
         {"third band filter", p.bandFilter(2) == nullptr},
@@ -1106,8 +1096,7 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 // Every allocation of the construction checked: whichever of them fails, the start ends with the
 // allocation message, an exception, every thread joined and (under the sanitiser) nothing leaked,
 // unless the failed block is one the instance goes on without (at most one of blocksBuiltWithout,
-// or a part not listed there, such as a chain slot's weight tables). A transform work buffer is
-// gone without the message.
+// or a part not listed there, such as a chain slot's weight tables).
 TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 {
     TestStart start;
@@ -1124,30 +1113,25 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
         bool threw = false;
-        std::vector<std::string> without;
+        size_t without = 0;
         try {
             InstanceProcessor p(nullptr, &start.start);
-            without = blocksBuiltWithout(p);
+            without = blocksBuiltWithout(p).size();
         } catch (const std::bad_alloc&) {
             threw = true;
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(threw || without.size() <= 1) << "allocation " << n << " of " << total;
-        if (without == std::vector<std::string>{"FFT work buffer"}) {
-            EXPECT_EQ(err, "") << n;
-        } else {
-            EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
-            EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
-        }
+        EXPECT_TRUE(threw || without <= 1) << "allocation " << n << " of " << total;
+        EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << n;
+        EXPECT_NE(err.find(" failed.\n"), std::string::npos) << n;
         EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore) << "allocation " << n << " left a thread running";
     }
 }
 
 // The instance is built without each of the blocks it may go without, one at a time: a failed
 // allocation of one of them (or of one of its buffers) costs that block alone, with the
-// allocation message (a transform work buffer without it), and the instance is built all the
-// same. (Other allocations end the
+// allocation message, and the instance is built all the same. (Other allocations end the
 // construction, or cost a part that is not listed here, such as a chain slot's weight tables.)
 TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
 {
@@ -1163,12 +1147,10 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
     for (long n = 0; n < total; ++n) {
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
-        bool quiet = false;
         try {
             InstanceProcessor p(nullptr, &start.start);
             fail_aligned_allocation_after(-1);
             const std::vector<std::string> names = blocksBuiltWithout(p);
-            quiet = names == std::vector<std::string>{"FFT work buffer"};
             EXPECT_LE(names.size(), 1u) << "allocation " << n;
             // Without its record the second curve is built all the same, reading no settings.
             if (p.frameworkB().equaliserRecord() == nullptr) {
@@ -1188,38 +1170,19 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        if (quiet)
-            EXPECT_EQ(err, "") << "allocation " << n;
-        else
-            EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
+        EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
     }
     EXPECT_EQ(seen, (std::set<std::string>{"a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
                                            "LP2 ETC low-pass", "RDS sender", "frame block of the chain body",
                                            "first C/L low-pass", "second C/L low-pass", "framed low-pass",
                                            "first subcarrier band low-pass", "second subcarrier band low-pass",
                                            "first scratch buffer", "second scratch buffer", "drift resampler",
-                                           "frame exchange block", "FFT scratch area", "FFT work buffer", "first band filter",
+                                           "frame exchange block", "FFT scratch area", "first band filter",
                                            "second band filter", "third band filter", "fourth band filter",
                                            "fifth band filter", "first subcarrier audio filter",
                                            "second subcarrier audio filter", "first tilt filter",
                                            "second tilt filter", "third tilt filter", "band shaper", "first emphasis curve",
                                            "equaliser record", "second emphasis curve", "a capture block"}));
-}
-
-// A transform work buffer that cannot be had stays null, without a message, and costs nothing
-// else: the other pairs keep theirs and the instance processes.
-TEST(InstanceConstruction, AWorkBufferThatCannotBeHadStaysNullWithoutAMessage)
-{
-    TestStart start;
-    std::string err;
-    std::unique_ptr<InstanceProcessor> p = builtWithout(start, lacksAWorkBuffer, err);
-    ASSERT_NE(p, nullptr) << "no instance was built without a work buffer";
-    EXPECT_EQ(err, "");
-    int missing = 0;
-    for (int i = 0; i < InstanceProcessor::kFftPairs; ++i)
-        missing += p->fftContext(i).transformWork == nullptr ? 1 : 0;
-    EXPECT_EQ(missing, 1);
-    EXPECT_EQ(blocksBuiltWithout(*p), std::vector<std::string>{"FFT work buffer"}) << "nothing else is missing";
 }
 
 TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
