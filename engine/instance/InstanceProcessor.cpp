@@ -67,6 +67,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildFirstMembers(start);
 
     // Processing state, I/O hub, placements, framework B with its first threads.
+    // A state or hub whose storage cannot be had ends the construction here (std::bad_alloc,
+    // after the allocation message) instead of leaving it null: the processing defaults and the
+    // settings commit go through the hub, and every block's monitor through the state, without a
+    // test.
     processingState_.reset(ProcessingState::create());
     if (!processingState_)
         throw std::bad_alloc();
@@ -91,6 +95,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     links.body = body;
     links.outputs = outputs;
     links.ioHub = ioHub_.get();
+    // Framework B's storage that cannot be had ends the construction here (std::bad_alloc, after
+    // the allocation message): every block of the processor is handed to it without a test.
     frameworkB_ = std::make_unique<FrameworkB>(links);
     // The output stage reads the switches and keeps the watchdogs in the hub itself.
     frameworkB_->hubState.store(ioHub_.get(), std::memory_order_release);
@@ -194,6 +200,9 @@ void InstanceProcessor::createFftContext()
     fftScratchArea_ = allocateBytesOrNull(FftContext::kScratchBytes, true);
     const std::size_t workFloats = std::max<std::size_t>(maxFftWorkBytes, 64) / sizeof(float) + 16;
     for (int i = 0; i < kFftPairs; ++i) {
+        // A work buffer that cannot be had ends the construction (after the allocation message)
+        // rather than staying null: a transform handed none would have to get scratch for the call
+        // on the audio thread, which never allocates.
         fftWork_[i] = allocateFloats(workFloats, true);
         fftContext_[i].scratchArea = i == 0 ? fftScratchArea_.get() : nullptr;
         fftContext_[i].transformWork = fftWork_[i].get();
