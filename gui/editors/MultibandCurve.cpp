@@ -29,7 +29,8 @@ MultibandCurve::~MultibandCurve()
 void MultibandCurve::refreshReadout()
 {
     const bool shown = hasCursor_ && isPointerInside() && renderer_.visible();
-    const Point origin = contentOrigin();
+    // The read-out stands at the widget's own position and spans its content's width.
+    const Point origin = absolutePosition();
     const Size s = contentSize();
     const int32_t x = std::clamp(InputState::process().pointerForWidgets().x, origin.x, origin.x + s.width);
     graph_.updatePointerReadout(shown, s, origin, x);

@@ -89,9 +89,10 @@ void PeqCurveEditor::drawBetween(PeqCurveItem& item, Point2 from, Point2 to)
 
 PeqCurveEditor::Point2 PeqCurveEditor::pointUnderPointer() const
 {
-    const Size s = effectivelyHidden() ? Size {0, 0} : contentSize();
+    // The pointer is read against the whole widget, its frame included.
+    const Size s = effectivelyHidden() ? Size {0, 0} : size();
     const Point p = pointer();
-    const Point origin = contentOrigin();
+    const Point origin = absolutePosition();
     // A widget without a size (hidden) puts every pointer at its top-left corner.
     const float fx = s.width > 0 ? static_cast<float>(p.x - origin.x) / static_cast<float>(s.width) : 0.0f;
     const float fy = s.height > 0 ? static_cast<float>(p.y - origin.y) / static_cast<float>(s.height) : 0.0f;
@@ -101,9 +102,9 @@ PeqCurveEditor::Point2 PeqCurveEditor::pointUnderPointer() const
 bool PeqCurveEditor::onPress(HostWindow* window)
 {
     PeqCurveItem* item = curveItem();
-    // An item without points has none to set and one without a range no value to give: such a
-    // press is not taken (it would set a point outside the item, or a value off its scale).
-    if (item == nullptr || item->setCount() <= 0 || item->range() <= 0 || !renderer_.visible()
+    // An item without points has none to set: such a press is not taken, as the point under the
+    // pointer would be index 0 and lie outside the item's array.
+    if (item == nullptr || item->setCount() <= 0 || !renderer_.visible()
         || !item->effectiveEnabled() || !item->isHighlightedInSlot(0) || !tryCapturePointer(window))
         return false;
     const Point2 p = pointUnderPointer();
@@ -171,7 +172,8 @@ void PeqCurveEditor::refreshReadout()
     // The read-out is offered once the item has a response to show.
     if (item != nullptr && item->responseCount() > 0)
         shown = dragging() || (hasCursor_ && renderer_.visible() && isPointerInside());
-    const Point origin = contentOrigin();
+    // The read-out stands at the widget's own position and spans its content's width.
+    const Point origin = absolutePosition();
     const Size s = contentSize();
     const int32_t x = std::clamp(pointer().x, origin.x, origin.x + s.width);
     graph_.updatePointerReadout(shown, s, origin, x);

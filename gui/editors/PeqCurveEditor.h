@@ -23,7 +23,7 @@ public:
     PeqCurveEditor(const GuiContext& context, SettingsItem* item);
     ~PeqCurveEditor() override;
 
-    // The point index and value under a pointer position (content coordinates of the widget).
+    // The point index and value under a pointer position (fractions of the widget's width and height).
     struct Point2 {
         int32_t index;
         float value;

@@ -319,3 +319,120 @@ TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
     }
     root.removeChild(&curve);
 }
+
+namespace {
+
+// A curve widget laid out alone in a shown root of its own size, hovered and holding the cursor
+// in a window, with the pointer placed relative to the widget's top-left corner.
+class PlacedCurve {
+public:
+    PlacedCurve(Widget& curve, Size size) : curve_(curve)
+    {
+        root_.addChild(&curve_);
+        root_.resize(size, false);
+        window_.input().setHoveredWidget(&curve_);
+        window_.input().setCursorOwner(&curve_);
+    }
+    ~PlacedCurve()
+    {
+        window_.input().setHoveredWidget(nullptr);
+        window_.input().setCursorOwner(nullptr);
+        window_.input().requestCapture(nullptr);
+        root_.removeChild(&curve_);
+        InputState::process() = InputState {};
+    }
+    void pointAt(int32_t dx, int32_t dy)
+    {
+        const Point at = curve_.absolutePosition();
+        InputState::process().pointerPosition = Point {at.x + dx, at.y + dy};
+    }
+    HostWindow* window() { return &window_; }
+
+private:
+    Widget& curve_;
+    HostWindow window_ {nullptr};
+    ShownRoot root_;
+};
+
+} // namespace
+
+// The pointer's place is read against the whole widget, frame included: its top-left pixel is the
+// left end of the top edge, and the last pixel row lies one pixel short of the bottom edge.
+TEST_F(CurveEditorsTest, PressReadsThePointerAgainstTheWholeWidget)
+{
+    regions.region(RegionId::curveEditor).setSize(Size {200, 100});
+    const struct {
+        bool unipolar;
+        int32_t dx, dy;
+        int32_t index;
+        float value;
+    } cases[] = {
+        {false, 0, 0, 0, 12.0f},
+        {false, 0, 199, 0, -12.0f * (199.0f / 200.0f * 2.0f - 1.0f)},
+        {true, 0, 199, 0, -12.0f * (199.0f / 200.0f - 1.0f)},
+        {false, 2, 50, 1, 6.0f},
+        {false, 200, 100, 50, 0.0f},
+    };
+    for (const auto& c : cases) {
+        auto peq = item(PeqCurveItem::Scale {.setCount = 100, .unipolar = c.unipolar, .range = 12});
+        for (int i = 0; i < 100; ++i)
+            peq->setPoint(i, -100.0f, false, false);
+        PeqCurveEditor editor(context, peq.get());
+        PlacedCurve placed(editor, Size {400, 200});
+        ASSERT_EQ(editor.size(), (Size {400, 200}));
+        ASSERT_NE(editor.contentOrigin(), editor.absolutePosition()) << "the widget draws a frame";
+        placed.pointAt(c.dx, c.dy);
+        ASSERT_TRUE(editor.onPress(placed.window())) << c.dx << ", " << c.dy;
+        EXPECT_FLOAT_EQ(peq->pointValue(c.index), c.value) << c.dx << ", " << c.dy;
+        editor.onRelease(placed.window());
+    }
+}
+
+// An item whose scale has no range still takes a press: every height gives the value 0.
+TEST_F(CurveEditorsTest, PressOnAnItemWithoutRangeSetsZero)
+{
+    regions.region(RegionId::curveEditor).setSize(Size {100, 50});
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 0});
+    peq->setPoint(5, 3.0f, false, false);
+    PeqCurveEditor editor(context, peq.get());
+    PlacedCurve placed(editor, Size {200, 100});
+    ASSERT_EQ(editor.size(), (Size {200, 100}));
+    placed.pointAt(100, 10);
+    EXPECT_TRUE(editor.onPress(placed.window()));
+    EXPECT_EQ(peq->pointValue(5), 0.0f);
+    editor.onRelease(placed.window());
+}
+
+// The read-out is placed at the widget's own position over the width of its content: the pointer
+// is held to that span and its fraction is read from the widget's left.
+TEST_F(CurveEditorsTest, ReadoutRunsFromTheWidgetsLeftOverItsContentWidth)
+{
+    regions.region(RegionId::curveEditor).setSize(Size {200, 100});
+    RampSource ramp;
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    ASSERT_EQ(peq->updateCurve(), 2048);
+    MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
+    PeqCurveEditor editor(context, peq.get());
+    MultibandCurve multiband(context, &bands);
+    const struct {
+        Widget* widget;
+        CurveEditor* graph;
+    } curves[] = {{&editor, &editor.graph()}, {&multiband, &multiband.graph()}};
+    for (const auto& curve : curves) {
+        PlacedCurve placed(*curve.widget, Size {400, 200});
+        const Point at = curve.widget->absolutePosition();
+        const int32_t width = curve.widget->contentSize().width;
+        ASSERT_NE(curve.widget->contentOrigin(), at) << "the widget draws a frame";
+        const struct {
+            int32_t dx;
+            float fraction;
+        } cases[] = {{0, 0.0f}, {200, 200.0f / static_cast<float>(width)}, {399, 1.0f}};
+        for (const auto& c : cases) {
+            placed.pointAt(c.dx, 100);
+            curve.widget->applyCursor(placed.window());
+            ASSERT_FALSE(curve.graph->forcedHidden()) << c.dx;
+            EXPECT_FLOAT_EQ(curve.graph->fraction(), c.fraction) << c.dx;
+            EXPECT_EQ(curve.graph->marker().position().y, at.y) << c.dx;
+        }
+    }
+}
