@@ -213,13 +213,15 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
         normal.rightChannel = io.asioChannels[9];
     }
 
-    // The FM and the low latency output run while the hub's switches want them (no page of this
-    // edition switches them on). The streaming output has no device of its own: it stays off.
+    // The FM and the low latency output run while the hub's switches want them and the hub allows
+    // them (no page of this edition switches them on). The streaming output has no device of its
+    // own: it stays off.
     const int followed[2] = {kKindFmOutput, kKindLowLatencyOutput};
     const int32_t devices[2] = {io.fmOutputDevice, io.lowLatencyOutputDevice};
     for (int i = 0; i < 2; ++i) {
         IoConfig& output = s.io[followed[i]];
-        output.enabled = hub != nullptr && hub->connectionEnabled[followed[i]].load(std::memory_order_relaxed);
+        output.enabled = hub != nullptr && hub->connectionEnabled[followed[i]].load(std::memory_order_relaxed)
+                         && hub->connectionAllowed[followed[i]].load(std::memory_order_relaxed);
         output.device = engineDevice(devices[i]);
         const float buffer = hub != nullptr ? hub->connectionBufferMs[followed[i]].load(std::memory_order_relaxed)
                                             : kDefaultOutputBufferSeconds;
@@ -246,6 +248,13 @@ void AudioRoad::applySettings(PageLiveValues& live)
     if (processor != nullptr)
         BlockDriver::publishOutputSwitches(*processor);
     if (engineReady_) {
+        if (processor != nullptr) {
+            IoHub& hub = processor->ioHub();
+            // While the hub holds its I/O settings back the pass leaves the devices as they are.
+            if (hub.applyHold.load(std::memory_order_relaxed))
+                return;
+            hub.updateLowLatencyAllowed();
+        }
         IoSettings settings = ioSettingsFrom(live, processor != nullptr ? &processor->ioHub() : nullptr);
         labelDeviceChoices(settings);
         // A JACK device runs at its server's period whatever the block-size overrule asks: every

@@ -466,8 +466,8 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.stage37On = gateC && b.stepSetHead.enabled && b.levelSetB.enabled;
     out.stage37Off = gateC && b.stepSetHead.enabled && !b.levelSetB.enabled;
     out.stage38 = b.nineStepSet.enabled;
-    // Stages 39 to 41 have no switch in this edition's setup B: they stay off.
-    out.stage39 = false;
+    // The first switch of the third channel matrix; the fourth's follows below.
+    out.stage39 = b.channelMatrix[2].flags[0];
     out.stage20Boost = m.stage20Boost;
     out.option05 = processor.option05;
     out.option06 = processor.option06;
@@ -485,7 +485,8 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.stage16Secondary = m.stage16Secondary;
     out.rateCorrection = m.rateCorrection;
     out.controlRatio = m.controlRatio;
-    out.stage40 = false;
+    out.stage40 = b.channelMatrix[3].flags[0];
+    // Stage 41 has no switch in this edition's setup B: it stays off.
     out.stage41 = false;
     out.stage15LongFree = m.stage15 && !m.fixedStageOption && order > 10;
     out.stageHoldPending = (m.compositeOn || m.outputModeFlag) && m.stageHoldAny;
@@ -586,7 +587,8 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     float y = x;
     DelayBank& bank = processor.delayBank();
     TiltFilter* tilt = processor.tiltFilter(0);
-    if (channel < 2 && processor.blockSettings().inputTiltOn) {
+    // A block whose input the high-rate path has already filtered and captured is not tilted again.
+    if (channel < 2 && processor.blockSettings().inputTiltOn && !processor.mpxDecodedBlock) {
         // Without its filter (its storage could not be had) the input passes untilted.
         if (tilt != nullptr)
             y = tilt->processSample(x, channel);

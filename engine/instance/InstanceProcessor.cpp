@@ -610,7 +610,16 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     in.stageState07 = stateOf(b.linkedStage.sourceBand, true);
     in.stageSwitch[8] = b.linkedStage.pendingSwitchA || b.linkedStage.pendingSwitchB;
     in.stageState09 = stateOf(b.kindParamsB.target, false);
+    // The on switches of the nine-band blocks: the fourth's also holds back the lead A term (and
+    // so lets the lead L term through); the fifth's, with the fourth's, lets the fifth block's
+    // second switch run its stage.
+    in.stageSwitch[6] = b.nineBandA.enabled;
     in.stageSwitch[10] = b.nineBandD.enabled;
+    in.stageSwitch[12] = b.nineBandE.enabled;
+    in.stageSwitch[21] = b.nineBandB.enabled;
+    // The leading header byte of the fourth late sourced block's table, as it stands.
+    const NineBandBand* lateTable = b.sourcedBlockD.kindRecord;
+    in.stageSwitch[17] = lateTable != nullptr && lateTable->enabledByte;
     in.stageSwitch[11] = b.leadSwitchA;
     in.stageSwitch[13] = b.leadSwitchL;
     in.stageSwitch[14] = b.switchRecordQ.enabled;

@@ -139,6 +139,16 @@ void IoHub::resetConnections()
     resetConnectionDefaults();
 }
 
+void IoHub::updateLowLatencyAllowed()
+{
+    constexpr int kLowLatencyOutput = 1;
+    constexpr int kInput = 2;
+    constexpr int32_t kExcludedInputDevice = -500000;
+    connectionAllowed[kLowLatencyOutput].store(
+        deviceId[kInput] != kExcludedInputDevice && lowLatencyAllowed.load(std::memory_order_relaxed),
+        std::memory_order_relaxed);
+}
+
 void IoHub::resetConnectionDefaults()
 {
     using namespace IoHubDefaults;

@@ -102,6 +102,11 @@ public:
     // Whether the kind's fade-in is held at silence.
     bool fadeHeld(int32_t kind) const;
 
+    // The settings pass to the engine: the low latency output is allowed while the condition for
+    // it (lowLatencyAllowed) holds and the input is not on the -500000 device; the other
+    // connections keep their allowed flags. Any thread but the audio path.
+    void updateLowLatencyAllowed();
+
     // Blocks dropped because the engine mutex was not had in time.
     int64_t droppedBlocks() const { return dropped_.load(std::memory_order_relaxed); }
 
@@ -125,7 +130,8 @@ public:
     // Written by the engine per connection: the override of its host API, else 1.0.
     float currentLatency[kKinds] = {};
     int32_t connectionParameter[kKinds] = {};
-    // The engine runs a wanted connection only while it is allowed.
+    // The engine runs a wanted connection only while it is allowed (the FM and the low latency
+    // output, whose wanted switch the engine takes from here; the settings side decides the others).
     std::atomic<bool> connectionAllowed[kKinds];
     // The connection runs (wanted and allowed); written by the engine. Four spare bytes follow.
     std::atomic<bool> active[kKinds];

@@ -201,6 +201,28 @@ TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
 
 // A device opens with its default latency times the I/O page's safety-buffer factor of its host
 // API while that override is on; a host API without such an override (ALSA) opens with 1.0.
+// A connection the hub does not allow is not opened, however much it is wanted.
+TEST(AudioRoad, TheOutputsTheHubFollowsOpenOnlyWhileAllowed)
+{
+    PageLiveValues live;
+    live.processor.sampleRate = 48000;
+    InstanceProcessor processor;
+    processor.createFrameworkA();
+    processor.settings.fmOutputEnabled = true;
+    processor.settings.lowLatencyOutputEnabled = true;
+    processor.commitSettings();
+    IoHub& hub = processor.ioHub();
+    for (int kind : {0, 1}) {
+        for (bool allowed : {true, false}) {
+            hub.connectionAllowed[kind] = allowed;
+            const IoSettings s = AudioRoad::ioSettingsFrom(live, &hub);
+            EXPECT_EQ(s.io[kind].enabled, allowed) << kind;
+            EXPECT_TRUE(s.io[1 - kind].enabled) << kind;
+        }
+        hub.connectionAllowed[kind] = true;
+    }
+}
+
 TEST(AudioRoad, TheSafetyBufferFactorFollowsTheDevicesHostApi)
 {
     IoHubValues io;
@@ -561,6 +583,40 @@ TEST_F(AudioRoadOverCard, PushedIoSettingsHoldTheHubsDeliveriesUntilTaken)
     EXPECT_TRUE(hub.reconfigurePending.load());
     road.ioReconfigurationTaken();
     EXPECT_FALSE(hub.reconfigurePending.load());
+    road.stop();
+    engine.shutdown();
+}
+
+// The settings pass rewrites the low latency output's allowed flag, and does nothing at all
+// while the hub holds the I/O settings back: the outputs' applied buffers stay as they were.
+TEST_F(AudioRoadOverCard, TheSettingsPassWaitsForTheHubsHoldAndRewritesTheLowLatencyPermission)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    IoHub& hub = processor.ioHub();
+    PageLiveValues live;
+    live.processor.sampleRate = 48000;
+    live.processor.normalOutputEnabled = true;
+    live.processor.normalOutputBuffer = 0.3f;
+    hub.deviceId[2] = 3;
+    hub.lowLatencyAllowed = false;
+    hub.applyHold = true;
+    const float heldBuffer = hub.appliedBufferSize[4].load();
+    road.applySettings(live);
+    EXPECT_EQ(hub.appliedBufferSize[4].load(), heldBuffer) << "held";
+    EXPECT_TRUE(hub.connectionAllowed[1].load()) << "held";
+
+    hub.applyHold = false;
+    road.applySettings(live);
+    EXPECT_FLOAT_EQ(hub.appliedBufferSize[4].load(), 0.3f);
+    EXPECT_FALSE(hub.connectionAllowed[1].load()) << "no condition";
+    hub.lowLatencyAllowed = true;
+    road.applySettings(live);
+    EXPECT_TRUE(hub.connectionAllowed[1].load());
+    hub.deviceId[2] = -500000;
+    road.applySettings(live);
+    EXPECT_FALSE(hub.connectionAllowed[1].load()) << "input on -500000";
     road.stop();
     engine.shutdown();
 }

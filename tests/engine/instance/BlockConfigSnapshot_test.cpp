@@ -336,3 +336,82 @@ TEST(BlockConfigSnapshot, TheGuiIsVisibleWhileShownAndNotInTheTray)
         EXPECT_EQ(configAfterSetUp(p).guiVisible, c.visible) << c.shown << " " << c.inTray;
     }
 }
+
+// The on switches of the nine-band blocks reach their stage terms, and the fifth block's second
+// switch runs its stage only while the fourth and the fifth block are both on.
+TEST(BlockConfigSnapshot, TheNineBandBlocksSwitchTheirStages)
+{
+    struct Case {
+        const char* what;
+        bool first, second, fourth, fifth, fifthSecond;
+        bool s06, s21, s10, s12, s36;
+    };
+    const Case cases[] = {
+        {"all off", false, false, false, false, false, false, false, false, false, false},
+        {"first block", true, false, false, false, false, true, false, false, false, false},
+        {"second block", false, true, false, false, false, false, true, false, false, false},
+        {"fourth block", false, false, true, false, false, false, false, true, false, false},
+        {"fifth block", false, false, false, true, false, false, false, false, true, false},
+        {"fourth and fifth, no second switch", false, false, true, true, false, false, false, true, true, false},
+        {"fourth and fifth with the second switch", false, false, true, true, true, false, false, true, true, true},
+        {"second switch without the fourth", false, false, false, true, true, false, false, false, true, false},
+        {"second switch without the fifth", false, false, true, false, true, false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        // The second block's term is read with the ratio control.
+        p.ratioControlSetting = true;
+        InstanceProcessingSetupB& b = p.setupB();
+        b.nineBandA.enabled = c.first;
+        b.nineBandB.enabled = c.second;
+        b.nineBandD.enabled = c.fourth;
+        b.nineBandE.enabled = c.fifth;
+        b.nineBandE.switchM = c.fifthSecond;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.stage06, c.s06) << c.what;
+        EXPECT_EQ(config.stage21Linked, c.s21) << c.what;
+        EXPECT_EQ(config.stage10, c.s10) << c.what;
+        EXPECT_EQ(config.stage12, c.s12) << c.what;
+        EXPECT_EQ(config.stage36, c.s36) << c.what;
+    }
+}
+
+// The first switch of the third and of the fourth channel matrix reaches the configuration
+// unchanged; the other switches of those matrices do not.
+TEST(BlockConfigSnapshot, TheLastTwoChannelMatricesSwitchTheirStages)
+{
+    struct Case {
+        const char* what;
+        int matrix;
+        int flag;
+        bool s39, s40;
+    };
+    const Case cases[] = {
+        {"none", -1, 0, false, false},
+        {"third matrix's first flag", 2, 0, true, false},
+        {"fourth matrix's first flag", 3, 0, false, true},
+        {"third matrix's second flag", 2, 1, false, false},
+        {"fourth matrix's second flag", 3, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        if (c.matrix >= 0)
+            p.setupB().channelMatrix[c.matrix].flags[c.flag] = true;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.stage39, c.s39) << c.what;
+        EXPECT_EQ(config.stage40, c.s40) << c.what;
+        EXPECT_FALSE(config.stage41) << c.what;
+    }
+}
+
+// The leading header byte of the table the fourth late sourced block is fed from is copied, as
+// it stands, into its stage term.
+TEST(BlockConfigSnapshot, TheFourthLateSourceTablesSwitchReachesItsStage)
+{
+    for (bool on : {false, true}) {
+        InstanceProcessor p;
+        ASSERT_EQ(p.setupB().sourcedBlockD.kindRecord, &p.setupB().sourceTableD);
+        p.setupB().sourceTableD.enabledByte = on;
+        EXPECT_EQ(configAfterSetUp(p).stage17, on);
+    }
+}

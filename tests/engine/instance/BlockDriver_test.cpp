@@ -933,6 +933,39 @@ TEST(BlockDriver, TheTiltDisplaysTakeTheFirstChannelOnlyWhileTheInputTiltRuns)
     }
 }
 
+// A block whose input its own high-rate path has already filtered and captured passes the input
+// tilt untouched: the filtered input is the input, and the tilt displays take nothing.
+TEST(BlockDriver, AnInputTheHighRatePathFilteredSkipsTheInputTilt)
+{
+    InstanceProcessor p;
+    p.inputChannels = 2;
+    p.settings.inputTiltOn = true;
+    p.commitSettings();
+    p.mpxDecodedBlock = true;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    DelayBank& bank = p.delayBank();
+    const int32_t start0 = bank.inputBuffers(0)->writeIndex();
+    const int32_t start1 = bank.inputBuffers(1)->writeIndex();
+    const int32_t start2 = bank.inputBuffers(2)->writeIndex();
+    const int32_t start3 = bank.inputBuffers(3)->writeIndex();
+    const int32_t start8 = bank.member(8)->writeIndex();
+    const int32_t start6 = bank.member(6)->writeIndex();
+    constexpr int kFrames = 300;
+    runFrames(driver, p, kFrames, 2, 1.0f);
+    bank.flushInputSamples();
+    p.setSampleStep(nullptr);
+    ASSERT_EQ(bank.inputBuffers(0)->writeIndex(), start0 + kFrames);
+    ASSERT_EQ(bank.inputBuffers(2)->writeIndex(), start2 + kFrames);
+    EXPECT_EQ(bank.member(8)->writeIndex(), start8);
+    EXPECT_EQ(bank.member(6)->writeIndex(), start6);
+    auto sampleAt = [](const BlockDelayBuffer& b, int32_t i) { return b.storage.load()->samples[i]; };
+    for (int f : {0, 1, 255, kFrames - 1}) {
+        EXPECT_EQ(sampleAt(*bank.inputBuffers(2), start2 + f), sampleAt(*bank.inputBuffers(0), start0 + f)) << f;
+        EXPECT_EQ(sampleAt(*bank.inputBuffers(3), start3 + f), sampleAt(*bank.inputBuffers(1), start1 + f)) << f;
+    }
+}
+
 TEST(BlockDriver, HistoriesRecordOncePer512ProcessingFrames)
 {
     InstanceProcessor p;

@@ -663,4 +663,28 @@ TEST(IoHubDefaults, InitLeavesTheHubsCopyOfTheInputPlacementUnset)
     EXPECT_FALSE(hub.inputPlacementCopy.forced);
 }
 
+// The low latency output is allowed only while the hub's condition for it holds and the input is
+// not on the -500000 device; the other connections keep what they had.
+TEST(IoHubConnections, TheLowLatencyOutputIsAllowedWithItsConditionAndNotBesideTheInputOfMinus500000)
+{
+    const struct {
+        int32_t inputDevice;
+        bool condition;
+        bool allowed;
+    } cases[] = {
+        {3, true, true},          {3, false, false},        {-500000, true, false},
+        {-500000, false, false},  {-499999, true, true},    {-200000, true, true},
+    };
+    for (const auto& c : cases) {
+        IoHub hub(0);
+        hub.deviceId[2] = c.inputDevice;
+        hub.lowLatencyAllowed = c.condition;
+        hub.connectionAllowed[1] = !c.allowed;
+        hub.updateLowLatencyAllowed();
+        EXPECT_EQ(hub.connectionAllowed[1].load(), c.allowed) << c.inputDevice << " " << c.condition;
+        for (int k : {0, 2, 3, 4, 5})
+            EXPECT_TRUE(hub.connectionAllowed[k].load()) << k;
+    }
+}
+
 } // namespace
