@@ -451,9 +451,10 @@ TEST_F(RouterKeysTest, FocusingARowInsideCollapsedRowsOpensThem)
 TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointerStaysWhereTheKeyLeftIt)
 {
     // The pointer rests off the rows; a key focuses A there. Then a move message comes, with the
-    // list holding the capture or not and the pointer at the key's point or away from it. Only a
-    // move that found the pointer where the key left it is the window looking again (the focus
-    // stays shown); a capture kept at that point claims no move that left it.
+    // list holding the capture or not and the pointer at the key's point or away from it. Only the
+    // list that still holds the capture with the pointer where the key left it keeps the focus
+    // shown; a list without the capture hides it wherever the pointer is, and a capture kept at
+    // that point claims no move that left it.
     constexpr Point kRest {5000, 5000};
     constexpr Point kAway {5001, 5000};
     const struct {
@@ -464,7 +465,7 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
     } cases[] = {
         {true, false, true, true},
         {true, true, false, false},
-        {false, false, false, true},
+        {false, false, false, false},
         {false, true, false, false},
     };
     for (const auto& c : cases) {
