@@ -222,11 +222,10 @@ bool DropDown::onPress(HostWindow* window)
         return true;
     open_ = !open_;
     applyOpen();
+    // The pointer gives no keyboard focus: only Tab does, so an ordinary click draws no focus
+    // frame and leaves the keys to the widgets that take them.
     if (!open_)
         dispatchMessage(kActivate, window);
-    else
-        // A list opened with the pointer takes the keys as one opened with them does.
-        setKeyFocus(this);
     return true;
 }
 
@@ -240,7 +239,7 @@ bool DropDown::onFocusKey(int kind, HostWindow* window)
         if (source_ == nullptr)
             return false;
         // The first key acts at once, from the current value's row (or the row the pointer
-        // last focused), whether the keys or the pointer opened the list.
+        // last focused).
         if (isListKey(kind) && !source_->keyboardFocus())
             source_->setKeyboardFocusFlag(true, false, true);
         return source_->focusKey(kind, window);
@@ -270,13 +269,8 @@ bool DropDown::onPointerMove(HostWindow* window)
 bool DropDown::onPanelPress(HostWindow* window)
 {
     const bool result = panel_.tryCapturePointer(window);
-    if (isHoveredIn(window) || (result && scroll_ && scroll_->isPointerInside()) || !open_) {
-        // A press on the box or in the list that leaves the list open (its scroll bar, a
-        // heading row) leaves it the keys too.
-        if (open_)
-            setKeyFocus(this);
+    if (isHoveredIn(window) || (result && scroll_ && scroll_->isPointerInside()) || !open_)
         return result;
-    }
     setOpen(false);
     return result;
 }

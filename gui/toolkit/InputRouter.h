@@ -417,16 +417,19 @@ public:
             recordAnchor();
             anchoredHere = true;
         }
-        // A list without the capture hides its focus once the pointer moves and keeps no anchor,
-        // the one this move just recorded included. Only the drop-down's keyboard-focus keys act
-        // without the capture: a move that finds the pointer where such a key left it, over
-        // another widget, is the window looking again after the key revealed its row, and that
-        // row stays shown. Mend: a capture kept only while the pointer stayed at the anchor does
-        // not claim a move that left it; the move goes on to what is under the pointer now,
-        // which takes the pointer's roles (a list that claimed it stayed the cursor owner, and
-        // took the next press meant for another).
-        const bool result = owner_->holdsCapture(window) && !pointerLeftAnchor();
-        if (!result && (anchoredHere || pointerLeftAnchor())) {
+        // A list without the capture hides its focus once the pointer moves and keeps no anchor.
+        // Only a drop-down that Tab gave the keyboard focus hands keys to its list without the
+        // capture: while that focus is set, a move that finds the pointer where such a key left
+        // it, over another widget, is the window looking again after the key revealed its row,
+        // and that row stays shown. Mend: a capture kept only while the pointer stayed at the
+        // anchor does not claim a move that left it; the move goes on to what is under the
+        // pointer now, which takes the pointer's roles (a list that claimed it stayed the cursor
+        // owner, and took the next press meant for another).
+        const bool held = owner_->holdsCapture(window);
+        const bool result = held && !pointerLeftAnchor();
+        const bool lookingAgainAfterFocusKey =
+            !held && !anchoredHere && !pointerLeftAnchor() && Widget::keyFocus() != nullptr;
+        if (!result && !lookingAgainAfterFocusKey) {
             clearAnchor();
             keyboardFocus_ = false;
         }

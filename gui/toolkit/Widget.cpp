@@ -1,7 +1,5 @@
 #include "gui/toolkit/Widget.h"
 
-#include "core/MessageChannel.h"
-#include "core/StageGuard.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/PixelOps.h"
@@ -288,12 +286,12 @@ void Widget::subscribeMessage(int kind, Delegate* delegate)
 
 bool Widget::invokeHandler(Delegate* delegate, HostWindow* window)
 {
+    // A handler's fault is left to the stage that delivers the event (the window's event
+    // handler, a frame step): it ends the whole event there, so no other widget takes the event
+    // in place of the one that failed.
     if (delegate == nullptr)
         return false;
-    bool handled = false;
-    run_stage(MessageChannel::process(), "Widget message handler", StageMark::Error,
-              [&] { handled = delegate->invoke(window); });
-    return handled;
+    return delegate->invoke(window);
 }
 
 void Widget::deliverHoverStep(int kind, HostWindow* window)

@@ -1,8 +1,8 @@
-// An open drop-down list takes the keys however it was opened: through the window's input, a
-// press opens the list, and then Up and Down move the focused row, Return picks it, Escape closes
-// without a change and Tab closes and moves on to the next control. The same for every kind of
-// list the screen has: an enumerated setting's drop-down, a sound-card device list, a scope
-// chooser of the presets page and the preset browser's filter.
+// An open drop-down list reached with Tab takes the keys: through the window's input, Tab brings
+// the focus to the box and Return opens the list, and then Up and Down move the focused row,
+// Return picks it, Escape closes without a change and Tab closes and moves on to the next
+// control. The same for every kind of list the screen has: an enumerated setting's drop-down, a
+// sound-card device list, a scope chooser of the presets page and the preset browser's filter.
 
 #include "tests/gui/editors/BrowserFixture.h"
 #include "tests/gui/toolkit/ScreenInput.h"
@@ -67,6 +67,15 @@ protected:
         return -1;
     }
     static int64_t valueOf(SettingsItem* item) { return item->currentValue(); }
+    // Tab until the box has the keyboard focus, then Return opens its list.
+    void openByKeys(DropDown* box)
+    {
+        const size_t stops = screen_->keyFocusStops().size();
+        for (size_t i = 0; i <= stops && Widget::keyFocus() != box; ++i)
+            input_->key(OsKeyTab);
+        ASSERT_EQ(Widget::keyFocus(), box);
+        input_->key(OsKeyEnter);
+    }
 
     static constexpr Size kSize {1302, 900};
     PresetsControl* control_ = nullptr;
@@ -76,7 +85,7 @@ protected:
 
 } // namespace
 
-TEST_F(OpenListKeys, APressOpensTheListAndTheKeysWalkPickCloseAndMoveOn)
+TEST_F(OpenListKeys, TabAndReturnOpenTheListAndTheKeysWalkPickCloseAndMoveOn)
 {
     struct Case {
         const char* what;
@@ -109,8 +118,8 @@ TEST_F(OpenListKeys, APressOpensTheListAndTheKeysWalkPickCloseAndMoveOn)
         frame();
         ASSERT_TRUE(box->shownInTree());
 
-        // A press opens the list; the first arrow moves from the current value's row.
-        input_->click(*box);
+        // Tab and Return open the list; the first arrow moves from the current value's row.
+        ASSERT_NO_FATAL_FAILURE(openByKeys(box));
         ASSERT_TRUE(box->isOpen());
         std::vector<std::pair<int64_t, Widget*>> rows;
         box->optionSource()->forEachChoice([&](int64_t v, Widget* row) { rows.emplace_back(v, row); });
@@ -135,7 +144,7 @@ TEST_F(OpenListKeys, APressOpensTheListAndTheKeysWalkPickCloseAndMoveOn)
 
         // Escape closes and changes nothing.
         const std::optional<int64_t> picked = c.value();
-        input_->click(*box);
+        ASSERT_NO_FATAL_FAILURE(openByKeys(box));
         ASSERT_TRUE(box->isOpen());
         input_->key(OsKeyDown);
         input_->key(OsKeyEscape);
@@ -143,7 +152,7 @@ TEST_F(OpenListKeys, APressOpensTheListAndTheKeysWalkPickCloseAndMoveOn)
         EXPECT_EQ(c.value(), picked);
 
         // Tab closes and moves on to the control after the drop-down.
-        input_->click(*box);
+        ASSERT_NO_FATAL_FAILURE(openByKeys(box));
         ASSERT_TRUE(box->isOpen());
         const std::vector<Widget*> stops = screen_->keyFocusStops();
         const auto it = std::find(stops.begin(), stops.end(), box);

@@ -113,8 +113,9 @@ TEST_F(ValueMenuWindowTest, MenusHelpListsAndAddresslessButtonsAnswerInTheWindow
         EXPECT_TRUE(gone("menu", 10000)) << "Escape did not close " << p.what;
     }
 
-    // The display synchronisation's list opened with the mouse: each Down draws the row it
-    // reaches (and, from the second on, the row it leaves) in the same frame.
+    // The display synchronisation's list opened with the mouse, the pointer then resting on its
+    // top row (which takes the focus): each Down draws the row it reaches and the row it leaves in
+    // the same frame.
     ASSERT_NO_FATAL_FAILURE(openPage(window, {kIoPage, kSoundCardsPage}));
     MapEntry dropDown;
     ASSERT_TRUE(findRect(std::to_string(PARAM_DISPLAY_SYNC), dropDown, 30000));
@@ -128,6 +129,8 @@ TEST_F(ValueMenuWindowTest, MenusHelpListsAndAddresslessButtonsAnswerInTheWindow
         sleepMs(50);
     }
     ASSERT_GE(rows.size(), 3u) << "the list did not open\n" << widgetMap();
+    std::sort(rows.begin(), rows.end(), [](const MapEntry& a, const MapEntry& b) { return a.top < b.top; });
+    moveTo(window, rows.front().left + rows.front().width / 2, rows.front().top + rows.front().height / 2);
     sleepMs(500);
     const auto changed = [&](const Capture& a, const Capture& b, const MapEntry& row) {
         size_t n = 0;
@@ -152,24 +155,18 @@ TEST_F(ValueMenuWindowTest, MenusHelpListsAndAddresslessButtonsAnswerInTheWindow
         } while (Clock::now() < end);
         return found;
     };
-    std::vector<size_t> all(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        all[i] = i;
-    Capture before = capture(window);
-    pressKey(XK_Down);
-    const std::vector<size_t> reached = drawnAnew(before, all);
-    ASSERT_EQ(reached.size(), 1u) << "the first Down did not draw the row it reached";
-    // Onwards from that row: down unless it is the last, then up.
-    const size_t left = reached.front();
-    const bool down = left + 1 < rows.size();
-    const size_t next = down ? left + 1 : left - 1;
-    sleepMs(300);
-    before = capture(window);
-    pressKey(down ? XK_Down : XK_Up);
-    const std::vector<size_t> redrawn = drawnAnew(before, {next, left});
-    EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), next), redrawn.end())
-        << "the row the key reached is not drawn as highlighted";
-    EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), left), redrawn.end()) << "the row the key left is not drawn anew";
+    // Down from the top row, then Down again.
+    for (size_t next = 1; next <= 2; ++next) {
+        const size_t left = next - 1;
+        const Capture before = capture(window);
+        pressKey(XK_Down);
+        const std::vector<size_t> redrawn = drawnAnew(before, {next, left});
+        EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), next), redrawn.end())
+            << "the row the key reached is not drawn as highlighted";
+        EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), left), redrawn.end())
+            << "the row the key left is not drawn anew";
+        sleepMs(300);
+    }
     pressKey(XK_Escape);
     EXPECT_TRUE(gone(rows.front().key, 10000)) << "Escape left the list open";
 

@@ -186,3 +186,52 @@ TEST_F(KeyboardFocus, TheFocusedControlIsFramedInTheSelectionColourAndThePressHi
     screen_->draw(surface_, false);
     EXPECT_NE(pixel(r.left, r.top + r.height() / 2), frame);
 }
+
+namespace {
+
+// A widget on top of the screen that takes Return, as any control over the page could.
+class ReturnTaker : public Widget {
+public:
+    int calls = 0;
+    bool onReturn()
+    {
+        ++calls;
+        return true;
+    }
+    MemberDelegate<ReturnTaker> take {this, &ReturnTaker::onReturn};
+};
+
+} // namespace
+
+TEST_F(KeyboardFocus, ADropDownOpenedByThePointerTakesNoFocusAndLeavesReturnToTheTopmostTaker)
+{
+    DropDown* box = nullptr;
+    for (Widget* w : screen_->keyFocusStops())
+        if (auto* d = dynamic_cast<DropDown*>(w); d != nullptr && itemOf(w) != nullptr && box == nullptr)
+            box = d;
+    ASSERT_NE(box, nullptr);
+    const uint32_t frame = theme_.colour(0) | 0xFF000000u;
+    const Rect r = box->boxRect();
+    auto pixel = [&](int32_t x, int32_t y) { return surface_.pixels()[static_cast<size_t>(y * surface_.width() + x)]; };
+    const uint32_t closedEdge = pixel(r.left, r.top + r.height() / 2);
+
+    input_->click(*box);
+    ASSERT_TRUE(box->isOpen());
+    EXPECT_EQ(Widget::keyFocus(), nullptr) << "only Tab gives the keyboard focus";
+    EXPECT_FALSE(box->hasState(4)) << "a click gives no focus look";
+    screen_->draw(surface_, false);
+    const uint32_t openEdge = pixel(r.left, r.top + r.height() / 2);
+    if (closedEdge != frame) {
+        EXPECT_NE(openEdge, frame) << "a focus frame after an ordinary click";
+    }
+
+    // Return goes to the first taker found from the top, not to the open drop-down.
+    ReturnTaker taker;
+    screen_->addChild(&taker);
+    taker.subscribeMessage(EVENT_ENTER, &taker.take);
+    input_->key(OsKeyEnter);
+    EXPECT_EQ(taker.calls, 1);
+    EXPECT_TRUE(box->isOpen()) << "the open list took Return over the topmost taker";
+    screen_->removeChild(&taker);
+    input_->key(OsKeyEscape);
+}

@@ -451,9 +451,10 @@ TEST_F(RouterKeysTest, FocusingARowInsideCollapsedRowsOpensThem)
 TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointerStaysWhereTheKeyLeftIt)
 {
     // The pointer rests off the rows; a key focuses A there. Then a move message comes, with the
-    // list holding the capture or not and the pointer at the key's point or away from it. Only a
-    // move that found the pointer where the key left it is the window looking again (the focus
-    // stays shown); a capture kept at that point claims no move that left it.
+    // list holding the capture or not and the pointer at the key's point or away from it. Only the
+    // list that still holds the capture with the pointer where the key left it keeps the focus
+    // shown; a list without the capture hides it wherever the pointer is, and a capture kept at
+    // that point claims no move that left it.
     constexpr Point kRest {5000, 5000};
     constexpr Point kAway {5001, 5000};
     const struct {
@@ -464,7 +465,7 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
     } cases[] = {
         {true, false, true, true},
         {true, true, false, false},
-        {false, false, false, true},
+        {false, false, false, false},
         {false, true, false, false},
     };
     for (const auto& c : cases) {
@@ -485,6 +486,33 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
         EXPECT_EQ(focus(), c.flag ? "A" : "(A)") << c.held << c.moved;
         window_.reset();
     }
+    InputState::process().pointerPosition = kNoPoint;
+}
+
+// A drop-down that Tab gave the keyboard focus hands its keys to its list without the capture: a
+// move that finds the pointer where such a key left it keeps the row the key reached shown, and
+// the first move away from there hides it.
+TEST_F(RouterKeysTest, WhileTabGaveTheKeysFocusAMoveWhereTheKeyLeftThePointerKeepsTheFocusShown)
+{
+    constexpr Point kRest {5000, 5000};
+    build();
+    add("A", "", false, 1);
+    add("B", "", false, 2);
+    InputState::process().pointerPosition = kRest;
+    capture();
+    ASSERT_TRUE(key('D'));
+    ASSERT_EQ(focus(), "A");
+    window_->input().forgetClient(list_.get());
+    Widget tabStop;
+    Widget::setKeyFocus(&tabStop);
+    EXPECT_FALSE(list_->onPointerMove(window_.get()));
+    EXPECT_TRUE(list_->keyboardFocus());
+    EXPECT_EQ(focus(), "A");
+    InputState::process().pointerPosition = Point {5001, 5000};
+    EXPECT_FALSE(list_->onPointerMove(window_.get()));
+    EXPECT_FALSE(list_->keyboardFocus());
+    EXPECT_EQ(focus(), "(A)");
+    Widget::setKeyFocus(nullptr);
     InputState::process().pointerPosition = kNoPoint;
 }
 
