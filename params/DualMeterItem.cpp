@@ -259,7 +259,8 @@ void DualMeterItem::exportInfo(StateWords& out)
 
 char* DualMeterItem::labelText(int slot, int n)
 {
-    if (n != 0)
+    // The caption has one label: only numbers past it have no text.
+    if (n > 0)
         return nullptr;
     return writeSlot(slot, "Metering");
 }

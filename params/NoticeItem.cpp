@@ -27,7 +27,11 @@ NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t 
     visible_ = false;
     if (model_ != nullptr)
         model_->registerNotice(this, widgetKind == TYPE_WARNINGMINI);
-    // The linked setting is left as it is: only a notice that offers choices hands them on.
+    // The linked setting holds the user's standing answer and is kept out of view. The notice has
+    // no choices yet: handing on an empty list would wipe the setting's own, so the notices that
+    // offer choices hand them on as they add them.
+    if (linkedItem_ != nullptr)
+        linkedItem_->setVisible(false);
 }
 
 NoticeItem::~NoticeItem() = default;

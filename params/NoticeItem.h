@@ -18,8 +18,8 @@ class NoticeAction;
 class NoticeItem : public ItemTextInterface, public SettingsItem, public LinkedItem {
 public:
     // A notice of the widget kind with the label "|", off (not shown, not visible), registered
-    // with the model. The linked setting (may be null) is not touched here: the notices that
-    // offer choices hand them to it.
+    // with the model. The linked setting (may be null) is hidden; its choices are left as they
+    // are: the notices that offer choices hand them to it.
     NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
                const char* title, const char* message, int32_t width, int32_t height);
     ~NoticeItem() override;
@@ -93,8 +93,8 @@ protected:
     // and answers whether showing is held back now.
     bool countSwitch(bool on);
     // Hands the choices (array and count) to the linked setting; its visibility is not touched
-    // here (a question hides it when built and shows it once it offers an answer to remember;
-    // a warning with choices shows it).
+    // here (every notice hides it when built; a question shows it once it offers an answer to
+    // remember, a warning with choices shows it).
     void publishOptions();
     // A text of the popup takes a new text (null: the empty text) and, when that differs,
     // marks every display slot.

@@ -54,8 +54,6 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 
 bool StringItem::setValue(const std::string& value)
 {
-    for (StringItem* other : clearedItems_)
-        other->setValue(std::string());
     if (!TextValueItem::setValue(value))
         return false;
     textChanged_ = true;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 
 // A setting whose value is a text of bounded length (a server address, a list of alternative
@@ -90,8 +89,8 @@ public:
     std::string editText() override { return current(); }
     // A text has no bar position.
     float barPosition() const override { return -1.0f; }
-    // Empties the items whose texts go with this one, then stores the text when it differs in
-    // its first maxLength characters; sets the text-changed flag on a store.
+    // Stores the text when it differs in its first maxLength characters; sets the text-changed
+    // flag on a store.
     bool setValue(const std::string& value) override;
     // Label n used as a format with the text as its only argument.
     char* labelWithValue(int slot, int n, const std::string& value) override;
@@ -101,6 +100,8 @@ public:
     // Copies at most maxLength characters (up to a zero byte).
     void storeValue(std::string& place, const std::string& value) override;
     std::string valueForText(int slot, const char* text) override { (void)slot; return text != nullptr ? text : ""; }
+    // A text has no value at a bar position. The value type holds no "none", so the current
+    // text stands for it: a position stores nothing.
     std::string valueFromNormalized(int slot, float position) override { (void)slot; (void)position; return current(); }
 
 private:
@@ -113,8 +114,5 @@ private:
     TextRule textRule_ = nullptr;
     bool masked_ = false;
     const TextEditState* editState_ = nullptr;
-    // Other text items emptied whenever this one is set (none so far: no setting of the
-    // program needs one yet).
-    std::set<StringItem*> clearedItems_;
     bool textChanged_ = false;
 };

@@ -190,7 +190,8 @@ std::vector<PageRow> RurezPage::makeRows()
                  .labels = {"Active PI code|%X"}, .digits = 4,
                  .start = [](PageContext& c) { return static_cast<double>(R::activePi(c.env().rurez())); },
                  .after = kNotStored | kNotEditable, .build = R::showActivePi, .state = R::showActivePi}),
-        // The sender's result at the build is the read-out's start text and so every stored value.
+        // The sender's result at the build is the read-out's start text and so every stored value:
+        // the page shows the result from the build on, and the state passes bring the later ones.
         setting({.id = NOSAVEPARAM_RurezStatus, .kind = ItemKind::Text, .name = "", .labels = {"Last transmit result|%s"},
                  .maxLength = kList, .startText = [](PageContext& c) { return R::lastResult(c.env().rurez()); },
                  .after = kNotStored | kNotEditable, .state = R::showLastResult}),

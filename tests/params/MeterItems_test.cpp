@@ -180,6 +180,25 @@ TEST_F(MeterItemsTest, DualMeterFixedLabelAndInfo)
     EXPECT_EQ(buf[0], 8192);
 }
 
+// Only the label numbers above 0 have no text: every other asks for the caption.
+TEST_F(MeterItemsTest, DualMeterLabelIsMeteringUpToLabelZero)
+{
+    auto m = makeDual();
+    const struct {
+        int n;
+        const char* label;
+    } cases[] = {{-2, "Metering"}, {-1, "Metering"}, {0, "Metering"}, {1, nullptr}, {3, nullptr}};
+    for (const auto& c : cases) {
+        const char* got = m->labelText(5, c.n);
+        if (c.label == nullptr) {
+            EXPECT_EQ(got, nullptr) << c.n;
+        } else {
+            EXPECT_STREQ(got, c.label) << c.n;
+            EXPECT_EQ(got, data->slot(5)) << "written into the asking slot's buffer, label " << c.n;
+        }
+    }
+}
+
 TEST_F(MeterItemsTest, ButtonsPageMeterTakesTheDecibelScaleAndTheArgumentsItIsGiven)
 {
     // Scale mode 1 is the helper's own; every other argument reaches the meter as given.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class NoticeItemTest : public ::testing::Test {
@@ -92,22 +94,37 @@ TEST_F(NoticeItemTest, UncountedCloseStartsNoWindowAndLateOpeningRestartsIt)
     EXPECT_EQ(w.switchWindowStart(), host.now);
 }
 
-TEST_F(NoticeItemTest, AWarningWithoutChoicesLeavesItsLinkedSettingAlone)
+TEST_F(NoticeItemTest, ANoticeWithoutChoicesHidesItsLinkedSettingAndKeepsItsList)
 {
-    // Only a notice that offers choices hands them to its linked setting; a warning without
-    // choices keeps the setting's own list and its visibility.
-    auto linked = makeLinked();
+    // Only a notice that offers choices hands them to its linked setting; one without choices
+    // keeps the setting's own list. Every notice hides its linked setting as it is built.
     static const OptionEntry own[] = {{0, "0", "A", 0, true}, {1, "1", "B", 0, true}, {2, "2", "C", 0, true}};
-    linked->setOptions(own);
-    linked->setOptionCount(3);
-    linked->setVisible(true);
-    linked->takeOptionsChanged(0);
-    WarningItem w(&host, data.get(), 14200, linked.get(), "T", "M", 0, 0, false);
-    EXPECT_TRUE(w.options().empty());
-    EXPECT_EQ(linked->options(), own);
-    EXPECT_EQ(linked->optionCount(), 3);
-    EXPECT_TRUE(linked->visible());
-    EXPECT_FALSE(linked->takeOptionsChanged(0));
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<NoticeItem>(EnumItem*)> make;
+    } cases[] = {
+        {"warning without choices",
+         [this](EnumItem* l) {
+             return std::make_unique<WarningItem>(&host, data.get(), 14200, l, "T", "M", 0, 0, false);
+         }},
+        {"plain notice",
+         [this](EnumItem* l) {
+             return std::make_unique<NoticeItem>(&host, data.get(), 14202, TYPE_WARNING, l, "T", "M", 0, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto linked = makeLinked();
+        linked->setOptions(own);
+        linked->setOptionCount(3);
+        linked->setVisible(true);
+        linked->takeOptionsChanged(0);
+        auto notice = c.make(linked.get());
+        EXPECT_TRUE(notice->options().empty()) << c.what;
+        EXPECT_EQ(linked->options(), own) << c.what;
+        EXPECT_EQ(linked->optionCount(), 3) << c.what;
+        EXPECT_FALSE(linked->takeOptionsChanged(0)) << c.what;
+        EXPECT_FALSE(linked->visible()) << c.what;
+    }
 }
 
 TEST_F(NoticeItemTest, QuestionWithLinkedSettingOffersAlwaysAsk)

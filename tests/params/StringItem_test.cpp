@@ -125,6 +125,11 @@ TEST_F(StringItemTest, LabelAndValueTexts)
     EXPECT_EQ(item->labelText(0, 1), nullptr);
     auto empty = make(31, "", "Title bar info|");
     EXPECT_STREQ(empty->labelValuePart(0), "");
+    // The value part is the label's format as the item holds it, whatever the text: the export
+    // sends the format and the text apart, and the display fills one with the other.
+    auto titleInfo = make(31, "", "Title bar info|%s");
+    EXPECT_STREQ(titleInfo->labelValuePart(0), "%s") << "the format, also for an empty text";
+    EXPECT_STREQ(titleInfo->labelText(0, 0), "Title bar info|") << "filled in: the whole label";
     // A text with a conversion character is printed as text, never as a format.
     auto tricky = make(64, "%s%n%d");
     EXPECT_STREQ(tricky->labelText(0, 0), "Target server IP/name|%s%n%d");
