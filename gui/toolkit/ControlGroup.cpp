@@ -4,18 +4,25 @@
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/Screen.h"
+#include "gui/toolkit/StyledPanel.h"
 #include "params/ItemBinding.h"
 #include "params/ShortLabel.h"
 #include "params/SettingsItem.h"
 
+// Named at file level so that the unity build never puts this file in one group with a source
+// that keeps a file-local panel of the same name.
+class StyledPanel;
+
 
 MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item,
                                    bool advanced)
-    : DelegateButton(context, nullptr, shortLabel(item), &click_, 1), group_(group), list_(list), item_(item),
-      advanced_(advanced), icons_(*context.regions, 13, 0xF424, 13, 0xF422)
+    : DelegateButton(context, nullptr, shortLabel(item), &click_, 1), advanced_(advanced), list_(list), group_(group),
+      item_(item), icons_(*context.regions, 13, 0xF424, 13, 0xF422)
 {
     click_.bind(this, &MenuHeaderButton::onClick);
+    move_.bind(this, &MenuHeaderButton::applyCursor);
     attachToRegion(context.region(42));
+    subscribeMessage(0, &move_);
     setStyle(context.style(advanced ? 113 : 112));
     // The caption keeps the look of a caption in a cell; an advanced menu's caption has its own.
     if (advanced)
@@ -115,6 +122,8 @@ ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
     labelsList_ = std::make_unique<ListWidget>(popup, item, popup->host(), std::string(), true, 2);
     binding_ = std::make_unique<ItemBinding>(item, this);
     updateHeaderGrid();
+    // The group's own hidden state starts from its parts (no menus yet), not from the default.
+    Widget::applyHidden(false);
     attachToRegion(context_.region(41));
     scroller_.attachToRegion(context_.region(43));
     scroller_.applyLayout(context_.region(22));
@@ -189,24 +198,24 @@ void ControlGroup::restoreDefaults()
             b->setExpanded(!b->advanced());
 }
 
-ListRow* ControlGroup::labelsRow()
+ListRow* ControlGroup::ensureLabelsRow()
 {
-    if (labelsList_->rowCount() == 0)
-        labelsList_->addRow(false, true);
-    return labelsList_->rowAt(0);
+    if (labelsRow_ == nullptr)
+        labelsRow_ = labelsList_->addRow(false, true);
+    return labelsRow_;
 }
 
 void ControlGroup::addLabel(SettingsItem* item)
 {
-    ListRow* row = labelsRow();
+    ListRow* row = ensureLabelsRow();
     std::unique_ptr<Widget> label;
     if (item != nullptr) {
         auto text = std::make_unique<DisplayText>(context_, 2, true, LABEL_ELIDED);
         text->bindItem(item);
         label = std::move(text);
     } else {
-        label = std::make_unique<Widget>();
-        label->attachToRegion(context_.region(12 + row->axis()));
+        // A blank cell keeps the labels in line with the widgets of the menu columns.
+        label = std::make_unique<StyledPanel>(context_.region(12 + row->axis()));
     }
     label->setSizePolicy(2, 3);
     row->addToRow(label.get(), false, 1.0f, item);
@@ -215,7 +224,7 @@ void ControlGroup::addLabel(SettingsItem* item)
 
 void ControlGroup::setHeader(SettingsItem* item)
 {
-    labelsRow()->caption().bindItem(item);
+    ensureLabelsRow()->caption().bindItem(item);
 }
 
 ListWidget* ControlGroup::addComplement()

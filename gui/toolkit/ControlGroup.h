@@ -37,13 +37,15 @@ public:
     bool applyCursor(HostWindow* window) override;
 
 private:
-    ControlGroup* group_;
-    ListWidget* list_;
-    SettingsItem* item_;
     bool advanced_;
-    bool expanded_ = true;
+    ListWidget* list_;
+    ControlGroup* group_;
+    SettingsItem* item_;
     IconSwitch icons_;
+    bool expanded_ = true;
     MemberDelegate<MenuHeaderButton> click_;
+    // Pointer moves over the button refresh its hover look (the icon's own included).
+    MemberDelegate<MenuHeaderButton> move_;
     std::unique_ptr<ItemBinding> binding_;
 };
 
@@ -76,9 +78,13 @@ public:
     // Keeps the complement at the column width of the group's region.
     void regionWidthChanged() override;
     ListWidget* complement() const { return complement_.get(); }
+    // The one row of the labels column (its own text the header, its cells the labels); null
+    // until the first label or header.
+    ListRow* labelsRow() const { return labelsRow_; }
+    const std::vector<std::unique_ptr<Widget>>& labels() const { return labels_; }
 
 private:
-    ListRow* labelsRow();
+    ListRow* ensureLabelsRow();
 
     GuiContext context_;
     SettingsItem* item_;
@@ -87,6 +93,7 @@ private:
     std::vector<std::unique_ptr<MenuHeaderButton>> headerButtons_;
     BoxContainer columnsBox_;
     std::unique_ptr<ListWidget> labelsList_;
+    ListRow* labelsRow_ = nullptr;
     std::vector<std::unique_ptr<Widget>> labels_;
     std::unique_ptr<ListWidget> complement_;
     BoxContainer bodyBox_;

@@ -27,8 +27,6 @@ EnumControlBase::EnumControlBase(const GuiContext& context, int16_t styleCode, W
                                  const std::string& caption, int32_t iconFace, int32_t iconCode)
     : EnumControlBase(context, styleCode, container, iconFace, iconCode)
 {
-    if (caption.empty())
-        return;
     caption_ = std::make_unique<TextLabel>(context, captionFontForStyleCode(styleCode), caption, LABEL_ELIDED, true, 0, -1);
     caption_->setStyle(context.style(kPartStyle));
     caption_->setSizePolicy(3, 3);

@@ -19,7 +19,8 @@ public:
     // Icon form; no icon for code point 0 or -1.
     EnumControlBase(const GuiContext& context, int16_t styleCode, Widget* container, int32_t iconFace,
                     int32_t iconCode);
-    // Caption form: the icon (when any) and then the caption.
+    // Caption form: the icon (when any) and then the caption label, which is there even for an
+    // empty caption.
     EnumControlBase(const GuiContext& context, int16_t styleCode, Widget* container, const std::string& caption,
                     int32_t iconFace, int32_t iconCode);
     ~EnumControlBase() override;

@@ -8,10 +8,16 @@ NavigatorEntry::NavigatorEntry(const GuiContext& context, const WidgetPlacement&
 {
 }
 
+NavigatorEntry::NavigatorEntry(const GuiContext& context, const WidgetPlacement& placement, int32_t iconFace,
+                               int32_t iconCode)
+    : EnumControlBase(context, placement.style, placement.popupLayer, iconFace, iconCode)
+{
+}
+
 std::unique_ptr<NavigatorEntry> NavigatorEntry::iconOnly(const GuiContext& context, const WidgetPlacement& placement,
                                                          int32_t iconFace, int32_t iconCode)
 {
-    return std::make_unique<NavigatorEntry>(context, placement, std::string(), iconFace, iconCode);
+    return std::make_unique<NavigatorEntry>(context, placement, iconFace, iconCode);
 }
 
 NavigatorEntry::~NavigatorEntry() = default;

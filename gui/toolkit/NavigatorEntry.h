@@ -18,10 +18,12 @@ public:
     static constexpr int kEntryClicked = DropDown::kActivate;
 
     // A caption label with the caption and, when the icon code is not 0, the icon glyph in the
-    // icon face (an empty caption gives no caption label).
+    // icon face.
     NavigatorEntry(const GuiContext& context, const WidgetPlacement& placement, const std::string& caption,
                    int32_t iconFace, int32_t iconCode);
-    // The entry of a level shown without its caption: the icon glyph alone.
+    // The icon glyph alone, without a caption label.
+    NavigatorEntry(const GuiContext& context, const WidgetPlacement& placement, int32_t iconFace, int32_t iconCode);
+    // The entry of a level shown without its caption: the icon form.
     static std::unique_ptr<NavigatorEntry> iconOnly(const GuiContext& context, const WidgetPlacement& placement,
                                                     int32_t iconFace, int32_t iconCode);
     ~NavigatorEntry() override;

@@ -111,3 +111,30 @@ TEST_F(IconDropDownTest, AMarkedEntryShowsItsPartsInTheAccentAndKeepsItsIconSqua
     const int32_t width = entry.icon()->fixedSize().width;
     EXPECT_TRUE(width == 20 || width == 21) << width;
 }
+
+TEST_F(IconDropDownTest, TheCaptionFormHasACaptionLabelEvenForAnEmptyCaptionAndTheIconFormHasNone)
+{
+    const struct {
+        const char* what;
+        std::unique_ptr<EnumControlBase> control;
+        bool caption;
+    } cases[] = {
+        {"caption form, empty caption, no icon",
+         std::make_unique<EnumControlBase>(context_, 0, &root_, std::string(), 14, 0), true},
+        {"navigator entry, empty caption",
+         std::make_unique<NavigatorEntry>(context_, placement(2), std::string(), 14, 0xF015), true},
+        {"navigator entry, icon only", NavigatorEntry::iconOnly(context_, placement(2), 14, 0xF015), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.control->caption() != nullptr, c.caption);
+        std::vector<Widget*> parts;
+        if (c.control->icon() != nullptr)
+            parts.push_back(c.control->icon());
+        if (c.control->caption() != nullptr) {
+            parts.push_back(c.control->caption());
+            EXPECT_EQ(c.control->caption()->text(), "");
+        }
+        EXPECT_EQ(c.control->children(), parts) << "icon first, then the caption";
+    }
+}

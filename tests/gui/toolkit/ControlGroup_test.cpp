@@ -5,6 +5,8 @@
 #include "ScreenInput.h"
 
 #include "gui/toolkit/ControlGroup.h"
+#include "gui/toolkit/DisplayText.h"
+#include "gui/toolkit/ListRow.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/TooltipEntry.h"
@@ -238,6 +240,28 @@ TEST_F(ControlGroupScreen, TheComplementIsOneColumnOfTheGroupsRegionWide)
     EXPECT_EQ(complement->fixedSize().width, region->layoutParam());
     // The right of the scrolled columns.
     EXPECT_GE(complement->outerRect().left, group_->scroller().outerRect().right);
+}
+
+TEST_F(ControlGroupScreen, ABlankLabelIsAnEmptyPanelInTheColumnSpacerRegionBeforeTheNamedLabel)
+{
+    ListRow* row = group_->labelsRow();
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(group_->labels().size(), 2u);
+    Widget* blank = group_->labels()[0].get();
+    // The labels row stacks its cells top to bottom, so the blank cell keeps a column's spacing.
+    EXPECT_EQ(blank->region(), screen_->context().region(13));
+    EXPECT_TRUE(blank->pointerTransparent());
+    EXPECT_TRUE(blank->floating());
+    EXPECT_TRUE(blank->children().empty());
+    EXPECT_NE(dynamic_cast<DisplayText*>(group_->labels()[1].get()), nullptr);
+    for (const auto& label : group_->labels())
+        EXPECT_EQ(label->parent(), row);
+}
+
+TEST_F(NarrowControlGroupScreen, AGroupWithoutLabelsOrHeaderHasNoLabelsRow)
+{
+    EXPECT_EQ(group_->labelsRow(), nullptr);
+    EXPECT_TRUE(group_->labels().empty());
 }
 
 TEST_F(ControlGroupScreen, TheIconOfAHeaderButtonLooksHoveredWhileThePointerIsOnIt)
