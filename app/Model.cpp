@@ -724,11 +724,12 @@ bool Model::savePreset(int32_t index)
 }
 
 // The save says itself why it failed, and the callers (the preset dialog, the presets list's
-// command) say nothing more: only the save knows the file and the reason.
+// command) say nothing more: only the save knows the file and the reason. Like every preset file
+// failure it is written on standard error only: the window shows nothing of it.
 void Model::reportPresetSaveFailure(const PresetRecord& record, const std::string& reason)
 {
-    tellOperator("The preset \"" + std::string(record.name()) + "\" could not be saved to " + std::string(record.fileName()) + ": " + reason
-                 + ". No preset was changed.");
+    printTerminalLine(stderr, "The preset \"" + std::string(record.name()) + "\" could not be saved to "
+                                  + std::string(record.fileName()) + ": " + reason + ". No preset was changed.");
 }
 
 void Model::clearRecentPresets()

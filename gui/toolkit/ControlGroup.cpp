@@ -9,9 +9,6 @@
 #include "params/ShortLabel.h"
 #include "params/SettingsItem.h"
 
-// Named at file level so that the unity build never puts this file in one group with a source
-// that keeps a file-local panel of the same name.
-class StyledPanel;
 
 
 MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item,

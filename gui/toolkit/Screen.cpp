@@ -1,4 +1,5 @@
 #include "gui/toolkit/Screen.h"
+#include "gui/toolkit/StyledPanel.h"
 
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
@@ -74,18 +75,6 @@ float defaultWeight(int kind)
     }
 }
 
-// A plain panel that keeps a place in a row or column (the screen description's "widget": -1).
-// It is floating: it keeps its place in the layout but is no content, so a row, group or list
-// that holds nothing else counts as having nothing to draw.
-class StyledPanel : public Widget {
-public:
-    explicit StyledPanel(LayoutRegion* region)
-    {
-        attachToRegion(region);
-        setPointerTransparent(true);
-        setFloating(true);
-    }
-};
 
 } // namespace
 

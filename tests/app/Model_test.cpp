@@ -620,9 +620,15 @@ TEST_F(ModelTest, FailedPresetSaveLeavesNoClaimedFile)
     const std::string file = dir.file(".presets/_-_Blocked_-_2024-05-01_12-30-05.kps");
     std::filesystem::create_directories(file + ".bak/blocker");
     std::filesystem::create_directories(file + ".NEW");
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(model->savePreset(2));
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(textOf(ID_PRESETPELRO_ACTIVE_CONFIG), "");
+    // Said on standard error with the file and why; the window is told nothing.
+    EXPECT_NE(said.find("The preset \"Blocked\" could not be saved to "), std::string::npos) << said;
+    EXPECT_NE(said.find("No preset was changed."), std::string::npos) << said;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST_F(ModelTest, ModalImportAndExports)

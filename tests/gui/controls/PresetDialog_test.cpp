@@ -264,10 +264,10 @@ TEST_F(PresetDialogTest, FailedSaveIsReportedWithTheFileAndTheOldPresetStays)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(dialog_->saveAsNew());
     const std::string err = testing::internal::GetCapturedStderr();
-    // Said once, as the model's message; not a second time on standard error.
-    EXPECT_EQ(err.find(blocked), std::string::npos) << err;
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings.back().find(blocked), std::string::npos) << warnings.back();
+    // Said once, on standard error with the file; the window shows nothing of it.
+    EXPECT_NE(err.find(blocked), std::string::npos) << err;
+    EXPECT_EQ(err.find("could not be saved", err.find("could not be saved") + 1), std::string::npos) << err;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_EQ(read(oldFile), oldText) << "the old preset is untouched";
     EXPECT_NE(listed("Evening"), nullptr);
     EXPECT_FALSE(std::filesystem::exists(blocked)) << "no half-written preset is left";
