@@ -96,7 +96,7 @@ public:
     // interface (a display lays out no text side for it).
     void exportInfo(StateWords& out) override { (void)out; }
     void exportState(StateWords& out) override { (void)out; }
-    // The list-changed marks: take, read, and set by the display-slot rule (never 30), then the
+    // The list-changed marks: take, read, and set by the display-slot rule (slot 29 with 30, no force), then the
     // item is queued and marked changed without force.
     bool takeOptionsChanged(int slot) override { return listChanged_.take(slot) != 0; }
     bool listChangedInSlot(int slot) const override { return listChanged_.get(slot) != 0; }
