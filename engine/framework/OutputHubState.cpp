@@ -24,18 +24,6 @@ void OutputHubState::resetConnections()
     }
 }
 
-void OutputHubState::clearWatchdog(int kind)
-{
-    if (kind < 0 || kind >= kKinds)
-        return;
-    outOfRangeSeconds[kind].store(0.0f, std::memory_order_relaxed);
-    restartProgress[kind].store(0.0f, std::memory_order_relaxed);
-    belowLatched[kind].store(false, std::memory_order_relaxed);
-    aboveLatched[kind].store(false, std::memory_order_relaxed);
-    restartedAfterOverflow[kind].store(false, std::memory_order_relaxed);
-    restartedAfterUnderflow[kind].store(false, std::memory_order_relaxed);
-}
-
 void OutputHubState::clearAfterRestart(int kind)
 {
     if (kind < 0 || kind >= kKinds)

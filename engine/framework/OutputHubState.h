@@ -57,8 +57,6 @@ struct OutputHubState {
 
     // The connection reset: every watchdog off, thresholds 0.0 and 2.0.
     void resetConnections();
-    // Every watchdog member of the output cleared: latched flags, time, progress and restart flags.
-    void clearWatchdog(int kind);
     // The output's stream started again (a device reopened, the watchdog's own restart among
     // them): its latched flags, time and progress cleared. The restart flags stay: they say why
     // the stream was restarted, which the status text shows after the restart; the next restart

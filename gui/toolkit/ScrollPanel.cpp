@@ -51,10 +51,6 @@ ScrollPanel::ScrollPanel(const GuiContext& context, Widget* content, bool horizo
     subscribeMessage(EVENT_CONTENT_DRAG_MOVE, &dragMoveDelegate_);
 }
 
-ScrollPanel::ScrollPanel(Widget* content, bool horizontal) : ScrollPanel(GuiContext {}, content, horizontal, false)
-{
-}
-
 ScrollPanel::~ScrollPanel()
 {
     removeChild(&corner_);

@@ -26,8 +26,6 @@ public:
     // content: the scrolled widget (not owned); horizontal: without a cap of its region the
     // panel still scrolls sideways; optionFlag: kept for the creator.
     ScrollPanel(const GuiContext& context, Widget* content, bool horizontal = true, bool optionFlag = false);
-    // A panel without the screen's looks (its bars draw nothing).
-    explicit ScrollPanel(Widget* content, bool horizontal = true);
     ~ScrollPanel() override;
 
     Widget* content() const { return content_; }

@@ -667,7 +667,10 @@ TEST(OutputWatchdog, EpisodesKeepTheConditionTheyBeganWithAndFreezeWhileUnmeasur
     EXPECT_EQ(w.hub().outOfRangeSeconds[4].load(), 0.0f);
     EXPECT_FALSE(w.hub().aboveLatched[4].load());
     EXPECT_EQ(w.hub().restartProgress[4].load(), 0.0f);
-    w.hub().clearWatchdog(4);
+    // The text stays through the stream's restart and goes with a changed configuration.
+    w.hub().clearAfterRestart(4);
+    EXPECT_STREQ(w.hub().restartText(4), "Stream restarted after BUFFER UNDERFLOW");
+    w.hub().clearAfterReconfiguration(4);
     EXPECT_EQ(w.hub().restartText(4), nullptr);
 }
 
