@@ -156,7 +156,7 @@ bool Model::startInstance(InstanceSetup setup)
         setup_.pages = setup_.pagesFor(*processor_);
         if (setup_.settingsFilePath.empty())
             setup_.settingsFilePath = processor_->userPaths->userFile();
-        dataPath_ = processor_->dataPath;
+        dataPath_ = processor_->dataFolder;
     }
     std::error_code ec;
     if (!setup_.presetsFolder.empty()) {

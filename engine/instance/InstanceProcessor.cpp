@@ -324,8 +324,8 @@ void InstanceProcessor::updateDataPaths()
     const std::string folder = userPaths->userFolder();
     const std::string name = userPaths->dataName();
     uploadFolder = dataFolderPath(folder, name, ".upload/");
-    dataPath = dataFolderPath(folder, name, "");
-    tlsFolder = dataPath.substr(0, std::min(dataPath.size(), kPathChars));
+    dataFolder = dataFolderPath(folder, name, "");
+    tlsFolder = dataFolder.substr(0, std::min(dataFolder.size(), kPathChars));
     appendBounded(tlsFolder, ".tls");
     blockSetupPending.store(true, std::memory_order_release);
 }

@@ -132,7 +132,7 @@ public:
     // The FFT context: seven pairs; pair 0 has the scratch area.
     static constexpr int kFftPairs = 7;
     static constexpr const char* kDefaultDataFolder = "ZorvikRurez";
-    // Longest path text of dataPath, uploadFolder and tlsFolder.
+    // Longest path text of dataFolder, uploadFolder and tlsFolder.
     static constexpr std::size_t kPathChars = 255;
 
     // owner: the model that holds the processor (not used by it); start: the start record (null:
@@ -610,7 +610,7 @@ public:
     // such wait it stays false too.
     std::atomic<bool> drawWaitShort{false};
     // The instance's data, upload and TLS folders (at most 255 characters each).
-    std::string dataPath;
+    std::string dataFolder;
     std::string uploadFolder;
     std::string tlsFolder;
 

@@ -639,7 +639,7 @@ TEST(ConsoleInstance, TheStopSavesOnlyWhileTheSaveOnStopSwitchIsSet)
     InstanceProcessor& processor = *instance.processor();
     EXPECT_TRUE(processor.saveSettingsOnStop.load()) << "the start set it";
     EXPECT_EQ(instance.model()->startValue(), processor.modelStartValue);
-    EXPECT_EQ(instance.model()->dataPath(), processor.dataPath);
+    EXPECT_EQ(instance.model()->dataPath(), processor.dataFolder);
     EXPECT_FALSE(instance.model()->dataPath().empty());
     const std::string file = processor.userPaths->userFile();
     // Without the switch the stop leaves the file alone (a first start has none).

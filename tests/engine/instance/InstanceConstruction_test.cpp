@@ -998,7 +998,7 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
     }
     TestStart start(1);
     InstanceProcessor p(nullptr, &start.start);
-    EXPECT_EQ(p.dataPath, "/tmp/zr-instance-test/profile/ZorvikRurez");
+    EXPECT_EQ(p.dataFolder, "/tmp/zr-instance-test/profile/ZorvikRurez");
     EXPECT_EQ(p.uploadFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.upload/");
     EXPECT_EQ(p.tlsFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.tls");
     EXPECT_EQ(p.instanceNumber, 1);
