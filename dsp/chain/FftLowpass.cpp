@@ -217,9 +217,9 @@ void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
     const int32_t e = std::min(t, half);
     for (int32_t bin = u; bin < e; ++bin)
         scaleBin(bins, binStride, bin, s - static_cast<float>(bin - u) * w);
-    // The Nyquist bin is kept in both ways of working: a cutoff at or above half the rate is
-    // no cutoff, and it gives the block back unchanged.
-    for (int32_t bin = e; bin < half; ++bin)
+    // A block pass clears up to and including the Nyquist bin; the own step keeps it.
+    const int32_t clearEnd = ownStep ? half - 1 : half;
+    for (int32_t bin = e; bin <= clearEnd; ++bin)
         clearBin(bins, binStride, bin);
 }
 

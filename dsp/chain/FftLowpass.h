@@ -65,9 +65,8 @@ public:
     // with its work buffer. *dirFlag is read and its negation stored before anything else (also for
     // 0 channels): false visits channels upward, true downward; the result does not depend on it.
     // Reads the settings for every channel. Does nothing more when the order has no real-FFT set-up
-    // or does not fit the channel stride. Bins from the cutoff bin up to the one below Nyquist are
-    // cleared; the Nyquist bin is never touched. A negative cutoff clears every bin below Nyquist;
-    // a NaN cutoff counts as no cutoff. Audio path: allocates nothing, no lock.
+    // or does not fit the channel stride. A negative cutoff clears every bin; a NaN cutoff counts
+    // as no cutoff (only the Nyquist bin is cleared). Audio path: allocates nothing, no lock.
     void processFrames(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
 
     // One hop of the own step: analyzeFrame(inputHalf, spectrum, forwardShift), the shaping of the
@@ -136,8 +135,8 @@ public:
 private:
     float* allocateBuffer(size_t bytes);
     // Shapes the bins of a spectrum by settings, binStride floats per bin (2: one channel of a
-    // block pass; 4: the stereo spectrum of the own step, which also scales the frame means with
-    // the ramp when it starts at or below bin 0). Bin halfLength is kept in both.
+    // block pass; 4: the stereo spectrum of the own step, which keeps bin halfLength and scales the
+    // frame means with the ramp when it starts at or below bin 0).
     void shapeSpectrum(float* bins, int32_t binStride, bool ownStep);
     bool ownStepFits(int32_t shift) const;
 

@@ -311,7 +311,7 @@ TEST_F(LowpassPassTest, WorkedCutoffAt44100And48000)
     lowpass.settings->cutoffHz = 16000.0f;
     const std::vector<float> at441 = gains(12, 44100.0f);
     expectGains(at441, {{1465, 1.0f}, {1466, 1.0f}, {1467, 0.95f}, {1476, 0.5f}, {1485, 0.05f},
-                        {1486, 0.0f}, {2000, 0.0f}, {2047, 0.0f}, {2048, 1.0f}});
+                        {1486, 0.0f}, {2000, 0.0f}, {2048, 0.0f}});
     const std::vector<float> at48 = gains(12, 48000.0f);
     expectGains(at48, {{1345, 1.0f}, {1346, 1.0f}, {1364, 1.0f / 19.0f}, {1365, 0.0f}});
 }
@@ -325,21 +325,20 @@ TEST_F(LowpassPassTest, RampAndCutoffCases)
         std::initializer_list<BinGain> expected;
     };
     const Case cases[] = {
-        {"cutoff above Nyquist: every bin kept", 44100.0f, 30000.0f, -1.0f, false,
-         {{0, 1.0f}, {2047, 1.0f}, {2048, 1.0f}}},
-        {"no band limit at PR ETC (100250 Hz)", 48000.0f, 100250.0f, -1.0f, false, {{2047, 1.0f}, {2048, 1.0f}}},
-        {"ramp below Nyquist, cutoff above: the full ramp's step, Nyquist kept", 44100.0f, 23000.0f,
+        {"cutoff above Nyquist: only the Nyquist bin", 44100.0f, 30000.0f, -1.0f, false,
+         {{0, 1.0f}, {2047, 1.0f}, {2048, 0.0f}}},
+        {"no band limit at PR ETC (100250 Hz)", 48000.0f, 100250.0f, -1.0f, false, {{2047, 1.0f}, {2048, 0.0f}}},
+        {"ramp below Nyquist, cutoff above: the full ramp's step, then Nyquist cleared", 44100.0f, 23000.0f,
          21000.0f, false, {{1949, 1.0f}, {1950, 1.0f}, {1951, 1.0f - 1.0f / 186.0f}, {2047, 1.0f - 97.0f / 186.0f},
-                           {2048, 1.0f}}},
+                           {2048, 0.0f}}},
         {"brick wall", 44100.0f, 16000.0f, -1.0f, true, {{1485, 1.0f}, {1486, 0.0f}}},
         {"ramp starting below bin 0", 44100.0f, 100.0f, -1.0f, false,
          {{0, 1.0f - 10.0f / 19.0f}, {8, 1.0f - 18.0f / 19.0f}, {9, 0.0f}, {100, 0.0f}}},
-        {"cutoff inside bin 0: all but the Nyquist bin cleared", 44100.0f, 5.0f, -1.0f, false,
-         {{0, 0.0f}, {1, 0.0f}, {2047, 0.0f}, {2048, 1.0f}}},
-        {"negative cutoff: all but the Nyquist bin, no bin before the channel", 44100.0f, -5000.0f, -1.0f, false,
-         {{0, 0.0f}, {1000, 0.0f}, {2048, 1.0f}}},
+        {"cutoff inside bin 0: silence", 44100.0f, 5.0f, -1.0f, false, {{0, 0.0f}, {1, 0.0f}, {2048, 0.0f}}},
+        {"negative cutoff: silence, no bin before the channel", 44100.0f, -5000.0f, -1.0f, false,
+         {{0, 0.0f}, {1000, 0.0f}}},
         {"NaN cutoff counts as none", 44100.0f, std::numeric_limits<float>::quiet_NaN(), -1.0f, false,
-         {{0, 1.0f}, {2047, 1.0f}, {2048, 1.0f}}},
+         {{0, 1.0f}, {2047, 1.0f}, {2048, 0.0f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,25 +346,6 @@ TEST_F(LowpassPassTest, RampAndCutoffCases)
         lowpass.settings->rampStartHz = c.rampStart;
         lowpass.settings->brickWall = c.brickWall;
         expectGains(gains(12, c.rate), c.expected);
-    }
-}
-
-TEST_F(LowpassPassTest, CutoffAboveNyquistLeavesAnAlternatingSignalUnchanged)
-{
-    // The Nyquist bin is never cleared: the alternating +1/-1 signal is all Nyquist, so any
-    // cutoff at or above it (and a NaN one, which counts as none) gives it back.
-    const float cutoffs[] = {100000.0f, 100250.0f, 24000.0f, std::numeric_limits<float>::quiet_NaN()};
-    for (const float cutoff : cutoffs) {
-        SCOPED_TRACE(cutoff);
-        std::vector<float> block(kStride, 0.0f);
-        for (int i = 0; i < 1024; ++i)
-            block[static_cast<size_t>(i)] = i % 2 == 0 ? 1.0f : -1.0f;
-        lowpass.prepareForBlock(descriptor(10, 48000.0f));
-        lowpass.settings->cutoffHz = cutoff;
-        bool dir = false;
-        lowpass.processFrames(slot.context(), block.data(), 1, &dir);
-        for (int i = 0; i < 1024; ++i)
-            ASSERT_NEAR(block[static_cast<size_t>(i)], i % 2 == 0 ? 1.0f : -1.0f, 1e-5f) << "sample " << i;
     }
 }
 
@@ -419,7 +399,7 @@ TEST_F(LowpassPassTest, PassesChannelsInPlaceFlipsTheFlagAndAllocatesNothing)
     }
     std::vector<float> input = block;
     lowpass.prepareForBlock(descriptor(12, 48000.0f));
-    lowpass.settings->cutoffHz = 100250.0f;  // all gains 1
+    lowpass.settings->cutoffHz = 100250.0f;  // all gains 1 but the Nyquist bin
     bool dir = false;
     HeapCallCounter counter;
     lowpass.processFrames(slot.context(), block.data(), 2, &dir);
@@ -427,10 +407,14 @@ TEST_F(LowpassPassTest, PassesChannelsInPlaceFlipsTheFlagAndAllocatesNothing)
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_TRUE(dir);
 
-    // Back equal to the input apart from rounding.
+    // Back equal to the input apart from the Nyquist bin's share (alternating) and rounding.
     for (int c = 0; c < 2; ++c) {
+        double nyquist = 0.0;
+        for (int i = 0; i < 4096; ++i)
+            nyquist += (i % 2 == 0 ? 1.0 : -1.0) * input[static_cast<size_t>(c * kStride + i)];
+        nyquist /= 4096.0;
         for (int i = 0; i < 4096; i += 97) {
-            const double expected = input[static_cast<size_t>(c * kStride + i)];
+            const double expected = input[static_cast<size_t>(c * kStride + i)] - (i % 2 == 0 ? 1.0 : -1.0) * nyquist;
             EXPECT_NEAR(block[static_cast<size_t>(c * kStride + i)], expected, 0.5) << c << " " << i;
         }
     }

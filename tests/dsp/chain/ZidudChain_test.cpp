@@ -693,10 +693,9 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
         settings.guardLate = c.late;
         settings.guardFractionalEdge = c.fractional;
         settings.guardEdgeDown = c.edgeDown;
-        // 12 kHz, far above the guard's cutoff (and clear of the Nyquist bin, which the low-pass
-        // keeps).
+        // 24 kHz, far above the guard's cutoff.
         for (int i = 0; i < 256; ++i)
-            samples[static_cast<size_t>(i)] = samples[static_cast<size_t>(kStride + i)] = (i % 4 < 2) ? 1.0f : -1.0f;
+            samples[static_cast<size_t>(i)] = samples[static_cast<size_t>(kStride + i)] = (i % 2 == 0) ? 1.0f : -1.0f;
         run();
         double energy = 0.0;
         for (int i = 64; i < 192; ++i)
@@ -972,11 +971,10 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
     host.limit = 60;
     for (int channels : {1, 2}) {
         SCOPED_TRACE(channels);
-        // Signals at 12 and 8 kHz, far above the cutoff and with nothing in the Nyquist bin,
-        // which the low-pass keeps.
+        // Signals at 24 and 12 kHz, far above the cutoff.
         for (int i = 0; i < 256; ++i) {
-            samples[static_cast<size_t>(i)] = (i % 4 < 2) ? 1.0f : -1.0f;
-            samples[static_cast<size_t>(kStride + i)] = std::sin(static_cast<float>(i) * 1.04719755f);
+            samples[static_cast<size_t>(i)] = (i % 2 == 0) ? 1.0f : -1.0f;
+            samples[static_cast<size_t>(kStride + i)] = (i % 4 < 2) ? 1.0f : -1.0f;
         }
         block.channelCount = channels;
         host.claims.clear();
@@ -992,7 +990,7 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
         for (int i = 64; i < 192; ++i) {
             energy[0] += copy[i] * copy[i];
             energy[1] += copy[kStride + i] * copy[kStride + i];
-            const float mono = (i % 4 < 2) ? 1.0f : -1.0f;
+            const float mono = (i % 2 == 0) ? 1.0f : -1.0f;
             fromMono = std::max(fromMono, std::abs(static_cast<double>(copy[kStride + i]) - 1.125 * mono));
         }
         EXPECT_LT(energy[0], 0.1 * 128) << "the copy's first channel is low-passed";
