@@ -164,8 +164,7 @@ ProcessorInfo detectProcessorInfo(const ProcessorDetectionSources& sources)
             const int32_t count = static_cast<int32_t>(std::atoi(value));
             info.physicalCoreCount = count;
             info.logicalProcessorCount = count;
-            // One count for both: no core is known to run a second thread.
-            info.smtLayout = 1;
+            // The variable gives one count and says nothing of the layout: it stays undetermined.
         }
     }
     fillCpuPresetTable(info.physicalCoreCount, info.logicalProcessorCount, info.cpuPresetTable);
