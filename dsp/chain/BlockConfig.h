@@ -100,6 +100,8 @@ struct BlockConfig {
     bool ratioControl = false;
     bool stage20 = false;
     bool option12Effective = false;
+    // The display is armed while the GUI window is shown and not hidden in the system tray (the
+    // display record's two flags, read once per set-up).
     bool displayArmed = false;
     bool stage20Setting = false;
     bool secondStageDOn = false;
@@ -138,7 +140,4 @@ struct BlockConfig {
     bool outputModeFlag = false;
     int32_t heavyProcessingBlock = 0; // the "Block heavy CPU processing" setting
     bool captureFilling = false;      // fewer frames submitted than the capture length
-    // The GUI counts as visible: its window is shown and not hidden in the system tray (the
-    // display record's two flags, read once per set-up).
-    bool guiVisible = false;
 };

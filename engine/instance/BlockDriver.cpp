@@ -392,7 +392,9 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     const auto& fm = b.fmSettings;
     const ProcessorSettings& settings = processor.blockSettings();
     const bool gateA = processor.setupBGates[0];
-    const bool gateB = processor.updateFlagOption;
+    // The second gate, not the update option: that one only lets the short-block stage into the
+    // mode fields.
+    const bool gateB = processor.setupBGates[1];
     const bool gateC = processor.setupBGates[2];
     const int32_t order = plan.order;
     const bool decimated = plan.rateDivisor > 1;
@@ -407,10 +409,6 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     processor.setupFactorSelect = hold;
 
     std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), false);
-    // The window's two flags once for the whole set-up: a window that is shown but sits in the
-    // tray is not seen.
-    const DisplayCapture& display = processor.displayCapture();
-    out.guiVisible = display.guiShown.load(std::memory_order_relaxed) && !display.inTray.load(std::memory_order_relaxed);
     out.option01 = processor.option01;
     out.parallelProcessing = plan.parallelProcessing;
     out.highRateInputPath = processor.mpxDecodedBlock;
@@ -501,8 +499,10 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.ratioControl = m.ratioControl;
     out.stage20 = m.stage20;
     out.option12Effective = processor.option12 || (m.outputModeFlag && processor.option13);
-    // The display capture has no armed display of its own in this edition.
-    out.displayArmed = false;
+    // The window's two flags once for the whole set-up: a window that is shown but sits in the
+    // tray is not seen, so the display is not armed.
+    const DisplayCapture& display = processor.displayCapture();
+    out.displayArmed = display.guiShown.load(std::memory_order_relaxed) && !display.inTray.load(std::memory_order_relaxed);
     out.stage20Setting = processor.stage20Setting;
     out.secondStageDOn = m.outputModeFlag && fm.switchI;
     out.clearedFlag3 = false;

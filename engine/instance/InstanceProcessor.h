@@ -535,6 +535,8 @@ public:
 
     // --- options ---
 
+    // The three path gates of the per-block code (mode fields, set-up, block configuration):
+    // each lets stages of setup B through. On from the construction; nothing writes them.
     bool setupBGates[3] = {true, true, true};
     // The enabling switch of setup B's FM and second modes (its fmMode and modeB): off from the
     // construction, and nothing of this edition turns it on, since no composite signal is
@@ -563,6 +565,8 @@ public:
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;
+    // Lets setup B's short-block switch into the mode fields; only the mode-field update reads
+    // it, and nothing sets it.
     bool updateFlagOption = false;
     // Lets the first high-frequency reconstruction record's switch into the block configuration.
     // No setting of this edition offers it, so nothing sets it and the configuration carries the

@@ -323,8 +323,8 @@ TEST(BlockConfigSnapshot, TheSharesComeFromTheSetUpsMainShare)
     EXPECT_TRUE(config.widePath);
 }
 
-// Each set-up takes the GUI as visible exactly while its window is shown and not in the tray.
-TEST(BlockConfigSnapshot, TheGuiIsVisibleWhileShownAndNotInTheTray)
+// Each set-up arms the display exactly while its window is shown and not in the tray.
+TEST(BlockConfigSnapshot, TheDisplayIsArmedWhileShownAndNotInTheTray)
 {
     const struct {
         bool shown, inTray, visible;
@@ -333,7 +333,38 @@ TEST(BlockConfigSnapshot, TheGuiIsVisibleWhileShownAndNotInTheTray)
     for (const auto& c : cases) {
         p.displayCapture().guiShown.store(c.shown);
         p.displayCapture().inTray.store(c.inTray);
-        EXPECT_EQ(configAfterSetUp(p).guiVisible, c.visible) << c.shown << " " << c.inTray;
+        EXPECT_EQ(configAfterSetUp(p).displayArmed, c.visible) << c.shown << " " << c.inTray;
+    }
+}
+
+// The delay stage runs behind the second path gate, which is on from the construction; the
+// update option gates only the short-block stage of the mode fields, never the delay stage.
+TEST(BlockConfigSnapshot, TheDelayStageNeedsTheSecondPathGateNotTheUpdateOption)
+{
+    const struct {
+        const char* what;
+        bool gateB, delayStage, updateOption;
+        bool s31, s15;
+    } cases[] = {
+        {"delay stage, gates as constructed", true, true, false, true, false},
+        {"delay stage with the update option", true, true, true, true, true},
+        {"update option, delay stage off", true, false, true, false, true},
+        {"second gate closed", false, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.blockSizeSetting = 10;
+        p.commitSettings();
+        p.setupBGates[1] = c.gateB;
+        p.setupB().delayStageTable.enabled = c.delayStage;
+        p.updateFlagOption = c.updateOption;
+        p.setupB().leadSwitchK = true;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.stage31, c.s31) << c.what;
+        EXPECT_EQ(config.stage15Short, c.s15) << c.what;
+        EXPECT_FALSE(config.stage15LongFixed) << c.what;
+        EXPECT_FALSE(config.stage15LongFree) << c.what;
+        EXPECT_EQ(config.sameBlockSize, c.s15) << c.what;
     }
 }
 
