@@ -19,6 +19,8 @@ constexpr size_t kSlack = 32;
 // that no setting can make them overflow or reach outside a spectrum.
 constexpr int32_t kIndexLimit = 1 << 24;
 constexpr float kPi = 3.14159265358979f;
+// The largest order whose frame geometry fits the block's int32 fields (spans of 2^30 floats).
+constexpr int32_t kLargestLaidOutOrder = 29;
 
 void scaleBin(float* bins, int32_t binStride, int32_t bin, float factor)
 {
@@ -133,18 +135,20 @@ void FftLowpass::buildFadeWindow()
 
 void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
 {
-    if (desc.order < RealFft::kMinOrder || desc.order > RealFft::kMaxOrder) {
-        frameOrder = desc.order;
+    // The frame size must always be 2 to the block's order, so an order is taken with its whole
+    // geometry or not at all: any order whose spans (twice the frame) an int32 holds is laid out,
+    // 0 and those beyond the transforms included (the passes then leave the channels alone); for
+    // the others the shift is undefined and the block stays as it was.
+    if (desc.order < 0 || desc.order > kLargestLaidOutOrder)
         return;
-    }
     applyFrameGeometry(desc.order, 0.0f, compactMode);
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;
-    // Only a block with frame buffers of its own fades its frames over the new hop; the others
-    // keep the ramp they were built with. A block with frame buffers but a negative order has no
-    // ramp at all: writing one would write through a null table.
-    if (frameBuffers[0] != nullptr && fadeWindow != nullptr)
+    // The fade ramp belongs to the block's own step, so every block built with the own step's
+    // spectrum fades its frames over the new hop, with or without frame buffers for an owner.
+    // The others have no ramp (a negative order) or keep the one they have.
+    if (spectrum != nullptr && fadeWindow != nullptr)
         buildFadeWindow();
 }
 

@@ -52,11 +52,11 @@ public:
 
     // Takes the geometry of the block a descriptor describes: order, sample rate, frame size 2^order,
     // half size, hop (half size >> hopShift), the history lengths (in the compact layout when
-    // compactMode is set), positions 0 and run counters 0 and 8; a block with frame buffers of
-    // its own (and a fade ramp) then rebuilds the ramp for the new hop (buildFadeWindow), any
-    // other block keeps its ramp. An order outside
-    // 1..16 is kept but leaves the other fields as they were, and processFrames then does
-    // nothing.
+    // compactMode is set), positions 0 and run counters 0 and 8; a block with the own step's
+    // spectrum (order > 0 at construction, with or without frame buffers) then rebuilds its fade
+    // ramp for the new hop (buildFadeWindow), any other block has no ramp. Orders 0..29 are laid
+    // out this way (processFrames does nothing for those without a real-FFT set-up); any other
+    // order leaves the block as it was, order included. Audio path: allocates nothing, no lock.
     void prepareForBlock(const BlockDescriptor& desc);
 
     // Filters channelCount channels of frameLength samples in place; channel c starts

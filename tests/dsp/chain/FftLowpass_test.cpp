@@ -238,24 +238,32 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfABlockWithFrameBuffer
     EXPECT_EQ(plain.fadeWindow, nullptr);
 }
 
-// Only a block with frame buffers of its own follows the set-up's hop with its fade ramp. One
-// without them keeps the ramp it was built with (order 11, plain shape) whatever the set-up and
-// the shape; one with frame buffers but no ramp (a negative order) has none to write.
-TEST(FftLowpassConstruction, TheBlockSetUpLeavesTheFadeOfABlockWithoutFrameBuffers)
+// The fade ramp goes with the block's spectrum, not with its frame buffers: a block of the full
+// set built without frame buffers follows the set-up's hop (order 12: hop 2048) at either shape,
+// and one with frame buffers but no spectrum (a negative order) has no ramp to write.
+TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfEveryBlockWithASpectrum)
 {
-    FftLowpass block(14, 0, 0);
-    ASSERT_EQ(block.frameBuffers[0], nullptr);
-    ASSERT_NE(block.fadeWindow, nullptr);
-    block.fadeShapeFlag = 1;
-    block.prepareForBlock(descriptor(12, 48000.0f));
-    EXPECT_EQ(block.hopLength, 2048);
-    EXPECT_NEAR(block.fadeWindow[300], 0.136820f, 1e-6f);
-    EXPECT_NEAR(block.fadeWindow[102], 0.0f, 1e-6f);
-    EXPECT_NEAR(block.fadeWindow[512], 0.5f, 1e-6f);
-    EXPECT_NEAR(block.fadeWindow[1023], 1.0f, 1e-6f);
+    const struct {
+        uint8_t narrow;
+        int32_t at;
+        float value;
+    } cases[] = {
+        {0, 204, 0.0f},    {0, 512, 0.0842652f}, {0, 1024, 0.5f}, {0, 1844, 1.0f}, {0, 2047, 1.0f},
+        {1, 512, 0.0f},    {1, 768, 0.1464466f}, {1, 1024, 0.5f}, {1, 1536, 1.0f}, {1, 2047, 1.0f},
+    };
+    for (const auto& c : cases) {
+        FftLowpass block(14, 0, 0);
+        ASSERT_EQ(block.frameBuffers[0], nullptr);
+        ASSERT_NE(block.spectrum, nullptr);
+        block.fadeShapeFlag = c.narrow;
+        block.prepareForBlock(descriptor(12, 48000.0f));
+        EXPECT_EQ(block.hopLength, 2048);
+        EXPECT_NEAR(block.fadeWindow[c.at], c.value, 1e-6f) << "shape " << int{c.narrow} << ", entry " << c.at;
+    }
 
     FftLowpass framed(-14, 0, 2);
     ASSERT_NE(framed.frameBuffers[0], nullptr);
+    ASSERT_EQ(framed.spectrum, nullptr);
     framed.prepareForBlock(descriptor(12, 48000.0f));
     EXPECT_EQ(framed.fadeWindow, nullptr);
     EXPECT_EQ(framed.hopLength, 2048);
@@ -304,6 +312,64 @@ TEST(FftLowpassPrepare, TakesTheDescriptorsGeometry)
     block.prepareForBlock(descriptor(12, 44100.0f));
     EXPECT_EQ(block.hopLength, 1024);
     EXPECT_EQ(block.historyRingLength, 6146);
+}
+
+// Every order whose frame the block's fields can hold gets its whole geometry, order 0 (what the
+// chain hands over for a geometry that does not fit) and orders beyond the transforms included;
+// the block passes then leave the channels alone. An order whose frame they cannot hold leaves
+// the block as it was, its order too, so that the frame size always is 2 to the block's order.
+TEST(FftLowpassPrepare, AnOrderIsTakenWithItsWholeGeometryOrNotAtAll)
+{
+    const struct {
+        int32_t order;
+        bool taken;
+        int32_t frame, halfMask, hop, span, history, ring, mark, inner;
+    } cases[] = {
+        {0, true, 1, -1, 0, 2, 2, 4, 3, 2},
+        {17, true, 131072, 65535, 65536, 262144, 131072, 131074, 131073, 0},
+        {29, true, 1 << 29, (1 << 28) - 1, 1 << 28, 1 << 30, 1 << 29, (1 << 29) + 2, (1 << 29) + 1, 0},
+        {-1, false, 4096, 2047, 2048, 8192, 4096, 4098, 4097, 0},
+        {30, false, 4096, 2047, 2048, 8192, 4096, 4098, 4097, 0},
+        {31, false, 4096, 2047, 2048, 8192, 4096, 4098, 4097, 0},
+    };
+    for (const auto& c : cases) {
+        FftLowpass block(14, 0, 0);
+        block.prepareForBlock(descriptor(12, 44100.0f));
+        const float ramp = block.fadeWindow[600];
+        block.framePosition = 5;
+        block.runValueB = 3;
+        BlockDescriptor desc;
+        desc.order = c.order;
+        desc.sampleRate = 32000.0f;
+        block.prepareForBlock(desc);
+        const std::string what = "order " + std::to_string(c.order);
+        EXPECT_EQ(block.frameOrder, c.taken ? c.order : 12) << what;
+        EXPECT_EQ(block.sampleRate, c.taken ? 32000.0f : 44100.0f) << what;
+        EXPECT_EQ(block.frameLength, c.frame) << what;
+        EXPECT_EQ(block.frameMask, c.frame - 1) << what;
+        EXPECT_EQ(block.halfLength, c.frame / 2) << what;
+        EXPECT_EQ(block.halfMask, c.halfMask) << what;
+        EXPECT_EQ(block.hopLength, c.hop) << what;
+        EXPECT_EQ(block.spanLength, c.span) << what;
+        EXPECT_EQ(block.historyCount, c.history) << what;
+        EXPECT_EQ(block.historyRingLength, c.ring) << what;
+        EXPECT_EQ(block.historyMark, c.mark) << what;
+        EXPECT_EQ(block.innerLength, c.inner) << what;
+        EXPECT_EQ(block.framePosition, c.taken ? 0 : 5) << what;
+        EXPECT_EQ(block.runValueB, c.taken ? 8 : 3) << what;
+        // A hop of 0 leaves the ramp as it was.
+        if (c.hop == 0 || !c.taken) {
+            EXPECT_EQ(block.fadeWindow[600], ramp) << what;
+        }
+    }
+
+    FftSlot slot;
+    FftLowpass pass(0, 0, 0);
+    pass.prepareForBlock(descriptor(0, 48000.0f));
+    std::vector<float> channel(kStride, 0.25f);
+    bool dir = false;
+    pass.processFrames(slot.context(), channel.data(), 1, &dir);
+    EXPECT_EQ(channel, std::vector<float>(kStride, 0.25f));
 }
 
 TEST_F(LowpassPassTest, WorkedCutoffAt44100And48000)

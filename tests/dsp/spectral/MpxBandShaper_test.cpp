@@ -174,3 +174,23 @@ TEST_F(MpxBandShaperTest, TheFieldsFollowTheHeaderInTheirOrder)
 }
 
 }  // namespace
+
+// The turn of a bin takes the sine of its angle in double precision (narrowed to a float) and
+// the cosine in single precision. A quarter-rate cosine of 8 samples lies in bin 2 alone, the
+// first bin of the 10240 Hz point at 40960 Hz, so the frame comes back as (cos, sin, -cos, -sin)
+// of that point's angle. The phases are ones whose single-precision sine is off in the last bit.
+TEST_F(MpxBandShaperTest, TheTurnOfABinTakesTheDoubleSineOfItsAngle)
+{
+    for (const float phase : {0.09375f, 0.82f, 0.1796875f}) {
+        settings.phase[10] = phase;
+        const float theta = 3.1415927f * phase;
+        const float c = std::cos(theta);
+        const auto s = static_cast<float>(std::sin(static_cast<double>(theta)));
+        std::vector<float> frame = {1.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f};
+        shaper.process(3, 40960.0f, frame.data(), frame.data());
+        EXPECT_EQ(frame[0], c) << phase;
+        EXPECT_EQ(frame[1], s) << phase;
+        EXPECT_EQ(frame[2], -c) << phase;
+        EXPECT_EQ(frame[3], -s) << phase;
+    }
+}
