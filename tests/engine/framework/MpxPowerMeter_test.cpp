@@ -151,11 +151,11 @@ TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
     EXPECT_EQ(meter.blockTotal(0), 1024LL * 1000 * 1000);
 }
 
-// The block form is the per-sample step in a loop: fed in uneven pieces across block boundaries,
+// The block form is the per-sample step in a loop: fed in uneven chunks across block boundaries,
 // a length change and full-scale samples, it leaves every field and ring entry as the single steps.
 TEST(MpxPowerMeter, TheBlockFormLeavesWhatTheSingleStepsLeave)
 {
-    const int32_t pieces[] = {1, 1023, 1500, 7, 2048, 0, 745};
+    const int32_t chunks[] = {1, 1023, 1500, 7, 2048, 0, 745};
     std::vector<float> x(5 * 1024 + 204);
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = static_cast<float>(static_cast<int32_t>(i * 7919 % 90001) - 45000) * 0.999f;
@@ -163,14 +163,14 @@ TEST(MpxPowerMeter, TheBlockFormLeavesWhatTheSingleStepsLeave)
     MpxPowerMeter block;
     const float rates[] = {48000.0f, 44100.0f};
     std::size_t at = 0;
-    for (const int32_t piece : pieces) {
+    for (const int32_t chunk : chunks) {
         const float rate = rates[at < 2 * 1024 ? 0 : 1];
         single.sampleRate = rate;
         block.sampleRate = rate;
-        for (int32_t i = 0; i < piece; ++i)
+        for (int32_t i = 0; i < chunk; ++i)
             single.addSample(x[at + static_cast<std::size_t>(i)]);
-        block.addSamples(x.data() + at, piece);
-        at += static_cast<std::size_t>(piece);
+        block.addSamples(x.data() + at, chunk);
+        at += static_cast<std::size_t>(chunk);
         ASSERT_EQ(block.runningSum(), single.runningSum()) << at;
         ASSERT_EQ(block.blocksFilled(), single.blocksFilled()) << at;
         ASSERT_EQ(block.ringLength(), single.ringLength()) << at;
