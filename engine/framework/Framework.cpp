@@ -483,13 +483,15 @@ bool Framework::launchBlock()
     nextSequence_ = (nextSequence_ + 1) % shape_.sequences;
     cs.inputPending.store(true, std::memory_order_release);
     launches_.fetch_add(1, std::memory_order_relaxed);
-    fillCount_.store(0, std::memory_order_relaxed);
-    nextSlot_ = s + 1 < slotsInUse_ ? s + 1 : 0;
 
     if (inlineRun)
         chainStep(0, false);
     else
         cs.work.set();
+    // Neither the chain step nor the collect step reads these; the hop counts as gathered until
+    // its block has been handed over.
+    fillCount_.store(0, std::memory_order_relaxed);
+    nextSlot_ = s + 1 < slotsInUse_ ? s + 1 : 0;
     return true;
 }
 

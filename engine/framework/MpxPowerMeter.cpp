@@ -40,21 +40,22 @@ inline float clippedSquare(float x)
 
 } // namespace
 
+void MpxPowerMeter::addSample(float x)
+{
+    const float a = blockAccumulator_ + clippedSquare(x);
+    const int32_t n = (blockSamples_ + 1) & (kBlockSamples - 1);
+    if (n != 0) {
+        blockAccumulator_ = a;
+        blockSamples_ = n;
+        return;
+    }
+    completeBlock(a);
+}
+
 void MpxPowerMeter::addSamples(const float* x, int32_t n)
 {
-    // The block's running sum stays in a register: the samples may not alias the meter's fields.
-    float a = blockAccumulator_;
-    int32_t count = blockSamples_;
-    for (int32_t i = 0; i < n; ++i) {
-        a = a + clippedSquare(x[i]);
-        if (++count == kBlockSamples) {
-            completeBlock(a);
-            a = 0.0f;
-            count = 0;
-        }
-    }
-    blockAccumulator_ = a;
-    blockSamples_ = count;
+    for (int32_t i = 0; i < n; ++i)
+        addSample(x[i]);
 }
 
 void MpxPowerMeter::completeBlock(float total)
@@ -70,6 +71,8 @@ void MpxPowerMeter::completeBlock(float total)
         std::fill(blockTotals_, blockTotals_ + length, 0);
         total = 0.0f;
     }
+    blockSamples_ = 0;
+    blockAccumulator_ = 0.0f;
     const auto v = static_cast<int64_t>(total);
     const auto sum = static_cast<int64_t>(static_cast<uint64_t>(runningSum_.load(std::memory_order_relaxed))
                                           - static_cast<uint64_t>(blockTotals_[ringIndex_]) + static_cast<uint64_t>(v));
@@ -80,15 +83,4 @@ void MpxPowerMeter::completeBlock(float total)
         ringIndex_ = 0;
     blocksFilled_.store(std::min(blocksFilled_.load(std::memory_order_relaxed) + 1, length),
                         std::memory_order_relaxed);
-}
-
-float MpxPowerMeter::level() const
-{
-    const double filled = std::max(blocksFilled(), 1);
-    return static_cast<float>(std::sqrt(static_cast<double>(runningSum()) / (filled * kBlockSamples))) * kLevelScale;
-}
-
-float MpxPowerMeter::filledShare() const
-{
-    return static_cast<float>(blocksFilled()) / static_cast<float>(std::max(ringLength(), 1));
 }

@@ -13,7 +13,10 @@
 // like any other; a NaN counts as silence: it must never turn a block total into garbage for a
 // whole minute.
 //
-// Threads: addSamples and reset run on the thread of framework B's output stage (the collect
+// The meter keeps the sums only: the instance processor's status publication turns runningSum,
+// blocksFilled and ringLength into the level and the filled share.
+//
+// Threads: addSample, addSamples and reset run on the thread of framework B's output stage (the collect
 // thread); sampleRate is written by the block preparation; the read-outs may be taken on any
 // thread while the meter runs (each is one atomic value).
 //
@@ -25,13 +28,13 @@ class MpxPowerMeter : public FftFrameBlock {
 public:
     static constexpr int32_t kRingCapacity = 11250;
     static constexpr int32_t kBlockSamples = 1024;
-    // Level of a full-scale reading: 75 x sqrt(2) / (19 x 32768), 32768 standing for 75 kHz
-    // deviation and the reference a sine of 19 kHz deviation.
-    static constexpr float kLevelScale = 0.000170362f;
 
     MpxPowerMeter();
 
-    // The per-sample step for n samples in order.
+    // The per-sample step: the clipped square joins the current block; the 1024th sample closes
+    // the block and enters its total into the ring.
+    void addSample(float x);
+    // addSample for n samples in order.
     void addSamples(const float* x, int32_t n);
     // Back to empty: the base's run state cleared first, then sum, ring length, index, block
     // count and accumulator 0 (the ring entries are cleared at the first block boundary, which
@@ -52,13 +55,9 @@ public:
     int32_t blockSamples() const { return blockSamples_; }
     int64_t blockTotal(int32_t entry) const { return blockTotals_[entry]; }
 
-    // The published level: sqrt(runningSum / (max(blocksFilled, 1) x 1024)) x kLevelScale, and
-    // the filled share of the minute, blocksFilled / max(ringLength, 1).
-    float level() const;
-    float filledShare() const;
-
 private:
-    // The 1024th sample of a block: its total enters the ring (as 0 when the ring length changed).
+    // The 1024th sample of a block: its total enters the ring (as 0 when the ring length changed),
+    // and the next block starts empty.
     void completeBlock(float total);
 
     std::atomic<int64_t> runningSum_{0};

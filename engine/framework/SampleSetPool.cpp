@@ -10,9 +10,9 @@
 static_assert(SampleSetPool::kSetFloats % 16 == 0 && SampleSetPool::kChannelStride % 16 == 0,
               "sets and their second channels must stay on 64-byte boundaries");
 
-SampleSetPool::SampleSetPool() : ss_last_freed_index(-1)
+SampleSetPool::SampleSetPool() : ss_last_freed_index(-1), ss_counter(0), ss_low_water(999999999)
 {
-    for (int i = 0; i < kSets; ++i) {
+    for (int i = 0; i < max_ss; ++i) {
         ss_inuse[i] = false;
         ss_freed[i] = -1;
     }
@@ -52,12 +52,12 @@ float* SampleSetPool::claim(const char* /*name*/)
     while (result == nullptr && ss_last_freed_index >= 0) {
         const int32_t i = ss_freed[ss_last_freed_index];
         --ss_last_freed_index;
-        if (i >= 0 && i < kSets && !ss_inuse[i]) {
+        if (i >= 0 && i < max_ss && !ss_inuse[i]) {
             ss_inuse[i] = true;
             result = set(i);
         }
     }
-    for (int i = 0; result == nullptr && i < kSets; ++i) {
+    for (int i = 0; result == nullptr && i < max_ss; ++i) {
         if (!ss_inuse[i]) {
             ss_inuse[i] = true;
             result = set(i);
@@ -77,7 +77,7 @@ void SampleSetPool::release(float* s)
         ? static_cast<std::ptrdiff_t>((address - start) / sizeof(float))
         : -1;
     const std::ptrdiff_t index = offset >= 0 ? offset / kSetFloats : -1;
-    const bool isSetStart = index >= 0 && index < kSets && set(static_cast<int>(index)) == s;
+    const bool isSetStart = index >= 0 && index < max_ss && set(static_cast<int>(index)) == s;
     assert_log(isSetStart, "release_ss: index >= 0 && ss[index] == s");
     if (!isSetStart)
         return;
@@ -87,7 +87,7 @@ void SampleSetPool::release(float* s)
     if (!held)
         return;
     ss_inuse[index] = false;
-    const bool room = ss_last_freed_index + 1 < kSets;
+    const bool room = ss_last_freed_index + 1 < max_ss;
     assert_log(room, "release_ss: ss_last_freed_index < max_ss");
     if (!room)
         return;

@@ -17,14 +17,14 @@
 class alignas(64) SampleSetPool {
 public:
     // Sets in the pool (the capacity of the freed stack too).
-    static constexpr int kSets = 94;
+    static constexpr int max_ss = 94;
     // Floats per set: two channels at a stride of 4224 and 320 further values.
     static constexpr int kSetFloats = 8768;
     static constexpr int kChannelStride = 4224;
     // A big-float group: six consecutive sets, the last float of which is the guard.
     static constexpr int kGroupSets = 6;
     static constexpr int kGroupFloats = kGroupSets * kSetFloats;
-    static constexpr int kGroups = kSets / kGroupSets;  // groups 0..14
+    static constexpr int kGroups = max_ss / kGroupSets;  // groups 0..14
     static constexpr float kGuard = 17185.0f;          // 0x4321
 
     // A pool in its initial state: every value -1.0, no set in use, the stack empty. The storage
@@ -44,6 +44,10 @@ public:
     // The stack's top index (-1 when empty) and its entry n.
     int32_t lastFreedIndex() const { return ss_last_freed_index; }
     int32_t freedEntry(int n) const { return ss_freed[n]; }
+    // The record's counter (0) and low-water value (999999999) after the stack top; no pool
+    // operation and no reset changes them.
+    int32_t counter() const { return ss_counter; }
+    int32_t lowWater() const { return ss_low_water; }
 
     // Set-level operations; see the free functions below.
     float* claim(const char* name);
@@ -55,10 +59,12 @@ private:
     SampleSetPool();
 
     // The sets one after the other: set i starts at value 8768 x i.
-    float ss[kSets * kSetFloats];
-    int32_t ss_freed[kSets];
-    bool ss_inuse[kSets];
+    float ss[max_ss * kSetFloats];
+    int32_t ss_freed[max_ss];
+    bool ss_inuse[max_ss];
     int32_t ss_last_freed_index;
+    int32_t ss_counter;
+    int32_t ss_low_water;
 };
 
 // Deletes a pool made by SampleSetPool::create.

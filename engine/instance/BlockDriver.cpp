@@ -9,6 +9,7 @@
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
+#include "engine/framework/MpxPowerMeter.h"
 #include "engine/framework/TimingRing.h"
 #include "engine/instance/CaptureLevels.h"
 #include "engine/instance/ChainSnapshot.h"
@@ -693,6 +694,18 @@ float ringPeak(CaptureRing* ring, int32_t frames, float rate, bool skipClamp = f
 
 } // namespace
 
+float BlockDriver::compositePowerLevel(int64_t runningSum, int32_t blocksFilled)
+{
+    const double filled = std::max(blocksFilled, 1);
+    const double meanSquare = static_cast<double>(runningSum) / (filled * MpxPowerMeter::kBlockSamples);
+    return static_cast<float>(std::sqrt(meanSquare)) * kCompositeLevelScale;
+}
+
+float BlockDriver::compositePowerFill(int32_t blocksFilled, int32_t ringLength)
+{
+    return static_cast<float>(blocksFilled) / static_cast<float>(std::max(ringLength, 1));
+}
+
 void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, int32_t decimation)
 {
     ProcessingState& state = *processor.processingState();
@@ -714,8 +727,9 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     // Composite power of the one-minute meter that framework B's output stage feeds.
     const MpxPowerMeter* meter = processor.powerMeter();
     if (meter != nullptr) {
-        state.inputs.powerLevel = meter->level();
-        state.inputs.powerFill = meter->filledShare();
+        const int32_t filled = meter->blocksFilled();
+        state.inputs.powerLevel = compositePowerLevel(meter->runningSum(), filled);
+        state.inputs.powerFill = compositePowerFill(filled, meter->ringLength());
     }
     const float power = meter != nullptr ? state.inputs.powerLevel : 0.0f;
     const float ratio = meter != nullptr ? state.inputs.powerFill : 0.0f;

@@ -133,6 +133,16 @@ public:
     // the connection states 0, 1, 2 (0 for any other state).
     static void inputStatus(InstanceProcessor& processor, int input, float& fill, int32_t& status);
 
+    // Level of a full-scale composite power reading: 75 x sqrt(2) / (19 x 32768), 32768 standing
+    // for 75 kHz deviation and the reference a sine of 19 kHz deviation.
+    static constexpr float kCompositeLevelScale = 0.000170362f;
+    // The one-minute meter's published level from its running sum and filled blocks:
+    // sqrt(runningSum / (max(blocksFilled, 1) x 1024)) x kCompositeLevelScale (the root in double,
+    // rounded to single precision before the scale).
+    static float compositePowerLevel(int64_t runningSum, int32_t blocksFilled);
+    // The filled share of the meter's minute: blocksFilled / max(ringLength, 1).
+    static float compositePowerFill(int32_t blocksFilled, int32_t ringLength);
+
 private:
     void fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float overlapFactor, float rate) const;
     void recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay, bool stereo);

@@ -84,6 +84,38 @@ INSTANTIATE_TEST_SUITE_P(ChainThreads, BlockOrder,
                          ::testing::Values(ThreadCase{0}, ThreadCase{1}, ThreadCase{3}, ThreadCase{7}),
                          [](const auto& info) { return "Threads" + std::to_string(info.param.threads); });
 
+// Notes the framework's gathered-frame count each time a block runs.
+class GatheredAtProcess : public PassThroughBody {
+public:
+    void process(ChainBlock& block) override
+    {
+        PassThroughBody::process(block);
+        if (framework != nullptr && blocks < kBlocks)
+            gathered[blocks++] = framework->fillCount();
+    }
+    static constexpr int kBlocks = 4;
+    const Framework* framework = nullptr;
+    int32_t gathered[kBlocks] = {};
+    int blocks = 0;
+};
+
+// Without chain threads the launcher runs the block on the submitting thread first and clears
+// the gathered frames after it: the block runs while its hop still counts as gathered.
+TEST(FrameworkB, AnInlineBlockRunsBeforeTheGatheredFramesAreCleared)
+{
+    GatheredAtProcess body;
+    FrameworkRig rig(&body);
+    body.framework = rig.framework.get();
+    rig.framework->setThreadsInUse(0);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feedRamp(0, 128 * 3));
+    ASSERT_EQ(body.blocks, 3);
+    for (int b = 0; b < body.blocks; ++b)
+        EXPECT_EQ(body.gathered[b], 128) << "block " << b;
+    EXPECT_EQ(rig.framework->fillCount(), 0);
+    EXPECT_EQ(rig.framework->nextSlot(), 0);
+}
+
 TEST(FrameworkB, DefaultsLaunchEvery8192FramesAndOneThreadWaitsForItsBlock)
 {
     RecordingDelivery delivery;

@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 namespace {
 
 void feed(MpxPowerMeter& meter, float x, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
-        meter.addSamples(&x, 1);
+        meter.addSample(x);
 }
 
 TEST(MpxPowerMeter, RingSpansAMinuteAtTheRateUpTo192kHz)
@@ -41,7 +43,6 @@ TEST(MpxPowerMeter, FullScaleBlocksAreExactAndTheFirstBlockAfterAChangeCountsZer
     feed(meter, -40000.0f, 1024);
     EXPECT_EQ(meter.blockTotal(2), 1024LL * 32768 * 32768);
     EXPECT_EQ(meter.blocksFilled(), 3);
-    EXPECT_NEAR(meter.filledShare(), 3.0f / 2813.0f, 1e-9f);
 }
 
 TEST(MpxPowerMeter, RunningSumStaysExactOnceTheRingIsFull)
@@ -132,7 +133,6 @@ TEST(MpxPowerMeter, InfinitiesAreClippedAndNaNCountsAsSilence)
     feed(meter, std::numeric_limits<float>::quiet_NaN(), 1023);
     feed(meter, 100.0f, 1);
     EXPECT_EQ(meter.runningSum(), 10000);
-    EXPECT_GT(meter.level(), 0.0f);
 }
 
 TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
@@ -145,11 +145,43 @@ TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
     EXPECT_EQ(meter.ringLength(), 0);
     EXPECT_EQ(meter.blocksFilled(), 0);
     EXPECT_EQ(meter.blockSamples(), 0);
-    EXPECT_EQ(meter.level(), 0.0f);
     meter.sampleRate = -1.0f;
     feed(meter, 1000.0f, 2048);
     EXPECT_EQ(meter.blocksFilled(), 0);
     EXPECT_EQ(meter.blockTotal(0), 1024LL * 1000 * 1000);
+}
+
+// The block form is the per-sample step in a loop: fed in uneven chunks across block boundaries,
+// a length change and full-scale samples, it leaves every field and ring entry as the single steps.
+TEST(MpxPowerMeter, TheBlockFormLeavesWhatTheSingleStepsLeave)
+{
+    const int32_t chunks[] = {1, 1023, 1500, 7, 2048, 0, 745};
+    std::vector<float> x(5 * 1024 + 204);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(static_cast<int32_t>(i * 7919 % 90001) - 45000) * 0.999f;
+    MpxPowerMeter single;
+    MpxPowerMeter block;
+    const float rates[] = {48000.0f, 44100.0f};
+    std::size_t at = 0;
+    for (const int32_t chunk : chunks) {
+        const float rate = rates[at < 2 * 1024 ? 0 : 1];
+        single.sampleRate = rate;
+        block.sampleRate = rate;
+        for (int32_t i = 0; i < chunk; ++i)
+            single.addSample(x[at + static_cast<std::size_t>(i)]);
+        block.addSamples(x.data() + at, chunk);
+        at += static_cast<std::size_t>(chunk);
+        ASSERT_EQ(block.runningSum(), single.runningSum()) << at;
+        ASSERT_EQ(block.blocksFilled(), single.blocksFilled()) << at;
+        ASSERT_EQ(block.ringLength(), single.ringLength()) << at;
+        ASSERT_EQ(block.ringIndex(), single.ringIndex()) << at;
+        ASSERT_EQ(block.blockSamples(), single.blockSamples()) << at;
+    }
+    ASSERT_EQ(at, x.size());
+    EXPECT_EQ(single.ringLength(), 2584) << "the rate change took effect";
+    EXPECT_GT(single.runningSum(), 0);
+    for (int32_t e = 0; e < single.ringLength(); ++e)
+        ASSERT_EQ(block.blockTotal(e), single.blockTotal(e)) << e;
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST_F(PoolTest, SetsGivenBackComeAgainLastInFirstOut)
 
 TEST_F(PoolTest, The95thClaimIsReportedAndNullAndTheCheckedClaimThrows)
 {
-    for (int i = 0; i < SampleSetPool::kSets; ++i)
+    for (int i = 0; i < SampleSetPool::max_ss; ++i)
         ASSERT_NE(claim_ss(pool.get(), "x"), nullptr);
     EXPECT_EQ(claim_ss(pool.get(), "x"), nullptr);
     EXPECT_THROW(claim_ss_checked(pool.get(), "x"), SampleSetPoolExhausted);
@@ -78,6 +78,22 @@ TEST_F(PoolTest, TheBlockResetFreesEverySetAndKeepsTheirContents)
     EXPECT_EQ(again, s0);
     EXPECT_EQ(again[5], 42.0f);
     EXPECT_EQ(indexOf(claim_ss(pool.get(), "b")), 1);
+}
+
+// The record's counter starts at 0 and its low-water value at 999999999; no claim, release,
+// group or block reset changes either.
+TEST_F(PoolTest, TheCounterAndLowWaterKeepTheirStartValues)
+{
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->counter(), 0);
+    EXPECT_EQ(pool->lowWater(), 999999999);
+    float* s = claim_ss(pool.get(), "a");
+    release_ss(pool.get(), s);
+    claimbigf(pool.get(), 0);
+    releasebigf(pool.get(), 0);
+    pool->reset();
+    EXPECT_EQ(pool->counter(), 0);
+    EXPECT_EQ(pool->lowWater(), 999999999);
 }
 
 TEST_F(PoolTest, BigFloatGroupCarriesItsGuardAndReportsACorruptedOne)

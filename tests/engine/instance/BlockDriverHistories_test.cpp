@@ -208,8 +208,33 @@ TEST(BlockDriverHistories, ARecordingStoresThePowerMetersFigures)
     ASSERT_NE(meter, nullptr);
     ASSERT_EQ(rig.state.inputs.powerFill, -1.0f);
     rig.record();
-    EXPECT_EQ(rig.state.inputs.powerLevel, meter->level());
-    EXPECT_EQ(rig.state.inputs.powerFill, meter->filledShare());
+    EXPECT_EQ(rig.state.inputs.powerLevel, BlockDriver::compositePowerLevel(meter->runningSum(), meter->blocksFilled()));
+    EXPECT_EQ(rig.state.inputs.powerFill, BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()));
+}
+
+// The published level is the root of the mean square over the filled blocks, scaled so that a
+// sine of 19 kHz deviation reads 1, and the fill the filled share of the minute; an empty meter
+// counts one block and one ring entry so that neither divides by 0.
+TEST(BlockDriverHistories, ThePowerLevelAndFillAreTakenFromTheMetersFields)
+{
+    struct Case {
+        int64_t runningSum;
+        int32_t blocksFilled;
+        int32_t ringLength;
+        float level;
+        float fill;
+    };
+    const float scale = 0.000170362f;
+    const Case cases[] = {
+        {0, 0, 0, 0.0f, 0.0f},
+        {3LL * 1024 * 1000 * 1000, 3, 2813, 1000.0f * scale, 3.0f / 2813.0f},
+        {1024LL * 2000 * 2000, 0, 0, 2000.0f * scale, 0.0f},
+        {2813LL * 1024 * 32768 * 32768, 2813, 2813, 32768.0f * scale, 1.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BlockDriver::compositePowerLevel(c.runningSum, c.blocksFilled), c.level) << c.runningSum;
+        EXPECT_EQ(BlockDriver::compositePowerFill(c.blocksFilled, c.ringLength), c.fill) << c.blocksFilled;
+    }
 }
 
 TEST(BlockDriverHistories, TheOutputScalePicksTheOutputMetersRange)

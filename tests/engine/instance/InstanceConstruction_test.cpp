@@ -1188,21 +1188,21 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
 TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
 {
     auto meter = std::make_unique<MpxPowerMeter>();
-    EXPECT_EQ(meter->filledShare(), 0.0f);
+    EXPECT_EQ(BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()), 0.0f);
     EXPECT_EQ(MpxPowerMeter::ringLengthFor(48000.0f), 2813) << "(48000 x 60 + 512) / 1024";
     EXPECT_EQ(MpxPowerMeter::ringLengthFor(1.0e6f), MpxPowerMeter::kRingCapacity);
     meter->sampleRate = 48000.0f;
     for (int i = 0; i < 4 * 1024; ++i) {
         const float x = i % 2 == 0 ? 40000.0f : -100.0f;
-        meter->addSamples(&x, 1);
+        meter->addSample(x);
     }
     EXPECT_EQ(meter->blocksFilled(), 4);
     // Half the samples clamp to 32767, half are -100; the first block met a new ring length and
     // entered as 0.
     const double mean = (32767.0 * 32767.0 + 100.0 * 100.0) / 2.0;
-    const double expected = std::sqrt(3.0 * mean / 4.0) * MpxPowerMeter::kLevelScale;
-    EXPECT_NEAR(meter->level(), expected, expected * 1e-4);
-    EXPECT_NEAR(meter->filledShare(), 4.0f / 2813.0f, 1e-7f);
+    const double expected = std::sqrt(3.0 * mean / 4.0) * BlockDriver::kCompositeLevelScale;
+    EXPECT_NEAR(BlockDriver::compositePowerLevel(meter->runningSum(), meter->blocksFilled()), expected, expected * 1e-4);
+    EXPECT_NEAR(BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()), 4.0f / 2813.0f, 1e-7f);
     meter->reset();
     EXPECT_EQ(meter->blocksFilled(), 0);
     EXPECT_EQ(meter->sampleRate.load(), 48000.0f) << "the rate stays";

@@ -123,7 +123,7 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     // The meter measured the FM feed: a minute's ring at 48 kHz, blocks filled, a level.
     EXPECT_EQ(p.powerMeter()->ringLength(), MpxPowerMeter::ringLengthFor(48000.0f));
     EXPECT_GT(p.powerMeter()->blocksFilled(), 0);
-    EXPECT_GT(p.powerMeter()->level(), 0.0f);
+    EXPECT_GT(p.powerMeter()->runningSum(), 0);
     // The tilt stage ran (its display buffers, watched above, moved on); the filter's state is the
     // collect thread's and is not read here.
 
