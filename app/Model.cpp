@@ -26,7 +26,7 @@
 #include "settings/IniFile.h"
 #include "settings/PresetRecord.h"
 #include "settings/TreeQueries.h"
-#include "tables/HelpTextTable.h"
+#include "tables/help/HelpTextTable.h"
 
 #include <chrono>
 #include <cstdio>

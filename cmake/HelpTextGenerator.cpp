@@ -1,18 +1,24 @@
-// Build tool: turns the help-text data file into a C++ source of constant data.
+// Build tool: turns the help-text data files, one per area of the settings tree, into one C++
+// source of constant data.
 //
-//     zr_help_text_generator <HelpTexts.txt> <output.cpp>
+//     zr_help_text_generator <area file>... <output.cpp>
 //
-// The output defines one constant character array per distinct text and the array of rows
-// (identifier, text) in the order of the data file, both of static storage and constant
-// initialisation: the program reads the texts where the compiler put them, copies nothing and
-// parses nothing at its start. Identifiers are written by their names, so a name that is no
-// identifier fails the build. The data file's form (see its head):
+// The files are read in the order given, the order in which the table enters the areas. The
+// output defines one constant character array per distinct text, the array of all rows
+// (identifier, text) in the order of the files, and for each file its own constant list of rows,
+// named after the file (Configuration.txt gives kConfigurationHelpRows), all of static storage and
+// constant initialisation: the program reads the texts where the compiler put them, copies
+// nothing and parses nothing at its start. The areas' lists lie one after the other in the array
+// of all rows, so that every row can also be read as one run. Identifiers are written by their
+// names, so a name that is no identifier fails the build. A data file's form (see its head):
 //   - lines starting with "#" before the first record are comments;
 //   - "@ <identifier>" starts a record whose text is every byte up to the line feed before the
-//     next record (the last text ends at the end of the file, less a final line feed);
-//   - "@ <identifier> = <earlier identifier>" gives an identifier the very text of an earlier one.
+//     next record (the last text of a file ends at the end of that file, less a final line feed);
+//   - "@ <identifier> = <earlier identifier>" gives an identifier the very text of an earlier one,
+//     of the same file or of an earlier one.
 // A record the table could not take (a name that is no identifier name, one entered twice, an
-// empty text, a reference to no earlier record) stops the build with its line number.
+// empty text, a reference to no earlier record) stops the build with its file and line number,
+// and so does a file whose name gives no list name.
 
 #include <cstdio>
 #include <fstream>
@@ -36,8 +42,15 @@ struct Text {
 };
 
 struct Failure {
-    std::size_t line;
+    std::size_t line;  // 0: the file as a whole
     std::string what;
+};
+
+// One data file: one area's rows, rows[first] .. rows[first + count - 1].
+struct Area {
+    std::string list;  // the name of its constant list
+    std::size_t first;
+    std::size_t count;
 };
 
 bool isName(const std::string& s)
@@ -69,8 +82,10 @@ std::size_t lineOf(const std::string& data, std::size_t at)
     return line;
 }
 
-// Reads the records; throws a Failure for the first record the table could not take.
-void readRecords(const std::string& data, std::vector<Row>& rows, std::vector<Text>& texts)
+// Reads the records of one file after those of the files before it (textOf holds every record
+// read so far); throws a Failure for the first record the table could not take.
+void readRecords(const std::string& data, std::vector<Row>& rows, std::vector<Text>& texts,
+                 std::map<std::string, std::size_t>& textOf)
 {
     std::vector<std::size_t> starts;
     for (std::size_t at = 0; at < data.size();) {
@@ -82,7 +97,6 @@ void readRecords(const std::string& data, std::vector<Row>& rows, std::vector<Te
             throw Failure{lineOf(data, at), "neither a comment nor a record"};
         at = end + 1;
     }
-    std::map<std::string, std::size_t> textOf;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::size_t line = lineOf(data, starts[i]);
         std::size_t headerEnd = data.find('\n', starts[i]);
@@ -154,12 +168,14 @@ std::string literal(const std::string& bytes)
     return out;
 }
 
-std::string source(const std::string& dataName, const std::vector<Row>& rows, const std::vector<Text>& texts)
+std::string source(const std::string& dataNames, const std::vector<Row>& rows, const std::vector<Text>& texts,
+                   const std::vector<Area>& areas)
 {
     std::ostringstream out;
-    out << "// Generated data: the help texts of " << dataName << ", written by the build. Do not edit by hand.\n"
-        << "#include \"tables/HelpTextTable.h\"\n\n"
-        << "#include <cstddef>\n\n"
+    out << "// Generated data: the help texts of " << dataNames << ", written by the build. Do not edit by hand.\n"
+        << "#include \"tables/help/HelpTextTable.h\"\n\n"
+        << "#include <cstddef>\n"
+        << "#include <span>\n\n"
         << "namespace {\n\n";
     for (const Text& t : texts)
         out << "constexpr char kText_" << t.owner << "[] =\n    " << literal(t.bytes) << ";\n\n";
@@ -167,41 +183,77 @@ std::string source(const std::string& dataName, const std::vector<Row>& rows, co
         << "extern const HelpTextRow kHelpTextRows[];\n"
         << "extern const std::size_t kHelpTextRowCount;\n\n"
         << "constinit const HelpTextRow kHelpTextRows[] = {\n";
-    for (const Row& r : rows)
-        out << "    {" << r.name << ", kText_" << texts[r.text].owner << "},\n";
+    for (const Area& a : areas) {
+        out << "    // " << a.list << "\n";
+        for (std::size_t i = a.first; i < a.first + a.count; ++i)
+            out << "    {" << rows[i].name << ", kText_" << texts[rows[i].text].owner << "},\n";
+    }
     out << "};\n\n"
         << "constinit const std::size_t kHelpTextRowCount = " << rows.size() << ";\n";
+    for (const Area& a : areas)
+        out << "\nextern const std::span<const HelpTextRow> " << a.list << ";\n"
+            << "constinit const std::span<const HelpTextRow> " << a.list << " {kHelpTextRows + " << a.first << ", "
+            << a.count << "};\n";
     return out.str();
+}
+
+std::string fileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name of a file's constant list: its name without the extension, between "k" and "HelpRows".
+std::string listName(const std::string& path)
+{
+    std::string stem = fileName(path);
+    if (const std::size_t dot = stem.find('.'); dot != std::string::npos)
+        stem.erase(dot);
+    if (!isName(stem))
+        throw Failure{0, "\"" + stem + "\" gives no list name"};
+    return "k" + stem + "HelpRows";
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: " << (argc > 0 ? argv[0] : "zr_help_text_generator") << " <data file> <output file>\n";
+    if (argc < 3) {
+        std::cerr << "usage: " << (argc > 0 ? argv[0] : "zr_help_text_generator")
+                  << " <data file>... <output file>\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << argv[1] << ": cannot be read\n";
-        return 1;
-    }
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = argv[argc - 1];
     std::vector<Row> rows;
     std::vector<Text> texts;
-    try {
-        readRecords(data, rows, texts);
-    } catch (const Failure& f) {
-        std::cerr << argv[1] << ":" << f.line << ": " << f.what << "\n";
-        return 1;
+    std::vector<Area> areas;
+    std::map<std::string, std::size_t> textOf;
+    std::string names;
+    for (int file = 1; file < argc - 1; ++file) {
+        const std::string path = argv[file];
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::cerr << path << ": cannot be read\n";
+            return 1;
+        }
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        try {
+            const std::string list = listName(path);
+            const std::size_t first = rows.size();
+            readRecords(data, rows, texts, textOf);
+            areas.push_back({list, first, rows.size() - first});
+        } catch (const Failure& f) {
+            if (f.line == 0)
+                std::cerr << path << ": " << f.what << "\n";
+            else
+                std::cerr << path << ":" << f.line << ": " << f.what << "\n";
+            return 1;
+        }
+        names += (names.empty() ? "" : ", ") + fileName(path);
     }
-    std::string name = argv[1];
-    if (const std::size_t slash = name.find_last_of('/'); slash != std::string::npos)
-        name.erase(0, slash + 1);
     // Written whole or not at all: a failed run leaves no source that looks finished.
-    const std::string text = source(name, rows, texts);
-    const std::string partial = std::string(argv[2]) + ".part";
+    const std::string text = source(names, rows, texts, areas);
+    const std::string partial = output + ".part";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << text;
@@ -211,8 +263,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (std::rename(partial.c_str(), argv[2]) != 0) {
-        std::cerr << argv[2] << ": cannot be written\n";
+    if (std::rename(partial.c_str(), output.c_str()) != 0) {
+        std::cerr << output << ": cannot be written\n";
         std::remove(partial.c_str());
         return 1;
     }

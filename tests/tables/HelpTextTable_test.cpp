@@ -1,4 +1,4 @@
-#include "tables/HelpTextTable.h"
+#include "tables/help/HelpTextTable.h"
 
 #include "params/ParamIdNames.h"
 
@@ -82,6 +82,47 @@ TEST(HelpTextTable, RowsNameEachKnownIdentifierOnce)
     }
     EXPECT_EQ(helpTextRows()[0].id, ID_SUBLEVEL_GLOBAL);
     EXPECT_EQ(helpTextRows()[static_cast<int>(helpTextRows().size()) - 1].id, ID_OPEN_RF3);
+}
+
+// Each area of the settings tree gives its rows as one list of its own, from its own data file,
+// and the table enters the lists in this order: one after the other they are the rows.
+TEST(HelpTextTable, EachAreaGivesItsRowsAsOneListInTheOrderOfEntry)
+{
+    const struct {
+        HelpTextArea area;
+        int first;
+        int last;
+        std::size_t rows;
+        std::size_t texts;  // distinct, whether entered first here or by an earlier area
+    } areas[] = {
+        {HelpTextArea::Configuration, ID_SUBLEVEL_GLOBAL, ID_OPEN_LATENCY_ASIO, 86, 86},
+        {HelpTextArea::InputsOutputsAndFm, ID_SUBLEVEL_SOUNDCARDS_INPUT, PARAM_always_encode_for_high_sample_rate,
+         156, 150},
+        {HelpTextArea::ScaBs412AndRds, ID_SUBLEVEL_FM_SCA, PARAM_FM_RDS_EXGS, 97, 97},
+        {HelpTextArea::RdsAfUecpAmAndRepair, ID_SUBLEVEL_RDS_AF, PARAM_dequanter_sizes, 146, 145},
+        {HelpTextArea::DelossifierToLowLevelBooster, ID_SUBLEVEL_DELOSSIFIER, PARAM_Llb_lowpass_filter_start, 183,
+         175},
+        {HelpTextArea::AgcSinglebandAndStereo, ID_SUBLEVEL_LLB_SIDECHAIN, ID_SUBLEVEL_STEREO, 144, 139},
+        {HelpTextArea::EnhancersEqAndCompressors, ID_SUBLEVEL_STEREO_BOOST, ID_KelvundBass_PLACE_0, 368, 252},
+        {HelpTextArea::BassClippersAndLimiters, ID_SUBLEVEL_BASSKELVUND, ID_OPEN_RF3, 201, 193},
+    };
+    std::size_t at = 0;
+    for (const auto& a : areas) {
+        const std::span<const HelpTextRow> rows = helpTextRows(a.area);
+        ASSERT_EQ(rows.size(), a.rows) << IdNameTable(a.first);
+        EXPECT_STREQ(IdNameTable(rows.front().id), IdNameTable(a.first));
+        EXPECT_STREQ(IdNameTable(rows.back().id), IdNameTable(a.last));
+        std::set<const char*> texts;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            texts.insert(rows[i].text);
+            ASSERT_LT(at + i, helpTextRows().size());
+            EXPECT_EQ(rows[i].id, helpTextRows()[at + i].id) << "row " << i << " of " << IdNameTable(a.first);
+            EXPECT_EQ(rows[i].text, helpTextRows()[at + i].text) << "row " << i << " of " << IdNameTable(a.first);
+        }
+        EXPECT_EQ(texts.size(), a.texts) << IdNameTable(a.first);
+        at += rows.size();
+    }
+    EXPECT_EQ(at, helpTextRows().size());
 }
 
 // A group of entries stands in consecutive rows in the order its pages list them: the levels

@@ -11,7 +11,7 @@
 #include "WindowDriver.h"
 
 #include "params/ParamIds.h"
-#include "tables/HelpTextTable.h"
+#include "tables/help/HelpTextTable.h"
 
 namespace {
 

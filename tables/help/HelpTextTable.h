@@ -13,10 +13,28 @@ struct HelpTextRow {
     const char* text;
 };
 
-// The rows of the help data, in the order of tables/data/HelpTexts.txt, which the build turns into
-// constant data (cmake/HelpTextGenerator.cpp): no identifier appears twice, and identifiers that
-// share a text point at the very same characters. Constant before any code of the program runs.
+// The areas of the settings tree whose help texts the help data gives, in the order the table
+// enters them. Each has its own data file under tables/help/, named as here.
+enum class HelpTextArea {
+    Configuration,                 // configuration, CPU, scheduler, web interface, sound-card set-up
+    InputsOutputsAndFm,            // sound-card inputs and outputs, streaming, encoder, watermarking, FM
+    ScaBs412AndRds,                // SCA, BS.412, Dazuremask, composite clipping, RDS
+    RdsAfUecpAmAndRepair,          // RDS AF, EON, UECP, AM, FM analyser, microphone, repair blocks
+    DelossifierToLowLevelBooster,  // delossifier, noise, azimuth, dynamics, phase, Auto EQ, booster
+    AgcSinglebandAndStereo,        // AGC, singleband compressor, stereo screen
+    EnhancersEqAndCompressors,     // stereo enhancers, EQ, compressors, Duzezazo Zorur, bandpass
+    BassClippersAndLimiters,       // bass effects, clippers, limiters
+};
+
+// The rows of the help data: the areas' lists one after the other, in the order the table enters
+// them, which the build turns into constant data (cmake/HelpTextGenerator.cpp): no identifier
+// appears twice, and identifiers that share a text point at the very same characters. Constant
+// before any code of the program runs.
 std::span<const HelpTextRow> helpTextRows();
+
+// One area's own list of rows, in the order of its data file. Constant before any code of the
+// program runs; empty for a value that names no area.
+std::span<const HelpTextRow> helpTextRows(HelpTextArea area);
 
 // The help text of every identifier, shown in the help box by "What is this?" of a control's
 // value context menu. Built once before main runs and read-only afterwards, so any thread may
