@@ -33,6 +33,9 @@
 ConsoleInstance::ConsoleInstance(InstanceRunner* runner, SoundCardEngine* engine)
     : runner_(runner != nullptr ? *runner : InstanceRunner::process()), engine_(engine)
 {
+    // The ASIO page shows and acts on the ASIO host of the engine the instance runs on.
+    if (engine_ != nullptr)
+        pageLinks_.setAsioHost(&engine_->asio());
 }
 
 ConsoleInstance::~ConsoleInstance()
@@ -102,6 +105,7 @@ bool ConsoleInstance::start(bool runningAsService)
             runner_.requestQuit();
     };
     modelHooks.commitSettings = [this] { commitSettings(); };
+    modelHooks.asioHost = engine_ != nullptr ? &engine_->asio() : nullptr;
     // "Restart sound cards" sets the I/O hub's request in the page values; the commit that follows
     // the button's action hands it to the audio road, which restarts the devices.
     modelHooks.requestSoundCardRestart = [this] {

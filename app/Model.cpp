@@ -1,6 +1,7 @@
 #include "app/Model.h"
 
 #include "app/ModelActionScopes.h"
+#include "audio_io/AsioIO.h"
 #include "core/MessageChannel.h"
 #include "core/StageGuard.h"
 #include "core/TerminalText.h"
@@ -730,6 +731,20 @@ void Model::reportPresetSaveFailure(const PresetRecord& record, const std::strin
 {
     printTerminalLine(stderr, "The preset \"" + std::string(record.name()) + "\" could not be saved to "
                                   + std::string(record.fileName()) + ": " + reason + ". No preset was changed.");
+}
+
+int32_t Model::openAsioControlPanel()
+{
+    AsioIO& host = hooks_.asioHost != nullptr ? *hooks_.asioHost : AsioIO::process();
+    return host.openControlPanel();
+}
+
+int32_t Model::resetAsioGlitchCounters()
+{
+    AsioIO& host = hooks_.asioHost != nullptr ? *hooks_.asioHost : AsioIO::process();
+    for (std::atomic<int32_t>& count : host.glitchCounters)
+        count.store(0, std::memory_order_relaxed);
+    return 0;
 }
 
 void Model::clearRecentPresets()

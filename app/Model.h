@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class AsioIO;
 class GroupFilter;
 class InstanceProcessor;
 class PageHost;
@@ -76,6 +77,9 @@ struct ModelHooks {
     // Asks the instance's runner to quit (the main loop then stops the instance); empty: a model
     // without a runner, which a quit request leaves alone.
     std::function<void()> requestQuit;
+    // The ASIO host that the ASIO page's control panel and glitch reset act on (the sound-card
+    // engine's; the console instance sets it); null: the process's.
+    AsioIO* asioHost = nullptr;
 };
 
 // What an instance start gives the model.
@@ -207,6 +211,15 @@ public:
         if (hooks_.requestSoundCardRestart)
             hooks_.requestSoundCardRestart();
     }
+
+    // "Open ASIO Control Panel": shows the loaded ASIO driver's own settings dialog and returns
+    // its answer; kAsioNotPresent when no driver is loaded or the driver has no panel, which the
+    // page then tells the user in its message popup (the popup does not wait, so there is no
+    // answer of a message box to return).
+    int32_t openAsioControlPanel();
+    // "Reset glitch counters": both glitch counts of the ASIO host become 0; returns 0. The counter
+    // items show the cleared counts from the next refresh pass on.
+    int32_t resetAsioGlitchCounters();
 
     // An answer of the close questions asked the program to end; the main loop ends.
     void requestQuit() override

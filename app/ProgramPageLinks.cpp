@@ -2,6 +2,7 @@
 
 #include "app/AudioRoad.h"
 #include "app/Model.h"
+#include "audio_io/AsioIO.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "core/UserPaths.h"
 #include "engine/framework/ChainContext.h"
@@ -213,6 +214,24 @@ void ProgramPageLinks::restartSoundCards()
 {
     if (Model* model = model_.load())
         model->restartSoundCards();
+}
+
+bool ProgramPageLinks::openAsioControlPanel()
+{
+    Model* model = model_.load();
+    return model != nullptr && model->openAsioControlPanel() != kAsioNotPresent;
+}
+
+void ProgramPageLinks::resetAsioGlitchCounters()
+{
+    if (Model* model = model_.load())
+        model->resetAsioGlitchCounters();
+}
+
+int32_t ProgramPageLinks::asioGlitchCount(bool recovered)
+{
+    const AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
+    return host.glitchCounters[recovered ? 0 : 1].load(std::memory_order_relaxed);
 }
 
 void ProgramPageLinks::openWebPage(const std::string& which)

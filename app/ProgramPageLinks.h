@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+class AsioIO;
 class AudioRoad;
 class Model;
 class HistoryReadout;
@@ -20,7 +21,8 @@ class ResampleItem;
 // window (the About popup, the home page, the minimise to the tray, the theme and the layout
 // regions) is left as a request that the window takes on its next frame. PageLinks' defaults stay
 // where this program has nothing to answer with: the window is never opened inside a host's
-// window (hostWindowAttached), and there is no ASIO on Linux.
+// window (hostWindowAttached). The ASIO page's monitor reads the glitch counts of the sound-card
+// engine's ASIO host, and its buttons run the model's ASIO operations.
 //
 // While a processor is attached the read-out items get their value sources from it: the histories
 // the block driver records (CPU loads, the buffer usage of Input, Input 2 and the HD output, the
@@ -60,6 +62,9 @@ public:
     // The model whose presets the preset buttons act on (null: they do nothing). The console
     // instance sets it while its model lives.
     void setModel(Model* model) { model_.store(model); }
+    // The ASIO host whose glitch counts the ASIO page shows (null: the process's). The console
+    // instance sets its sound-card engine's before the pages are built.
+    void setAsioHost(AsioIO* host) { asioHost_ = host; }
 
     // The two "CPU SSE2" / "CPU AVX2" permissions choose the stereo conversions' kernels, with
     // the processor found at start-up.
@@ -71,6 +76,12 @@ public:
     void clearRecentPresets() override;
     // "Restart sound cards" runs the model's restart operation.
     void restartSoundCards() override;
+    // The ASIO control panel and the glitch reset run the model's operations; the panel counts as
+    // not available while no model is set.
+    bool openAsioControlPanel() override;
+    void resetAsioGlitchCounters() override;
+    // The ASIO host's recovered or not recovered glitch count.
+    int32_t asioGlitchCount(bool recovered) override;
     // The About button and the home page button leave a request for the window.
     void openAboutPopup() override { aboutRequested_.store(true); }
     void openWebPage(const std::string& which) override;
@@ -142,6 +153,7 @@ public:
 
 private:
     std::atomic<Model*> model_{nullptr};
+    AsioIO* asioHost_ = nullptr;
     std::atomic<bool> aboutRequested_{false};
     std::atomic<bool> homePageRequested_{false};
     std::atomic<bool> socialPageRequested_[2] = {false, false};

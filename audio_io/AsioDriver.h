@@ -11,6 +11,9 @@ enum AsioSampleType : int32_t {
     kAsioFloat64Lsb = 20,
 };
 
+// A driver's answer for an operation it does not offer.
+constexpr int32_t kAsioNotPresent = -1000;
+
 // One buffer pair the driver creates: is-input flag, driver channel and the two half buffers.
 struct AsioBufferInfo {
     int32_t isInput = 0;
@@ -62,4 +65,6 @@ public:
     virtual int32_t createBuffers(AsioBufferInfo* infos, int32_t count, int32_t bufferSize, AsioHostCallbacks* host) = 0;
     virtual int32_t disposeBuffers() = 0;
     virtual int32_t outputReady() = 0;
+    // Shows the driver's own settings dialog; kAsioNotPresent when the driver has none.
+    virtual int32_t controlPanel() = 0;
 };

@@ -62,7 +62,10 @@ void writeSample(void* buffer, int32_t type, int index, float value)
 
 } // namespace
 
-AsioIO::AsioIO(AsioDriverRegistry& registry) : registry_(registry), catalog_(registry) {}
+AsioIO::AsioIO(AsioDriverRegistry& registry, ThreadPlacementApi& placementApi)
+    : registry_(registry), catalog_(registry), placementApi_(placementApi)
+{
+}
 
 AsioIO::~AsioIO()
 {
@@ -141,6 +144,30 @@ void AsioIO::removeCurrentDriver()
     currentIndex_ = -1;
 }
 
+int32_t AsioIO::openControlPanel()
+{
+    AsioDriver* driver = currentDriver();
+    return driver != nullptr ? driver->controlPanel() : kAsioNotPresent;
+}
+
+void AsioIO::setThreadPlacement(const PlacementSetting& setting)
+{
+    if (!placementMutex_.tryLockFor(-1))
+        return;
+    placement_ = setting;
+    placementMutex_.unlock();
+}
+
+void AsioIO::applyThreadPlacement()
+{
+    AudioMutexGuard guard(placementMutex_, 0);
+    CpuPlacement placement;
+    if (!guard || placement_.table == nullptr || !placement_.table->placement(placement_.record, placement))
+        return;
+    const ThreadHandle self = ThreadHandle::current();
+    applyThreadCpuPlacement(&self, placement, placementState_, placementApi_);
+}
+
 void AsioIO::prepareInputScratch()
 {
     inputStride_ = 0;
@@ -151,6 +178,8 @@ void AsioIO::prepareInputScratch()
 
 void AsioIO::bufferSwitch(int32_t index, bool)
 {
+    // The driver's thread is not ours to start: it is placed from inside its own callback.
+    applyThreadPlacement();
     if (!connected.load(std::memory_order_acquire)) {
         post_warning_message("AsioIO: BufferSwitch called with connected == false (driver error?).");
         return;

@@ -3,8 +3,10 @@
 #include "audio_io/AsioDriver.h"
 #include "audio_io/AsioDriverCatalog.h"
 #include "audio_io/AsioDriverRegistry.h"
+#include "audio_io/AudioMutex.h"
 #include "audio_io/AudioWakeEvent.h"
 #include "audio_io/DeviceText.h"
+#include "audio_io/PlacementSetting.h"
 #include "audio_io/RateMeter.h"
 
 #include <atomic>
@@ -21,14 +23,16 @@ class AsioDevice;
 // the last failing step, and the buffer switch with its rate measurement.
 //
 // Threads: the open, set-up, start and stop run on the engine's overseer thread while no driver
-// runs; the buffer switch runs on the driver's thread while connected is set.
+// runs; the buffer switch runs on the driver's thread while connected is set; the control panel
+// and the glitch counts are the settings page's (the model's actions and the refresh passes).
 class AsioIO : public AsioHostCallbacks {
 public:
     static constexpr int kMaxBuffers = 128;
     static constexpr int kMeterWindow = 16384;
 
-    // Builds the host over a registry and reads its catalogue.
-    explicit AsioIO(AsioDriverRegistry& registry);
+    // Builds the host over a registry and reads its catalogue. placementApi makes the system
+    // calls of the driver thread's placement (tests record them instead).
+    explicit AsioIO(AsioDriverRegistry& registry, ThreadPlacementApi& placementApi = systemThreadPlacementApi());
     ~AsioIO() override;
     AsioIO(const AsioIO&) = delete;
     AsioIO& operator=(const AsioIO&) = delete;
@@ -75,8 +79,9 @@ public:
     // The rate the channel set-up asks the driver for.
     float sampleRate = -1.0f;
     bool bufferFlags[64] = {};
-    // Glitch counts of the buffer switch. Nothing counts into them or reads them on this system
-    // (there are no ASIO drivers); the settings page shows glitch counts of its own.
+    // Glitch counts of the buffer switch: recovered, not recovered. The ASIO page shows them and
+    // its reset button clears them; nothing counts into them on this system (there are no ASIO
+    // drivers).
     std::atomic<int32_t> glitchCounters[2] = {0, 0};
     // What the driver tells about itself.
     struct DriverInfo {
@@ -104,6 +109,16 @@ public:
     void removeCurrentDriver();
     // Whether the loaded-driver list exists.
     bool driverListCreated() const { return listCreated_; }
+    // Shows the current driver's own settings dialog: the driver's answer, or kAsioNotPresent
+    // when no driver is loaded.
+    int32_t openControlPanel();
+
+    // The CPU placement setting that the driver's thread follows: every buffer switch applies it
+    // to the thread it runs on (the system is called only when the placement changed). No table:
+    // the thread is placed no more and keeps what it applied last. Not on the driver's thread: it
+    // waits until no switch reads the setting it replaces, so a table may go once it is no longer
+    // named here.
+    void setThreadPlacement(const PlacementSetting& setting);
 
     // The driver's period: plays the output rings into the driver's output buffers, captures its
     // inputs, completes the device period, measures it and signals switchEvent. While not
@@ -123,6 +138,9 @@ private:
         std::unique_ptr<AsioDriver> driver;
     };
     bool openEntry(int index);
+    // The switch's placement step; never waits: a switch that finds the setting being replaced
+    // applies it at its next call.
+    void applyThreadPlacement();
 
     AsioDriverRegistry& registry_;
     AsioDriverCatalog catalog_;
@@ -131,4 +149,8 @@ private:
     int currentIndex_ = -1;
     std::vector<float> inputScratch_;
     int inputStride_ = 0;
+    ThreadPlacementApi& placementApi_;
+    AudioMutex placementMutex_;
+    PlacementSetting placement_;
+    CpuPlacementState placementState_;
 };

@@ -287,6 +287,8 @@ bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, cons
     overseerPlacement_ = overseer;
     handoverPlacement_ = handover;
     placementMutex_.unlock();
+    // While ASIO runs, the driver's thread brings the input in: it follows the input entry too.
+    asio_.setThreadPlacement(handover);
     return handover.table != nullptr;
 }
 

@@ -71,7 +71,8 @@ public:
     // placed no more and keeps what it applied last.
     using PlacementSetting = ::PlacementSetting;
     // The CPU placement settings of the overseer and the hand-over thread, which each applies to
-    // itself at the top of every pass (the system is called only when the placement changed).
+    // itself at the top of every pass (the system is called only when the placement changed); the
+    // ASIO driver's thread follows the hand-over's setting at every buffer switch.
     // Returns whether the hand-over thread's was given. Not on the engine's threads: it waits
     // until neither thread reads the settings it replaces, so a table may go once it is no longer
     // named here.

@@ -233,7 +233,14 @@ void switchesFromInput2Mode(PageContext& c)
     p.input2Vuru = enabled && c.value(PARAM_INPUT2_MODE_VURU) != 0;
 }
 
-// The ASIO glitch counts as the ASIO host reports them.
+// The ASIO glitch counts as the ASIO host reports them: the counter items start with them, and
+// the build and every page-state pass read them again.
+template <bool Recovered>
+double glitchStart(PageContext& c)
+{
+    return double(c.links().asioGlitchCount(Recovered));
+}
+
 template <bool Recovered>
 void glitchCount(PageContext& c)
 {
@@ -507,10 +514,12 @@ std::vector<PageRow> IoPage::makeRows()
          .after = kVisibleFollowsEnabled, .level = 4, .mask = 0x20, .enabled = asioInUse},
         {.id = NOSAVEPARAM_ASIOGLITCH_RECOVERED, .kind = ItemKind::Decimal, .name = "",
          .labels = {"Recovered glitches|%d"}, .section = Section::Asio, .digits = 10,
+         .start = glitchStart<true>,
          .after = kVisibleFollowsEnabled | kNotStored | kNotEditable, .width = 50, .level = 4, .mask = 0x20,
          .enabled = asioInUse, .build = glitchCount<true>, .state = glitchCount<true>},
         {.id = NOSAVEPARAM_ASIOGLITCH_NOTRECOVERED, .kind = ItemKind::Decimal, .name = "",
          .labels = {"Not recovered glitches|%d"}, .section = Section::Asio, .digits = 10,
+         .start = glitchStart<false>,
          .after = kVisibleFollowsEnabled | kNotStored | kNotEditable, .width = 50, .level = 4, .mask = 0x20,
          .enabled = asioInUse, .build = glitchCount<false>, .state = glitchCount<false>},
         {.id = NOSAVEPARAM_ASIOGLITCH_RESET_COUNTERS, .kind = ItemKind::Button, .labels = {"Reset glitch counters|"},

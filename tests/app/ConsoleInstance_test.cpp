@@ -404,6 +404,68 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
     RealFft::releaseTables();
 }
 
+// The ASIO monitor and the control panel reach the engine's ASIO host through the pages' links
+// and the model: the two counter items show its glitch counts, the reset clears both, and the
+// control panel call opens the loaded driver's panel, answering false (the page then tells the
+// user) only when no driver is loaded or the driver has no panel.
+TEST(ConsoleInstance, TheAsioMonitorAndControlPanelWorkOnTheEnginesAsioHost)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    registry.names = {"Fake ASIO"};
+    AsioIO asio{registry};
+    asio.glitchCounters[0] = 5;
+    asio.glitchCounters[1] = 7;
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner, &engine);
+        ASSERT_TRUE(instance.start());
+        SettingsTree& tree = *instance.model()->tree();
+        ProgramPageLinks& links = instance.pageLinks();
+        SettingsItem& recovered = *tree.itemById(NOSAVEPARAM_ASIOGLITCH_RECOVERED);
+        SettingsItem& lost = *tree.itemById(NOSAVEPARAM_ASIOGLITCH_NOTRECOVERED);
+        EXPECT_EQ(SettingsItem::currentInt(&recovered), 5);
+        EXPECT_EQ(SettingsItem::currentInt(&lost), 7);
+
+        links.resetAsioGlitchCounters();
+        EXPECT_EQ(asio.glitchCounters[0].load(), 0);
+        EXPECT_EQ(asio.glitchCounters[1].load(), 0);
+        tree.refreshPageStates();
+        EXPECT_EQ(SettingsItem::currentInt(&recovered), 0);
+        EXPECT_EQ(SettingsItem::currentInt(&lost), 0);
+
+        const struct {
+            const char* name;
+            bool loaded;
+            int32_t answer;
+            bool opened;
+        } cases[] = {
+            {"no driver loaded", false, 0, false},
+            {"the driver opened its panel", true, 0, true},
+            {"the driver has no panel", true, -1000, false},
+            {"the driver answered otherwise", true, 3, true},
+        };
+        for (const auto& c : cases) {
+            registry.script.controlPanelAnswer = c.answer;
+            if (!c.loaded) {
+                asio.removeCurrentDriver();
+            } else if (asio.currentDriver() == nullptr) {
+                ASSERT_TRUE(asio.loadDriver("Fake ASIO")) << c.name;
+            }
+            const int calls = c.loaded ? registry.last->controlPanelCalls : 0;
+            EXPECT_EQ(links.openAsioControlPanel(), c.opened) << c.name;
+            if (c.loaded) {
+                EXPECT_EQ(registry.last->controlPanelCalls, calls + 1) << c.name;
+            }
+        }
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
 // The pages show what the running processing has: the output meter's step, the processing's
 // block length and the HD output's buffer time in the ASIO buffer information.
 TEST(ConsoleInstance, ThePagesShowTheProcessorsMeterStepBlockLengthAndBufferTime)

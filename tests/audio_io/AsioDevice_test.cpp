@@ -1,12 +1,15 @@
 #include "FakeAsio.h"
 #include "FakeLinks.h"
+#include "FakePortAudio.h"
 #include "core/MessageChannel.h"
 #include "audio_io/AsioDevice.h"
+#include "audio_io/SoundCardEngine.h"
 #include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -278,4 +281,70 @@ TEST_F(AsioFixture, TheDriversResetRequestsAreNoted)
     host->resetRequested = false;
     host->asioMessage(1, 0);
     EXPECT_FALSE(host->resetRequested.load());
+}
+
+namespace {
+
+// The affinity masks a thread was given, in order.
+class PlacementRecorder : public ThreadPlacementApi {
+public:
+    void setAffinityMask(const ThreadHandle&, uint32_t mask) override { masks.push_back(mask); }
+    void setIdealProcessor(const ThreadHandle&, int32_t) override {}
+    std::vector<uint32_t> masks;
+};
+
+// An instance's placements in force, every entry readable.
+struct PlacementTable : PlacementSource {
+    CpuPlacement entries[32];
+    bool placement(int record, CpuPlacement& out) const override
+    {
+        out = entries[record];
+        return true;
+    }
+};
+
+} // namespace
+
+// The driver's thread follows the audio input placement that the engine is given: each buffer
+// switch reads it and the system is called when it changed; once the engine names no table the
+// switch keeps what it applied.
+TEST(AsioPlacement, TheBufferSwitchFollowsTheInputPlacementTheEngineIsGiven)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    registry.names = {"Fake ASIO"};
+    PlacementRecorder recorder;
+    AsioIO host(registry, recorder);
+    SoundCardEngine engine(api, host);
+    AsioDevice device(host);
+    device.driverSelection.setCommitted(0);
+    device.channelValues[0].setCommitted(1);
+    ASSERT_TRUE(device.open());
+    ASSERT_TRUE(device.setupChannels(48000));
+    ASSERT_TRUE(device.start());
+    FakeAsioDriver& driver = *registry.last;
+    constexpr int kInputEntry = 22;
+    PlacementTable table;
+    ASSERT_TRUE(engine.setThreadPlacements({}, {&table, kInputEntry}));
+
+    const struct {
+        const char* step;
+        bool named;
+        CpuPlacement placement;
+        std::vector<uint32_t> masks;
+    } steps[] = {
+        {"pinned to processor 1: placed at the first switch", true, {1, 0xFFFFFFFF, true}, {0x2}},
+        {"unchanged: the system is not called again", true, {1, 0xFFFFFFFF, true}, {0x2}},
+        {"moved to processor 3", true, {3, 0xFFFFFFFF, true}, {0x2, 0x8}},
+        {"no table named any more", false, {0, 0xFFFFFFFF, true}, {0x2, 0x8}},
+    };
+    for (const auto& s : steps) {
+        if (!s.named) {
+            EXPECT_FALSE(engine.setThreadPlacements({}, {}));
+        }
+        table.entries[kInputEntry] = s.placement;
+        driver.runPeriod(0);
+        EXPECT_EQ(recorder.masks, s.masks) << s.step;
+    }
+    device.stop();
 }

@@ -26,6 +26,8 @@ public:
         std::vector<int32_t> acceptedSizes;
         int32_t sampleType = kAsioFloat32Lsb;
         std::string name = "Fake ASIO";
+        // What the driver's control panel call answers (-1000: the driver has none).
+        int32_t controlPanelAnswer = 0;
     };
 
     explicit FakeAsioDriver(Script* script) : script_(script) {}
@@ -100,6 +102,11 @@ public:
         return 0;
     }
     int32_t outputReady() override { return 0; }
+    int32_t controlPanel() override
+    {
+        ++controlPanelCalls;
+        return script_->controlPanelAnswer;
+    }
 
     // One driver period on half buffer index.
     void runPeriod(int32_t index)
@@ -111,6 +118,7 @@ public:
     float* buffer(int b, int index) { return static_cast<float*>(buffers[b].buffers[index]); }
 
     bool started = false;
+    int controlPanelCalls = 0;
     double rate = 0.0;
     int32_t bufferSize = 0;
     AsioBufferInfo* buffers = nullptr;
