@@ -5,8 +5,8 @@
 // The pace of the window's frames: one frame per frame interval, the interval following the
 // instance's committed screen update rate (the Framerate setting once committed). The GUI thread
 // sleeps in its event wait until the next frame is due, or until an event comes, and builds the
-// frame once it is due, so no thread has to wake it for every frame. A frame that comes late starts the next interval from its own
-// time: a slow frame never queues frames up behind it.
+// frame once it is due, so no thread has to wake it for every frame. A frame that comes late
+// starts the next interval from its own time: a slow frame never queues frames up behind it.
 //
 // A window whose frames have shown nothing new for a while rests: its next frame is due only a
 // rest interval later, so an idle window wakes a few times a second rather than at the frame
