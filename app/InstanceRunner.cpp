@@ -6,6 +6,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/TargetSlots.h"
+#include "gui/host/FrameTicker.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
@@ -134,6 +135,12 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     // Only once no processing thread can run the step that uses it.
     if (!processingThreadHandle_.isStarted())
         fmAnalysers_.release();
+}
+
+int InstanceRunner::frameInterval() const
+{
+    const InstanceProcessor* p = attachedProcessor();
+    return p != nullptr ? FrameTicker::intervalMs(p->framesPerSecond()) : FrameTicker::kNoInstanceIntervalMs;
 }
 
 // --- block ring ---------------------------------------------------------------------------

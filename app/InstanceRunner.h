@@ -175,6 +175,11 @@ public:
     // --- state ---
 
     InstanceProcessor* attachedProcessor() const { return attachedProcessor_.load(std::memory_order_acquire); }
+    // The frame ticker's wait between frames in milliseconds: FrameTicker's interval for the
+    // attached instance's committed frames per second (a rate only staged in its display
+    // capture does not count yet); FrameTicker::kNoInstanceIntervalMs without an attached
+    // instance.
+    int frameInterval() const;
     // The first entry of the next block to take, and one past the last entry written.
     int32_t ringReadIndex() const { return ringReadIndex_.load(std::memory_order_acquire); }
     int32_t ringWriteIndex() const { return ringWriteIndex_.load(std::memory_order_acquire); }

@@ -25,7 +25,7 @@ void ScaleLabelLayer::accumulate(Size label, Size& extent, Size& last)
 
 ScaleLabelLayer::ScaleLabelLayer(RegionSet* labels, SettingsItem* item, uint8_t axis, int16_t styleValue,
                                  const LevelScale* range)
-    : WidgetRenderer(item), labels_(labels), styleValue_(styleValue), axis_(axis), range_(range)
+    : WidgetRenderer(item), styleValue_(styleValue), axis_(axis), range_(range), labels_(labels)
 {
 }
 

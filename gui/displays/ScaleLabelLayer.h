@@ -43,11 +43,11 @@ protected:
     void paint(Point position) override;
 
 private:
-    RegionSet* labels_;
     int16_t styleValue_;
     Size labelExtent_ {};
     uint8_t axis_;
     const LevelScale* range_;
+    RegionSet* labels_;
 };
 
 template <class F>

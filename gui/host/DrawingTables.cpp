@@ -37,6 +37,9 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 
 } // namespace
 
+// Compiled for AVX2 and for the baseline, chosen when the program loads; plain IEEE operations
+// without fused ones, so both give the same tables.
+__attribute__((target_clones("avx2", "default")))
 void DrawingTables::init()
 {
     spanCapacity = 0;

@@ -3,10 +3,10 @@
 #include <chrono>
 
 // The pace of the window's frames: one frame per frame interval, the interval following the
-// screen update rate (the Framerate setting). The GUI thread sleeps in its event wait until the
-// next frame is due, or until an event comes, and builds the frame once it is due, so no thread
-// has to wake it for every frame. A frame that comes late starts the next interval from its own
-// time: a slow frame never queues frames up behind it.
+// instance's committed screen update rate (the Framerate setting once committed). The GUI thread
+// sleeps in its event wait until the next frame is due, or until an event comes, and builds the
+// frame once it is due, so no thread has to wake it for every frame. A frame that comes late
+// starts the next interval from its own time: a slow frame never queues frames up behind it.
 //
 // A window whose frames have shown nothing new for a while rests: its next frame is due only a
 // rest interval later, so an idle window wakes a few times a second rather than at the frame
@@ -27,6 +27,8 @@ public:
     explicit FrameTicker(Clock::time_point start = Clock::now());
 
     void setRate(float rate) { intervalMs_ = intervalMs(rate); }
+    // An interval worked out elsewhere (the runner's, from its instance's committed rate).
+    void setInterval(int ms) { intervalMs_ = ms; }
     // No instance gives a rate any more.
     void clearRate() { intervalMs_ = kNoInstanceIntervalMs; }
     int interval() const { return intervalMs_; }

@@ -29,8 +29,6 @@ constexpr int32_t kAsioDevice = 9053;
 constexpr int32_t kAsioBlockSize = 5082;
 constexpr int32_t kAsioWorkaround = 2757;
 constexpr int32_t kAsioOpenAllChannels = 7474;
-// The GUI frame rate (frames per second) the frame ticker follows.
-constexpr int32_t kFrameRate = 7167;
 // The processing state keeps at most this many characters of the title text.
 constexpr size_t kTitleLength = 31;
 
@@ -395,11 +393,11 @@ void GuiHost::processParameterChanges()
 {
     if (setup_.frameChanges)
         setup_.frameChanges();
-    // The ticker follows the instance's frame rate setting; without an instance (the setting
-    // cannot be read) it keeps the pace of a window with no instance.
-    GuiSettings::FloatSetting rate;
-    if (ticker_ && settings_.readFloat(kFrameRate, rate))
-        ticker_->setRate(rate.current);
+    // The ticker keeps the pace the instance's runner gives: the committed screen update rate,
+    // not a Framerate value that is only staged; without an instance attached, the pace of a
+    // window with no instance.
+    if (ticker_ && setup_.frameInterval)
+        ticker_->setInterval(setup_.frameInterval());
     else if (ticker_)
         ticker_->clearRate();
     // The window's timer thread is one of the GUI threads: it runs where their placement says.

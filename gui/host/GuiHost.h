@@ -45,6 +45,11 @@ struct GuiHostSetup {
     // cannot be read now (the next frame asks again). The window's timer thread follows it. May
     // be empty (the timer thread runs wherever the system puts it).
     std::function<bool(CpuPlacement& placement)> guiPlacement;
+    // The wait between frames in milliseconds, as the instance's runner works it out from the
+    // committed screen update rate (a rate only staged in the settings is not the pace yet), or
+    // the no-instance pace while no instance is attached. Asked every frame. May be empty (the
+    // no-instance pace, FrameTicker::kNoInstanceIntervalMs).
+    std::function<int()> frameInterval;
     // How the window copies its frames to the screen, as the instance's settings commit made it;
     // false while there is nothing to read (the window then copies whole frames). May be empty.
     std::function<bool(PaintPolicy& policy)> paintPolicy;
@@ -113,6 +118,9 @@ public:
     // Stops the ticker, the tray and the window (its placement saved); harmless twice.
     void stop();
     bool running() const { return window_ != nullptr; }
+    // The frame ticker's wait between frames now (ms); the no-instance pace while no window is
+    // open.
+    int frameInterval() const { return ticker_ ? ticker_->interval() : FrameTicker::kNoInstanceIntervalMs; }
 
     // Handles every queued window-system event and builds a frame when one is due (by the frame
     // ticker's pace, or asked for by a redraw request); true when there was anything to do.

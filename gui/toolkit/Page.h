@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/PopupDialog.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ public:
     ~Page() override;
 
     const std::string& url() const { return url_; }
-    // 0 the side tree, 1 the left navigator, 2 the right one.
-    int32_t placement = 0;
+    // 0 the side tree, 1 the left navigator, 2 the right one (a pointer-sized code).
+    intptr_t placement = 0;
     // The navigation column is hidden while this page is current; pages start with it shown.
     bool navigationHidden = false;
     // Adds a listener and reports the page's visibility to it at once; answers its report.

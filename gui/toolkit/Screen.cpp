@@ -238,7 +238,7 @@ Page* Screen::addMeterPage(SettingsItem* item, Page* parent, const std::string& 
 Page* Screen::placePage(Page* page, Page* parent, const NavigationOptions& options)
 {
     // Navigation kind: 0 none (the page tree), 1 left, 2 right.
-    int32_t kind = 0;
+    intptr_t kind = 0;
     switch (options.topBarPlacement) {
     case 0: kind = parent != nullptr ? parent->placement : 0; break;
     case 1: kind = 0; break;

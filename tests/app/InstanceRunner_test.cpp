@@ -515,6 +515,31 @@ TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
     EXPECT_GE(processor.frameworkB().launches(), 200);
 }
 
+// The frame ticker's pace: 30 ms while no instance is attached; otherwise worked out from the
+// instance's committed frame rate, so a rate that is only staged changes nothing until the commit.
+TEST(Runner, TheFrameIntervalFollowsTheCommittedFrameRate)
+{
+    InstanceProcessor processor;
+    InstanceRunner runner;
+    EXPECT_EQ(runner.frameInterval(), 30) << "no instance attached";
+    ASSERT_TRUE(runner.start(&processor));
+    int interval = 16;
+    EXPECT_EQ(runner.frameInterval(), interval) << "the default rate, 60";
+    const struct {
+        float rate;
+        int interval;
+    } cases[] = {{25.0f, 40}, {250.0f, 4}, {1000.0f, 4}, {0.5f, 2000}, {0.1f, 2000}};
+    for (const auto& c : cases) {
+        processor.displayCapture().frameRate.store(c.rate);
+        EXPECT_EQ(runner.frameInterval(), interval) << c.rate << " staged only";
+        processor.commitSettings();
+        EXPECT_EQ(runner.frameInterval(), c.interval) << c.rate;
+        interval = c.interval;
+    }
+    runner.stop();
+    EXPECT_EQ(runner.frameInterval(), 30) << "detached";
+}
+
 TEST(Runner, StartsAndStopsAHundredTimesWithAnInstance)
 {
     for (int round = 0; round < 100; ++round) {

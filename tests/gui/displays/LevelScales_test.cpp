@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,26 @@ TEST(LevelScales, ScalesMeasureTheirLabelsWithTheLabelFont)
     ScaleLabelLayer empty(&regions, &item, 1, 2, &none);
     empty.measure();
     EXPECT_EQ(empty.labelExtent(), (Size {0, 0}));
+}
+
+// After the style value, the label extent and the axis the layer keeps the range it labels and
+// then the label source: the two pointers are the last two words of the layer.
+TEST(LevelScales, TheRangeAndTheLabelSourceAreTheLayersLastFields)
+{
+    RegionSet regions;
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    SettingsItem item(&host, data.get(), 10622, TYPE_DISPLAYDBS, ItemLabels("|"));
+    const LevelScale range = LevelScale::make(2, 4, -2, 1, 1);
+    const ScaleLabelLayer layer(&regions, &item, 1, 2, &range);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&layer);
+    const auto wordBeforeEnd = [bytes](size_t words) {
+        const void* word = nullptr;
+        std::memcpy(&word, bytes + sizeof(ScaleLabelLayer) - words * sizeof word, sizeof word);
+        return word;
+    };
+    EXPECT_EQ(wordBeforeEnd(2), static_cast<const void*>(&range));
+    EXPECT_EQ(wordBeforeEnd(1), static_cast<const void*>(&regions));
 }
 
 TEST(LevelScales, SisterScalesFollowTheirItemsState)

@@ -385,6 +385,39 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
+// The frames come at the pace the instance's runner gives (from the committed frame rate),
+// whatever the Framerate setting shows before it is committed (25 here, a 40 ms pace); without
+// a pace from the instance, every 30 ms.
+TEST_F(OffscreenVideo, TheFramePaceIsTheRunnersAndNotTheFramerateSetting)
+{
+    TreeTestModel model;
+    TreeTestPage page {[](SettingsTree& t, WalkFrame& f) { windowNumber(t, f, 7167, 0.5f, 250, 25); }};
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    model.tree = &tree;
+    ASSERT_NE(model.floatItemById(7167), nullptr);
+
+    const struct {
+        bool paced;
+        int pace;
+        int interval;
+    } cases[] = {{true, 16, 16}, {true, 2000, 2000}, {false, 0, 30}};
+    for (const auto& c : cases) {
+        GuiHostSetup setup;
+        setup.model = &model;
+        setup.title = "GUI host frame pace test";
+        if (c.paced)
+            setup.frameInterval = [&c] { return c.pace; };
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.start(reason)) << reason;
+        host.pumpEvents(); // the first frame is due at once
+        EXPECT_EQ(host.frameInterval(), c.interval) << c.pace;
+        host.stop();
+    }
+}
+
 // The close button and the window system's quit only ask the close question: with no question to
 // ask (a model without either, or no model at all) the window stays open and the program goes on.
 TEST_F(OffscreenVideo, TheCloseButtonWithNoQuestionToAskLeavesTheWindowOpen)

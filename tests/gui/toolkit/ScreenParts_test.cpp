@@ -108,3 +108,9 @@ TEST_F(ScreenParts, AMeterPageWithPlacementZeroTakesItsParentsNavigator)
     EXPECT_EQ(top->placement, 0);
     EXPECT_TRUE(screen->pageTree()->hasRow(top));
 }
+
+// The page's top-bar placement is a pointer-sized code in the page record.
+TEST(PageRecord, ThePlacementCodeIsPointerSized)
+{
+    EXPECT_EQ(sizeof(Page::placement), sizeof(void*));
+}
