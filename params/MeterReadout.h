@@ -52,7 +52,6 @@ public:
     int32_t currentMode() const { return mode_; }
     uint8_t styleFlag() const { return styleFlag_; }
     bool showValue() const { return showValue_; }
-    void setMode(int32_t mode) { mode_ = mode; }
 
     // Stores a view's values directly (a: level, g, bl, bg, m, held; -1 means no value).
     void setValues(int view, float a, float g, float bl, float bg, float m, float held);
@@ -61,8 +60,9 @@ public:
     float* read(int view, float& a, float& g, float& bl, float& bg, float& m, float& held);
     // Fetches a view's values (delay seconds back) and status text. The change test looks at the
     // values of the previous fetch against those last reported, so a change is seen one update
-    // after the fetch that brought it; a change, a new mode or a new status text commits: the
-    // reported copies take the newest values and the view is marked changed (forced).
+    // after the fetch that brought it; a change, the mode not yet drawn (the first update) or a
+    // new status text commits: the reported copies take the newest values and the view is
+    // marked changed (forced).
     void updateView(int view, float delay);
     // The per-frame tick updates the local screen's view.
     bool wantsTicks() const override { return true; }
@@ -96,7 +96,9 @@ private:
     MeterReadoutSource* source_;
     uint8_t styleFlag_;
     uint8_t sourceFlag_;
-    int32_t mode_;
+    // Fixed by the constructor: the renderers pick their colours from it once per frame and
+    // nothing changes it later.
+    const int32_t mode_;
     int32_t drawnMode_ = -1;
     std::string text_;
     std::string fetchBuffer_;

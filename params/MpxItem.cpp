@@ -88,7 +88,9 @@ bool MpxItem::prepareOrder(int order)
 {
     if (order == order_ && fft_ != nullptr)
         return true;
-    fft_ = RealFft::create(order);
+    // The set-up is the process-wide one of this order, made at start: making one here would
+    // allocate and take the planner lock on the GUI thread at every change of the window.
+    fft_ = RealFft::forOrder(order);
     if (fft_ == nullptr) {
         order_ = 0;
         return false;
@@ -109,6 +111,7 @@ bool MpxItem::prepareOrder(int order)
         const double c3 = std::cos(kSixPi * u);
         taper_[static_cast<size_t>(i)] = static_cast<float>(0.3635819 - 0.4891775 * c1 + 0.1365995 * c2 - 0.0106411 * c3);
     }
+    // The buffers keep their largest size: a later order within it takes no memory.
     work_.assign(static_cast<size_t>(fft_->packedSize()), 0.0f);
     scratch_.assign(static_cast<size_t>(fft_->workFloats()), 0.0f);
     return true;

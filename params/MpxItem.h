@@ -64,8 +64,8 @@ public:
     // is exactly 0) and leaves in dest: 0, then the magnitudes of bins 0 .. n/2 - 1 of their
     // transform of the nearest power-of-two length, then three zeros. dest must hold
     // max(n, 2^round(log2 n), n/2 + 4) floats. False, with dest untouched, without a capture or
-    // for n < 1; a window the transform cannot take (below 2 or above kMaxTransformWindow) reads
-    // as silence.
+    // for n < 1; a window the transform cannot take (below 2 or above kMaxTransformWindow, or
+    // of an order whose process-wide set-up is not had) reads as silence.
     bool readSamples(int slot, float delay, float* dest, int32_t n);
     // Spectrum points from 0 Hz to the upper display frequency for a window of n samples:
     // trunc(0.5 + n x min(0.5, upper / effective rate)), 0 for an upper frequency of 0 or below.
@@ -79,7 +79,8 @@ public:
 
 private:
     static int clampSlot(int slot) { return slot < 0 ? 0 : (slot >= kSlotCount ? kSlotCount - 1 : slot); }
-    // Builds the taper and the transform of an order; false when the transform cannot be had.
+    // Takes the process-wide transform of an order and builds its taper; false when the
+    // transform cannot be had.
     bool prepareOrder(int order);
 
     struct PlaneFree {
@@ -98,7 +99,8 @@ private:
     int32_t lastPosition_ = -1;
 
     int order_ = 0;
-    std::unique_ptr<RealFft> fft_;
+    // The process-wide set-up of order_ (not owned); null while none is had.
+    const RealFft* fft_ = nullptr;
     std::vector<float> taper_;
     std::vector<float> work_;
     std::vector<float> scratch_;

@@ -36,7 +36,16 @@ public:
     bool invalidate() override;
     // Shown without a pool slot: claims a canvas of the kept size; hidden with one: gives it back.
     void setActive(bool active) override;
-    // Gives the canvas back; the size stays for a later claim.
+
+protected:
+    // Renders on the first paint of a frame, then copies the canvas to the context.
+    void paint(Point position) override;
+    // Redraws the canvas from the item's data; drawContext() is valid.
+    virtual void render() = 0;
+
+public:
+    // Gives the canvas back; the size stays for a later claim. Declared after render so that the
+    // virtual operations keep the order paint, render, releaseBuffer.
     virtual void releaseBuffer();
 
     uint32_t* canvas() const { return canvas_; }
@@ -52,10 +61,6 @@ public:
     void clearToBackground();
 
 protected:
-    // Renders on the first paint of a frame, then copies the canvas to the context.
-    void paint(Point position) override;
-    // Redraws the canvas from the item's data; drawContext() is valid.
-    virtual void render() = 0;
     // Claims the buffers of a new size: the canvas, cleared to the background. Kinds with more
     // buffers claim theirs first. False when a buffer could not be had.
     virtual bool claimBuffers(Size size);

@@ -5,6 +5,7 @@
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 #include "tests/params/FakeItemHost.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,29 @@
 
 namespace {
 
-class MpxItemTest : public ::testing::Test {
+// Without the process-wide transform set-ups, as before start-up or after exit.
+class MpxItemWithoutFftTest : public ::testing::Test {
 protected:
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
 };
+
+// With the process-wide transform set-ups the program makes at start.
+class MpxItemTest : public MpxItemWithoutFftTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(RealFft::acquireTables().ok()); }
+    void TearDown() override { RealFft::releaseTables(); }
+};
+
+// A tone on bin `bin` of a `period`-point transform, in a ring of `length` samples.
+std::vector<float> toneRing(int32_t length, double bin, double period)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<float> ring(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i)
+        ring[static_cast<size_t>(i)] = static_cast<float>(10000.0 * std::sin(2.0 * kPi * bin * i / period));
+    return ring;
+}
 
 } // namespace
 
@@ -153,4 +172,38 @@ TEST_F(MpxItemTest, PlanesAreZeroedWhenTheirLengthChanges)
     fail_aligned_allocation_after(-1);
     EXPECT_EQ(item.capacity(0), 0);
     EXPECT_EQ(item.bufferA(0), nullptr);
+}
+
+TEST_F(MpxItemTest, AnOrderChangeWithinTheBuffersHeldTouchesNoHeap)
+{
+    std::vector<float> ring = toneRing(8192, 32.0, 1024.0);
+    int32_t written = 8192;
+    MpxItem item(&host, data.get(), 1, 4096, 24000, false);
+    item.setCapture(ring.data(), 8192, &written, 48000.0f, 1);
+    std::vector<float> spectrum(4096, -1.0f);
+    ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 4096));
+    for (int32_t n : {1024, 2048, 256, 4096}) {
+        SCOPED_TRACE(n);
+        std::fill(spectrum.begin(), spectrum.end(), -1.0f);
+        HeapCallCounter counter;
+        const bool read = item.readSamples(0, 0.0f, spectrum.data(), n);
+        const HeapCalls calls = counter.calls();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(calls.total(), 0) << calls;
+        // The tone is still where it belongs: bin 32 of 1024 points is bin 32 n / 1024.
+        const auto peak = std::max_element(spectrum.begin() + 1, spectrum.begin() + n / 2 + 1) - spectrum.begin();
+        EXPECT_EQ(peak, 1 + 32 * n / 1024);
+    }
+}
+
+TEST_F(MpxItemWithoutFftTest, WithoutTheSharedTransformAWindowReadsAsSilence)
+{
+    std::vector<float> ring = toneRing(4096, 32.0, 1024.0);
+    int32_t written = 4096;
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    item.setCapture(ring.data(), 4096, &written, 48000.0f, 1);
+    std::vector<float> spectrum(1024, -1.0f);
+    ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1024));
+    EXPECT_TRUE(std::all_of(spectrum.begin(), spectrum.begin() + 516, [](float v) { return v == 0.0f; }));
+    EXPECT_EQ(spectrum[516], -1.0f);
 }

@@ -5,6 +5,7 @@
 #include "gui/displays/PersistenceDecayTable.h"
 #include "params/MpxItem.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
 #include "tests/gui/displays/MpxGolden.h"
 #include "tests/gui/displays/ScopeFixtures.h"
 
@@ -387,9 +388,13 @@ TEST(MpxGrid, RowsLieAtNinthsOfTheHeight)
 namespace {
 
 // A composite-signal item over a recorded series: a 1 kHz-spaced comb of three tones of falling
-// level at 48 kHz, plus a constant, in a ring of 8192 samples.
+// level at 48 kHz, plus a constant, in a ring of 8192 samples. The transform set-ups are the
+// process-wide ones the program makes at start.
 class MpxRenderTest : public MpxTest {
 protected:
+    void SetUp() override { ASSERT_TRUE(RealFft::acquireTables().ok()); }
+    void TearDown() override { RealFft::releaseTables(); }
+
     static constexpr int32_t kRing = 8192;
     std::vector<float> ring = std::vector<float>(kRing);
     int32_t written = kRing;
