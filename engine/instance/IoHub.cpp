@@ -177,6 +177,9 @@ void IoHub::resetConnectionDefaults()
     int32_t* const params[5] = {streamParam1, streamParam2, streamParam3, streamParam4, streamParam5};
     for (int i = 0; i < 5; ++i)
         params[i][5] = kStreamingParams[i];
+    // Its six texts are all defaults: only the third names something, the others are empty.
+    for (char* text : {streamTextA[5], streamTextB[5], streamTextD[5], streamTextE[5], streamTextF[5]})
+        text[0] = '\0';
     std::snprintf(streamTextC[5], sizeof streamTextC[5], "%s", kStreamingText);
     streamFlagA[5] = kStreamingFlags[0];
     streamFlagB[5] = kStreamingFlags[1];

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <cmath>
@@ -556,6 +558,26 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     EXPECT_TRUE(hub.active[2].load()) << "the reset leaves what the engine keeps";
     EXPECT_EQ(hub.restartProgress[4].load(), 0.5f);
     EXPECT_EQ(hub.appliedBlockSize[2], 256);
+}
+
+// The defaults on their own give the streaming output its six texts, whatever they held; the
+// other connections' texts are not theirs to touch.
+TEST(IoHubDefaults, TheDefaultsAloneGiveTheStreamingOutputItsSixTexts)
+{
+    IoHub hub(0);
+    auto texts = [&hub](int k) {
+        return std::array<char*, 6>{hub.streamTextA[k], hub.streamTextB[k], hub.streamTextC[k],
+                                    hub.streamTextD[k], hub.streamTextE[k], hub.streamTextF[k]};
+    };
+    for (int k : {4, 5})
+        for (char* text : texts(k))
+            std::snprintf(text, 2, "x");
+    hub.resetConnectionDefaults();
+    const char* const expected[6] = {"", "", "source", "", "", ""};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_STREQ(texts(5)[static_cast<std::size_t>(i)], expected[i]) << i;
+        EXPECT_STREQ(texts(4)[static_cast<std::size_t>(i)], "x") << i;
+    }
 }
 
 // The hub's own fields lie in the record's order.
