@@ -418,13 +418,14 @@ InstanceProcessor::~InstanceProcessor()
     scaAudioFilters_[1].reset();
     scaBandFilters_[0].reset();
     scaBandFilters_[1].reset();
+    // The meter goes with the other measuring blocks; framework B is stopped and no longer reads it.
+    frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
+    powerMeter_.reset();
     // The chain contexts go before the frameworks: their slots' storage may hold sample sets of
     // the frameworks' pools, which it gives back as it goes. Their second threads end with them.
     chainContextB_.reset();
     chainContextA_.reset();
     networkAdapters_.reset();
-    frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
-    powerMeter_.reset();
     for (auto& filter : tiltFilters_)
         filter.reset();
     blockGeometry_.reset();
@@ -462,11 +463,17 @@ InstanceProcessor::~InstanceProcessor()
 
 int32_t InstanceProcessor::networkAdapterCount()
 {
+    // The list is built with the processor and goes in its teardown; without it there is nothing
+    // to count.
+    if (!networkAdapters_)
+        return -1;
     return networkAdapters_->count();
 }
 
 NetworkAdapterAddress InstanceProcessor::networkAdapterEntry(int32_t index)
 {
+    if (!networkAdapters_)
+        return NetworkAdapterAddress{"", "", "", -1};
     return networkAdapters_->entry(index);
 }
 
@@ -513,9 +520,12 @@ void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32
             request = false;
         }
     } else {
-        // Any other width: the channel count is read again for every sample.
-        for (int64_t s = 0; s < int64_t{frames} * std::max(inputChannels, 1); ++s) {
-            const int32_t channels = std::max(inputChannels, 1);
+        // Any other width: the channel count is read again for every sample. A block of no
+        // channels has no samples, and a count that drops to none ends the block there.
+        for (int64_t s = 0;; ++s) {
+            const int32_t channels = inputChannels;
+            if (channels <= 0 || s >= int64_t{frames} * channels)
+                break;
             step.runBlock(*this, &samples[s], rate, request, static_cast<int32_t>(s % channels),
                           secondInput ? secondInput[s] : 0.0f);
             request = false;

@@ -429,6 +429,22 @@ TEST(PerBlockSamples, EverySampleInOrderWithItsChannelAndPartner)
     p.setSampleStep(nullptr);
 }
 
+// A block whose channel count is none (or below) has no samples: nothing reaches the step.
+TEST(PerBlockSamples, NoChannelsRunNoSample)
+{
+    InstanceProcessor p;
+    RecordingStep step;
+    p.setSampleStep(&step);
+    float block[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    for (int32_t channels : {0, -1, -3}) {
+        p.inputChannels = channels;
+        p.runSamples(block, 48000.0f, true, 4, nullptr);
+        EXPECT_TRUE(step.calls.empty()) << channels;
+        EXPECT_EQ(block[0], 1.0f) << channels;
+    }
+    p.setSampleStep(nullptr);
+}
+
 TEST(DirectFrameStep, FeedsFrameworkBAndReturnsItsFramesOneFrameLate)
 {
     PassThroughBody passThrough;
