@@ -40,11 +40,11 @@ void deinterleaveBins(float* left, float* right, const float* packed, int32_t fr
 
 }  // namespace
 
-void interleave_stereo(const float* first, const float* second, float* out, int32_t frames)
+void interleave_stereo(const float* left, const float* right, float* out, int32_t frames)
 {
     for (int32_t i = 0; i < frames; ++i) {
-        out[2 * i] = first[i];
-        out[2 * i + 1] = second[i];
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
     }
 }
 
@@ -68,25 +68,25 @@ void deinterleave64(float* left, float* right, const float* packed, int32_t n)
 
 #ifdef ZR_X86_KERNELS
 
-__attribute__((target("sse2"))) void interleave_stereo_sse(const float* first, const float* second,
+__attribute__((target("sse2"))) void interleave_stereo_sse(const float* left, const float* right,
                                                            float* out, int32_t frames)
 {
     const int32_t groups = frames / 4;
     for (int32_t g = 0; g < groups; ++g) {
-        const __m128 l = _mm_loadu_ps(first + 4 * g);
-        const __m128 r = _mm_loadu_ps(second + 4 * g);
+        const __m128 l = _mm_loadu_ps(left + 4 * g);
+        const __m128 r = _mm_loadu_ps(right + 4 * g);
         _mm_storeu_ps(out + 8 * g, _mm_unpacklo_ps(l, r));
         _mm_storeu_ps(out + 8 * g + 4, _mm_unpackhi_ps(l, r));
     }
 }
 
-__attribute__((target("avx2"))) void interleave_stereo_avx2(const float* first, const float* second,
+__attribute__((target("avx2"))) void interleave_stereo_avx2(const float* left, const float* right,
                                                             float* out, int32_t frames)
 {
     const int32_t groups = frames / 8;
     for (int32_t g = 0; g < groups; ++g) {
-        const __m256 l = _mm256_loadu_ps(first + 8 * g);
-        const __m256 r = _mm256_loadu_ps(second + 8 * g);
+        const __m256 l = _mm256_loadu_ps(left + 8 * g);
+        const __m256 r = _mm256_loadu_ps(right + 8 * g);
         const __m256 lo = _mm256_unpacklo_ps(l, r);  // l0 r0 l1 r1 | l4 r4 l5 r5
         const __m256 hi = _mm256_unpackhi_ps(l, r);  // l2 r2 l3 r3 | l6 r6 l7 r7
         _mm256_storeu_ps(out + 16 * g, _mm256_permute2f128_ps(lo, hi, 0x20));
@@ -189,13 +189,13 @@ __attribute__((target("avx2"))) void deinterleave64_avx2(float* left, float* rig
 
 #else  // no vector kernels on this processor family: the plain routines stand in
 
-void interleave_stereo_sse(const float* first, const float* second, float* out, int32_t frames)
+void interleave_stereo_sse(const float* left, const float* right, float* out, int32_t frames)
 {
-    interleave_stereo(first, second, out, frames - frames % 4);
+    interleave_stereo(left, right, out, frames - frames % 4);
 }
-void interleave_stereo_avx2(const float* first, const float* second, float* out, int32_t frames)
+void interleave_stereo_avx2(const float* left, const float* right, float* out, int32_t frames)
 {
-    interleave_stereo(first, second, out, frames - frames % 8);
+    interleave_stereo(left, right, out, frames - frames % 8);
 }
 void deinterleave_stereo_sse(float* first, float* second, const float* in, int32_t frames)
 {

@@ -16,13 +16,13 @@
 // kernels may only be called when the processor has SSE2, the AVX2 kernels when it has AVX2
 // (useSseKernels(), useAvx2Kernels()).
 
-// Planar to interleaved: out[2i] = first[i], out[2i + 1] = second[i] for every frame i below
+// Planar to interleaved: out[2i] = left[i], out[2i + 1] = right[i] for every frame i below
 // frames; nothing for frames <= 0.
-void interleave_stereo(const float* first, const float* second, float* out, int32_t frames);
+void interleave_stereo(const float* left, const float* right, float* out, int32_t frames);
 // The same for whole groups of four frames only; the last frames mod 4 are not written.
-void interleave_stereo_sse(const float* first, const float* second, float* out, int32_t frames);
+void interleave_stereo_sse(const float* left, const float* right, float* out, int32_t frames);
 // The same for whole groups of eight frames only; the last frames mod 8 are not written.
-void interleave_stereo_avx2(const float* first, const float* second, float* out, int32_t frames);
+void interleave_stereo_avx2(const float* left, const float* right, float* out, int32_t frames);
 
 // Interleaved to planar: first[i] = in[2i], second[i] = in[2i + 1] for every frame i below
 // frames; nothing for frames <= 0.
