@@ -413,7 +413,9 @@ public:
     // from the FM output, so the block snapshot writes no value here, both stay clear, and the
     // FM rings follow the FM output's switch alone.
     std::atomic<bool> fmRingRequests[2] = {};
-    // The chain's auxiliary stage runs for the block, and the frames of delay it adds.
+    // The chain's auxiliary stage runs for the block, and the frames of delay it adds. This
+    // edition's auxiliary stage adds no delay of its own, so nothing writes the latency: the
+    // block latency, the display delays and the capture offsets that count it add nothing.
     std::atomic<bool> auxStageActive{false};
     std::atomic<int32_t> auxStageLatency{0};
     // The frames of delay of the chain's delay stage, which the block latency counts while setup
