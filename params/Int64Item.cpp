@@ -278,33 +278,6 @@ float Int64Item::barPosition() const
     return value / static_cast<float>(static_cast<unsigned long long>(barScale_));
 }
 
-bool Int64Item::restoreStored(int32_t kind, bool notify)
-{
-    if (!overrideEditable_ || groupMode() == 0)
-        return false;
-    long long& lastLoaded = storedValue(KIND_LAST_LOADED);
-    if (kind == KIND_PRESET_B && valuesEqual(storedValue(KIND_PRESET), storedValue(KIND_FACTORY_DEFAULT))) {
-        setLastChangeKind(kind);
-        return false;
-    }
-    if (kind == KIND_FACTORY_DEFAULT || kind == KIND_PRESET || kind == KIND_PRESET_B) {
-        const long long reference = storedValue(kind == KIND_FACTORY_DEFAULT ? KIND_FACTORY_DEFAULT : KIND_PRESET);
-        if (!valuesEqual(lastLoaded, reference)) {
-            const bool wasShown = isShownInSlot(-1);
-            const bool wasVisible = effectiveVisible();
-            storeValue(lastLoaded, reference);
-            markDirty(-1, true);
-            updateEffectiveState(wasShown, wasVisible);
-        }
-    }
-    const long long target = kind == KIND_FACTORY_DEFAULT_B ? storedValue(KIND_FACTORY_DEFAULT) : lastLoaded;
-    const bool changed = setValue(target);
-    if (changed && notify)
-        afterChangePopup(linkedItemId());
-    setLastChangeKind(kind);
-    return changed;
-}
-
 bool Int64Item::setValue(const long long& value)
 {
     long long v = value;

@@ -93,10 +93,6 @@ public:
     float barPosition() const override;
     // Pinned ends first (values beyond a pinned end are held at its value), then the commit rule.
     bool setValue(const long long& value) override;
-    // Kind 1 takes the factory default; every other kind the last-loaded value, which kinds 0,
-    // 3 and 4 first make the factory default or the preset value. Kind 4 does nothing while the
-    // preset value is the factory default.
-    bool restoreStored(int32_t kind, bool notify) override;
     // Label n with value + displayOffset, or the pin text after the '|' at a pinned end.
     char* labelWithValue(int slot, int n, const long long& value) override;
     bool kindMatches() const override;

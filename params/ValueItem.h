@@ -122,14 +122,29 @@ public:
         return true;
     }
 
-    // Makes the stored value of a kind the current one through the commit rule; no other
-    // stored value changes. With notify a taken value opens the popup and marks the model.
-    // True when the current value changed. (The 64-bit items add their own rule.)
+    // Makes a stored value the current one (kind 1 the factory default, others the last-loaded
+    // value after kinds 0 / 3 / 4 made it the reference). With notify a taken value opens the
+    // popup and marks the model. True when the current value changed.
     bool restoreStored(int32_t kind, bool notify) override
     {
         if (!overrideEditable_ || groupMode_ == 0)
             return false;
-        const T target = storedValue(kind);
+        T& lastLoaded = storedValue(KIND_LAST_LOADED);
+        if (kind == KIND_PRESET_B && valuesEqual(storedValue(KIND_PRESET), storedValue(KIND_FACTORY_DEFAULT))) {
+            setLastChangeKind(kind);
+            return false;
+        }
+        if (kind == KIND_FACTORY_DEFAULT || kind == KIND_PRESET || kind == KIND_PRESET_B) {
+            const T& reference = storedValue(kind == KIND_FACTORY_DEFAULT ? KIND_FACTORY_DEFAULT : KIND_PRESET);
+            if (!valuesEqual(lastLoaded, reference)) {
+                const bool wasShown = isShownInSlot(-1);
+                const bool wasVisible = effectiveVisible();
+                storeValue(lastLoaded, reference);
+                markDirty(-1, true);
+                updateEffectiveState(wasShown, wasVisible);
+            }
+        }
+        const T target = kind == KIND_FACTORY_DEFAULT_B ? storedValue(KIND_FACTORY_DEFAULT) : lastLoaded;
         const bool changed = setValue(target);
         if (changed && notify)
             afterChangePopup(linkedItemId_);

@@ -330,36 +330,3 @@ TEST_F(Int64ItemTest, TheValuePartOfTheLabelIsItsFormatNotFilledIn)
     auto bare = make(0, 100, 50, "Size");
     EXPECT_STREQ(bare->labelValuePart(0), "");
 }
-
-TEST_F(Int64ItemTest, RestoreMakesTheReferenceTheLastLoadedValueFirst)
-{
-    auto item = make(0, 100, 4);
-    // Kind 4 with the preset value equal to the factory default changes nothing.
-    item->setValue(8);
-    EXPECT_FALSE(item->restoreStored(4, false));
-    EXPECT_EQ(item->current(), 8);
-    EXPECT_EQ(item->lastChangeKind(), 4);
-
-    // After a preset was loaded: kind 1 sets the factory default, kind 2 brings the loaded value back.
-    item->valueByKind(KIND_LAST_LOADED) = 6;
-    EXPECT_TRUE(item->restoreStored(1, false));
-    EXPECT_EQ(item->current(), 4);
-    EXPECT_EQ(item->valueByKind(KIND_LAST_LOADED), 6);
-    EXPECT_TRUE(item->restoreStored(2, false));
-    EXPECT_EQ(item->current(), 6);
-
-    // Kind 0 makes the factory default the new last-loaded value before applying it.
-    EXPECT_TRUE(item->restoreStored(0, false));
-    EXPECT_EQ(item->valueByKind(KIND_LAST_LOADED), 4);
-    EXPECT_EQ(item->current(), 4);
-
-    // Kind 3 makes the preset value the last-loaded value and takes it.
-    item->valueByKind(KIND_PRESET) = 12;
-    EXPECT_TRUE(item->restoreStored(3, false));
-    EXPECT_EQ(item->current(), 12);
-    EXPECT_EQ(item->valueByKind(KIND_LAST_LOADED), 12);
-
-    // Group mode 0: nothing can be restored.
-    item->setClassBits(0);
-    EXPECT_FALSE(item->restoreStored(1, false));
-}

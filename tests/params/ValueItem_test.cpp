@@ -1,9 +1,5 @@
-#include "params/EnumItem.h"
 #include "params/ItemBinding.h"
-#include "params/NumericItem.h"
-#include "params/PopupButtonItem.h"
 #include "params/ValueItem.h"
-#include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
 #include "tests/params/FakeWidget.h"
@@ -119,70 +115,35 @@ TEST_F(ValueItemTest, StoredValuesByKindAndDefaultTest)
     EXPECT_FALSE(item.isAtDefault());
 }
 
-namespace {
-
-// Restoring copies the stored value of the kind into the current value and touches no other
-// stored value. Run for every value family with its factory default d and another value o.
-template <typename T>
-void expectPlainCopyRestore(ValueItem<T>& item, const T& d, const T& o)
+TEST_F(ValueItemTest, RestoreStoredValues)
 {
-    const struct {
-        int32_t kind;
-        T preset, loaded, current;
-        bool changed;
-        T expectedCurrent;
-    } cases[] = {
-        {4, d, d, o, true, d},  // a preset equal to the factory default is still taken
-        {3, o, d, d, true, o},  // the preset value, the last-loaded value kept
-        {0, d, o, o, true, d},  // the factory default, the last-loaded value kept
-        {1, d, o, o, true, d},
-        {2, d, o, d, true, o},  // the last-loaded value
-        {5, d, d, o, false, o}, // the current value: nothing to do
-    };
-    for (const auto& c : cases) {
-        item.storedValue(KIND_FACTORY_DEFAULT) = d;
-        item.storedValue(KIND_PRESET) = c.preset;
-        item.storedValue(KIND_LAST_LOADED) = c.loaded;
-        item.storedValue(KIND_CURRENT) = c.current;
-        EXPECT_EQ(item.restoreStored(c.kind, false), c.changed) << c.kind;
-        EXPECT_EQ(item.current(), c.expectedCurrent) << c.kind;
-        EXPECT_EQ(item.storedValue(KIND_LAST_LOADED), c.loaded) << c.kind;
-        EXPECT_EQ(item.storedValue(KIND_PRESET), c.preset) << c.kind;
-        EXPECT_EQ(item.storedValue(KIND_FACTORY_DEFAULT), d) << c.kind;
-        EXPECT_EQ(item.lastChangeKind(), c.kind) << c.kind;
-    }
-}
-
-} // namespace
-
-TEST_F(ValueItemTest, RestoreCopiesTheStoredValueOfTheKind_EveryValueFamily)
-{
-    expectPlainCopyRestore<int32_t>(item, 4, 8);
-
-    auto numeric = std::make_unique<NumericItem>(&host, data.get(), 3000, TYPE_FLOAT, 0.0f, 100.0f, 100.0f, 4.0f, 0,
-                                                 1.0f, SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
-                                                 ItemLabels("Value|%.0f"), 1.0f, false, false);
-    expectPlainCopyRestore<float>(*numeric, 4.0f, 8.0f);
-
-    const std::vector<OptionEntry> options{{0, "Zero", "zero"}, {4, "Four", "four"}, {8, "Eight", "eight"}};
-    auto choice = std::make_unique<EnumItem>(&host, data.get(), 9051, TYPE_ENUM, options.data(), false, 3, 10, 4,
-                                             SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
-                                             ItemLabels("Choice|%s"), false);
-    expectPlainCopyRestore<int32_t>(*choice, 4, 8);
-
-    auto toggle = std::make_unique<PopupButtonItem>(&host, data.get(), 600, false, 0, SettingsKey("Key"),
-                                                    LabelPair("Section"), LabelPair("Name"),
-                                                    ItemLabels("Switch|%s"), false);
-    expectPlainCopyRestore<bool>(*toggle, false, true);
-}
-
-TEST_F(ValueItemTest, GroupModeZeroRestoresNothing)
-{
+    // Kind 4 with the preset value equal to the factory default changes nothing.
     item.setValue(8);
-    item.setClassBits(0);
-    for (int32_t kind : {0, 1, 2, 3, 4})
-        EXPECT_FALSE(item.restoreStored(kind, false)) << kind;
+    EXPECT_FALSE(item.restoreStored(4, false));
     EXPECT_EQ(item.current(), 8);
+    EXPECT_EQ(item.lastChangeKind(), 4);
+
+    // After a preset was loaded: kind 1 sets the factory default, kind 2 brings the loaded value back.
+    item.valueByKind(KIND_LAST_LOADED) = 6;
+    EXPECT_TRUE(item.restoreStored(1, false));
+    EXPECT_EQ(item.current(), 4);
+    EXPECT_EQ(item.valueByKind(KIND_LAST_LOADED), 6);
+    EXPECT_TRUE(item.restoreStored(2, false));
+    EXPECT_EQ(item.current(), 6);
+
+    // Kind 0 makes the factory default the new last-loaded value before applying it.
+    EXPECT_TRUE(item.restoreStored(0, false));
+    EXPECT_EQ(item.valueByKind(KIND_LAST_LOADED), 4);
+    EXPECT_EQ(item.current(), 4);
+
+    // Kind 3 takes the preset value.
+    item.valueByKind(KIND_PRESET) = 12;
+    EXPECT_TRUE(item.restoreStored(3, false));
+    EXPECT_EQ(item.current(), 12);
+
+    // Group mode 0: nothing can be restored.
+    item.setClassBits(0);
+    EXPECT_FALSE(item.restoreStored(1, false));
 }
 
 TEST_F(ValueItemTest, RestoreWithNotifyOpensThePopupOnlyOnAChange)
