@@ -1376,6 +1376,11 @@ void SettingsTree::runPass(const char* name, PassFunction pass)
         std::fprintf(stderr, "Settings tree is busy; the %s pass was skipped\n", name);
         return;
     }
+    walkAll(name, pass);
+}
+
+void SettingsTree::walkAll(const char* name, PassFunction pass)
+{
     WalkFrame frame = startFrame();
     walkSegments(frame, pass);
     // A page whose pass meets fewer or more items than its builder registered puts every later
@@ -1387,7 +1392,9 @@ void SettingsTree::runPass(const char* name, PassFunction pass)
 
 void SettingsTree::refreshPages()
 {
-    runPass("first refresh", &PageSegment::refreshSlots);
+    // The constructor's last step: no other thread can reach the tree yet, so the walk takes no
+    // lock and can neither wait nor be skipped.
+    walkAll("first refresh", &PageSegment::refreshSlots);
 }
 
 void SettingsTree::refreshEnabled()

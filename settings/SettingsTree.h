@@ -417,7 +417,10 @@ private:
     void noteSenderSectionMissing(const std::string& readFrom, const IniSectionMap& map,
                                   InstanceSettingsRead& read) const;
     using PassFunction = void (PageSegment::*)(SettingsTree&, WalkFrame&);
+    // Runs a pass over every page under the tree lock; skipped (and said) when the lock stays busy.
     void runPass(const char* name, PassFunction pass);
+    // The walk itself, without the lock.
+    void walkAll(const char* name, PassFunction pass);
     void buildSegment(PageSegment* page, WalkFrame& frame);
     void registerEndMarker(int32_t id, const char* caption, WalkFrame& frame);
     void walkSegments(WalkFrame& frame, PassFunction pass);
