@@ -179,6 +179,7 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         lineBreak_ = std::make_unique<BreakItem>(model_, itemData_.get(), false, false, nullptr);
         plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
+        buildCpuPresetLists();
         if (pages_.prepare)
             pages_.prepare(*this);
 
@@ -496,6 +497,13 @@ bool SettingsTree::recordSubLevelContents(const SettingsItem& subLevel, IniSecti
         map.set(kPresetInfoSection, preset_contains_text(sub->groupTitle(), false), wholeLeftOut ? "0" : "1");
     }
     return leftOut;
+}
+
+void SettingsTree::buildCpuPresetLists()
+{
+    const ProcessorInfo& machine = pages_.processor != nullptr ? *pages_.processor : processorInfo();
+    CpuPresets::buildCpuPresetOptions(machine.cpuPresetTable, cpuPresetOptions_, cpuLatencyOptions_,
+                                      cpuThroughputOptions_);
 }
 
 // --- The tree lock ---
