@@ -134,25 +134,29 @@ int32_t resolve(SettingsTree& tree, PageEnvironment& env, int32_t itemId, int32_
 
 } // namespace
 
-void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], std::vector<OptionEntry>& all,
-                           std::vector<OptionEntry>& latency, std::vector<OptionEntry>& throughput)
+void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], PresetList& all, PresetList& latency,
+                           PresetList& throughput)
 {
-    all.clear();
-    latency.clear();
-    throughput.clear();
+    all = PresetList{};
+    latency = PresetList{};
+    throughput = PresetList{};
+    // Every list takes at most one record per kind, so none outgrows its records.
+    const auto append = [](PresetList& list, int32_t kind, const char* label, const std::string& text) {
+        list.entries[static_cast<std::size_t>(list.count++)] = OptionEntry(kind, label, text.c_str());
+    };
     for (int32_t i = 0; i < kCpuPresetCount; ++i) {
         if (!table[i].available)
             continue;
         const PresetTexts& t = kTexts[i];
         const std::string suffix = i != 0 && table[i].sharedWithIo ? kSharedSuffix : "";
-        all.emplace_back(i, t.label, (std::string(t.description) + suffix).c_str());
+        append(all, i, t.label, std::string(t.description) + suffix);
         if (t.shortLabel == nullptr)
             continue;
         const std::string shortText = std::string(t.shortDescription) + suffix;
         if (i >= 1 && i <= 8)
-            latency.emplace_back(i, t.shortLabel, shortText.c_str());
+            append(latency, i, t.shortLabel, shortText);
         if (i == 1 || i >= 9)
-            throughput.emplace_back(i, t.shortLabel, shortText.c_str());
+            append(throughput, i, t.shortLabel, shortText);
     }
 }
 

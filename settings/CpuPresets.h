@@ -3,6 +3,7 @@
 #include "platform/CpuInfo.h"
 #include "params/OptionEntry.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,10 +23,18 @@ inline constexpr int32_t kUseMask = 1023;
 // Most processor numbers the choice list offers.
 inline constexpr int32_t kMaxListedProcessors = 32;
 
+// One preset list as an enumerated item shows it: a record for every kind, of which the first
+// count are in use; the others stay empty records.
+struct PresetList {
+    std::array<OptionEntry, kCpuPresetCount> entries{};
+    int32_t count = 0;
+};
+
 // The three preset lists in kind order, each with the available kinds only: all presets (kinds
-// 0 .. 15), latency presets (1 .. 8) and throughput presets (1 and 9 .. 15).
-void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], std::vector<OptionEntry>& all,
-                           std::vector<OptionEntry>& latency, std::vector<OptionEntry>& throughput);
+// 0 .. 15), latency presets (1 .. 8) and throughput presets (1 and 9 .. 15). Each list starts
+// again from empty records.
+void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], PresetList& all, PresetList& latency,
+                           PresetList& throughput);
 
 // "Any", the logical processors 0 .. min(count, 32) - 1 by number, "Use mask".
 void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list);

@@ -25,6 +25,7 @@ TreePages InstancePages::treePages()
     pages.rurezServer = &rurez_;
     pages.presets = &presets_;
     pages.shell = &shell_;
+    pages.processor = &env_.processor();
     pages.prepare = [this](SettingsTree& tree) { env_.prepare(tree); };
     pages.release = [this](const SettingsTree& tree) { env_.forgetTree(tree); };
     return pages;

@@ -196,7 +196,10 @@ double processorSwitch(PageContext& c)
     return p.*Field ? 1.0 : 0.0;
 }
 
-// A change of one of the older input 2 switches sets the input 2 mode they stand for.
+// A change of one of the older input 2 switches sets the input 2 mode they stand for. The
+// switches are read by value, not by "enabled and on": all four are disabled while input 2 is
+// off, so a mode chosen then would turn into 4 at the next pass, and ExternalRDS is disabled
+// while AddToInput1 is on, so switching AddToInput1 off with ExternalRDS set must still give 3.
 void input2ModeFromSwitches(PageContext& c)
 {
     bool changed = false;

@@ -18,8 +18,7 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
 void PageEnvironment::prepare(SettingsTree& tree)
 {
     tree_ = &tree;
-    // The CPU preset and processor lists, then the sound cards' and ASIO drivers' lists.
-    CpuPresets::buildCpuPresetOptions(processor_->cpuPresetTable, cpuPresets_, cpuLatency_, cpuThroughput_);
+    // The processor list, then the sound cards' and ASIO drivers' lists.
     CpuPresets::buildCoreOptions(processor_->logicalProcessorCount, processors_);
     DeviceDefaults found;
     found.input = devices_->buildInputDeviceOptions(inputDevices_, input1Devices_, input2Devices_, found.cardInput1,

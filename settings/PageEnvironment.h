@@ -16,7 +16,7 @@ class Scheduler;
 class SettingsTree;
 
 // What the pages of one instance share: the live values, the links to the running program, the
-// device lists and the CPU lists of the tree being built, the weekly schedule and the few
+// device lists and the processor list of the tree being built, the weekly schedule and the few
 // flags the passes keep between runs. One environment serves one tree at a time.
 class PageEnvironment {
 public:
@@ -44,8 +44,8 @@ public:
     // The tree being built or refreshed (set by prepare, cleared by the tree's end).
     SettingsTree* tree() const { return tree_; }
 
-    // Before the builders: builds the device, ASIO driver, CPU preset and processor lists and
-    // fills the unset device choices (the start of every tree).
+    // Before the builders: builds the processor, device and ASIO driver lists and fills the
+    // unset device choices (the start of every tree; the tree builds its CPU preset lists).
     void prepare(SettingsTree& tree);
     // The tree goes away: nothing may reach it from here any more.
     void forgetTree(const SettingsTree& tree);
@@ -59,9 +59,6 @@ public:
     const std::vector<OptionEntry>& input2Devices() const { return input2Devices_; }
     const std::vector<OptionEntry>& outputDevices() const { return outputDevices_; }
     const std::vector<OptionEntry>& asioDrivers() const { return asioDrivers_; }
-    const std::vector<OptionEntry>& cpuPresetOptions() const { return cpuPresets_; }
-    const std::vector<OptionEntry>& cpuLatencyOptions() const { return cpuLatency_; }
-    const std::vector<OptionEntry>& cpuThroughputOptions() const { return cpuThroughput_; }
     const std::vector<OptionEntry>& processorOptions() const { return processors_; }
 
     // The input tilt filter as the second tilt stage's item reads it: the live tilt values.
@@ -101,8 +98,5 @@ private:
     std::vector<OptionEntry> allOutputDevices_;
     std::vector<OptionEntry> outputDevices_;
     std::vector<OptionEntry> asioDrivers_;
-    std::vector<OptionEntry> cpuPresets_;
-    std::vector<OptionEntry> cpuLatency_;
-    std::vector<OptionEntry> cpuThroughput_;
     std::vector<OptionEntry> processors_;
 };

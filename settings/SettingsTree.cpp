@@ -179,6 +179,7 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         lineBreak_ = std::make_unique<BreakItem>(model_, itemData_.get(), false, false, nullptr);
         plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
+        buildCpuPresetLists();
         if (pages_.prepare)
             pages_.prepare(*this);
 
@@ -496,6 +497,13 @@ bool SettingsTree::recordSubLevelContents(const SettingsItem& subLevel, IniSecti
         map.set(kPresetInfoSection, preset_contains_text(sub->groupTitle(), false), wholeLeftOut ? "0" : "1");
     }
     return leftOut;
+}
+
+void SettingsTree::buildCpuPresetLists()
+{
+    const ProcessorInfo& machine = pages_.processor != nullptr ? *pages_.processor : processorInfo();
+    CpuPresets::buildCpuPresetOptions(machine.cpuPresetTable, cpuPresetOptions_, cpuLatencyOptions_,
+                                      cpuThroughputOptions_);
 }
 
 // --- The tree lock ---
@@ -1376,6 +1384,11 @@ void SettingsTree::runPass(const char* name, PassFunction pass)
         std::fprintf(stderr, "Settings tree is busy; the %s pass was skipped\n", name);
         return;
     }
+    walkAll(name, pass);
+}
+
+void SettingsTree::walkAll(const char* name, PassFunction pass)
+{
     WalkFrame frame = startFrame();
     walkSegments(frame, pass);
     // A page whose pass meets fewer or more items than its builder registered puts every later
@@ -1387,7 +1400,9 @@ void SettingsTree::runPass(const char* name, PassFunction pass)
 
 void SettingsTree::refreshPages()
 {
-    runPass("first refresh", &PageSegment::refreshSlots);
+    // The constructor's last step: no other thread can reach the tree yet, so the walk takes no
+    // lock and can neither wait nor be skipped.
+    walkAll("first refresh", &PageSegment::refreshSlots);
 }
 
 void SettingsTree::refreshEnabled()

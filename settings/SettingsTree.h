@@ -7,6 +7,7 @@
 #include "params/SlotFlags.h"
 #include "platform/CSimpleMutex.h"
 #include "settings/BuiltInTextTable.h"
+#include "settings/CpuPresets.h"
 #include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
 #include "settings/LanguageFile.h"
@@ -166,6 +167,8 @@ struct TreePages {
     // refresh passes after it; only the instance's complete settings file stores them, with
     // the rest.
     PageSegment* shell = nullptr;
+    // The machine whose CPU presets the tree's preset lists offer (null: the detected one).
+    const ProcessorInfo* processor = nullptr;
     // Runs before the first builder (the pages' option lists and default devices), and when
     // the tree goes away.
     std::function<void(SettingsTree&)> prepare;
@@ -376,6 +379,13 @@ public:
     const LanguageTable& languageTable() const { return languageTable_; }
     // The language choices: "Standard (English)", then the built-in and folder languages.
     const std::vector<OptionEntry>& languageOptions() const { return languageOptions_; }
+    // The CPU presets the machine offers, as the CPU page's items show them: all presets, the
+    // latency presets and the throughput presets. Built once, before the pages; fixed for the
+    // tree's life.
+    using CpuPresetList = CpuPresets::PresetList;
+    const CpuPresetList& cpuPresetOptions() const { return cpuPresetOptions_; }
+    const CpuPresetList& cpuLatencyOptions() const { return cpuLatencyOptions_; }
+    const CpuPresetList& cpuThroughputOptions() const { return cpuThroughputOptions_; }
     // Fills the translation table for a language (none for an empty name) and lets every item
     // rebuild its display labels. A file that cannot be read as a language file changes nothing:
     // the file and the reason go to standard error and to the model's message line, once while
@@ -417,7 +427,12 @@ private:
     void noteSenderSectionMissing(const std::string& readFrom, const IniSectionMap& map,
                                   InstanceSettingsRead& read) const;
     using PassFunction = void (PageSegment::*)(SettingsTree&, WalkFrame&);
+    // Runs a pass over every page under the tree lock; skipped (and said) when the lock stays busy.
     void runPass(const char* name, PassFunction pass);
+    // Fills the three CPU preset lists from the preset table of the tree's machine.
+    void buildCpuPresetLists();
+    // The walk itself, without the lock.
+    void walkAll(const char* name, PassFunction pass);
     void buildSegment(PageSegment* page, WalkFrame& frame);
     void registerEndMarker(int32_t id, const char* caption, WalkFrame& frame);
     void walkSegments(WalkFrame& frame, PassFunction pass);
@@ -482,6 +497,9 @@ private:
     std::string uptimeText_;
     LanguageTable languageTable_;
     std::vector<OptionEntry> languageOptions_;
+    CpuPresetList cpuPresetOptions_;
+    CpuPresetList cpuLatencyOptions_;
+    CpuPresetList cpuThroughputOptions_;
     int32_t lastLanguage_ = -1;
     std::atomic<uint32_t> languageLoads_{0};
     // The language file failure told last (empty once a language loaded).

@@ -84,6 +84,12 @@ const OptionEntry* optionData(const std::vector<OptionEntry>& list)
     return list.empty() ? nullptr : list.data();
 }
 
+void presetOptions(const CpuPresets::PresetList& list, const OptionEntry*& data, int32_t& count)
+{
+    data = list.count > 0 ? list.entries.data() : nullptr;
+    count = list.count;
+}
+
 // The options of an enumerated row and their count.
 void optionsOf(PageContext& c, const PageRow& row, const OptionEntry*& data, int32_t& count)
 {
@@ -103,9 +109,9 @@ void optionsOf(PageContext& c, const PageRow& row, const OptionEntry*& data, int
     case Options::Input2Devices: list = &c.env().input2Devices(); break;
     case Options::OutputDevices: list = &c.env().outputDevices(); break;
     case Options::AsioDrivers: list = &c.env().asioDrivers(); break;
-    case Options::CpuPresets: list = &c.env().cpuPresetOptions(); break;
-    case Options::CpuLatency: list = &c.env().cpuLatencyOptions(); break;
-    case Options::CpuThroughput: list = &c.env().cpuThroughputOptions(); break;
+    case Options::CpuPresets: return presetOptions(c.tree().cpuPresetOptions(), data, count);
+    case Options::CpuLatency: return presetOptions(c.tree().cpuLatencyOptions(), data, count);
+    case Options::CpuThroughput: return presetOptions(c.tree().cpuThroughputOptions(), data, count);
     case Options::Processors: list = &c.env().processorOptions(); break;
     case Options::Languages: list = &c.tree().languageOptions(); break;
     }

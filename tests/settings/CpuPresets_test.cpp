@@ -12,18 +12,24 @@
 
 namespace {
 
-std::vector<std::string> labels(const std::vector<OptionEntry>& list)
+// The records of a preset list in use.
+std::vector<OptionEntry> inUse(const CpuPresets::PresetList& list)
+{
+    return {list.entries.begin(), list.entries.begin() + list.count};
+}
+
+std::vector<std::string> labels(const CpuPresets::PresetList& list)
 {
     std::vector<std::string> out;
-    for (const OptionEntry& e : list)
+    for (const OptionEntry& e : inUse(list))
         out.push_back(e.label);
     return out;
 }
 
-std::vector<int32_t> suffixed(const std::vector<OptionEntry>& list)
+std::vector<int32_t> suffixed(const CpuPresets::PresetList& list)
 {
     std::vector<int32_t> out;
-    for (const OptionEntry& e : list) {
+    for (const OptionEntry& e : inUse(list)) {
         const std::string& text = e.text;
         if (text.size() > 18 && text.compare(text.size() - 18, 18, CpuPresets::kSharedSuffix) == 0)
             out.push_back(e.value);
@@ -74,7 +80,7 @@ TEST(CpuPresetLists, WhatEachMachineOffers)
     };
     for (const auto& m : machines) {
         const ProcessorInfo info = testProcessor(m.cores, m.logical, 0);
-        std::vector<OptionEntry> all, latency, throughput;
+        CpuPresets::PresetList all, latency, throughput;
         CpuPresets::buildCpuPresetOptions(info.cpuPresetTable, all, latency, throughput);
         EXPECT_EQ(labels(all), m.all) << m.cores << "/" << m.logical;
         EXPECT_EQ(labels(latency), m.latency) << m.cores << "/" << m.logical;
@@ -83,7 +89,7 @@ TEST(CpuPresetLists, WhatEachMachineOffers)
         for (const auto* list : {&latency, &throughput})
             for (int32_t kind : suffixed(*list))
                 EXPECT_NE(std::find(m.shared.begin(), m.shared.end(), kind), m.shared.end()) << kind;
-        EXPECT_EQ(all[0].text, "User defined") << "never suffixed";
+        EXPECT_EQ(all.entries[0].text, "User defined") << "never suffixed";
     }
 }
 
@@ -106,9 +112,9 @@ TEST(CpuPresetLists, EntryTextsDescribeTheLayout)
     };
     for (const auto& c : cases) {
         const ProcessorInfo info = testProcessor(c.cores, c.logical, 0);
-        std::vector<OptionEntry> lists[3];
+        CpuPresets::PresetList lists[3];
         CpuPresets::buildCpuPresetOptions(info.cpuPresetTable, lists[kAll], lists[kLatency], lists[kThroughput]);
-        const std::vector<OptionEntry>& list = lists[c.list];
+        const std::vector<OptionEntry> list = inUse(lists[c.list]);
         const auto entry = std::find_if(list.begin(), list.end(), [&](const OptionEntry& e) { return e.value == c.kind; });
         ASSERT_NE(entry, list.end()) << c.cores << "/" << c.logical << " kind " << c.kind;
         EXPECT_EQ(entry->text, c.text) << c.cores << "/" << c.logical << " kind " << c.kind;
@@ -504,4 +510,37 @@ TEST_F(CpuPage, TheFirstPassesKeepTheFactoryValuesOnEveryMachine)
             EXPECT_EQ(text(PARAM_CPU_OPT_THRGHPT), m.throughput) << m.cores;
         }
     }
+}
+
+// The tree builds its three preset lists before any page, as records of its own, and the CPU
+// page's items show them from there.
+TEST_F(CpuPage, TheTreeHoldsThePresetListsItsItemsShow)
+{
+    processor = testProcessor(2, 4, 2);
+    build();
+    const struct {
+        const SettingsTree::CpuPresetList& list;
+        int32_t itemId;
+        Strings labels;
+    } lists[] = {
+        {tree->cpuPresetOptions(), PARAM_CPU_PRESETS,
+         {"User defined", "1 core", "1 core Hyperthreading", "2 core Hyperthreading", "2 cores latency",
+          "1 core ht performance", "2 cores performance"}},
+        {tree->cpuLatencyOptions(), PARAM_CPU_OPT_LATENCY, {"1", "1 SMT", "2 SMT", "2"}},
+        {tree->cpuThroughputOptions(), PARAM_CPU_OPT_THRGHPT, {"1", "1 SMT", "2"}},
+    };
+    for (const auto& l : lists) {
+        ASSERT_EQ(l.list.count, static_cast<int32_t>(l.labels.size())) << l.itemId;
+        Strings shown;
+        for (int32_t k = 0; k < l.list.count; ++k)
+            shown.push_back(l.list.entries[static_cast<std::size_t>(k)].label);
+        EXPECT_EQ(shown, l.labels) << l.itemId;
+        for (std::size_t k = static_cast<std::size_t>(l.list.count); k < l.list.entries.size(); ++k)
+            EXPECT_EQ(l.list.entries[k].label, "") << l.itemId << ": records past the count stay empty";
+        const auto& shownBy = dynamic_cast<const EnumItem&>(item(l.itemId));
+        EXPECT_EQ(shownBy.options(), l.list.entries.data()) << l.itemId << " shows the tree's list";
+        EXPECT_EQ(shownBy.optionCount(), l.list.count) << l.itemId;
+    }
+    EXPECT_EQ(tree->cpuPresetOptions().entries[3].text,
+              "2 Hyperthreaded processing cores, optimized for latency (shared with I/O)");
 }

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -116,6 +118,32 @@ TEST_F(ProcessingPageTest, PostAmplifierRuleInTheFirstRefreshAndTheAfterValuePas
     postAmpLimit() = true;
     build();
     EXPECT_EQ(limit().currentValue(), 0) << "the builder applies the rule too";
+    EXPECT_FLOAT_EQ(postAmp().rangeMax(), 10.0f);
+}
+
+// The first refresh runs while the tree is being built, before anyone else can reach it, so it
+// waits on no lock: a tree lock held elsewhere neither delays nor skips its rules.
+TEST_F(ProcessingPageTest, FirstRefreshRunsItsRulesWhileAnotherThreadHoldsTheTreeLock)
+{
+    build();
+    postAmp().setValue(1.41f);
+    limit().setIntValue(1);
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        const bool locked = tree->lockTree();
+        held.set_value();
+        release.get_future().wait();
+        if (locked)
+            tree->unlockTree();
+    });
+    held.get_future().wait();
+    testing::internal::CaptureStderr();
+    tree->refreshPages();
+    const std::string said = testing::internal::GetCapturedStderr();
+    release.set_value();
+    holder.join();
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(limit().currentValue(), 0) << "the post-amplifier rule ran";
     EXPECT_FLOAT_EQ(postAmp().rangeMax(), 10.0f);
 }
 
