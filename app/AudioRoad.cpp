@@ -693,15 +693,19 @@ void AudioRoad::setInputReadouts(DualMeterItem* input, DualMeterItem* input2)
 
 namespace {
 
-// The synchronisation record of Input (slot 0) or Input 2 (slot 1); the normal output keeps the
-// engine's automatic correction.
+// The synchronisation record of an engine slot: Input's and Input 2's are the processor's, the
+// normal output's is the head of the hub's own resampler for that output (its kernel length is
+// the hub's, and the engine's read-outs of that output land there). The other slots have none.
 ResamplerControl* syncRecord(InstanceProcessor* p, int slot)
 {
     if (p == nullptr)
         return nullptr;
-    if (slot == 0)
-        return p->resamplerControl();
-    return slot == 1 ? &p->input2ResamplerControl() : nullptr;
+    switch (slot) {
+    case kSlotInput: return p->resamplerControl();
+    case kSlotInput2: return &p->input2ResamplerControl();
+    case kSlotNormalOutput: return &p->ioHub().outputResampler.control;
+    default: return nullptr;
+    }
 }
 
 } // namespace

@@ -234,6 +234,19 @@ int32_t ProgramPageLinks::asioGlitchCount(bool recovered)
     return host.glitchCounters[recovered ? 0 : 1].load(std::memory_order_relaxed);
 }
 
+void ProgramPageLinks::setAsioSwitchSetting(int32_t value)
+{
+    AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
+    host.switchSetting.store(value, std::memory_order_release);
+}
+
+void ProgramPageLinks::setAsioOpenAllChannels(bool on)
+{
+    // The device's next open reads it.
+    AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
+    host.openAllChannels.store(on, std::memory_order_release);
+}
+
 void ProgramPageLinks::openWebPage(const std::string& which)
 {
     // Only the home page and the social-media pages have addresses (the ones the user configured); the help and download

@@ -22,7 +22,8 @@ class ResampleItem;
 // regions) is left as a request that the window takes on its next frame. PageLinks' defaults stay
 // where this program has nothing to answer with: the window is never opened inside a host's
 // window (hostWindowAttached). The ASIO page's monitor reads the glitch counts of the sound-card
-// engine's ASIO host, and its buttons run the model's ASIO operations.
+// engine's ASIO host, its buttons run the model's ASIO operations, and the I/O page's page-state
+// pass hands that host its buffer switch workaround and open-all-channels choice.
 //
 // While a processor is attached the read-out items get their value sources from it: the histories
 // the block driver records (CPU loads, the buffer usage of Input, Input 2 and the HD output, the
@@ -62,8 +63,9 @@ public:
     // The model whose presets the preset buttons act on (null: they do nothing). The console
     // instance sets it while its model lives.
     void setModel(Model* model) { model_.store(model); }
-    // The ASIO host whose glitch counts the ASIO page shows (null: the process's). The console
-    // instance sets its sound-card engine's before the pages are built.
+    // The ASIO host whose glitch counts the ASIO page shows and which takes the page's ASIO
+    // choices (null: the process's). The console instance sets its sound-card engine's before the
+    // pages are built.
     void setAsioHost(AsioIO* host) { asioHost_ = host; }
 
     // The two "CPU SSE2" / "CPU AVX2" permissions choose the stereo conversions' kernels, with
@@ -82,6 +84,9 @@ public:
     void resetAsioGlitchCounters() override;
     // The ASIO host's recovered or not recovered glitch count.
     int32_t asioGlitchCount(bool recovered) override;
+    // The I/O page's buffer switch workaround and open-all-channels switch into the ASIO host.
+    void setAsioSwitchSetting(int32_t value) override;
+    void setAsioOpenAllChannels(bool on) override;
     // The About button and the home page button leave a request for the window.
     void openAboutPopup() override { aboutRequested_.store(true); }
     void openWebPage(const std::string& which) override;

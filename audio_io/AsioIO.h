@@ -40,9 +40,8 @@ public:
     // The process's ASIO host over the system's registry (empty on Linux).
     static AsioIO& process();
 
-    // Open every channel of the driver, requested or not. The settings page keeps its own copy of
-    // this choice; on this system nothing hands it over (there are no ASIO drivers), so it stays
-    // false unless a test sets it.
+    // Open every channel of the driver, requested or not. The I/O page's page-state pass hands
+    // its switch over (through the page links) on every pass; the device's open reads it.
     std::atomic<bool> openAllChannels {false};
     // Channels the driver reports, and channels opened.
     int32_t driverInputCount = -1;
@@ -71,8 +70,8 @@ public:
     bool timingLogEnabled = false;
     // Signalled at the end of every buffer switch.
     AudioWakeEvent switchEvent;
-    // The buffer switch's workaround setting. The settings page keeps its own value; on this
-    // system nothing hands it over (there are no ASIO drivers), so it stays 0.
+    // The buffer switch's workaround setting: the I/O page's page-state pass hands it over on
+    // every pass (0 while the driver needs no workaround).
     std::atomic<int32_t> switchSetting {0};
     // Measures the switch period against the system clock.
     RateMeter<kMeterWindow> periodMeter;

@@ -270,8 +270,9 @@ void DriftResampler::produceFrame(float& left, float& right)
     const int halfLength = ring.halfLength;
     const float cutoffScale = ring.cutoffScale;
     const int p = int(ring.readPosition);
-    const float fraction = float(ring.readPosition) - float(p);
-    float x = (float(-halfLength) - fraction) * cutoffScale;
+    // The first tap's kernel argument, in single precision and in this order: the half taps less
+    // the read position, then the whole frame added back.
+    float x = ((float(-halfLength) - float(ring.readPosition)) + float(p)) * cutoffScale;
     float weightSum = 0.0f;
     float leftSum = 0.0f;
     float rightSum = 0.0f;

@@ -273,21 +273,26 @@ void asioBlockSizeChosen(PageContext& c)
         GuiRequests::process().asioBlockSize.store(c.itemValue(), std::memory_order_release);
 }
 
-// The workaround is requested only for a driver that needs it.
+// The workaround is requested only for a driver that needs it. The ASIO host's buffer switch
+// takes the same value at every pass: a driver without the bug runs without the workaround
+// whatever the disabled item still holds.
 void workaroundChosen(PageContext& c)
 {
     std::atomic<int32_t>& request = GuiRequests::process().asioWorkaround;
+    const int32_t wanted = c.env().asioDriverQuirk ? c.live().asio.workaround : 0;
     if (c.takeItemForce())
-        request.store(c.env().asioDriverQuirk ? c.live().asio.workaround : 0, std::memory_order_release);
+        request.store(wanted, std::memory_order_release);
     else if (!c.env().asioDriverQuirk)
         request.store(0, std::memory_order_release);
+    c.links().setAsioSwitchSetting(wanted);
 }
 
 void openAllChosen(PageContext& c)
 {
+    const bool on = c.item().currentValue() != 0;
     if (c.takeItemForce())
-        GuiRequests::process().asioOpenAllChannels.store(c.item().currentValue() != 0 ? 1 : -1,
-                                                         std::memory_order_release);
+        GuiRequests::process().asioOpenAllChannels.store(on ? 1 : -1, std::memory_order_release);
+    c.links().setAsioOpenAllChannels(on);
 }
 
 template <int Which>

@@ -102,6 +102,11 @@ public:
     virtual void applyColourTheme() {}
     // The window's layout regions follow the font and size settings.
     virtual void updateRegions() {}
+    // The ASIO host takes the I/O page's choices at every page-state pass: the buffer switch's
+    // workaround setting (0 for a driver that needs none) and whether every channel of the driver
+    // is opened.
+    virtual void setAsioSwitchSetting(int32_t value) { (void)value; }
+    virtual void setAsioOpenAllChannels(bool on) { (void)on; }
     // The kernel choice of the stereo conversions follows the two CPU kernel permissions.
     virtual void updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed) { (void)sse2Allowed; (void)avx2Allowed; }
 };

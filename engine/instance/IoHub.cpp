@@ -34,6 +34,9 @@ void IoHub::init(int32_t number)
     outputResampler.control.active = false;
 
     closing.store(false, std::memory_order_relaxed);
+    // The hub starts unlinked; the instance links its engine after init. A hub initialised again
+    // while deliveries may run is unlinked through setEngine first.
+    engineRecord_.store(nullptr, std::memory_order_seq_cst);
     stereoRdsWarning.store(false, std::memory_order_relaxed);
     applyHold.store(false, std::memory_order_relaxed);
     lowLatencyAllowed.store(false, std::memory_order_relaxed);
@@ -254,8 +257,10 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     // The FM output's placement would also move by an output offset of the hub times its scale;
     // the hub keeps no such offset (nothing would set one), so the placement is the caller's.
 
+    // The pair of gains: the output's volume, and for the second channel its second volume while
+    // the output's separate-gain switch is set, else the volume again.
     const float level = deliveryGain[kind].load(std::memory_order_relaxed);
-    const float gains[2] = {level, level};
+    const float gains[2] = {level, separateGain[kind] ? secondVolume[kind] : level};
 
     // Announced before the link is read (both sequentially consistent, as in setEngine): either
     // the control side sees this delivery and waits for it, or this delivery sees the link gone.

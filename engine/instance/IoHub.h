@@ -49,8 +49,10 @@ public:
     static constexpr int kHostApis = 4;  // MME, DirectSound, WASAPI, Kernel Streaming
     static constexpr int kChainChars = 1023;
 
-    // A hub initialised for the instance (IoHub::init). Throws std::bad_alloc (after the
-    // allocation message) when its resampler tables cannot be had.
+    // A hub initialised for the instance (IoHub::init); the construction cannot fail. The
+    // resampler and the delay line are inside the record, so only the hub's own storage can be
+    // missing: a `new IoHub` that cannot have it writes the allocation message and throws
+    // std::bad_alloc before the hub is built (AlignedStorage64).
     explicit IoHub(int32_t instanceNumber = 0);
     IoHub(const IoHub&) = delete;
     IoHub& operator=(const IoHub&) = delete;
@@ -79,7 +81,8 @@ public:
     // (the committed frames move the stored gain on, the tail after them is ramped from there
     // without storing), the slow-fade request ends once the gain is above 0.1, samples that are
     // not finite become 0, the block is thinned by 2^rateShift and handed to the engine slot of
-    // the kind with the kind's delivery gain on both channels. A blockFrames not above commitFrames (0 included) means a
+    // the kind with its pair of gains (the delivery gain, then the second volume while the kind's
+    // separate-gain switch is set, else the delivery gain again). A blockFrames not above commitFrames (0 included) means a
     // block without provisional frames. Without an engine the block is ramped and dropped. A kind
     // outside 0..5, a channel count outside 1..2, frame counts outside 0..25,088 and a shift
     // outside 0..2 are refused with a run-time check. Runs on a collect thread.
@@ -150,8 +153,9 @@ public:
     // output's volume setting, since that setting acts nowhere else; the collect threads read it
     // per block.
     std::atomic<float> deliveryGain[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    // A second output volume and a per-output switch for it, kept in the record and reset with the
-    // connections. No block takes them: a delivered output plays its one gain on both channels.
+    // A second output volume and a per-output switch for it, reset with the connections: while the
+    // switch is set, deliverBlock gives the second channel this volume instead of deliveryGain.
+    // Only the connections' reset writes them, before any delivery runs.
     float secondVolume[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     bool separateGain[kKinds] = {};
     // Output buffer size in seconds; the commit writes positions 0, 4 and 1 (never negative).
@@ -197,7 +201,10 @@ public:
     int32_t asioDevice = -1;
     std::atomic<int32_t> asioBlockSize{0};
 
-    // The normal output's drift resampler (kept in step with the FM output by the engine).
+    // The normal output's drift resampler (kept in step with the FM output by the engine). Only
+    // its head is used: the sound-card engine copies its eight settings into the normal output
+    // slot in every service cycle and writes the four read-outs and the active flag back (through
+    // the audio road's drift exchange).
     DriftResampler outputResampler;
 
     // The run-time state of the engine and the block hand-over. The FM output's channel delay:

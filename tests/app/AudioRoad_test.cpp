@@ -1,5 +1,6 @@
 #include "app/AudioRoad.h"
 #include "app/InstanceRunner.h"
+#include "audio_io/EngineLayout.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
 #include "engine/framework/FrameworkB.h"
@@ -720,6 +721,39 @@ TEST_F(AudioRoadOverCard, TheInputsInUseReachTheHub)
             EXPECT_EQ(hub.mainInputInUse.load(), c[0]) << c[0] << c[1];
             EXPECT_EQ(hub.secondInputInUse.load(), c[1]) << c[0] << c[1];
         }
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+// The engine's normal output slot takes its drift settings from the hub's normal output
+// resampler (kernel length 6 after the hub's init, not a default record's 16), and its service
+// cycle writes the four read-outs and the active flag back into that resampler.
+TEST_F(AudioRoadOverCard, TheNormalOutputsDriftCorrectionIsExchangedWithTheHubsResampler)
+{
+    processor.settings.inputSampleRate = 48000;
+    processor.commitSettings();
+    ResamplerControl& control = processor.ioHub().outputResampler.control;
+    control.correctionGain = 0.02f;
+    // Read-outs no engine report holds: the first service cycle replaces them.
+    control.ratioEstimate = 7.0f;
+    control.correction = 7.0f;
+    control.active = 1;
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        const ProcessorLink& link = road;
+        DriftControlBlock settings;
+        link.readDriftSettings(kSlotNormalOutput, settings);
+        EXPECT_EQ(settings.kernelLength, IoHubDefaults::kOutputResamplerKernel);
+        EXPECT_EQ(settings.correctionGain, 0.02f);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (control.ratioEstimate.load() == 7.0f && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_NE(control.ratioEstimate.load(), 7.0f) << "the engine's report reaches the hub";
+        EXPECT_NE(control.correction.load(), 7.0f);
+        EXPECT_EQ(control.active.load(), 0) << "nothing is resampled for an output that does not run";
         road.stop();
     }
     engine.shutdown();

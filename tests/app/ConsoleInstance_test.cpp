@@ -466,6 +466,34 @@ TEST(ConsoleInstance, TheAsioMonitorAndControlPanelWorkOnTheEnginesAsioHost)
     RealFft::releaseTables();
 }
 
+// The I/O page's page-state pass hands its ASIO choices to the engine's ASIO host: the
+// open-all-channels switch as it is, the buffer switch workaround only for a driver that needs it.
+TEST(ConsoleInstance, ThePageStatePassHandsTheAsioChoicesToTheEnginesAsioHost)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    registry.names = {"Fake ASIO"};
+    AsioIO asio{registry};
+    asio.switchSetting = 9;
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner, &engine);
+        ASSERT_TRUE(instance.start());
+        SettingsTree& tree = *instance.model()->tree();
+        for (bool on : {true, false, true}) {
+            ASSERT_TRUE(tree.itemById(PARAM_ASIO_OpenAllChannels)->setIntValue(on ? 1 : 0));
+            tree.refreshPageStates();
+            EXPECT_EQ(asio.openAllChannels.load(), on);
+            EXPECT_EQ(asio.switchSetting.load(), 0) << "this driver needs no workaround";
+        }
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
 // The pages show what the running processing has: the output meter's step, the processing's
 // block length and the HD output's buffer time in the ASIO buffer information.
 TEST(ConsoleInstance, ThePagesShowTheProcessorsMeterStepBlockLengthAndBufferTime)

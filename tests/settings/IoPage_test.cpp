@@ -303,6 +303,33 @@ TEST_F(IoPageTree, ANewTreeShowsTheSecondTiltStageByTheWholeRule)
     }
 }
 
+// Every page-state pass hands the ASIO host the page's buffer switch workaround (0 for a driver
+// that needs none) and its open-all-channels switch, changed or not.
+TEST_F(IoPageTree, ThePageStatePassHandsTheAsioHostItsSwitchSettingAndOpenAllChannels)
+{
+    devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
+    devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    build();
+    set(NOSAVEPARAM_INPUT1_Device, kAsio);
+    const struct {
+        int32_t driver, workaround;
+        bool openAll;
+        int32_t switchSetting;
+    } cases[] = {{1, 3, true, 3}, {1, 0, false, 0}, {0, 3, true, 0}, {1, 5, false, 5}};
+    for (const auto& c : cases) {
+        set(NOSAVEPARAM_ASIO_Device, c.driver);
+        set(PARAM_ASIO_MARIAN_WORKAROUND, c.workaround);
+        set(PARAM_ASIO_OpenAllChannels, c.openAll ? 1 : 0);
+        refresh();
+        refresh();
+        links.asioSwitchSetting = -1;
+        links.asioOpenAllChannels = -1;
+        refresh();
+        EXPECT_EQ(links.asioSwitchSetting, c.switchSetting) << c.driver << " " << c.workaround;
+        EXPECT_EQ(links.asioOpenAllChannels, c.openAll ? 1 : 0) << c.driver << " " << c.workaround;
+    }
+}
+
 TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");

@@ -43,6 +43,9 @@ public:
     bool fineMeter = true;
     int32_t blockLength = 4096;
     float bufferSeconds = 0.0f;
+    // What the last page-state pass handed to the ASIO host (-1: nothing yet).
+    int32_t asioSwitchSetting = -1;
+    int asioOpenAllChannels = -1;
 
     bool hostWindowAttached() override { return attached; }
     bool fmScopeSelected() override { return fmScope; }
@@ -58,6 +61,8 @@ public:
     }
     int32_t asioBufferSizeInUse() override { return asioBuffer; }
     void restartSoundCards() override { ++restarts; }
+    void setAsioSwitchSetting(int32_t value) override { asioSwitchSetting = value; }
+    void setAsioOpenAllChannels(bool on) override { asioOpenAllChannels = on ? 1 : 0; }
     void applyColourTheme() override { ++themeUpdates; }
     void updateRegions() override { ++regionUpdates; }
 };

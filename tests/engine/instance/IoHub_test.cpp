@@ -98,18 +98,26 @@ TEST(IoHubDelivery, EachOutputKindGoesToItsEngineSlotWithItsGain)
     }
 }
 
-TEST(IoHubDelivery, BothChannelsGetTheKindsDeliveryGain)
+// The pair of gains a block goes out with: the output's volume first, then its second volume
+// while the output's separate-gain switch is set, else the volume again.
+TEST(IoHubDelivery, TheSecondGainIsTheSecondVolumeWhileTheOutputsSeparateGainIsSet)
 {
-    HubRig rig;
-    rig.hub.deliveryGain[4] = 0.25f;
-    // The record's second volume and its switch do not split the pair.
-    rig.hub.secondVolume[4] = 0.75f;
-    rig.hub.separateGain[4] = true;
-    auto b = rig.block(100.0f, 64);
-    rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
-    ASSERT_EQ(rig.engine.calls.size(), 1u);
-    EXPECT_EQ(rig.engine.calls[0].gains[0], 0.25f);
-    EXPECT_EQ(rig.engine.calls[0].gains[1], 0.25f);
+    const struct {
+        int kind;
+        bool separate;
+        float second;
+    } cases[] = {{4, false, 0.25f}, {4, true, 0.75f}, {0, true, 0.75f}, {5, false, 0.25f}};
+    for (const auto& c : cases) {
+        HubRig rig;
+        rig.hub.deliveryGain[c.kind] = 0.25f;
+        rig.hub.secondVolume[c.kind] = 0.75f;
+        rig.hub.separateGain[c.kind] = c.separate;
+        auto b = rig.block(100.0f, 64);
+        rig.hub.deliverBlock(c.kind, 2, b.data(), 64, 64, 0, 0, 0);
+        ASSERT_EQ(rig.engine.calls.size(), 1u);
+        EXPECT_EQ(rig.engine.calls[0].gains[0], 0.25f) << c.kind << c.separate;
+        EXPECT_EQ(rig.engine.calls[0].gains[1], c.second) << c.kind << c.separate;
+    }
 }
 
 TEST(IoHubDelivery, APendingReconfigurationDeliversNothingAndKeepsTheFade)
@@ -669,6 +677,18 @@ TEST(IoHubDefaults, TheTableRowsNameTheConnections)
     const char* names[6] = {"FM output", "Low latency output", "Input", "Input 2", "Normal output", "Streaming output"};
     for (int k = 0; k < 6; ++k)
         EXPECT_STREQ(IoHubDefaults::kConnections[k].name, names[k]);
+}
+
+// init starts the hub unlinked: a hub initialised again delivers to no engine until one is set.
+TEST(IoHubDefaults, InitClearsTheEngineLink)
+{
+    HubRig rig;
+    ASSERT_EQ(rig.hub.engineRecord(), &rig.engine);
+    rig.hub.init(2);
+    EXPECT_EQ(rig.hub.engineRecord(), nullptr);
+    auto b = rig.block(100.0f, 64);
+    rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
+    EXPECT_TRUE(rig.engine.calls.empty());
 }
 
 TEST(IoHubDefaults, InitLeavesTheHubsCopyOfTheInputPlacementUnset)
