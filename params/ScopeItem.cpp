@@ -24,9 +24,10 @@ constexpr float kOffWindow = 0.0025025f;
 
 ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
                      CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys,
-                     const LabelPair& groupLabels, const LabelPair& extraLabels)
+                     const LabelPair& groupLabels, const LabelPair& extraLabels, uint8_t secondBuffers,
+                     uint8_t thirdFlag)
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
-      capture_(capture), followed_(followed)
+      hasSecondBuffers_(secondBuffers), capture_(capture), followed_(followed), thirdFlag_(thirdFlag)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
         refreshPosition_[d] = -1;
@@ -209,7 +210,6 @@ void ScopeItem::setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture
     ring_ = capture;
     capture_ = capture;
     secondRing_ = secondCapture;
-    hasSecondBuffers_ = secondCapture != nullptr;
 }
 
 ScopeItem* ScopeItem::follower(int i) const

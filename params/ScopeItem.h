@@ -31,10 +31,13 @@ public:
 
     // capture: the counters of the capture block the item shows (not owned; may be null);
     // followed: the scope item whose window and slot indexes this one shares (may be null).
+    // secondBuffers: non-zero when every display slot keeps a second bitmap for the renderer's
+    // second plane; fixed for the life of the item, whatever second ring is linked later.
+    // thirdFlag: a further construction byte, kept as given.
     // The item starts with its restart mark set, so its first count is -1.
     ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
               CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys, const LabelPair& groupLabels,
-              const LabelPair& extraLabels);
+              const LabelPair& extraLabels, uint8_t secondBuffers = 0, uint8_t thirdFlag = 0);
 
     CaptureCounters* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }
@@ -56,8 +59,9 @@ public:
     float driftCorrection() const { return driftCorrection_; }
 
     // Links the item to the ring it reads, which is also the capture whose counters it takes, and
-    // to the ring of its second trace (null for none: the item then keeps no second bitmaps).
-    // Rings are not owned. The page builders call it right after construction.
+    // to the ring of its second trace (null for none: no second trace is drawn, though the item
+    // still keeps the second bitmaps it was built with). Rings are not owned. The page builders
+    // call it right after construction.
     void setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture);
     CaptureRing* captureRing() const { return ring_; }
     CaptureRing* secondCaptureRing() const { return secondRing_; }
@@ -75,7 +79,11 @@ public:
     uint8_t* bufferA(int slot) const;
     uint8_t* bufferB(int slot) const;
     int32_t bufferCapacity(int slot) const;
-    bool hasSecondBuffer() const { return hasSecondBuffers_; }
+    // Whether every display slot keeps a second bitmap (as built). The second plane is drawn only
+    // when the plot source also carries a second channel, which needs a second ring.
+    bool hasSecondBuffer() const { return hasSecondBuffers_ != 0; }
+    // The third construction byte, as given.
+    uint8_t thirdFlag() const { return thirdFlag_; }
     // The finer drawing flag at the end of the follow chain (nothing sets it: false).
     bool rootMode() const;
     // Whether the window is short enough to be redrawn whole each frame over a fading picture
@@ -206,7 +214,7 @@ private:
     std::unique_ptr<uint8_t[]> bitmapB_[kDisplaySlots];
     int32_t bitmapCapacity_[kDisplaySlots] = {};
     int32_t bitmapLength_[kDisplaySlots] = {};
-    bool hasSecondBuffers_ = false;
+    uint8_t hasSecondBuffers_;
     // The capture whose counters the item takes, and the ring it reads.
     CaptureCounters* capture_;
     CaptureRing* ring_ = nullptr;
@@ -235,4 +243,5 @@ private:
     int32_t seenPosition_[kDisplaySlots] = {};
     bool bypassSensitive_ = false;
     bool hasSettingsText_ = false;
+    uint8_t thirdFlag_;
 };

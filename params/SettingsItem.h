@@ -433,21 +433,24 @@ protected:
     bool disabledByBypass_ = false;
     bool hideAtDefault_ = false;
     bool keepShown_ = false;
+    // The item's visibility and bindings, in the order the record lays them out: the
+    // available-when-changed byte directly before visible, then the one-slot pair, the two
+    // binding lists, the queue and registration bytes, the two follow-enabled modes and the two
+    // override flags.
+    bool availableWhenChanged_ = true;
     bool visible_ = true;
+    bool ownSlotOnly_ = false;
+    int32_t ownSlot_ = -1;
+    std::vector<ItemBinding*> valueObservers_;
+    std::vector<ItemBinding*> stateObservers_;
     std::atomic<bool> queued_{false};
     std::atomic<bool> bound_{false};
-    std::atomic<bool> tickListed_{false};
-
-    bool availableWhenChanged_ = true;
     bool visibleFollowsEnabled_ = false;
     bool shownFollowsEnabled_ = false;
     bool overrideVisible_ = true;
     bool overrideEditable_ = true;
-    bool ownSlotOnly_ = false;
-    int32_t ownSlot_ = -1;
 
-    std::vector<ItemBinding*> valueObservers_;
-    std::vector<ItemBinding*> stateObservers_;
+    std::atomic<bool> tickListed_{false};
     std::atomic<int32_t> shownWidgetCount_{0};
     static std::atomic<uint64_t> s_changeGeneration;
 };

@@ -28,11 +28,16 @@ void clientVisibility(PageContext& c)
 SettingsItem* makeInputWave(PageContext& c)
 {
     const PageRow& r = c.row();
-    // The input after the tilt correction (capture slot 4); its second block is slot 19, which
-    // never holds a ring, so the scope draws one trace.
+    // The input after the tilt correction (capture slot 4); its second block is slot 19. The
+    // item is built to keep a second bitmap per display slot, so a ring in that block would show
+    // as the second plane; slot 19 never holds one, so the plot source carries no second
+    // channel and the scope draws one trace.
     CaptureRing* ring = c.links().capture(4);
+    constexpr uint8_t kSecondBitmaps = 1;
+    constexpr uint8_t kThirdFlag = 0;
     auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
-                                ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name));
+                                ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name),
+                                kSecondBitmaps, kThirdFlag);
     scope->setCaptureRings(ring, c.links().capture(19));
     // The main waveform window searches its trigger within a fixed 0.1 s, whatever offset its
     // view gives.

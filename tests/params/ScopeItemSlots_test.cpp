@@ -20,11 +20,13 @@ namespace {
 
 class ScopeSlotTest : public ::testing::Test {
 protected:
+    // An item with a second ring keeps second bitmaps unless told otherwise.
     std::unique_ptr<ScopeItem> make(float value, CaptureRing* ring, CaptureRing* second = nullptr,
-                                    ScopeItem* followed = nullptr)
+                                    ScopeItem* followed = nullptr, int secondBuffers = -1)
     {
+        const auto keep = static_cast<uint8_t>(secondBuffers < 0 ? second != nullptr : secondBuffers != 0);
         auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, value, nullptr, followed,
-                                                SettingsKey(), LabelPair(), LabelPair());
+                                                SettingsKey(), LabelPair(), LabelPair(), keep);
         item->setCaptureRings(ring, second);
         return item;
     }
@@ -76,6 +78,46 @@ TEST_F(ScopeSlotTest, BitmapsGrowZeroedAndAreClearedAgainByTheNextResetOfThatSiz
     EXPECT_NE(single->bufferA(0), nullptr);
     EXPECT_EQ(single->bufferB(0), nullptr);
     EXPECT_EQ(single->bufferA(31), nullptr);
+}
+
+// The second bitmaps follow the construction byte alone; the second plane is drawn only when a
+// second ring at a compatible rate gives the plot source its second channel as well.
+TEST_F(ScopeSlotTest, SecondBitmapsAreKeptAsBuiltAndTheSecondChannelNeedsASecondRing)
+{
+    const struct {
+        bool secondBuffers, secondRing, secondChannel;
+    } cases[] = {
+        {true, false, false},
+        {true, true, true},
+        {false, true, false},
+        {false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "buffers " << c.secondBuffers << " ring " << c.secondRing);
+        CaptureRing ring {200000};
+        CaptureRing second {200000};
+        ring.setRingRate(48000.0f);
+        second.setRingRate(48000.0f);
+        auto item = make(0.05f, &ring, c.secondRing ? &second : nullptr, nullptr, c.secondBuffers ? 1 : 0);
+        EXPECT_EQ(item->hasSecondBuffer(), c.secondBuffers);
+        item->ensureCapacity(0, 100);
+        ASSERT_EQ(item->bufferB(0) != nullptr, c.secondBuffers);
+        if (c.secondBuffers) {
+            // Kept second bitmaps are cleared with the first.
+            item->bufferB(0)[7] = 9;
+            item->resetSlot(0, 100);
+            EXPECT_EQ(item->bufferB(0)[7], 0);
+        }
+        ring.viewPosition[0].store(20000);
+        second.viewPosition[0].store(20000);
+        item->refreshSlot(0, 0.0f);
+        EXPECT_EQ(item->plotSource(0).sampleCount, 2400);
+        EXPECT_EQ(item->plotSource(0).secondChannel, c.secondChannel);
+    }
+    // The third construction byte is kept as given.
+    const ScopeItem third(&host, data.get(), 12000, TYPE_WAVE, 0.05f, nullptr, nullptr, SettingsKey(), LabelPair(),
+                          LabelPair(), 0, 1);
+    EXPECT_EQ(third.thirdFlag(), 1);
 }
 
 TEST_F(ScopeSlotTest, FollowChainRecordsFiveFollowersAndAnswersFromItsEnd)

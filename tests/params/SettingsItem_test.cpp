@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <set>
 #include <string>
@@ -150,11 +151,18 @@ struct SettingsItemLayout : SettingsItem {
         return {
             {&shown_, &translatable_, &slotShown_, &slotEnabled_, &enabled_, &sourceLabelCount_, &sourceLabels_,
              &displayLabelCount_, &displayLabels_, &itemData_, &displayWidth_, &fourthLayoutNumber_, &layoutFlags_,
-             &visible_, &queued_, &bound_, &valueObservers_, &stateObservers_},
+             &valueMarks_, &enabledMarks_, &visibilityMarks_, &availableWhenChanged_, &visible_, &ownSlotOnly_,
+             &ownSlot_, &valueObservers_, &stateObservers_, &queued_, &bound_, &overrideVisible_,
+             &overrideEditable_},
             {&lastChangeKind_, &valueMarks_, &enabledMarks_, &visibilityMarks_, &queued_, &bound_},
             {&shown_, &enabled_, &bypassActive_, &disabledByBypass_, &hideAtDefault_, &keepShown_, &visible_,
              &visibleFollowsEnabled_, &shownFollowsEnabled_, &overrideVisible_},
         };
+    }
+    // Distance in bytes from the available-when-changed flag to the visible flag.
+    std::ptrdiff_t byteBeforeVisible() const
+    {
+        return reinterpret_cast<const char*>(&visible_) - reinterpret_cast<const char*>(&availableWhenChanged_);
     }
 };
 
@@ -168,6 +176,8 @@ TEST_F(SettingsItemTest, TheBaseRecordKeepsItsFieldsInOrder)
         for (std::size_t i = 1; i < chains[c].size(); ++i)
             EXPECT_LT(static_cast<const char*>(chains[c][i - 1]), static_cast<const char*>(chains[c][i]))
                 << "chain " << c << " field " << i;
+    // The available-when-changed byte sits directly before the visible flag.
+    EXPECT_EQ(item.byteBeforeVisible(), 1);
 }
 
 TEST_F(SettingsItemTest, LabelTextAndItsParts)
