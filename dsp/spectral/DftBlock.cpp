@@ -106,6 +106,13 @@ int32_t DftBlock::lastClearedBin() const
     return lowpass_ != nullptr ? lowpass_->ownerWords[kLastClearedWord] : 0;
 }
 
+float* DftBlock::bindCompanion()
+{
+    // The companion holds the spectrum of the power-of-two passes; it must work in the buffers of
+    // the slot this block serves now, not of whatever it was bound to before.
+    return lowpass_->attachContext(context_);
+}
+
 void DftBlock::setCleared(int32_t first, int32_t last)
 {
     lowpass_->ownerWords[kFirstClearedWord] = first;
@@ -218,19 +225,21 @@ void DftBlock::transformFrames(const StftGeometry& source, const StftGeometry& m
         float* scratch = scratch_;
         for (int32_t k = 0; k < K && !silent; ++k) {
             float* frame = frames + static_cast<size_t>(k) * kFrameStride;
+            // The spectrum lives in the companion; it transforms with the slot's work buffer.
+            float* companionWork = bindCompanion();
             if (direct) {
-                forward->forward(frame, spectrum_, work);
+                forward->forward(frame, spectrum_, companionWork);
             } else {
                 const int32_t padded = 1 << (c + 1);
                 std::memcpy(scratch, frame, sizeof(float) * static_cast<size_t>(n));
                 std::memset(scratch + n, 0, sizeof(float) * static_cast<size_t>(padded - n));
-                forward->forward(scratch, spectrum_, work);
+                forward->forward(scratch, spectrum_, companionWork);
             }
             // The shorter inverse reads the lower bins only: what lies above the destination's
             // Nyquist frequency is dropped.
             const int32_t top = inverse->size();
             spectrum_[top + 1] = 0.0f;
-            inverse->inverse(spectrum_, frame, work);
+            inverse->inverse(spectrum_, frame, companionWork);
         }
     }
     if (!silent && L != M) {
@@ -367,7 +376,8 @@ float* DftBlock::convertOutputFrames(const OutputConversion& job)
                 silent[ch] = true;
                 continue;
             }
-            forward->forward(source(ch), spectrum_, work);
+            float* companionWork = bindCompanion();
+            forward->forward(source(ch), spectrum_, companionWork);
             // The bins above the input's Nyquist stay clear between calls: only the two highest
             // input bins need clearing while the pair of orders stays the same.
             if (lo == firstClearedBin() && hi == lastClearedBin()) {
@@ -376,7 +386,7 @@ float* DftBlock::convertOutputFrames(const OutputConversion& job)
                 setCleared(lo, hi);
                 std::memset(spectrum_ + 2 * lo, 0, sizeof(float) * 2 * static_cast<size_t>(hi - lo + 1));
             }
-            inverse->inverse(spectrum_, workFrame(ch), work);
+            inverse->inverse(spectrum_, workFrame(ch), companionWork);
         }
         inWork = true;
     }

@@ -145,6 +145,8 @@ private:
     static constexpr int kFirstClearedWord = 6;
     static constexpr int kLastClearedWord = 7;
     void setCleared(int32_t first, int32_t last);
+    // Binds the low-pass block to the context this block keeps; returns its transform work buffer.
+    float* bindCompanion();
 
     // The zero-padded frame of the input conversion (frames up to 2^15 samples); what it holds
     // between calls means nothing.

@@ -252,9 +252,6 @@ void ChainBodyB::process(ChainBlock& block)
     // Without a sender the stage RUREZ is skipped; said once, not at every block.
     if (shared.rurezSender == nullptr && !senderMissingReported_.exchange(true, std::memory_order_relaxed))
         assert_log(false, "rurezSender != NULL");
-    // The shared switch shows the limit of the block that started last.
-    if (context.stageControl != nullptr)
-        context.stageControl->setLimitActive(s.settings.diffListening);
     FrameworkBStageHost host(context, block.slot, block.pool, s.settings);
     ZidudChain chain(host, shared, slot, s.settings, zb);
     const ZidudResults results = chain.run();

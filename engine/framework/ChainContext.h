@@ -406,7 +406,6 @@ public:
 
     // --- beside the record ---
 
-    bool limitSwitch = true;
     // Read by the chain and collect steps: either request keeps framework B's FM-rate rings (0
     // and 1) gathered while the FM output is off (they would feed the meter and the displays).
     // Nothing in the program asks for that: no setting or display requests the FM rings apart

@@ -708,8 +708,11 @@ void Framework::runChainBlock(int slot, bool threaded)
         monitor->pool = w.pool.get();
         monitor->drop();
     }
+    // The stage limit is on exactly while Hear and Difference is: the context's copy of that
+    // switch, as the last settings publish left it. The chain's own stage queries go by the
+    // block's settings; this shared switch shows the block that started last.
     if (context.stageControl != nullptr)
-        context.stageControl->setLimitActive(context.limitSwitch);
+        context.stageControl->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
     context.runInputSection(slot, cs.label);
     links_.body->process(block);
     cs.timing.stop();

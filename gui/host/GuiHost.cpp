@@ -359,8 +359,10 @@ void GuiHost::onTrayCommand(int32_t command)
         int64_t bypass = 0;
         settings_.readInt(kBypass, bypass);
         // The user's change, as the window's own switch makes it: the item's popup rule, then the
-        // model hears that its parameter set (which carries the bypass to the processing) is due
-        // and that the settings wait for the autosave.
+        // model hears that its parameter set is due and that the settings wait for the autosave.
+        // Nothing carries the switch on to the processing: the settings tree builds no bypass
+        // switch (only its heading), so the menu does not offer the entry and the processor's
+        // bypass flag keeps its default, off.
         settings_.commitInt(kBypass, bypass != 0 ? 0 : 1);
         break;
     }

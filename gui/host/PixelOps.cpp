@@ -78,6 +78,57 @@ void forEachFrameSpan(uint32_t* pixels, int32_t stride, const Rect& clip, const 
     }
 }
 
+// The column side of the shaded frame: the side bands' edges and widths and the colour's opacity.
+struct ShadedColumns {
+    int64_t leftEnd = 0;
+    int64_t rightStart = 0;
+    int32_t leftWidth = 0;
+    int32_t rightWidth = 0;
+    float opacity = 0.0f;
+
+    // Coverage of column x in a row of band weight rowWeight: the larger weight of the bands the
+    // pixel lies in, times the opacity, clamped and truncated to 0..255.
+    uint32_t coverage(int32_t x, float rowWeight) const
+    {
+        float w = rowWeight;
+        if (x < leftEnd && leftWidth > 0)
+            w = std::max(w, static_cast<float>(leftEnd - x) / static_cast<float>(leftWidth));
+        if (x >= rightStart && rightWidth > 0)
+            w = std::max(w, static_cast<float>(x - rightStart) / static_cast<float>(rightWidth));
+        w *= opacity;
+        w = std::min(std::max(w, 0.0f), 1.0f);
+        return static_cast<uint32_t>(w * 255.0f);
+    }
+};
+
+// Shades the row span [x0, x1) a group of pixels at a time: a group's coverages are worked out
+// together, and a group where all of them are 0 is neither read nor written. The pixels after
+// the last whole group go one by one through the same computation.
+void shadeSpan(uint32_t* row, int32_t x0, int32_t x1, float rowWeight, const ShadedColumns& columns,
+               uint32_t colour)
+{
+    constexpr int32_t kGroup = 8;
+    int32_t x = x0;
+    for (; x1 - x >= kGroup; x += kGroup) {
+        uint32_t coverage[kGroup];
+        uint32_t any = 0;
+        for (int32_t i = 0; i < kGroup; ++i) {
+            coverage[i] = columns.coverage(x + i, rowWeight);
+            any |= coverage[i];
+        }
+        if (any == 0)
+            continue;
+        for (int32_t i = 0; i < kGroup; ++i)
+            if (coverage[i] != 0)
+                blendPixelOver(row + x + i, scaleArgbAlpha(colour, coverage[i]));
+    }
+    for (; x < x1; ++x) {
+        const uint32_t coverage = columns.coverage(x, rowWeight);
+        if (coverage != 0)
+            blendPixelOver(row + x, scaleArgbAlpha(colour, coverage));
+    }
+}
+
 // Region of an image blit: columns clip.left .. min(clip.right, x + w), rows likewise.
 bool imageRegion(const Rect& clip, Size size, Point at, Rect& out)
 {
@@ -183,11 +234,22 @@ void fillFrameShaded(uint32_t* pixels, int32_t stride, const Rect& clip, const R
     Rect area;
     if (!clippedBounds(clip, outer, area))
         return;
-    const float opacity = static_cast<float>(colour >> 24) * kInv255;
-    const int32_t topEnd = outer.top + widths.top;
-    const int32_t bottomStart = outer.bottom - widths.bottom;
-    const int32_t leftEnd = outer.left + widths.left;
-    const int32_t rightStart = outer.right - widths.right;
+    ShadedColumns columns;
+    columns.opacity = static_cast<float>(colour >> 24) * kInv255;
+    // Band edges come from the unclipped rectangle and may lie far outside it: summed in 64 bits
+    // so that a wide band can never wrap round.
+    const int64_t topEnd = static_cast<int64_t>(outer.top) + widths.top;
+    const int64_t bottomStart = static_cast<int64_t>(outer.bottom) - widths.bottom;
+    columns.leftEnd = static_cast<int64_t>(outer.left) + widths.left;
+    columns.rightStart = static_cast<int64_t>(outer.right) - widths.right;
+    columns.leftWidth = widths.left;
+    columns.rightWidth = widths.right;
+    // Columns of a row between the top and bottom bands that can hold a frame pixel: the left
+    // band's and the right band's, each taken once where they meet.
+    const int32_t leftSpanEnd = static_cast<int32_t>(
+        std::clamp<int64_t>(widths.left > 0 ? columns.leftEnd : area.left, area.left, area.right));
+    const int32_t rightSpanStart = static_cast<int32_t>(
+        std::clamp<int64_t>(widths.right > 0 ? columns.rightStart : area.right, leftSpanEnd, area.right));
     for (int32_t y = area.top; y < area.bottom; ++y) {
         const bool inTop = y < topEnd;
         const bool inBottom = y >= bottomStart;
@@ -198,23 +260,13 @@ void fillFrameShaded(uint32_t* pixels, int32_t stride, const Rect& clip, const R
             rowWeight = std::max(rowWeight,
                                  static_cast<float>(y - bottomStart) / static_cast<float>(widths.bottom));
         uint32_t* row = pixels + static_cast<int64_t>(y) * stride;
-        const bool rowInBand = inTop || inBottom;
-        for (int32_t x = area.left; x < area.right; ++x) {
-            const bool inLeft = x < leftEnd;
-            const bool inRight = x >= rightStart;
-            if (!rowInBand && !inLeft && !inRight)
-                continue; // interior: neither read nor written
-            float w = rowWeight;
-            if (inLeft && widths.left > 0)
-                w = std::max(w, static_cast<float>(leftEnd - x) / static_cast<float>(widths.left));
-            if (inRight && widths.right > 0)
-                w = std::max(w, static_cast<float>(x - rightStart) / static_cast<float>(widths.right));
-            w *= opacity;
-            w = std::min(std::max(w, 0.0f), 1.0f);
-            uint32_t c = static_cast<uint32_t>(w * 255.0f);
-            if (c != 0)
-                blendPixelOver(row + x, scaleArgbAlpha(colour, c));
+        if (inTop || inBottom) {
+            shadeSpan(row, area.left, area.right, rowWeight, columns, colour);
+            continue;
         }
+        // The interior between the side bands is neither read nor written.
+        shadeSpan(row, area.left, leftSpanEnd, rowWeight, columns, colour);
+        shadeSpan(row, rightSpanStart, area.right, rowWeight, columns, colour);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DftBlockFixture.h"
+#include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"
 
@@ -95,6 +96,18 @@ TEST_F(DftBlockOutput, Oversampling_KeepsTheAmplitudeAndClearsOnlyTwoBinsOnRepea
     const std::vector<float> first(work.data(), work.data() + 16384);
     block.convertOutputFrames(job);
     EXPECT_EQ(std::vector<float>(work.data(), work.data() + 16384), first);
+}
+
+// The oversampling pass, too, takes the block's context into the companion before it transforms.
+TEST_F(DftBlockOutput, Oversampling_BindsTheCompanionToTheBlocksContext)
+{
+    chainSine(0, 85, 10000.0);
+    OutputConversion job = plain(chain, scaled);
+    job.channels = 1;
+    block.convertOutputFrames(job);
+    ASSERT_NE(block.lowpass(), nullptr);
+    EXPECT_EQ(block.lowpass()->transformWork, context.transformWork);
+    EXPECT_EQ(block.lowpass()->scratchArea, context.scratchArea);
 }
 
 TEST_F(DftBlockOutput, LengthChange_ResamplesIntoTheDeviceFormat)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DftBlockFixture.h"
+#include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/DftSetupCache.h"
 
 namespace {
@@ -115,6 +116,26 @@ TEST_F(DftBlockTransform, PaddedFramesLeaveTheSlotsScratchAreaAlone)
     for (double& v : negated)
         v = -v;
     EXPECT_LT(worst(chainFrames.data() + DftBlock::kChainStride, negated), 5.0);
+}
+
+// The power-of-two stage runs through the block's low-pass companion, which takes the context
+// the block was last bound to before each channel's transforms: after a new binding the companion
+// works in the new slot's buffers, not in whatever it held before.
+TEST_F(DftBlockTransform, PowerOfTwoStage_BindsTheCompanionToTheRememberedContext)
+{
+    Format source(8192, 4096, 13, 96000.0f, pool);
+    Format chain(4096, 2048, 12, 48000.0f, pool);
+    AlignedFloats otherScratch{FftContext::kScratchBytes / sizeof(float)};
+    AlignedFloats otherWork{maxFftWorkBytes / sizeof(float)};
+    const FftContext other{reinterpret_cast<uint8_t*>(otherScratch.data()), otherWork.data()};
+    for (const FftContext* bound : {static_cast<const FftContext*>(&context), &other}) {
+        ASSERT_TRUE(block.bind(*bound));
+        fill(frames.data(), DftBlock::kFrameStride, 0, sine(8192, 1000.0, 96000.0, 10000.0));
+        block.transformFrames(source.geometry, chain.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
+        ASSERT_NE(block.lowpass(), nullptr);
+        EXPECT_EQ(block.lowpass()->transformWork, bound->transformWork);
+        EXPECT_EQ(block.lowpass()->scratchArea, bound->scratchArea);
+    }
 }
 
 TEST_F(DftBlockTransform, DftSetUpFollowsTheMiddleLength)

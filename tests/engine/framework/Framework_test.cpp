@@ -4,6 +4,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
+#include "engine/framework/ChainStageControl.h"
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
@@ -189,6 +190,26 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     EXPECT_EQ(c.slotBlockDescriptors[0], &g0);
     EXPECT_FALSE(c.slotStorage(0).frameBlock->modeFlag) << "the context's frame flag";
     EXPECT_FALSE(setupModeByte.load()) << "processing setup B's mode byte takes the frame flag too";
+}
+
+// Before every block the chain step switches the stage limit by the context's Hear and Difference
+// flag, whatever the switch held before and whatever the body does with it.
+TEST(FrameworkB, TheChainStepSwitchesTheStageLimitByTheContextsHearAndDifferenceFlag)
+{
+    for (const bool listening : {false, true}) {
+        FrameworkRig rig;
+        ChainStageControl control;
+        control.setLimitActive(!listening);
+        rig.context->stageControl = &control;
+        ChainBlockSettings settings;
+        settings.diffListening = listening;
+        rig.context->publishSettings(settings);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
+        ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
+        rig.framework->stop();
+        ASSERT_GE(rig.framework->launches(), 1);
+        EXPECT_EQ(control.limitIsActive(), listening) << "listening " << listening;
+    }
 }
 
 TEST(FrameworkB, ThreeThreadsRotateOverSlotsPreparedBeforehand)

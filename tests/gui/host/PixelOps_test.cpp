@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -263,6 +266,73 @@ TEST(ShadedFrame, RampsFallInwardOneStepApart)
     fillFrameShaded(untouched.px.data(), 8, untouched.all(), untouched.all(), Rect {2, 2, 2, 2}, 0x00FFFFFF);
     fillFrameShaded(untouched.px.data(), 8, untouched.all(), Rect {20, 30, 0, 8}, Rect {2, 2, 2, 2}, 0xFFFFFFFF);
     EXPECT_EQ(untouched.countNot(0xFF000000), 0);
+}
+
+namespace {
+
+// The shaded frame worked out pixel by pixel over the whole drawn area, with the band edges taken
+// exactly (no 32-bit sum can wrap).
+void shadedByPixel(Canvas& c, const Rect& clip, const Rect& outer, const Rect& widths, uint32_t colour)
+{
+    const int64_t topEnd = int64_t {outer.top} + widths.top;
+    const int64_t bottomStart = int64_t {outer.bottom} - widths.bottom;
+    const int64_t leftEnd = int64_t {outer.left} + widths.left;
+    const int64_t rightStart = int64_t {outer.right} - widths.right;
+    const float opacity = static_cast<float>(colour >> 24) * kInv255;
+    auto ramp = [](bool in, int32_t width, int64_t distance) {
+        return in && width > 0 ? static_cast<float>(distance) / static_cast<float>(width) : 0.0f;
+    };
+    for (int32_t y = std::max(clip.top, outer.top); y < std::min(clip.bottom, outer.bottom); ++y)
+        for (int32_t x = std::max(clip.left, outer.left); x < std::min(clip.right, outer.right); ++x) {
+            const float w = std::max(std::max(ramp(y < topEnd, widths.top, topEnd - y),
+                                              ramp(y >= bottomStart, widths.bottom, y - bottomStart)),
+                                     std::max(ramp(x < leftEnd, widths.left, leftEnd - x),
+                                              ramp(x >= rightStart, widths.right, x - rightStart)));
+            const uint32_t coverage = static_cast<uint32_t>(std::clamp(w * opacity, 0.0f, 1.0f) * 255.0f);
+            if (coverage != 0)
+                blendPixelOver(&c.at(x, y), scaleArgbAlpha(colour, coverage));
+        }
+}
+
+} // namespace
+
+// Whatever the bands' widths and however far the outer rectangle reaches, every pixel of the
+// drawn area gets its band weight and the interior stays as it was; band edges beyond the 32-bit
+// range (a width near the largest value) still count.
+TEST(ShadedFrame, EveryPixelTakesItsBandWeightForAnyRectangle)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        const char* name;
+        Rect clip;
+        Rect outer;
+        Rect widths;
+        uint32_t colour;
+    } cases[] = {
+        {"four bands", {0, 40, 0, 24}, {0, 40, 0, 24}, {3, 5, 2, 4}, 0xC0FF8040},
+        {"bands wider than half", {0, 40, 0, 24}, {0, 40, 0, 24}, {25, 30, 2, 13}, 0xFF20A0E0},
+        {"clipped outer rectangle", {3, 37, 2, 20}, {-10, 50, -5, 30}, {14, 15, 9, 9}, 0x80FFFFFF},
+        {"odd spans", {0, 40, 0, 24}, {1, 38, 1, 23}, {11, 9, 0, 0}, 0xFFFFFFFF},
+        {"negative widths", {0, 40, 0, 24}, {0, 40, 0, 24}, {-3, 7, -1, 2}, 0xFF00FF00},
+        {"right band only", {0, 40, 0, 24}, {0, 40, 0, 24}, {0, 17, 0, 0}, 0x40FFFFFF},
+        {"widest left band", {0, 40, 0, 24}, {1, 40, 1, 24}, {kMax, 0, 0, 0}, 0xFFFFFFFF},
+        {"widest top band", {0, 40, 0, 24}, {1, 40, 1, 24}, {0, 0, kMax, 0}, 0xFF80FF80},
+        {"most negative widths", {0, 40, 0, 24}, {1, 39, 1, 23}, {kMin, kMin, kMin, kMin}, 0xFFFFFFFF},
+        {"far outer rectangle", {0, 40, 0, 24}, {-2147483000, 2147483000, 2, 20}, {2147483005, 2147482990, 0, 0},
+         0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        Canvas drawn(40, 24, 0);
+        for (size_t i = 0; i < drawn.px.size(); ++i)
+            drawn.px[i] = static_cast<uint32_t>(i * 2654435761u) | 0x40000000u;
+        Canvas expected = drawn;
+        fillFrameShaded(drawn.px.data(), 40, c.clip, c.outer, c.widths, c.colour);
+        shadedByPixel(expected, c.clip, c.outer, c.widths, c.colour);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << c.name << " at " << x << ", " << y;
+    }
 }
 
 TEST(Images, BlitCopiesWordsAndCompositeBlendsPremultiplied)
