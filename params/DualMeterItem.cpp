@@ -94,8 +94,9 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
         std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
         if (MeterValueCheck::plausible(pair[0]) && MeterValueCheck::plausible(pair[1])) {
             badReported_[t] = false;
-            if (pair[0] < -3.9e11f)
-                pair[0] = -3.9e11f;
+            // Both channels of a good pair are held to the floor alike.
+            for (float& x : pair)
+                x = std::max(x, -3.9e11f);
             continue;
         }
         // One report for the pair; both channels go on as 0, which the scale below maps like any

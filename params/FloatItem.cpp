@@ -162,7 +162,15 @@ bool FloatItem::parseTyped(const char* text, float& value) const
     if (end == text || !std::isfinite(typed))
         return false;
     const auto v = static_cast<float>(typed);
-    value = (std::pow(10.0f, v * 0.05f) * referenceLevel_ - displayOffset_) / displayFactor_;
+    const float level = std::pow(10.0f, v * 0.05f);
+    // A reference of 0 or below shows the decibels of value + 1; read with that reference as a
+    // factor every typed level would be 0. Such a text is read back the way it is shown, so that
+    // typing what the field shows keeps the value.
+    if (!(referenceLevel_ > 0.0f)) {
+        value = (level - displayOffset_) / displayFactor_ - 1.0f;
+        return true;
+    }
+    value = (level * referenceLevel_ - displayOffset_) / displayFactor_;
     return true;
 }
 

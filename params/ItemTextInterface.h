@@ -74,9 +74,6 @@ public:
     // The item's settings-item part.
     SettingsItem* part() const { return part_; }
 
-    // A flag byte kept for the text side (false at construction).
-    bool textFlag = false;
-
 protected:
     // The item's caption for messages ("The value" without one).
     std::string messageCaption() const;
@@ -88,5 +85,10 @@ protected:
     // Writes the six text-side words (the base export).
     void exportTextSide(StateWords& out);
 
+    // Laid out as the item pointer, then the flag byte.
     SettingsItem* part_;
+
+public:
+    // A flag byte kept for the text side (false at construction).
+    bool textFlag = false;
 };

@@ -9,7 +9,10 @@ float LevelScale::unitFactorOf(int32_t span)
     if (span == 0)
         return 1.0f;
     const float magnitude = static_cast<float>(std::llabs(static_cast<long long>(span)));
-    return 0.43429446f / magnitude;
+    // Times the reciprocal, not a division: the scales' stored factors are those of this form
+    // (0.0043429444 for a span of 100, where the quotient lies one step higher), and every scale
+    // must carry the same factor for the same span.
+    return 0.43429446f * (1.0f / magnitude);
 }
 
 LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA)

@@ -184,14 +184,33 @@ void MpxItem::tick(float displayDelay)
 {
     if (ring_ == nullptr)
         return;
-    // The display reads at the model's delay of this frame, moved on or not.
     PlotSource& source = sources_[0];
-    source.timeOffset = displayDelay;
-    const int32_t position = *writePosition_;
-    if (position == lastPosition_)
+    // The window length as a scope item's value: a count of samples, so negative (0 for none).
+    const float v = -static_cast<float>(windowSamples_);
+    // A frame is due once more samples than the window holds have arrived since the last one:
+    // a picture made sooner would show mostly the samples of the previous one.
+    int32_t position = *writePosition_ % ringLength_;
+    if (position < 0)
+        position += ringLength_;
+    int64_t advance = static_cast<int64_t>(position) - lastPosition_;
+    if (advance < 0)
+        advance += ringLength_;
+    source.updateDue = advance > windowSamples_;
+    if (source.updateDue)
+        lastPosition_ = position;
+    // A window the slot has not shown yet (the first tick) is due at once and starts the
+    // planes afresh.
+    if (!(v == lastWindowValue_)) {
+        lastWindowValue_ = v;
+        clearPending_ = true;
+        source.updateDue = true;
+    }
+    if (!source.updateDue)
         return;
-    lastPosition_ = position;
-    source.updateDue = true;
+    source.updateDue = false;
+    // The display reads at the model's delay of this frame, and never more than 10 s back.
+    source.timeOffset = v + displayDelay > 10.0f ? std::max(0.0f, (10.0f - v + displayDelay) - displayDelay)
+                                                 : displayDelay;
     source.sampleCount = windowSamples_;
     markDirty(0, true);
 }

@@ -19,9 +19,9 @@ class RealFft;
 //
 // It is an item of its own rather than a waveform scope item of another kind: its window length,
 // top frequency and persistence are fixed when it is built (nothing in the settings tree builds
-// one yet), so it has no window value, no followers and no clear request per slot. A frame is
-// therefore due whenever the producer has written since the last one (there is no window of new
-// samples to wait for), and the persistence answer is the flag alone.
+// one yet), so it has no window value to change, no followers and no clear request per slot. A
+// frame is due once more new samples than the window holds have arrived (and on the first tick,
+// which shows the window for the first time), and the persistence answer is the flag alone.
 //
 // GUI thread only. The ring is read without a lock and without the scope capture's reader count
 // or frozen state (a plain ring of one producer has neither): a window the producer overwrites
@@ -71,9 +71,10 @@ public:
     // trunc(0.5 + n x min(0.5, upper / effective rate)), 0 for an upper frequency of 0 or below.
     int32_t binCount(int32_t n) const;
 
-    // Ticked once per frame while a display shows the item: slot 0's record takes the display
-    // delay of the frame; when the producer wrote since the last tick, it takes the window length
-    // too and the display is told to draw.
+    // Ticked once per frame while a display shows the item. When a frame is due (the first tick,
+    // or more new samples than the window holds since the last due one), slot 0's record takes
+    // the display delay of the frame and the window length, and the display is told to draw;
+    // otherwise the record stays as the display last took it.
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override;
 
@@ -96,7 +97,10 @@ private:
     const int32_t* writePosition_ = nullptr;
     float sampleRate_ = 0.0f;
     int32_t step_ = 1;
+    // The ring position of the last due frame (-1: none yet), and the window value it was due
+    // for (-1.0 until the first tick).
     int32_t lastPosition_ = -1;
+    float lastWindowValue_ = -1.0f;
 
     int order_ = 0;
     // The process-wide set-up of order_ (not owned); null while none is had.

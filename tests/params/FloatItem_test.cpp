@@ -185,6 +185,28 @@ TEST_F(FloatItemTest, TypedDecibels)
     EXPECT_FLOAT_EQ(item->current(), 1.0f);
 }
 
+TEST_F(FloatItemTest, TypedDecibelsOfTheOffsetFormGiveBackTheValueShown)
+{
+    // A reference of 0 shows the decibels of value + 1; a typed number is read the same way, so
+    // that typing what the field shows gives back the value it shows.
+    const struct {
+        const char* typed;
+        bool taken;
+        float value;
+        const char* shown;
+    } cases[] = {
+        {"+6.0", true, 0.9952623f, "+6.0"},
+        {"12", true, 2.9810717f, "+12.0"},
+        {"-3", false, 1.0f, "+6.0"}, // a value + 1 below 1 lies below the range
+    };
+    for (const auto& c : cases) {
+        auto item = make(0.0f, 40.0f, 1.0f, 1, 0.0f, 100.0f, "Level|%+.1f dB");
+        EXPECT_EQ(item->setFromText(c.typed), c.taken) << c.typed;
+        EXPECT_NEAR(item->current(), c.value, 1e-5f) << c.typed;
+        EXPECT_STREQ(item->valueText(0), c.shown) << c.typed;
+    }
+}
+
 TEST_F(FloatItemTest, TypedDecibelsOpenAMissingPopupButKeepTheValue)
 {
     auto item = make(0.0f, 40.0f, 1.0f);

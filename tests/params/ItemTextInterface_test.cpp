@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
         return true;
     }
     const char* valueText(int) override { return "v"; }
+    const void* itemField() const { return &part_; }
 };
 
 class ItemTextInterfaceTest : public ::testing::Test {
@@ -38,6 +40,13 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ItemTextInterfaceTest, TheItemPointerComesBeforeTheFlagByte)
+{
+    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    EXPECT_LT(at(text.itemField()), at(&text.textFlag));
+    EXPECT_FALSE(text.textFlag);
+}
 
 TEST_F(ItemTextInterfaceTest, ImportTakesAtMostTheLongestTextAndConsumesEveryDeclaredWord)
 {

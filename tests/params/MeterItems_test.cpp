@@ -50,15 +50,15 @@ TEST_F(MeterItemsTest, ScaleFactorDependsOnlyOnTheRangeMagnitude)
     const struct {
         int32_t range;
         float factor;
-    } cases[] = {{30, 0.43429446f / 30}, {-30, 0.43429446f / 30}, {18, 0.43429446f / 18}, {0, 1.0f}};
+    } cases[] = {{30, 0.0144764828f}, {-30, 0.0144764828f}, {18, 0.0241274703f}, {0, 1.0f}};
     for (const auto& c : cases) {
         MeteringItem m(&host, data.get(), 10622, c.range, -30, 6, 1, 0);
-        EXPECT_FLOAT_EQ(m.scale().unitFactor, c.factor) << c.range;
+        EXPECT_EQ(m.scale().unitFactor, c.factor) << c.range;
         EXPECT_EQ(m.scale().labelKind, 1);
         EXPECT_EQ(m.scale().valueB, -1);
     }
-    EXPECT_FLOAT_EQ(LevelScale::resamplerFirst().unitFactor, 0.10857362f);
-    EXPECT_FLOAT_EQ(LevelScale::resamplerSecond().unitFactor, 0.0043429444f);
+    EXPECT_EQ(LevelScale::resamplerFirst().unitFactor, 0.108573616f);
+    EXPECT_EQ(LevelScale::resamplerSecond().unitFactor, 0.0043429444f);
     EXPECT_EQ(LevelScale::resamplerSecond().labelStep, 25);
 }
 
@@ -390,6 +390,24 @@ TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
     EXPECT_NEAR(v[3][1], -20.0f * k * std::log(0.7f), 1e-6f);
     EXPECT_FLOAT_EQ(v[4][0], 0.2f);
     EXPECT_FLOAT_EQ(v[4][1], 0.4f);
+}
+
+TEST_F(MeterItemsTest, DualReadRaisesBothValuesOfEveryPairToTheRangeFloor)
+{
+    // Values just above -4e11 pass, raised to -3.9e11, on both channels alike; negative values
+    // are no levels and pass the decibel scale unchanged.
+    const float low = -3.95e11f;
+    auto m = makeDual();
+    push(*a, -1.0f, low, low, low, low);
+    push(*b, -1.0f, low, low, low, low);
+    a->setLevelHint(low, 0);
+    b->setLevelHint(low, 0);
+    m->refreshSlot(0, 0.0f);
+    const DualMeterItem::SlotValues v = m->read(0);
+    // The five pairs that the rule tests: the extra value and series 1 to 4.
+    for (std::size_t p = 0; p < 5; ++p)
+        for (std::size_t c = 0; c < 2; ++c)
+            EXPECT_EQ(v[p][c], -3.9e11f) << "pair " << p << " channel " << c;
 }
 
 TEST_F(MeterItemsTest, ABadPairShowsZeroMappedOntoTheDecibelScale)

@@ -127,26 +127,49 @@ TEST_F(MpxItemTest, WindowsTheTransformCannotTakeReadAsSilence)
     EXPECT_TRUE(std::all_of(big.begin(), big.end() - 1, [](float v) { return v == 0.0f; }));
 }
 
-TEST_F(MpxItemTest, TickHandsOnTheWindowWhenTheProducerWrote)
+TEST_F(MpxItemTest, TickHandsOnTheWindowOnceAWholeWindowOfNewSamplesArrived)
 {
-    std::vector<float> ring(64, 0.0f);
-    int32_t written = 10;
-    MpxItem item(&host, data.get(), 1, 2048, 24000, true);
+    std::vector<float> ring(4096, 0.0f);
+    int32_t written = 0;
+    MpxItem item(&host, data.get(), 1, 1024, 24000, true);
     EXPECT_TRUE(item.isShortWindow());
     item.tick(0.0f);
-    EXPECT_EQ(item.plotSource(0).sampleCount, 0);
-    item.setCapture(ring.data(), 64, &written, 48000.0f, 1);
+    EXPECT_EQ(item.plotSource(0).sampleCount, 0) << "no capture, nothing to show";
+    item.setCapture(ring.data(), 4096, &written, 48000.0f, 1);
+    // The first tick takes the window: it is new to the slot.
     item.tick(0.25f);
-    EXPECT_EQ(item.plotSource(0).sampleCount, 2048);
+    EXPECT_EQ(item.plotSource(0).sampleCount, 1024);
     EXPECT_EQ(item.plotSource(0).timeOffset, 0.25f);
-    item.plotSource(0).sampleCount = 5;
-    // Nothing new, but the display reads at the delay of this frame.
-    item.tick(0.5f);
-    EXPECT_EQ(item.plotSource(0).sampleCount, 5);
-    EXPECT_EQ(item.plotSource(0).timeOffset, 0.5f);
-    written = 11;
-    item.tick(0.25f);
-    EXPECT_EQ(item.plotSource(0).sampleCount, 2048);
+    EXPECT_FALSE(item.plotSource(0).updateDue) << "the new-data byte is used up by the update";
+
+    // Later ticks wait for more new samples than the window holds (counted from the position
+    // before the ring's first one until a frame was due by its samples); a tick that is not due
+    // leaves the slot as the display last took it, delay included.
+    const struct {
+        int32_t advance;
+        float delay;
+        bool due;
+    } steps[] = {
+        {0, 0.5f, false},
+        {1000, 0.5f, false},
+        {24, 0.5f, true},         // 1025 on from before the first position
+        {1000, 0.75f, false},
+        {24, 0.75f, false},       // 1024 new samples: not more than the window
+        {1, 0.75f, true},         // 1025
+        {3000, 1.0f, true},       // across the ring's end
+        {4096 + 10, 1.25f, false}, // a whole turn of the ring reads as 10 samples
+    };
+    float offset = 0.25f;
+    for (const auto& c : steps) {
+        item.plotSource(0).sampleCount = 5;
+        written += c.advance;
+        item.tick(c.delay);
+        if (c.due)
+            offset = c.delay;
+        EXPECT_EQ(item.plotSource(0).sampleCount, c.due ? 1024 : 5) << c.advance;
+        EXPECT_EQ(item.plotSource(0).timeOffset, offset) << c.advance;
+        EXPECT_FALSE(item.plotSource(0).updateDue) << c.advance;
+    }
 }
 
 TEST_F(MpxItemTest, PlanesAreZeroedWhenTheirLengthChanges)

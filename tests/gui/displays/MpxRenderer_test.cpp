@@ -410,10 +410,12 @@ protected:
         }
     }
     void attach(MpxItem& item) { item.setCapture(ring.data(), kRing, &written, 48000.0f, 1); }
-    // One frame: the item's tick, the renderer's prepare and a draw.
+    // One frame after a window of new samples: the item's tick, the renderer's prepare and a
+    // draw. The series repeats every 16 samples, so the window read keeps its phase.
+    static constexpr int32_t kFrameAdvance = 1025;
     bool frame(MpxItem& item, MpxRenderer& plot)
     {
-        ++written;
+        written += kFrameAdvance;
         item.tick(0.0f);
         const bool due = plot.invalidate();
         plot.drawAt(surface, Point {0, 0}, 0);
@@ -501,7 +503,7 @@ TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAPassThatCannotGrowThemIsSkipped)
 
     // Twice as wide: the window's span arrays must grow, and cannot. The pass is skipped.
     plot.resize(Size {48, 16});
-    ++written;
+    written += kFrameAdvance;
     item.tick(0.0f);
     ASSERT_TRUE(plot.invalidate());
     testing::internal::CaptureStderr();
