@@ -992,7 +992,7 @@ bool Model::detailedDisplays() const
 
 float Model::sampleRate() const
 {
-    const float rate = processor_ ? processor_->captureSampleRate.load(std::memory_order_relaxed) : -1.0f;
+    const float rate = processor_ ? processor_->displaySampleRate.load(std::memory_order_relaxed) : -1.0f;
     return rate > 0.0f ? rate : ItemHost::sampleRate();
 }
 

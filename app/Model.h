@@ -362,7 +362,7 @@ public:
     // The display record's flag for the sliders' step buttons (off unless the record says so).
     bool sliderPartsShown() const override;
     bool detailedDisplays() const override;
-    // The processor's working rate once the block set-up has set it, else 48 kHz.
+    // The processing rate of the processor's last block set-up, else (none yet) 48 kHz.
     float sampleRate() const override;
     // The parametric equaliser curves are computed with the model's curve size.
     int32_t analysisSize() const override { return eqCurveSize_; }

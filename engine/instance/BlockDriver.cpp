@@ -236,7 +236,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.lastInputRate = plan_.rememberedInputRate();
     processor.planReduce = plan_.cachedReduced();
     processor.planBlockExponent = plan_.cachedOrder();
-    processor.planWorkingRate = plan_.cachedProcessingRate();
+    processor.displaySampleRate.store(plan_.cachedProcessingRate(), std::memory_order_relaxed);
     processor.planMinimumRate = plan_.cachedTarget();
     processor.planRate = plan_.cachedReducedRate();
     processor.planRateFrames = plan_.cachedBaseBlock();

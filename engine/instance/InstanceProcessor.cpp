@@ -173,7 +173,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     planRate = -1.0f;
     planRateFrames = -1;
     planBlockExponent = -1;
-    planWorkingRate = -1.0f;
+    displaySampleRate.store(-1.0f, std::memory_order_relaxed);
     captureSampleRate.store(-1.0f, std::memory_order_relaxed);
     planMinimumRate = -1.0f;
     planReduce = false;

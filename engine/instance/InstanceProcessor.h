@@ -265,7 +265,7 @@ public:
     int32_t resampleBufferFill = 0;
 
     // The capture's sample rate: the input rate of the last block set-up (negative until one
-    // ran); the capture length derives from it, and the model shows it as the processor's rate.
+    // ran); the capture length derives from it.
     std::atomic<float> captureSampleRate{-1.0f};
     // Capture length in frames and the frames counted since the capture restarted.
     std::atomic<int32_t> captureLength{kInitialCaptureLength};
@@ -599,7 +599,10 @@ public:
     float planRate = -1.0f;
     int32_t planRateFrames = -1;
     int32_t planBlockExponent = -1;
-    float planWorkingRate = -1.0f;
+    // The processing rate the plan was last derived for (the input rate halved or quartered at
+    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
+    // reads it while the processing thread's set-up writes it.
+    std::atomic<float> displaySampleRate{-1.0f};
     float planMinimumRate = -1.0f;
     bool planReduce = false;
     int32_t modelStartValue = 0;

@@ -4,12 +4,14 @@
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "core/UserPaths.h"
+#include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/ProcessingState.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
 #include "params/MeterValueCheck.h"
 #include "params/ParamIds.h"
+#include "params/PeqCurveItem.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
@@ -1373,4 +1375,42 @@ TEST_F(ModelTest, AUsersRestoreOfAStoredValueIsNoted)
     EXPECT_TRUE(model->valuesRestored());
     model->updateParset();
     EXPECT_TRUE(model->valuesRestored()) << "nothing clears the note";
+}
+
+// The curve editors draw at the rate the processing runs at: the block set-up's processing rate
+// (a high input rate is halved or quartered first, a reduced spectral rate leaves it alone), not
+// the input rate; before the first set-up they draw at 48 kHz.
+TEST_F(ModelTest, CurveEditorsDrawAtTheProcessingRateOfTheLastBlockSetUp)
+{
+    restartWithProcessor();
+    InstanceProcessor& processor = *model->processor();
+    PeqCurveItem curve(model.get(), model->tree()->itemData(), 565, SettingsKey(), LabelPair(), LabelPair(),
+                       ItemLabels("EQ|"), PeqCurveItem::Scale {}, nullptr);
+    EXPECT_EQ(processor.displaySampleRate.load(), -1.0f);
+    EXPECT_EQ(curve.sampleRate(), 48000.0f) << "no set-up yet";
+
+    struct Case {
+        float inputRate;
+        bool reducedRate;
+        float drawnRate;
+    };
+    const Case cases[] = {{44100.0f, false, 44100.0f},  {62999.0f, false, 62999.0f}, {63000.0f, false, 31500.0f},
+                          {96000.0f, false, 48000.0f},  {176400.0f, false, 44100.0f}, {192000.0f, false, 48000.0f},
+                          {48000.0f, true, 48000.0f}};
+    BlockDriver driver;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inputRate);
+        processor.settings.inputSampleRate = static_cast<int32_t>(c.inputRate);
+        processor.settings.processAt38k = c.reducedRate;
+        processor.settings.processAt38kAutoTarget = false;
+        processor.settings.processAt38kTarget = 16000;
+        processor.commitSettings();
+        driver.prepareBlock(processor, c.inputRate);
+        if (c.reducedRate) {
+            EXPECT_EQ(processor.planRate, 32000.0f) << "the spectral stages run reduced";
+        }
+        EXPECT_EQ(processor.displaySampleRate.load(), c.drawnRate);
+        EXPECT_EQ(model->sampleRate(), c.drawnRate);
+        EXPECT_EQ(curve.sampleRate(), c.drawnRate);
+    }
 }

@@ -224,7 +224,7 @@ TEST(BlockDriver, TheProcessorRecordFollowsThePlan)
         BlockDriver driver;
         driver.prepareBlock(p, 96000.0f);
         EXPECT_EQ(p.planBlockExponent, 12);
-        EXPECT_FLOAT_EQ(p.planWorkingRate, 48000.0f);
+        EXPECT_FLOAT_EQ(p.displaySampleRate.load(), 48000.0f);
         EXPECT_FALSE(p.planReduce);
         EXPECT_FLOAT_EQ(p.planRate, 48000.0f);
         EXPECT_EQ(p.planRateFrames, 4096);
