@@ -1,5 +1,6 @@
 #include "gui/displays/ReadoutBarLayerA.h"
 
+#include "gui/displays/ReadoutBars.h"
 #include "gui/displays/ThemeEntries.h"
 #include "gui/host/ImageSurface.h"
 #include "params/LevelScale.h"
@@ -15,20 +16,21 @@ constexpr float kFullDeviation = 0.02f;
 } // namespace
 
 ReadoutBarLayerA::ReadoutBarLayerA(const ColourTheme* theme, SettingsItem* item)
-    : ReadoutBarLayer(theme, item, &LevelScale::resamplerFirst())
+    : WidgetRenderer(item), theme_(theme), scale_(&LevelScale::resamplerFirst())
 {
 }
 
 void ReadoutBarLayerA::paint(Point position)
 {
     ImageSurface& context = *drawContext();
-    if (resample_ != nullptr && resample_->isActive()) {
+    ResampleItem* resample = ReadoutBars::item(*this);
+    if (resample != nullptr && resample->isActive()) {
         context.fillRectangle(position.x, position.y, width(), height(), themeColour(theme_, ThemeEntry::kReadoutAlarm));
         return;
     }
     context.fillRectangle(position.x, position.y, width(), height(), themeColour(theme_, ThemeEntry::kBackground));
-    if (resample_ != nullptr) {
-        const float r = resample_->ratio();
+    if (resample != nullptr) {
+        const float r = resample->ratio();
         float d = std::fabs(r - 1.0f);
         // A ratio that is not a number shows no deviation.
         if (!(d >= 0.0f))
@@ -36,12 +38,12 @@ void ReadoutBarLayerA::paint(Point position)
         else if (d > kFullDeviation)
             d = kFullDeviation;
         growsForward_ = !(r < 1.0f);
-        const float s = static_cast<float>(axisLength());
+        const float s = static_cast<float>(ReadoutBars::axisLength(*this, barAxis_));
         const int32_t origin = static_cast<int32_t>(s * 0.5f + 0.5f);
         const int32_t length = static_cast<int32_t>(s * (25.0f * d) + 0.5f);
         const int32_t start = growsForward_ ? origin : origin - length;
         const int entry = d == kFullDeviation ? ThemeEntry::kMeterPeak : ThemeEntry::kMeterBar;
-        fillBar(position, start, length, themeColour(theme_, entry));
+        ReadoutBars::fillBar(*this, position, barAxis_, start, length, themeColour(theme_, entry));
     }
-    paintTicks(position);
+    ReadoutBars::paintTicks(*this, position, theme_, scale_, tickAxis_);
 }

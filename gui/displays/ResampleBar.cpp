@@ -6,7 +6,7 @@
 #include "gui/displays/ReadoutBarLayerB.h"
 #include "settings/ResampleItem.h"
 
-std::unique_ptr<ReadoutBarLayer> ResampleBar::makeLayer(const GuiContext& context, SettingsItem* item, int16_t index)
+std::unique_ptr<WidgetRenderer> ResampleBar::makeLayer(const GuiContext& context, SettingsItem* item, int16_t index)
 {
     if (index == 0)
         return std::make_unique<ReadoutBarLayerA>(context.theme, item);
@@ -18,7 +18,7 @@ ResampleBar::ResampleBar(const GuiContext& context, SettingsItem* item, int16_t 
 {
 }
 
-ResampleBar::ResampleBar(const GuiContext& context, int16_t index, std::unique_ptr<ReadoutBarLayer> layer)
+ResampleBar::ResampleBar(const GuiContext& context, int16_t index, std::unique_ptr<WidgetRenderer> layer)
     : DisplayWidget(context, layer.get()), layer_(std::move(layer)), index_(index)
 {
 }

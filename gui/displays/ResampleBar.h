@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class ReadoutBarLayer;
+class WidgetRenderer;
 class SettingsItem;
 
 // The bar of one resampler read-out half: the rate bar (index 0) or the buffer-filling bar
@@ -21,9 +21,9 @@ public:
     bool isItemActive() const override;
 
 private:
-    ResampleBar(const GuiContext& context, int16_t index, std::unique_ptr<ReadoutBarLayer> layer);
-    static std::unique_ptr<ReadoutBarLayer> makeLayer(const GuiContext& context, SettingsItem* item, int16_t index);
+    ResampleBar(const GuiContext& context, int16_t index, std::unique_ptr<WidgetRenderer> layer);
+    static std::unique_ptr<WidgetRenderer> makeLayer(const GuiContext& context, SettingsItem* item, int16_t index);
 
-    std::unique_ptr<ReadoutBarLayer> layer_;
+    std::unique_ptr<WidgetRenderer> layer_;
     int16_t index_;
 };

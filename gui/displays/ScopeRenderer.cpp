@@ -108,8 +108,11 @@ ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, i
     return g;
 }
 
-void ScopeRenderer::render(ScopeFrame& f)
+namespace {
+
+void scopeFrameBody(ScopeFrame& f)
 {
+    using R = ScopeRenderer;
     const int32_t n = f.width;
     const int32_t h = f.height;
     const bool tables = f.scratch != nullptr && f.scratch->hasTables();
@@ -117,7 +120,7 @@ void ScopeRenderer::render(ScopeFrame& f)
     // without rows has nothing to draw, but its frame still sets the colour tables.
     if (n < 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
         if (tables)
-            buildTraceRamps(*f.scratch, f.background, f.traceColour);
+            R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
         f.firstDrawnSample = 0;
         return;
     }
@@ -127,7 +130,7 @@ void ScopeRenderer::render(ScopeFrame& f)
     // outside 0 .. count draws everything anew.
     if (f.firstDrawnSample < 0 || f.firstDrawnSample > f.sampleCount)
         f.firstDrawnSample = 0;
-    Geometry g = geometry(n, h, f.sampleCount, f.firstDrawnSample, f.marginArgument);
+    R::Geometry g = R::geometry(n, h, f.sampleCount, f.firstDrawnSample, f.marginArgument);
 
     // A scroll needs at least one kept column's room: a narrower frame draws everything anew.
     if (!f.shortWindow && f.firstDrawnSample != 0 && g.keptColumns < 0)
@@ -135,13 +138,13 @@ void ScopeRenderer::render(ScopeFrame& f)
     if (f.shortWindow) {
         // The picture persists: the new trace is drawn over its faded self.
     } else if (f.firstDrawnSample == 0) {
-        clearColumns(f.bitmapA, n, h);
+        R::clearColumns(f.bitmapA, n, h);
         if (f.secondChannel)
-            clearColumns(f.bitmapB, n, h);
+            R::clearColumns(f.bitmapB, n, h);
     } else {
-        scroll(f.bitmapA, n, h, g.keptColumns);
+        R::scroll(f.bitmapA, n, h, g.keptColumns);
         if (f.secondChannel)
-            scroll(f.bitmapB, n, h, g.keptColumns);
+            R::scroll(f.bitmapB, n, h, g.keptColumns);
     }
 
     if (!(g.pixelsPerSample < 0.25f)) {
@@ -150,29 +153,71 @@ void ScopeRenderer::render(ScopeFrame& f)
         const float y = g.centreRow - f.samples[start] * g.rowScale;
         const float startY = y > -kRowLimit && y < kRowLimit ? std::max(0.0f, std::min(static_cast<float>(h - 1), y))
                                                               : static_cast<float>(h + 1) * 0.5f;
-        drawTrace(f, g, startX, startY);
+        R::drawTrace(f, g, startX, startY);
     } else {
         const int32_t startColumn = static_cast<int32_t>(static_cast<float>(f.firstDrawnSample) * g.pixelsPerSample + 0.5f);
         const int32_t endColumn = std::min(
             static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
-        accumulateQuarterSpans(f, startColumn, endColumn, g.pixelsPerSample);
-        drawMainSpans(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
+        R::accumulateQuarterSpans(f, startColumn, endColumn, g.pixelsPerSample);
+        R::drawMainSpans(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
         if (f.secondChannel)
-            drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, startColumn, endColumn);
+            R::drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, startColumn, endColumn);
     }
 
     // The tables are built once the columns are drawn: a frame whose drawing fails (its span
     // arrays cannot grow) leaves the other plots that share them the last frame's colours.
-    buildTraceRamps(*f.scratch, f.background, f.traceColour);
+    R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
     if (!f.shortWindow && f.firstDrawnSample != 0) {
-        repairSeam(f.bitmapA, n, h, g.keptColumns);
+        R::repairSeam(f.bitmapA, n, h, g.keptColumns);
         if (f.secondChannel)
-            repairSeam(f.bitmapB, n, h, g.keptColumns);
+            R::repairSeam(f.bitmapB, n, h, g.keptColumns);
     }
     if (f.canvas != nullptr) {
-        colour(f, f.shortWindow);
-        drawReferenceLines(f.canvas, n, h, f.marginArgument);
+        R::colour(f, f.shortWindow);
+        R::drawReferenceLines(f.canvas, n, h, f.marginArgument);
     }
+}
+
+
+// The frame with every step it calls compiled into it, once per build. The build changes the
+// instructions only: contraction stays off here as everywhere, so the wide build rounds each
+// product before the sum that follows, and a value on a row boundary lands on the same row in
+// both.
+__attribute__((flatten)) void scopeFrameBaseline(ScopeFrame& f)
+{
+    scopeFrameBody(f);
+}
+
+__attribute__((target("avx2,fma"), flatten)) void scopeFrameWide(ScopeFrame& f)
+{
+    scopeFrameBody(f);
+}
+
+} // namespace
+
+ScopeRenderer::Build ScopeRenderer::buildFor(bool avx2, bool fma)
+{
+    return avx2 && fma ? Build::Wide : Build::Baseline;
+}
+
+ScopeRenderer::Build ScopeRenderer::processorBuild()
+{
+    // The run time's feature word counts AVX2 and FMA only where the system saves the wide
+    // registers.
+    return buildFor(__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("fma") != 0);
+}
+
+void ScopeRenderer::render(ScopeFrame& f)
+{
+    render(f, processorBuild());
+}
+
+void ScopeRenderer::render(ScopeFrame& f, Build build)
+{
+    if (build == Build::Wide)
+        scopeFrameWide(f);
+    else
+        scopeFrameBaseline(f);
 }
 
 void ScopeRenderer::clearColumns(uint8_t* bitmap, int32_t width, int32_t height)

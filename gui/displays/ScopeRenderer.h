@@ -53,10 +53,22 @@ public:
     static Geometry geometry(int32_t width, int32_t height, int32_t sampleCount, int32_t firstDrawnSample,
                              float marginArgument);
 
-    // One whole frame; the bitmaps have been sized (and cleared when due) by the scope item. A
-    // growth of the span arrays that fails throws std::bad_alloc out of the frame, which then
-    // has drawn no envelope and left the colour tables as they were.
+    // The two builds of the frame: one for the baseline instruction set and a wide one for
+    // processors with AVX2 and FMA. The wide build keeps every product rounded before the sum
+    // that follows it, as the baseline does, so both draw the same bytes and pixels.
+    enum class Build : uint8_t { Baseline, Wide };
+    // The build for a processor with these features: the wide one only with both.
+    static Build buildFor(bool avx2, bool fma);
+    // The build the running processor takes (its feature word, as the compiler's run time reads it).
+    static Build processorBuild();
+
+    // One whole frame through the build the processor takes; the bitmaps have been sized (and
+    // cleared when due) by the scope item. A growth of the span arrays that fails throws
+    // std::bad_alloc out of the frame, which then has drawn no envelope and left the colour
+    // tables as they were.
     static void render(ScopeFrame& frame);
+    // One whole frame through the given build; the wide one only where processorBuild() allows it.
+    static void render(ScopeFrame& frame, Build build);
 
     // --- The steps of a frame, in their order ---
 

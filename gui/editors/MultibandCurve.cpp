@@ -1,6 +1,5 @@
 #include "gui/editors/MultibandCurve.h"
 
-#include "gui/editors/CurveCursor.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
@@ -15,7 +14,6 @@ MultibandCurve::MultibandCurve(const GuiContext& context, SettingsItem* item)
     attachToRegion(context.region(RegionId::curveEditor));
     subscribeMessage(EVENT_POINTER_MOVE, &cursorDelegate_);
     setCursor(CURSOR_CROSS);
-    onSizeChanged();
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -28,7 +26,7 @@ MultibandCurve::~MultibandCurve()
 
 void MultibandCurve::refreshReadout()
 {
-    const bool shown = hasCursor_ && isPointerInside() && renderer_.visible();
+    const bool shown = pointerOver() && isPointerInside() && renderer_.visible();
     // The read-out stands at the widget's own position and spans its content's width.
     const Point origin = absolutePosition();
     const Size s = contentSize();
@@ -43,7 +41,8 @@ bool MultibandCurve::onPointerMove(HostWindow* window)
 
 bool MultibandCurve::applyCursor(HostWindow* window)
 {
-    hasCursor_ = takeCursor(*this, window);
+    // Nothing is dragged on this display: it takes the cursor only as the hovered widget.
+    setCursorIfHovered(window, cursorShape());
     refreshReadout();
-    return hasCursor_;
+    return pointerOver();
 }

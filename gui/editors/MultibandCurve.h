@@ -27,7 +27,6 @@ private:
 
     MultibandCurveGraph graph_;
     MemberDelegate<MultibandCurve> cursorDelegate_;
-    bool hasCursor_ = false;
     MultibandCurveRenderer renderer_;
     std::unique_ptr<KindItemBinding> binding_;
 };

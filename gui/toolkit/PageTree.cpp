@@ -2,21 +2,6 @@
 
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
-#include "params/SettingsItem.h"
-#include "params/ShortLabel.h"
-
-
-namespace {
-
-std::string pageTitle(const Page* page)
-{
-    const SettingsItem* item = page->item();
-    if (item == nullptr)
-        return page->url();
-    return shortLabel(item);
-}
-
-} // namespace
 
 PageTree::PageTree(PageRegistry* registry, bool side)
     : TreeList<Page*>(registry->context(), side ? 0 : 2, 0, false, true), registry_(registry)
@@ -28,7 +13,7 @@ PageTree::~PageTree() = default;
 bool PageTree::addPage(Page* page, Page* parent)
 {
     TreeNode* parentRow = valueRows_[parent];
-    TreeNode* row = addRow(pageTitle(page), parentRow, false);
+    TreeNode* row = addRow(page->title(), parentRow, false);
     valueRows_[page] = row;
     return page->addListener(this);
 }

@@ -9,6 +9,7 @@
 #include "gui/host/RegionSet.h"
 #include "params/ItemBinding.h"
 #include "params/LabelPair.h"
+#include "params/LevelScale.h"
 #include "params/NumericItem.h"
 #include "params/SettingsKey.h"
 #include "params/WidgetKind.h"
@@ -43,7 +44,7 @@ protected:
         one.fillRectangle(0, 0, 1, 1, colour);
         return one.pixels()[0];
     }
-    void paint(ReadoutBarLayer& layer, int width)
+    void paint(WidgetRenderer& layer, int width)
     {
         surface.resize(Size {width + 10, 10});
         surface.setClip(Rect {0, surface.width(), 0, 10});
@@ -158,6 +159,21 @@ TEST_F(ResamplerReadoutTest, ALayerThatIsNotVisibleDrawsNothing)
     layer.setVisible(false);
     paint(layer, 200);
     EXPECT_EQ(at(50), 0u);
+}
+
+// Each bar layer is a renderer with five fields of its own after it, in this order: the theme,
+// the bar's axis, its direction, the scale and the marks' axis (the item is the renderer's).
+TEST(ReadoutBarLayers, EachLayerAddsItsFiveFieldsToTheRendererAlone)
+{
+    struct OwnFields {
+        const ColourTheme* theme;
+        uint8_t barAxis;
+        bool growsForward;
+        const LevelScale* scale;
+        uint8_t tickAxis;
+    };
+    EXPECT_EQ(sizeof(ReadoutBarLayerA), sizeof(WidgetRenderer) + sizeof(OwnFields));
+    EXPECT_EQ(sizeof(ReadoutBarLayerB), sizeof(WidgetRenderer) + sizeof(OwnFields));
 }
 
 TEST_F(ResamplerReadoutTest, TheTextLinesGiveTheDeviationAndTheFilling)

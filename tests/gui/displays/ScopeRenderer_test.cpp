@@ -1180,3 +1180,65 @@ TEST(ScopeFrames, APlotWithoutColumnsStillPrimesItsSpans)
 }
 
 } // namespace
+
+namespace {
+
+// The wide build of the frame needs both of its instruction sets; either missing leaves the
+// baseline build.
+TEST(ScopeBuilds, TheWideBuildIsTakenOnlyWithAvx2AndFma)
+{
+    using Build = ScopeRenderer::Build;
+    const struct {
+        bool avx2, fma;
+        Build build;
+    } cases[] = {
+        {false, false, Build::Baseline},
+        {true, false, Build::Baseline},
+        {false, true, Build::Baseline},
+        {true, true, Build::Wide},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScopeRenderer::buildFor(c.avx2, c.fma), c.build) << c.avx2 << c.fma;
+}
+
+// Both builds draw the same bytes and pixels: a trace, a dense envelope with a gated channel and
+// samples on row boundaries, a scroll over the kept picture and a short window's fade.
+TEST(ScopeBuilds, BothBuildsDrawTheSamePicture)
+{
+    if (ScopeRenderer::processorBuild() != ScopeRenderer::Build::Wide)
+        GTEST_SKIP() << "this processor runs the baseline build only";
+    struct Case {
+        int32_t width, height, count, first;
+        bool gated, shortWindow;
+    } cases[] = {
+        {64, 200, 40, 0, true, false},   {100, 101, 1000, 0, true, false}, {100, 100, 1000, 870, true, false},
+        {37, 57, 5000, 0, false, true},  {3, 9, 100, 50, true, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> s(static_cast<size_t>(c.count));
+        for (size_t i = 0; i < s.size(); ++i) {
+            // Whole multiples of 1024 fall on row boundaries of the 101-row plot (row = 50 - v / 1024).
+            const float k = static_cast<float>(static_cast<int32_t>(i % 97) - 48);
+            s[i] = i % 3 == 0 ? k * 1024.0f : 30000.0f * std::sin(0.05f * static_cast<float>(i));
+        }
+        FrameFixture baseline(c.width, c.height, s, static_cast<float>(c.height) / 8.0f);
+        FrameFixture wide(c.width, c.height, s, static_cast<float>(c.height) / 8.0f);
+        for (FrameFixture* f : {&baseline, &wide}) {
+            for (size_t g = 0; g < f->gates.size(); ++g)
+                f->gates[g] = g % 5 < 2 ? 1.0f : 0.0f;
+            f->frame.secondChannel = c.gated;
+            f->frame.shortWindow = c.shortWindow;
+        }
+        for (int frameCount = 0; frameCount < 2; ++frameCount) {
+            baseline.frame.firstDrawnSample = frameCount == 0 ? 0 : c.first;
+            wide.frame.firstDrawnSample = baseline.frame.firstDrawnSample;
+            ScopeRenderer::render(baseline.frame, ScopeRenderer::Build::Baseline);
+            ScopeRenderer::render(wide.frame, ScopeRenderer::Build::Wide);
+            EXPECT_EQ(wide.a.bytes, baseline.a.bytes) << c.width << "x" << c.height << " frame " << frameCount;
+            EXPECT_EQ(wide.b.bytes, baseline.b.bytes) << c.width << "x" << c.height << " frame " << frameCount;
+            EXPECT_EQ(wide.canvas, baseline.canvas) << c.width << "x" << c.height << " frame " << frameCount;
+        }
+    }
+}
+
+} // namespace

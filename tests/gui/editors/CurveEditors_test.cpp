@@ -347,6 +347,12 @@ public:
         InputState::process().pointerPosition = Point {at.x + dx, at.y + dy};
     }
     HostWindow* window() { return &window_; }
+    // The hover goes to the root around the curve, and the curve no longer holds the cursor.
+    void hoverEnclosingWidget()
+    {
+        window_.input().setHoveredWidget(&root_);
+        window_.input().setCursorOwner(nullptr);
+    }
 
 private:
     Widget& curve_;
@@ -434,5 +440,40 @@ TEST_F(CurveEditorsTest, ReadoutRunsFromTheWidgetsLeftOverItsContentWidth)
             EXPECT_FLOAT_EQ(curve.graph->fraction(), c.fraction) << c.dx;
             EXPECT_EQ(curve.graph->marker().position().y, at.y) << c.dx;
         }
+    }
+}
+
+// The multiband display takes the cursor, and shows its read-out, only while it is the hovered
+// widget. The equaliser editor also takes it with the pointer inside it while the hover went to
+// a widget around it: a drag on its curve must start wherever the user presses.
+TEST_F(CurveEditorsTest, OnlyTheEditorTakesTheCursorUnderTheHoverOfAWidgetAroundIt)
+{
+    regions.region(RegionId::curveEditor).setSize(Size {200, 100});
+    RampSource ramp;
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    ASSERT_EQ(peq->updateCurve(), 2048);
+    MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
+    PeqCurveEditor editor(context, peq.get());
+    MultibandCurve multiband(context, &bands);
+    const struct {
+        Widget* widget;
+        CurveEditor* graph;
+        bool hovered;
+        bool takes;
+        const char* what;
+    } cases[] = {
+        {&multiband, &multiband.graph(), true, true, "multiband display, hovered"},
+        {&multiband, &multiband.graph(), false, false, "multiband display, hover around it"},
+        {&editor, &editor.graph(), true, true, "equaliser editor, hovered"},
+        {&editor, &editor.graph(), false, true, "equaliser editor, hover around it"},
+    };
+    for (const auto& c : cases) {
+        PlacedCurve placed(*c.widget, Size {400, 200});
+        if (!c.hovered)
+            placed.hoverEnclosingWidget();
+        placed.pointAt(200, 100);
+        EXPECT_EQ(c.widget->applyCursor(placed.window()), c.takes) << c.what;
+        EXPECT_EQ(placed.window()->input().cursorOwner() == c.widget, c.takes) << c.what;
+        EXPECT_EQ(c.graph->forcedHidden(), !c.takes) << c.what << ": the read-out";
     }
 }

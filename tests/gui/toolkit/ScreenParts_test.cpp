@@ -9,6 +9,7 @@
 #include "gui/toolkit/PageTree.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/SplitBox.h"
+#include "gui/toolkit/TreeNode.h"
 
 namespace {
 
@@ -107,6 +108,38 @@ TEST_F(ScreenParts, AMeterPageWithPlacementZeroTakesItsParentsNavigator)
     Page* top = screen->addMeterPage(nullptr, nullptr, "/t", asParent);
     EXPECT_EQ(top->placement, 0);
     EXPECT_TRUE(screen->pageTree()->hasRow(top));
+}
+
+// A page's row in the page tree shows the page's title: the caption of its item, or the title
+// the page was given.
+TEST_F(ScreenParts, APageTreeRowShowsThePagesTitle)
+{
+    std::unique_ptr<Screen> screen = makeScreen(1);
+    ASSERT_NE(screen->pageTree(), nullptr);
+    SettingsItem* item = nullptr;
+    for (SettingsItem* candidate : model_->tree()->items()) {
+        if (std::string(candidate->displayLabel(0)).find('|') != std::string::npos) {
+            item = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    Page* fromItem = screen->pageRegistry().createPage(item, "/item");
+    Page* titled = screen->pageRegistry().createPage(nullptr, "/titled");
+    titled->setTitle("Levels");
+    const std::string label = item->displayLabel(0);
+    const std::string caption = label.substr(0, label.find('|'));
+    const struct {
+        Page* page;
+        std::string text;
+    } cases[] = {{fromItem, caption}, {titled, "Levels"}};
+    for (const auto& c : cases) {
+        screen->pageTree()->addPage(c.page, nullptr);
+        auto* row = dynamic_cast<TreeNode*>(screen->pageTree()->rowOf(c.page));
+        ASSERT_NE(row, nullptr) << c.page->url();
+        EXPECT_EQ(row->line().caption().text(), c.text) << c.page->url();
+        EXPECT_EQ(c.page->title(), c.text) << c.page->url();
+    }
 }
 
 // The page's top-bar placement is a pointer-sized code in the page record.
