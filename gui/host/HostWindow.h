@@ -212,6 +212,15 @@ public:
     // The policy of the paint side, read from the settings each frame.
     PaintPolicy paintPolicy() const;
 
+    // The calls that place the draw threads started from now on (the system's unless a test
+    // records them); the api outlives the window's draw threads.
+    void setDrawPlacementApi(ThreadPlacementApi& api) { drawPlacementApi_ = &api; }
+
+protected:
+    // Shows one rectangle of the back buffer in the window; false when the window surface could
+    // not be had. Draw thread. (A test window refuses it to show what a lost surface does.)
+    virtual bool presentRect(const OsRect& rect);
+
 private:
     bool dispatchEvent(const OsEvent& event);
     // PointerSystem
@@ -302,10 +311,14 @@ private:
     // The draw thread's record, the GUI threads' placement it reads, and the paint policy of the
     // frame being copied (written by the window's thread before it asks for the copy).
     std::unique_ptr<DrawThreadState> drawThread_;
+    ThreadPlacementApi* drawPlacementApi_ = &systemThreadPlacementApi();
     CpuPlacement guiPlacement_;
     PaintPolicy framePolicy_;
     // A paint wait timed out and its copy may still run.
     bool copyInFlight_ = false;
+    // The last copy could not reach the window surface (and said so); cleared by a copy that
+    // does. Written by the copy only.
+    std::atomic<bool> presentRefused_ {false};
     bool created_ = false;
     // The frame's stages run (runFrame).
     bool frameInProgress_ = false;
