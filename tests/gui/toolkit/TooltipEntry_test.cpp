@@ -56,7 +56,10 @@ TEST_F(TooltipEntryOnScreen, ChoosingAndHoverFollowTheEntry)
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     TooltipPopup& menu = screen->tooltipPopup();
+    drawFrame(*screen, kWindow);
+    ScreenInput input(*screen);
     int ran = 0;
+    // Goes before the window of the input: a widget leaves the window's pointer roles as it goes.
     Widget target;
     target.attachTooltip(&menu, 0, nullptr, nullptr, nullptr, 0);
     target.attachTooltipAction(&menu, 1, [&ran] { ++ran; }, nullptr, nullptr, 0);
@@ -78,8 +81,6 @@ TEST_F(TooltipEntryOnScreen, ChoosingAndHoverFollowTheEntry)
         {"the pointer over an entry", 1, Gesture::hover, false, 0, true, true},
         {"the pointer over an inactive entry", 2, Gesture::hover, true, 0, true, false},
     };
-    drawFrame(*screen, kWindow);
-    ScreenInput input(*screen);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ran = 0;
