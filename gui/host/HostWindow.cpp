@@ -96,7 +96,7 @@ std::vector<uint32_t> windowIcon(int size)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : settings_(settings), regions_(fontFiles), input_(InputState::process(), *this), modes_(*this),
+    : regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
@@ -123,7 +123,7 @@ HostWindow::~HostWindow()
     // deletes it before the window goes (its widgets leave the theme's styles and the regions,
     // which go with the window), and the GUI host frees the tray icon. What is left goes with the
     // members, in this order: the timer thread (already stopped by close), the theme with its
-    // styles, the regions, the hooks.
+    // styles, the regions, the shortcut hooks.
 }
 
 void HostWindow::setRoot(RootView* root)

@@ -278,39 +278,44 @@ private:
     bool commitSetting(int32_t id, int64_t value);
     void storePlacementFile();
 
-    // The theme comes first: it is built before the rest of the window and outlives everything
-    // of it that may still hold its styles while going.
+    // The members go in the reverse of this order: the draw thread's record (last here) first,
+    // then the timer thread, the back buffer, the OS window, the root adapter, the theme with
+    // its styles, the regions, and the two shortcut hooks last. None reaches another while it
+    // goes: the widgets that hold the theme's styles and the regions' fonts belong to the root,
+    // which its owner deletes before the window goes, and close (in the destructor) has stopped
+    // both threads before any member goes.
+
+    // The shortcut hooks: a plain function, and a member bound to the window.
+    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
+    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
+    RegionSet regions_;
     ColourTheme theme_;
     const GuiSettings* settings_;
     HostWindowHooks hooks_;
-    RegionSet regions_;
-    ImageSurface surface_;
-    InputTranslator input_;
-    WindowModes modes_;
-    TimedEvents timers_;
-    OsWindow os_;
     RootView* root_ = nullptr;
     // Stands between the input translation and the root: what no widget takes, the window
     // does itself (fullscreen toggle, paste).
     std::unique_ptr<RootView> rootAdapter_;
-    // The shortcut hooks: a plain function, and a member bound to the window.
-    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
-    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
+    InputTranslator input_;
+    WindowModes modes_;
+    OsWindow os_;
+    ImageSurface surface_;
+    Size clientSize_ {0, 0};
+    TimedEvents timers_;
     std::string title_;
     std::string placementFile_;
     WindowPlacement::Stored stored_;
     bool fullscreenWanted_ = false;
     bool fullHeightWanted_ = false;
     bool startInTray_ = false;
-    Size clientSize_ {0, 0};
     bool sizeChanged_ = true;
     // The next copy takes every row at full width (set by the window's thread, cleared by the
     // copy).
     std::atomic<bool> fullCopyRequested_ {true};
     std::atomic<bool> framePainted_ {false};
-    // The draw thread's record, the GUI threads' placement it reads, and the paint policy of the
-    // frame being copied (written by the window's thread before it asks for the copy).
-    std::unique_ptr<DrawThreadState> drawThread_;
+    // What the draw thread reads: the calls that place it, the GUI threads' placement, and the
+    // paint policy of the frame being copied (written by the window's thread before it asks for
+    // the copy).
     ThreadPlacementApi* drawPlacementApi_ = &systemThreadPlacementApi();
     CpuPlacement guiPlacement_;
     PaintPolicy framePolicy_;
@@ -331,4 +336,6 @@ private:
     bool dpiNoticeGiven_ = false;
     bool forcedDpiNoticeGiven_ = false;
     std::thread::id ownerThread_ {};
+    // The draw thread's record, while the window is open.
+    std::unique_ptr<DrawThreadState> drawThread_;
 };
