@@ -33,14 +33,14 @@ void DrawThreadState::applyPlacement(const CpuPlacement& wanted, ThreadPlacement
         api.setIdealProcessor(self, ideal);
 }
 
-int drawThreadMain(DrawThreadState* state)
+int drawThreadMain(DrawThreadState* state, ThreadPlacementApi& api)
 {
     // The copy waits for the screen, not for the audio: the thread runs at the lowest priority.
     const ThreadHandle self = ThreadHandle::current();
     setThreadName(self, "Draw thread");
     setThreadPriority(self, THREAD_PRIORITY_LOWEST);
     while (!state->stop.load(std::memory_order_acquire)) {
-        state->applyPlacement(state->passPlacement);
+        state->applyPlacement(state->passPlacement, api);
         state->startEvent.wait();
         if (!state->stop.load(std::memory_order_acquire))
             state->externalDraw();

@@ -63,5 +63,6 @@ struct DrawThreadState {
 };
 
 // The draw thread's body: until stopped, apply the placement, wait without limit for a request,
-// paint unless stopping, and answer with doneEvent. Returns 0 when the loop ends.
-int drawThreadMain(DrawThreadState* state);
+// paint unless stopping, and answer with doneEvent. Returns 0 when the loop ends. api makes the
+// placement calls (the system's, unless a test records them).
+int drawThreadMain(DrawThreadState* state, ThreadPlacementApi& api = systemThreadPlacementApi());

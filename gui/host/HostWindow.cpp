@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -95,7 +96,7 @@ std::vector<uint32_t> windowIcon(int size)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : settings_(settings), regions_(fontFiles), input_(InputState::process(), *this), modes_(*this),
+    : regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
@@ -122,7 +123,7 @@ HostWindow::~HostWindow()
     // deletes it before the window goes (its widgets leave the theme's styles and the regions,
     // which go with the window), and the GUI host frees the tray icon. What is left goes with the
     // members, in this order: the timer thread (already stopped by close), the theme with its
-    // styles, the regions, the hooks.
+    // styles, the regions, the shortcut hooks.
 }
 
 void HostWindow::setRoot(RootView* root)
@@ -269,9 +270,13 @@ void HostWindow::startDrawThread()
     if (drawThread_)
         return;
     drawThread_ = std::make_unique<DrawThreadState>(this, &guiPlacement_);
+    // Its first wait, and so its first copy, is placed as the GUI threads already are.
+    drawThread_->passPlacement = guiPlacement_;
     copyInFlight_ = false;
     try {
-        drawThread_->thread = std::thread(drawThreadMain, drawThread_.get());
+        drawThread_->thread = std::thread([state = drawThread_.get(), api = drawPlacementApi_] {
+            return drawThreadMain(state, *api);
+        });
         drawThread_->started = true;
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "Could not start the draw thread (%s): the window shows nothing\n", e.what());
@@ -975,12 +980,23 @@ void HostWindow::copyBufferToScreen()
         // locked to the audio's buffer switch, whose wait ends at once).
         if (const int32_t pauseMs = pauseBeforeRunMs(policy); pauseMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-        if (!os_.present(surface_.pixels(), surface_.width(), surface_.height(), {rect})) {
-            // The window surface was not there: show everything next time.
+        if (!presentRect(rect)) {
+            // The window surface was not there. The runs were planned, and the damage record
+            // cleared, before this: show everything next time. The fault is the stage's, said
+            // once for a run of refused copies, as a surface that stays away would otherwise
+            // fill the messages frame after frame.
             fullCopyRequested_ = true;
-            return;
+            if (presentRefused_.exchange(true))
+                return;
+            throw std::runtime_error("the window surface could not be had");
         }
     }
+    presentRefused_ = false;
+}
+
+bool HostWindow::presentRect(const OsRect& rect)
+{
+    return os_.present(surface_.pixels(), surface_.width(), surface_.height(), {rect});
 }
 
 void HostWindow::applyTimerPlacement(const CpuPlacement& placement)

@@ -212,6 +212,15 @@ public:
     // The policy of the paint side, read from the settings each frame.
     PaintPolicy paintPolicy() const;
 
+    // The calls that place the draw threads started from now on (the system's unless a test
+    // records them); the api outlives the window's draw threads.
+    void setDrawPlacementApi(ThreadPlacementApi& api) { drawPlacementApi_ = &api; }
+
+protected:
+    // Shows one rectangle of the back buffer in the window; false when the window surface could
+    // not be had. Draw thread. (A test window refuses it to show what a lost surface does.)
+    virtual bool presentRect(const OsRect& rect);
+
 private:
     bool dispatchEvent(const OsEvent& event);
     // PointerSystem
@@ -269,43 +278,52 @@ private:
     bool commitSetting(int32_t id, int64_t value);
     void storePlacementFile();
 
-    // The theme comes first: it is built before the rest of the window and outlives everything
-    // of it that may still hold its styles while going.
+    // The members go in the reverse of this order: the draw thread's record (last here) first,
+    // then the timer thread, the back buffer, the OS window, the root adapter, the theme with
+    // its styles, the regions, and the two shortcut hooks last. None reaches another while it
+    // goes: the widgets that hold the theme's styles and the regions' fonts belong to the root,
+    // which its owner deletes before the window goes, and close (in the destructor) has stopped
+    // both threads before any member goes.
+
+    // The shortcut hooks: a plain function, and a member bound to the window.
+    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
+    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
+    RegionSet regions_;
     ColourTheme theme_;
     const GuiSettings* settings_;
     HostWindowHooks hooks_;
-    RegionSet regions_;
-    ImageSurface surface_;
-    InputTranslator input_;
-    WindowModes modes_;
-    TimedEvents timers_;
-    OsWindow os_;
     RootView* root_ = nullptr;
     // Stands between the input translation and the root: what no widget takes, the window
     // does itself (fullscreen toggle, paste).
     std::unique_ptr<RootView> rootAdapter_;
-    // The shortcut hooks: a plain function, and a member bound to the window.
-    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
-    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
+    InputTranslator input_;
+    WindowModes modes_;
+    OsWindow os_;
+    ImageSurface surface_;
+    Size clientSize_ {0, 0};
+    TimedEvents timers_;
     std::string title_;
     std::string placementFile_;
     WindowPlacement::Stored stored_;
     bool fullscreenWanted_ = false;
     bool fullHeightWanted_ = false;
     bool startInTray_ = false;
-    Size clientSize_ {0, 0};
     bool sizeChanged_ = true;
     // The next copy takes every row at full width (set by the window's thread, cleared by the
     // copy).
     std::atomic<bool> fullCopyRequested_ {true};
     std::atomic<bool> framePainted_ {false};
-    // The draw thread's record, the GUI threads' placement it reads, and the paint policy of the
-    // frame being copied (written by the window's thread before it asks for the copy).
-    std::unique_ptr<DrawThreadState> drawThread_;
+    // What the draw thread reads: the calls that place it, the GUI threads' placement, and the
+    // paint policy of the frame being copied (written by the window's thread before it asks for
+    // the copy).
+    ThreadPlacementApi* drawPlacementApi_ = &systemThreadPlacementApi();
     CpuPlacement guiPlacement_;
     PaintPolicy framePolicy_;
     // A paint wait timed out and its copy may still run.
     bool copyInFlight_ = false;
+    // The last copy could not reach the window surface (and said so); cleared by a copy that
+    // does. Written by the copy only.
+    std::atomic<bool> presentRefused_ {false};
     bool created_ = false;
     // The frame's stages run (runFrame).
     bool frameInProgress_ = false;
@@ -318,4 +336,6 @@ private:
     bool dpiNoticeGiven_ = false;
     bool forcedDpiNoticeGiven_ = false;
     std::thread::id ownerThread_ {};
+    // The draw thread's record, while the window is open.
+    std::unique_ptr<DrawThreadState> drawThread_;
 };

@@ -43,17 +43,17 @@ void ImageSurface::release()
     free_aligned(scratchA_);
     free_aligned(scratchB_);
     free_aligned(pixels_);
-    free_aligned(rowFlags_);
-    free_aligned(rowSpanStart_);
-    free_aligned(rowSpanEnd_);
+    free_aligned(rowDirty_);
+    free_aligned(rowMinX_);
+    free_aligned(rowMaxX_);
     scratchA_ = scratchB_ = nullptr;
     pixels_ = nullptr;
-    rowFlags_ = nullptr;
-    rowSpanStart_ = rowSpanEnd_ = nullptr;
+    rowDirty_ = nullptr;
+    rowMinX_ = rowMaxX_ = nullptr;
     scratchCapacityA_ = scratchCapacityB_ = 0;
     capacity_ = rowCapacity_ = 0;
     width_ = height_ = 0;
-    dirtyRowStart_ = dirtyRowEnd_ = 0;
+    dirtyRowBegin_ = dirtyRowEnd_ = 0;
     clip_ = Rect {};
     if (tables_ != nullptr) {
         free_aligned(tables_->spansA);
@@ -98,23 +98,23 @@ bool ImageSurface::resize(Size size)
         capacity_ = static_cast<uint32_t>(n);
     }
     if (newFlags != nullptr) {
-        free_aligned(rowFlags_);
-        free_aligned(rowSpanStart_);
-        free_aligned(rowSpanEnd_);
-        rowFlags_ = newFlags;
-        rowSpanStart_ = newStarts;
-        rowSpanEnd_ = newEnds;
+        free_aligned(rowDirty_);
+        free_aligned(rowMinX_);
+        free_aligned(rowMaxX_);
+        rowDirty_ = newFlags;
+        rowMinX_ = newStarts;
+        rowMaxX_ = newEnds;
         rowCapacity_ = static_cast<uint32_t>(h);
-        dirtyRowStart_ = 0;
+        dirtyRowBegin_ = 0;
         dirtyRowEnd_ = h;
     }
     if (w != width_ || h != height_) {
         if (n > 0)
             std::memset(pixels_, 0, static_cast<size_t>(n) * sizeof(uint32_t));
         for (int32_t y = 0; y < h; ++y) {
-            rowFlags_[y] = 1;
-            rowSpanStart_[y] = 0;
-            rowSpanEnd_[y] = w;
+            rowDirty_[y] = 1;
+            rowMinX_[y] = 0;
+            rowMaxX_[y] = w;
         }
     }
     width_ = w;
@@ -148,12 +148,12 @@ bool ImageSurface::addDamage(const Rect& inclusive)
     if (x1 <= x0 || y1 <= y0)
         return false;
     for (int32_t y = y0; y < y1; ++y) {
-        rowFlags_[y] = 1;
-        rowSpanStart_[y] = std::min(rowSpanStart_[y], x0);
-        rowSpanEnd_[y] = std::max(rowSpanEnd_[y], x1);
+        rowDirty_[y] = 1;
+        rowMinX_[y] = std::min(rowMinX_[y], x0);
+        rowMaxX_[y] = std::max(rowMaxX_[y], x1);
     }
     dirtyRowEnd_ = std::max(dirtyRowEnd_, y1);
-    dirtyRowStart_ = std::min(dirtyRowStart_, y0);
+    dirtyRowBegin_ = std::min(dirtyRowBegin_, y0);
     return true;
 }
 
@@ -215,15 +215,15 @@ void ImageSurface::drawCoverage(const float* coverage, Size size, Point position
 
 void ImageSurface::markRowClean(int32_t row)
 {
-    rowFlags_[row] = 0;
-    rowSpanStart_[row] = width_;
-    rowSpanEnd_[row] = 0;
+    rowDirty_[row] = 0;
+    rowMinX_[row] = width_;
+    rowMaxX_[row] = 0;
 }
 
 void ImageSurface::clearDirtyRange()
 {
     dirtyRowEnd_ = 0;
-    dirtyRowStart_ = height_;
+    dirtyRowBegin_ = height_;
 }
 
 bool ImageSurface::reserveFloats(int32_t n, bool wantB)

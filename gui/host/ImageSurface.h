@@ -77,15 +77,15 @@ public:
 
     // --- Paint side ---
 
-    // Row range that waits to be painted [dirtyRowStart, dirtyRowEnd); empty when start >= end.
-    int32_t dirtyRowStart() const { return dirtyRowStart_; }
+    // Row range that waits to be painted [dirtyRowBegin, dirtyRowEnd); empty when begin >= end.
+    int32_t dirtyRowBegin() const { return dirtyRowBegin_; }
     int32_t dirtyRowEnd() const { return dirtyRowEnd_; }
-    bool rowDirty(int32_t row) const { return rowFlags_[row] != 0; }
-    int32_t rowSpanStart(int32_t row) const { return rowSpanStart_[row]; }
-    int32_t rowSpanEnd(int32_t row) const { return rowSpanEnd_[row]; }
-    // Leaves row clean: flag 0, span start = width, span end = 0.
+    bool rowDirty(int32_t row) const { return rowDirty_[row] != 0; }
+    int32_t rowMinX(int32_t row) const { return rowMinX_[row]; }
+    int32_t rowMaxX(int32_t row) const { return rowMaxX_[row]; }
+    // Leaves row clean: rowDirty 0, rowMinX = width, rowMaxX = 0.
     void markRowClean(int32_t row);
-    // Empties the dirty row range: start = height, end = 0.
+    // Empties the dirty row range: dirtyRowBegin = height, dirtyRowEnd = 0.
     void clearDirtyRange();
 
     // --- Scratch services of the display renderers ---
@@ -136,10 +136,10 @@ private:
     friend struct ImageSurfaceLayout;
 
     int32_t dirtyRowEnd_ = 0;
-    int32_t dirtyRowStart_ = 0;
-    uint8_t* rowFlags_ = nullptr;
-    int32_t* rowSpanStart_ = nullptr;
-    int32_t* rowSpanEnd_ = nullptr;
+    int32_t dirtyRowBegin_ = 0;
+    uint8_t* rowDirty_ = nullptr;
+    int32_t* rowMinX_ = nullptr;
+    int32_t* rowMaxX_ = nullptr;
     // The renderers' float scratch record: capacities in floats, the users, the two buffers.
     int32_t scratchCapacityA_ = 0;
     int32_t scratchCapacityB_ = 0;

@@ -28,7 +28,7 @@ std::vector<Rect> collectPaintRuns(ImageSurface& s, bool full, const PaintPolicy
         return runs;
     const bool whole = policy.avoidTearing;
     const int32_t perRun = rowsPerRun(w, policy);
-    int32_t y = full ? 0 : std::max(s.dirtyRowStart(), 0);
+    int32_t y = full ? 0 : std::max(s.dirtyRowBegin(), 0);
     const int32_t end = full ? h : std::min(s.dirtyRowEnd(), h);
     int32_t xmin = (full || whole) ? 0 : w;
     int32_t xmax = (full || whole) ? w : 0;
@@ -40,8 +40,8 @@ std::vector<Rect> collectPaintRuns(ImageSurface& s, bool full, const PaintPolicy
         } else {
             while (last < end && last - first < perRun && (full || s.rowDirty(last))) {
                 if (!full) {
-                    xmin = std::min(xmin, s.rowSpanStart(last));
-                    xmax = std::max(xmax, s.rowSpanEnd(last));
+                    xmin = std::min(xmin, s.rowMinX(last));
+                    xmax = std::max(xmax, s.rowMaxX(last));
                 }
                 s.markRowClean(last);
                 ++last;

@@ -95,7 +95,7 @@ TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::st
 
 TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::vector<int32_t>& text, int32_t mode,
                      bool hideWhenEmpty, int32_t minimumCharacters, int32_t glyphCapacity)
-    : screen_(context.screen), mode_(mode), hideWhenEmpty_(hideWhenEmpty), codePoints_(text),
+    : screen_(nullptr), mode_(mode), hideWhenEmpty_(hideWhenEmpty), codePoints_(text),
       minimumCharacters_(minimumCharacters), glyphCapacity_(glyphCapacity)
 {
     if (hideWhenEmpty_) {
@@ -103,7 +103,11 @@ TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::ve
         hidden_ = isEmpty_;
     }
     layout_ = std::make_unique<TextLayout>(context.font(fontIndex), codePoints_, glyphCapacity_);
+    // The font tells its new user at once. A label being built is under no pointer and owns no
+    // hint, and the screen's hint label may not be built yet (the value menu's labels come
+    // before it): the label takes its screen only after that first call.
     layout_->face()->addUser(this);
+    screen_ = context.screen;
     analyzeText();
     if (minimumCharacters_ >= 0 && mode_ != LABEL_WRAPPED) {
         overflowDelegate_ = std::make_unique<MemberDelegate<TextLabel>>(this, &TextLabel::onOverflowMove);

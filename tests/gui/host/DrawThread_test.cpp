@@ -1,6 +1,7 @@
 // The window's draw thread: its record as it is made, the CPU placement it gives itself, the
 // end of its loop, and the paint handshake of a window's frames.
 
+#include "core/MessageChannel.h"
 #include "gui/host/DrawThreadState.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RootView.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -259,4 +261,69 @@ TEST_F(DrawThreadWindow, ARedrawAsksForAFrameOnlyOutsideOneAndForcesNoFullRepain
     EXPECT_EQ(frameWakes(), 1) << "the frame's end lets redraws through again";
     window.close();
     window.setRoot(nullptr);
+}
+
+// A draw thread is placed before its first wait, by the placement the window already had when
+// it opened: its first copy runs where the GUI threads belong, not wherever the system put it.
+TEST_F(DrawThreadWindow, ANewDrawThreadIsPlacedBeforeItsFirstCopy)
+{
+    // Each call with whether a copy had already run when it was made.
+    struct CopyAwareRecorder : ThreadPlacementApi {
+        const HostWindow* window = nullptr;
+        std::vector<std::string> calls;
+        void setAffinityMask(const ThreadHandle& thread, uint32_t mask) override
+        {
+            (void)thread;
+            const bool copied = window->drawThread()->paintResult.load() == 0;
+            calls.push_back("mask " + std::to_string(mask) + (copied ? " after a copy" : " before any copy"));
+        }
+        void setIdealProcessor(const ThreadHandle& thread, int32_t processor) override
+        {
+            (void)thread;
+            calls.push_back("ideal " + std::to_string(processor));
+        }
+    } api;
+    HostWindow window(nullptr);
+    api.window = &window;
+    window.setDrawPlacementApi(api);
+    window.applyTimerPlacement({3, 0xF0, true});
+    std::string reason;
+    ASSERT_TRUE(window.open("Placement test", reason)) << reason;
+    EXPECT_EQ(window.runFrame(), 0);
+    window.close();
+    EXPECT_EQ(api.calls, std::vector<std::string> {"mask 8 before any copy"});
+}
+
+// A window surface that cannot be had ends the copy as a fault of the stage "Drawing buffer to
+// screen", once for a run of such copies: a surface that stays away does not fill the messages
+// frame after frame. A copy that reaches the screen ends the run; the next refusal is reported
+// again. Every refused copy asks for a full copy next time.
+TEST_F(DrawThreadWindow, ARefusedPresentIsReportedOncePerRunOfRefusals)
+{
+    struct RefusingWindow : HostWindow {
+        RefusingWindow() : HostWindow(nullptr) {}
+        std::atomic<bool> refuse {false};
+        bool presentRect(const OsRect& rect) override { return !refuse.load() && HostWindow::presentRect(rect); }
+    } window;
+    std::string reason;
+    ASSERT_TRUE(window.open("Present test", reason)) << reason;
+    ASSERT_EQ(window.runFrame(), 0);
+    const struct {
+        bool refuse;
+        bool reported;
+    } frames[] = {{true, true}, {true, false}, {true, false}, {false, false}, {false, false}, {true, true}};
+    int frame = 0;
+    for (const auto& f : frames) {
+        SCOPED_TRACE("frame " + std::to_string(frame++));
+        window.refuse = f.refuse;
+        window.addDamage(Rect {0, 9, 0, 4});
+        MessageChannel::process().clearPending();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(window.runFrame(), 0) << "a fault inside the copy still counts as painted";
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(MessageChannel::process().errorFlag(), f.reported);
+        EXPECT_EQ(said.find("Drawing buffer to screen") != std::string::npos, f.reported) << said;
+    }
+    MessageChannel::process().clearPending();
+    window.close();
 }

@@ -37,7 +37,7 @@ TEST(PaintRuns, WholeModeCopiesTheDamagedRangeAtFullWidth)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], (Rect {0, 200, 10, 41}));
     EXPECT_TRUE(s.rowDirty(11)) << "whole mode leaves the rows' records";
-    EXPECT_EQ(s.dirtyRowStart(), 100);
+    EXPECT_EQ(s.dirtyRowBegin(), 100);
     EXPECT_EQ(s.dirtyRowEnd(), 0);
     EXPECT_TRUE(collectPaintRuns(s, false, PaintPolicy {}).empty());
 }
@@ -56,7 +56,7 @@ TEST(PaintRuns, RowModeWidensTheSpanOverRuns)
     EXPECT_EQ(runs[0], (Rect {100, 200, 10, 13}));
     EXPECT_EQ(runs[1], (Rect {100, 600, 20, 22}));
     EXPECT_FALSE(s.rowDirty(11));
-    EXPECT_EQ(s.rowSpanStart(11), 1000);
+    EXPECT_EQ(s.rowMinX(11), 1000);
 
     // A full copy takes every row in runs of rowsPerRun rows (65 for 1000 pixels).
     std::vector<Rect> full = collectPaintRuns(s, true, rows);

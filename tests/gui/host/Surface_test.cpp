@@ -14,9 +14,9 @@ struct ImageSurfaceLayout {
     static_assert(std::is_standard_layout_v<ImageSurface>);
     static std::vector<size_t> offsets()
     {
-        return {offsetof(ImageSurface, dirtyRowEnd_),     offsetof(ImageSurface, dirtyRowStart_),
-                offsetof(ImageSurface, rowFlags_),        offsetof(ImageSurface, rowSpanStart_),
-                offsetof(ImageSurface, rowSpanEnd_),      offsetof(ImageSurface, scratchCapacityA_),
+        return {offsetof(ImageSurface, dirtyRowEnd_),      offsetof(ImageSurface, dirtyRowBegin_),
+                offsetof(ImageSurface, rowDirty_),         offsetof(ImageSurface, rowMinX_),
+                offsetof(ImageSurface, rowMaxX_),          offsetof(ImageSurface, scratchCapacityA_),
                 offsetof(ImageSurface, scratchCapacityB_), offsetof(ImageSurface, scratchUsers_),
                 offsetof(ImageSurface, scratchA_),        offsetof(ImageSurface, scratchB_),
                 offsetof(ImageSurface, tables_),          offsetof(ImageSurface, pixels_),
@@ -37,7 +37,7 @@ TEST(ImageSurface, TheRecordKeepsItsFieldOrderAndStartsEmptyAtThirtyTwoBitsPerPi
         EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
     ImageSurface s;
     EXPECT_EQ(s.dirtyRowEnd(), 0);
-    EXPECT_EQ(s.dirtyRowStart(), 0);
+    EXPECT_EQ(s.dirtyRowBegin(), 0);
     EXPECT_EQ(s.pixels(), nullptr);
     EXPECT_EQ(ImageSurfaceLayout::sideBuffer(s), nullptr);
     EXPECT_EQ(s.capacity(), 0u);
@@ -56,12 +56,12 @@ TEST(ImageSurface, FirstResizeClearsMarksAndClips)
     ASSERT_TRUE(s.resize(Size {800, 600}));
     EXPECT_EQ(s.capacity(), 480000u);
     EXPECT_EQ(s.rowCapacity(), 600u);
-    EXPECT_EQ(s.dirtyRowStart(), 0);
+    EXPECT_EQ(s.dirtyRowBegin(), 0);
     EXPECT_EQ(s.dirtyRowEnd(), 600);
     EXPECT_EQ(s.clip(), (Rect {0, 800, 0, 600}));
     EXPECT_EQ(s.pixels()[479999], 0u);
     EXPECT_TRUE(s.rowDirty(599));
-    EXPECT_EQ(s.rowSpanEnd(599), 800);
+    EXPECT_EQ(s.rowMaxX(599), 800);
 }
 
 TEST(ImageSurface, ResizeReusesBuffersAndOnlyChangedSizesClear)
@@ -82,19 +82,19 @@ TEST(ImageSurface, ResizeReusesBuffersAndOnlyChangedSizesClear)
     EXPECT_EQ(s.pixels(), before);
     EXPECT_EQ(s.pixels()[0], 0u);
     EXPECT_TRUE(s.rowDirty(299));
-    EXPECT_EQ(s.rowSpanEnd(299), 400);
+    EXPECT_EQ(s.rowMaxX(299), 400);
     EXPECT_FALSE(s.rowDirty(300));
-    EXPECT_EQ(s.dirtyRowStart(), 600); // the range keeps its values
+    EXPECT_EQ(s.dirtyRowBegin(), 600); // the range keeps its values
     EXPECT_EQ(s.dirtyRowEnd(), 0);
 
     ASSERT_TRUE(s.resize(Size {600, 800}));
     EXPECT_EQ(s.capacity(), 480000u);
     EXPECT_EQ(s.rowCapacity(), 800u);
-    EXPECT_EQ(s.dirtyRowStart(), 0);
+    EXPECT_EQ(s.dirtyRowBegin(), 0);
     EXPECT_EQ(s.dirtyRowEnd(), 800);
 
     ASSERT_TRUE(s.resize(Size {0, 5}));
-    EXPECT_EQ(s.rowSpanEnd(4), 0);
+    EXPECT_EQ(s.rowMaxX(4), 0);
     EXPECT_EQ(s.clip(), (Rect {0, 0, 0, 5}));
 }
 
@@ -119,14 +119,14 @@ TEST(ImageSurface, DamageIsInclusiveAndCutToTheImage)
     ASSERT_TRUE(s.resize(Size {100, 50}));
     markAllPainted(s);
     EXPECT_TRUE(s.addDamage(Rect {10, 20, 5, 7}));
-    EXPECT_EQ(s.dirtyRowStart(), 5);
+    EXPECT_EQ(s.dirtyRowBegin(), 5);
     EXPECT_EQ(s.dirtyRowEnd(), 8);
-    EXPECT_EQ(s.rowSpanStart(6), 10);
-    EXPECT_EQ(s.rowSpanEnd(6), 21);
+    EXPECT_EQ(s.rowMinX(6), 10);
+    EXPECT_EQ(s.rowMaxX(6), 21);
     EXPECT_FALSE(s.rowDirty(8));
     EXPECT_TRUE(s.addDamage(Rect {-5, 500, 48, 90}));
-    EXPECT_EQ(s.rowSpanStart(49), 0);
-    EXPECT_EQ(s.rowSpanEnd(49), 100);
+    EXPECT_EQ(s.rowMinX(49), 0);
+    EXPECT_EQ(s.rowMaxX(49), 100);
     EXPECT_EQ(s.dirtyRowEnd(), 50);
     EXPECT_FALSE(s.addDamage(Rect {200, 300, 0, 3}));
 }
