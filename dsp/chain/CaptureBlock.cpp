@@ -56,12 +56,14 @@ int32_t CaptureBlock::write(int32_t frames, int32_t overlap, const float* weight
             };
             int32_t c = 0;
             if (fade > 0) {
-                const float fadeLength = static_cast<float>(fade);
-                // One run per stretch up to the ring's end; each weight is (c + 0.5) / fade.
+                const float step = 1.0f / static_cast<float>(fade);
+                // One run per stretch up to the ring's end. The weight (c + 0.5) / fade is worked
+                // out at the start of each run and then rises by 1 / fade per frame.
                 while (c < fade) {
+                    float x = (static_cast<float>(c) + 0.5f) * step;
                     do {
-                        const float x = (static_cast<float>(c) + 0.5f) / fadeLength;
                         ring[position] = ring[position] * (1.0f - x) + weights[c] * x * samples[c];
+                        x += step;
                         ++c;
                         ++position;
                     } while (c < fade && position < length);

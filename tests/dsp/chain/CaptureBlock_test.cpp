@@ -96,18 +96,22 @@ TEST(CaptureBlock, HalfOverlapFadesFromTheStoredTailToTheNewHead)
     EXPECT_EQ(ring.blockEnd[1].load(), 8);
 }
 
-// Each fade weight is (c + 0.5) / F exactly, whether or not F is a power of two.
-TEST(CaptureBlock, FadeWeightsAreExactForEveryFadeLength)
+// The fade weight (c + 0.5) / F is worked out at the start of a run and then rises by 1 / F per
+// sample, in single precision, whether or not F is a power of two (at 96 most weights differ in
+// their last bits from a division per sample).
+TEST(CaptureBlock, FadeWeightsRiseByOneOverTheFadeLengthFromTheRunsStart)
 {
-    for (const int f : {3, 6, 8}) {
+    for (const int f : {3, 6, 8, 96}) {
         SCOPED_TRACE(f);
         CaptureBlock ring(FftContext{}, 0, 1, false);
         const std::vector<float> ones(static_cast<size_t>(2 * f), 1.0f);
         const float before = entry(ring, 0);
         ring.write(2 * f, f, ones.data(), ones.data(), 0);
+        const float step = 1.0f / static_cast<float>(f);
+        float x = 0.5f * step;
         for (int c = 0; c < f; ++c) {
-            const float x = (static_cast<float>(c) + 0.5f) / static_cast<float>(f);
             EXPECT_EQ(entry(ring, c), before * (1.0f - x) + 1.0f * x * 1.0f) << c;
+            x += step;
         }
     }
 }
