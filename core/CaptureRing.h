@@ -139,9 +139,12 @@ public:
     // Values the writer was given since, and including, the last one at or beyond full scale;
     // kept by the writers that stage their input (the four-times rings), 0 on the others.
     std::atomic<int32_t> samplesSinceOverload{0};
-    // Times writePosition wrapped to 0 since the last origin update.
+    // Times writePosition wrapped to 0 since construction, by any writer. The origin update keeps
+    // its own last-seen copy instead of clearing it, so that the count stays the ring's history.
     std::atomic<int32_t> wrapCount{0};
+    // writePosition and wrapCount as the last origin update saw them (GUI side only).
     std::atomic<int32_t> lastWritePosition{0};
+    std::atomic<int32_t> lastWrapCount{0};
     // Per display slot, the read origin of the last origin update (GUI side only).
     int32_t readOrigin[kSlotCount];
     std::atomic<CaptureStorage*> retiredStorage{nullptr};

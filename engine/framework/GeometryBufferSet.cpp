@@ -8,6 +8,9 @@ GeometryBufferSet GeometryBufferSet::spectral(bool compact)
     const std::size_t bandFloats = n + kPad;
     set.frames_ = static_cast<int32_t>(n);
     set.areaFloats_ = kBands * bandFloats + 3 * channelFloats;
+    // A failed area throws (after the allocation message) instead of leaving the buffer and its
+    // channel and band pointers empty: a slot without its buffers cannot run a single block, so
+    // its set-up fails whole and the slot is never put in use (the slot preparation reports it).
     set.data_ = allocateFloats(set.areaFloats_, true);
     float* area = set.data_.get();
     for (int c = 0; c < 3; ++c)

@@ -67,7 +67,7 @@ float* SampleSetPool::claim(const char* /*name*/)
     return result;
 }
 
-void SampleSetPool::release(float* s)
+int32_t SampleSetPool::release(float* s)
 {
     const float* base = ss;
     // Compare addresses as integers: a foreign pointer must not be subtracted from this pool's.
@@ -80,19 +80,20 @@ void SampleSetPool::release(float* s)
     const bool isSetStart = index >= 0 && index < max_ss && set(static_cast<int>(index)) == s;
     assert_log(isSetStart, "release_ss: index >= 0 && ss[index] == s");
     if (!isSetStart)
-        return;
+        return ss_last_freed_index;
     const bool held = ss_inuse[index];
     assert_log(held, "release_ss: ss_inuse[index]");
     // A set given back twice stays where the first release put it: never twice on the stack.
     if (!held)
-        return;
+        return ss_last_freed_index;
     ss_inuse[index] = false;
     const bool room = ss_last_freed_index + 1 < max_ss;
     assert_log(room, "release_ss: ss_last_freed_index < max_ss");
     if (!room)
-        return;
+        return ss_last_freed_index;
     ++ss_last_freed_index;
     ss_freed[ss_last_freed_index] = static_cast<int32_t>(index);
+    return ss_last_freed_index;
 }
 
 float* SampleSetPool::claimGroup(int32_t k)
@@ -141,9 +142,9 @@ float* claim_ss_checked(SampleSetPool* pool, const char* name)
     return s;
 }
 
-void release_ss(SampleSetPool* pool, float* s)
+int32_t release_ss(SampleSetPool* pool, float* s)
 {
-    pool->release(s);
+    return pool->release(s);
 }
 
 float* claimbigf(SampleSetPool* pool, int32_t k)

@@ -51,7 +51,7 @@ public:
 
     // Set-level operations; see the free functions below.
     float* claim(const char* name);
-    void release(float* s);
+    int32_t release(float* s);
     float* claimGroup(int32_t k);
     void releaseGroup(int32_t k);
 
@@ -89,8 +89,8 @@ float* claim_ss(SampleSetPool* pool, const char* name);
 float* claim_ss_checked(SampleSetPool* pool, const char* name);
 // Gives back a set from claim_ss. A pointer that is not the start of a set of this pool, or a set
 // that is not in use, is reported and changes nothing; a set given back twice is never stacked
-// twice.
-void release_ss(SampleSetPool* pool, float* s);
+// twice. Returns the freed stack's new top (lastFreedIndex; unchanged after a refused release).
+int32_t release_ss(SampleSetPool* pool, float* s);
 // Marks the six sets of group k in use (a set already in use is reported, "claimbigf: in use!",
 // once per set) and writes the guard 17185.0 into the group's last value; returns the first value
 // of set 6k. The freed stack is left as it is: a set of the group on it is passed over by a single

@@ -119,3 +119,27 @@ TEST(ScopeReadersUnderAWriter, AReaderTheWriterCameRoundOnStartsOverFromTheNewes
     std::vector<float> longer(static_cast<size_t>(ring.length()) + 1);
     EXPECT_FALSE(ring.copyWindow(0, longer.data(), ring.length() + 1, 0, ring.viewPosition[0].load(), 0));
 }
+
+// The wrap count is the ring's whole history; the origin update measures the writer's progress
+// against the count it saw last, so wraps it has already measured are not counted again.
+TEST(ScopeReadersUnderAWriter, WrapCountKeepsEveryWrapAndTheOriginUpdateMeasuresOnlyNewOnes)
+{
+    BlockDelayBuffer ring(FftContext{}, 48000, 1, false);
+    const int32_t length = ring.length();
+    const std::vector<float> block(static_cast<size_t>(length), 0.5f);
+    ring.updateOrigin(0, 0);
+    ring.take(0);  // counting starts
+    ring.writeBlockDirect(block.data(), length);
+    ring.writeBlockDirect(block.data(), length);
+    ring.updateOrigin(0, 0);
+    EXPECT_EQ(ring.wrapCount.load(), 2) << "counted from construction";
+    EXPECT_EQ(ring.peek(0), -1) << "two whole rings since the last look";
+
+    ring.writeBlockDirect(block.data(), 100);
+    ring.updateOrigin(0, 0);
+    ring.take(0);  // counting starts again
+    ring.writeBlockDirect(block.data(), 100);
+    ring.updateOrigin(0, 100);
+    EXPECT_EQ(ring.peek(0), 100) << "the wraps already measured do not break the slot";
+    EXPECT_EQ(ring.wrapCount.load(), 2);
+}

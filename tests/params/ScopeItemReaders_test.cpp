@@ -137,7 +137,8 @@ TEST_F(ScopeReaderTest, AdvanceCountsTheOriginsMoveAndBreaksWhenTheWriterRanAway
     item->advanceSlot(0, 0.0f, 500, &code);
     EXPECT_EQ(ring.readOrigin[0], -1);
     EXPECT_EQ(ring.peek(0), -1);
-    EXPECT_EQ(ring.wrapCount.load(), 0);
+    EXPECT_EQ(ring.wrapCount.load(), 1) << "the count is the ring's history; the update only notes it";
+    EXPECT_EQ(ring.lastWrapCount.load(), 1);
 }
 
 TEST_F(ScopeReaderTest, SecondTraceFollowsTheRateRatio)

@@ -37,8 +37,8 @@ TEST_F(PoolTest, SetsGivenBackComeAgainLastInFirstOut)
     float* s0 = claim_ss(pool.get(), "a");
     float* s1 = claim_ss(pool.get(), "b");
     claim_ss(pool.get(), "c");
-    release_ss(pool.get(), s1);
-    release_ss(pool.get(), s0);
+    EXPECT_EQ(release_ss(pool.get(), s1), 0) << "the new top of the freed stack";
+    EXPECT_EQ(release_ss(pool.get(), s0), 1);
     EXPECT_EQ(indexOf(claim_ss(pool.get(), "d")), 0);
     EXPECT_EQ(indexOf(claim_ss(pool.get(), "e")), 1);
     EXPECT_EQ(indexOf(claim_ss(pool.get(), "f")), 3);
@@ -58,10 +58,10 @@ TEST_F(PoolTest, BadReleasesAreReportedAndNeverStackASetTwice)
 {
     float* s0 = claim_ss(pool.get(), "a");
     float outside = 0.0f;
-    release_ss(pool.get(), s0 + 10);
-    release_ss(pool.get(), &outside);
-    release_ss(pool.get(), s0);
-    release_ss(pool.get(), s0);
+    EXPECT_EQ(release_ss(pool.get(), s0 + 10), -1) << "a refused release leaves the top";
+    EXPECT_EQ(release_ss(pool.get(), &outside), -1);
+    EXPECT_EQ(release_ss(pool.get(), s0), 0);
+    EXPECT_EQ(release_ss(pool.get(), s0), 0);
     EXPECT_EQ(pool->lastFreedIndex(), 0) << "set 0 is on the stack once";
     EXPECT_EQ(log.lines(), (std::vector<std::string>{checkLine("release_ss: index >= 0 && ss[index] == s"),
                                                       checkLine("release_ss: index >= 0 && ss[index] == s"),
