@@ -1,6 +1,7 @@
 #include "params/NoticeItem.h"
 
 #include "params/EnumItem.h"
+#include "params/ItemCommands.h"
 #include "params/ItemHost.h"
 #include "params/NoticeAction.h"
 #include "params/StateWords.h"
@@ -138,9 +139,7 @@ char* NoticeItem::labelText(int slot, int n)
 
 void NoticeItem::exportState(ViewContext& view, StateWords& out)
 {
-    const bool marked = valueMarks_.take(view.slot) != 0;
-    if (!marked && !view.forced())
-        return;
-    out.putText(message_.c_str(), kTextLimit);
-    out.putText(message_.c_str(), kTextLimit);
+    // The texts go out as every text item's do: the label's value part (empty for the label
+    // "|"), then the message as the value text.
+    ItemCommands::exportTextState(*this, *this, view, out);
 }

@@ -70,7 +70,7 @@ public:
     void trigger(bool on) override;
     // The title in the slot's buffer (at most 8192 characters); the label number is not used.
     char* labelText(int slot, int n) override;
-    // The message, twice (value text and current text), when the slot changed or is forced.
+    // The label's value part (empty) and the message, when the slot changed or is forced.
     void exportState(ViewContext& view, StateWords& out) override;
     // Text capacity, three zero flags and -1.
     void exportInfo(StateWords& out) override { exportTextSide(out); }

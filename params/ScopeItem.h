@@ -98,7 +98,7 @@ public:
     int32_t lengthInSamples() const;
     // Asks the ring (and the second ring with second bitmaps) for room for a window of length
     // entries offset seconds back, plus a spare; true when the rings are long enough now.
-    bool reserveCapture(int slotIndex, float offset, int32_t length);
+    virtual bool reserveCapture(int slotIndex, float offset, int32_t length);
     // True when the first ring's rate is 1, 2 or 4 times the second's (within 0.001).
     bool ratesCompatible() const;
     // The plot state of display slot s (slot 0 for an index outside 0..30).

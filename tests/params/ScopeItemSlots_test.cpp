@@ -201,19 +201,15 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
     EXPECT_FALSE(item->ratesCompatible()) << "no second ring";
 }
 
-// With two rings the first is asked for the window; the second only when the first holds it,
-// and the answer is whether both do.
-TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnlyWhenTheFirstHoldsTheWindow)
+// With two rings both are asked for the window, whether or not the other holds it, so each
+// grows from the same frame on; the answer is whether both hold it.
+TEST_F(ScopeSlotTest, ReservationAsksBothRingsAndHoldsWhenBoth)
 {
     constexpr int32_t kNeed = 65536 + 20000;
     struct Case {
         int32_t firstLength, secondLength;
         bool held;
-        int32_t secondAsked;
-    } cases[] = {{1000, 1000, false, 0},
-                 {1000, 100000, false, 0},
-                 {100000, 1000, false, kNeed},
-                 {100000, 100000, true, kNeed}};
+    } cases[] = {{1000, 1000, false}, {1000, 100000, false}, {100000, 1000, false}, {100000, 100000, true}};
     for (const Case& c : cases) {
         CaptureRing first {c.firstLength};
         CaptureRing second {c.secondLength};
@@ -222,7 +218,24 @@ TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnlyWhenTheFirstHoldsTheWindow
         auto pair = make(0.5f, &first, &second);
         EXPECT_EQ(pair->reserveCapture(0, 0.0f, 20000), c.held) << c.firstLength << "/" << c.secondLength;
         EXPECT_EQ(first.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
-        EXPECT_EQ(second.requestedLength.load(), c.secondAsked) << c.firstLength << "/" << c.secondLength;
+        EXPECT_EQ(second.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
+    }
+}
+
+// A window of at most a tenth of a second also gets room for the look-back; a window of exactly
+// a tenth is still short.
+TEST_F(ScopeSlotTest, ReservationLooksBackForWindowsOfAtMostATenthOfASecond)
+{
+    struct Case {
+        int32_t length;
+        int32_t requested;
+    } cases[] = {{4800, 65536 + 4800 + 48000}, {4801, 65536 + 4801}, {100, 65536 + 100 + 48000}};
+    for (const Case& c : cases) {
+        CaptureRing ring {1000};
+        ring.setRingRate(48000.0f);
+        auto item = make(0.5f, &ring);
+        EXPECT_FALSE(item->reserveCapture(0, 1.0f, c.length));
+        EXPECT_EQ(ring.requestedLength.load(), c.requested) << c.length;
     }
 }
 
