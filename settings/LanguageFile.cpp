@@ -78,9 +78,8 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
     case FileRead::Failed:
         return fail(file_isFolder(path) ? "it is a folder" : "it cannot be opened or read");
     }
-    // Language files are text; a zero byte says this is something else.
-    if (bytes.find('\0') != std::string::npos)
-        return fail("it is not a text file");
+    // Every byte is taken as it is: a translation is a byte string in its language's encoding, so
+    // no byte marks a file as no language file. One that holds no line of the form is told below.
     LanguageTable read;
     // A stop need not wait for the rest of the file.
     constexpr int kPiecesPerLook = 256;
@@ -107,17 +106,17 @@ bool loadLanguageTable(const std::string& folder, const std::string& name,
                        const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem,
                        const std::function<bool()>& stopRequested)
 {
-    if (name.empty()) {
-        table.clear();
+    // Each language replaces the whole table, and one that cannot be read gives the standard
+    // texts: keeping the earlier language's entries would mix two languages under the new name.
+    table.clear();
+    if (name.empty())
         return true;
-    }
     const std::string fileName = name + kLanguageExtension;
     bool found = false;
     const std::string_view text = fileName.size() > static_cast<std::size_t>(kLanguagePathChars)
         ? std::string_view()
         : builtIns.find(fileName, found);
     if (found) {
-        table.clear();
         parseLanguageText(text, table);
         return true;
     }

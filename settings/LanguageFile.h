@@ -21,8 +21,10 @@ using LanguageTable = std::unordered_map<std::string, std::string>;
 // Longest line piece the reader takes; a longer line is read as several lines.
 constexpr int kLanguageLineChars = 511;
 // Largest language file read: the program's own export of every label is some 20 KB, so a larger
-// file is refused unread rather than parsed for seconds (a line of "=" holds as many keys as it
-// has characters).
+// file is refused unread (the standard texts are shown and the reason told) rather than read
+// whole: a file of any size would hold the settings thread, and the tree's lock, for as long as
+// it takes to read (a line of "=" holds as many keys as it has characters; a misnamed recording
+// takes seconds).
 constexpr std::size_t kMaxLanguageFileBytes = std::size_t{1} << 20;
 // Longest language file path; longer paths are refused, never cut.
 constexpr int kLanguagePathChars = 254;
@@ -36,20 +38,19 @@ void parseLanguageLine(std::string_view line, LanguageTable& table);
 // Parses a built-in language text: lines end at a CR or line break or after 511 characters.
 void parseLanguageText(std::string_view text, LanguageTable& table);
 
-// Reads a language file into the table (replacing what it held). False, with the table as it was
-// and the reason in why (when given), when the file cannot be read as a language file: it is
-// missing, a folder, unreadable or larger than kMaxLanguageFileBytes (refused unread), it is no
-// text (it holds a zero byte), or no line of it has the form text=translation; or when
-// stopRequested (asked as the lines are read) says the program is stopping.
+// Reads a language file into the table (replacing what it held), every byte as it is. False, with
+// the table as it was and the reason in why (when given), when the file cannot be read as a
+// language file: it is missing, a folder, unreadable or larger than kMaxLanguageFileBytes
+// (refused unread), or no line of it has the form text=translation; or when stopRequested (asked
+// as the lines are read) says the program is stopping.
 bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why = nullptr,
                       const std::function<bool()>& stopRequested = {});
 
-// The language of a name: none (an empty table) for an empty name, else the built-in text whose
-// file name is name + ".kpw", else the file folder + "/" + name + ".kpw". A file that cannot be
-// read as a language file (see readLanguageFile; an over-long path is refused, never cut) leaves
-// the table as it was: false, with a sentence naming the file and the reason in problem (when
-// given). Emptying the table instead would put every text back to English with no word why, for
-// a file that is only missing or damaged.
+// The language of a name, always from an empty table: none for an empty name, else the built-in
+// text whose file name is name + ".kpw", else the file folder + "/" + name + ".kpw". A file that
+// cannot be read as a language file (see readLanguageFile; an over-long path is refused, never
+// cut, as a cut path can name another file) leaves the table empty: false, with a sentence naming
+// the file and the reason in problem (when given).
 bool loadLanguageTable(const std::string& folder, const std::string& name,
                        const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem = nullptr,
                        const std::function<bool()>& stopRequested = {});

@@ -398,24 +398,28 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
     }
     std::string problem;
     const bool fromFile = loadProblems_ != nullptr;
-    if (listed && loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr)) {
+    if (listed) {
+        // The choice stays the choice whether or not its file loads (one that does not shows the
+        // standard texts and is told), so the list, the settings and the index agree with it.
+        const bool loaded = loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr);
         if (value != 0 && lastLanguage_ == 0)
             host_->setPopup(PARAM_WARNING_TRANSLA, true);
         lastLanguage_ = value;
+        if (!loaded && fromFile && !problem.empty())
+            loadProblems_->push_back({"[" + std::string(languageItem.groupName()) + "] " + languageItem.longName(0),
+                                      "=" + shownSettingsValue(name) + ": " + problem
+                                          + "; the standard texts are shown, and the choice stays in the settings file"});
         return;
     }
     if (fromFile) {
-        // The operator's choice stays the choice, and so in the file, whatever its file says at
-        // this start: the texts stay as they were, and the index keeps the choice so that no pass
-        // reads the file again.
-        if (!listed)
-            problem = "not a language of the program's language folder " + host_->programFolder();
-        if (!problem.empty()) {
-            const std::string chosen = listed ? name : choices != nullptr ? choices->unknownLabel() : std::string();
-            loadProblems_->push_back({"[" + std::string(languageItem.groupName()) + "] " + languageItem.longName(0),
-                                      "=" + shownSettingsValue(chosen) + ": " + problem
-                                          + "; the texts stay as they were, and the choice stays in the settings file"});
-        }
+        // A settings file's name that is no language of the folder stays the choice, and so in the
+        // file, but is never read: the texts stay as they were, and the index keeps the choice so
+        // that no pass looks for it again.
+        const std::string chosen = choices != nullptr ? choices->unknownLabel() : std::string();
+        loadProblems_->push_back({"[" + std::string(languageItem.groupName()) + "] " + languageItem.longName(0),
+                                  "=" + shownSettingsValue(chosen) + ": not a language of the program's language folder "
+                                      + host_->programFolder()
+                                      + "; the texts stay as they were, and the choice stays in the settings file"});
         return;
     }
     const int32_t inForce = lastLanguage_ < 0 ? 0 : lastLanguage_;
@@ -1529,38 +1533,41 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
     std::string problem;
-    if (!loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_, &problem,
-                           [this] { return host_->stopRequested(); })) {
-        // A read that a stop cut short is no fault of the file.
-        if (host_->stopRequested())
-            return false;
-        if (problemOut != nullptr) {
-            // "The language file ... cannot be read ...: why." as a part of a report.
-            *problemOut = problem;
-            if (!problemOut->empty() && problemOut->back() == '.')
-                problemOut->pop_back();
-            if (!problemOut->empty() && (*problemOut)[0] == 'T')
-                (*problemOut)[0] = 't';
-            return false;
-        }
-        // The texts stay as they are, and the operator hears why: a missing, damaged or foreign
-        // file must not switch every text back to English without a word of the reason.
-        problem += " The texts stay as they were.";
-        if (problem != reportedLanguageProblem_) {
-            reportedLanguageProblem_ = problem;
-            // Through the model it reaches the terminal, the window and the log once each.
-            if (model_ != nullptr)
-                model_->postLastMessage(problem, 2);
-            else
-                printTerminalLine(stderr, problem);
-        }
-        return false;
-    }
-    reportedLanguageProblem_.clear();
+    const bool loaded = loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_,
+                                          &problem, [this] { return host_->stopRequested(); });
+    // The labels follow the table whether or not the language loaded: one that did not leaves
+    // the table empty, so every item shows its standard texts.
     translateAll();
     WindowTexts::take(languageTable_);
     languageLoads_.fetch_add(1, std::memory_order_release);
-    return true;
+    if (loaded) {
+        reportedLanguageProblem_.clear();
+        return true;
+    }
+    // A read that a stop cut short is no fault of the file.
+    if (host_->stopRequested())
+        return false;
+    if (problemOut != nullptr) {
+        // "The language file ... cannot be read ...: why." as a part of a report.
+        *problemOut = problem;
+        if (!problemOut->empty() && problemOut->back() == '.')
+            problemOut->pop_back();
+        if (!problemOut->empty() && (*problemOut)[0] == 'T')
+            (*problemOut)[0] = 't';
+        return false;
+    }
+    // The operator hears why every text went back to the standard ones: a missing, damaged or
+    // foreign file must not do that without a word of the reason.
+    problem += " The standard texts are shown.";
+    if (problem != reportedLanguageProblem_) {
+        reportedLanguageProblem_ = problem;
+        // Through the model it reaches the terminal, the window and the log once each.
+        if (model_ != nullptr)
+            model_->postLastMessage(problem, 2);
+        else
+            printTerminalLine(stderr, problem);
+    }
+    return false;
 }
 
 bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name)

@@ -269,12 +269,11 @@ public:
     // restores and, when the language index changed meanwhile (only the page-state pass hands
     // the item's value on), loads the chosen language from the program folder, raises the
     // translation warning when a language replaces the standard texts, and remembers the value.
-    // A language is one of the folder's, by name. One chosen in the program that does not load
-    // leaves the item and the index at the language in force (the standard texts before any
-    // loaded), so a refused file is never shown or saved as the choice. One that a settings file
-    // gives (a start) and that does not load, or that names no language of the folder, leaves the
-    // texts as they were but stays the choice, so that the file keeps it; the load's report says
-    // so.
+    // A language is one of the folder's, by name. One that does not load stays the choice (item,
+    // index and the settings file keep it) and shows the standard texts; the message line says
+    // why, or the load's report when a settings file gave it. A settings file's name that is no
+    // language of the folder is never read: the texts stay as they were, the choice stays and the
+    // report says so.
     int32_t noteLanguageIndex() const { return host_->languageIndex(); }
     void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
@@ -386,11 +385,12 @@ public:
     const CpuPresetList& cpuPresetOptions() const { return cpuPresetOptions_; }
     const CpuPresetList& cpuLatencyOptions() const { return cpuLatencyOptions_; }
     const CpuPresetList& cpuThroughputOptions() const { return cpuThroughputOptions_; }
-    // Fills the translation table for a language (none for an empty name) and lets every item
-    // rebuild its display labels. A file that cannot be read as a language file changes nothing:
-    // the file and the reason go to standard error and to the model's message line, once while
-    // the same file fails for the same reason, or into problem when given (nothing is said then).
-    // A read cut short by a stop is said nowhere. True when the language is loaded.
+    // Fills the translation table for a language (none for an empty name), always from an empty
+    // table, and lets every item rebuild its display labels. A file that cannot be read as a
+    // language file leaves the table empty, so every item shows its standard texts; the file and
+    // the reason go to the model's message line (standard error without a model), once while the
+    // same file fails for the same reason, or into problem when given (nothing is said then). A
+    // read cut short by a stop is said nowhere. True when the language is loaded.
     bool loadLanguageFile(const std::string& folder, const std::string& name, std::string* problem = nullptr);
     // How many languages were loaded so far (the items' labels were rebuilt from each); a window
     // that built its texts from the labels earlier shows outdated ones. Any thread.

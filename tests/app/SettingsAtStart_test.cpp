@@ -549,10 +549,11 @@ TEST_F(SettingsAtStart, OutsideEditDuringTheStopsSave_IsKeptAsTheFileAndSaid)
 }
 
 // The program's language is one of its language folder's, by name. A settings file's choice that
-// is none of them ("../x"), whose file cannot be read, or whose file is far larger than a
-// language file (refused unread, so a stop need not wait for it) is refused with the reason in
-// the load's report, the texts stay as they were, and the choice stays in the settings file. A
-// line that is no entry is named by its number as any other.
+// is none of them ("../x") is never read and the texts stay as they were; one whose file holds no
+// entry, or whose file is far larger than a language file (refused unread, so a stop need not
+// wait for it), shows the standard texts. Each is told with the reason in the load's report, and
+// the choice stays in the settings file. A line that is no entry is named by its number as any
+// other.
 TEST_F(SettingsAtStart, LanguageChoicesThatCannotBeUsed_AreToldAndKeptInTheFile)
 {
     const std::filesystem::path folder = home / "program";
@@ -562,7 +563,7 @@ TEST_F(SettingsAtStart, LanguageChoicesThatCannotBeUsed_AreToldAndKeptInTheFile)
     std::filesystem::create_hard_link(kProgram, program, linked);
     if (linked)
         std::filesystem::copy_file(kProgram, program);
-    writeWholeFile((folder / "Broken.kpw").string(), std::string("Rurez\0=Rurez", 12));
+    writeWholeFile((folder / "Broken.kpw").string(), std::string("Rurez\0Rurez\r\n", 13));
     writeWholeFile((folder / "Huge.kpw").string(), std::string(std::size_t{63} << 20, '='));
     writeWholeFile(home / "x.kpw", "Rurez=Outside\r\n");
     const std::string inFolder = folder.string();
@@ -570,11 +571,12 @@ TEST_F(SettingsAtStart, LanguageChoicesThatCannotBeUsed_AreToldAndKeptInTheFile)
         const char* language;
         std::string told;
     } cases[] = {
-        {"../x", "Language=\"../x\": not a language of the program's language folder " + inFolder},
+        {"../x", "Language=\"../x\": not a language of the program's language folder " + inFolder
+                     + "; the texts stay as they were"},
         {"Broken", "Language=\"Broken\": the language file " + inFolder + "/Broken.kpw cannot be read as a language "
-                   "file: it is not a text file"},
+                   "file: it holds no line of the form text=translation; the standard texts are shown"},
         {"Huge", "Language=\"Huge\": the language file " + inFolder + "/Huge.kpw cannot be read as a language file: "
-                 "it is larger than 1 MiB"},
+                 "it is larger than 1 MiB; the standard texts are shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -586,8 +588,7 @@ TEST_F(SettingsAtStart, LanguageChoicesThatCannotBeUsed_AreToldAndKeptInTheFile)
         run.signal(SIGTERM);
         ASSERT_NE(run.wait(), -1);
         const std::string said = run.output() + run.errors();
-        EXPECT_EQ(occurrences(said, "[Quello Tone Configuration] " + c.told
-                                        + "; the texts stay as they were, and the choice stays in the settings file"),
+        EXPECT_EQ(occurrences(said, "[Quello Tone Configuration] " + c.told + ", and the choice stays in the settings file"),
                   1)
             << said;
         EXPECT_EQ(occurrences(said, "line 3: neither a section nor a setting, skipped"), 1) << said;

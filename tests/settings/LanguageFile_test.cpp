@@ -86,31 +86,43 @@ TEST(LanguageFile, ExportKeepsTheFirstTextOfAKeyAndFallsBackToTheSecondFolder)
     EXPECT_EQ(back["Input"], "Input");
 }
 
-// What cannot be read as a language file leaves the table as it was and says why.
-TEST(LanguageFile, AFileThatIsNoLanguageFileLeavesTheTableAndSaysWhy)
+// Every language asked for by name starts from an empty table: what cannot be read as a language
+// file leaves it empty (the standard texts) and says why. A file is read whatever its bytes.
+TEST(LanguageFile, AFileThatIsNoLanguageFileEmptiesTheTableAndSaysWhy)
 {
     ScratchFolder dir;
     dir.write("Binary.kpw", std::string("Input=Ein\0gang\r\n", 17));
+    dir.write("Junk.kpw", std::string("\x7f" "ELF\0\x01\x02\0\0\r\n\0", 12));
     dir.write("NoLines.kpw", "just words\r\nno translations\r\n");
     dir.write("Empty.kpw", "");
     std::filesystem::create_directory(dir.file("Folder.kpw"));
+    {
+        std::ofstream(dir.file("Huge.kpw"), std::ios::binary) << "Input=Eingang\r\n";
+    }
+    std::filesystem::resize_file(dir.file("Huge.kpw"), kMaxLanguageFileBytes + 1);
     const struct {
         const char* name;
-        const char* why;
+        const char* why; // empty: the file is a language file
+        LanguageTable expected;
     } cases[] = {
-        {"Missing", "there is no such file"},
-        {"Folder", "it is a folder"},
-        {"Binary", "it is not a text file"},
-        {"NoLines", "it holds no line of the form text=translation"},
-        {"Empty", "it holds no line of the form text=translation"},
+        {"Missing", "there is no such file", {}},
+        {"Folder", "it is a folder", {}},
+        {"Junk", "it holds no line of the form text=translation", {}},
+        {"NoLines", "it holds no line of the form text=translation", {}},
+        {"Empty", "it holds no line of the form text=translation", {}},
+        {"Huge", "it is larger than 1 MiB", {}},
+        {"Binary", "", {{"Input", std::string("Ein\0gang", 8)}}},
     };
     for (const auto& c : cases) {
-        LanguageTable table{{"Input", "Vstup"}};
+        LanguageTable table{{"Input", "Vstup"}, {"Server", "Server"}};
         std::string problem;
-        EXPECT_FALSE(loadLanguageTable(dir.path(), c.name, BuiltInTextTable{}, table, &problem)) << c.name;
-        EXPECT_EQ(table, (LanguageTable{{"Input", "Vstup"}})) << c.name;
-        EXPECT_EQ(problem, "The language file " + dir.file(std::string(c.name) + ".kpw")
-                               + " cannot be read as a language file: " + c.why + ".");
+        EXPECT_EQ(loadLanguageTable(dir.path(), c.name, BuiltInTextTable{}, table, &problem), c.why[0] == '\0')
+            << c.name;
+        EXPECT_EQ(table, c.expected) << c.name;
+        EXPECT_EQ(problem, c.why[0] == '\0' ? std::string()
+                                             : "The language file " + dir.file(std::string(c.name) + ".kpw")
+                                                   + " cannot be read as a language file: " + c.why + ".")
+            << c.name;
     }
     LanguageTable table{{"Input", "Vstup"}};
     EXPECT_TRUE(loadLanguageTable(dir.path(), "", BuiltInTextTable{}, table)) << "no language is the English texts";
@@ -137,7 +149,7 @@ TEST(LanguageFile, OverlongPathsAreRefusedNotCut)
     ScratchFolder dir;
     const std::string name(260 - dir.path().size(), 'n');
     testing::internal::CaptureStderr();
-    LanguageTable table;
+    LanguageTable table{{"Input", "Vstup"}};
     loadLanguageTable(dir.path(), name, BuiltInTextTable{}, table);
     EXPECT_FALSE(writeLanguageFile(dir.path(), "", name, {{"a", "b"}}));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("longer than 254"), std::string::npos);

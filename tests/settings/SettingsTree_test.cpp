@@ -657,7 +657,7 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
     host.languages.add("Deutsch.kpw", "Server=Server (DE)\r\n");
     // A file of the program folder that is no language file: option 3.
     ScratchFolder folder;
-    folder.write("Kapot.kpw", std::string("Server=\0Serv", 12));
+    folder.write("Kapot.kpw", "Server Serveur\r\n");
     host.folder = folder.path();
     LanguagePage page;
     TreePages pages;
@@ -676,20 +676,21 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
     tree.refreshEnabled();
     EXPECT_STREQ(server.displayLabel(0), "Server|%s") << "only the page-state pass hands the choice on";
 
-    // A file that does not load leaves the choice with the language in force: the item (what the
-    // list shows and the settings save) and the index go back to it.
+    // A file that does not load stays the choice (the item, what the list shows and the settings
+    // save, and the index) and shows the standard texts; a choice other than the standard texts
+    // after them warns whether or not its file loads.
     const struct {
         int32_t choice;
         const char* label;
         bool warning;
-        int32_t inForce;
     } steps[] = {
-        {1, "Serveur|%s", false, 1},         // from the start: no warning
-        {3, "Serveur|%s", false, 1},         // a broken file: French stays the choice
-        {0, "Server|%s", false, 0},          // back to the standard texts
-        {3, "Server|%s", false, 0},          // a broken file: the standard texts stay the choice
-        {2, "Server (DE)|%s", true, 2},      // a language replaces the standard texts: warned
-        {1, "Serveur|%s", false, 1},         // one language for another: no warning
+        {1, "Serveur|%s", false},     // from the start: no warning
+        {3, "Server|%s", false},      // a broken file after French: the standard texts
+        {0, "Server|%s", false},      // back to the standard texts
+        {3, "Server|%s", true},       // a broken file after the standard texts: warned
+        {0, "Server|%s", false},
+        {2, "Server (DE)|%s", true},  // a language replaces the standard texts: warned
+        {1, "Serveur|%s", false},     // one language for another: no warning
     };
     testing::internal::CaptureStderr();
     for (const auto& step : steps) {
@@ -697,13 +698,13 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
         language.setValue(step.choice);
         tree.refreshPageStates();
         EXPECT_STREQ(server.displayLabel(0), step.label) << step.choice;
-        EXPECT_EQ(tree.lastLanguage(), step.inForce);
-        EXPECT_EQ(language.currentValue(), step.inForce) << step.choice;
+        EXPECT_EQ(tree.lastLanguage(), step.choice);
+        EXPECT_EQ(language.currentValue(), step.choice);
         EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA) != 0, step.warning) << step.choice;
-        EXPECT_EQ(host.languageIndexValue, step.inForce);
+        EXPECT_EQ(host.languageIndexValue, step.choice);
     }
     testing::internal::GetCapturedStderr();
-    ASSERT_FALSE(model.messages.empty());
+    ASSERT_EQ(model.messages.size(), 2u);
     for (const std::string& message : model.messages)
         EXPECT_NE(message.find("Kapot.kpw cannot be read as a language file"), std::string::npos) << message;
 }
@@ -967,32 +968,47 @@ TEST_F(StandardTree, LanguageExportSaysWhereTheFileWent)
     }
 }
 
-// A language file that cannot be read takes nothing away: the texts of the language in use stay,
-// and the file and the reason are told once (standard error and the message line), not at every
-// pass that asks for the language again.
-TEST_F(StandardTree, ABrokenLanguageFileKeepsTheTextsAndIsToldOnce)
+// A language file that cannot be read, after a language was in use, leaves the table empty and
+// every item with its standard texts; the file and the reason are told once (the message line),
+// not at every pass that asks for the language again. A file is read whatever its bytes.
+TEST_F(StandardTree, ABrokenLanguageFileShowsTheStandardTextsAndIsToldOnce)
 {
     host.languages.add("Test.kpw", "Server=Serveur\r\n");
-    tree->loadLanguageFile(dir.path(), "Test");
-    const uint32_t loads = tree->languageLoads();
-    dir.write("Broken.kpw", std::string("Server=\0Serv", 12));
-    testing::internal::CaptureStderr();
-    tree->loadLanguageFile(dir.path(), "Broken");
-    tree->loadLanguageFile(dir.path(), "Broken");
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Serveur|%s");
-    EXPECT_EQ(tree->languageLoads(), loads) << "nothing was loaded";
-    const std::string told = "The language file " + dir.file("Broken.kpw")
-                             + " cannot be read as a language file: it is not a text file. The texts stay as they were.";
-    EXPECT_EQ(err, "") << "the message channel shows it on the terminal; a copy on the error stream would be a second";
-    EXPECT_EQ(model.messages, std::vector<std::string>{told});
-
-    // A good language loads again, and the same broken file after it is told again.
-    tree->loadLanguageFile(dir.path(), "");
-    EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Server|%s");
-    EXPECT_EQ(tree->languageLoads(), loads + 1);
-    tree->loadLanguageFile(dir.path(), "Broken");
-    EXPECT_EQ(model.messages, (std::vector<std::string>{told, told}));
+    dir.write("NoLines.kpw", "Server Serveur\r\n");
+    dir.write("Junk.kpw", std::string("\0\x01\x02\r\n\0", 6));
+    dir.write("ZeroByte.kpw", std::string("\0\x01\r\nServer=Vstup\r\n", 18));
+    const struct {
+        const char* name;
+        const char* why; // empty: the file loads
+        const char* label;
+    } cases[] = {
+        {"Missing", "there is no such file", "Server|%s"},
+        {"NoLines", "it holds no line of the form text=translation", "Server|%s"},
+        {"Junk", "it holds no line of the form text=translation", "Server|%s"},
+        {"ZeroByte", "", "Vstup|%s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->loadLanguageFile(dir.path(), "Test");
+        ASSERT_STREQ(text(PARAM_RurezIP).displayLabel(0), "Serveur|%s");
+        const uint32_t loads = tree->languageLoads();
+        model.messages.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tree->loadLanguageFile(dir.path(), c.name), c.why[0] == '\0');
+        tree->loadLanguageFile(dir.path(), c.name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(tree->languageLoads(), loads + 2) << "the labels were rebuilt from the table each time";
+        EXPECT_EQ(tree->languageTable().empty(), c.why[0] != '\0');
+        EXPECT_STREQ(text(PARAM_RurezIP).displayLabel(0), c.label);
+        const std::string told = "The language file " + dir.file(std::string(c.name) + ".kpw")
+                                 + " cannot be read as a language file: " + c.why
+                                 + ". The standard texts are shown.";
+        EXPECT_EQ(err, "") << "the message channel shows it on the terminal; a copy on the error stream would be a second";
+        EXPECT_EQ(model.messages, c.why[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{told});
+    }
+    // After a language that loaded, the same broken file is told again.
+    tree->loadLanguageFile(dir.path(), "Missing");
+    EXPECT_EQ(model.messages.size(), 1u);
 }
 
 TEST_F(StandardTree, LanguageChoicesListStandardThenNames)
@@ -1273,7 +1289,7 @@ TEST_F(StandardTree, OlderCpuSettingsAreToldAtEachLoad)
         << "a load without the configuration converts nothing";
 }
 
-// A settings file's language that cannot be used stays the choice: the texts stay as they were,
+// A settings file's language that cannot be used stays the choice: the standard texts are shown,
 // the load's report says why, and the file keeps the choice at the next save; the passes after
 // the load do not read the file again (until the choice changes).
 TEST(SettingsTreeLanguage, AFilesLanguageThatCannotBeUsedStaysTheChoice)
@@ -1281,7 +1297,7 @@ TEST(SettingsTreeLanguage, AFilesLanguageThatCannotBeUsedStaysTheChoice)
     TreeTestModel model;
     TreeTestHost host;
     ScratchFolder folder;
-    folder.write("Kapot.kpw", std::string("Server=\0Serv", 12));
+    folder.write("Kapot.kpw", "Server Serveur\r\n");
     host.folder = folder.path();
     LanguagePage page;
     TreePages pages;
@@ -1299,8 +1315,9 @@ TEST(SettingsTreeLanguage, AFilesLanguageThatCannotBeUsedStaysTheChoice)
     EXPECT_EQ(tree.itemById(PARAM_Language)->settingsText(0), "Kapot");
     ASSERT_EQ(model.messages.size(), 1u);
     EXPECT_NE(model.messages[0].find("[Quello Tone Configuration] Language=\"Kapot\": the language file "
-                                     + folder.file("Kapot.kpw") + " cannot be read as a language file: it is not a "
-                                     "text file; the texts stay as they were, and the choice stays in the settings file"),
+                                     + folder.file("Kapot.kpw") + " cannot be read as a language file: it holds no "
+                                     "line of the form text=translation; the standard texts are shown, and the choice "
+                                     "stays in the settings file"),
               std::string::npos)
         << model.messages[0];
 

@@ -109,7 +109,7 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     fs::copy_file(kProgram, programFolder / "zorvikrurez");
     // The list offers the files in name order: the broken one first, then the working one.
     const fs::path broken = programFolder / "Deutsch.kpw";
-    std::ofstream(broken, std::ios::binary) << std::string("Language=\0Sprache\r\n", 18);
+    std::ofstream(broken, std::ios::binary) << "Language Sprache\r\n";
     std::ofstream(programFolder / "Nederlands.kpw", std::ios::binary)
         << "Language=Taal\r\nExport language file Export.kpw=Taalbestand Export.kpw exporteren naar de map van de "
            "gebruiker\r\n";
@@ -129,14 +129,15 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     EXPECT_GT(dutch, english) << "the texts did not change: " << program.output();
     closeTranslationNotice(window);
 
-    // A broken language file: the texts stay, and the window and standard error say why. The
-    // working language stays the choice (it is saved at the stop, below).
+    // A broken language file: the standard texts come back, and the window and standard error say
+    // why. It stays the choice (it is saved at the stop, below).
     chooseLanguage(window, 1);
     const std::string told = "The language file " + broken.string()
-                             + " cannot be read as a language file: it is not a text file. The texts stay as they were.";
+                             + " cannot be read as a language file: it holds no line of the form text=translation."
+                               " The standard texts are shown.";
     EXPECT_TRUE(program.waitForOutput(told, 30000)) << program.output();
     closeTranslationNotice(window);
-    EXPECT_EQ(entryOf("10612").width, dutch);
+    EXPECT_EQ(waitForWidth("10612", [&](int w) { return w == english; }), english);
 
     // The language export: into the user data folder, never into the root folder.
     const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
@@ -206,8 +207,8 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     EXPECT_NE(program.output().find("Stopped."), std::string::npos) << program.output();
     // Once, as the window's message, which the window program also writes to its output.
     EXPECT_EQ(occurrences(program.output(), told), 1u) << program.output();
-    // The language the next start takes is the working one, not the refused file.
-    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Nederlands");
+    // The language the next start takes is the one chosen, even though its file did not load.
+    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Deutsch");
 }
 
 TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndATranslationReachesThem)
