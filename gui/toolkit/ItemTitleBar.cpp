@@ -4,16 +4,26 @@
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
 
+#include <string>
+
 namespace {
 
 // The caption's look: the dark bar's text, a little softened; elided, it keeps two characters.
 constexpr int kCaptionStyle = 32;
 constexpr int32_t kCaptionMinimumCharacters = 2;
 
+// The item's label up to its first '|'; empty without an item.
+std::string shortLabel(SettingsItem* item)
+{
+    const char* label = item != nullptr ? item->labelPart(0, 0) : nullptr;
+    return label != nullptr ? std::string(label) : std::string();
+}
+
 } // namespace
 
 ItemTitleBar::ItemTitleBar(const GuiContext& context, SettingsItem* item, bool inPopup)
-    : BoxContainer(0), inPopup_(inPopup), caption_(context, inPopup ? 5 : 4, LABEL_ELIDED, true, kCaptionMinimumCharacters),
+    : BoxContainer(0), inPopup_(inPopup), caption_(context, inPopup ? 5 : 4, shortLabel(item), LABEL_ELIDED, true,
+                                              kCaptionMinimumCharacters, -1),
       controlBox_(0), rowBox_(0)
 {
     // The bar is at least as high as the switches put into it (the larger ones for a page or
@@ -22,7 +32,6 @@ ItemTitleBar::ItemTitleBar(const GuiContext& context, SettingsItem* item, bool i
     setStyle(context.style(GuiContext::kTopBarStyle));
     caption_.setStyle(context.style(kCaptionStyle));
     caption_.setSizePolicy(3, 3);
-    caption_.bindItem(item);
     controlBox_.setSizePolicy(1, 4);
     rowBox_.attachToRegion(context.region(RegionId::gapSpaced));
     rowBox_.setPacking(2);

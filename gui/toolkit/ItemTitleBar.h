@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/toolkit/BoxContainer.h"
-#include "gui/toolkit/DisplayText.h"
 #include "gui/toolkit/KindItemBinding.h"
+#include "gui/toolkit/TextLabel.h"
 
 #include <memory>
 
@@ -14,8 +14,9 @@ class SettingsItem;
 // buttons; a row's expander). The row box shares its width equally between the two, so a title
 // with controls reads as caption and controls side by side around the middle of the bar, and a
 // title without any stands centred. It is bound to its item: it hides while the item is not
-// shown and dims (with its caption) while the item is not enabled. The caption is a text bound
-// to the item: it shows the item's label as the item gives it now.
+// shown and dims (with its caption) while the item is not enabled. The caption is a plain label
+// holding the item's short label as the bar was built; it follows the item only through the
+// bar's binding, so bar and caption always share one look.
 class ItemTitleBar : public BoxContainer {
 public:
     // inPopup: the title of a page or popup (a popup made for the item).
@@ -23,7 +24,7 @@ public:
     ~ItemTitleBar() override;
 
     bool inPopup() const { return inPopup_; }
-    DisplayText& caption() { return caption_; }
+    TextLabel& caption() { return caption_; }
     BoxContainer& controlBox() { return controlBox_; }
     BoxContainer& rowBox() { return rowBox_; }
     KindItemBinding* binding() { return binding_.get(); }
@@ -36,7 +37,7 @@ public:
 
 private:
     bool inPopup_;
-    DisplayText caption_;
+    TextLabel caption_;
     BoxContainer controlBox_;
     BoxContainer rowBox_;
     std::unique_ptr<KindItemBinding> binding_;

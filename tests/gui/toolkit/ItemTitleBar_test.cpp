@@ -12,6 +12,8 @@
 #include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/ItemTitleBar.h"
 #include "params/ParamIds.h"
+#include "params/TextItem.h"
+#include "tests/params/FakeItemHost.h"
 
 #include <cstdlib>
 
@@ -93,6 +95,42 @@ TEST_F(ItemTitleBarTest, TheBarHoldsOneRowBoxWithTheCaptionThenTheControlBoxInEa
         EXPECT_EQ(row.controlBox().region(), nullptr) << c.what;
         EXPECT_EQ(row.controlBox().sizePolicyX(), c.group.x) << c.what;
         EXPECT_EQ(row.controlBox().sizePolicyY(), c.group.y) << c.what;
+    }
+}
+
+// The caption is the bar's: it shows the item's short label as the bar was built with it and
+// takes its dimmed look from the bar alone, so an item held off by the processing bypass gives
+// bar and caption one look whatever order its observers are told in.
+TEST_F(ItemTitleBarTest, TheCaptionIsDimmedWithTheBarAndHoldsTheShortLabel)
+{
+    const struct {
+        const char* what;
+        bool enabled, bypass, dimmed;
+    } cases[] = {
+        {"enabled", true, false, false},
+        {"held off by the bypass", true, true, true},
+        {"disabled", false, false, true},
+    };
+    for (const auto& c : cases) {
+        FakeItemHost host;
+        host.bypass = c.bypass;
+        std::unique_ptr<ItemData> data = makeItemData();
+        TextItem gain(&host, data.get(), 900, TYPE_DISPLAYTEXT, 16, "", ItemLabels("Gain|3 dB"));
+        gain.refreshEnabled(); // follows the bypass from here
+        gain.setEnabled(c.enabled);
+        ItemTitleBar bar(context(), &gain, false);
+        EXPECT_EQ(bar.caption().text(), "Gain") << c.what;
+        EXPECT_EQ(gain.stateObservers().size(), 1u) << c.what << ": the bar's binding alone follows the item";
+        EXPECT_EQ(bar.hasState(2), c.dimmed) << c.what;
+        EXPECT_EQ(bar.caption().hasState(2), c.dimmed) << c.what;
+        // Each observer told again, last first: the look stays the bar's.
+        const std::vector<ItemBinding*> observers = gain.stateObservers();
+        for (auto it = observers.rbegin(); it != observers.rend(); ++it) {
+            (*it)->notifyStateChanged();
+            EXPECT_EQ(bar.caption().hasState(2), bar.hasState(2)) << c.what;
+        }
+        bar.binding()->refresh();
+        EXPECT_EQ(bar.caption().hasState(2), c.dimmed) << c.what;
     }
 }
 
