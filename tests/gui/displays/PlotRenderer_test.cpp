@@ -112,6 +112,35 @@ TEST_F(PlotRendererTest, HidingGivesTheCanvasBackOnceAndShowingClaimsItAgainAtTh
     EXPECT_EQ(inUse(), 1u);
 }
 
+TEST_F(PlotRendererTest, AHiddenPlotWithAnAreaStillAsksForARedrawEachFrame)
+{
+    CountingPlot plot(&theme, &item, &pool);
+    plot.resize(Size {300, 100});
+    plot.setActive(false);
+    ASSERT_EQ(plot.canvas(), nullptr);
+    EXPECT_TRUE(plot.invalidate()) << "the answer follows the kept size, not the canvas";
+    EXPECT_EQ(plot.canvas(), nullptr) << "a hidden plot claims nothing";
+}
+
+TEST_F(PlotRendererTest, ShowingAgainAfterAReleaseThatTimedOutClaimsAFreshCanvas)
+{
+    CountingPlot plot(&theme, &item, &pool);
+    plot.resize(Size {300, 100});
+    pool.setWaitsTimeOut(true);
+    plot.setActive(false);
+    pool.setWaitsTimeOut(false);
+    EXPECT_EQ(plot.canvas(), nullptr);
+    EXPECT_NE(plot.poolSlot(), -1) << "the pool kept the entry";
+
+    plot.setActive(true);
+    plot.invalidate();
+    ASSERT_NE(plot.canvas(), nullptr);
+    EXPECT_EQ(plot.size(), (Size {300, 100}));
+    EXPECT_TRUE(plot.resized());
+    EXPECT_TRUE(allEqual(plot.canvas(), 30000, background()));
+    EXPECT_EQ(inUse(), 1u) << "the old entry was given back by the new claim";
+}
+
 TEST_F(PlotRendererTest, ItRendersAtMostOncePerFrameAndCopiesTheCanvasOut)
 {
     surface.resize(Size {64, 64});
@@ -146,7 +175,8 @@ TEST_F(PlotRendererTest, ACanvasThatCannotBeHadIsReportedAndNothingIsDrawn)
     testing::internal::CaptureStderr();
     plot.resize(Size {40, 40}); // 6400 bytes
     EXPECT_EQ(plot.canvas(), nullptr);
-    EXPECT_FALSE(plot.invalidate()) << "the claim is tried again and fails again";
+    // The frame still asks for a redraw of a plot with an area; the paint has nothing to draw.
+    EXPECT_TRUE(plot.invalidate()) << "the claim is tried again and fails again";
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Memory allocation of size 6400 failed.\n") << "said once, not every frame";
     plot.drawAt(surface, Point {0, 0}, 0);
