@@ -204,18 +204,18 @@ TEST_F(PlotRendererTest, CoverageIsColouredWithAnAlphaRampAndLaidOverTheCanvas)
     layer.clearCoverage();
     for (size_t i = 0; i < std::size(cases); ++i) {
         layer.clearCoverage();
-        layer.coverageView().data[i] = cases[i].coverage;
+        layer.coverageView().pixels[i] = cases[i].coverage;
         layer.colourCoverage(0xFFFF0000u, cases[i].gain);
         uint32_t pixel;
         std::memcpy(&pixel, layer.coverage() + i, sizeof pixel);
         EXPECT_EQ(pixel, cases[i].pixel) << cases[i].coverage << " x " << cases[i].gain;
-        EXPECT_EQ(layer.coverageView().data, nullptr) << "the accumulation is closed";
+        EXPECT_EQ(layer.coverageView().pixels, nullptr) << "the accumulation is closed";
     }
 
     // Painting composites the coloured coverage over the canvas; empty coverage leaves it.
     layer.clearCoverage();
     EXPECT_EQ(layer.halfLineWidth(), 0.5f);
-    layer.coverageView().data[1] = 1.0f;
+    layer.coverageView().pixels[1] = 1.0f;
     layer.paintCoverage(0xFF00FF00u, 1.0f);
     EXPECT_EQ(layer.canvas()[0], background());
     EXPECT_EQ(layer.canvas()[1], 0xFF00FF00u);
