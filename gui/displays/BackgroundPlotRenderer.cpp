@@ -2,8 +2,8 @@
 
 bool BackgroundPlotRenderer::invalidate()
 {
-    const bool hasPixels = PlotRenderer::invalidate();
+    const bool hasArea = PlotRenderer::invalidate();
     const bool fresh = resized();
     clearResized();
-    return hasPixels && fresh;
+    return hasArea && fresh;
 }

@@ -129,7 +129,7 @@ void CoverageCanvas::addVerticalSpan(int32_t count, int32_t column, float from, 
     if (column < 0 || column >= stride)
         return;
     const int32_t rows = count < height ? count : height;
-    addSpan(data != nullptr ? data + column : nullptr, stride, rows, from, to, weight, halfWidth);
+    addSpan(pixels != nullptr ? pixels + column : nullptr, stride, rows, from, to, weight, halfWidth);
 }
 
 void CoverageCanvas::addHorizontalSpan(int32_t count, int32_t row, float from, float to, float weight,
@@ -138,7 +138,7 @@ void CoverageCanvas::addHorizontalSpan(int32_t count, int32_t row, float from, f
     if (row < 0 || row >= height)
         return;
     const int32_t columns = count < stride ? count : stride;
-    addSpan(data != nullptr ? data + static_cast<int64_t>(row) * stride : nullptr, 1, columns, from, to, weight,
+    addSpan(pixels != nullptr ? pixels + static_cast<int64_t>(row) * stride : nullptr, 1, columns, from, to, weight,
             halfWidth);
 }
 

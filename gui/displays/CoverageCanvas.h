@@ -6,7 +6,7 @@
 
 // A view of a float coverage buffer (one value per pixel of a plot canvas, rows of stride values)
 // into which the curve, goniometer, azimuth and phase displays accumulate anti-aliased ink before
-// they colour it. The view does not own the buffer. Cell (column c, row r) is data[c + r x stride];
+// they colour it. The view does not own the buffer. Cell (column c, row r) is pixels[c + r x stride];
 // column c covers x from c to c + 1, row r covers y from r to r + 1.
 //
 // The operations only add: they never clear, clamp or read back a cell for a decision, so
@@ -15,7 +15,7 @@
 // positions (also for positions that are not finite); every cell that is written gets exactly
 // what it would get on an unbounded canvas. No state, no allocation, no locks.
 struct CoverageCanvas {
-    float* data = nullptr;
+    float* pixels = nullptr;
     int32_t stride = 0;
     int32_t height = 0;
 

@@ -106,7 +106,7 @@ void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, 
     const int32_t w = width();
     const int32_t h = height();
     const float hw = halfLineWidth();
-    if (cover.data == nullptr || w <= 0 || h <= 0)
+    if (cover.pixels == nullptr || w <= 0 || h <= 0)
         return;
     const auto fw = static_cast<float>(w);
     const auto fh = static_cast<float>(h);
@@ -151,7 +151,7 @@ void GoniometerRenderer::colourTrace()
 {
     CoverageCanvas& cover = coverageView();
     uint32_t* pixels = canvas();
-    if (cover.data == nullptr || pixels == nullptr) {
+    if (cover.pixels == nullptr || pixels == nullptr) {
         cover = CoverageCanvas {};
         return;
     }
@@ -160,7 +160,7 @@ void GoniometerRenderer::colourTrace()
     // Cells outside the rows the dots reached are 0: their trace pixel is transparent and leaves
     // the canvas as it is.
     for (int32_t r = std::max(dirtyFirst_, 0); r <= std::min(dirtyLast_, height() - 1); ++r) {
-        float* cells = cover.data + static_cast<size_t>(r) * w;
+        float* cells = cover.pixels + static_cast<size_t>(r) * w;
         uint32_t* row = pixels + static_cast<size_t>(r) * w;
         for (size_t x = 0; x < w; ++x) {
             const float v = cells[x];

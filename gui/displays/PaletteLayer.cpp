@@ -69,7 +69,7 @@ void PaletteLayer::openCoverage()
 
 void PaletteLayer::paintCoverageSpans(uint32_t colour, float gain, const ColumnSpans& spans)
 {
-    float* cells = coverageView_.data;
+    float* cells = coverageView_.pixels;
     const int32_t w = coverageView_.stride;
     coverageView_ = CoverageCanvas {};
     if (cells == nullptr || canvas() == nullptr)
@@ -100,7 +100,7 @@ void PaletteLayer::openZeroedCoverage()
 void PaletteLayer::colourCoverage(uint32_t colour, float gain)
 {
     const size_t n = static_cast<size_t>(coverageView_.stride) * static_cast<size_t>(coverageView_.height);
-    float* cells = coverageView_.data;
+    float* cells = coverageView_.pixels;
     for (size_t i = 0; i < n && cells != nullptr; ++i) {
         float c = cells[i] * gain;
         if (!(c >= 0.0f))
@@ -118,7 +118,7 @@ void PaletteLayer::colourCoverage(uint32_t colour, float gain)
 
 void PaletteLayer::paintCoverage(uint32_t colour, float gain)
 {
-    const bool open = coverageView_.data != nullptr;
+    const bool open = coverageView_.pixels != nullptr;
     colourCoverage(colour, gain);
     if (open && canvas() != nullptr)
         compositeFullImageOver(canvas(), reinterpret_cast<const uint32_t*>(coverage_), size());

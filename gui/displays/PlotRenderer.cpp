@@ -61,13 +61,19 @@ bool PlotRenderer::invalidate()
     if (claimPending_)
         resize(wanted_);
     rendered_ = false;
-    return canvas_ != nullptr && width() > 0 && height() > 0;
+    // The answer follows the size alone: a hidden plot or one still waiting for its canvas has
+    // something to show once it has pixels, and paint draws nothing until then.
+    return width() > 0 && height() > 0;
 }
 
 void PlotRenderer::setActive(bool active)
 {
-    // A plot of zero area holds its pool slot without pixels; it has nothing to claim again.
-    if (active && poolSlot_ == -1) {
+    // A plot of zero area holds its pool slot without pixels; it has nothing to claim again. A
+    // release whose pool wait ran out leaves the slot held without a canvas: showing claims again
+    // then too (the claim gives that entry back first), or the display would stay blank until its
+    // size changed.
+    const bool lostCanvas = poolSlot_ != -1 && canvas_ == nullptr && width() > 0 && height() > 0;
+    if (active && (poolSlot_ == -1 || lostCanvas)) {
         const Size kept = size();
         Drawable::resize(Size {0, 0});
         resize(kept);

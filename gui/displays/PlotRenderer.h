@@ -32,9 +32,11 @@ public:
     void resize(Size size) override;
     // The visible field: a disabled plot is not painted.
     bool isVisible() const override { return visible(); }
-    // Starts a frame: the next paint renders again. True when the canvas has pixels.
+    // Starts a frame: the next paint renders again. True when the plot has an area (width and
+    // height above 0), with or without a canvas at the moment.
     bool invalidate() override;
-    // Shown without a pool slot: claims a canvas of the kept size; hidden with one: gives it back.
+    // Shown without a canvas (no pool slot, or a slot whose release timed out): claims one of the
+    // kept size; hidden with a slot: gives it back.
     void setActive(bool active) override;
 
 protected:

@@ -29,9 +29,18 @@ void PlotBufferPool::reportFailure(size_t bytes)
     failureReported_ = true;
 }
 
+bool PlotBufferPool::lockWithinWait()
+{
+    // A wait that runs out does not go on without the lock: changing the table unguarded could
+    // hand one buffer to two displays. The caller's slot stays as it was instead.
+    if (waitsTimeOut_.load(std::memory_order_relaxed))
+        return false;
+    return mutex_.tryLockFor(kWaitMs);
+}
+
 float* PlotBufferPool::claim(int32_t& slot, int32_t n)
 {
-    if (!mutex_.tryLockFor(kWaitMs))
+    if (!lockWithinWait())
         return nullptr;
     // Held from here on and given back on every way out, a throw included: a pool left locked
     // would refuse every later claim of every display.
@@ -97,7 +106,7 @@ void PlotBufferPool::release(int32_t& slot)
 {
     if (slot < 0)
         return;
-    if (!mutex_.tryLockFor(kWaitMs))
+    if (!lockWithinWait())
         return;
     std::unique_lock<CSimpleMutex> lock(mutex_, std::adopt_lock);
     if (static_cast<size_t>(slot) < entries_.size())

@@ -3,6 +3,7 @@
 #include "platform/CSimpleMutex.h"
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,9 +41,14 @@ public:
     // allocation above it fails as an exhausted allocator would.
     PlotBufferPool() = default;
     explicit PlotBufferPool(size_t maxBytes) : maxBytes_(maxBytes) {}
+    // For tests: while set, every claim and release finds its wait run out at once, as when
+    // another thread held the pool for the whole wait (entries() still answers).
+    void setWaitsTimeOut(bool timeOut) { waitsTimeOut_.store(timeOut, std::memory_order_relaxed); }
 
 private:
     void reportFailure(size_t bytes);
+    // Takes the mutex within the bounded wait; false when the wait ran out.
+    bool lockWithinWait();
 
     struct FreeAligned {
         void operator()(void* p) const;
@@ -57,4 +63,5 @@ private:
     std::vector<Entry> entries_;
     size_t maxBytes_ = SIZE_MAX;
     bool failureReported_ = false;
+    std::atomic<bool> waitsTimeOut_ {false};
 };

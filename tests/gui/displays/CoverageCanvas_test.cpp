@@ -20,7 +20,7 @@ struct Canvas {
 
     Canvas(int width, int height) : w(width), h(height), storage(static_cast<size_t>(width * height + 2 * kGuard), 0.0f)
     {
-        view = CoverageCanvas {.data = storage.data() + kGuard, .stride = w, .height = h};
+        view = CoverageCanvas {.pixels = storage.data() + kGuard, .stride = w, .height = h};
     }
     float at(int column, int row) const { return storage[static_cast<size_t>(kGuard + row * w + column)]; }
     float total() const

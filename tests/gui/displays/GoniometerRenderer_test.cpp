@@ -134,9 +134,9 @@ TEST_F(GoniometerTest, TraceColourAndTheFadeOfAShortWindow)
     EXPECT_EQ(traceColour(), 0xFF00D2FFu);
     // Coverage 1 and 0.5 in the trace colour; 0 leaves the pixel.
     plot.clearCoverage();
-    plot.coverageView().data[0] = 1.0f;
-    plot.coverageView().data[1] = 0.5f;
-    plot.coverageView().data[2] = -3.0f;
+    plot.coverageView().pixels[0] = 1.0f;
+    plot.coverageView().pixels[1] = 0.5f;
+    plot.coverageView().pixels[2] = -3.0f;
     std::vector<uint32_t> before(plot.canvas(), plot.canvas() + 3);
     plot.colourCoverage(traceColour(), 1.0f);
     const auto* image = reinterpret_cast<const uint32_t*>(plot.coverage());

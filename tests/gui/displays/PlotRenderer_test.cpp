@@ -112,6 +112,35 @@ TEST_F(PlotRendererTest, HidingGivesTheCanvasBackOnceAndShowingClaimsItAgainAtTh
     EXPECT_EQ(inUse(), 1u);
 }
 
+TEST_F(PlotRendererTest, AHiddenPlotWithAnAreaStillAsksForARedrawEachFrame)
+{
+    CountingPlot plot(&theme, &item, &pool);
+    plot.resize(Size {300, 100});
+    plot.setActive(false);
+    ASSERT_EQ(plot.canvas(), nullptr);
+    EXPECT_TRUE(plot.invalidate()) << "the answer follows the kept size, not the canvas";
+    EXPECT_EQ(plot.canvas(), nullptr) << "a hidden plot claims nothing";
+}
+
+TEST_F(PlotRendererTest, ShowingAgainAfterAReleaseThatTimedOutClaimsAFreshCanvas)
+{
+    CountingPlot plot(&theme, &item, &pool);
+    plot.resize(Size {300, 100});
+    pool.setWaitsTimeOut(true);
+    plot.setActive(false);
+    pool.setWaitsTimeOut(false);
+    EXPECT_EQ(plot.canvas(), nullptr);
+    EXPECT_NE(plot.poolSlot(), -1) << "the pool kept the entry";
+
+    plot.setActive(true);
+    plot.invalidate();
+    ASSERT_NE(plot.canvas(), nullptr);
+    EXPECT_EQ(plot.size(), (Size {300, 100}));
+    EXPECT_TRUE(plot.resized());
+    EXPECT_TRUE(allEqual(plot.canvas(), 30000, background()));
+    EXPECT_EQ(inUse(), 1u) << "the old entry was given back by the new claim";
+}
+
 TEST_F(PlotRendererTest, ItRendersAtMostOncePerFrameAndCopiesTheCanvasOut)
 {
     surface.resize(Size {64, 64});
@@ -146,7 +175,8 @@ TEST_F(PlotRendererTest, ACanvasThatCannotBeHadIsReportedAndNothingIsDrawn)
     testing::internal::CaptureStderr();
     plot.resize(Size {40, 40}); // 6400 bytes
     EXPECT_EQ(plot.canvas(), nullptr);
-    EXPECT_FALSE(plot.invalidate()) << "the claim is tried again and fails again";
+    // The frame still asks for a redraw of a plot with an area; the paint has nothing to draw.
+    EXPECT_TRUE(plot.invalidate()) << "the claim is tried again and fails again";
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Memory allocation of size 6400 failed.\n") << "said once, not every frame";
     plot.drawAt(surface, Point {0, 0}, 0);
@@ -174,18 +204,18 @@ TEST_F(PlotRendererTest, CoverageIsColouredWithAnAlphaRampAndLaidOverTheCanvas)
     layer.clearCoverage();
     for (size_t i = 0; i < std::size(cases); ++i) {
         layer.clearCoverage();
-        layer.coverageView().data[i] = cases[i].coverage;
+        layer.coverageView().pixels[i] = cases[i].coverage;
         layer.colourCoverage(0xFFFF0000u, cases[i].gain);
         uint32_t pixel;
         std::memcpy(&pixel, layer.coverage() + i, sizeof pixel);
         EXPECT_EQ(pixel, cases[i].pixel) << cases[i].coverage << " x " << cases[i].gain;
-        EXPECT_EQ(layer.coverageView().data, nullptr) << "the accumulation is closed";
+        EXPECT_EQ(layer.coverageView().pixels, nullptr) << "the accumulation is closed";
     }
 
     // Painting composites the coloured coverage over the canvas; empty coverage leaves it.
     layer.clearCoverage();
     EXPECT_EQ(layer.halfLineWidth(), 0.5f);
-    layer.coverageView().data[1] = 1.0f;
+    layer.coverageView().pixels[1] = 1.0f;
     layer.paintCoverage(0xFF00FF00u, 1.0f);
     EXPECT_EQ(layer.canvas()[0], background());
     EXPECT_EQ(layer.canvas()[1], 0xFF00FF00u);
