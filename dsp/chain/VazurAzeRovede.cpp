@@ -67,7 +67,7 @@ void terminate(char (&text)[N])
 }  // namespace
 
 VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks hooks)
-    : settings_(settings), hooks_(std::move(hooks)), resolver_(hooks_.lookup)
+    : hooks_(std::move(hooks)), resolver_(hooks_.lookup), settings_(settings)
 {
     if (!hooks_.open)
         hooks_.open = [](UdpSocket& socket) { return socket.open(); };

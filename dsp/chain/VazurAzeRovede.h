@@ -116,7 +116,6 @@ private:
     bool dataSetDiffers(int state) const;
     void setStatus(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    const SharedRurezSettings& settings_;
     NetworkHooks hooks_;
     HostResolver resolver_;
     // The settings as read at the start of the current block; kept when a read loses its race.
@@ -141,6 +140,8 @@ private:
     // count after days.
     double secondsSinceSend_ = 0.0;
     std::atomic<int32_t> sentCount_{0};
+    // The instance's record, shared by both chain contexts; only read here.
+    const SharedRurezSettings& settings_;
 
     // A target change asks for a send as soon as the new socket is open; a failed lookup or
     // socket set-up drops the request.

@@ -996,6 +996,7 @@ void HostWindow::copyBufferToScreen()
 
 bool HostWindow::presentRect(const OsRect& rect)
 {
+    // No bitmap header rides with the back buffer: the presenter is given its geometry each call.
     return os_.present(surface_.pixels(), surface_.width(), surface_.height(), {rect});
 }
 

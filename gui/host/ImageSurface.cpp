@@ -26,6 +26,7 @@ T* allocArray(uint64_t count)
 } // namespace
 
 ImageSurface::ImageSurface()
+    : scratch_(std::make_unique<FloatScratch>())
 {
     tables_ = static_cast<DrawingTables*>(malloc_aligned(sizeof(DrawingTables), kAlign64));
     if (tables_ != nullptr)
@@ -34,23 +35,31 @@ ImageSurface::ImageSurface()
 
 ImageSurface::~ImageSurface()
 {
-    release();
+    freeBuffers();
     free_aligned(tables_);
 }
 
 void ImageSurface::release()
 {
-    free_aligned(scratchA_);
-    free_aligned(scratchB_);
+    freeBuffers();
+    // A window opened after this one closed draws from the tables as first made, not from the
+    // ramps its last wave display wrote into them.
+    if (tables_ != nullptr)
+        tables_->init();
+}
+
+void ImageSurface::freeBuffers()
+{
+    free_aligned(scratch_->a);
+    free_aligned(scratch_->b);
+    *scratch_ = FloatScratch {};
     free_aligned(pixels_);
     free_aligned(rowDirty_);
     free_aligned(rowMinX_);
     free_aligned(rowMaxX_);
-    scratchA_ = scratchB_ = nullptr;
     pixels_ = nullptr;
     rowDirty_ = nullptr;
     rowMinX_ = rowMaxX_ = nullptr;
-    scratchCapacityA_ = scratchCapacityB_ = 0;
     capacity_ = rowCapacity_ = 0;
     width_ = height_ = 0;
     dirtyRowBegin_ = dirtyRowEnd_ = 0;
@@ -228,7 +237,7 @@ void ImageSurface::clearDirtyRange()
 
 bool ImageSurface::reserveFloats(int32_t n, bool wantB)
 {
-    ++scratchUsers_;
+    ++scratch_->users;
     if (n < 0)
         n = 0;
     const int64_t grown = std::min<int64_t>(static_cast<int64_t>(n) + std::max(n / 8, 32768), kMaxScratchFloats);
@@ -240,19 +249,20 @@ bool ImageSurface::reserveFloats(int32_t n, bool wantB)
         buffer = allocArray<float>(static_cast<uint64_t>(grown));
         capacity = buffer != nullptr ? static_cast<int32_t>(grown) : 0;
     };
-    grow(scratchA_, scratchCapacityA_);
+    FloatScratch& scratch = *scratch_;
+    grow(scratch.a, scratch.capacityA);
     if (wantB)
-        grow(scratchB_, scratchCapacityB_);
+        grow(scratch.b, scratch.capacityB);
     // A request beyond the cap is refused rather than handed a buffer shorter than asked.
-    if (scratchA_ == nullptr || scratchCapacityA_ < n)
+    if (scratch.a == nullptr || scratch.capacityA < n)
         return false;
-    return !wantB || (scratchB_ != nullptr && scratchCapacityB_ >= n);
+    return !wantB || (scratch.b != nullptr && scratch.capacityB >= n);
 }
 
 void ImageSurface::releaseFloats()
 {
-    if (scratchUsers_ > 0)
-        --scratchUsers_;
+    if (scratch_->users > 0)
+        --scratch_->users;
 }
 
 SpanEntry* ImageSurface::reserveSpans(int32_t firstColumn, int32_t endColumn, bool gated)

@@ -4,6 +4,7 @@
 #include "gui/host/Rect.h"
 
 #include <cstdint>
+#include <memory>
 
 // The window's rendered image and the draw context of every widget: a 64-byte aligned buffer of
 // 32-bit pixels (width is also the row stride), the clip through which all drawing goes, and per
@@ -20,6 +21,17 @@ public:
     // The scratch record cap in floats.
     static constexpr int32_t kMaxScratchFloats = 7'680'000;
 
+    // The renderers' float scratch record: the capacities of the two buffers in floats, the
+    // users, and the two 64-byte aligned buffers (null until first reserved). Made zero-filled
+    // with the surface; the surface frees the buffers.
+    struct FloatScratch {
+        int32_t capacityA = 0;
+        int32_t capacityB = 0;
+        int32_t users = 0;
+        float* a = nullptr;
+        float* b = nullptr;
+    };
+
     // An empty surface (size 0, clip empty); builds its drawing tables. A failed table
     // allocation is reported on standard error and leaves the surface without tables.
     ImageSurface();
@@ -32,9 +44,10 @@ public:
     // image. When a buffer cannot be had the message "Memory allocation of size N failed." goes
     // to standard error, the surface keeps its old buffers and size, and false is returned.
     bool resize(Size size);
-    // Gives up the image, its row records, the renderers' scratch buffers and the span arrays:
-    // the surface is as a new one (size 0, clip empty) until the next resize. For a window that
-    // closes; not while anything draws into it or copies from it.
+    // Gives up the image, its row records, the renderers' scratch buffers and the span arrays,
+    // and fills the drawing tables afresh: the surface is as a new one (size 0, clip empty, the
+    // tables' first contents) until the next resize. For a window that closes; not while
+    // anything draws into it or copies from it.
     void release();
 
     int32_t width() const { return width_; }
@@ -94,8 +107,8 @@ public:
     // at most the cap. False when a buffer could not be had or stays smaller than n.
     bool reserveFloats(int32_t n, bool wantB);
     void releaseFloats();
-    float* floatsA() { return scratchA_; }
-    float* floatsB() { return scratchB_; }
+    float* floatsA() { return scratch_->a; }
+    float* floatsB() { return scratch_->b; }
     // Makes the three span arrays of the drawing tables hold 4 x endColumn + 8 entries each (a
     // growth replaces all three by new arrays of exactly that many entries, their contents
     // undefined; the capacity never shrinks), then empties the five entries from 4 x firstColumn
@@ -135,17 +148,16 @@ public:
 private:
     friend struct ImageSurfaceLayout;
 
+    // Frees every buffer the surface grew and empties the scratch record and the span
+    // descriptor; the tables' other contents stay.
+    void freeBuffers();
+
     int32_t dirtyRowEnd_ = 0;
     int32_t dirtyRowBegin_ = 0;
     uint8_t* rowDirty_ = nullptr;
     int32_t* rowMinX_ = nullptr;
     int32_t* rowMaxX_ = nullptr;
-    // The renderers' float scratch record: capacities in floats, the users, the two buffers.
-    int32_t scratchCapacityA_ = 0;
-    int32_t scratchCapacityB_ = 0;
-    int32_t scratchUsers_ = 0;
-    float* scratchA_ = nullptr;
-    float* scratchB_ = nullptr;
+    std::unique_ptr<FloatScratch> scratch_;
     DrawingTables* tables_ = nullptr;
     uint32_t* pixels_ = nullptr;
     // A 16-bit copy of the pixels for a screen of fewer than 24 bits per pixel. The window hands

@@ -14,20 +14,26 @@ struct ImageSurfaceLayout {
     static_assert(std::is_standard_layout_v<ImageSurface>);
     static std::vector<size_t> offsets()
     {
-        return {offsetof(ImageSurface, dirtyRowEnd_),      offsetof(ImageSurface, dirtyRowBegin_),
-                offsetof(ImageSurface, rowDirty_),         offsetof(ImageSurface, rowMinX_),
-                offsetof(ImageSurface, rowMaxX_),          offsetof(ImageSurface, scratchCapacityA_),
-                offsetof(ImageSurface, scratchCapacityB_), offsetof(ImageSurface, scratchUsers_),
-                offsetof(ImageSurface, scratchA_),        offsetof(ImageSurface, scratchB_),
-                offsetof(ImageSurface, tables_),          offsetof(ImageSurface, pixels_),
-                offsetof(ImageSurface, sideBuffer_),      offsetof(ImageSurface, capacity_),
-                offsetof(ImageSurface, rowCapacity_),     offsetof(ImageSurface, width_),
-                offsetof(ImageSurface, height_),          offsetof(ImageSurface, clip_),
+        return {offsetof(ImageSurface, dirtyRowEnd_), offsetof(ImageSurface, dirtyRowBegin_),
+                offsetof(ImageSurface, rowDirty_),    offsetof(ImageSurface, rowMinX_),
+                offsetof(ImageSurface, rowMaxX_),     offsetof(ImageSurface, scratch_),
+                offsetof(ImageSurface, tables_),      offsetof(ImageSurface, pixels_),
+                offsetof(ImageSurface, sideBuffer_),  offsetof(ImageSurface, capacity_),
+                offsetof(ImageSurface, rowCapacity_), offsetof(ImageSurface, width_),
+                offsetof(ImageSurface, height_),      offsetof(ImageSurface, clip_),
                 offsetof(ImageSurface, bitsPerPixel_)};
     }
+    // The float scratch record the surface owns: its fields in their order.
+    static std::vector<size_t> scratchOffsets()
+    {
+        using Scratch = ImageSurface::FloatScratch;
+        static_assert(std::is_standard_layout_v<Scratch>);
+        return {offsetof(Scratch, capacityA), offsetof(Scratch, capacityB), offsetof(Scratch, users),
+                offsetof(Scratch, a), offsetof(Scratch, b)};
+    }
+    static const ImageSurface::FloatScratch* scratch(const ImageSurface& s) { return s.scratch_.get(); }
     static const uint16_t* sideBuffer(const ImageSurface& s) { return s.sideBuffer_; }
     static int32_t bitsPerPixel(const ImageSurface& s) { return s.bitsPerPixel_; }
-    static int32_t scratchUsers(const ImageSurface& s) { return s.scratchUsers_; }
 };
 
 TEST(ImageSurface, TheRecordKeepsItsFieldOrderAndStartsEmptyAtThirtyTwoBitsPerPixel)
@@ -46,8 +52,49 @@ TEST(ImageSurface, TheRecordKeepsItsFieldOrderAndStartsEmptyAtThirtyTwoBitsPerPi
     EXPECT_EQ(s.height(), 0);
     EXPECT_EQ(s.clip(), (Rect {}));
     EXPECT_EQ(ImageSurfaceLayout::bitsPerPixel(s), 32);
-    EXPECT_EQ(ImageSurfaceLayout::scratchUsers(s), 0);
     EXPECT_NE(s.tables(), nullptr);
+    const std::vector<size_t> scratchOffsets = ImageSurfaceLayout::scratchOffsets();
+    for (size_t i = 1; i < scratchOffsets.size(); ++i)
+        EXPECT_LT(scratchOffsets[i - 1], scratchOffsets[i]) << "scratch field " << i;
+    // The scratch record is the surface's own, made zero-filled with it.
+    const ImageSurface::FloatScratch* scratch = ImageSurfaceLayout::scratch(s);
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(scratch->capacityA, 0);
+    EXPECT_EQ(scratch->capacityB, 0);
+    EXPECT_EQ(scratch->users, 0);
+    EXPECT_EQ(scratch->a, nullptr);
+    EXPECT_EQ(scratch->b, nullptr);
+}
+
+// A window that closes gives its surface up; the one it opens next draws its displays from the
+// tables as they were first made, not from the ramps the last wave display left in them.
+TEST(ImageSurface, ReleaseRefillsTheDrawingTablesWithTheirFirstContents)
+{
+    ImageSurface fresh;
+    ImageSurface s;
+    ASSERT_TRUE(s.resize(Size {64, 8}));
+    s.reserveSpans(0, 16, true);
+    ASSERT_TRUE(s.reserveFloats(100, true));
+    s.paletteA()[7] = 0x12345678u;
+    s.paletteAFade()[200] = 0x01020304u;
+    s.paletteBFade()[0] = 0xFFFFFFFFu;
+    s.levelTable()[255] = 0xDEADBEEFu;
+    s.release();
+    ASSERT_NE(s.tables(), nullptr);
+    EXPECT_EQ(s.spanCapacity(), 0);
+    EXPECT_EQ(s.spansA(), nullptr);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(s.paletteA()[i], fresh.paletteA()[i]) << i;
+        EXPECT_EQ(s.paletteAFade()[i], fresh.paletteAFade()[i]) << i;
+        EXPECT_EQ(s.paletteBFade()[i], fresh.paletteBFade()[i]) << i;
+        EXPECT_EQ(s.levelTable()[i], fresh.levelTable()[i]) << i;
+    }
+    const ImageSurface::FloatScratch* scratch = ImageSurfaceLayout::scratch(s);
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(scratch->a, nullptr);
+    EXPECT_EQ(scratch->b, nullptr);
+    EXPECT_EQ(scratch->capacityA, 0);
+    EXPECT_EQ(scratch->users, 0);
 }
 
 TEST(ImageSurface, FirstResizeClearsMarksAndClips)
