@@ -54,10 +54,23 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 
 bool StringItem::setValue(const std::string& value)
 {
+    maskLength_ = value.empty() ? 0 : 10;
+    if (!clearing_) {
+        clearing_ = true;
+        for (StringItem* other : clearedItems_)
+            other->setValue(std::string());
+        clearing_ = false;
+    }
     if (!TextValueItem::setValue(value))
         return false;
     textChanged_ = true;
     return true;
+}
+
+void StringItem::addClearedItem(StringItem& other)
+{
+    if (&other != this)
+        clearedItems_.insert(&other);
 }
 
 void StringItem::takeText(std::string& dest)
@@ -94,10 +107,13 @@ int32_t StringItem::entryLimit()
 
 bool StringItem::setFromText(const char* text, int32_t flag)
 {
-    (void)flag;
-    if (!textRefusal(text).empty())
-        return false;
-    return activateChoice(text != nullptr ? std::string(text) : std::string());
+    const bool typing = flag == 0 && editPosition() != -1;
+    const bool stored = textRefusal(text).empty() && activateChoice(text != nullptr ? std::string(text) : std::string());
+    // While the user types, the asterisks follow the typed length.
+    if (typing)
+        maskLength_ = static_cast<int32_t>(
+            std::min(text != nullptr ? std::strlen(text) : 0, static_cast<std::size_t>(maxLength_)));
+    return stored;
 }
 
 std::string StringItem::textRefusal(const char* text)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 // A setting whose value is a text of bounded length (a server address, a list of alternative
@@ -51,9 +52,15 @@ public:
     // The open edit of the text (null: none). The entry that edits the text attaches its state
     // while the user types and takes it back (null) before it goes; not owned.
     void setEditState(const TextEditState* state) override { editState_ = state; }
-    // The caret position of the open edit, -1 without one. It stays inside the item: the caret of an edit on this screen means nothing to
-    // another display, so the export's last two words are the base's -1.
+    // The caret position of the open edit, -1 without one; the text side's export carries it.
     int32_t editPosition() const { return editState_ != nullptr ? editState_->position : -1; }
+
+    // The asterisks a masked text stands for: ten for any stored text (its length stays inside
+    // the item), none for the empty one; while the user types, the typed length.
+    int32_t maskLength() const { return maskLength_; }
+    // Items whose texts every store of this item empties (through their own stores), also when
+    // the text is the one the item holds. None as the item is made; the item itself never joins.
+    void addClearedItem(StringItem& other);
 
     // --- ItemTextInterface ---
 
@@ -71,7 +78,10 @@ public:
     // refusesLongerTexts; then the text rule's reason; otherwise every text is taken.
     std::string textRefusal(const char* text) override;
     bool hidesSecondText() override { return masked_; }
-    bool isFreeText() override { return true; }
+    bool isFreeText() override { return !fixedText_; }
+    bool displayHint() override { return displayHint_; }
+    // The caret of the open edit (-1 without one).
+    int32_t linkedNumber() override { return editPosition(); }
     // The current text itself (the slot is not used).
     const char* valueText(int slot) override;
 
@@ -89,8 +99,8 @@ public:
     std::string editText() override { return current(); }
     // A text has no bar position.
     float barPosition() const override { return -1.0f; }
-    // Stores the text when it differs in its first maxLength characters; sets the text-changed
-    // flag on a store.
+    // Sets the mask length and empties the cleared items, then stores the text when it differs
+    // in its first maxLength characters; sets the text-changed flag on a store.
     bool setValue(const std::string& value) override;
     // Label n used as a format with the text as its only argument.
     char* labelWithValue(int slot, int n, const std::string& value) override;
@@ -110,9 +120,17 @@ private:
     std::size_t boundedLength(const std::string& value) const;
 
     int32_t maxLength_;
+    bool masked_ = false;
+    // The text is no free text (never set: a string item's text always is).
+    bool fixedText_ = false;
+    int32_t maskLength_ = 0;
+    const TextEditState* editState_ = nullptr;
+    std::set<StringItem*> clearedItems_;
+    bool displayHint_ = false;
+    bool textChanged_ = false;
     bool refusesLongerTexts_ = false;
     TextRule textRule_ = nullptr;
-    bool masked_ = false;
-    const TextEditState* editState_ = nullptr;
-    bool textChanged_ = false;
+    // Set while this item empties its cleared items: items that clear each other would
+    // otherwise empty one another without end.
+    bool clearing_ = false;
 };

@@ -200,7 +200,7 @@ void PresetListItem::exportState(ViewContext& view, StateWords& out)
     const int slot = view.slot;
     const bool forced = view.forced();
     const bool stateChanged = valueMarks().take(slot) != 0 || forced;
-    const bool listChanged = listChanged_.take(slot) != 0 || forced;
+    const bool listChanged = takeListChanged(slot) || forced;
     if (!stateChanged && !listChanged)
         return;
     PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;

@@ -98,7 +98,9 @@ public:
     void exportState(StateWords& out) override { (void)out; }
     // The list-changed marks: take, read, and set by the display-slot rule (slot 29 with 30, no force), then the
     // item is queued and marked changed without force.
-    bool takeOptionsChanged(int slot) override { return listChanged_.take(slot) != 0; }
+    bool takeListChanged(int slot) { return listChanged_.take(slot) != 0; }
+    // The extra mark that bindings and the change pass take of any item is the list-changed mark.
+    bool takeOptionsChanged(int slot) override { return takeListChanged(slot); }
     bool listChangedInSlot(int slot) const override { return listChanged_.get(slot) != 0; }
     void markOptionsChanged(int slot) override;
     bool kindMatches() const override;

@@ -114,6 +114,26 @@ TEST_F(PresetListTest, ListChangedMarksFollowTheSlotRule)
     EXPECT_FALSE(list->listChangedInSlot(30));
 }
 
+// The list's own take of its mark and the extra-mark take that bindings and the change pass call
+// through any item are one mark: each takes it once.
+TEST_F(PresetListTest, TheListChangedMarkIsTakenOnce)
+{
+    SettingsItem& item = *list;
+    const struct {
+        bool throughItem;
+        const char* what;
+    } cases[] = {{false, "the list's take"}, {true, "the item's extra-mark take"}};
+    for (const auto& c : cases) {
+        for (int s = 0; s < 31; ++s)
+            list->takeListChanged(s);
+        list->markOptionsChanged(5);
+        EXPECT_TRUE(c.throughItem ? item.takeOptionsChanged(5) : list->takeListChanged(5)) << c.what;
+        EXPECT_FALSE(list->takeListChanged(5)) << c.what;
+        EXPECT_FALSE(item.takeOptionsChanged(5)) << c.what;
+        EXPECT_TRUE(list->takeListChanged(6)) << c.what << ": the partner slot keeps its own mark";
+    }
+}
+
 // The list takes commands slot by slot, so a display whose permission changes is told again.
 TEST_F(PresetListTest, APermissionChangeOfASlotMarksTheList)
 {

@@ -171,7 +171,7 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
 TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheStoredText)
 {
     // Typed into an open edit: as many asterisks as the stored text has characters (at most the
-    // maximum), and the edit's caret stays out of the text side's last two words.
+    // maximum).
     auto item = make(8, "secret");
     item->setMasked(true);
     TextEditState edit;
@@ -195,8 +195,8 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheStoredText)
     StateWords out(words.data(), words.size());
     item->exportInfo(out);
     EXPECT_EQ(item->editPosition(), 2);
-    EXPECT_EQ(words[4], 0xFFFF) << "the caret of an open edit stays on this screen";
-    EXPECT_EQ(words[5], 0xFFFF);
+    EXPECT_EQ(words[4], 2) << "the caret of the open edit";
+    EXPECT_EQ(words[5], 0);
 
     // Without an open edit, or with one where no typing is under way, the same rule holds.
     item->setEditState(nullptr);
@@ -207,6 +207,85 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheStoredText)
     item->setEditState(&edit);
     item->setFromText("abcd", 0);
     EXPECT_STREQ(item->labelValuePart(0), "****") << "an edit without typing under way";
+}
+
+// The text side's last two words carry the caret of an open edit, low word first, and -1
+// without one.
+TEST_F(StringItemTest, TheTextSideExportCarriesTheCaretOfAnOpenEdit)
+{
+    const struct {
+        bool open;
+        int32_t position;
+        uint16_t low;
+        uint16_t high;
+    } cases[] = {{false, 0, 0xFFFF, 0xFFFF}, {true, -1, 0xFFFF, 0xFFFF}, {true, 3, 3, 0}, {true, 0x12345, 0x2345, 1}};
+    for (const auto& c : cases) {
+        auto item = make(64, "abc");
+        TextEditState edit;
+        edit.position = c.position;
+        if (c.open)
+            item->setEditState(&edit);
+        std::vector<uint16_t> words(6);
+        StateWords out(words.data(), words.size());
+        item->exportInfo(out);
+        EXPECT_EQ(words, (std::vector<uint16_t>{64, 0, 1, 0, c.low, c.high})) << c.open << " " << c.position;
+    }
+}
+
+// Every store sets the mask length (ten for a text, none for the empty one) and empties the
+// items the item clears, also when the text is the one it holds already.
+TEST_F(StringItemTest, EveryStoreSetsTheMaskLengthAndEmptiesTheClearedItems)
+{
+    auto item = make(16, "");
+    auto first = make(16, "one");
+    auto second = make(16, "two");
+    item->addClearedItem(*first);
+    item->addClearedItem(*second);
+    item->addClearedItem(*first);
+    item->addClearedItem(*item);
+    EXPECT_EQ(item->maskLength(), 0);
+    const struct {
+        const char* text;
+        bool stored;
+        int32_t maskLength;
+    } cases[] = {{"a text", true, 10}, {"a text", false, 10}, {"", true, 0}, {"", false, 0}, {"x", true, 10}};
+    for (const auto& c : cases) {
+        first->setValue("again");
+        second->setValue("again");
+        EXPECT_EQ(item->setValue(c.text), c.stored) << c.text;
+        EXPECT_EQ(item->maskLength(), c.maskLength) << c.text;
+        EXPECT_EQ(first->text(), "") << c.text;
+        EXPECT_EQ(second->text(), "") << c.text;
+        EXPECT_EQ(item->text(), c.text);
+    }
+    EXPECT_EQ(first->maskLength(), 0) << "emptied through its own store";
+
+    // While typing, the mask length follows the typed text (at most the maximum length); a
+    // text from elsewhere sets it as every store does.
+    TextEditState edit;
+    edit.position = 1;
+    item->setEditState(&edit);
+    const struct {
+        const char* typed;
+        int32_t flag;
+        int32_t maskLength;
+    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 10}};
+    for (const auto& c : typing) {
+        item->setFromText(c.typed, c.flag);
+        EXPECT_EQ(item->maskLength(), c.maskLength) << c.typed << " " << c.flag;
+    }
+}
+
+// Two items that clear each other end with the stored one holding its text.
+TEST_F(StringItemTest, ItemsThatClearEachOtherStop)
+{
+    auto a = make(16, "");
+    auto b = make(16, "b");
+    a->addClearedItem(*b);
+    b->addClearedItem(*a);
+    EXPECT_TRUE(a->setValue("a"));
+    EXPECT_EQ(a->text(), "a");
+    EXPECT_EQ(b->text(), "");
 }
 
 TEST_F(StringItemTest, TypedTextAndTextCommands)
