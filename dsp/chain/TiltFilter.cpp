@@ -120,9 +120,6 @@ float TiltFilter::processSample(float x, int32_t channel)
     return y;
 }
 
-// Runs in the output stage's loop, which has a build for processors with AVX2 and FMA and a
-// generic SSE one (chosen once at load); contraction is off, so both give the same bits.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
 void TiltFilter::processBlock(float* left, float* right, int32_t n)
 {
     float* planes[2] = {left, right};

@@ -69,21 +69,12 @@ CollectOutputStage::CollectOutputStage(FrameworkB& framework)
 
 // --- ring transfers -----------------------------------------------------------------------
 
-// The transfers, the tilt stage's display copies and the meter are the output stage's heavy
-// loops. Each is compiled twice, for processors with AVX2 and FMA and for the generic SSE
-// baseline, and the loader picks one from the processor's feature word once at start-up.
-// Contraction is off throughout, so both builds give the same bits; flatten puts the shared
-// transfer body into each build.
-#define ZR_OUTPUT_STAGE_BUILDS __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
-
-ZR_OUTPUT_STAGE_BUILDS
 int32_t CollectOutputStage::copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
                                          float* scratch, int32_t offset, int32_t channels)
 {
     return transfer(ring, ringFrames, start, count, scratch, offset, channels, [](float x, int32_t) { return x; });
 }
 
-ZR_OUTPUT_STAGE_BUILDS
 int32_t CollectOutputStage::copyFromRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
                                                float* scratch, int32_t offset, int32_t channels, float gain)
 {
@@ -97,7 +88,6 @@ int32_t CollectOutputStage::copyFromRingWeighted(const float* ring, int32_t ring
     return copyFromRingScaledWeighted(ring, ringFrames, start, count, scratch, offset, channels, 1.0f, weights);
 }
 
-ZR_OUTPUT_STAGE_BUILDS
 int32_t CollectOutputStage::copyFromRingScaledWeighted(const float* ring, int32_t ringFrames, int32_t start,
                                                        int32_t count, float* scratch, int32_t offset,
                                                        int32_t channels, float gain, const float* weights)
@@ -332,13 +322,6 @@ void CollectOutputStage::applyFmAlternate()
                      sb.subChannels);
 }
 
-ZR_OUTPUT_STAGE_BUILDS
-void CollectOutputStage::scaleCopy(float* to, const float* from, float scale, int32_t n)
-{
-    for (int32_t k = 0; k < n; ++k)
-        to[k] = scale * from[k];
-}
-
 void CollectOutputStage::applyOutputTilt()
 {
     TiltFilter* filter = fw_.tiltFilter.load(std::memory_order_acquire);
@@ -353,13 +336,15 @@ void CollectOutputStage::applyOutputTilt()
     float* x0 = scratch(0);
     float* before = tiltDisplay_.get();
     float* after = before + kPlane;
-    scaleCopy(before, x0, s, due);
+    for (int32_t k = 0; k < due; ++k)
+        before[k] = s * x0[k];
     // Every channel of the FM feed is tilted, each with its own filter state: the coupling of the
     // card that plays it tilts both of its channels. Only the first is shown on the two displays.
     // The block form guards the filter's single-precision path too: a value it must not take is
     // reported and silenced in every mode.
     f.processBlock(x0, sb.subChannels >= 2 ? scratch(1) : nullptr, due);
-    scaleCopy(after, x0, s, due);
+    for (int32_t k = 0; k < due; ++k)
+        after[k] = s * x0[k];
     if (DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire)) {
         if (BlockDelayBuffer* input = bank->tiltInputDisplay()) {
             input->pushSamples(before, due);

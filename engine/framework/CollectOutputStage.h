@@ -83,8 +83,6 @@ public:
     int32_t fmAltCount(int i) const { return fmAltCount_[i]; }
 
 private:
-    // to[k] = scale x from[k] for k < n (the tilt stage's display copies).
-    static void scaleCopy(float* to, const float* from, float scale, int32_t n);
     void prepareSubBlock();
     void feedFm();
     void feedFmDelays();

@@ -1000,10 +1000,6 @@ void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const floa
     collectGeometry_[ring] = &g;
 }
 
-// One of the collect loop's heavy bodies: compiled for processors with AVX2 and FMA and for the
-// generic SSE baseline, the loader choosing once from the processor's feature word. Contraction
-// is off, so both give the same bits.
-__attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
 int32_t Framework::assembleIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* source,
                                     int32_t frames, int32_t overlap, int channels)
 {

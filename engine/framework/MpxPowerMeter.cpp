@@ -52,9 +52,6 @@ void MpxPowerMeter::addSample(float x)
     completeBlock(a);
 }
 
-// The output stage's meter loop, built twice like the stage's other loops (AVX2 and FMA, and
-// the generic SSE baseline; chosen once at load); contraction is off, so the sums are the same.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
 void MpxPowerMeter::addSamples(const float* x, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
