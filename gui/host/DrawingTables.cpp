@@ -35,35 +35,33 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-} // namespace
-
 // Compiled for AVX2 and for the baseline, chosen when the program loads; plain IEEE operations
 // without fused ones, so both give the same tables.
 __attribute__((target_clones("avx2", "default")))
-void DrawingTables::init()
+void fillTables(DrawingTables& t)
 {
-    spanCapacity = 0;
-    spansA = spansB = spansC = nullptr;
+    t.spanCapacity = 0;
+    t.spansA = t.spansB = t.spansC = nullptr;
 
     for (int i = 0; i < 130; ++i) {
         float amplitude = static_cast<float>(i) * 0.0078125f;
         float power = std::max(amplitude * amplitude, 1e-8f);
         float log10Power = static_cast<float>(std::log(static_cast<double>(power)) * 0.4342944758723105);
-        amplitudeLevels[i] = log10Power * 0.22222222f;
+        t.amplitudeLevels[i] = log10Power * 0.22222222f;
     }
 
     for (int i = 0; i < 256; ++i) {
         uint32_t r = static_cast<uint32_t>(redCurve(i));
         uint32_t g = static_cast<uint32_t>(greenCurve(i));
         uint32_t b = static_cast<uint32_t>(blueCurve(i));
-        paletteA[i] = argb(255, b, g, r);
-        paletteB[i] = argb(255, r, 0, 0);
-        rampColours[i] = argb(0, 0, static_cast<uint32_t>(std::min(i, 128)), 0);
-        paletteAFade[i] = (paletteA[i] & 0x00FFFFFFu) | (static_cast<uint32_t>(std::max(i - 1, 0)) << 24);
-        paletteBFade[i] = (paletteB[i] & 0x00FFFFFFu) | (static_cast<uint32_t>(i) << 24);
+        t.paletteA[i] = argb(255, b, g, r);
+        t.paletteB[i] = argb(255, r, 0, 0);
+        t.rampColours[i] = argb(0, 0, static_cast<uint32_t>(std::min(i, 128)), 0);
+        t.paletteAFade[i] = (t.paletteA[i] & 0x00FFFFFFu) | (static_cast<uint32_t>(std::max(i - 1, 0)) << 24);
+        t.paletteBFade[i] = (t.paletteB[i] & 0x00FFFFFFu) | (static_cast<uint32_t>(i) << 24);
         uint32_t complementRed = r > b ? r - b : 0;
         uint32_t complementGreen = (r > g ? r - g : 0) / 2;
-        paletteAComplement[i] = argb(0, complementRed, complementGreen, 0);
+        t.paletteAComplement[i] = argb(0, complementRed, complementGreen, 0);
     }
 
     for (int y = 0; y < 8; ++y) {
@@ -74,7 +72,14 @@ void DrawingTables::init()
             double m = std::max(std::max(w[0], w[1]), std::max(w[2], w[3]));
             double scale = 224.0 / std::pow(m, 0.75);
             for (int k = 0; k < 4; ++k)
-                dotWeights[y][x][k] = static_cast<uint8_t>(std::min(static_cast<int>(w[k] * scale), 207));
+                t.dotWeights[y][x][k] = static_cast<uint8_t>(std::min(static_cast<int>(w[k] * scale), 207));
         }
     }
+}
+
+} // namespace
+
+void DrawingTables::init()
+{
+    fillTables(*this);
 }

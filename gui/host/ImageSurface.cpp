@@ -26,7 +26,7 @@ T* allocArray(uint64_t count)
 } // namespace
 
 ImageSurface::ImageSurface()
-    : scratch_(std::make_unique<FloatScratch>())
+    : scratch_(new FloatScratch {})
 {
     tables_ = static_cast<DrawingTables*>(malloc_aligned(sizeof(DrawingTables), kAlign64));
     if (tables_ != nullptr)
@@ -36,6 +36,7 @@ ImageSurface::ImageSurface()
 ImageSurface::~ImageSurface()
 {
     freeBuffers();
+    delete scratch_;
     free_aligned(tables_);
 }
 

@@ -157,7 +157,9 @@ private:
     uint8_t* rowDirty_ = nullptr;
     int32_t* rowMinX_ = nullptr;
     int32_t* rowMaxX_ = nullptr;
-    std::unique_ptr<FloatScratch> scratch_;
+    // Owned: made with the surface and freed with it (a plain pointer keeps the record's layout
+    // standard, as its layout test reads it).
+    FloatScratch* scratch_ = nullptr;
     DrawingTables* tables_ = nullptr;
     uint32_t* pixels_ = nullptr;
     // A 16-bit copy of the pixels for a screen of fewer than 24 bits per pixel. The window hands

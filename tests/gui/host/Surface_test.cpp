@@ -31,7 +31,7 @@ struct ImageSurfaceLayout {
         return {offsetof(Scratch, capacityA), offsetof(Scratch, capacityB), offsetof(Scratch, users),
                 offsetof(Scratch, a), offsetof(Scratch, b)};
     }
-    static const ImageSurface::FloatScratch* scratch(const ImageSurface& s) { return s.scratch_.get(); }
+    static const ImageSurface::FloatScratch* scratch(const ImageSurface& s) { return s.scratch_; }
     static const uint16_t* sideBuffer(const ImageSurface& s) { return s.sideBuffer_; }
     static int32_t bitsPerPixel(const ImageSurface& s) { return s.bitsPerPixel_; }
 };
