@@ -35,9 +35,8 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-// Compiled for AVX2 and for the baseline, chosen when the program loads; plain IEEE operations
-// without fused ones, so both give the same tables.
-__attribute__((target_clones("avx2", "default")))
+// One build: the tables are filled once per window, and a load-time chooser of builds runs
+// before the thread checker's runtime is up, which ends a checked program at its start.
 void fillTables(DrawingTables& t)
 {
     t.spanCapacity = 0;
