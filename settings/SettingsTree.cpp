@@ -803,15 +803,9 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
         } devices[] = {{"Soundcard - Input", NOSAVEPARAM_INPUT1_Device, PARAM_AsioInput1_1},
                        {"Soundcard - Input 2", NOSAVEPARAM_INPUT2_Device, PARAM_AsioInput2_1},
                        {"Soundcard - Normal output", NOSAVEPARAM_NORMALOUTPUT_Device, PARAM_AsioNormOut1}};
-        for (const auto& d : devices) {
-            const std::string channel = map.value(d.section, "ASIO Override channel 1", empty);
-            if (channel == "-1")
-                setText(itemById(d.channel), "0");
-            char* end = nullptr;
-            const long number = std::strtol(channel.c_str(), &end, 10);
-            if (asioEnabled == "1" && !channel.empty() && end != channel.c_str() && number >= 0)
-                setText(itemById(d.device), "ASIO");
-        }
+        for (const auto& d : devices)
+            applyLegacyAsioChoice(itemById(d.device), asioEnabled,
+                                  map.value(d.section, "ASIO Override channel 1", empty), itemById(d.channel));
         if (map.value("Direct soundcard access", "FM transmitter synchronization enabled", empty) == "1"
             && map.value("Soundcard - Input", "Device ID", empty) == "Stream (via VLC)")
             setText(itemById(PARAM_sample_rate_follow_enabled), "1");
@@ -869,6 +863,18 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
     loadProblems_ = nullptr;
     reportProblems(path, problems);
     return true;
+}
+
+void SettingsTree::applyLegacyAsioChoice(SettingsItem* deviceItem, const std::string& asioEnabled,
+                                         const std::string& channelOverride, SettingsItem* channelItem)
+{
+    if (channelOverride == "-1")
+        setText(channelItem, "0");
+    // An override asks for ASIO when it reads as a channel of 0 or more; "-1" and words do not.
+    char* end = nullptr;
+    const long number = std::strtol(channelOverride.c_str(), &end, 10);
+    if (asioEnabled == "1" && !channelOverride.empty() && end != channelOverride.c_str() && number >= 0)
+        setText(deviceItem, "ASIO");
 }
 
 void SettingsTree::appendItemValues(const SettingsItem& item, IniSectionMap& map)

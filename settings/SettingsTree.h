@@ -322,6 +322,11 @@ public:
     // Applies a parsed settings text to the items of a group and does a load's bookkeeping.
     bool applySettingsMap(bool builtIn, const IniSectionMap& map, int32_t group, bool spare,
                           const std::string& path, int32_t slot);
+    // An older file's ASIO choice for one device: an override channel of "-1" puts the channel
+    // item back to channel 0, and with ASIO enabled ("1") an override of 0 or more makes ASIO
+    // the device. Either item may be missing (a tree without that device); it is then left out.
+    static void applyLegacyAsioChoice(SettingsItem* deviceItem, const std::string& asioEnabled,
+                                      const std::string& channelOverride, SettingsItem* channelItem);
     // Makes the items of a group take their stored value of a kind.
     void applyGroupValues(int32_t group, int32_t kind, bool refreshReadoutsFirst, bool refreshAfter, int32_t slot);
     // Writes the settings of a group with the preset header through the safe save; true when the

@@ -1099,6 +1099,66 @@ TEST(SettingsTreeFiles, EnumeratedValuesTravelAsTheirOptionLabels)
     }
 }
 
+// An older file's ASIO entries choose each device and channel: the rules one device at a time,
+// then a load that carries them for the three devices.
+TEST(SettingsTreeFiles, OlderAsioEntriesChooseTheDeviceAndChannel)
+{
+    TreeTestModel model;
+    TreeTestHost host;
+    ScratchFolder dir;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL, 0, "Configuration", "Configuration");
+        I::text(t, f, NOSAVEPARAM_INPUT1_Device, "Devices", "Input 1", "Card");
+        I::text(t, f, NOSAVEPARAM_INPUT2_Device, "Devices", "Input 2", "Card");
+        I::text(t, f, NOSAVEPARAM_NORMALOUTPUT_Device, "Devices", "Output", "Card");
+        I::number(t, f, PARAM_AsioInput1_1, "Channels", "Input 1", 5);
+        I::number(t, f, PARAM_AsioInput2_1, "Channels", "Input 2", 5);
+        I::number(t, f, PARAM_AsioNormOut1, "Channels", "Output", 5);
+    });
+    TreePages pages;
+    pages.allSettings = &page;
+    SettingsTree tree(&model, &host, pages);
+    model.tree = &tree;
+    auto device = [&](int32_t id) { return dynamic_cast<StringItem*>(tree.itemById(id))->settingsText(0); };
+    auto channel = [&](int32_t id) { return tree.itemById(id)->currentValue(); };
+
+    const struct {
+        const char* enabled;
+        const char* channelOverride;
+        const char* device;
+        int32_t channel;
+    } cases[] = {
+        {"0", "-1", "Card", 0}, {"1", "-1", "Card", 0}, {"", "-1", "Card", 0},   {"1", "3", "ASIO", 5},
+        {"1", "0", "ASIO", 5},  {"0", "3", "Card", 5},  {"true", "3", "Card", 5}, {"1", "", "Card", 5},
+        {"1", "x", "Card", 5},  {"1", "-2", "Card", 5},
+    };
+    SettingsItem* input2 = tree.itemById(NOSAVEPARAM_INPUT2_Device);
+    SettingsItem* channel2 = tree.itemById(PARAM_AsioInput2_1);
+    for (const auto& c : cases) {
+        input2->loadFromSettingsText(0, "Card");
+        channel2->loadFromSettingsText(0, "5");
+        SettingsTree::applyLegacyAsioChoice(input2, c.enabled, c.channelOverride, channel2);
+        EXPECT_EQ(device(NOSAVEPARAM_INPUT2_Device), c.device) << c.enabled << " / " << c.channelOverride;
+        EXPECT_EQ(channel(PARAM_AsioInput2_1), c.channel) << c.enabled << " / " << c.channelOverride;
+    }
+    SettingsTree::applyLegacyAsioChoice(nullptr, "1", "-1", nullptr);
+
+    input2->loadFromSettingsText(0, "Card");
+    channel2->loadFromSettingsText(0, "5");
+    dir.write("old.ini", "[ASIO]\r\nASIO Enabled=1\r\n"
+                         "[Soundcard - Input]\r\nASIO Override channel 1=3\r\n"
+                         "[Soundcard - Input 2]\r\nASIO Override channel 1=-1\r\n"
+                         "[Soundcard - Normal output]\r\nASIO Override channel 1=0\r\n");
+    ASSERT_TRUE(tree.loadSettingsFile(false, dir.file("old.ini"), ID_SAVE_TOTALINI, false, -1));
+    EXPECT_EQ(device(NOSAVEPARAM_INPUT1_Device), "ASIO");
+    EXPECT_EQ(channel(PARAM_AsioInput1_1), 5);
+    EXPECT_EQ(device(NOSAVEPARAM_INPUT2_Device), "Card");
+    EXPECT_EQ(channel(PARAM_AsioInput2_1), 0);
+    EXPECT_EQ(device(NOSAVEPARAM_NORMALOUTPUT_Device), "ASIO");
+    EXPECT_EQ(channel(PARAM_AsioNormOut1), 5);
+}
+
 namespace {
 
 // A catalogue host that only keeps item texts; deletion needs nothing more.
