@@ -1168,7 +1168,7 @@ bool Model::importPresetFile(const std::string& path)
 {
     if (!catalog_ || !tree_)
         return false;
-    const PresetImport imported = catalog_->importPresetFile(path, tree_->sectionsRead());
+    const PresetImport imported = catalog_->importPresetFile(path);
     std::string refusal;
     switch (imported.outcome) {
     case PresetImport::Outcome::Imported:
