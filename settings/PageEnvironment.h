@@ -70,6 +70,10 @@ public:
     bool asioDriverQuirk = false;
 
 private:
+    // The second tilt item's slope goes into the page's copy only, never into the filter: the
+    // filter works its slope out of the two RC values on the audio thread each block, just before
+    // it reads it, so a write from this thread could land in between and give that block a slope
+    // its RC values do not give. The RC values reach the filter with the page's commit.
     class LiveTiltLink : public TiltFilterLink {
     public:
         explicit LiveTiltLink(TiltValues& tilt) : tilt_(tilt) {}
