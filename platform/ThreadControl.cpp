@@ -109,7 +109,7 @@ std::string priorityRefusalText(const char* threadName, int nice, bool realtime,
     else
         text += "to allow it, give a nice limit of -10 (for example \"@audio - nice -10\" in "
                 "/etc/security/limits.d/audio.conf for a member of the audio group) and start the program again";
-    text += "; later refusals are not shown";
+    text += "; this advice is not repeated";
     return text;
 }
 
@@ -120,12 +120,14 @@ bool setThreadPriority(const ThreadHandle& thread, int priority)
     const int error = known ? applyScheduling(thread, scheduling) : EINVAL;
     if (error == 0)
         return true;
-    if (error != EPERM && error != EACCES) {
-        OperatorLines::process().tell("Setting thread priority to " + std::to_string(priority) + " failed");
+    // Every failure is told with the priority asked for, whatever its cause.
+    char line[64];
+    std::snprintf(line, sizeof line, "Setting thread priority to %d failed", priority);
+    OperatorLines::process().tell(line);
+    if (error != EPERM && error != EACCES)
         return false;
-    }
-    // Every thread that asks for more than normal meets the same missing right: the first says it
-    // with what to grant, the others keep quiet.
+    // Every thread that asks for more than normal meets the same missing right: the first refusal
+    // also says what to grant, on a line of its own; the others keep to the short line.
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
         char name[16] = {};

@@ -35,7 +35,7 @@ struct PriorityRights {
 // The rights of the running process.
 PriorityRights currentPriorityRights();
 
-// The line (without its line end) that tells the first refused raise of a thread's priority:
+// The advice line (without its line end) after the first refused raise of a thread's priority:
 // which thread asked for what (a nice value, or real-time scheduling for `realtime`), that the
 // threads asking for more than normal run at normal priority, and the advice that fits the rights:
 // for an ordinary user a nice limit in /etc/security/limits.d; for a service systemd's LimitNICE=
@@ -44,11 +44,10 @@ PriorityRights currentPriorityRights();
 std::string priorityRefusalText(const char* threadName, int nice, bool realtime, const PriorityRights& rights);
 
 // Sets a thread's priority (Win32 scale, above). On failure returns false and the thread runs on at
-// its old priority. A refusal for want of the right to raise priorities (no CAP_SYS_NICE, too low a
-// nice limit) is told to the operator (OperatorLines: standard error and the TCP console) once per
-// process, the first time, as priorityRefusalText() on one line; any other failure (a value
-// outside the scale, a thread that has ended) tells "Setting thread priority to %d failed" each
-// time.
+// its old priority. Every failure tells the operator (OperatorLines: standard error and the TCP
+// console) "Setting thread priority to %d failed" with the priority asked for; the first refusal
+// for want of the right to raise priorities (no CAP_SYS_NICE, too low a nice limit) in the process
+// adds priorityRefusalText() as a second line.
 bool setThreadPriority(const ThreadHandle& thread, int priority);
 
 // The Linux scheduling a Win32 priority maps to: policy SCHED_OTHER with a nice value, SCHED_IDLE,

@@ -278,10 +278,12 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         job.channels = channels;
         return job;
     };
-    // The composite call runs only while the collect step takes the FM rings (an FM ring request
-    // or the FM output on): an FM or AM cutoff alone does not run it, as nothing would read
-    // the rings it writes.
-    if (block.fmRingsWanted) {
+    // The composite call runs while the collect step takes the FM rings (an FM ring request or
+    // the FM output on), and in every block whose FM or AM cutoff is in force even when nobody
+    // collects them: its conversion carries state from block to block, which must follow the
+    // signal before the rings are wanted. Its treatments (composite mode, band shaper, emphasis)
+    // are given only with the rings.
+    if (block.fmRingsWanted || s.settings.cutoff2Used || s.settings.cutoff3Used) {
         // The composite call: the block itself into the FM rings. The composite treatments use
         // framework B's band shaper and emphasis curves, which every chain slot shares: they run
         // only before the block is marked done, so blocks use them one at a time and in order.

@@ -14,9 +14,9 @@ GeometryBufferSet GeometryBufferSet::spectral(bool compact)
     set.data_ = allocateFloats(set.areaFloats_, true);
     float* area = set.data_.get();
     for (int c = 0; c < 3; ++c)
-        set.channels_[c] = area + static_cast<std::size_t>(c) * channelFloats;
+        set.buffers_[c] = area + static_cast<std::size_t>(c) * channelFloats;
     for (int k = 0; k < kBands; ++k)
-        set.bands_[k] = area + 3 * channelFloats + static_cast<std::size_t>(k) * bandFloats;
+        set.buffers_[3 + k] = area + 3 * channelFloats + static_cast<std::size_t>(k) * bandFloats;
     return set;
 }
 
@@ -29,6 +29,6 @@ GeometryBufferSet GeometryBufferSet::quad(int32_t n)
     set.areaFloats_ = 4 * bufferFloats;
     set.data_ = allocateFloats(set.areaFloats_, true);
     for (int c = 0; c < 4; ++c)
-        set.channels_[c] = set.data_.get() + static_cast<std::size_t>(c) * bufferFloats;
+        set.buffers_[c] = set.data_.get() + static_cast<std::size_t>(c) * bufferFloats;
     return set;
 }

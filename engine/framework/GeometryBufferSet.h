@@ -33,22 +33,36 @@ public:
     bool isQuad() const { return quad_; }
 
     // Spectral layout: channel c (0..2) and band k (0..21). Quad layout: buffer c (0..3) through
-    // channel().
-    float* channel(int c) const { return channels_[c]; }
-    float* band(int k) const { return bands_[k]; }
+    // channel(); it has no bands.
+    float* channel(int c) const { return buffers_[c]; }
+    float* band(int k) const { return quad_ ? nullptr : buffers_[3 + k]; }
 
+private:
+    // The record-order check of the tests.
+    friend struct GeometryBufferSetLayout;
+
+    // The record, in its order: the data area, the buffer references (spectral: the three
+    // channels, then the 22 bands; quad: the four buffers; the first is the area itself), a
+    // counter, the frame count, then the state below.
+    AlignedFloats data_;
+    float* buffers_[3 + kBands] = {};
+
+public:
     // State the spectral blocks keep with the buffers: a counter (0), four positions (-1), a flag
-    // (false) and two more positions (-1).
+    // (false) and two more positions (-1); the frame count sits between the counter and the
+    // positions.
     int32_t counter = 0;
+
+private:
+    int32_t frames_ = 0;
+
+public:
     int32_t positions[4] = {-1, -1, -1, -1};
     bool flag = false;
     int32_t tailPositions[2] = {-1, -1};
 
 private:
-    AlignedFloats data_;
+    // The set's own bookkeeping, after the record.
     std::size_t areaFloats_ = 0;
-    int32_t frames_ = 0;
     bool quad_ = false;
-    float* channels_[4] = {};
-    float* bands_[kBands] = {};
 };

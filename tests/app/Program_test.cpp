@@ -179,7 +179,8 @@ TEST_F(ProgramTest, StartWithoutDevices_SaysEachThingOnce)
         EXPECT_EQ(occurrences(text, "No new style CPU preferences found, will use converted legacy settings"),
                   c.cpuNotes)
             << text;
-        EXPECT_LE(occurrences(text, "Setting thread priority"), 1) << text;
+        // Each refused priority has its short line; what to grant is said once.
+        EXPECT_LE(occurrences(text, "Setting thread priority failed: "), 1) << text;
     }
 }
 
@@ -910,7 +911,7 @@ TEST_F(ProgramTest, OperatorLines_ReachTheTerminalTheTcpConsoleAndTheLogOnceEach
         EXPECT_EQ(occurrences(got, told), 1) << got;
         EXPECT_EQ(occurrences(log, told), 1) << log;
     }
-    for (const std::string told : {"names no processor this program may use", "Setting thread priority"}) {
+    for (const std::string told : {"names no processor this program may use", "Setting thread priority failed: "}) {
         SCOPED_TRACE(told);
         EXPECT_LE(occurrences(terminal, told), 1) << terminal;
         EXPECT_EQ(occurrences(got, told), occurrences(terminal, told)) << got;

@@ -306,11 +306,12 @@ TEST(ThreadPriority, RaisingWorksWithTheRightOrIsReportedWithout)
     const int nice = niceOf(thread.handle());
     done.set();
     thread.join();
+    const std::string refused = "Setting thread priority to 1 failed\n";
     if (nice == -5)
         EXPECT_EQ(err, "");  // root, or a nice limit that allows it
-    else  // told once per process, with what to grant
-        EXPECT_TRUE(err.empty()
-                    || err == priorityRefusalText("raised", -5, false, currentPriorityRights()) + "\n")
+    else  // told at every refusal; what to grant once per process
+        EXPECT_TRUE(err == refused
+                    || err == refused + priorityRefusalText("raised", -5, false, currentPriorityRights()) + "\n")
             << err;
 }
 
@@ -369,9 +370,9 @@ TEST(ThreadPriority, RefusalTellsWhatWasAskedAndTheAdviceThatFits)
 }
 
 // Without the right, every thread that asks for a raised priority is refused for the same reason:
-// the first refusal says what to grant, on one line, and the others keep quiet; a value outside the
-// scale is still told each time.
-TEST(ThreadPriorityDeathTest, WithoutTheRightOnlyTheFirstRefusalIsTold)
+// each refusal is told with the priority asked for, and the first also says, on a line of its own,
+// what to grant; a value outside the scale is told each time as well.
+TEST(ThreadPriorityDeathTest, WithoutTheRightEveryRefusalIsToldAndTheAdviceOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -385,7 +386,9 @@ TEST(ThreadPriorityDeathTest, WithoutTheRightOnlyTheFirstRefusalIsTold)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "^Setting thread priority failed: thread \"raised\" asked for nice -10, but this process may not raise "
-        "thread priorities[^\n]*later refusals are not shown\n"
+        "^Setting thread priority to 2 failed\n"
+        "Setting thread priority failed: thread \"raised\" asked for nice -10, but this process may not raise "
+        "thread priorities[^\n]*this advice is not repeated\n"
+        "Setting thread priority to 1 failed\nSetting thread priority to 2 failed\n"
         "Setting thread priority to 7 failed\nSetting thread priority to 7 failed\n$");
 }

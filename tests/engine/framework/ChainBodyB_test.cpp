@@ -304,9 +304,10 @@ public:
     std::atomic<bool> firstRingWritten{false};
 };
 
-// The composite conversion into the first rings runs only while the collect step takes them: a
-// block whose FM or AM cutoff is in force does not run it for rings nobody collects.
-TEST(ChainBodyB, TheCompositeConversionRunsOnlyForTheFmRings)
+// The composite conversion into the first rings runs while the collect step takes them, and in
+// every block whose FM or AM cutoff is in force, so that its state follows the signal also while
+// nobody collects those rings; with neither it is left out.
+TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
 {
     RealFft::acquireTables();
     const struct {
@@ -315,9 +316,9 @@ TEST(ChainBodyB, TheCompositeConversionRunsOnlyForTheFmRings)
     } cases[] = {
         {true, false, false, true},
         {true, true, true, true},
-        {false, true, false, false},
-        {false, false, true, false},
-        {false, true, true, false},
+        {false, true, false, true},
+        {false, false, true, true},
+        {false, true, true, true},
         {false, false, false, false},
     };
     for (const auto& c : cases) {

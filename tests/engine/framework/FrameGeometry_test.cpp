@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -58,20 +59,22 @@ TEST(FrameGeometry, FactorsOtherThanOneTwoFourGiveTheBaseOrderLessOne)
     EXPECT_EQ(g[0].order, 12);
 }
 
-// The record's fields lie in the order the window objects and the collect step know it: the ten
-// geometry fields first, the window object followed at once by the pool; the slot's buffer set
-// comes after them.
+// The record's fields lie in their order: the geometry numbers and the over-half flag, the
+// window object that follows them, then the buffer set followed at once by the pool, and last the
+// hop.
 TEST(FrameGeometry, FieldsLieInTheRecordOrder)
 {
     const std::size_t offsets[] = {offsetof(FrameGeometry, frameSize),     offsetof(FrameGeometry, overlap),
                                    offsetof(FrameGeometry, overlap2),      offsetof(FrameGeometry, overlapFactor),
                                    offsetof(FrameGeometry, order),         offsetof(FrameGeometry, rate),
                                    offsetof(FrameGeometry, overlapAboveHalf), offsetof(FrameGeometry, windowObject),
-                                   offsetof(FrameGeometry, pool),          offsetof(FrameGeometry, hop),
-                                   offsetof(FrameGeometry, buffers)};
+                                   offsetof(FrameGeometry, buffers),       offsetof(FrameGeometry, pool),
+                                   offsetof(FrameGeometry, hop)};
     for (std::size_t i = 1; i < std::size(offsets); ++i)
         EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
-    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, windowObject) + sizeof(void*));
+    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, buffers) + sizeof(void*));
+    EXPECT_EQ(offsetof(FrameGeometry, hop), offsetof(FrameGeometry, pool) + sizeof(void*));
+    EXPECT_LE(sizeof(FrameGeometry), offsetof(FrameGeometry, hop) + alignof(FrameGeometry)) << "the hop comes last";
 }
 
 // Records the geometries its windows were rebuilt for.
@@ -157,6 +160,54 @@ TEST(GeometryBufferSet, SpectralAndQuadLayouts)
     const GeometryBufferSet quad = GeometryBufferSet::quad(6272);
     EXPECT_EQ(quad.areaBytes(), 105472u);
     EXPECT_EQ(quad.channel(3) - quad.data(), 3 * (6272 + 320));
+}
+
+} // namespace
+
+// Where each field of a buffer set lies, from the start of the set.
+struct GeometryBufferSetLayout {
+    struct Field {
+        const char* name;
+        std::size_t offset;
+        std::size_t size;
+    };
+    static std::vector<Field> recordFields(const GeometryBufferSet& set)
+    {
+        const auto at = [&set](const void* field) {
+            return static_cast<std::size_t>(static_cast<const char*>(field) - reinterpret_cast<const char*>(&set));
+        };
+        return {{"data", at(&set.data_), sizeof set.data_},
+                {"buffers", at(&set.buffers_), sizeof set.buffers_},
+                {"counter", at(&set.counter), sizeof set.counter},
+                {"frames", at(&set.frames_), sizeof set.frames_},
+                {"positions", at(&set.positions), sizeof set.positions},
+                {"flag", at(&set.flag), sizeof set.flag},
+                {"tailPositions", at(&set.tailPositions), sizeof set.tailPositions}};
+    }
+};
+
+namespace {
+
+// A buffer set starts with its record: the data area, the buffer references (the first of them
+// the area itself), the counter, the frame count, four positions, the flag and two more
+// positions, one after the other; the set's own bookkeeping follows the record.
+TEST(GeometryBufferSet, FieldsLieInTheRecordOrder)
+{
+    const GeometryBufferSet quad = GeometryBufferSet::quad(6272);
+    const std::vector<GeometryBufferSetLayout::Field> fields = GeometryBufferSetLayout::recordFields(quad);
+    EXPECT_EQ(fields[0].offset, 0u) << fields[0].name;
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        const GeometryBufferSetLayout::Field& before = fields[i - 1];
+        // Only the flag leaves room behind it: the positions after it are 32-bit aligned.
+        const std::size_t next = before.offset + before.size;
+        const std::size_t aligned = (next + alignof(int32_t) - 1) / alignof(int32_t) * alignof(int32_t);
+        EXPECT_EQ(fields[i].offset, aligned) << fields[i].name << " follows " << before.name;
+    }
+    EXPECT_EQ(quad.channel(0), quad.data());
+    EXPECT_EQ(quad.counter, 0);
+    EXPECT_EQ(quad.positions[0], -1);
+    EXPECT_FALSE(quad.flag);
+    EXPECT_EQ(quad.tailPositions[1], -1);
 }
 
 TEST(ChainWorker, BuildsItsBuffersPoolAndGeometryRecords)
