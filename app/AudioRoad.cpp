@@ -95,6 +95,9 @@ bool AudioRoad::start(InstanceProcessor& processor)
     // The processor was built before this attach, from a start record whose channel word was
     // still -1; the attach gives the hub the 0 it gives that word.
     processor.ioHub().engineInstanceIndex = 0;
+    // The streams open (again): the recorder's period starts afresh with their first frames.
+    if (ProcessingState* state = processor.processingState())
+        state->requestBlockPhase(0);
     processor_.store(&processor, std::memory_order_release);
     if (!engine_.attachRunner(*this, this, this, false)) {
         std::fprintf(stderr, "Could not attach the processing instance to the sound card engine.\n");
@@ -587,7 +590,7 @@ bool AudioRoad::resyncAfterFlush(int droppedFrames, int framesSinceMark)
     if (a != nullptr)
         (void)a->settleGatheredFrames();
     if (ProcessingState* state = p->processingState())
-        state->blockPhase.store(std::max((65536 - droppedFrames - gathered) % 512, 0), std::memory_order_relaxed);
+        state->requestBlockPhase(std::max((65536 - droppedFrames - gathered) % 512, 0));
     return true;
 }
 

@@ -647,7 +647,21 @@ void Model::refreshWarnings()
     const bool lowInput = state != nullptr && state->monitor.lowInputWarning.load(std::memory_order_relaxed);
     if (lowInput != warnings_.lowInput) {
         warnings_.lowInput = lowInput;
+        switchWarning(PARAM_WARNING_LOWINPU, lowInput);
         switchWarning(PARAM_MESSAGE_LOWINPU, lowInput);
+    }
+    // The recorder only keeps its flags (it tells nobody from the processing thread): the
+    // high-load and HD-output buffer warnings reach the user here, as the flags change.
+    const bool highCpu = state != nullptr && state->monitor.highCpuWarning.load(std::memory_order_relaxed);
+    if (highCpu != warnings_.highCpu) {
+        warnings_.highCpu = highCpu;
+        switchWarning(PARAM_WARNING_HIGHCPU, highCpu);
+    }
+    const bool normalBuffer
+        = state != nullptr && state->monitor.normalOutputBufferWarning.load(std::memory_order_relaxed);
+    if (normalBuffer != warnings_.normalBuffer) {
+        warnings_.normalBuffer = normalBuffer;
+        switchWarning(PARAM_WARNING_NORBUFF, normalBuffer);
     }
 }
 

@@ -543,6 +543,8 @@ private:
         int dehummerMatch = -1;
         int dehummerLearning = 0;
         bool lowInput = false;
+        bool highCpu = false;
+        bool normalBuffer = false;
     } warnings_;
     Scheduler schedule_;
     int32_t eqCurveSize_ = 4096;

@@ -4,7 +4,6 @@
 #include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
-#include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
@@ -710,6 +709,9 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
 {
     ProcessingState& state = *processor.processingState();
     ProcessingState::Monitor& m = state.monitor;
+    // A realignment of the frameworks (or a new start of the streams) sets where the period stands.
+    if (const int32_t phase = state.takeBlockPhase(); phase >= 0)
+        m.pendingFrames = std::min(phase, kRecordPeriodFrames - 1);
     const int32_t n = frames / std::max(decimation, 1) + m.pendingFrames;
     if (n < kRecordPeriodFrames) {
         m.pendingFrames = n;
@@ -753,12 +755,12 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     if (m.cpuOverload) {
         m.cpuOverloadTime = std::min(m.cpuOverloadTime + period, 5.0f);
         if (m.cpuOverloadTime >= 5.0f)
-            raiseWarning(m.highCpuWarning, true, kHighCpuText);
+            m.highCpuWarning.store(true, std::memory_order_relaxed);
     } else {
         m.cpuOverloadTime -= 4.0f * period;
         if (m.cpuOverloadTime <= 0.0f) {
             m.cpuOverloadTime = 0.0f;
-            raiseWarning(m.highCpuWarning, false, kHighCpuText);
+            m.highCpuWarning.store(false, std::memory_order_relaxed);
         }
     }
 
@@ -767,14 +769,6 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     processor.recordRurezLevel(period);
     state.inputs.historyUpdated = true;
     recordings_.fetch_add(1, std::memory_order_relaxed);
-}
-
-void BlockDriver::raiseWarning(std::atomic<bool>& flag, bool on, const char* text)
-{
-    const bool was = flag.exchange(on, std::memory_order_relaxed);
-    // The user hears of a warning once, when it rises; the channel's writers never wait.
-    if (on && !was)
-        MessageChannel::process().postWarning(text);
 }
 
 void BlockDriver::recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay,
@@ -822,9 +816,9 @@ void BlockDriver::recordInputLevels(InstanceProcessor& processor, int32_t frames
         const float average = w * m.inputPeak + (1.0f - w) * m.slowInputLevels[0];
         m.slowInputLevels[0] = m.slowInputLevels[1] = average;
         if (average < 0.45f)
-            raiseWarning(m.lowInputWarning, true, kLowInputText);
+            m.lowInputWarning.store(true, std::memory_order_relaxed);
         else if (average > 0.5f)
-            raiseWarning(m.lowInputWarning, false, kLowInputText);
+            m.lowInputWarning.store(false, std::memory_order_relaxed);
     }
     state.append(kInputLevelHistory, hold(m.levelPeaksA[0], inA, decay), hold(m.levelPeaksA[1], rawA, decay), marker,
                  -1.0f, period);
@@ -880,8 +874,7 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
 
     // The normal output: its device's fill through the framework's slot table (none: no device).
     // The I/O status histories are those of Input, Input 2 and the normal output, which the
-    // program page shows, and the FM output's after them. Beside each output's fill goes its
-    // buffer watch's ratio (the streaming output has no watch).
+    // program page shows; beside the output's fill goes its buffer watch's ratio.
     float fill = -1.0f;
     int32_t status = 0;
     bool measured = false;
@@ -903,31 +896,9 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
         m.normalOutputBufferTime += period;
     else
         m.normalOutputBufferTime = 0.0f;
-    const bool warn = m.normalOutputBufferTime > 10.0f;
-    raiseWarning(m.normalOutputBufferWarning, warn, kNormalBufferText);
-    // The user who was told of the problem is told of its end, once the device measures its
-    // buffer in range again (where the warning showed, its notice gives way to this one).
-    if (warn) {
-        normalBufferProblemTold_ = true;
-    } else if (normalBufferProblemTold_ && asked && measured && inRange) {
-        normalBufferProblemTold_ = false;
-        MessageChannel::process().postNotice(kNormalBufferRecoveredText);
-    }
+    m.normalOutputBufferWarning.store(m.normalOutputBufferTime > 10.0f, std::memory_order_relaxed);
     state.append(kIoStatusHistory + 2, fill, static_cast<float>(status),
                  hub.restartProgress[kNormalOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
-
-    // The FM output, as the normal output: its fill, status and watch ratio.
-    float fmFill = -1.0f;
-    int32_t fmStatus = 0;
-    if (hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)) {
-        IoSlotTable* slots = processor.frameworkB().ioSlots.load(std::memory_order_acquire);
-        if (slots != nullptr)
-            slots->bufferFill(kFmOutputKind, fmFill, fmStatus);
-        else
-            fmStatus = -3;
-    }
-    state.append(kIoStatusHistory + 3, fmFill, static_cast<float>(fmStatus),
-                 hub.restartProgress[kFmOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
 }
 
 void BlockDriver::recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period,

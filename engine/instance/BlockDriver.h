@@ -35,12 +35,6 @@ public:
     // A frame holds at most this many channels; samples of further channels return 0 and never
     // reach framework B (which itself takes one or two).
     static constexpr int32_t kMaxChannels = 16;
-    // The texts the user gets when a warning rises.
-    static constexpr const char* kLowInputText = "The input level is very low";
-    static constexpr const char* kNormalBufferText = "Sound card buffer problem - HD Output";
-    // The notice when the HD output's buffer is in range again after that warning.
-    static constexpr const char* kNormalBufferRecoveredText = "Sound card buffer working again - HD Output";
-    static constexpr const char* kHighCpuText = "CPU load warning";
     // Histories are recorded at most once per this many processing frames.
     static constexpr int32_t kRecordPeriodFrames = 512;
     // Seconds of unbroken input silence beyond which the monitor counts a long silence.
@@ -148,7 +142,6 @@ private:
     void recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay, bool stereo);
     void recordIoStatus(InstanceProcessor& processor, float period);
     void recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period, bool stereo);
-    static void raiseWarning(std::atomic<bool>& flag, bool on, const char* text);
 
     void completeFrame(InstanceProcessor& processor);
     // Whether the chain slot that completed a block last has its completion flag set (the look
@@ -174,6 +167,4 @@ private:
     std::atomic<int64_t> recordings_{0};
     std::atomic<int64_t> framesSubmitted_{0};
     double frequency_ = 1e9;
-    // The HD output's buffer warning was told and its end not yet.
-    bool normalBufferProblemTold_ = false;
 };

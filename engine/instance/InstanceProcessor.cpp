@@ -788,7 +788,10 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
     setupB_->restoreDefaults(1);
     settings.setupOptions = SetupOptions{};
+    // The three tilt switches: main input, second input, FM output.
     settings.inputTiltOn = false;
+    input2TiltOn = false;
+    outputTiltOn = false;
     settings.setupOptionGate = false;
     settings.bypass = false;
     settings.optionalBlockPercentA = settings.optionalBlockPercentB = 10.0f;

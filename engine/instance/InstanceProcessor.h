@@ -592,6 +592,10 @@ public:
     // so nothing sets the switch and the stage stays off; the block set-up hands it on all the
     // same.
     bool outputTiltOn = false;
+    // The second input's tilt switch, beside its filter (tilt filter 1). Like the FM output's it
+    // has no settings item (the I/O page's tilt settings are the main input's), so it stays off:
+    // the construction's set-up clears it and nothing sets it.
+    bool input2TiltOn = false;
 
     // --- end of construction ---
 

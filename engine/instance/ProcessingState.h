@@ -121,10 +121,17 @@ public:
     CaptureBufferTable captureBuffers;
     MeterHistory histories[kHistories];
     Monitor monitor;
-    // Where in a 512-frame block the processing stands after a flush of the runner's ring: set
-    // by the sound-card engine's resynchronisation from the dropped frames and framework B's
-    // gathered frames.
-    std::atomic<int32_t> blockPhase{0};
+    // The frames the recorder counts toward its next period, handed over by the stream layer:
+    // where in a 512-frame block the processing stands after a flush of the runner's ring (from
+    // the dropped frames and framework B's gathered frames), or 0 when the streams open again.
+    // -1 while no hand-over waits. Any thread stores it (requestBlockPhase); the processing
+    // thread takes it before its period gate, so the count is never written from two threads.
+    std::atomic<int32_t> blockPhase{-1};
+
+    // Hands the recorder a new count of pending frames (0 .. 511). Any thread; never waits.
+    void requestBlockPhase(int32_t frames) { blockPhase.store(frames, std::memory_order_release); }
+    // The handed-over count, or -1 when there is none; the hand-over is used up. Processing thread.
+    int32_t takeBlockPhase() { return blockPhase.exchange(-1, std::memory_order_acq_rel); }
 
     // Appends one entry to history h: the four values at the write position, the seconds per
     // entry, then the position moves on (back to 0 after the last entry). The processing thread.

@@ -745,7 +745,8 @@ TEST(ConsoleInstance, TheStopSavesOnlyWhileTheSaveOnStopSwitchIsSet)
 
 // Every frame the model's warning items follow the processing side: the smooth-slope warning
 // the display record's dialog answer 3, the break-away warning the I/O hub's byte, and the
-// Dehummer's popup and continuous-learning message its analysis data and switches. A warning
+// Dehummer's popup and continuous-learning message its analysis data and switches, the low-input,
+// high-load and HD-output buffer warnings the recorder's flags. A warning
 // that no page builds (the FM warnings) is left without a word.
 TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
 {
@@ -761,12 +762,16 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     SettingsItem& dehummer = *model.itemById(PARAM_WARNING_PNR);
     SettingsItem& learning = *model.itemById(ID_MESSAGE_PNR_CONTIN);
     SettingsItem& lowInput = *model.itemById(PARAM_MESSAGE_LOWINPU);
+    SettingsItem& highCpu = *model.itemById(PARAM_WARNING_HIGHCPU);
+    SettingsItem& normalBuffer = *model.itemById(PARAM_WARNING_NORBUFF);
     model.prepareParSet(0);
     EXPECT_FALSE(slope.visible());
     EXPECT_FALSE(breakAway.visible());
     EXPECT_FALSE(dehummer.visible());
     EXPECT_FALSE(learning.visible());
     EXPECT_FALSE(lowInput.visible());
+    EXPECT_FALSE(highCpu.visible());
+    EXPECT_FALSE(normalBuffer.visible());
 
     processor.displayCapture().dialogAnswers[3] = 1;
     processor.ioHub().breakAwayWarning.store(true);
@@ -776,12 +781,16 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     setup.dehummer.enabled = true;
     setup.dehummer.continuousLearning = true;
     processor.processingState()->monitor.lowInputWarning.store(true);
+    processor.processingState()->monitor.highCpuWarning.store(true);
+    processor.processingState()->monitor.normalOutputBufferWarning.store(true);
     model.prepareParSet(0);
     EXPECT_TRUE(slope.visible());
     EXPECT_TRUE(breakAway.visible());
     EXPECT_TRUE(dehummer.visible()) << "the data's settings do not match";
     EXPECT_TRUE(learning.visible());
     EXPECT_TRUE(lowInput.visible()) << "the level watch found the input low";
+    EXPECT_TRUE(highCpu.visible()) << "the load watch's flag";
+    EXPECT_TRUE(normalBuffer.visible()) << "the HD output's buffer watch's flag";
 
     // Changed only with what it follows: a popup closed meanwhile stays closed.
     slope.trigger(false);
@@ -792,11 +801,15 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     setup.dehummer.dataSets[0].settingsMatch = true;
     setup.dehummer.continuousLearning = false;
     processor.processingState()->monitor.lowInputWarning.store(false);
+    processor.processingState()->monitor.highCpuWarning.store(false);
+    processor.processingState()->monitor.normalOutputBufferWarning.store(false);
     model.prepareParSet(0);
     EXPECT_FALSE(breakAway.visible());
     EXPECT_FALSE(dehummer.visible());
     EXPECT_FALSE(learning.visible());
     EXPECT_FALSE(lowInput.visible());
+    EXPECT_FALSE(highCpu.visible());
+    EXPECT_FALSE(normalBuffer.visible());
 
     // The FM warnings' conditions hold, but no page builds them: nothing is said.
     setup.fmSettings.fmMode = true;

@@ -356,11 +356,12 @@ TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
     }
 }
 
-// The HD output's buffer watch: a buffer its device measures out of range for ten seconds warns
-// once (when the restart waits longer than a quarter second on top of its own ten), and its end
-// is told once the buffer is in range again. A device that does not answer (gone, as a JACK
-// device whose server stopped, or showing an error) has its own message: no buffer warning.
-TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEndIsTold)
+// The HD output's buffer watch: a buffer its device measures out of range for ten seconds raises
+// the warning flag (when the restart waits longer than a quarter second on top of its own ten),
+// and the flag falls once the buffer is in range again. A device that does not answer (gone, as
+// a JACK device whose server stopped, or showing an error) has its own message: no buffer
+// warning. The recording itself tells nobody: the flag is all the user interface reads.
+TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly)
 {
     struct Case {
         const char* what;
@@ -390,36 +391,23 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEn
         for (int i = 0; i < 937; ++i)
             rig.record();
         EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load()) << c.what;
-        // The watch runs on the processing thread: telling the user allocates nothing.
+        // The watch runs on the processing thread: it allocates nothing.
         HeapCallCounter rising;
         for (int i = 0; i < 5; ++i)
             rig.record();
         EXPECT_EQ(rising.calls().total(), 0) << c.what << ": " << rising.calls();
         EXPECT_EQ(rig.state.monitor.normalOutputBufferWarning.load(), c.warns) << c.what;
-        EXPECT_EQ(MessageChannel::process().count() - before, c.warns ? 1 : 0) << c.what;
-        if (c.warns) {
-            EXPECT_EQ(MessageChannel::process().text(), BlockDriver::kNormalBufferText) << c.what;
-        }
         const Entry e = newest(rig.state, BlockDriver::kIoStatusHistory + 2);
         EXPECT_FLOAT_EQ(e.a, c.answers ? c.fill : -1.0f) << c.what;
         EXPECT_EQ(e.b, c.answers ? -1.0f : -3.0f) << c.what;
 
-        // The buffer back in range: the warning ends, and is said to have ended once.
-        MessageSnapshot taken;
-        MessageChannel::process().take(taken);
+        // The buffer back in range: the flag falls.
         slots.answers = true;
         slots.fill = 0.5f;
-        HeapCallCounter ending;
         for (int i = 0; i < 3; ++i)
             rig.record();
-        EXPECT_EQ(ending.calls().total(), 0) << c.what << ": " << ending.calls();
         EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load()) << c.what;
-        MessageSnapshot after;
-        EXPECT_EQ(MessageChannel::process().take(after), c.warns) << c.what;
-        if (c.warns) {
-            EXPECT_EQ(after.text, BlockDriver::kNormalBufferRecoveredText);
-            EXPECT_EQ(after.kind, MessageChannel::KIND_NOTICE);
-        }
+        EXPECT_EQ(MessageChannel::process().count(), before) << c.what << ": nothing posted, rising or falling";
 
         // Switching the output off ends the episode.
         hub.connectionEnabled[4].store(false);
@@ -430,44 +418,26 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsWarnsOnceAndItsEn
     }
 }
 
-// The FM output has its status history after the normal output's, as the normal output's: its
-// device's fill, the status and its buffer watch's ratio beside them, recorded with every period.
-TEST(BlockDriverHistories, TheFmOutputsFillAndWatchRatioAreRecordedBesideTheNormalOutputs)
+// The status histories are those of Input, Input 2 and the normal output; the history after them
+// stays unwritten, whatever the FM output's device says.
+TEST(BlockDriverHistories, OnlyTheInputsAndTheNormalOutputHaveStatusHistories)
 {
-    struct Case {
-        const char* what;
-        bool enabled;
-        bool withSlots;
-        bool answers;
-        float fill, status;
-    };
-    const Case cases[] = {
-        {"measured", true, true, true, 0.3f, -1.0f},
-        {"device does not answer", true, true, false, -1.0f, -3.0f},
-        {"no slot table", true, false, true, -1.0f, -3.0f},
-        {"switched off", false, true, true, -1.0f, 0.0f},
-    };
-    for (const Case& c : cases) {
-        Rig rig(16384.0f, 0.0f);
-        FillSlots slots;
-        slots.answers = c.answers;
-        slots.fill = 0.3f;
-        rig.p.frameworkB().ioSlots.store(c.withSlots ? &slots : nullptr);
-        IoHub& hub = rig.p.ioHub();
-        hub.connectionEnabled[0].store(c.enabled);
-        hub.connectionEnabled[4].store(true);
-        hub.restartProgress[0].store(0.25f);
-        hub.restartProgress[4].store(0.75f);
-        for (int i = 0; i < 2; ++i)
-            rig.record();
-        const Entry fm = newest(rig.state, BlockDriver::kIoStatusHistory + 3);
-        EXPECT_FLOAT_EQ(fm.a, c.fill) << c.what;
-        EXPECT_EQ(fm.b, c.status) << c.what;
-        EXPECT_EQ(fm.c, 0.25f) << c.what;
-        EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + 3].writePosition(), 2) << c.what;
-        EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).c, 0.75f) << c.what;
-        rig.p.frameworkB().ioSlots.store(nullptr);
-    }
+    Rig rig(16384.0f, 0.0f);
+    FillSlots slots;
+    slots.fill = 0.3f;
+    rig.p.frameworkB().ioSlots.store(&slots);
+    IoHub& hub = rig.p.ioHub();
+    hub.connectionEnabled[0].store(true);
+    hub.connectionEnabled[4].store(true);
+    hub.restartProgress[0].store(0.25f);
+    hub.restartProgress[4].store(0.75f);
+    for (int i = 0; i < 2; ++i)
+        rig.record();
+    for (int h = 0; h < 3; ++h)
+        EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + h].writePosition(), 2) << h;
+    EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + 3].writePosition(), 0);
+    EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).c, 0.75f);
+    rig.p.frameworkB().ioSlots.store(nullptr);
 }
 
 TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChangesNothing)
@@ -489,8 +459,7 @@ TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChang
     ASSERT_TRUE(rig.state.monitor.lowInputWarning.load());
     // 1.8 x 0.9995^(100 k) falls below 0.25 after k = 40 periods.
     EXPECT_NEAR(periods, 40, 1) << "the average is slow";
-    EXPECT_EQ(MessageChannel::process().count() - before, 1);
-    EXPECT_EQ(MessageChannel::process().text(), BlockDriver::kLowInputText);
+    EXPECT_EQ(MessageChannel::process().count(), before) << "the flag is raised, nothing is posted";
 
     // Silence: the watch stands still.
     const float average = rig.state.monitor.slowInputLevels[0];
@@ -499,7 +468,7 @@ TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChang
     rig.record();
     EXPECT_EQ(rig.state.monitor.slowInputLevels[0], average);
     EXPECT_TRUE(rig.state.monitor.lowInputWarning.load());
-    EXPECT_EQ(MessageChannel::process().count() - before, 1) << "one message per rise";
+    EXPECT_EQ(MessageChannel::process().count(), before);
 }
 
 // The silence watch: every recording period whose summed raw input level is 0 adds its time,

@@ -983,6 +983,39 @@ TEST(BlockDriver, HistoriesRecordOncePer512ProcessingFrames)
     EXPECT_EQ(state.monitor.pendingFrames, 1);
 }
 
+// The stream layer hands over where the period stands (after a realignment of the frameworks,
+// or 0 when the streams open again); the next call counts from there, once.
+TEST(BlockDriver, AHandedOverBlockPhaseSetsThePendingFramesOfTheNextCall)
+{
+    struct Case {
+        const char* what;
+        int32_t pendingBefore;
+        int32_t phase;
+        int32_t frames;
+        int64_t recordings;
+        int32_t pendingAfter;
+    };
+    const Case cases[] = {
+        {"realigned to 300", 0, 300, 212, 1, 0},
+        {"realigned to 300, short call", 100, 300, 211, 0, 511},
+        {"streams open again", 400, 0, 200, 0, 200},
+        {"nothing handed over", 400, -1, 200, 1, 0},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        BlockDriver driver;
+        ProcessingState& state = *p.processingState();
+        state.inputs.sampleRate = 48000.0f;
+        state.monitor.pendingFrames = c.pendingBefore;
+        if (c.phase >= 0)
+            state.requestBlockPhase(c.phase);
+        driver.recordHistories(p, c.frames, 1);
+        EXPECT_EQ(driver.recordings(), c.recordings) << c.what;
+        EXPECT_EQ(state.monitor.pendingFrames, c.pendingAfter) << c.what;
+        EXPECT_EQ(state.takeBlockPhase(), -1) << c.what << ": the hand-over is used once";
+    }
+}
+
 TEST(BlockDriver, NoChainSlotsReadNoLoadAndAnEmptyTimingRingReadsHalf)
 {
     InstanceProcessor p;
@@ -1028,9 +1061,10 @@ TEST(BlockDriver, AHighLoadWarnsAfterFiveSecondsAndTheWarningGoesWhenItFalls)
     ASSERT_GT(driver.threadLoads()[0], 0.9f);
     driver.recordHistories(p, 4 * 48000, 1);
     EXPECT_FALSE(state.monitor.highCpuWarning.load()) << "four seconds of it";
+    const int posted = MessageChannel::process().count();
     driver.recordHistories(p, 48000, 1);
     EXPECT_TRUE(state.monitor.highCpuWarning.load()) << "five seconds of it";
-    EXPECT_EQ(MessageChannel::process().text(), BlockDriver::kHighCpuText);
+    EXPECT_EQ(MessageChannel::process().count(), posted) << "the flag is raised, nothing is posted";
 
     // Above 0.8 the overload holds; below, its timer runs back four times as fast as it ran up.
     recordLoad(p, now, 85);

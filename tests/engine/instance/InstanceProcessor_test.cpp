@@ -153,6 +153,20 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     EXPECT_EQ(p.settings.input2Mode, 2);
 }
 
+// The three tilt switches (main input, second input, FM output) start off after the set-up,
+// whatever they held before it.
+TEST(ProcessingDefaults, TheSetUpClearsTheThreeTiltSwitches)
+{
+    InstanceProcessor p;
+    p.settings.inputTiltOn = true;
+    p.input2TiltOn = true;
+    p.outputTiltOn = true;
+    p.setupProcessingA(1);
+    EXPECT_FALSE(p.settings.inputTiltOn);
+    EXPECT_FALSE(p.input2TiltOn);
+    EXPECT_FALSE(p.outputTiltOn);
+}
+
 TEST(CpuPresets, DefaultsFollowWhatTheProcessorOffers)
 {
     struct Case {
