@@ -2,6 +2,7 @@
 
 #include "audio_io/AlignedBuffer.h"
 #include "audio_io/AudioWakeEvent.h"
+#include "audio_io/DeviceOpenParameters.h"
 #include "audio_io/SoundCardDevice.h"
 
 #include <atomic>
@@ -54,6 +55,17 @@ public:
     int32_t lastAvailable = 0;
     int32_t lastDeliverable = 0;
 
+    // The side's first open: it keeps the six values. A device that serves both directions opens
+    // both sides here at once.
+    virtual void openDevice(const DeviceOpenParameters& parameters) { inputParameters_ = parameters; }
+    // Whether the side was opened with these parameters.
+    virtual bool isOpenedWith(const DeviceOpenParameters& parameters) const
+    {
+        return inputParameters_.matches(parameters);
+    }
+    // The device index the side was opened with (-1 before the first open).
+    virtual int32_t deviceIndex() const { return inputParameters_.deviceIndex; }
+
     // The base channel reset: every channel value 0 in both copies, every flag clear.
     void resetChannelValues() override;
     // Whether any input channel is requested (committed use count above 0).
@@ -96,6 +108,9 @@ public:
 
 protected:
     DeviceInput();
+
+    // What the side was last opened with.
+    DeviceOpenParameters inputParameters_;
 
 private:
     struct InstanceCapture {

@@ -73,17 +73,47 @@ constexpr ChannelAssignment builtValue<ChannelAssignment>()
 
 } // namespace device_interface_detail
 
+template <class T = void>
+class DeviceInterface;
+
+// What every device value holder offers whatever its kind: a value held twice, as the value in
+// effect (current) and the value requested (committed), and the four operations on the two
+// copies. Owners that only keep, commit or drop requests go through this interface; the
+// concrete holders below add typed access to the copies. No operation allocates or waits.
+template <>
+class DeviceInterface<void> {
+public:
+    // The address of a value of the holder's own kind (for a text, its first character; null
+    // counts as empty), as the untyped set takes it.
+    struct Value {
+        const void* address = nullptr;
+    };
+
+    virtual ~DeviceInterface() = default;
+    // The copies differ.
+    virtual bool isChanged() const = 0;
+    // The request takes effect: committed into current.
+    virtual void revert() = 0;
+    // The value in effect becomes the request: current into committed.
+    virtual void commit() = 0;
+    // Stores one value into both copies.
+    virtual void set(Value value) = 0;
+
+protected:
+    DeviceInterface() = default;
+    DeviceInterface(const DeviceInterface&) = delete;
+    DeviceInterface& operator=(const DeviceInterface&) = delete;
+};
+
 // A device value held twice: the current copy is the value in effect (what the audio side reads),
 // the committed copy the value requested (written by the settings side and the claim code). A
 // request takes effect when the committed copy is copied into the current one (revert). Any
 // thread may read either copy; writers keep to the engine's locking rules.
 template <class T>
-class DeviceInterface {
+class DeviceInterface final : public DeviceInterface<void> {
 public:
     // Both copies hold value (0 unless given).
     explicit DeviceInterface(T value = device_interface_detail::builtValue<T>()) : current_(value), committed_(value) {}
-    DeviceInterface(const DeviceInterface&) = delete;
-    DeviceInterface& operator=(const DeviceInterface&) = delete;
 
     T current() const { return current_.load(); }
     T committed() const { return committed_.load(); }
@@ -91,11 +121,10 @@ public:
     void setCommitted(T value) { committed_.store(value); }
 
     // The copies differ (floats compared as floats, so a NaN always counts as a change).
-    bool isChanged() const { return !(current_.load() == committed_.load()); }
-    // The request takes effect: committed into current.
-    void revert() { current_.store(committed_.load()); }
-    // The value in effect becomes the request: current into committed.
-    void commit() { committed_.store(current_.load()); }
+    bool isChanged() const override { return !(current_.load() == committed_.load()); }
+    void revert() override { current_.store(committed_.load()); }
+    void commit() override { committed_.store(current_.load()); }
+    void set(Value value) override { set(*static_cast<const T*>(value.address)); }
     // Stores one value into both copies.
     void set(T value)
     {
@@ -119,23 +148,20 @@ struct DeviceTextField {
 // the rest of the field with zeros and ends it with a terminator, so a longer text is cut.
 // Not shared between threads: its owner builds and reads it on one thread.
 template <std::size_t Capacity>
-class DeviceInterface<DeviceTextField<Capacity>> {
+class DeviceInterface<DeviceTextField<Capacity>> final : public DeviceInterface<void> {
 public:
     static constexpr std::size_t kCapacity = Capacity;
 
     // Both copies empty, their whole fields zeroed.
     DeviceInterface() = default;
-    DeviceInterface(const DeviceInterface&) = delete;
-    DeviceInterface& operator=(const DeviceInterface&) = delete;
 
     const char* current() const { return current_; }
     const char* committed() const { return committed_; }
 
-    bool isChanged() const { return std::strncmp(current_, committed_, Capacity) != 0; }
-    // The request takes effect: committed into current.
-    void revert() { copyText(current_, committed_); }
-    // The text in effect becomes the request: current into committed.
-    void commit() { copyText(committed_, current_); }
+    bool isChanged() const override { return std::strncmp(current_, committed_, Capacity) != 0; }
+    void revert() override { copyText(current_, committed_); }
+    void commit() override { copyText(committed_, current_); }
+    void set(Value value) override { set(static_cast<const char*>(value.address)); }
     // Stores one text into both copies; a null text counts as empty.
     void set(const char* text)
     {

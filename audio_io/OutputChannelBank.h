@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio_io/DeviceOpenParameters.h"
 #include "audio_io/OutputRing.h"
 #include "audio_io/RingSyncHost.h"
 #include "audio_io/SoundCardDevice.h"
@@ -40,6 +41,18 @@ public:
     std::atomic<int32_t> framesLastCallback {0};
     // Where a ring's synchronisation asks for locks and counts (null: rings are never placed).
     RingSyncHost* syncHost = nullptr;
+
+    // The side's first open: it keeps the six values. A device that serves both directions opens
+    // both sides here at once.
+    virtual void openInnerStream(const DeviceOpenParameters& parameters) { outputParameters_ = parameters; }
+    // Whether the side was opened with these parameters.
+    virtual bool isOpenedWith(const DeviceOpenParameters& parameters) const
+    {
+        return outputParameters_.matches(parameters);
+    }
+    // The device index the side was opened with (-1 before the first open); a device that serves
+    // both directions answers with its input side's.
+    virtual int32_t deviceIndex() const { return outputParameters_.deviceIndex; }
 
     // A pointer into the channel's ring at its read position, in the buffer that ringChannel
     // chooses; null when the channel's owner has a negative instance or slot, no ring is bound,
@@ -127,4 +140,7 @@ private:
 
 protected:
     OutputChannelBank();
+
+    // What the side was last opened with.
+    DeviceOpenParameters outputParameters_;
 };

@@ -43,13 +43,13 @@ StreamDevice::~StreamDevice()
 
 void StreamDevice::open(const OpenParameters& parameters)
 {
-    openDevice(parameters);
-    openInnerStream(parameters);
+    openInputSide(parameters);
+    openOutputSide(parameters);
 }
 
-void StreamDevice::openDevice(const OpenParameters& parameters)
+void StreamDevice::openInputSide(const OpenParameters& parameters)
 {
-    inputParameters_ = parameters;
+    DeviceInput::openDevice(parameters);
     inputArea_.reset();
     try {
         inputArea_.reset(new_aligned<InputStreamArea>(static_cast<DeviceInput*>(this), parameters.deviceIndex));
@@ -59,9 +59,9 @@ void StreamDevice::openDevice(const OpenParameters& parameters)
     finishSideOpen(inputArea_.get(), true, parameters.deviceIndex);
 }
 
-void StreamDevice::openInnerStream(const OpenParameters& parameters)
+void StreamDevice::openOutputSide(const OpenParameters& parameters)
 {
-    outputParameters_ = parameters;
+    OutputChannelBank::openInnerStream(parameters);
     outputArea_.reset();
     try {
         outputArea_.reset(new (std::nothrow)
@@ -99,7 +99,7 @@ void StreamDevice::finishSideOpen(Area* area, bool input, int32_t deviceIndex)
 
 bool StreamDevice::isOpenedWith(const OpenParameters& parameters) const
 {
-    return inputParameters_.matches(parameters) && outputParameters_.matches(parameters);
+    return DeviceInput::isOpenedWith(parameters) && OutputChannelBank::isOpenedWith(parameters);
 }
 
 void StreamDevice::moveToIndex(int32_t deviceIndex)

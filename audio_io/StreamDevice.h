@@ -25,22 +25,7 @@ public:
     static constexpr const char* kNoJackServerText = "No JACK server is running, waiting for it";
     // What a device says that the library does not list (any more).
     static constexpr const char* kNoDeviceInfoText = "Could not fetch PortAudio device information";
-    // How the device is opened; a device is shared by I/Os that ask for the same six values.
-    struct OpenParameters {
-        int32_t deviceIndex = -1;
-        int32_t selectionWordA = 0;
-        int32_t selectionWordB = 1;
-        int32_t latencyMode = 0;
-        int32_t framesPerBuffer = 0;
-        float latencyFactor = 1.0f;
-        // All six equal, the factor compared as a float (a NaN never matches).
-        bool matches(const OpenParameters& other) const
-        {
-            return deviceIndex == other.deviceIndex && selectionWordA == other.selectionWordA
-                   && selectionWordB == other.selectionWordB && latencyMode == other.latencyMode
-                   && framesPerBuffer == other.framesPerBuffer && latencyFactor == other.latencyFactor;
-        }
-    };
+    using OpenParameters = DeviceOpenParameters;
     // Frames of every capture ring.
     static constexpr int32_t kCaptureRingFrames = 131072;
 
@@ -51,11 +36,13 @@ public:
     // read their channel counts; the device state is reset after each side. A device the library
     // cannot describe keeps "Could not fetch PortAudio device information" as its error.
     void open(const OpenParameters& parameters);
-    void openDevice(const OpenParameters& parameters);
-    void openInnerStream(const OpenParameters& parameters);
+    // One object serves both directions, so opening either side opens the whole device.
+    void openDevice(const OpenParameters& parameters) override { open(parameters); }
+    void openInnerStream(const OpenParameters& parameters) override { open(parameters); }
     // Whether both sides were opened with these parameters.
-    bool isOpenedWith(const OpenParameters& parameters) const;
-    int32_t deviceIndex() const { return inputParameters_.deviceIndex; }
+    bool isOpenedWith(const OpenParameters& parameters) const override;
+    // Both sides answer with the input side's index.
+    int32_t deviceIndex() const override { return inputParameters_.deviceIndex; }
     const OpenParameters& parameters() const { return inputParameters_; }
     // Input / output channels of the device (-1 before the first open, 0 when it could not be
     // described).
@@ -118,6 +105,9 @@ private:
     static void outputCallback(const float* input, float* output, int frames, unsigned flags, void* user);
     // The rest of a side's first open: the device's texts into the area, the side's channels, the
     // state reset and the error of a device that could not be described.
+    // The sides' own opens, input first.
+    void openInputSide(const OpenParameters& parameters);
+    void openOutputSide(const OpenParameters& parameters);
     template <class Area>
     void finishSideOpen(Area* area, bool input, int32_t deviceIndex);
     template <class Area>
@@ -129,8 +119,6 @@ private:
 
     PortAudioApi& api_;
     const DeviceDirectory& directory_;
-    OpenParameters inputParameters_;
-    OpenParameters outputParameters_;
     std::atomic<bool> hostLost_ {false};
     // The last output period came with kRateMoved / one did since the streams were opened.
     std::atomic<bool> rateMoved_ {false};

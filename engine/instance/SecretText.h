@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio_io/DeviceInterface.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -9,7 +11,7 @@
 // message or page can show it in the clear: it can only be compared, and it is wiped when it
 // goes. A copy takes at most Capacity characters and always ends with a terminator.
 template <std::size_t Capacity>
-class SecretText {
+class SecretText final : public DeviceInterface<> {
 public:
     static constexpr std::size_t kCapacity = Capacity;
     // What a description of the value shows instead of the value.
@@ -18,7 +20,7 @@ public:
     SecretText() = default;
     SecretText(const SecretText&) = delete;
     SecretText& operator=(const SecretText&) = delete;
-    ~SecretText()
+    ~SecretText() override
     {
         // Overwritten in a way the compiler keeps: the text must not linger in freed memory.
         volatile char* a = current_;
@@ -29,9 +31,10 @@ public:
         }
     }
 
-    bool isChanged() const { return std::strncmp(current_, committed_, Capacity) != 0; }
-    void revert() { std::memcpy(current_, committed_, sizeof current_); }
-    void commit() { std::memcpy(committed_, current_, sizeof current_); }
+    bool isChanged() const override { return std::strncmp(current_, committed_, Capacity) != 0; }
+    void revert() override { std::memcpy(current_, committed_, sizeof current_); }
+    void commit() override { std::memcpy(committed_, current_, sizeof current_); }
+    void set(Value value) override { set(static_cast<const char*>(value.address)); }
     // Both copies := text.
     void set(const char* text)
     {

@@ -65,6 +65,35 @@ TEST_F(StreamFixture, TheFirstOpenRecordsTheParametersAndTheChannelsOfBothSides)
     EXPECT_FALSE(device.isOpenedWith(other)); // the factor is compared as a float
 }
 
+// Either side's open opens the whole device, and both sides answer for the whole device: the
+// output side's index is the input side's, and a match needs both sides' parameters.
+TEST_F(StreamFixture, EitherSidesOpenOpensTheDeviceAndBothSidesAnswerForIt)
+{
+    for (const bool throughInput : {true, false}) {
+        StreamDevice device(api, directory);
+        DeviceInput& input = device;
+        OutputChannelBank& output = device;
+        EXPECT_EQ(input.deviceIndex(), -1);
+        EXPECT_EQ(output.deviceIndex(), -1);
+        if (throughInput)
+            input.openDevice(parameters(0));
+        else
+            output.openInnerStream(parameters(0));
+        EXPECT_NE(device.inputArea(), nullptr) << throughInput;
+        EXPECT_NE(device.outputArea(), nullptr) << throughInput;
+        EXPECT_EQ(device.inputChannels(), 4) << throughInput;
+        EXPECT_EQ(device.outputChannels(), 6) << throughInput;
+        EXPECT_TRUE(input.isOpenedWith(parameters(0))) << throughInput;
+        EXPECT_TRUE(output.isOpenedWith(parameters(0))) << throughInput;
+        EXPECT_FALSE(output.isOpenedWith(parameters(0, 1))) << throughInput;
+
+        device.moveToIndex(3);
+        EXPECT_EQ(input.deviceIndex(), 3);
+        EXPECT_EQ(output.deviceIndex(), 3);
+        EXPECT_FALSE(input.isOpenedWith(parameters(0)));
+    }
+}
+
 // Each side's area names its side and carries that side's events (the input's first one tells
 // that its stream was stopped) and, on the output side, a mutex that no one holds.
 TEST_F(StreamFixture, EachAreaBelongsToItsSideAndTheInputsFirstEventTellsAStop)
