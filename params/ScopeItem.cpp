@@ -31,6 +31,7 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
         refreshPosition_[d] = -1;
+        seenPosition_[d] = -1;
         lastValue_[d] = -1.0f;
         sources_[d].slotIndex = d;
         sources_[d].owner = this;

@@ -239,7 +239,8 @@ private:
     bool detailedMode_ = false;
     std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
     PlotSource sources_[kDisplaySlots];
-    // Beside the fields above: the slot's view position at the last read, and two switches.
+    // Beside the fields above: the slot's view position at the last read (-1 before the first),
+    // and two switches.
     int32_t seenPosition_[kDisplaySlots] = {};
     bool bypassSensitive_ = false;
     bool hasSettingsText_ = false;

@@ -313,8 +313,9 @@ public:
     bool offersLastLoadedReset() const { return classBit1() != 0; }
     virtual bool isHeld(bool asked) const { (void)asked; return false; }
     virtual bool isHeldInSlot(bool asked, int slot) const { (void)asked; (void)slot; return false; }
-    virtual void setHeld(bool on) { (void)on; }
-    virtual void setHeldOnRequest(bool on) { (void)on; }
+    // Return the item, as every configuring setter does.
+    virtual SettingsItem* setHeld(bool on) { (void)on; return this; }
+    virtual SettingsItem* setHeldOnRequest(bool on) { (void)on; return this; }
     // Whether the item's control takes input in a slot (slot < 0: any). Base: enabled.
     virtual bool isHighlightedInSlot(int slot) const;
     // Returns the item.
@@ -343,7 +344,8 @@ public:
     virtual const char* settingsKey() const { return ""; }
     virtual const char* secondKey() const { return ""; }
     virtual bool isSecondStored() const { return false; }
-    virtual void setSecondStored(bool on) { (void)on; }
+    // Returns the item.
+    virtual SettingsItem* setSecondStored(bool on) { (void)on; return this; }
     // The current value as a position 0 .. 1, and setting it from one.
     virtual float barPosition() const { return 0.0f; }
     virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }

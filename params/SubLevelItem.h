@@ -32,9 +32,10 @@ public:
                         const int32_t* activeMasks) override;
     // The per-slot editable flag (a negative slot: true).
     bool isHighlightedInSlot(int slot) const override;
-    // Marks by the slot rule, always sets entry 30, and queues the item once.
+    // Marks by the slot rule, always sets entry 30, and queues the item once. The take stays the
+    // base one: no widget shows a sub-level item, and the group check list reads the flags
+    // themselves (slotFlag), not these marks.
     void markControlChanged(int slot) override;
-    bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }
     // The item's own copy of the section record.
     const LabelPair* groupLabels() const override { return &sectionRecord_; }
     // Selector 0: the per-slot editable flag; otherwise the base answer.

@@ -86,20 +86,11 @@ void TextItem::exportState(ViewContext& view, StateWords& out)
 
 int32_t TextItem::labelPartLength(int slot)
 {
-    (void)slot; // the caption is measured in text buffer 0 whatever slot asks
-    if (displayLabelCount() <= 0)
-        return 0;
-    const char* label = displayLabel(0);
-    const char* bar = std::strchr(label, '|');
-    if (bar != nullptr && bar[1] != '\0')
-        return SettingsItem::labelPartLength(0);
-    // No value part after a '|': the caption is the label with the text in it, so it is measured
-    // with room for the longest text (the widgets reserve their glyphs from this and must not
-    // grow).
-    const std::string formatted = LabelFormat::format(label, {LabelArg::text("")});
-    const std::size_t formattedBar = formatted.find('|');
-    const std::size_t caption = formattedBar != std::string::npos ? formattedBar + 1 : formatted.size();
-    return static_cast<int32_t>(caption) + maxLength_;
+    // The caption is measured in text buffer 0 whatever slot asks. A widget that reserves its
+    // glyphs from this length takes more when a longer text comes (the reservation grows), so
+    // the caption is not padded for the longest text.
+    (void)slot;
+    return SettingsItem::labelPartLength(0);
 }
 
 void TextItem::labelsChanged()

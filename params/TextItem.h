@@ -66,9 +66,11 @@ public:
     void exportInfo(StateWords& out) override { exportTextSide(out); }
     // Recomputes the display width; a change of a measured width marks every slot (forced).
     void labelsChanged() override;
-    // The caption's length up to and including its '|'; a label without one counts the label
-    // formatted with the empty text plus the maximum text length.
+    // The length of the label text (label 0 with the current text) up to and including its first
+    // '|'; a label without one counts the whole label text.
     int32_t labelPartLength(int slot) override;
+    // A text has no place on a bar.
+    float barPosition() const override { return -1.0f; }
 
 protected:
     int32_t maxLength_;

@@ -98,8 +98,9 @@ public:
     // Label n with the current value filled in.
     char* labelText(int slot, int n) override { return labelWithValue(slot, n, current()); }
 
-    // Slot masks, then the per-slot control state: a changed slot is marked while the control
-    // is enabled.
+    // Slot masks, then the per-slot control state: while the control is enabled, a changed slot
+    // is marked for the bound control and for the display slot (with its partner), whose next
+    // state export then carries the item.
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                         const int32_t* activeMasks) override
     {
@@ -107,8 +108,10 @@ public:
         if (activeMasks == nullptr)
             return;
         controlEnabledIn_.setFromMasks(activeMasks, mask, [this](int i) {
-            if (controlEnabled_)
+            if (controlEnabled_) {
                 markControlChanged(i);
+                markDirty(i, false);
+            }
         });
     }
 
@@ -211,8 +214,16 @@ public:
     {
         return isHeld(asked) && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
-    void setHeld(bool on) override { takesGroupValues_ = on; }
-    void setHeldOnRequest(bool on) override { takesGroupValuesWhenAsked_ = on; }
+    SettingsItem* setHeld(bool on) override
+    {
+        takesGroupValues_ = on;
+        return this;
+    }
+    SettingsItem* setHeldOnRequest(bool on) override
+    {
+        takesGroupValuesWhenAsked_ = on;
+        return this;
+    }
 
     // Control state: master switch and per-slot flags, with per-slot change marks.
     bool isHighlightedInSlot(int slot) const override
@@ -231,7 +242,10 @@ public:
         if (on == controlEnabled_)
             return this;
         controlEnabled_ = on;
+        // The bound control takes its enabled look from the control marks, the display slots
+        // take the item again from the value marks.
         markControlChanged(-1);
+        markDirty(-1, false);
         return this;
     }
     // Marks by the slot rule, always sets entry 30, and queues the item once.
@@ -264,7 +278,11 @@ public:
     const char* secondKey() const override { return keys_.secondKey; }
     const SettingsKey& keys() const { return keys_; }
     bool isSecondStored() const override { return excludable_ && saved_; }
-    void setSecondStored(bool on) override { excludable_ = on; }
+    SettingsItem* setSecondStored(bool on) override
+    {
+        excludable_ = on;
+        return this;
+    }
 
     // The popup a value change opens (-1: none).
     int32_t linkedItemId() const { return linkedItemId_; }
@@ -325,9 +343,10 @@ protected:
 
     T stored_[4] = {};
     bool controlEnabled_ = true;
-    // Enabled in every slot from the start (the constructor): the first refresh recomputes the
-    // entries of every item it walks from the slot masks, and an item no pass walks (the shell
-    // page's) stays usable in every slot instead of being shut out of all of them.
+    // Enabled in every slot from the start (the constructor). The first refresh sets every entry
+    // of each item on a table page from the slot masks, so the tree's items never keep this
+    // start; an item no first refresh reaches (one built outside a table page) stays usable in
+    // every slot instead of being shut out of all of them.
     SlotFlags controlEnabledIn_;
     SlotFlags controlChanged_;
     int32_t groupMode_ = 3;

@@ -39,6 +39,19 @@ protected:
 
 }  // namespace
 
+// Before its first read no slot has seen a position, not even position 0 of a fresh ring.
+TEST_F(ScopeReaderTest, AFreshItemHasNoReadPositionUntilItReads)
+{
+    auto item = make(0.05f);
+    for (int s = 0; s < 31; ++s)
+        EXPECT_EQ(item->seenPosition(s), -1) << s;
+    int32_t code = 0;
+    std::vector<float> values(10, 0.0f);
+    item->readNewSamples(0, values.data(), nullptr, 10, &code, 0);
+    EXPECT_EQ(item->seenPosition(0), 0) << "a read at view position 0 sees it";
+    EXPECT_EQ(item->seenPosition(1), -1);
+}
+
 TEST_F(ScopeReaderTest, NoWindowOnlyClearsTheOffsetAndTheCode)
 {
     auto item = make(0.05f);

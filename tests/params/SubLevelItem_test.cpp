@@ -105,3 +105,13 @@ TEST_F(SubLevelItemTest, SlotMasksSetTheEditableFlagsAndMarkEachChange)
     EXPECT_TRUE(marks(item->controlChanged()).empty()) << "the same masks change nothing";
     EXPECT_TRUE(item->isHighlightedInSlot(-1));
 }
+
+// Its change marks are its own record: the item's take is the inherited one, which takes nothing.
+TEST_F(SubLevelItemTest, ChangeMarksAreNotTakenThroughTheItem)
+{
+    auto item = make("ASIO");
+    item->markControlChanged(5);
+    EXPECT_FALSE(item->takeControlChanged(5));
+    EXPECT_FALSE(item->takeControlChanged(30));
+    EXPECT_EQ(marks(item->controlChanged()), (std::set<int>{5, 6, 30})) << "the marks stay set";
+}

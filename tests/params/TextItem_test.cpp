@@ -116,9 +116,8 @@ TEST_F(TextItemTest, TypedTextIsTakenThroughTheTextSide)
               (std::vector<uint16_t>{16, 0, 0, 0, 0xFFFF, 0xFFFF}));
 }
 
-// The width counts a label without a value part whole; the caption runs to the '|' when a
-// character follows it, and otherwise it is the label formatted with the empty text, up to its
-// '|', with room for the longest text it can show.
+// The width counts a label without a value part whole; the caption length is that of the label
+// text up to and including its first '|', or of the whole label text when it has none.
 TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
 {
     struct Case {
@@ -129,16 +128,27 @@ TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
     const Case cases[] = {
         {"Presets|Preset: %s", 10 + 8, 8},  // caption up to '|'; the value part sizes the width
         {"Name|%s", 10, 5},                 // a format only: its caption alone
-        {"Name|", 10, 5 + 10},              // nothing after '|': measured as a whole label
+        {"Name|", 10, 5},                   // nothing after '|': still up to the '|'
         {"A|B|", 10 + 2, 2},                // a character after the first '|'
-        {"Now %s|", 10, 5 + 10},            // a format ending in '|': formatted, to its '|'
-        {"Preset name", 10 + 11, 11 + 10},  // no '|': the whole label is the value part
-        {"Now %s", 10 + 4, 4 + 10},         // formatted with the empty text
+        {"Now %s|", 10, 5},                 // a format ending in '|': formatted, to its '|'
+        {"Preset name", 10 + 11, 11},       // no '|': the whole label text
+        {"Now %s", 10 + 4, 4},              // formatted with the current (empty) text
     };
     for (const Case& c : cases) {
         TextItem item(&host, data.get(), 805, TYPE_DISPLAYTEXT, 10, "", ItemLabels(c.label));
         item.labelsChanged();
         EXPECT_EQ(item.displayWidth(), c.width) << c.label;
         EXPECT_EQ(item.labelPartLength(3), c.captionLength) << c.label;
+    }
+}
+
+// A text or presets list has no bar position: it answers -1 whatever its text.
+TEST_F(TextItemTest, ListItemsHaveNoBarPosition)
+{
+    for (const int32_t kind : {TYPE_DISPLAYTEXT, TYPE_PRESETS}) {
+        TextItem item(&host, data.get(), 806, kind, 16, "", ItemLabels("Presets|%s"));
+        EXPECT_EQ(item.barPosition(), -1.0f) << kind;
+        item.setValue("Rock");
+        EXPECT_EQ(item.barPosition(), -1.0f) << kind;
     }
 }

@@ -1,5 +1,6 @@
 #include "params/ItemBinding.h"
 #include "params/ValueItem.h"
+#include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
 #include "tests/params/FakeWidget.h"
@@ -309,6 +310,9 @@ static_assert(std::is_same_v<decltype(std::declval<SettingsItem&>().setHighlight
 static_assert(std::is_same_v<decltype(std::declval<TestIntItem&>().setStored(false)), SettingsItem*>);
 static_assert(std::is_same_v<decltype(std::declval<TestIntItem&>().setClassBits(0)), SettingsItem*>);
 static_assert(std::is_same_v<decltype(std::declval<TestIntItem&>().setHighlighted(false)), SettingsItem*>);
+static_assert(std::is_same_v<decltype(std::declval<SettingsItem&>().setHeld(false)), SettingsItem*>);
+static_assert(std::is_same_v<decltype(std::declval<SettingsItem&>().setHeldOnRequest(false)), SettingsItem*>);
+static_assert(std::is_same_v<decltype(std::declval<SettingsItem&>().setSecondStored(false)), SettingsItem*>);
 
 TEST_F(ValueItemTest, ConfiguringSettersReturnTheItem)
 {
@@ -319,4 +323,46 @@ TEST_F(ValueItemTest, ConfiguringSettersReturnTheItem)
     EXPECT_EQ(item.setHighlighted(false), &item);
     EXPECT_EQ(item.setHighlighted(false), &item) << "no change";
     EXPECT_FALSE(item.controlEnabled());
+    EXPECT_EQ(item.setHeld(false), &item);
+    EXPECT_FALSE(item.isHeld(false));
+    EXPECT_EQ(item.setHeldOnRequest(true), &item);
+    EXPECT_TRUE(item.isHeld(true));
+    EXPECT_EQ(item.setSecondStored(false), &item);
+    EXPECT_FALSE(item.isSecondStored());
+
+    // An item without a value part hands itself back the same way.
+    SettingsItem plain(&host, data.get(), 301, TYPE_EMPTY, ItemLabels("|"));
+    EXPECT_EQ(plain.setHeld(true), &plain);
+    EXPECT_EQ(plain.setHeldOnRequest(true), &plain);
+    EXPECT_EQ(plain.setSecondStored(true), &plain);
+}
+
+// A change of the highlight flag, or of a per-slot flag while it is set, tells the display
+// slots concerned that the item changed, not only the bound control.
+TEST_F(ValueItemTest, HighlightChangesMarkTheDisplaySlots)
+{
+    int32_t view[SlotFlags::kCount];
+    int32_t active[SlotFlags::kCount];
+    std::fill(std::begin(view), std::end(view), 4);
+    std::fill(std::begin(active), std::end(active), 4);
+    item.applySlotFlags(0, 0, 4, view, active);
+    item.valueMarks().fill(0);
+
+    active[7] = 0;
+    item.applySlotFlags(0, 0, 4, view, active);
+    for (int s = 0; s < SlotFlags::kCount; ++s)
+        EXPECT_EQ(item.valueMarks().get(s), s == 7 || s == 8 ? 1 : 0) << "slot " << s << " and its partner";
+
+    item.valueMarks().fill(0);
+    item.setHighlighted(true);
+    EXPECT_FALSE(anyValueMark()) << "no change, no mark";
+    item.setHighlighted(false);
+    for (int s = 0; s < 30; ++s)
+        EXPECT_EQ(item.valueMarks().get(s), 1) << s;
+
+    // Cleared, the per-slot flags change without marks: the control shows off everywhere.
+    item.valueMarks().fill(0);
+    active[7] = 4;
+    item.applySlotFlags(0, 0, 4, view, active);
+    EXPECT_FALSE(anyValueMark());
 }
