@@ -1182,7 +1182,7 @@ bool Model::importPresetFile(const std::string& path)
 {
     if (!catalog_ || !tree_)
         return false;
-    const PresetImport imported = catalog_->importPresetFile(path);
+    const PresetImport imported = catalog_->importPresetFile(path, tree_->sectionsRead());
     std::string refusal;
     switch (imported.outcome) {
     case PresetImport::Outcome::Imported:

@@ -157,41 +157,6 @@ void dropByteOrderMark(std::string& bytes)
 
 // Reads a file that must be complete settings text. Read with fault empty when it is; fault then
 // says why it is not.
-// A line the reader cannot use that holds control bytes is binary data, not a line a person
-// wrote.
-bool isBinaryLine(std::string_view line)
-{
-    return std::any_of(line.begin(), line.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return (u < 0x20 && c != '\t' && c != '\r') || u == 0x7F;
-    });
-}
-
-std::string unreadableLineFault(std::size_t lineNumber)
-{
-    return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
-}
-
-// Why bytes are no text at all (NUL bytes, or a line of binary data), or empty when they are.
-std::string binaryContentFault(std::string_view bytes)
-{
-    if (bytes.find('\0') != std::string_view::npos)
-        return "it holds NUL bytes";
-    const char lineEnd = lineEndsAreLoneCrs(bytes) ? '\r' : '\n';
-    std::size_t lineNumber = 0;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        const std::size_t end = std::min(bytes.find(lineEnd, pos), bytes.size());
-        std::string_view line = bytes.substr(pos, end - pos);
-        while (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        pos = end + 1;
-        ++lineNumber;
-        if (lineKind(line) == LineKind::Unreadable && isBinaryLine(line))
-            return unreadableLineFault(lineNumber);
-    }
-    return {};
-}
-
 FileRead readCheckedSettings(const std::string& path, const SectionNames& readSections, std::string& bytes,
                              std::string& fault)
 {
@@ -298,35 +263,6 @@ bool readCompleteSettingsFile(const std::string& name, IniSectionMap& map, const
     return true;
 }
 
-bool readSettingsText(const std::string& name, IniSectionMap& map, std::string& fault)
-{
-    fault.clear();
-    // As readIniFile: a save cut short may have left the contents only in the ".bak" copy.
-    std::string bytes;
-    const FileRead got = file_readAll(name, kMaxSettingsFileBytes, bytes);
-    if (got != FileRead::Read && file_readAll(name + ".bak", kMaxSettingsFileBytes, bytes) != FileRead::Read) {
-        switch (got) {
-        case FileRead::Missing:
-            fault = "it does not exist";
-            break;
-        case FileRead::TooLarge:
-            fault = "it is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) + " MiB";
-            break;
-        case FileRead::Read:
-        case FileRead::Failed:
-            fault = "it cannot be read";
-            break;
-        }
-        return false;
-    }
-    dropByteOrderMark(bytes);
-    fault = binaryContentFault(bytes);
-    if (!fault.empty())
-        return false;
-    parseFileBytes(bytes, map);
-    return true;
-}
-
 std::string settingsTextFault(std::string_view bytes, const SectionNames& readSections)
 {
     if (bytes.find('\0') != std::string_view::npos)
@@ -363,8 +299,12 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
         }
         case LineKind::Unreadable: {
             const bool cut = end == bytes.size();
-            if (cut || isBinaryLine(line))
-                return unreadableLineFault(lineNumber);
+            const bool binary = std::any_of(line.begin(), line.end(), [](char c) {
+                const auto u = static_cast<unsigned char>(c);
+                return (u < 0x20 && c != '\t' && c != '\r') || u == 0x7F;
+            });
+            if (cut || binary)
+                return "line " + std::to_string(lineNumber) + " is neither a section nor a setting";
             break;
         }
         }

@@ -56,12 +56,6 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
 bool readCompleteSettingsFile(const std::string& name, IniSectionMap& map, const SectionNames& readSections,
                               std::string& fault);
 
-// Reads a settings text as readIniFile does (the file, else name + ".bak"), refusing only what
-// is no text: false with the reason in fault ("it does not exist", "it holds NUL bytes", ...) when
-// neither file can be read or the bytes hold NUL bytes or a line of binary data; the map is then
-// unchanged. Any other text is read as far as it goes, whatever sections it holds.
-bool readSettingsText(const std::string& name, IniSectionMap& map, std::string& fault);
-
 // What reading the instance's own settings file did.
 struct InstanceSettingsRead {
     // Where the settings in the map came from.

@@ -450,14 +450,11 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
     return true;
 }
 
-PresetImport PresetCatalog::importPresetFile(const std::string& path)
+PresetImport PresetCatalog::importPresetFile(const std::string& path, const SectionNames& readSections)
 {
     PresetImport result;
     IniSectionMap map;
-    // Any settings text is a preset: one written by hand or by another tool may hold only
-    // sections this program does not read, and the copy keeps them. Binary content is refused,
-    // as no person could have meant it as settings.
-    if (!readSettingsText(path, map, result.reason)) {
+    if (!readCompleteSettingsFile(path, map, readSections, result.reason)) {
         std::fprintf(stderr, "Could not parse preset file\n");
         return result;
     }

@@ -647,13 +647,13 @@ TEST_F(ModelTest, ModalImportAndExports)
     // standard error says why (the window is told nothing of a preset file failure).
     testing::internal::CaptureStderr();
     model->modalActions().runAction(ModalActionThread::kImportPreset);
-    dir.write("binary.rurez", std::string("\x7f" "ELF\0\0", 6));
-    chooser.path = dir.file("binary.rurez");
+    dir.write("empty.rurez", "");
+    chooser.path = dir.file("empty.rurez");
     model->modalActions().runAction(ModalActionThread::kImportPreset);
     const std::string refusals = testing::internal::GetCapturedStderr();
     EXPECT_EQ(warnings, std::vector<std::string>{});
-    EXPECT_EQ(refusals, "Could not parse preset file\nThe file " + dir.file("binary.rurez")
-                            + " is not a settings or preset file (it holds NUL bytes); no preset was imported.\n"
+    EXPECT_EQ(refusals, "Could not parse preset file\nThe file " + dir.file("empty.rurez")
+                            + " is not a settings or preset file (it is empty); no preset was imported.\n"
                               "Did not create preset\n");
     EXPECT_EQ(model->catalog()->shownCount(), 2);
     ASSERT_EQ(shown.size(), 2u);

@@ -512,12 +512,15 @@ TEST_F(PresetCatalogTest, BuiltInPresetsAreNeverWrittenToTheCurrentFolder)
     EXPECT_FALSE(dir.exists("07 Built in.kps.NEW"));
 }
 
+// The sections a settings tree reads, as far as these files go.
+const SectionNames kReadSections = {"Common"};
+
 TEST_F(PresetCatalogTest, ImportCopiesAFileUnderAUniqueNameEachTime)
 {
     ScratchFolder outside;
     outside.write("Evening show.rurez", "[Common]\r\nPre amplifier=1.5\r\nContains X=1\r\n[Odd]\r\nkeep=me\r\n");
     host.started = true;
-    const PresetImport first = catalog->importPresetFile(outside.file("Evening show.rurez"));
+    const PresetImport first = catalog->importPresetFile(outside.file("Evening show.rurez"), kReadSections);
     ASSERT_EQ(first.outcome, PresetImport::Outcome::Imported) << first.reason;
     ASSERT_NE(first.record, nullptr);
     EXPECT_EQ(first.record->name(), "Evening show");
@@ -533,7 +536,7 @@ TEST_F(PresetCatalogTest, ImportCopiesAFileUnderAUniqueNameEachTime)
     const std::string firstFile(first.record->fileName());
 
     // The same file again is a second preset, under a file name of its own, and the most recent.
-    const PresetImport again = catalog->importPresetFile(outside.file("Evening show.rurez"));
+    const PresetImport again = catalog->importPresetFile(outside.file("Evening show.rurez"), kReadSections);
     ASSERT_EQ(again.outcome, PresetImport::Outcome::Imported) << again.reason;
     ASSERT_NE(again.record, nullptr);
     EXPECT_NE(again.record->fileName(), firstFile);
@@ -544,7 +547,7 @@ TEST_F(PresetCatalogTest, ImportCopiesAFileUnderAUniqueNameEachTime)
     // Settings exported before any preset was loaded carry an empty name and author: the preset
     // takes the file's name, so the list can show it.
     outside.write("Studio B.rurez", "[Preset info]\r\nAuthor=\r\nDate=0\r\nName=\r\n[Common]\r\nThreads=2\r\n");
-    const PresetImport exported = catalog->importPresetFile(outside.file("Studio B.rurez"));
+    const PresetImport exported = catalog->importPresetFile(outside.file("Studio B.rurez"), kReadSections);
     ASSERT_EQ(exported.outcome, PresetImport::Outcome::Imported) << exported.reason;
     EXPECT_EQ(exported.record->name(), "Studio B");
     EXPECT_EQ(exported.record->author(), "Unknown author");
@@ -561,7 +564,7 @@ TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
     ScratchFolder outside;
     outside.write("Named.rurez", "[Preset info]\r\nName=Imported from Quello Tone\r\nAuthor="
                                      + std::string(70, 'a') + "\r\n");
-    const PresetImport imported = catalog->importPresetFile(outside.file("Named.rurez"));
+    const PresetImport imported = catalog->importPresetFile(outside.file("Named.rurez"), kReadSections);
     ASSERT_NE(imported.record, nullptr);
     EXPECT_EQ(imported.record->name(), "Named");
     IniSectionMap written;
@@ -571,7 +574,7 @@ TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
 
     // Backslashes in the name and the author are theirs: the copy keeps them as they stand.
     outside.write("Slashed.rurez", "[Preset info]\r\nName=Live\\new mix\r\nAuthor=A\\\\B\r\n");
-    const PresetImport slashed = catalog->importPresetFile(outside.file("Slashed.rurez"));
+    const PresetImport slashed = catalog->importPresetFile(outside.file("Slashed.rurez"), kReadSections);
     ASSERT_NE(slashed.record, nullptr);
     EXPECT_EQ(slashed.record->name(), "Live\\new mix");
     IniSectionMap copy;
@@ -580,8 +583,8 @@ TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
     EXPECT_EQ(copy.value("Preset info", "Author", ""), "A\\\\B");
 }
 
-// A file that cannot be read or is binary is no preset: nothing is copied, and the reason comes
-// back for the user.
+// What the settings file's own load sets aside is no preset either: nothing is copied, and the
+// reason comes back for the user.
 TEST_F(PresetCatalogTest, AFileThatIsNoSettingsFileIsRefusedAndNothingIsCopied)
 {
     ScratchFolder outside;
@@ -591,14 +594,16 @@ TEST_F(PresetCatalogTest, AFileThatIsNoSettingsFileIsRefusedAndNothingIsCopied)
         const char* reason;
     } cases[] = {
         {"missing.rurez", "", "it does not exist"},
+        {"empty.rurez", "", "it is empty"},
+        {"notes.rurez", "Shopping list\nmilk\n", "it has none of the sections the program reads"},
         {"binary.rurez", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "it holds NUL bytes"},
-        {"junk.rurez", "[Common]\r\nThreads=2\r\n\x01\x02\x7f\x1b\r\n", "line 3 is neither a section nor a setting"},
+        {"other.rurez", "[Window]\r\nx=1\r\n", "it has none of the sections the program reads"},
     };
     for (const auto& c : cases) {
         if (std::string(c.name) != "missing.rurez")
             outside.write(c.name, c.bytes);
         testing::internal::CaptureStderr();
-        const PresetImport refused = catalog->importPresetFile(outside.file(c.name));
+        const PresetImport refused = catalog->importPresetFile(outside.file(c.name), kReadSections);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not parse preset file\n") << c.name;
         EXPECT_EQ(refused.outcome, PresetImport::Outcome::Refused) << c.name;
         EXPECT_EQ(refused.record, nullptr) << c.name;
@@ -606,47 +611,6 @@ TEST_F(PresetCatalogTest, AFileThatIsNoSettingsFileIsRefusedAndNothingIsCopied)
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_EQ(catalog->shownCount(), 0);
-}
-
-// Any text that reads as settings is imported, whatever its sections: a file written by hand
-// or by another tool keeps every section and key in the copy.
-TEST_F(PresetCatalogTest, AnySettingsTextIsImportedWithItsSectionsKept)
-{
-    ScratchFolder outside;
-    const struct {
-        const char* name;
-        std::string bytes;
-        const char* section;
-        const char* key;
-        const char* value;
-    } cases[] = {
-        {"other.rurez", "[Window]\r\nx=1\r\n", "Window", "x", "1"},
-        {"notes.rurez", "Shopping list\nmilk\n[Window]\ny=2\n", "Window", "y", "2"},
-        {"cut.rurez", "[Window]\r\nz=3\r\n[Comm", "Window", "z", "3"},
-        {"plain.rurez", "Shopping list\nmilk\n", "Preset info", "Date", "0"},
-        {"empty.rurez", "", "Preset info", "Date", "0"},
-    };
-    int listed = 0;
-    for (const auto& c : cases) {
-        outside.write(c.name, c.bytes);
-        const PresetImport imported = catalog->importPresetFile(outside.file(c.name));
-        ASSERT_EQ(imported.outcome, PresetImport::Outcome::Imported) << c.name << ": " << imported.reason;
-        ASSERT_NE(imported.record, nullptr) << c.name;
-        EXPECT_EQ(imported.record->name(), std::filesystem::path(c.name).stem().string());
-        EXPECT_EQ(catalog->shownCount(), ++listed) << c.name;
-        IniSectionMap written;
-        ASSERT_TRUE(readIniFile(false, std::string(imported.record->fileName()), written, nullptr)) << c.name;
-        EXPECT_EQ(written.value(c.section, c.key, "?"), c.value) << c.name;
-        EXPECT_EQ(written.value("Preset info", "Author", "?"), "Unknown author") << c.name;
-    }
-
-    // The reader's ".bak" copy stands in for a file that a save cut short left only there.
-    outside.write("saved.rurez.bak", "[Window]\r\nw=4\r\n");
-    const PresetImport fromCopy = catalog->importPresetFile(outside.file("saved.rurez"));
-    ASSERT_EQ(fromCopy.outcome, PresetImport::Outcome::Imported) << fromCopy.reason;
-    IniSectionMap copied;
-    ASSERT_TRUE(readIniFile(false, std::string(fromCopy.record->fileName()), copied, nullptr));
-    EXPECT_EQ(copied.value("Window", "w", "?"), "4");
 }
 
 TEST_F(PresetCatalogTest, ExportedFileNames)
