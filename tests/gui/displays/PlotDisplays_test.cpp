@@ -165,7 +165,12 @@ TEST_F(PlotDisplaysTest, TheGoniometerKeepsItselfSquare)
     SettingsItem item(&host, data.get(), 103, TYPE_GONIO, ItemLabels("|"));
     Goniometer g(context, &item);
     g.resize(Size {300, 200}, false);
+    EXPECT_EQ(g.storedPreferredSize(), (Size {300, 200})) << "the proposal is kept as the preferred size";
     EXPECT_EQ(g.fixedSize().width, 200);
+    // Once square, a new proposal is kept again and squares it to the proposed height.
+    g.resize(Size {300, 150}, false);
+    EXPECT_EQ(g.storedPreferredSize(), (Size {300, 150}));
+    EXPECT_EQ(g.fixedSize().width, 150);
 
     // In a row that gives it its preferred width, a new goniometer is square after the second
     // layout of an unchanged window, and so again after a change of height.
