@@ -141,6 +141,11 @@ TEST_F(PlotDisplaysTest, TheCaptionShowsTheWindowAndHidesWhileTheScopeIsOff)
     w.childrenChanged();
     EXPECT_TRUE(w.caption().forcedHidden());
     EXPECT_TRUE(w.hasState(2));
+    EXPECT_TRUE(w.caption().hasState(2)) << "the caption takes the inactive look with its panel";
+    scope.setEnabled(true);
+    w.childrenChanged();
+    EXPECT_FALSE(w.hasState(2));
+    EXPECT_FALSE(w.caption().hasState(2));
 }
 
 TEST_F(PlotDisplaysTest, ScopeSizedDisplaysTakeTwiceTheRegionUnitByOne)
