@@ -21,12 +21,14 @@ void Goniometer::resize(Size proposed, bool defer)
 {
     if (forcedHidden())
         return;
-    // The width follows the height this same resize gives the widget (the proposal's), not the
-    // height it had before. Before its first layout a goniometer is 0 high, so taking that height
-    // would fix its width to 0: a layout that gives it its preferred width leaves it at its
+    // The proposal is kept as the preferred size, and a change of it squares the widget. The
+    // width follows the height this same resize gives the widget (the proposal's), not the
+    // height it had before: before its first layout a goniometer is 0 high, so taking that height
+    // would fix its width to 0; a layout that gives it its preferred width then leaves it at its
     // smallest width, and as every later layout of the unchanged window proposes exactly the size
     // it has, nothing squares it again until its height changes.
-    if ((layoutLevel() == 2 || proposed != size()) && fixedSize().width != proposed.height)
+    if ((layoutLevel() == 2 || proposed != size()) && setPreferredSize(proposed, true)
+        && fixedSize().width != proposed.height)
         setFixedSize(Size {proposed.height, fixedSize().height});
     PlotView::resize(proposed, defer);
 }

@@ -49,7 +49,8 @@ void WaveScope::childrenChanged()
 {
     scopeView_.childrenChanged();
     const bool active = scopeView_.renderer()->visible();
-    Widget::setState(2, 0, !active);
+    // Through the widget's own setState, so the caption takes the inactive look with it.
+    setState(2, 0, !active);
     auto* scope = dynamic_cast<ScopeItem*>(binding_->item());
     const SettingsItem* item = binding_->item();
     const bool bypassed = item != nullptr && item->disabledByBypass() && item->bypassActive();

@@ -1,7 +1,8 @@
 #include "gui/toolkit/DisplayText.h"
 
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/Screen.h"
-#include "params/ItemBinding.h"
+#include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
 
 #include <cstring>
@@ -38,18 +39,25 @@ void DisplayText::bindItem(SettingsItem* item)
         return;
     // The caption with its '|' and an ellipsis fit without the layout growing.
     setGlyphCapacity(item->labelPartLength(0) + static_cast<int32_t>(ellipsisCodePoints().size()) - 1);
-    item_ = item;
-    binding_ = std::make_unique<ItemBinding>(item, this);
+    // The binding answers the item only while it is of a widget kind, as every item shown on a
+    // screen is.
+    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isAnyItem);
     if (helpHost_ != nullptr)
         helpHost_->attachHelp(*binding_, this);
     binding_->refresh();
 }
 
+SettingsItem* DisplayText::item() const
+{
+    return binding_ ? binding_->item() : nullptr;
+}
+
 void DisplayText::update()
 {
-    if (item_ == nullptr)
+    SettingsItem* shown = item();
+    if (shown == nullptr)
         return;
-    const char* caption = item_->labelPart(0, 0);
+    const char* caption = shown->labelPart(0, 0);
     setText(caption != nullptr ? std::string(caption) : std::string());
 }
 
@@ -57,6 +65,6 @@ void DisplayText::childrenChanged()
 {
     // The item's own enabled flag: a caption stays in its active look while the processing
     // bypass holds its item off.
-    if (item_ != nullptr)
-        setState(2, 0, !item_->enabled());
+    if (SettingsItem* shown = item())
+        setState(2, 0, !shown->enabled());
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class ItemBinding;
+class KindItemBinding;
 class Screen;
 class SettingsItem;
 
@@ -25,13 +25,13 @@ public:
     ~DisplayText() override;
 
     void bindItem(SettingsItem* item);
-    SettingsItem* item() const { return item_; }
+    // The bound item; null before bindItem and for an item of no widget kind.
+    SettingsItem* item() const;
 
     void update() override;
     void childrenChanged() override;
 
 private:
     Screen* helpHost_;
-    SettingsItem* item_ = nullptr;
-    std::unique_ptr<ItemBinding> binding_;
+    std::unique_ptr<KindItemBinding> binding_;
 };

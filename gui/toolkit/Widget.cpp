@@ -1,5 +1,7 @@
 #include "gui/toolkit/Widget.h"
 
+#include "core/MessageChannel.h"
+#include "core/StageGuard.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/PixelOps.h"
@@ -286,12 +288,15 @@ void Widget::subscribeMessage(int kind, Delegate* delegate)
 
 bool Widget::invokeHandler(Delegate* delegate, HostWindow* window)
 {
-    // A handler's fault is left to the stage that delivers the event (the window's event
-    // handler, a frame step): it ends the whole event there, so no other widget takes the event
-    // in place of the one that failed.
+    // A handler's fault ends that handler only: it is reported under its own stage, the
+    // message counts as not handled and the delivery goes on, so one faulty widget never takes
+    // the window's event step (or the GUI) down with it.
     if (delegate == nullptr)
         return false;
-    return delegate->invoke(window);
+    bool handled = false;
+    run_stage(MessageChannel::process(), "Widget message handler", StageMark::Error,
+              [&] { handled = delegate->invoke(window); });
+    return handled;
 }
 
 void Widget::deliverHoverStep(int kind, HostWindow* window)

@@ -141,6 +141,11 @@ TEST_F(PlotDisplaysTest, TheCaptionShowsTheWindowAndHidesWhileTheScopeIsOff)
     w.childrenChanged();
     EXPECT_TRUE(w.caption().forcedHidden());
     EXPECT_TRUE(w.hasState(2));
+    EXPECT_TRUE(w.caption().hasState(2)) << "the caption takes the inactive look with its panel";
+    scope.setEnabled(true);
+    w.childrenChanged();
+    EXPECT_FALSE(w.hasState(2));
+    EXPECT_FALSE(w.caption().hasState(2));
 }
 
 TEST_F(PlotDisplaysTest, ScopeSizedDisplaysTakeTwiceTheRegionUnitByOne)
@@ -165,7 +170,12 @@ TEST_F(PlotDisplaysTest, TheGoniometerKeepsItselfSquare)
     SettingsItem item(&host, data.get(), 103, TYPE_GONIO, ItemLabels("|"));
     Goniometer g(context, &item);
     g.resize(Size {300, 200}, false);
+    EXPECT_EQ(g.storedPreferredSize(), (Size {300, 200})) << "the proposal is kept as the preferred size";
     EXPECT_EQ(g.fixedSize().width, 200);
+    // Once square, a new proposal is kept again and squares it to the proposed height.
+    g.resize(Size {300, 150}, false);
+    EXPECT_EQ(g.storedPreferredSize(), (Size {300, 150}));
+    EXPECT_EQ(g.fixedSize().width, 150);
 
     // In a row that gives it its preferred width, a new goniometer is square after the second
     // layout of an unchanged window, and so again after a change of height.

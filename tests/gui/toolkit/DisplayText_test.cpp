@@ -129,3 +129,20 @@ TEST_F(DisplayTextTest, TheScreensOwnTextsStandInTheirPaddedCells)
     EXPECT_FALSE(text->hideWhenEmpty());
     screen.reset();
 }
+
+TEST_F(DisplayTextTest, AnItemOfNoWidgetKindIsNotShown)
+{
+    // Kind 0 lies outside the widget kinds, so the binding answers no item: the label stays
+    // empty and keeps its look.
+    FakeItemHost host;
+    std::unique_ptr<ItemData> data = makeItemData();
+    TextItem plain(&host, data.get(), 902, 0, 16, "", ItemLabels("Gain|3 dB"));
+    plain.setEnabled(false);
+    DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, true, LABEL_ELIDED);
+    text.bindItem(&plain);
+    text.update();
+    text.childrenChanged();
+    EXPECT_EQ(text.item(), nullptr);
+    EXPECT_EQ(text.text(), "");
+    EXPECT_FALSE(text.hasState(2));
+}

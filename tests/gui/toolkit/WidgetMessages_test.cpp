@@ -1,5 +1,5 @@
-// A handler that fails while a key is delivered: the fault leaves the delivery for the window's
-// event stage to report, so it ends that event and no other widget gets the event in its place.
+// A handler that fails while a message is delivered: the fault is reported under the handler's
+// own stage, the message counts as not handled, and the delivery and the window go on.
 
 #include "ScreenInput.h"
 
@@ -31,7 +31,7 @@ public:
 
 } // namespace
 
-TEST(WidgetMessages, AFailingHandlerEndsTheEventAndNoEarlierSiblingGetsIt)
+TEST(WidgetMessages, AFailingHandlerIsReportedAndLeavesTheMessageUnhandled)
 {
     RegionSet regions;
     ColourTheme theme;
@@ -42,16 +42,31 @@ TEST(WidgetMessages, AFailingHandlerEndsTheEventAndNoEarlierSiblingGetsIt)
     screen.addChild(&topmost);
     earlier.subscribeMessage(EVENT_ENTER, &earlier.take);
     topmost.subscribeMessage(EVENT_ENTER, &topmost.take);
+    MessageChannel& channel = MessageChannel::process();
+    channel.clearPending();
+
+    // Alone, the failing widget answers the message as not handled.
     topmost.fails = true;
-    MessageChannel::process().clearPending();
+    EXPECT_FALSE(Widget::invokeHandler(&topmost.take, &input.window()));
+    EXPECT_EQ(channel.text().rfind("Widget message handler\n(Exception 0x", 0), 0u) << channel.text();
+    EXPECT_EQ(channel.kind(), MessageChannel::KIND_ERROR);
+    EXPECT_TRUE(channel.errorFlag());
+    channel.clearPending();
 
-    // The fault leaves the delivery; the window's event stage is the one that reports it.
-    EXPECT_THROW(screen.sendMessage(EVENT_ENTER, &input.window()), std::runtime_error);
+    // Through the window's input: nothing escapes, and as the failed widget did not take the
+    // key, the delivery goes on to the widget behind it.
+    EXPECT_NO_THROW(input.key(OsKeyEnter));
+    EXPECT_EQ(topmost.calls, 2);
+    EXPECT_EQ(earlier.calls, 1);
+    EXPECT_EQ(channel.text().rfind("Widget message handler\n", 0), 0u) << channel.text();
+    channel.clearPending();
 
-    EXPECT_EQ(topmost.calls, 1);
-    EXPECT_EQ(earlier.calls, 0) << "the failed event went on to another widget";
-    EXPECT_EQ(MessageChannel::process().text(), "") << "the fault was reported inside the delivery";
-    MessageChannel::process().clearPending();
+    // The next message is handled as usual.
+    topmost.fails = false;
+    EXPECT_TRUE(screen.sendMessage(EVENT_ENTER, &input.window()));
+    EXPECT_EQ(topmost.calls, 3);
+    EXPECT_EQ(earlier.calls, 1);
+    EXPECT_EQ(channel.text(), "");
     screen.removeChild(&topmost);
     screen.removeChild(&earlier);
 }
