@@ -1095,3 +1095,70 @@ TEST_F(OffscreenVideo, TimerSlotOneClosesTheWindowAndTheHoldTimerDoesNot)
     }
     OsWindow::stopVideo();
 }
+
+// The widgets set the window's pointer roles through the window: the pointer target (counted
+// among the hovered windows), the cursor owner, and the capture holder, which a holder that
+// refuses to let go keeps.
+TEST_F(WindowSettingsTest, TheWidgetsSetThePointerRolesThroughTheWindow)
+{
+    struct Client : PointerClient {
+        int told = 0;
+        bool letsGo = true;
+        void updateHoverState() override { ++told; }
+        bool canReleaseCapture() override { return letsGo; }
+    } first, holder;
+    holder.letsGo = false;
+    HostWindow& w = *window_;
+    const int32_t hoveredBefore = w.inputState().hoveredWindowCount;
+
+    w.setHoveredWidget(&first);
+    EXPECT_EQ(w.input().pointerTarget(), &first);
+    EXPECT_EQ(w.inputState().hoveredWindowCount, hoveredBefore + 1);
+    EXPECT_EQ(first.told, 1);
+    w.setHoveredWidget(&first);
+    EXPECT_EQ(w.inputState().hoveredWindowCount, hoveredBefore + 1) << "the same target changes nothing";
+    EXPECT_EQ(first.told, 1);
+
+    w.setCursorOwner(&first);
+    EXPECT_EQ(w.input().cursorOwner(), &first);
+
+    EXPECT_TRUE(w.requestCapture(&holder));
+    EXPECT_FALSE(w.requestCapture(&first)) << "the holder does not let go";
+    EXPECT_EQ(w.input().captureHolder(), &holder);
+    EXPECT_TRUE(w.requestCapture(&holder)) << "the holder asking again";
+
+    w.setCursorOwner(nullptr);
+    w.setHoveredWidget(nullptr);
+    EXPECT_EQ(w.input().cursorOwner(), nullptr);
+    EXPECT_EQ(w.inputState().hoveredWindowCount, hoveredBefore);
+    w.input().forgetAllClients();
+}
+
+// A value the window sets goes through the model's one entry for it: a missing item and a refused
+// value change nothing and tell the model nothing; a taken value marks the model.
+TEST(WindowItemEntry, TheWindowsValuesAreTakenOnlyWhereTheItemTakesThem)
+{
+    WindowItems items;
+    const struct {
+        const char* name;
+        int32_t id;
+        int64_t value;
+        bool taken;
+        int64_t after;
+    } cases[] = {
+        {"no such item", 9999, 5, false, 0},
+        {"below the range", HostWindow::kClientWidth, 200, false, 900},
+        {"a new position", HostWindow::kPosX, 123, true, 123},
+        {"a new width", HostWindow::kWidth, 777, true, 777},
+        {"a mode flag", HostWindow::kMaximised, 1, true, 1},
+    };
+    for (const auto& c : cases) {
+        const int before = items.model.marks();
+        ItemHost& host = items.model;
+        EXPECT_EQ(host.setItemFromWindow(c.id, c.value), c.taken) << c.name;
+        EXPECT_EQ(items.model.marks() > before, c.taken) << c.name;
+        if (items.item(c.id) != nullptr) {
+            EXPECT_EQ(items.value(c.id), c.after) << c.name;
+        }
+    }
+}
