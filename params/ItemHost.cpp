@@ -2,6 +2,7 @@
 
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
+#include "params/ValueItem.h"
 
 Int64Item* ItemHost::intItemById(int32_t id)
 {
@@ -11,4 +12,24 @@ Int64Item* ItemHost::intItemById(int32_t id)
 NumericItem* ItemHost::floatItemById(int32_t id)
 {
     return dynamic_cast<NumericItem*>(itemById(id));
+}
+
+namespace {
+
+template <class T>
+bool chooseFromWindow(SettingsItem* item, int64_t value)
+{
+    auto* valueItem = dynamic_cast<ValueItem<T>*>(item);
+    return valueItem != nullptr && valueItem->activateChoice(static_cast<T>(value));
+}
+
+} // namespace
+
+bool ItemHost::setItemFromWindow(int32_t id, int64_t value)
+{
+    SettingsItem* item = itemById(id);
+    if (item == nullptr)
+        return false;
+    return chooseFromWindow<float>(item, value) || chooseFromWindow<bool>(item, value) || chooseFromWindow<long long>(item, value)
+           || chooseFromWindow<int32_t>(item, value);
 }

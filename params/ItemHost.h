@@ -110,6 +110,12 @@ public:
     // of the other layout, so a float item asked for as an integer is not found.
     Int64Item* intItemById(int32_t id);
     NumericItem* floatItemById(int32_t id);
+    // A value the window sets itself (its placement, its mode flags, the fullscreen key, its
+    // client size), taken as a change of the user's: only when the item accepts the value (its
+    // range, or an end it pins) and takes it as new; then the item's popup opens and the model
+    // hears that its parameter set is due and that the settings wait for the autosave. False
+    // when there is no such item, it refuses the value or already holds it. GUI thread.
+    bool setItemFromWindow(int32_t id, int64_t value);
     // Marks display slots of the tree for a new layout (-1: every display).
     virtual void markSlotsChanged(int32_t slot) = 0;
     // The help text of an identifier; empty when it has none.

@@ -230,7 +230,7 @@ bool SliderControl::beginTyping(HostWindow* window)
     setCurrent(&editView_);
     switching_ = false;
     if (window != nullptr)
-        window->input().requestCapture(&entry_);
+        window->requestCapture(&entry_);
     entry_.beginEdit(window);
     return true;
 }

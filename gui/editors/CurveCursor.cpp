@@ -13,7 +13,7 @@ bool takeCursor(Widget& curve, HostWindow* window)
         return true;
     if (window == nullptr || !curve.isPointerInside())
         return false;
-    window->input().setCursorOwner(&curve);
+    window->setCursorOwner(&curve);
     window->input().setCursorShape(curve.cursorShape());
     return true;
 }

@@ -4,7 +4,6 @@
 #include "params/ItemHost.h"
 #include "params/NumericItem.h"
 #include "params/SettingsItem.h"
-#include "params/ValueItem.h"
 
 bool GuiSettings::readFloat(int32_t id, FloatSetting& out) const
 {
@@ -60,26 +59,9 @@ bool GuiSettings::writeFloat(int32_t id, float value) const
     return item != nullptr && item->setValue(value);
 }
 
-namespace {
-
-template <class T>
-bool chooseValue(SettingsItem* item, int64_t value)
-{
-    auto* valueItem = dynamic_cast<ValueItem<T>*>(item);
-    return valueItem != nullptr && valueItem->activateChoice(static_cast<T>(value));
-}
-
-} // namespace
-
 bool GuiSettings::commitInt(int32_t id, int64_t value) const
 {
-    if (model_ == nullptr)
-        return false;
-    SettingsItem* item = model_->itemById(id);
-    if (item == nullptr)
-        return false;
-    return chooseValue<float>(item, value) || chooseValue<bool>(item, value) || chooseValue<long long>(item, value)
-           || chooseValue<int32_t>(item, value);
+    return model_ != nullptr && model_->setItemFromWindow(id, value);
 }
 
 void GuiSettings::updateParset() const

@@ -27,10 +27,9 @@ public:
     virtual bool writeInt(int32_t id, int64_t value) const;
     virtual bool writeFloat(int32_t id, float value) const;
     // A value the window itself sets (its placement, its mode flags, the fullscreen key, its
-    // client size), taken as a change of the user's: only when the item accepts the value (its
-    // range, or an end it pins) and takes it as new; then the item's popup opens and the model is
-    // told that its parameter set is due and that the settings wait for the autosave. False when
-    // the item is missing, refuses the value or already holds it.
+    // client size), taken as a change of the user's through the model's entry for it
+    // (ItemHost::setItemFromWindow). False without a model, when the item is missing, refuses the
+    // value or already holds it.
     virtual bool commitInt(int32_t id, int64_t value) const;
     // The model brings its parameter set up to date now (nothing without a model).
     virtual void updateParset() const;

@@ -163,10 +163,23 @@ void HostWindow::loadPlacement()
         fullscreenWanted_ = stored_.fullscreen;
         fullHeightWanted_ = stored_.fullHeight;
     }
-    // A size of 0 or less means none was kept.
+    // A position with either value unset opens the window at the screen's origin, which the fit
+    // at opening keeps on the work area, not wherever the window manager would put it.
+    if (savedRect_[0] == WindowPlacement::kUnset || savedRect_[1] == WindowPlacement::kUnset) {
+        savedRect_[0] = 0;
+        savedRect_[1] = 0;
+    }
+    // A size keeps the values read, unset ones too, and is raised side by side to what the
+    // content needs (in the same 96-dpi units): an unset or empty size opens at the content's
+    // minimum.
+    const Size minimum = contentMinimumSize();
+    savedRect_[2] = std::max(savedRect_[2], WindowPlacement::toUnits96(minimum.width, dpi()));
+    savedRect_[3] = std::max(savedRect_[3], WindowPlacement::toUnits96(minimum.height, dpi()));
+    // Without content to measure that leaves no size at all: the window then takes the one the
+    // video layer gives a new window.
     if (savedRect_[2] <= 0 || savedRect_[3] <= 0) {
-        savedRect_[2] = kDefaultWidth;
-        savedRect_[3] = kDefaultHeight;
+        savedRect_[2] = WindowPlacement::kUnset;
+        savedRect_[3] = WindowPlacement::kUnset;
     }
     // The placement is kept in 96-dpi units, so the saved rectangle is read at 96 dpi (the DPI step
     // of opening brings it to the display's); the saved DPI only picks the monitor.
@@ -201,7 +214,6 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     WindowPlacement::Fit fit = WindowPlacement::fitToWorkArea(
         {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]}, {client.x, client.y, client.width, client.height},
         {work.x, work.y, work.width, work.height}, 0, 0, client.width, client.height, minimum.width, minimum.height);
-    // An unset position takes where the system put the window, kept on the work area as well.
     savedRect_[0] = fit.x;
     savedRect_[1] = fit.y;
     savedRect_[2] = fit.width;
@@ -389,7 +401,10 @@ void HostWindow::updateDpi()
     if (newDpi == regions_.dpi() && newDpi == savedDpi_)
         return;
     regions_.setDpi(newDpi);
-    // The saved rectangle follows the DPI: each pair only when both of its values are set.
+    // The saved rectangle follows the DPI: each pair only when both of its values are set. On a
+    // display change too: the rectangle is where a maximised or borderless window goes back to,
+    // and left in the old DPI's pixels while marked as the new DPI's it would come back at the
+    // wrong size and place (nothing hands the window a rescaled rectangle with the change here).
     if (savedRect_[0] != WindowPlacement::kUnset && savedRect_[1] != WindowPlacement::kUnset) {
         savedRect_[0] = WindowPlacement::rescale(savedRect_[0], newDpi, savedDpi_);
         savedRect_[1] = WindowPlacement::rescale(savedRect_[1], newDpi, savedDpi_);
@@ -828,6 +843,8 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
     case T::Wake:
         if (e.code == WAKE_TIMER && e.value == 0)
             input_.onHoldTimer();
+        else if (e.code == WAKE_TIMER && e.value == 1)
+            close(); // the second timer slot closes the window when it runs out
         else if (e.code == WAKE_RAISE)
             bringBack();
         else

@@ -67,6 +67,8 @@ struct HostWindowHooks {
 // which copies the damaged rows to the screen while the frame waits (waitPaintDone).
 class HostWindow : private PointerSystem, private ModeTarget {
 public:
+    // The size the instance's display record starts with (96-dpi units): the window opens at it
+    // while nothing keeps a placement.
     static constexpr int32_t kDefaultWidth = 1302;
     static constexpr int32_t kDefaultHeight = 704;
     // Settings the window reads and writes.
@@ -146,6 +148,13 @@ public:
     ImageSurface& backBuffer() { return surface_; }
     InputTranslator& input() { return input_; }
     InputState& inputState() { return InputState::process(); }
+    // The pointer roles a widget takes or gives up (null: none), kept by the input translation.
+    // The pointer target of the current event (counted among the hovered windows while set).
+    void setHoveredWidget(PointerClient* widget) { input_.setHoveredWidget(widget); }
+    // The widget whose cursor shape is shown; with none the arrow comes back.
+    void setCursorOwner(PointerClient* widget) { input_.setCursorOwner(widget); }
+    // Makes the widget the capture holder; false when another holder does not let go.
+    bool requestCapture(PointerClient* widget) { return input_.requestCapture(widget); }
     // Opens the screen's value context menu for the widget at the pointer's place in the window
     // (not the anchor a cursor-hiding drag reports to widgets).
     void showTooltipFor(PointerClient* widget);
@@ -330,7 +339,8 @@ private:
     bool clipboardReadAllowed_ = false;
     bool placementDirty_ = false;
     bool surfaceCleared_ = true;
-    int32_t savedRect_[4] = {-1000, -1000, -1000, -1000};
+    // As the display record starts: no position, the default size.
+    int32_t savedRect_[4] = {WindowPlacement::kUnset, WindowPlacement::kUnset, kDefaultWidth, kDefaultHeight};
     int32_t savedDpi_ = 96;
     // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
     bool dpiNoticeGiven_ = false;

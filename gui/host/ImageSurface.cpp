@@ -28,6 +28,7 @@ T* allocArray(uint64_t count)
 ImageSurface::ImageSurface()
     : scratch_(new FloatScratch {})
 {
+    // The block holds every table the renderers read, each on its own 64-byte line, and no more.
     tables_ = static_cast<DrawingTables*>(malloc_aligned(sizeof(DrawingTables), kAlign64));
     if (tables_ != nullptr)
         tables_->init();

@@ -128,7 +128,7 @@ bool TooltipPopup::onPress(HostWindow* window)
     if (InputState::process().hoveredWindowCount != 0)
         return false;
     if (window != nullptr)
-        window->input().setHoveredWidget(this);
+        window->setHoveredWidget(this);
     if (forcedHidden_)
         return false;
     close();

@@ -306,7 +306,7 @@ void Widget::deliverHoverStep(int kind, HostWindow* window)
         return;
     const bool hit = (hasTransparentFill() || pointerTransparent_) ? hitTestChildren() : outerRect_.contains(pointer());
     if (hit)
-        in->setHoveredWidget(this);
+        window->setHoveredWidget(this);
 }
 
 bool Widget::sendMessage(int kind, HostWindow* window)
@@ -372,7 +372,7 @@ bool Widget::deliverDown(int kind, HostWindow* window)
             continue;
         }
         if (in != nullptr && (in->pointerTarget() == x || result))
-            in->setHoveredWidget(this);
+            window->setHoveredWidget(this);
     }
     if (handled)
         return true;
@@ -456,7 +456,7 @@ bool Widget::tryCapturePointer(HostWindow* window)
         return true;
     InputTranslator* in = input(window);
     if (in != nullptr && isHoveredIn(window) && in->captureHolder() == nullptr)
-        return in->requestCapture(this);
+        return window->requestCapture(this);
     return false;
 }
 
@@ -477,7 +477,7 @@ bool Widget::setCursorIfHovered(HostWindow* window, int32_t shape)
 {
     InputTranslator* in = input(window);
     if (in != nullptr && in->pointerTarget() == this) {
-        in->setCursorOwner(this);
+        window->setCursorOwner(this);
         in->setCursorShape(shape);
         Widget*& claim = ScrollState::process().cursorClaimWidget;
         if (claim != this)
@@ -543,7 +543,7 @@ bool Widget::onTooltipPress(HostWindow* window)
         return false;
     InputTranslator* in = input(window);
     const bool mine = holdsCapture(window)
-                      || (isHoveredIn(window) && in != nullptr && in->captureHolder() == nullptr && in->requestCapture(this));
+                      || (isHoveredIn(window) && in != nullptr && in->captureHolder() == nullptr && window->requestCapture(this));
     if (!mine)
         return false;
     if (window != nullptr)

@@ -1001,3 +1001,164 @@ TEST_F(OffscreenVideo, StartInTheTrayOpensTheWindowInTheTray)
     }
     OsWindow::stopVideo();
 }
+
+// The stored placement as the window opens at it: a position with either value unset opens the
+// window at 0, 0 of the screen (kept on the work area); a size with either value unset, or of 0
+// or less, is raised to the content's minimum instead of any fixed default size.
+TEST_F(OffscreenVideo, AnUnsetPlacementOpensAtTheScreensOriginAndTheContentMinimum)
+{
+    struct MinimumRoot : RootView {
+        Size layout(Size c) override { return c; }
+        Size minimumSize() const override { return Size {400, 240}; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    } root;
+    const struct {
+        const char* name;
+        int64_t x, y, width, height;
+        float wantX, wantY;
+        int32_t wantWidth, wantHeight;
+    } cases[] = {
+        {"all set", 40, 30, 640, 480, 40, 30, 640, 480},
+        {"x unset", -1000, 50, 640, 480, 0, 0, 640, 480},
+        {"y unset", 70, -1000, 640, 480, 0, 0, 640, 480},
+        {"width unset", 40, 30, -1000, 480, 40, 30, 400, 480},
+        {"both sizes unset", 40, 30, -1000, -1000, 40, 30, 400, 240},
+        {"sizes of 0", 40, 30, 0, 0, 40, 30, 400, 240},
+        {"height below the minimum", 40, 30, 640, 100, 40, 30, 640, 240},
+    };
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    const OsRect work = OsWindow::displayWorkArea(0);
+    ASSERT_GE(work.width, 700) << "the off-screen display is too small";
+    ASSERT_GE(work.height, 520) << "the off-screen display is too small";
+    for (const auto& c : cases) {
+        FakeGuiSettings settings;
+        settings.ints[HostWindow::kPosX] = c.x;
+        settings.ints[HostWindow::kPosY] = c.y;
+        settings.ints[HostWindow::kWidth] = c.width;
+        settings.ints[HostWindow::kHeight] = c.height;
+        settings.ints[HostWindow::kDpiSetting] = 96;
+        HostWindow window(&settings);
+        window.setRoot(&root);
+        float x = -1, y = -1;
+        HostWindowHooks hooks;
+        hooks.positionStored = [&](float px, float py) {
+            x = px;
+            y = py;
+        };
+        window.setHooks(std::move(hooks));
+        ASSERT_TRUE(window.open("Placement test", reason)) << reason;
+        OsEvent moved;
+        moved.type = OsEvent::Type::Moved;
+        window.handleEvent(moved);
+        EXPECT_EQ(x, std::max(c.wantX, static_cast<float>(work.x))) << c.name;
+        EXPECT_EQ(y, std::max(c.wantY, static_cast<float>(work.y))) << c.name;
+        EXPECT_EQ(window.clientSize().width, c.wantWidth) << c.name;
+        EXPECT_EQ(window.clientSize().height, c.wantHeight) << c.name;
+        window.close();
+        window.setRoot(nullptr);
+    }
+    OsWindow::stopVideo();
+}
+
+// The window's timer slots as the timer thread posts them: slot 0 is the hold timer of a left
+// press (the window stays), slot 1 closes the window.
+TEST_F(OffscreenVideo, TimerSlotOneClosesTheWindowAndTheHoldTimerDoesNot)
+{
+    const struct {
+        int slot;
+        bool staysOpen;
+    } cases[] = {{0, true}, {1, false}};
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (const auto& c : cases) {
+        FakeGuiSettings settings;
+        HostWindow window(&settings);
+        ASSERT_TRUE(window.open("Timer slot test", reason)) << reason;
+        OsEvent e;
+        while (os_nextEvent(e, 0))
+            window.handleEvent(e);
+        // The same post as the window's own timer thread.
+        TimedEvents timers([](int slot) { return os_wakeGui(WAKE_TIMER, slot); });
+        for (int slot = 0; slot < TimedEvents::kSlots; ++slot)
+            timers.arm(slot, slot == c.slot ? 0 : -1);
+        timers.pass();
+        bool seen = false;
+        while (os_nextEvent(e, 0)) {
+            seen = seen || (e.type == OsEvent::Type::Wake && e.code == WAKE_TIMER && e.value == c.slot);
+            window.handleEvent(e);
+        }
+        EXPECT_TRUE(seen) << "slot " << c.slot;
+        EXPECT_EQ(window.isOpen(), c.staysOpen) << "slot " << c.slot;
+        window.close();
+    }
+    OsWindow::stopVideo();
+}
+
+// The widgets set the window's pointer roles through the window: the pointer target (counted
+// among the hovered windows), the cursor owner, and the capture holder, which a holder that
+// refuses to let go keeps.
+TEST_F(WindowSettingsTest, TheWidgetsSetThePointerRolesThroughTheWindow)
+{
+    struct Client : PointerClient {
+        int told = 0;
+        bool letsGo = true;
+        void updateHoverState() override { ++told; }
+        bool canReleaseCapture() override { return letsGo; }
+    } first, holder;
+    holder.letsGo = false;
+    HostWindow& w = *window_;
+    const int32_t hoveredBefore = w.inputState().hoveredWindowCount;
+
+    w.setHoveredWidget(&first);
+    EXPECT_EQ(w.input().pointerTarget(), &first);
+    EXPECT_EQ(w.inputState().hoveredWindowCount, hoveredBefore + 1);
+    EXPECT_EQ(first.told, 1);
+    w.setHoveredWidget(&first);
+    EXPECT_EQ(w.inputState().hoveredWindowCount, hoveredBefore + 1) << "the same target changes nothing";
+    EXPECT_EQ(first.told, 1);
+
+    w.setCursorOwner(&first);
+    EXPECT_EQ(w.input().cursorOwner(), &first);
+
+    EXPECT_TRUE(w.requestCapture(&holder));
+    EXPECT_FALSE(w.requestCapture(&first)) << "the holder does not let go";
+    EXPECT_EQ(w.input().captureHolder(), &holder);
+    EXPECT_TRUE(w.requestCapture(&holder)) << "the holder asking again";
+
+    w.setCursorOwner(nullptr);
+    w.setHoveredWidget(nullptr);
+    EXPECT_EQ(w.input().cursorOwner(), nullptr);
+    EXPECT_EQ(w.inputState().hoveredWindowCount, hoveredBefore);
+    w.input().forgetAllClients();
+}
+
+// A value the window sets goes through the model's one entry for it: a missing item and a refused
+// value change nothing and tell the model nothing; a taken value marks the model.
+TEST(WindowItemEntry, TheWindowsValuesAreTakenOnlyWhereTheItemTakesThem)
+{
+    WindowItems items;
+    const struct {
+        const char* name;
+        int32_t id;
+        int64_t value;
+        bool taken;
+        int64_t after;
+    } cases[] = {
+        {"no such item", 9999, 5, false, 0},
+        {"below the range", HostWindow::kClientWidth, 200, false, 900},
+        {"a new position", HostWindow::kPosX, 123, true, 123},
+        {"a new width", HostWindow::kWidth, 777, true, 777},
+        {"a mode flag", HostWindow::kMaximised, 1, true, 1},
+    };
+    for (const auto& c : cases) {
+        const int before = items.model.marks();
+        ItemHost& host = items.model;
+        EXPECT_EQ(host.setItemFromWindow(c.id, c.value), c.taken) << c.name;
+        EXPECT_EQ(items.model.marks() > before, c.taken) << c.name;
+        if (items.item(c.id) != nullptr) {
+            EXPECT_EQ(items.value(c.id), c.after) << c.name;
+        }
+    }
+}
