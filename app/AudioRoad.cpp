@@ -356,10 +356,6 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
 std::string AudioRoad::ioStatusText(int kind) const
 {
     std::string text = engine_.ioStatusText(kind);
-    // A restart clears the device's current error; until the device is let go without one, what
-    // it last failed with still says why the stream was started afresh.
-    if (text.empty())
-        text = engine_.ioLastErrorText(kind);
     // An I/O on a JACK device whose server is not there (not yet, or not any more) waits for it:
     // that is what it has, not a missing sound card or device information.
     if (kind >= 0 && kind < 6 && jackChoice_[kind].load(std::memory_order_acquire)

@@ -94,8 +94,7 @@ public:
     // library of Linux offers none of those four, so here every device opens with 1.0.
     static float safetyBufferFactor(int32_t hostApiType, const IoHubValues& io);
     // The status text of an I/O as the user sees it: the engine's (its record's own text, else its
-    // device's error, else the engine's note), else what its device last failed with; for the FM
-    // and normal outputs without either, the
+    // device's error, else the engine's note); for the FM and normal outputs without one, the
     // buffer watchdog's "Stream restarted after BUFFER OVERFLOW" / "... UNDERFLOW" after a restart
     // it asked for. Not on the audio path.
     std::string ioStatusText(int kind) const;

@@ -11,13 +11,6 @@ std::string DeviceSlot::statusText() const
     return {};
 }
 
-std::string DeviceSlot::lastErrorText() const
-{
-    if (const SoundCardDevice* current = deviceNow(); current != nullptr)
-        return current->lastErrorText.get();
-    return {};
-}
-
 bool DeviceSlot::statusEmpty() const
 {
     if (!ownText_.empty())

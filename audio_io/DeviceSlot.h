@@ -60,9 +60,6 @@ struct DeviceSlot {
     std::string statusText() const;
     // Whether statusText() is empty, without building it. Any thread.
     bool statusEmpty() const;
-    // What the record's device last failed with (a restart clears its current error, not this),
-    // else empty. Any thread.
-    std::string lastErrorText() const;
     // Replaces the own text; true when it changed.
     bool setStatusText(std::string_view text) { return ownText_.set(text); }
     // The record's own text.

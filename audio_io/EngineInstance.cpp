@@ -825,11 +825,3 @@ std::string EngineInstance::ioStatusText(int kind) const
         return {};
     return slots[slot].list->recordAt(0).deviceSlot.statusText();
 }
-
-std::string EngineInstance::ioLastErrorText(int kind) const
-{
-    const int slot = slotForKind(kind);
-    if (slot < 0 || slots[slot].list == nullptr)
-        return {};
-    return slots[slot].list->recordAt(0).deviceSlot.lastErrorText();
-}

@@ -133,8 +133,6 @@ public:
     void flagUsers(SoundCardDevice* device);
     // The text the user sees for an I/O kind: its first record's status text.
     std::string ioStatusText(int kind) const;
-    // What the device of that record last failed with, else empty.
-    std::string ioLastErrorText(int kind) const;
     // Whether an I/O kind is served: its slot is ready (its first record's device runs and
     // carries the record's channels). Any thread.
     bool ioServed(int kind) const;

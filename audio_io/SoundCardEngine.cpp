@@ -951,12 +951,6 @@ std::string SoundCardEngine::ioStatusText(int kind) const
     return record != nullptr ? record->ioStatusText(kind) : std::string();
 }
 
-std::string SoundCardEngine::ioLastErrorText(int kind) const
-{
-    const EngineInstance* record = instance_.get();
-    return record != nullptr ? record->ioLastErrorText(kind) : std::string();
-}
-
 bool SoundCardEngine::ioServed(int kind) const
 {
     const EngineInstance* record = instance_.get();

@@ -124,8 +124,6 @@ public:
     // The text the user sees for an I/O kind: its first record's status text, else its device's
     // error text.
     std::string ioStatusText(int kind) const;
-    // What the device behind an I/O kind's first record last failed with, else empty.
-    std::string ioLastErrorText(int kind) const;
     // Whether an I/O kind is served: its device runs and carries its channels. Any thread.
     bool ioServed(int kind) const;
 

@@ -2,7 +2,6 @@
 #include "app/InstanceRunner.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/ProcessorLink.h"
-#include "audio_io/SoundCardDevice.h"
 #include "audio_io/SoundCardEngine.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
@@ -550,47 +549,6 @@ TEST_F(AudioRoadOverCard, TheFmOutputIsActiveOnlyWithADeviceAndWhileAllowed)
             EXPECT_EQ(hub.active[kKindFmOutput].load(), c.active) << c.what;
             EXPECT_EQ(framework.outputStage().collectsFmRings(framework), c.active) << c.what;
             EXPECT_EQ(framework.provisionalTail.load(), c.active) << c.what;
-        }
-        road.stop();
-    }
-    engine.shutdown();
-}
-
-// The status text of an I/O: the device's own text first, else what the device last failed
-// with (a restart clears the current error, not the last one), else why the stream restarted.
-TEST_F(AudioRoadOverCard, TheStatusTextFallsBackToTheLastErrorBeforeTheRestartCause)
-{
-    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
-    processor.settings.inputSampleRate = 48000;
-    processor.settings.normalOutputEnabled = true;
-    processor.commitSettings();
-    const struct {
-        const char* lastError;
-        bool underflow;
-        const char* shown;
-    } cases[] = {
-        {"", false, ""},
-        {"", true, "Stream restarted after BUFFER UNDERFLOW"},
-        {"Device timed out - reopen attempt 1", true, "Device timed out - reopen attempt 1"},
-        {"Device timed out - reopen attempt 1", false, "Device timed out - reopen attempt 1"},
-    };
-    {
-        AudioRoad road(runner, engine);
-        ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
-        ASSERT_TRUE(playThroughCard(road, card));
-        pacing.play(0.5, 440.0, 0.5f);
-        SoundCardDevice* device = nullptr;
-        for (int i = 0; i < engine.deviceCount() && device == nullptr; ++i)
-            if (SoundCardDevice* d = engine.device(i); d != nullptr && d->openFlag.current())
-                device = d;
-        ASSERT_NE(device, nullptr);
-        ASSERT_EQ(road.ioStatusText(kKindNormalOutput), "");
-        IoHub& hub = processor.ioHub();
-        for (const auto& c : cases) {
-            device->lastErrorText.set(c.lastError);
-            hub.restartedAfterUnderflow[kKindNormalOutput] = c.underflow;
-            EXPECT_EQ(road.ioStatusText(kKindNormalOutput), c.shown) << c.lastError << " " << c.underflow;
         }
         road.stop();
     }
