@@ -248,8 +248,6 @@ void AudioRoad::applySettings(PageLiveValues& live)
         restartRequest_.store(true, std::memory_order_release);
     }
     InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
-    if (processor != nullptr)
-        BlockDriver::publishOutputSwitches(*processor);
     if (engineReady_) {
         if (processor != nullptr) {
             IoHub& hub = processor->ioHub();
@@ -303,8 +301,11 @@ void AudioRoad::applySettings(PageLiveValues& live)
             processor->publishSettings();
         }
         engine_.applyIoSettings(settings);
-        if (processor != nullptr)
+        if (processor != nullptr) {
             noteAppliedOutputs(processor->ioHub(), settings);
+            // The output stage follows the I/Os just applied without waiting for the next block.
+            BlockDriver::publishOutputSwitches(*processor);
+        }
     }
 }
 
@@ -326,6 +327,15 @@ void AudioRoad::tellServerRate(int32_t rate)
 
 void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
 {
+    // An I/O counts as active only while it is switched on and something is chosen to run it on:
+    // a device, the ASIO driver, or a device known by its label that the engine finds (a JACK
+    // device whose server is not there yet, the system's default for "No sound cards found"). The
+    // output stage gathers and delivers nothing for an I/O that has no device to play on.
+    for (int kind = 0; kind < IoHub::kKinds; ++kind) {
+        const IoConfig& config = settings.io[kind];
+        const bool chosen = config.device == IoConfig::kAsioDevice || config.device >= 0 || !config.deviceLabel.empty();
+        hub.active[kind].store(config.enabled && chosen, std::memory_order_relaxed);
+    }
     for (int kind : {kKindFmOutput, kKindLowLatencyOutput, kKindNormalOutput, kKindStreamingOutput}) {
         const IoConfig& config = settings.io[kind];
         // The connection type the status codes follow: 1 on the ASIO driver, else 0.

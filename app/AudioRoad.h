@@ -207,8 +207,9 @@ public:
     int32_t deviceHostApiType(int32_t deviceValue) override;
 
 private:
-    // After the engine took a configuration: the outputs' connection types, and for an output
-    // whose configuration changed its applied buffer size, with its watchdog's time cleared.
+    // After the engine took a configuration: which I/Os are active (IoHub::active), the outputs'
+    // connection types, and for an output whose configuration changed its applied buffer size,
+    // with its watchdog's time cleared.
     void noteAppliedOutputs(IoHub& hub, const IoSettings& settings);
 
     // The device lists as the settings got them: input 1, input 2, the outputs.

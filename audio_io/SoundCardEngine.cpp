@@ -478,9 +478,11 @@ void SoundCardEngine::devicePass(int elapsedMs)
             // last-error text, and its current error text is what the reopen finds. A text left
             // standing would keep the device looking failed while the attempt throttle holds its
             // reopen back, and the device recovery would read the devices again for it and reopen
-            // it at once.
-            if (d->restartFlag.committed())
-                d->errorText.clear();
+            // it at once. A device let go because nothing uses it any more has nothing left to
+            // explain: its last error goes with it.
+            d->errorText.clear();
+            if (!d->restartFlag.committed())
+                d->lastErrorText.clear();
             if (d->openFlag.current() || d->startedFlag.current()) {
                 d->stop();
                 d->openFlag.setCurrent(false);

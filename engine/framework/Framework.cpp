@@ -346,6 +346,10 @@ bool Framework::takeCollected(int32_t& frames)
         frames = pipelineFrames_.load(std::memory_order_acquire);
         releasePending_.store(false, std::memory_order_release);
         collectReleased_.set();
+        // Released at once rather than after the caller's work: the caller re-seats an output
+        // ring from this count while it holds the engine's device lock, and a delivery writes a
+        // ring only under that same lock. A collect pass let in now may hand a block on, but the
+        // block reaches the ring after the re-seat, as the frames the count still held.
         collectMutex_.unlock();
         collectWake_.set();
         return true;

@@ -80,7 +80,7 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
 {
     IoHub& hub = processor.ioHub();
     for (int kind : {IoHub::kFmOutput, IoHub::kNormalOutput, IoHub::kStreamingOutput})
-        hub.enabled[kind].store(hub.connectionEnabled[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        hub.enabled[kind].store(hub.active[kind].load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
@@ -328,7 +328,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     // well: the FM output while the redundant buffer protection is on, the normal output always.
     const IoHub& hub = processor.ioHub();
     auto onAsio = [&hub](int kind) {
-        return hub.connectionEnabled[kind].load(std::memory_order_relaxed)
+        return hub.active[kind].load(std::memory_order_relaxed)
             && hub.ioState[kind].load(std::memory_order_relaxed) == 1;
     };
     framework.provisionalTail.store((settings.soundCardBufferRedundancy && onAsio(kFmOutputKind))

@@ -72,7 +72,8 @@ public:
                              int32_t unusedA, int32_t unusedB) const;
 
     // The output switches framework B's output stage reads (FM, normal and streaming outputs)
-    // from the connections the settings want. Any thread.
+    // from the connections that are active: switched on and with a device, as the engine last
+    // applied them (IoHub::active). Any thread.
     static void publishOutputSwitches(InstanceProcessor& processor);
     // Framework B's composite treatments for a block from the processor's option levels: while
     // the committed record lets them through (auxLevelEnabled), the band shaper follows the

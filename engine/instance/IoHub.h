@@ -136,7 +136,11 @@ public:
     // The engine runs a wanted connection only while it is allowed (the FM and the low latency
     // output, whose wanted switch the engine takes from here; the settings side decides the others).
     std::atomic<bool> connectionAllowed[kKinds];
-    // The connection runs (wanted and allowed); written by the engine. Four spare bytes follow.
+    // The connection is switched on (wanted and allowed) and has a device chosen to run on, the
+    // ASIO driver counting as one, as the engine last applied its configuration: the audio road
+    // writes it with every applied configuration (settings side); the block set-up reads it for
+    // the provisional tail and publishes it as the output stage's switches (processing thread).
+    // Four spare bytes follow.
     std::atomic<bool> active[kKinds];
     uint8_t activeSpare[4] = {};
     // The engine's copies of the connection parameter, block-size overrule, block size, latency,

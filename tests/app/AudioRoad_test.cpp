@@ -506,6 +506,55 @@ TEST_F(AudioRoadOverCard, ANewRingRestartsTheOutputsFadeUnlessTheOutputIsHeld)
     engine.shutdown();
 }
 
+// An output counts as active only while it is switched on, allowed and has a device to play on
+// (the ASIO driver counts as one): only then does the collect step gather the FM rings, and only
+// an active output on the ASIO driver takes the provisional overlap tail.
+TEST_F(AudioRoadOverCard, TheFmOutputIsActiveOnlyWithADeviceAndWhileAllowed)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.normalOutputEnabled = true;
+    processor.settings.fmOutputEnabled = true;
+    processor.settings.soundCardBufferRedundancy = true;
+    processor.commitSettings();
+    const struct {
+        const char* what;
+        int32_t device;
+        bool allowed;
+        bool active;
+    } cases[] = {
+        {"no device", -1, true, false},
+        {"the ASIO driver", IoConfig::kAsioDevice, true, true},
+        {"not allowed", IoConfig::kAsioDevice, false, false},
+        {"no device again", -1, true, false},
+    };
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        IoHub& hub = processor.ioHub();
+        FrameworkB& framework = processor.frameworkB();
+        for (const auto& c : cases) {
+            hub.connectionAllowed[kKindFmOutput] = c.allowed;
+            PageLiveValues live;
+            live.processor.sampleRate = 48000;
+            live.processor.normalOutputEnabled = true;
+            live.processor.normalOutputBuffer = 0.1f;
+            live.io.input1Device = card;
+            live.io.normalOutputDevice = card;
+            live.io.fmOutputDevice = c.device;
+            road.applySettings(live);
+            ASSERT_TRUE(waitUntilRunning()) << c.what;
+            pacing.play(0.5, 440.0, 0.5f);
+            EXPECT_EQ(hub.active[kKindFmOutput].load(), c.active) << c.what;
+            EXPECT_EQ(framework.outputStage().collectsFmRings(framework), c.active) << c.what;
+            EXPECT_EQ(framework.provisionalTail.load(), c.active) << c.what;
+        }
+        road.stop();
+    }
+    engine.shutdown();
+}
+
 // The restart the output's buffer watch asks for reopens the device and starts the output's fade
 // and its watch afresh, but the cause of the restart stays in the output's status text: the user
 // reads it after the stream runs again. A changed configuration of the output takes it away.

@@ -745,6 +745,28 @@ TEST_F(EngineFixture, OutputsWhoseHostRateMovedGoSilentAtOnceUntilTheStreamsRunA
     }
 }
 
+// A device closed because nothing uses it any more, not for a restart, leaves nothing of its
+// errors behind: its current and its last-error text are both cleared (a restart keeps the last
+// one, see above).
+TEST_F(EngineFixture, ADeviceClosedWithoutARestartForgetsItsLastError)
+{
+    const int card = api.addDevice("hw:1", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
+    SoundCardDevice* device = runOnTestClock(card);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->openFlag.current());
+    device->setError("Device timed out - reopen attempt 1");
+    ASSERT_EQ(device->lastErrorText.get(), "Device timed out - reopen attempt 1");
+    engine.applyIoSettings(IoSettings{});
+    std::vector<float> out(2 * 256);
+    for (int i = 0; i < 100 && device->openFlag.current(); ++i) {
+        api.runOutput(out.data(), 256);
+        passes(1);
+    }
+    EXPECT_FALSE(device->openFlag.current()) << "closed";
+    EXPECT_EQ(device->errorText.get(), "");
+    EXPECT_EQ(device->lastErrorText.get(), "");
+}
+
 // An output switched off while its device plays on (the input stays on it) fades its channels
 // out over 0.1 s before it lets them go, as a stop fades the device out: the channels keep their
 // ring until the fade has played, then play silence.

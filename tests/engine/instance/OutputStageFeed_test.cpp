@@ -78,8 +78,11 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     p.tiltFilter(2)->setRc(0.05f);
     p.tiltFilter(2)->setRc2(0.1f);
     p.tiltFilter(2)->setRc2SameAsRc(false);
-    p.ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
-    p.ioHub().connectionEnabled[IoHub::kNormalOutput].store(true);
+    // Both outputs wanted, and running on a device as the engine applied them.
+    for (int kind : {IoHub::kFmOutput, IoHub::kNormalOutput}) {
+        p.ioHub().connectionEnabled[kind].store(true);
+        p.ioHub().active[kind].store(true);
+    }
     BlockDriver driver;
     p.setSampleStep(&driver);
     DelayBank& bank = p.delayBank();
