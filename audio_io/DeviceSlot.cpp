@@ -6,8 +6,14 @@ std::string DeviceSlot::statusText() const
 {
     if (!ownText_.empty())
         return ownText_.get();
-    if (const SoundCardDevice* current = deviceNow(); current != nullptr)
-        return current->errorText.get();
+    if (const SoundCardDevice* current = deviceNow(); current != nullptr) {
+        if (!current->errorText.empty())
+            return current->errorText.get();
+        // What ended the device's last run, while it does not run again: a reopen that works
+        // leaves the text to the next restart, so a device that recovered is not shown failing.
+        if (!current->runs())
+            return current->lastErrorText.get();
+    }
     return {};
 }
 
@@ -16,7 +22,8 @@ bool DeviceSlot::statusEmpty() const
     if (!ownText_.empty())
         return false;
     const SoundCardDevice* current = deviceNow();
-    return current == nullptr || current->errorText.empty();
+    return current == nullptr
+           || (current->errorText.empty() && (current->runs() || current->lastErrorText.empty()));
 }
 
 bool DeviceSlot::requestChanged() const
