@@ -27,12 +27,13 @@ MpxItem::MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t window
 MpxItem::~MpxItem() = default;
 
 void MpxItem::setCapture(const float* ring, int32_t ringLength, const int32_t* writePosition, float sampleRate,
-                         int32_t step)
+                         int32_t step, const std::atomic<bool>* frozen)
 {
     const bool usable = ring != nullptr && ringLength > 0 && writePosition != nullptr;
     ring_ = usable ? ring : nullptr;
     ringLength_ = usable ? ringLength : 0;
     writePosition_ = usable ? writePosition : nullptr;
+    frozen_ = usable ? frozen : nullptr;
     sampleRate_ = sampleRate;
     step_ = std::max(step, 1);
     lastPosition_ = -1;
@@ -113,6 +114,9 @@ bool MpxItem::prepareOrder(int order)
     }
     // The buffers keep their largest size: a later order within it takes no memory.
     work_.assign(static_cast<size_t>(fft_->packedSize()), 0.0f);
+    // The window keeps what it held: a frozen capture then shows its last samples at the new
+    // length, cut or padded with zeros.
+    window_.resize(static_cast<size_t>(size), 0.0f);
     scratch_.assign(static_cast<size_t>(fft_->workFloats()), 0.0f);
     return true;
 }
@@ -141,12 +145,17 @@ bool MpxItem::readSamples(int slot, float delay, float* dest, int32_t n)
     if (position < 0)
         position += ringLength_;
     // The transform sees the oldest min(n, N) samples of the window, the rest of its length zero.
-    const int32_t taken = std::min(n, size);
-    for (int32_t j = 0; j < taken; ++j) {
-        work_[static_cast<size_t>(j)] = ring_[position] * static_cast<float>(step_);
-        position = (position + step_) % ringLength_;
+    // A frozen capture is not read: the transform runs on the window copied last.
+    if (frozen_ == nullptr || !frozen_->load(std::memory_order_acquire)) {
+        const int32_t taken = std::min(n, size);
+        for (int32_t j = 0; j < taken; ++j) {
+            window_[static_cast<size_t>(j)] = ring_[position] * static_cast<float>(step_);
+            position = (position + step_) % ringLength_;
+        }
+        std::fill(window_.begin() + taken, window_.end(), 0.0f);
     }
-    std::fill(work_.begin() + taken, work_.end(), 0.0f);
+    std::copy(window_.begin(), window_.end(), work_.begin());
+    std::fill(work_.begin() + size, work_.end(), 0.0f);
     const int32_t tapered = static_cast<int32_t>(taper_.size());
     for (int32_t j = 0; j < tapered; ++j) {
         work_[static_cast<size_t>(j)] *= taper_[static_cast<size_t>(j)];

@@ -3,6 +3,7 @@
 #include "params/PlotSource.h"
 #include "params/SettingsItem.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,8 +25,9 @@ class RealFft;
 // which shows the window for the first time), and the persistence answer is the flag alone.
 //
 // GUI thread only. The ring is read without a lock and without the scope capture's reader count
-// or frozen state (a plain ring of one producer has neither): a window the producer overwrites
-// while it is read shows a torn spectrum for one frame, nothing worse.
+// (a plain ring that never grows has no storage to hold): a window the producer overwrites while
+// it is read shows a torn spectrum for one frame, nothing worse. While the capture is frozen the
+// ring is not copied and the item transforms the window it read last.
 class MpxItem : public SettingsItem {
 public:
     // Longest window the slot update hands on, and the longest the transform takes (order 16).
@@ -40,9 +42,10 @@ public:
 
     // The capture the item shows (not owned; null detaches): ringLength samples, of which the
     // producer has written up to *writePosition (taken modulo the length); the ring holds every
-    // step-th sample of a signal of sampleRate.
+    // step-th sample of a signal of sampleRate. frozen, when given, is the capture's frozen flag
+    // (not owned): while it is set the ring is left alone.
     void setCapture(const float* ring, int32_t ringLength, const int32_t* writePosition, float sampleRate,
-                    int32_t step);
+                    int32_t step, const std::atomic<bool>* frozen = nullptr);
 
     // Slot s's planes (the glow plane and the band plane of the renderer); null before the first
     // ensureCapacity, or when their memory could not be had.
@@ -61,7 +64,7 @@ public:
     PlotSource& plotSource(int slot) { return sources_[clampSlot(slot)]; }
 
     // Reads the newest n samples before delay seconds (256 ring steps further back when the delay
-    // is exactly 0) and leaves in dest: 0, then the magnitudes of bins 0 .. n/2 - 1 of their
+    // is exactly 0; while the capture is frozen, the samples read last instead) and leaves in dest: 0, then the magnitudes of bins 0 .. n/2 - 1 of their
     // transform of the nearest power-of-two length, then three zeros. dest must hold
     // max(n, 2^round(log2 n), n/2 + 4) floats. False, with dest untouched, without a capture or
     // for n < 1; a window the transform cannot take (below 2 or above kMaxTransformWindow, or
@@ -95,6 +98,7 @@ private:
     const float* ring_ = nullptr;
     int32_t ringLength_ = 0;
     const int32_t* writePosition_ = nullptr;
+    const std::atomic<bool>* frozen_ = nullptr;
     float sampleRate_ = 0.0f;
     int32_t step_ = 1;
     // The ring position of the last due frame (-1: none yet), and the window value it was due
@@ -106,6 +110,9 @@ private:
     // The process-wide set-up of order_ (not owned); null while none is had.
     const RealFft* fft_ = nullptr;
     std::vector<float> taper_;
+    // The window last copied from the ring, zero-padded to the transform length: what a frozen
+    // capture shows again.
+    std::vector<float> window_;
     std::vector<float> work_;
     std::vector<float> scratch_;
 

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -254,16 +253,24 @@ void MpxRenderer::render()
     ImageSurface* context = drawContext();
     if (context == nullptr || !context->hasTables())
         return;
+    // Every reservation of the float buffers, also a refused one, is matched by one release on
+    // every way out of the pass, the out-of-memory exception of a span growth included.
+    struct FloatsHeld {
+        ImageSurface& context;
+        ~FloatsHeld() { context.releaseFloats(); }
+    };
     const int32_t count = samples_->sampleCount;
-    if (!context->reserveFloats(count, false)) {
-        context->releaseFloats();
+    const bool reserved = context->reserveFloats(count, false);
+    const FloatsHeld held {*context};
+    if (!reserved)
         return;
-    }
     float* spectrum = context->floatsA();
-    if (!mpxItem_->readSamples(0, samples_->timeOffset, spectrum, count)) {
+    // The window ends the model's display delay of slot 0 before the newest sample, as it is
+    // now: the record's offset is only renewed on a due frame, and the pass runs on every frame.
+    const float delay = model() != nullptr ? model()->refreshValue() : 0.0f;
+    if (!mpxItem_->readSamples(0, delay, spectrum, count)) {
         // Without a capture there is no spectrum to show: the picture stays and no pass is due.
         samples_->sampleCount = 0;
-        context->releaseFloats();
         return;
     }
     const int32_t points = mpxItem_->binCount(count);
@@ -273,30 +280,25 @@ void MpxRenderer::render()
     uint8_t* glow = mpxItem_->bufferA(0);
     uint8_t* band = mpxItem_->bufferB(0);
     const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
-    // Nothing to show, or planes that could not be had. A canvas without rows or without columns
-    // still has its pass: the persistence is asked and the first spans are emptied, but no plane
-    // byte and no pixel is written.
-    if (points <= 0 || w < 0 || h < 0 || glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes) {
-        context->releaseFloats();
+    // The planes are needed only for a canvas with both rows and columns; one without (also
+    // before the first resize, when the planes do not exist yet) still has its pass: the
+    // persistence is asked and the first spans are emptied, but no plane byte and no pixel is
+    // written.
+    const bool planesNeeded = w >= 1 && h >= 1;
+    if (points <= 0 || w < 0 || h < 0
+        || (planesNeeded && (glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes)))
         return;
-    }
     const float xScale = static_cast<float>(w) / static_cast<float>(std::max(points, 1));
     if (!mpxItem_->isShortWindow())
         clearPlanes(w, h, glow, band);
     const auto columnCount = static_cast<int32_t>(static_cast<float>(points) * xScale + 0.5f);
-    try {
-        context->reserveSpans(0, columnCount, false);
-    } catch (const std::bad_alloc&) {
-        // The span array could not grow (the allocator has said so): this pass is skipped, the
-        // canvas keeps its picture and a later pass tries again.
-        context->releaseFloats();
-        return;
-    }
+    // A span array that cannot grow ends the pass with the allocator's exception: the drawing
+    // stage reports it, and the canvas keeps its last picture.
+    context->reserveSpans(0, columnCount, false);
     RowSpan* spans = context->spansA();
     const int32_t columns =
         buildColumnEnvelope(spectrum, points, xScale, h, *context, spans, context->spanCapacity());
     paintBandImage(w, h, columns, spans, band);
     colourPersistence(w, h, band, glow, canvas(), *mpxItem_, *context);
     drawGridLines(w, h, canvas());
-    context->releaseFloats();
 }

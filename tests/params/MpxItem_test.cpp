@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -105,6 +106,35 @@ TEST_F(MpxItemTest, SpectrumPeaksAtTheToneBinWithZerosAroundTheMagnitudes)
     const auto steppedPeak = std::max_element(spectrum.begin() + 1, spectrum.begin() + 257) - spectrum.begin();
     EXPECT_EQ(steppedPeak, 33);
     EXPECT_NEAR(spectrum[33], 0.3635819f * 256.0f * 20000.0f, 0.01f * 1861539.0f);
+}
+
+// While the capture is frozen nothing is copied from its ring: the spectrum is that of the window
+// read last, whatever the ring holds meanwhile.
+TEST_F(MpxItemTest, AFrozenCaptureKeepsTheWindowReadLast)
+{
+    constexpr int32_t kRing = 4096;
+    std::vector<float> ring = toneRing(kRing, 32.0, 1024.0);
+    int32_t written = kRing;
+    std::atomic<bool> frozen {false};
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    item.setCapture(ring.data(), kRing, &written, 48000.0f, 1, &frozen);
+    std::vector<float> before(1024 + 4);
+    ASSERT_TRUE(item.readSamples(0, 0.0f, before.data(), 1024));
+
+    frozen.store(true);
+    const std::vector<float> other = toneRing(kRing, 100.0, 1024.0);
+    std::copy(other.begin(), other.end(), ring.begin());
+    std::vector<float> held(1024 + 4, -1.0f);
+    ASSERT_TRUE(item.readSamples(0, 0.0f, held.data(), 1024));
+    for (size_t j = 0; j < 512 + 4; ++j)
+        ASSERT_EQ(held[j], before[j]) << j;
+
+    // Thawed, the ring's new window is read.
+    frozen.store(false);
+    std::vector<float> after(1024 + 4);
+    ASSERT_TRUE(item.readSamples(0, 0.0f, after.data(), 1024));
+    const auto peak = std::max_element(after.begin() + 1, after.begin() + 513) - after.begin();
+    EXPECT_EQ(peak, 101);
 }
 
 TEST_F(MpxItemTest, WindowsTheTransformCannotTakeReadAsSilence)

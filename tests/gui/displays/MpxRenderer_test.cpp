@@ -492,7 +492,7 @@ TEST_F(MpxRenderTest, FailedScratchReservationKeepsPictureAndCount)
     EXPECT_NE(plot.canvas()[5 * 12], background());
 }
 
-TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAPassThatCannotGrowThemIsSkipped)
+TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAFailedGrowthLeavesThePass)
 {
     MpxItem item(&host, data.get(), 1, 1024, 24000, false);
     attach(item);
@@ -501,14 +501,15 @@ TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAPassThatCannotGrowThemIsSkipped)
     EXPECT_TRUE(frame(item, plot));
     EXPECT_EQ(surface.spanCapacity(), 4 * 24 + 8);
 
-    // Twice as wide: the window's span arrays must grow, and cannot. The pass is skipped.
+    // Twice as wide: the window's span arrays must grow, and cannot. The allocator's exception
+    // leaves the pass for the drawing stage to report, and the canvas keeps its picture.
     plot.resize(Size {48, 16});
     written += kFrameAdvance;
     item.tick(0.0f);
     ASSERT_TRUE(plot.invalidate());
     testing::internal::CaptureStderr();
     fail_aligned_allocation_after(0);
-    EXPECT_NO_THROW(plot.drawAt(surface, Point {0, 0}, 0));
+    EXPECT_THROW(plot.drawAt(surface, Point {0, 0}, 0), std::bad_alloc);
     fail_aligned_allocation_after(-1);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(surface.spanCapacity(), 4 * 24 + 8);
@@ -518,6 +519,63 @@ TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAPassThatCannotGrowThemIsSkipped)
     EXPECT_TRUE(frame(item, plot));
     EXPECT_EQ(surface.spanCapacity(), 4 * 48 + 8);
     EXPECT_NE(plot.canvas()[15 * 48], background());
+}
+
+// The window ends the model's display delay before the newest sample as the delay is at the
+// pass, not as it was at the last frame that renewed the slot's record.
+TEST_F(MpxRenderTest, TheSpectrumIsReadAtTheModelsDelayOfThePass)
+{
+    // A series that does not repeat, so that every delay gives a window of its own.
+    uint32_t noise = 12345;
+    for (float& v : ring) {
+        noise = noise * 1664525u + 1013904223u;
+        v = static_cast<float>(static_cast<int32_t>(noise >> 8) - (1 << 23));
+    }
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    attach(item);
+    MpxRenderer plot(&theme, &item, &pool);
+    plot.resize(Size {24, 16});
+    ASSERT_TRUE(frame(item, plot));
+    // Not a due frame (no new samples): the record keeps the offset of the last one.
+    host.refresh = 0.05f;
+    item.tick(host.refresh);
+    ASSERT_EQ(item.plotSource(0).timeOffset, 0.0f);
+    // The pass reads as many samples as the last one showed points.
+    const int32_t count = item.plotSource(0).sampleCount;
+    ASSERT_EQ(count, 512);
+    ASSERT_TRUE(plot.invalidate());
+    plot.drawAt(surface, Point {0, 0}, 0);
+
+    const auto n = static_cast<size_t>(count / 2 + 4);
+    std::vector<float> atDelay(static_cast<size_t>(count) + 4);
+    std::vector<float> atRecord(static_cast<size_t>(count) + 4);
+    ASSERT_TRUE(item.readSamples(0, 0.05f, atDelay.data(), count));
+    ASSERT_TRUE(item.readSamples(0, 0.0f, atRecord.data(), count));
+    ASSERT_NE(std::vector<float>(atDelay.begin(), atDelay.begin() + n),
+              std::vector<float>(atRecord.begin(), atRecord.begin() + n));
+    const float* read = surface.floatsA();
+    for (size_t j = 0; j < n; ++j)
+        ASSERT_EQ(read[j], atDelay[j]) << j;
+}
+
+// Before the first resize there are no planes and no canvas; the pass still runs, empties the
+// first spans and writes nothing else.
+TEST_F(MpxRenderTest, APassBeforeTheFirstResizeStillEmptiesTheFirstSpans)
+{
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    attach(item);
+    MpxRenderer plot(&theme, &item, &pool);
+    MpxRenderer::RowSpan* left = surface.reserveSpans(0, 4, false);
+    for (int k = 0; k < 5; ++k)
+        left[k] = MpxRenderer::RowSpan {3.0f, 4.0f};
+    frame(item, plot);
+    EXPECT_EQ(item.bufferA(0), nullptr);
+    EXPECT_EQ(plot.canvas(), nullptr);
+    EXPECT_EQ(item.plotSource(0).sampleCount, 512);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(surface.spansA()[k].low, 1e7f) << k;
+        EXPECT_EQ(surface.spansA()[k].high, -1e7f) << k;
+    }
 }
 
 TEST_F(MpxRenderTest, PassUsesOnlyThePictureAreaOfThePlanes)
