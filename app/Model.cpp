@@ -313,7 +313,10 @@ void Model::resetState()
     selectedPresets_.fill(nullptr);
     pageInView_ = -1;
     // The popups were built over the items of the tree that went: none is kept bound to them.
+    // The map goes back to eight buckets, so a long run's growth is not carried into the next
+    // instance (the library may round the count up).
     popups_.clear();
+    popups_.rehash(8);
     actionScopeGroup_ = {-1, -1, -1};
     warnings_ = WarningMemory{};
 }

@@ -18,10 +18,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class AsioIO;
@@ -306,6 +306,8 @@ public:
     void createPopups(PageHost* host);
     // The popup dialog kept for an item identifier (null: none).
     PopupDialog* popup(int32_t id) const;
+    // The bucket count of the popup map (the reset leaves the count the library gives for 8).
+    std::size_t popupBucketCount() const { return popups_.bucket_count(); }
     // The host of the kept dialogs goes: they are no longer kept.
     void forgetPopups() { popups_.clear(); }
 
@@ -476,22 +478,41 @@ private:
     CSimpleMutex updateMutex_;
     CSimpleMutex tickMutex_;
     CSimpleMutex actionMutex_;
+    // The run state that every reset puts back, in the order the reset goes through it. The
+    // first flag and the two state words are only ever cleared by it (nothing else in the
+    // program uses them).
+    uint8_t stateFlag_ = 0;
+    std::atomic<bool> parsetUpdatePending_{false};
+    int32_t eqCurveSize_ = 4096;
+    std::array<float, SlotFlags::kCount> viewValues_{};
+    std::array<int32_t, 2> stateWords_{};
+    std::unique_ptr<PresetCatalog> catalog_;
+    std::vector<ContentGroupNode> contentGroups_;
+    std::unique_ptr<InstanceProcessor> processor_;
+    std::unique_ptr<SettingsTree> tree_;
+    std::atomic<bool> running_{false};
+    std::array<int32_t, 3> identifierFields_{};
+    // The page in view stands for the current menu choice: the page selection compares
+    // identifiers only.
+    int32_t pageInView_ = -1;
+    std::atomic<bool> changePassStarted_{false};
+    std::atomic<int32_t> bound_{0};
     std::vector<SettingsItem*> pending_;
     std::vector<SettingsItem*> ticks_;
-    std::atomic<int32_t> bound_{0};
-    // The run state's first flag and two state words: cleared by every reset (nothing else in
-    // the program uses them).
-    uint8_t stateFlag_ = 0;
-    std::array<int32_t, 2> stateWords_{};
-    std::atomic<bool> changePassStarted_{false};
+    std::vector<SettingsItem*> notices_;
+    std::vector<SettingsItem*> smallWarnings_;
+    // The popup dialogs by item identifier, owned by their host (see createPopups). Looked up
+    // by identifier only, never walked in order; every reset takes it back to eight buckets.
+    std::unordered_map<int32_t, PopupDialog*> popups_;
+    // What else an instance's start and stop leave behind.
+    std::atomic<bool> started_{false};
     std::atomic<bool> valuesRestored_{false};
-    std::atomic<bool> parsetUpdatePending_{false};
+    int32_t startValue_ = 0;
+    std::string dataPath_;
     // A change waits for the next frame's change pass; the window rests and wants a wake.
     std::atomic<bool> changesWaiting_{false};
     std::atomic<bool> guiResting_{false};
     std::function<void()> guiWake_;
-    std::atomic<bool> running_{false};
-    std::atomic<bool> started_{false};
     std::atomic<bool> closing_{false};
     std::atomic<bool> settingsSaveEnabled_{false};
     // Set when the settings file under the name may still hold the user's settings unread.
@@ -515,20 +536,9 @@ private:
     bool backupInUse_ = false;
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
-    std::unique_ptr<InstanceProcessor> processor_;
-    int32_t startValue_ = 0;
-    std::string dataPath_;
-    std::unique_ptr<PresetCatalog> catalog_;
-    std::unique_ptr<SettingsTree> tree_;
-    std::vector<ContentGroupNode> contentGroups_;
     PresetRecord* shownPreset_ = nullptr;
     std::array<const GroupFilter*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};
-    int32_t pageInView_ = -1;
-    std::vector<SettingsItem*> notices_;
-    std::vector<SettingsItem*> smallWarnings_;
-    // The popup dialogs by item identifier, owned by their host (see createPopups).
-    std::map<int32_t, PopupDialog*> popups_;
     std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
     // The display record's don't-show answers of the three FM warnings.
     static constexpr int kFmQualityAnswer = 14;
@@ -547,9 +557,6 @@ private:
         bool normalBuffer = false;
     } warnings_;
     Scheduler schedule_;
-    int32_t eqCurveSize_ = 4096;
-    std::array<float, SlotFlags::kCount> viewValues_{};
-    std::array<int32_t, 3> identifierFields_{};
     std::atomic<int32_t> languageIndex_{0};
     std::atomic<bool> pollEnabled_{false};
     std::atomic<bool> pollAll_{false};

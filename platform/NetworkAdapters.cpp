@@ -7,13 +7,13 @@
 
 namespace {
 
-NetworkAdapterAddress& entryFor(std::vector<NetworkAdapterAddress>& list, const char* name)
+NetworkAdapterEntry& entryFor(std::vector<NetworkAdapterEntry>& list, const char* name)
 {
-    for (NetworkAdapterAddress& entry : list) {
+    for (NetworkAdapterEntry& entry : list) {
         if (entry.name == name)
             return entry;
     }
-    NetworkAdapterAddress entry;
+    NetworkAdapterEntry entry;
     entry.name = name;
     entry.ipv4 = "0.0.0.0";
     entry.ipv6 = "::0";
@@ -24,16 +24,16 @@ NetworkAdapterAddress& entryFor(std::vector<NetworkAdapterAddress>& list, const 
 
 } // namespace
 
-std::vector<NetworkAdapterAddress> listNetworkAdapters()
+std::vector<NetworkAdapterEntry> listNetworkAdapters()
 {
-    std::vector<NetworkAdapterAddress> list;
+    std::vector<NetworkAdapterEntry> list;
     ifaddrs* all = nullptr;
     if (getifaddrs(&all) != 0)
         return list;
     for (const ifaddrs* a = all; a != nullptr; a = a->ifa_next) {
         if (a->ifa_name == nullptr)
             continue;
-        NetworkAdapterAddress& entry = entryFor(list, a->ifa_name);
+        NetworkAdapterEntry& entry = entryFor(list, a->ifa_name);
         if (a->ifa_addr == nullptr)
             continue;
         char text[INET6_ADDRSTRLEN] = {};

@@ -470,10 +470,10 @@ int32_t InstanceProcessor::networkAdapterCount()
     return networkAdapters_->count();
 }
 
-NetworkAdapterAddress InstanceProcessor::networkAdapterEntry(int32_t index)
+NetworkAdapterEntry InstanceProcessor::networkAdapterEntry(int32_t index)
 {
     if (!networkAdapters_)
-        return NetworkAdapterAddress{"", "", "", -1};
+        return NetworkAdapterEntry{"", "", "", -1};
     return networkAdapters_->entry(index);
 }
 

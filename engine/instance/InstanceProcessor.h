@@ -156,7 +156,7 @@ public:
     // The number of network adapters (the first call reads them from the system).
     int32_t networkAdapterCount() override;
     // A copy of adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.
-    NetworkAdapterAddress networkAdapterEntry(int32_t index) override;
+    NetworkAdapterEntry networkAdapterEntry(int32_t index) override;
     // A view's redraw preparation: the display capture frees idle rings for the view.
     void prepareRedraw(int view) override;
     // Builds framework A (three chain slots, its threads started), its chain context (placements

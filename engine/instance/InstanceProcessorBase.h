@@ -40,7 +40,7 @@ public:
     // The number of network adapters (the first call reads them from the system).
     virtual int32_t networkAdapterCount() = 0;
     // A copy of adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.
-    virtual NetworkAdapterAddress networkAdapterEntry(int32_t index) = 0;
+    virtual NetworkAdapterEntry networkAdapterEntry(int32_t index) = 0;
     // A view's redraw preparation.
     virtual void prepareRedraw(int view) = 0;
     // An operation that does nothing.

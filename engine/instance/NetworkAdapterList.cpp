@@ -9,9 +9,9 @@ int32_t NetworkAdapterList::count()
     return static_cast<int32_t>(adapters_.size());
 }
 
-NetworkAdapterAddress NetworkAdapterList::entry(int32_t index) const
+NetworkAdapterEntry NetworkAdapterList::entry(int32_t index) const
 {
     if (index < 0 || index >= static_cast<int32_t>(adapters_.size()))
-        return NetworkAdapterAddress{"Invalid index", "0.0.0.0", "::0", -1};
+        return NetworkAdapterEntry{"Invalid index", "0.0.0.0", "::0", -1};
     return adapters_[static_cast<std::size_t>(index)];
 }

@@ -13,13 +13,13 @@ public:
     int32_t count();
     // A copy of entry index of the list as the last count read it; outside it (before the first
     // count every index is) "Invalid index", "0.0.0.0", "::0" with index -1.
-    NetworkAdapterAddress entry(int32_t index) const;
+    NetworkAdapterEntry entry(int32_t index) const;
 
     bool listed() const { return listed_; }
 
 private:
     bool listed_ = false;
-    std::vector<NetworkAdapterAddress> adapters_;
+    std::vector<NetworkAdapterEntry> adapters_;
 
 public:
     // The socket library needs no start-up on this system: always true.

@@ -34,6 +34,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include <thread>
@@ -907,6 +908,10 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
     hooks.viewIoValue = [](int view) { return 0.25f * static_cast<float>(view); };
     // Declared after the page: the model's stop walks it.
     Model model(hooks);
+    // What the library makes of a request for eight buckets.
+    std::unordered_map<int32_t, PopupDialog*> eightBucketMap;
+    eightBucketMap.rehash(8);
+    const std::size_t eightBuckets = eightBucketMap.bucket_count();
     auto fresh = [&] {
         EXPECT_EQ(model.eqCurveSize(), 4096);
         for (int i = 0; i < 3; ++i)
@@ -919,6 +924,8 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
         EXPECT_FALSE(model.changePassStarted());
         EXPECT_FALSE(model.parsetUpdatePending());
         EXPECT_EQ(model.boundItemCount(), 0) << "the queue reserves for no bound item";
+        EXPECT_EQ(model.popup(ID_ENUMACTION_ABOUT), nullptr);
+        EXPECT_EQ(model.popupBucketCount(), eightBuckets) << "the popup map is back to eight buckets";
     };
     fresh();
 

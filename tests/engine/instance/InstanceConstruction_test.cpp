@@ -364,7 +364,7 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
     EXPECT_TRUE(inOrder(d.titleExtraText, d.windowHandle, d.sliderPartsShown));
 
     // Before the first count the list is empty: every index lies outside it.
-    const NetworkAdapterAddress e = p.networkAdapterEntry(0);
+    const NetworkAdapterEntry e = p.networkAdapterEntry(0);
     EXPECT_EQ(e.name, "Invalid index");
     EXPECT_EQ(e.index, -1);
     EXPECT_FALSE(p.networkAdapters().listed()) << "an entry does not read the system's list";
@@ -915,7 +915,7 @@ TEST(InstanceConstruction, NetworkAdapterEntriesOutsideTheListAreMarkedInvalid)
     EXPECT_GE(count, 0);
     EXPECT_TRUE(p.networkAdapters().listed());
     for (int32_t index : {-1, count}) {
-        const NetworkAdapterAddress e = p.networkAdapterEntry(index);
+        const NetworkAdapterEntry e = p.networkAdapterEntry(index);
         EXPECT_EQ(e.name, "Invalid index");
         EXPECT_EQ(e.ipv4, "0.0.0.0");
         EXPECT_EQ(e.ipv6, "::0");
@@ -942,7 +942,7 @@ TEST(InstanceConstruction, TheModelReachesTheProcessorThroughItsBase)
     ASSERT_NE(base->userPaths, nullptr);
     EXPECT_EQ(base->userPaths->userFolder(), "/tmp/zr-instance-test/profile") << "resolved for the instance";
     EXPECT_FALSE(base->protectionSwitches[1].current());
-    const NetworkAdapterAddress e = base->networkAdapterEntry(base->networkAdapterCount());
+    const NetworkAdapterEntry e = base->networkAdapterEntry(base->networkAdapterCount());
     EXPECT_EQ(e.name, "Invalid index");
     EXPECT_EQ(e.index, -1);
     base->prepareRedraw(0);
