@@ -541,16 +541,18 @@ PlacementSetting AudioRoad::audioInputPlacement() const
 
 // --- InputBlockSink ----------------------------------------------------------------------------
 
-// The application's quit request, and the runner's stop, which detaches the runner from the
-// engine first (a hand-over that runs while the stop ends does nothing either).
+// The application's quit request only: from it on the hand-over leaves everything as it is.
 bool AudioRoad::quitRequested() const
 {
-    return runner_.quitRequested() || runner_.runnerStopping();
+    return runner_.quitRequested();
 }
 
+// The runner's stop counts from its first step, while it still takes the runner from the engine:
+// a hand-over meanwhile still gathers and publishes the inputs' state, but writes no block that
+// no processing would take.
 bool AudioRoad::processingStopped() const
 {
-    return runner_.runnerStopped() || processor_.load(std::memory_order_acquire) == nullptr;
+    return runner_.runnerStopping() || runner_.runnerStopped() || processor_.load(std::memory_order_acquire) == nullptr;
 }
 
 bool AudioRoad::writeBlock(int frames, int rate, const float* input, const float* input2, bool fromDevice)
@@ -582,20 +584,20 @@ bool AudioRoad::waitTurnDone(int timeoutMs)
     return runner_.passDoneEvent().wait(timeoutMs);
 }
 
-bool AudioRoad::resyncAfterFlush(int droppedFrames, int framesSinceMark)
+bool AudioRoad::resyncAfterFlush(int droppedFrames, int)
 {
-    // The engine side of the frame balance: the dropped frames leave framework B's balance (the
-    // frames since the mark framework A's), never below 0; then each framework's frames gathered
-    // toward its next block leave it too, those taken off at the previous resynchronisation
-    // coming back, and the block phase follows the dropped and the gathered frames.
+    // The engine side of the frame balance: the dropped frames leave framework B's balance, never
+    // below 0; then each framework's frames gathered toward its next block leave it too, those
+    // taken off at the previous resynchronisation coming back, and the block phase follows the
+    // dropped and the gathered frames. The frames since the mark stay in framework A's balance:
+    // the hand-over never counts its blocks there (only the pre-roll feeds framework A), so
+    // taking them off would eat the pre-roll's balance at every flush.
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr)
         return true;
     FrameworkB& b = p->frameworkB();
     FrameworkA* a = p->frameworkA();
     b.lowerQueuedFrames(droppedFrames);
-    if (a != nullptr)
-        a->lowerQueuedFrames(framesSinceMark);
     const int32_t gathered = b.settleGatheredFrames();
     if (a != nullptr)
         (void)a->settleGatheredFrames();

@@ -600,10 +600,10 @@ void Model::checkWarnings()
     const InstanceProcessingSetupB& setup = processor_->setupB();
     const InstanceProcessingSetupB::FmSection& fm = setup.fmSettings;
     const int32_t* answers = processor_->displayCapture().dialogAnswers;
-    // The FM warnings only while the FM processing runs (its mode and the processor's FM
-    // switch), each while its don't-show answer is clear; a warning pops up when its condition
-    // begins to hold (the user closes it).
-    const bool fmOn = fm.fmMode && processor_->settings.fmRfOutputOn;
+    // The FM warnings only while the FM processing runs (setup B's FM mode and the processor's
+    // switch that enables it, as the per-block code reads them), each while its don't-show
+    // answer is clear; a warning pops up when its condition begins to hold (the user closes it).
+    const bool fmOn = fm.fmMode && processor_->fmModesEnabled;
     const bool raised[3] = {
         fmOn && setup.preEmphasisInForce() && !fm.fmOutput && !fm.stereoEncoder && !fm.rdsEncoder
             && answers[kFmQualityAnswer] == 0,

@@ -3,6 +3,7 @@
 #include "audio_io/EngineLayout.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -699,6 +700,54 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
         EXPECT_EQ(state.blockPhase.load(), 0) << "more dropped than the phase's span: not below 0";
         road.stop();
     }
+    engine.shutdown();
+}
+
+// Framework A's balance holds only what the pre-roll put there: the hand-over's blocks never
+// reach it, so a flush takes none of the frames since the flush mark off it, only the frames it
+// gathered toward its next block.
+TEST_F(AudioRoadOverCard, AFlushLeavesFrameworkAsBalanceToItsOwnGathering)
+{
+    processor.settings.inputSampleRate = 48000;
+    processor.commitSettings();
+    processor.createFrameworkA();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        FrameworkA& a = *processor.frameworkA();
+        a.addQueuedFrames(4096);
+        const int32_t balance = a.queuedFrames();
+        const int32_t gathered = a.fillCount();
+        ASSERT_GT(balance, 2048 + gathered);
+        EXPECT_TRUE(road.resyncAfterFlush(0, 2048));
+        EXPECT_EQ(a.queuedFrames(), balance - gathered) << "the frames since the mark left framework A";
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+// While the runner stops (it takes itself from the engine first) and no quit was asked for, the
+// hand-over still runs its gathering and publishes the inputs' state, and only drops the block;
+// a quit request alone stops it before all that.
+TEST_F(AudioRoadOverCard, WhileTheRunnerStopsTheHandOverRunsButWritesNoBlock)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    const InputBlockSink& sink = road;
+    EXPECT_FALSE(sink.quitRequested());
+    EXPECT_FALSE(sink.processingStopped());
+    bool quitWhileStopping = true;
+    bool stoppedWhileStopping = false;
+    runner.stop([&] {
+        quitWhileStopping = sink.quitRequested();
+        stoppedWhileStopping = sink.processingStopped();
+        engine.detachRunner();
+    });
+    EXPECT_FALSE(quitWhileStopping) << "the hand-over would skip the gathering and the inputs' state";
+    EXPECT_TRUE(stoppedWhileStopping) << "the hand-over would write blocks that no processing takes";
+    road.stop();
     engine.shutdown();
 }
 

@@ -812,6 +812,7 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     EXPECT_FALSE(normalBuffer.visible());
 
     // The FM warnings' conditions hold, but no page builds them: nothing is said.
+    processor.fmModesEnabled = true;
     setup.fmSettings.fmMode = true;
     setup.fmSettings.bs412Control = true;
     testing::internal::CaptureStderr();

@@ -1384,6 +1384,45 @@ TEST_F(ModelTest, AUsersRestoreOfAStoredValueIsNoted)
     EXPECT_TRUE(model->valuesRestored()) << "nothing clears the note";
 }
 
+// The FM warnings follow the FM processing as the processing itself sees it: setup B's FM mode
+// together with the processor's switch that enables it, never the FM output's own switch.
+TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
+{
+    TreePages fmPages = instanceSetup().pages;
+    TreeTestPage withWarning{[](SettingsTree& t, WalkFrame& f) {
+        for (int32_t id : PresetCatalog::kActivePresetItems)
+            I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
+        t.addItem(new WarningItem(t.model(), t.itemData(), PARAM_WARNING_BS412, nullptr, "BS.412", "Over", 300, 100,
+                                  false),
+                  f);
+    }};
+    fmPages.overview = &withWarning;
+    model->closeInstance();
+    InstanceSetup setup = processorSetup();
+    setup.pagesFor = [&fmPages](InstanceProcessor&) { return fmPages; };
+    ASSERT_TRUE(model->startInstance(setup));
+    InstanceProcessor& processor = *model->processor();
+    SettingsItem& warning = *item(PARAM_WARNING_BS412);
+    processor.setupB().fmSettings.fmMode = true;
+    processor.setupB().fmSettings.bs412Control = true;
+    const struct {
+        bool enabled, outputOn, shown;
+    } cases[] = {{false, true, false}, {false, false, false}, {true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enabled << c.outputOn);
+        processor.fmModesEnabled = c.enabled;
+        processor.settings.fmRfOutputOn = c.outputOn;
+        warning.trigger(false);
+        model->prepareParSet(0);
+        // A condition that held already is no news: the next case starts from one that did not.
+        EXPECT_EQ(warning.visible(), c.shown);
+        processor.setupB().fmSettings.bs412Control = false;
+        model->prepareParSet(0);
+        processor.setupB().fmSettings.bs412Control = true;
+    }
+    model->closeInstance();
+}
+
 // The curve editors draw at the rate the processing runs at: the block set-up's processing rate
 // (a high input rate is halved or quartered first, a reduced spectral rate leaves it alone), not
 // the input rate; before the first set-up they draw at 48 kHz.
