@@ -462,8 +462,10 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_SOUNDCARDS_INPUT_AND_OUTPUT, "I/O", 100),
         heading(ID_OPEN_SOUNDCARDS, "Sound cards", 100),
         heading(ID_OPEN_SOUNDCARDS_ASIO, "ASIO", 100),
+        // The first refresh shows the inputs heading and the input 2 and HD output pages; the
+        // passes after it show them only with real I/O.
         {.id = ID_OPEN_SC_INPUTS, .kind = ItemKind::Rule, .labels = {"Inputs"}, .level = 0, .mask = 0x20,
-         .build = visibleWithRealIo, .state = visibleWithRealIo},
+         .build = visibleWithRealIo, .first = alwaysVisible, .state = visibleWithRealIo},
         heading(ID_OPEN_SC_DISPLAY_SYNC, "Display synchronization", 0),
         {.id = PARAM_DISPLAY_SYNC, .kind = ItemKind::Enum, .key = "ScSync", .name = "Synchronize display with",
          .labels = {"Synchronize display with|%s"}, .section = Section::SoundcardInput, .options = displaySyncOptions,
@@ -685,7 +687,7 @@ std::vector<PageRow> IoPage::makeRows()
         // Input 2 and what it is used for.
         {.id = ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, .kind = ItemKind::SubLevel, .labels = {"Input #2"},
          .section = Section::SoundcardInput2, .depth = 2, .group = "Sound card - Input 2", .level = 0, .mask = 0x20,
-         .build = visibleWithRealIo, .state = visibleWithRealIo},
+         .build = visibleWithRealIo, .first = alwaysVisible, .state = visibleWithRealIo},
         heading(ID_OPEN_SCA, "Input #2", 0),
         {.id = PARAM_INPUT2_Enabled, .kind = ItemKind::Switch, .key = "ScI2Enab", .name = "Enabled",
          .labels = {"Input 2|%s"}, .section = Section::SoundcardInput2, .mode = 1,
@@ -770,7 +772,7 @@ std::vector<PageRow> IoPage::makeRows()
         // The HD output.
         {.id = ID_SUBLEVEL_SOUNDCARDS_NORMAL, .kind = ItemKind::SubLevel, .labels = {"HD Output", "HD Out"},
          .section = Section::NormalOutput, .depth = 2, .group = "Sound card - HD output", .level = 0, .mask = 0x20,
-         .build = visibleWithRealIo, .state = visibleWithRealIo},
+         .build = visibleWithRealIo, .first = alwaysVisible, .state = visibleWithRealIo},
         heading(ID_OPEN_NORMALSOUNDCARD, "Normal", 0),
         {.id = PARAM_NORMALOUTPUT_Enabled, .kind = ItemKind::Switch, .key = "ScNoEnab", .name = "Enabled",
          .labels = {"HD output|%s", "HD out|%s"}, .section = Section::NormalOutput, .mode = 1,

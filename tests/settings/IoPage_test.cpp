@@ -562,3 +562,25 @@ TEST_F(IoPageTree, LatencyReadOutShowsTheRunningFiguresWhileTheHdOutputIsOnAsio)
     refresh();
     EXPECT_EQ(info.granularity(), 512);
 }
+
+// Without real I/O the page-state pass hides the inputs heading and the input 2 and HD output
+// pages; the first refresh shows them (and the input 2 gain) until that pass decides.
+TEST_F(IoPageTree, TheFirstRefreshShowsTheConnectionHeadingsWithoutRealIo)
+{
+    TreeTestPage noRealIo(
+        [](SettingsTree& t, WalkFrame& f) { TreeTestItems::number(t, f, PARAM_USE_REAL_IO, "I/O", "Real I/O"); });
+    TreePages withSwitch = pages->treePages();
+    withSwitch.allSettings = &noRealIo;
+    model.tree = nullptr;
+    tree.reset();
+    tree = std::make_unique<SettingsTree>(&model, &host, withSwitch);
+    model.tree = tree.get();
+    ASSERT_FALSE(tree->usesRealIo());
+    const int32_t rows[] = {ID_OPEN_SC_INPUTS, ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, ID_SUBLEVEL_SOUNDCARDS_NORMAL,
+                            PARAM_INPUT2_Gain};
+    for (int32_t id : rows)
+        EXPECT_TRUE(item(id).visible()) << id << " after the first refresh";
+    tree->refreshPageStates();
+    for (int32_t id : {ID_OPEN_SC_INPUTS, ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, ID_SUBLEVEL_SOUNDCARDS_NORMAL})
+        EXPECT_FALSE(item(id).visible()) << id << " after a page-state pass";
+}
