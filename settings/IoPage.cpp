@@ -273,18 +273,18 @@ void asioBlockSizeChosen(PageContext& c)
         GuiRequests::process().asioBlockSize.store(c.itemValue(), std::memory_order_release);
 }
 
-// The workaround is requested only for a driver that needs it. The ASIO host's buffer switch
-// takes the same value at every pass: a driver without the bug runs without the workaround
-// whatever the disabled item still holds.
+// The ASIO host's buffer switch takes the item's value at every pass. The workaround is
+// requested for every instance only for a driver that needs it; for any other driver the request
+// is 0, which the window's pass hands to the items, and so to the buffer switch at the next pass.
 void workaroundChosen(PageContext& c)
 {
+    const int32_t value = c.live().asio.workaround;
+    c.links().setAsioSwitchSetting(value);
     std::atomic<int32_t>& request = GuiRequests::process().asioWorkaround;
-    const int32_t wanted = c.env().asioDriverQuirk ? c.live().asio.workaround : 0;
     if (c.takeItemForce())
-        request.store(wanted, std::memory_order_release);
+        request.store(c.env().asioDriverQuirk ? value : 0, std::memory_order_release);
     else if (!c.env().asioDriverQuirk)
         request.store(0, std::memory_order_release);
-    c.links().setAsioSwitchSetting(wanted);
 }
 
 void openAllChosen(PageContext& c)

@@ -303,8 +303,9 @@ TEST_F(IoPageTree, ANewTreeShowsTheSecondTiltStageByTheWholeRule)
     }
 }
 
-// Every page-state pass hands the ASIO host the page's buffer switch workaround (0 for a driver
-// that needs none) and its open-all-channels switch, changed or not.
+// Every page-state pass hands the ASIO host the page's buffer switch workaround (the item's value,
+// also for a driver that needs none, until the request of 0 reaches the item) and its
+// open-all-channels switch, changed or not.
 TEST_F(IoPageTree, ThePageStatePassHandsTheAsioHostItsSwitchSettingAndOpenAllChannels)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
@@ -315,7 +316,7 @@ TEST_F(IoPageTree, ThePageStatePassHandsTheAsioHostItsSwitchSettingAndOpenAllCha
         int32_t driver, workaround;
         bool openAll;
         int32_t switchSetting;
-    } cases[] = {{1, 3, true, 3}, {1, 0, false, 0}, {0, 3, true, 0}, {1, 5, false, 5}};
+    } cases[] = {{1, 3, true, 3}, {1, 0, false, 0}, {0, 3, true, 3}, {1, 5, false, 5}};
     for (const auto& c : cases) {
         set(NOSAVEPARAM_ASIO_Device, c.driver);
         set(PARAM_ASIO_MARIAN_WORKAROUND, c.workaround);
