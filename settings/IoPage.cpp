@@ -237,7 +237,11 @@ void switchesFromInput2Mode(PageContext& c)
 }
 
 // The ASIO glitch counts as the ASIO host reports them: the counter items start with them, and
-// the build and every page-state pass read them again.
+// the build and every pass read them again. The counts go from the host to the items only, never
+// back: the driver thread counts into the host between two passes, the reset button clears the
+// host's counts, and the host is one for every instance of the process, so an item's value stored
+// back would drop the glitches counted since that item last read them, undo a reset, and let each
+// instance's older copy overwrite the others'.
 template <bool Recovered>
 double glitchStart(PageContext& c)
 {
