@@ -1,5 +1,6 @@
 #include "settings/IoPage.h"
 
+#include "core/AsioDefaults.h"
 #include "core/CaptureRing.h"
 #include "core/GuiRequests.h"
 #include "params/AsioBufferInfoItem.h"
@@ -262,19 +263,36 @@ void asioBufferInfo(PageContext& c)
 }
 
 // A changed ASIO driver is handed to every instance of the process (a request that the window's
-// pass of the main loop carries into each instance's items and I/O hub); whether the driver
-// needs the hang-up workaround follows from its name.
+// pass of the main loop carries into each instance's items and I/O hub) and becomes the driver a
+// tree built later starts with; whether the driver needs the hang-up workaround follows from its
+// name.
 void asioDriverChosen(PageContext& c)
 {
-    if (c.takeItemForce())
+    if (c.takeItemForce()) {
         GuiRequests::process().asioDevice.store(c.itemValue(), std::memory_order_release);
+        AsioDefaults::process().driver.store(c.itemValue(), std::memory_order_release);
+    }
     c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
 }
 
 void asioBlockSizeChosen(PageContext& c)
 {
-    if (c.takeItemForce())
+    if (c.takeItemForce()) {
         GuiRequests::process().asioBlockSize.store(c.itemValue(), std::memory_order_release);
+        AsioDefaults::process().blockSize.store(c.itemValue(), std::memory_order_release);
+    }
+}
+
+// A new tree starts with the ASIO driver and block size last chosen in any tree of the process,
+// and with its instance's values while none was chosen.
+double asioDriverStart(PageContext& c)
+{
+    return AsioDefaults::valueOr(AsioDefaults::process().driver, c.live().io.asioDevice);
+}
+
+double asioBlockSizeStart(PageContext& c)
+{
+    return AsioDefaults::valueOr(AsioDefaults::process().blockSize, c.live().processor.asioBlockSize);
 }
 
 // The ASIO host's buffer switch takes the item's value at every pass. The workaround is
@@ -500,13 +518,13 @@ std::vector<PageRow> IoPage::makeRows()
          .enabled = asioInUse},
         {.id = NOSAVEPARAM_ASIO_Device, .kind = ItemKind::Enum, .key = "ScAsioDv", .name = "Sound card",
          .labels = {"ASIO Device ID|%s"}, .section = Section::Asio, .optionSource = Options::AsioDrivers,
-         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice),
+         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice), .start = asioDriverStart,
          .after = kKeepsGroupValue,
          .level = 0, .mask = 0x20, .enabled = asioInUse, .pageState = asioDriverChosen},
         {.id = PARAM_ASIO_BlockSize, .kind = ItemKind::Enum, .key = "ScAsioBs", .name = "Block size",
          .labels = {"ASIO block size|%s"}, .section = Section::Asio, .options = asioBlockSizeOptions,
-         .unknownAllowed = true, .limit = 256, .live = PAGE_LIVE(processor.asioBlockSize), .level = 0, .mask = 0x20,
-         .enabled = asioInUse, .pageState = asioBlockSizeChosen},
+         .unknownAllowed = true, .limit = 256, .live = PAGE_LIVE(processor.asioBlockSize),
+         .start = asioBlockSizeStart, .level = 0, .mask = 0x20, .enabled = asioInUse, .pageState = asioBlockSizeChosen},
         {.id = PARAM_SoundCardBuffer_Redundancy, .kind = ItemKind::Switch, .key = "ScRedund",
          .name = "Redundant buffer protection", .labels = {"Mask ASIO buffer underruns (clicking)|%s"},
          .section = Section::Asio, .live = PAGE_LIVE(processor.bufferRedundancy), .after = kVisibleFollowsEnabled,

@@ -1,5 +1,6 @@
 #include "settings/IoPage.h"
 
+#include "core/AsioDefaults.h"
 #include "core/GuiRequests.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/ButtonItem.h"
@@ -584,4 +585,33 @@ TEST_F(IoPageTree, TheFirstRefreshShowsTheConnectionHeadingsWithoutRealIo)
     tree->refreshPageStates();
     for (int32_t id : {ID_OPEN_SC_INPUTS, ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, ID_SUBLEVEL_SOUNDCARDS_NORMAL})
         EXPECT_FALSE(item(id).visible()) << id << " after a page-state pass";
+}
+
+// The ASIO choices are the process's: a tree built after a change starts with the choice made in
+// another tree, not with its own instance's value.
+TEST_F(IoPageTree, ANewTreeStartsWithTheAsioChoicesMadeInAnother)
+{
+    devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
+    devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    AsioDefaults& defaults = AsioDefaults::process();
+    build();
+    const int32_t instanceDriver = live().io.asioDevice;
+    const int32_t instanceBlockSize = live().processor.asioBlockSize;
+    ASSERT_NE(instanceDriver, 1);
+    ASSERT_NE(instanceBlockSize, 5);
+    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), instanceDriver) << "no choice yet: the instance's driver";
+    EXPECT_EQ(value(PARAM_ASIO_BlockSize), instanceBlockSize);
+
+    set(NOSAVEPARAM_ASIO_Device, 1);
+    set(PARAM_ASIO_BlockSize, 5);
+    refresh();
+    build();
+    EXPECT_EQ(live().io.asioDevice, instanceDriver) << "the second instance still holds its own values";
+    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), 1);
+    EXPECT_EQ(value(PARAM_ASIO_BlockSize), 5);
+
+    defaults.driver = AsioDefaults::kNone;
+    defaults.blockSize = AsioDefaults::kNone;
+    GuiRequests::process().asioDevice = GuiRequests::kNone;
+    GuiRequests::process().asioBlockSize = GuiRequests::kNone;
 }
