@@ -234,6 +234,14 @@ int32_t ProgramPageLinks::asioGlitchCount(bool recovered)
     return host.glitchCounters[recovered ? 0 : 1].load(std::memory_order_relaxed);
 }
 
+int32_t ProgramPageLinks::asioBufferSizeInUse()
+{
+    // The open sets the block size before it marks the driver connected, and changes it only
+    // while the driver is not.
+    const AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
+    return host.connected.load(std::memory_order_acquire) ? host.blockSize : 0;
+}
+
 void ProgramPageLinks::setAsioSwitchSetting(int32_t value)
 {
     AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();

@@ -84,6 +84,8 @@ public:
     void resetAsioGlitchCounters() override;
     // The ASIO host's recovered or not recovered glitch count.
     int32_t asioGlitchCount(bool recovered) override;
+    // The block size of the ASIO driver that runs, in samples; 0 while none runs.
+    int32_t asioBufferSizeInUse() override;
     // The I/O page's buffer switch workaround and open-all-channels switch into the ASIO host.
     void setAsioSwitchSetting(int32_t value) override;
     void setAsioOpenAllChannels(bool on) override;

@@ -70,8 +70,8 @@ public:
     bool timingLogEnabled = false;
     // Signalled at the end of every buffer switch.
     AudioWakeEvent switchEvent;
-    // The buffer switch's workaround setting: the I/O page's page-state pass hands it over on
-    // every pass (0 while the driver needs no workaround).
+    // The buffer switch's workaround setting: the I/O page's page-state pass hands the
+    // workaround item's value over on every pass.
     std::atomic<int32_t> switchSetting {0};
     // Measures the switch period against the system clock.
     RateMeter<kMeterWindow> periodMeter;

@@ -259,7 +259,10 @@ bool SettingsItem::labelForExport(int variant, std::string& key, std::string& te
         if (bar != std::string::npos)
             text.resize(bar);
     }
-    return !key.empty();
+    // A key that starts with '%' is a label that is its value format alone, and one that starts
+    // with '-' a section marker ("---AUDIO START---"): neither is a caption anyone reads, so a
+    // translator is not given them.
+    return !key.empty() && key[0] != '%' && key[0] != '-';
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "settings/IoPage.h"
 
+#include "core/AsioDefaults.h"
 #include "core/CaptureRing.h"
 #include "core/GuiRequests.h"
 #include "params/AsioBufferInfoItem.h"
@@ -237,7 +238,11 @@ void switchesFromInput2Mode(PageContext& c)
 }
 
 // The ASIO glitch counts as the ASIO host reports them: the counter items start with them, and
-// the build and every page-state pass read them again.
+// the build and every pass read them again. The counts go from the host to the items only, never
+// back: the driver thread counts into the host between two passes, the reset button clears the
+// host's counts, and the host is one for every instance of the process, so an item's value stored
+// back would drop the glitches counted since that item last read them, undo a reset, and let each
+// instance's older copy overwrite the others'.
 template <bool Recovered>
 double glitchStart(PageContext& c)
 {
@@ -258,33 +263,50 @@ void asioBufferInfo(PageContext& c)
 }
 
 // A changed ASIO driver is handed to every instance of the process (a request that the window's
-// pass of the main loop carries into each instance's items and I/O hub); whether the driver
-// needs the hang-up workaround follows from its name.
+// pass of the main loop carries into each instance's items and I/O hub) and becomes the driver a
+// tree built later starts with; whether the driver needs the hang-up workaround follows from its
+// name.
 void asioDriverChosen(PageContext& c)
 {
-    if (c.takeItemForce())
+    if (c.takeItemForce()) {
         GuiRequests::process().asioDevice.store(c.itemValue(), std::memory_order_release);
+        AsioDefaults::process().driver.store(c.itemValue(), std::memory_order_release);
+    }
     c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
 }
 
 void asioBlockSizeChosen(PageContext& c)
 {
-    if (c.takeItemForce())
+    if (c.takeItemForce()) {
         GuiRequests::process().asioBlockSize.store(c.itemValue(), std::memory_order_release);
+        AsioDefaults::process().blockSize.store(c.itemValue(), std::memory_order_release);
+    }
 }
 
-// The workaround is requested only for a driver that needs it. The ASIO host's buffer switch
-// takes the same value at every pass: a driver without the bug runs without the workaround
-// whatever the disabled item still holds.
+// A new tree starts with the ASIO driver and block size last chosen in any tree of the process,
+// and with its instance's values while none was chosen.
+double asioDriverStart(PageContext& c)
+{
+    return AsioDefaults::valueOr(AsioDefaults::process().driver, c.live().io.asioDevice);
+}
+
+double asioBlockSizeStart(PageContext& c)
+{
+    return AsioDefaults::valueOr(AsioDefaults::process().blockSize, c.live().processor.asioBlockSize);
+}
+
+// The ASIO host's buffer switch takes the item's value at every pass. The workaround is
+// requested for every instance only for a driver that needs it; for any other driver the request
+// is 0, which the window's pass hands to the items, and so to the buffer switch at the next pass.
 void workaroundChosen(PageContext& c)
 {
+    const int32_t value = c.live().asio.workaround;
+    c.links().setAsioSwitchSetting(value);
     std::atomic<int32_t>& request = GuiRequests::process().asioWorkaround;
-    const int32_t wanted = c.env().asioDriverQuirk ? c.live().asio.workaround : 0;
     if (c.takeItemForce())
-        request.store(wanted, std::memory_order_release);
+        request.store(c.env().asioDriverQuirk ? value : 0, std::memory_order_release);
     else if (!c.env().asioDriverQuirk)
         request.store(0, std::memory_order_release);
-    c.links().setAsioSwitchSetting(wanted);
 }
 
 void openAllChosen(PageContext& c)
@@ -462,8 +484,10 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_SOUNDCARDS_INPUT_AND_OUTPUT, "I/O", 100),
         heading(ID_OPEN_SOUNDCARDS, "Sound cards", 100),
         heading(ID_OPEN_SOUNDCARDS_ASIO, "ASIO", 100),
+        // The first refresh shows the inputs heading and the input 2 and HD output pages; the
+        // passes after it show them only with real I/O.
         {.id = ID_OPEN_SC_INPUTS, .kind = ItemKind::Rule, .labels = {"Inputs"}, .level = 0, .mask = 0x20,
-         .build = visibleWithRealIo, .state = visibleWithRealIo},
+         .build = visibleWithRealIo, .first = alwaysVisible, .state = visibleWithRealIo},
         heading(ID_OPEN_SC_DISPLAY_SYNC, "Display synchronization", 0),
         {.id = PARAM_DISPLAY_SYNC, .kind = ItemKind::Enum, .key = "ScSync", .name = "Synchronize display with",
          .labels = {"Synchronize display with|%s"}, .section = Section::SoundcardInput, .options = displaySyncOptions,
@@ -494,13 +518,13 @@ std::vector<PageRow> IoPage::makeRows()
          .enabled = asioInUse},
         {.id = NOSAVEPARAM_ASIO_Device, .kind = ItemKind::Enum, .key = "ScAsioDv", .name = "Sound card",
          .labels = {"ASIO Device ID|%s"}, .section = Section::Asio, .optionSource = Options::AsioDrivers,
-         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice),
+         .unknownAllowed = true, .limit = 64, .live = PAGE_LIVE(io.asioDevice), .start = asioDriverStart,
          .after = kKeepsGroupValue,
          .level = 0, .mask = 0x20, .enabled = asioInUse, .pageState = asioDriverChosen},
         {.id = PARAM_ASIO_BlockSize, .kind = ItemKind::Enum, .key = "ScAsioBs", .name = "Block size",
          .labels = {"ASIO block size|%s"}, .section = Section::Asio, .options = asioBlockSizeOptions,
-         .unknownAllowed = true, .limit = 256, .live = PAGE_LIVE(processor.asioBlockSize), .level = 0, .mask = 0x20,
-         .enabled = asioInUse, .pageState = asioBlockSizeChosen},
+         .unknownAllowed = true, .limit = 256, .live = PAGE_LIVE(processor.asioBlockSize),
+         .start = asioBlockSizeStart, .level = 0, .mask = 0x20, .enabled = asioInUse, .pageState = asioBlockSizeChosen},
         {.id = PARAM_SoundCardBuffer_Redundancy, .kind = ItemKind::Switch, .key = "ScRedund",
          .name = "Redundant buffer protection", .labels = {"Mask ASIO buffer underruns (clicking)|%s"},
          .section = Section::Asio, .live = PAGE_LIVE(processor.bufferRedundancy), .after = kVisibleFollowsEnabled,
@@ -685,7 +709,7 @@ std::vector<PageRow> IoPage::makeRows()
         // Input 2 and what it is used for.
         {.id = ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, .kind = ItemKind::SubLevel, .labels = {"Input #2"},
          .section = Section::SoundcardInput2, .depth = 2, .group = "Sound card - Input 2", .level = 0, .mask = 0x20,
-         .build = visibleWithRealIo, .state = visibleWithRealIo},
+         .build = visibleWithRealIo, .first = alwaysVisible, .state = visibleWithRealIo},
         heading(ID_OPEN_SCA, "Input #2", 0),
         {.id = PARAM_INPUT2_Enabled, .kind = ItemKind::Switch, .key = "ScI2Enab", .name = "Enabled",
          .labels = {"Input 2|%s"}, .section = Section::SoundcardInput2, .mode = 1,
@@ -770,7 +794,7 @@ std::vector<PageRow> IoPage::makeRows()
         // The HD output.
         {.id = ID_SUBLEVEL_SOUNDCARDS_NORMAL, .kind = ItemKind::SubLevel, .labels = {"HD Output", "HD Out"},
          .section = Section::NormalOutput, .depth = 2, .group = "Sound card - HD output", .level = 0, .mask = 0x20,
-         .build = visibleWithRealIo, .state = visibleWithRealIo},
+         .build = visibleWithRealIo, .first = alwaysVisible, .state = visibleWithRealIo},
         heading(ID_OPEN_NORMALSOUNDCARD, "Normal", 0),
         {.id = PARAM_NORMALOUTPUT_Enabled, .kind = ItemKind::Switch, .key = "ScNoEnab", .name = "Enabled",
          .labels = {"HD output|%s", "HD out|%s"}, .section = Section::NormalOutput, .mode = 1,

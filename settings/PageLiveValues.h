@@ -135,8 +135,8 @@ struct IoHubValues {
 };
 
 // The ASIO host's settings. (The choices handed to every instance of the process are the
-// process's GuiRequests; a new tree starts from the I/O hub's driver and the processing's block
-// size.)
+// process's GuiRequests; a new tree starts from the process's AsioDefaults, and from the I/O
+// hub's driver and the processing's block size while no choice set them.)
 struct AsioHostValues {
     int32_t workaround = 0;
     bool openAllChannels = false;

@@ -416,15 +416,9 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
     std::string ignored;
     std::string& why = reason != nullptr ? *reason : ignored;
     why.clear();
-    if (record.isBuiltIn()) {
-        std::fprintf(stderr, "Built-in preset %s has no file; its texts were not saved\n",
-                     record.fileName().data());
-        why = "a built-in preset has no file";
-        return false;
-    }
     IniSectionMap map;
     const std::string path(record.fileName());
-    if (!readIniFile(false, path, map, &builtIns_)) {
+    if (!readIniFile(record.isBuiltIn(), path, map, &builtIns_)) {
         why = "the preset file could not be read";
         return false;
     }
@@ -436,6 +430,14 @@ bool PresetCatalog::readPresetInfo(PresetRecord& record, std::string* reason)
         && map.value(kPresetInfoSection, "Author", empty) == author
         && map.value(kPresetInfoSection, "Description", empty) == description)
         return true;
+    // A built-in preset has no file: writing its texts would make a file of that name in
+    // whatever the current folder is, so changed texts of a built-in are refused.
+    if (record.isBuiltIn()) {
+        std::fprintf(stderr, "Built-in preset %s has no file; its texts were not saved\n",
+                     record.fileName().data());
+        why = "a built-in preset has no file";
+        return false;
+    }
     map.set(kPresetInfoSection, "Name", name);
     map.set(kPresetInfoSection, "Author", author);
     map.set(kPresetInfoSection, "Description", description);

@@ -467,7 +467,7 @@ TEST(ConsoleInstance, TheAsioMonitorAndControlPanelWorkOnTheEnginesAsioHost)
 }
 
 // The I/O page's page-state pass hands its ASIO choices to the engine's ASIO host: the
-// open-all-channels switch as it is, the buffer switch workaround only for a driver that needs it.
+// open-all-channels switch and the buffer switch workaround as the items hold them.
 TEST(ConsoleInstance, ThePageStatePassHandsTheAsioChoicesToTheEnginesAsioHost)
 {
     ScratchHome home;
@@ -489,6 +489,39 @@ TEST(ConsoleInstance, ThePageStatePassHandsTheAsioChoicesToTheEnginesAsioHost)
             EXPECT_EQ(asio.openAllChannels.load(), on);
             EXPECT_EQ(asio.switchSetting.load(), 0) << "this driver needs no workaround";
         }
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
+// The ASIO buffer information counts in the block size of the ASIO driver that runs, and in no
+// ASIO blocks while none runs.
+TEST(ConsoleInstance, TheAsioBufferInformationTakesTheRunningDriversBlockSize)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio{registry};
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner, &engine);
+        ASSERT_TRUE(instance.start());
+        SettingsTree& tree = *instance.model()->tree();
+        auto& info = dynamic_cast<AsioBufferInfoItem&>(*tree.itemById(PARAM_AsioBufferInfoNormal));
+        const struct {
+            bool connected;
+            int32_t blockSize;
+            int32_t granularity;
+        } cases[] = {{true, 256, 256}, {false, 256, 0}, {true, 96, 96}, {false, -1, 0}};
+        for (const auto& c : cases) {
+            asio.blockSize = c.blockSize;
+            asio.connected = c.connected;
+            tree.refreshPageStates();
+            EXPECT_EQ(info.granularity(), c.granularity) << c.connected << " " << c.blockSize;
+        }
+        asio.connected = false;
         instance.close();
     }
     RealFft::releaseTables();

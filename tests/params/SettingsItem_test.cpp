@@ -723,14 +723,15 @@ TEST_F(SettingsItemTest, LabelExportKeysAndTexts)
     EXPECT_EQ(key, "Volume {} Hz");
     EXPECT_EQ(text, "Volume {} Hz");
 
-    // Section markers and labels that are their format alone are labels like any other.
+    // Section markers and labels that are their format alone are read like any other label but
+    // not given to a translator.
     const struct {
         const char* label;
         const char* key;
     } markers[] = {{"---AUDIO START---", "---AUDIO START---"}, {"%s", "%s"}, {"-x|%s", "-x"}};
     for (const auto& m : markers) {
         SettingsItem marker(&host, data.get(), 1, TYPE_BEGIN, ItemLabels(m.label));
-        EXPECT_TRUE(marker.labelForExport(0, key, text)) << m.label;
+        EXPECT_FALSE(marker.labelForExport(0, key, text)) << m.label;
         EXPECT_EQ(key, m.key);
         EXPECT_EQ(text, m.key);
     }

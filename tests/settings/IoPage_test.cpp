@@ -1,5 +1,6 @@
 #include "settings/IoPage.h"
 
+#include "core/AsioDefaults.h"
 #include "core/GuiRequests.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/ButtonItem.h"
@@ -303,8 +304,9 @@ TEST_F(IoPageTree, ANewTreeShowsTheSecondTiltStageByTheWholeRule)
     }
 }
 
-// Every page-state pass hands the ASIO host the page's buffer switch workaround (0 for a driver
-// that needs none) and its open-all-channels switch, changed or not.
+// Every page-state pass hands the ASIO host the page's buffer switch workaround (the item's value,
+// also for a driver that needs none, until the request of 0 reaches the item) and its
+// open-all-channels switch, changed or not.
 TEST_F(IoPageTree, ThePageStatePassHandsTheAsioHostItsSwitchSettingAndOpenAllChannels)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
@@ -315,7 +317,7 @@ TEST_F(IoPageTree, ThePageStatePassHandsTheAsioHostItsSwitchSettingAndOpenAllCha
         int32_t driver, workaround;
         bool openAll;
         int32_t switchSetting;
-    } cases[] = {{1, 3, true, 3}, {1, 0, false, 0}, {0, 3, true, 0}, {1, 5, false, 5}};
+    } cases[] = {{1, 3, true, 3}, {1, 0, false, 0}, {0, 3, true, 3}, {1, 5, false, 5}};
     for (const auto& c : cases) {
         set(NOSAVEPARAM_ASIO_Device, c.driver);
         set(PARAM_ASIO_MARIAN_WORKAROUND, c.workaround);
@@ -561,4 +563,55 @@ TEST_F(IoPageTree, LatencyReadOutShowsTheRunningFiguresWhileTheHdOutputIsOnAsio)
     links.asioBuffer = 512;
     refresh();
     EXPECT_EQ(info.granularity(), 512);
+}
+
+// Without real I/O the page-state pass hides the inputs heading and the input 2 and HD output
+// pages; the first refresh shows them (and the input 2 gain) until that pass decides.
+TEST_F(IoPageTree, TheFirstRefreshShowsTheConnectionHeadingsWithoutRealIo)
+{
+    TreeTestPage noRealIo(
+        [](SettingsTree& t, WalkFrame& f) { TreeTestItems::number(t, f, PARAM_USE_REAL_IO, "I/O", "Real I/O"); });
+    TreePages withSwitch = pages->treePages();
+    withSwitch.allSettings = &noRealIo;
+    model.tree = nullptr;
+    tree.reset();
+    tree = std::make_unique<SettingsTree>(&model, &host, withSwitch);
+    model.tree = tree.get();
+    ASSERT_FALSE(tree->usesRealIo());
+    const int32_t rows[] = {ID_OPEN_SC_INPUTS, ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, ID_SUBLEVEL_SOUNDCARDS_NORMAL,
+                            PARAM_INPUT2_Gain};
+    for (int32_t id : rows)
+        EXPECT_TRUE(item(id).visible()) << id << " after the first refresh";
+    tree->refreshPageStates();
+    for (int32_t id : {ID_OPEN_SC_INPUTS, ID_SUBLEVEL_SOUNDCARDS_SCAINPUT, ID_SUBLEVEL_SOUNDCARDS_NORMAL})
+        EXPECT_FALSE(item(id).visible()) << id << " after a page-state pass";
+}
+
+// The ASIO choices are the process's: a tree built after a change starts with the choice made in
+// another tree, not with its own instance's value.
+TEST_F(IoPageTree, ANewTreeStartsWithTheAsioChoicesMadeInAnother)
+{
+    devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
+    devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    AsioDefaults& defaults = AsioDefaults::process();
+    build();
+    const int32_t instanceDriver = live().io.asioDevice;
+    const int32_t instanceBlockSize = live().processor.asioBlockSize;
+    ASSERT_NE(instanceDriver, 1);
+    ASSERT_NE(instanceBlockSize, 5);
+    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), instanceDriver) << "no choice yet: the instance's driver";
+    EXPECT_EQ(value(PARAM_ASIO_BlockSize), instanceBlockSize);
+
+    set(NOSAVEPARAM_ASIO_Device, 1);
+    set(PARAM_ASIO_BlockSize, 5);
+    refresh();
+    build();
+    EXPECT_EQ(live().io.asioDevice, instanceDriver) << "the second instance still holds its own values";
+    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), 1);
+    EXPECT_EQ(value(PARAM_ASIO_BlockSize), 5);
+
+    defaults.driver = AsioDefaults::kNone;
+    defaults.blockSize = AsioDefaults::kNone;
+    GuiRequests::process().asioDevice = GuiRequests::kNone;
+    GuiRequests::process().asioBlockSize = GuiRequests::kNone;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AsioDefaults.h"
 #include "params/SettingsItem.h"
 #include "platform/CpuInfo.h"
 #include "settings/DeviceOptionSource.h"
@@ -144,7 +145,13 @@ protected:
     std::unique_ptr<SettingsTree> tree;
     ScratchFolder dir;
 
-    void SetUp() override { build(); }
+    void SetUp() override
+    {
+        // The ASIO choices are the process's: one test's choice must not start the next test's trees.
+        AsioDefaults::process().driver = AsioDefaults::kNone;
+        AsioDefaults::process().blockSize = AsioDefaults::kNone;
+        build();
+    }
     void TearDown() override
     {
         model.tree = nullptr;

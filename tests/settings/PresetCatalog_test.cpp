@@ -497,13 +497,16 @@ TEST_F(PresetCatalogTest, HeaderRewriteWritesOnlyOnAChange)
 
 TEST_F(PresetCatalogTest, BuiltInPresetsAreNeverWrittenToTheCurrentFolder)
 {
-    makeCatalog({{"07 Built in.kps", presetText("Built in", 0)}});
+    makeCatalog({{"07 Built in.kps", presetText("Built in", 0, "Author=Factory\r\n")}});
     catalog->rescan();
     PresetRecord* builtIn = catalog->findByFileName("07 Built in.kps");
     ASSERT_NE(builtIn, nullptr);
-    builtIn->setName("Changed");
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
+    const int marks = host.dirtyMarks;
+    EXPECT_TRUE(catalog->readPresetInfo(*builtIn)) << "unchanged texts need no write";
+    EXPECT_EQ(host.dirtyMarks, marks);
+    builtIn->setName("Changed");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(catalog->readPresetInfo(*builtIn));
     testing::internal::GetCapturedStderr();

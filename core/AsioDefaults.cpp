@@ -1,0 +1,7 @@
+#include "core/AsioDefaults.h"
+
+AsioDefaults& AsioDefaults::process()
+{
+    static AsioDefaults defaults;
+    return defaults;
+}
