@@ -6,14 +6,8 @@ std::string DeviceSlot::statusText() const
 {
     if (!ownText_.empty())
         return ownText_.get();
-    if (const SoundCardDevice* current = deviceNow(); current != nullptr) {
-        if (!current->errorText.empty())
-            return current->errorText.get();
-        // What ended the device's last run, while it does not run again: a reopen that works
-        // leaves the text to the next restart, so a device that recovered is not shown failing.
-        if (!current->runs())
-            return current->lastErrorText.get();
-    }
+    if (const SoundCardDevice* current = deviceNow(); current != nullptr)
+        return current->errorText.get();
     return {};
 }
 
@@ -22,8 +16,7 @@ bool DeviceSlot::statusEmpty() const
     if (!ownText_.empty())
         return false;
     const SoundCardDevice* current = deviceNow();
-    return current == nullptr
-           || (current->errorText.empty() && (current->runs() || current->lastErrorText.empty()));
+    return current == nullptr || current->errorText.empty();
 }
 
 bool DeviceSlot::requestChanged() const

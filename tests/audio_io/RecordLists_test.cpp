@@ -269,27 +269,3 @@ TEST(EngineInputRecord, ClaimsCountTheUsersOfEveryInputChannel)
     EXPECT_FALSE(first.record(0).releaseChannels(0)); // nothing held any more
     EXPECT_EQ(device.channelValues[1].committed(), 1);
 }
-
-TEST(DeviceSlotStatus, TheLastErrorShowsWhileTheDeviceDoesNotRunAgain)
-{
-    TestDevice device;
-    EngineTargetList list(1);
-    DeviceSlot& slot = list.target(0).deviceSlot;
-    slot.device = &device;
-    device.lastErrorText.set("Stream stopped: the device went away");
-
-    // Closed after its failure: why it stopped is what the slot has to say.
-    EXPECT_EQ(slot.statusText(), "Stream stopped: the device went away");
-    EXPECT_FALSE(slot.statusEmpty());
-
-    // The current error comes first.
-    device.errorText.set("Could not open the device");
-    EXPECT_EQ(slot.statusText(), "Could not open the device");
-    device.errorText.clear();
-
-    // Open and running again: the old failure is not shown.
-    device.openFlag.set(true);
-    device.startedFlag.set(true);
-    EXPECT_EQ(slot.statusText(), "");
-    EXPECT_TRUE(slot.statusEmpty());
-}
