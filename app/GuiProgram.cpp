@@ -256,6 +256,7 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         return readTrayLevels(model, delay, rate, levels);
     };
     setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    setup.runnerStopping = [this] { return instance_.runner().runnerStopping(); };
     setup.quitAsked = [this] {
         if (Model* model = instance_.model())
             model->requestQuit();
