@@ -178,6 +178,9 @@ public:
     // The I/O value the redraw preparation kept for a view (0 outside 0..30).
     float viewValue(int view) const;
     float refreshValue() const override { return viewValue(0); }
+    // The model's warning flag, which the tray picture's warning mark follows. Nothing in this
+    // system raises it: it stays 0 from the constructor on, whatever notices are up.
+    uint8_t warningFlag() const { return warningFlag_; }
     // The three identifier fields of the model's run state (14639 when they name nothing).
     int32_t identifierField(int i) const { return identifierFields_[static_cast<std::size_t>(i) % 3]; }
     // Whether the sub-level tree holds a node for the level (a group identifier + 14639 counts
@@ -549,6 +552,7 @@ private:
     Scheduler schedule_;
     int32_t eqCurveSize_ = 4096;
     std::array<float, SlotFlags::kCount> viewValues_{};
+    uint8_t warningFlag_ = 0;
     std::array<int32_t, 3> identifierFields_{};
     std::atomic<int32_t> languageIndex_{0};
     std::atomic<bool> pollEnabled_{false};
