@@ -255,7 +255,12 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         const float delay = model != nullptr ? model->viewValue(0) : 0.0f;
         return readTrayLevels(model, delay, rate, levels);
     };
-    setup.trayAlert = [this] { return readTrayAlert(instance_.model()); };
+    // The warning mark follows the model's warning flag (not the alert notices).
+    setup.trayAlert = [this] {
+        const Model* model = instance_.model();
+        return model != nullptr && model->warningFlag() != 0;
+    };
+    setup.runnerStopping = [this] { return instance_.runner().runnerStopping(); };
     setup.quitAsked = [this] {
         if (Model* model = instance_.model())
             model->requestQuit();

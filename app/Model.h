@@ -178,6 +178,9 @@ public:
     // The I/O value the redraw preparation kept for a view (0 outside 0..30).
     float viewValue(int view) const;
     float refreshValue() const override { return viewValue(0); }
+    // The model's warning flag, which the tray picture's warning mark follows. Nothing in this
+    // system raises it: it stays 0 from the constructor on, whatever notices are up.
+    uint8_t warningFlag() const { return warningFlag_; }
     // The three identifier fields of the model's run state (14639 when they name nothing).
     int32_t identifierField(int i) const { return identifierFields_[static_cast<std::size_t>(i) % 3]; }
     // Whether the sub-level tree holds a node for the level (a group identifier + 14639 counts
@@ -557,6 +560,7 @@ private:
         bool normalBuffer = false;
     } warnings_;
     Scheduler schedule_;
+    uint8_t warningFlag_ = 0;
     std::atomic<int32_t> languageIndex_{0};
     std::atomic<bool> pollEnabled_{false};
     std::atomic<bool> pollAll_{false};

@@ -424,8 +424,9 @@ void GuiHost::processParameterChanges()
         window_->regions().update(&settings_);
         window_->relayout();
     }
-    // While hidden in the tray the icon shows the instance's state.
-    if (tray_ && tray_->added() && window_->modes().mode() == MODE_TRAY) {
+    // While hidden in the tray the icon shows the instance's state, unless the runner stops.
+    const bool stopping = setup_.runnerStopping && setup_.runnerStopping();
+    if (tray_ && tray_->added() && window_->modes().mode() == MODE_TRAY && !stopping) {
         int64_t bypass = 0;
         settings_.readInt(kBypass, bypass);
         TrayIcon::Levels levels;

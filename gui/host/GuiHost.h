@@ -41,6 +41,10 @@ struct GuiHostSetup {
     std::function<bool(TrayIcon::Levels& levels)> trayLevels;
     // Whether the tray picture shows its warning mark now. May be empty (never).
     std::function<bool()> trayAlert;
+    // Whether the instance's runner is on its way down (its quit path has begun); the tray
+    // picture is left as it is meanwhile, as the meters and the processing it shows are going.
+    // May be empty (never stopping).
+    std::function<bool()> runnerStopping;
     // The CPU placement of the GUI threads as the processing state holds it; false when it
     // cannot be read now (the next frame asks again). The window's timer thread follows it. May
     // be empty (the timer thread runs wherever the system puts it).

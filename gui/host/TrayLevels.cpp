@@ -46,16 +46,3 @@ bool readTrayLevels(ItemHost* model, float displayDelay, float displayRate, Tray
         readMeter(model, OUTPUT_LEVEL_HARDLIMIT2, displayDelay, displayRate, out.output, out.outputAlarm);
     return input || output;
 }
-
-bool readTrayAlert(ItemHost* model)
-{
-    if (model == nullptr)
-        return false;
-    for (int32_t id : {PARAM_WARNING_HIGHCPU, PARAM_WARNING_LOWINPU, PARAM_WARNING_NORBUFF, PARAM_ERROR_SOUNDCARD,
-                       PARAM_WARNING_EXCEPTION}) {
-        const SettingsItem* notice = model->itemById(id);
-        if (notice != nullptr && notice->isShownInSlot(-1) && notice->effectiveVisible())
-            return true;
-    }
-    return false;
-}

@@ -13,8 +13,3 @@ class ItemHost;
 // least one meter was read. GUI thread (the meter items are the GUI's; their histories are
 // written by the processing and read without a lock, as every meter read-out does).
 bool readTrayLevels(ItemHost* model, float displayDelay, float displayRate, TrayIcon::Levels& out);
-
-// Whether the tray picture shows its warning mark: one of the instance's alert notices (a high
-// processing load, a low input level, the normal output's buffer out of range, a sound-card
-// error, a caught exception) is up. GUI thread.
-bool readTrayAlert(ItemHost* model);

@@ -37,6 +37,7 @@ ScrollPanel::ScrollPanel(const GuiContext& context, Widget* content, bool horizo
         addChild(content_);
     viewport_.forceHide();
     addChild(&viewport_);
+    // A panel made for hidden content starts hidden with it.
     horizontal_.forceHide();
     addChild(&horizontal_);
     vertical_.forceHide();
@@ -168,16 +169,16 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
     corner_.setForcedShown(barShown_[0] && barShown_[1] && looks());
     corner_.resize(Size {t, t}, false);
     // A bar stands inside the panel at the thickness it took: a region without a bar thickness
-    // (a drop-down's list) leaves the bars at their own least thickness.
+    // (a drop-down's list) leaves the bars at their own least thickness, and placed at the
+    // region's thickness (0) such a bar would stand past the list's edge, cut off, so that a
+    // list taller than the room below it had no bar to reach its last rows with.
     const int32_t tx = barShown_[1] ? std::max(t, vertical_.size().width) : t;
     const int32_t ty = barShown_[0] ? std::max(t, horizontal_.size().height) : t;
     horizontal_.setPosition(Point {0, inner.height - ty});
     vertical_.setPosition(Point {inner.width - tx, 0});
     corner_.setPosition(Point {inner.width - tx, inner.height - ty});
-    // A bar that no longer shows keeps no scroll position.
-    for (int axis = 0; axis < 2; ++axis)
-        if (!barShown_[axis] && bar(axis).fraction() != 0.0f)
-            bar(axis).Scroller::setFraction(0.0f);
+    // A bar that no longer shows keeps its fraction (the offsets take 0 while it is hidden), so
+    // content that overflows again comes back where it was scrolled to.
     if (target_ != nullptr) {
         // A widget kept in view decides where the content stands.
         keepTargetInView();

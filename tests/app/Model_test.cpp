@@ -135,6 +135,15 @@ protected:
 
 } // namespace
 
+// The tray's warning mark follows the model's warning flag, which nothing raises: 0 as the model
+// was constructed, and still 0 after a start with a processing object.
+TEST_F(ModelTest, TheWarningFlagIsClearFromTheConstructorOn)
+{
+    EXPECT_EQ(model->warningFlag(), 0);
+    restartWithProcessor();
+    EXPECT_EQ(model->warningFlag(), 0);
+}
+
 TEST_F(ModelTest, CleanStopSavesTheSettings)
 {
     model->setSettingsSaveEnabled(true);

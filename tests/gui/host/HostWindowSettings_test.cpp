@@ -668,6 +668,51 @@ std::string trayReturnWalk()
     return wrong;
 }
 
+// Takes a window to the tray with full meters to show, and runs frames while the runner stops
+// and after; says what did not hold ("" when all did).
+std::string trayWhileStoppingWalk()
+{
+    std::string wrong;
+    auto check = [&wrong](bool held, const char* what) {
+        if (!held)
+            wrong += std::string(wrong.empty() ? "" : "; ") + what;
+    };
+    FakeTrayHost tray;
+    if (!tray.ready())
+        return "the test's tray did not start";
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    setup.trayLevels = [](TrayIcon::Levels& levels) {
+        levels.input[0] = levels.input[1] = levels.output[0] = levels.output[1] = 1.0f;
+        return true;
+    };
+    bool stopping = false;
+    setup.runnerStopping = [&stopping] { return stopping; };
+    GuiHost host(setup);
+    std::string reason;
+    if (!host.start(reason))
+        return "no window: " + reason;
+    HostWindow& window = *host.window();
+    window.modes().minimiseFromSystem(true);
+    check(host.inTray() && host.tray()->added(), "in the tray");
+    auto picture = [&host] {
+        const uint32_t* p = host.tray()->pixels();
+        return std::vector<uint32_t>(p, p + TrayIcon::kSize * TrayIcon::kSize);
+    };
+    const std::vector<uint32_t> asAdded = picture();
+    stopping = true;
+    window.runFrame();
+    check(picture() == asAdded, "the picture was drawn anew while the runner stops");
+    stopping = false;
+    window.runFrame();
+    check(host.tray()->pixels()[16 * 3 + 13] == TrayIcon::columnColour(13),
+          "the meters did not show once the runner runs");
+    host.stop();
+    return wrong;
+}
+
 // The window's status view and its tray menu, in the language in use: a language file the
 // settings load before the window opens is there at once, one loaded while it is open reaches
 // both at the next frame, and the standard language brings the English texts back. Says what
@@ -787,6 +832,21 @@ TEST_F(OffscreenVideo, TheWindowLeavesTheTrayWithItsFrameShownAndExitLeavesItToo
     EXPECT_EXIT(
         {
             const std::string wrong = trayReturnWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
+}
+
+// While the runner stops, the frames leave the tray picture as it is; a running one draws it.
+TEST_F(OffscreenVideo, TheTrayPictureStaysAsItIsWhileTheRunnerStops)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = trayWhileStoppingWalk();
             std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
             std::_Exit(wrong.empty() ? 0 : 1);
         },

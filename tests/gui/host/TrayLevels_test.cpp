@@ -104,18 +104,3 @@ TEST_F(TrayLevelsTest, AMeterTheWindowShowsIsReadAsItsTickLeftIt)
     EXPECT_FLOAT_EQ(levels.output[0], 1.0f);
     input->addShownWidget(-1);
 }
-
-TEST_F(TrayLevelsTest, TheWarningMarkFollowsTheAlertNotices)
-{
-    EXPECT_FALSE(readTrayAlert(nullptr));
-    EXPECT_FALSE(readTrayAlert(&host));
-    SettingsItem highCpu(&host, data.get(), PARAM_WARNING_HIGHCPU, TYPE_WARNING, ItemLabels("High CPU|"));
-    host.items[PARAM_WARNING_HIGHCPU] = &highCpu;
-    highCpu.trigger(false);
-    EXPECT_FALSE(readTrayAlert(&host));
-    highCpu.trigger(true);
-    EXPECT_TRUE(readTrayAlert(&host));
-    highCpu.trigger(false);
-    EXPECT_FALSE(readTrayAlert(&host));
-    host.items.erase(PARAM_WARNING_HIGHCPU);
-}

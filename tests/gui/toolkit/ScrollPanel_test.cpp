@@ -243,6 +243,26 @@ TEST_F(ScrollTest, ResizeKeepsThePixelOffsetAndAPlainRelayoutKeepsTheFraction)
     root_.removeChild(&panel);
 }
 
+// A bar hidden while the content fits keeps its fraction: the offset is 0 meanwhile, and content
+// that overflows again stands where it was scrolled to.
+TEST_F(ScrollTest, AHiddenBarKeepsItsFractionForWhenTheContentOverflowsAgain)
+{
+    Block content(Size {100, 50}, Size {100, 300});
+    ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+    layOut(panel, Size {100, 100});
+    panel.bar(1).setFraction(0.5f);
+    ASSERT_EQ(panel.offset().y, -100);
+    content.setPreferred(Size {100, 80});
+    panel.layoutChildren(false);
+    ASSERT_FALSE(panel.barShown(1));
+    EXPECT_EQ(panel.offset().y, 0);
+    EXPECT_FLOAT_EQ(panel.bar(1).fraction(), 0.5f);
+    content.setPreferred(Size {100, 300});
+    panel.layoutChildren(false);
+    EXPECT_EQ(panel.offset().y, -100);
+    root_.removeChild(&panel);
+}
+
 TEST_F(ScrollTest, BothBarsLeaveTheCornerToTheCornerSquare)
 {
     Block content(Size {300, 300}, Size {300, 300});
