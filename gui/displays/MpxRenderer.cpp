@@ -3,6 +3,7 @@
 #include "gui/displays/PersistenceDecayTable.h"
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
+#include "params/ItemHost.h"
 #include "params/MpxItem.h"
 
 #include <algorithm>
