@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -157,14 +158,19 @@ TEST(HeapReleaseOrder, GivesEachWatchedBlockThePlaceItWasReleasedAt)
     auto* b = new int(2);
     auto* c = new int(3);
     auto* other = new int(4);
+    // The places are asked for by address once the blocks are gone: kept as numbers, so the
+    // compiler sees no use of a released pointer.
+    const auto address = [](const int* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const auto at = [](std::uintptr_t n) { return reinterpret_cast<const void*>(n); };
+    const std::uintptr_t ua = address(a), ub = address(b), uc = address(c), uo = address(other);
     HeapReleaseOrder order({a, b, c});
     delete c;
     delete other;
     delete a;
-    EXPECT_EQ(order.position(c), 0);
-    EXPECT_EQ(order.position(a), 1) << "a block nobody watches takes no place";
-    EXPECT_EQ(order.position(b), -1) << "not released yet";
-    EXPECT_EQ(order.position(other), -1);
+    EXPECT_EQ(order.position(at(uc)), 0);
+    EXPECT_EQ(order.position(at(ua)), 1) << "a block nobody watches takes no place";
+    EXPECT_EQ(order.position(at(ub)), -1) << "not released yet";
+    EXPECT_EQ(order.position(at(uo)), -1);
     delete b;
-    EXPECT_EQ(order.position(b), 2);
+    EXPECT_EQ(order.position(at(ub)), 2);
 }
