@@ -158,11 +158,11 @@ TEST(HeapReleaseOrder, GivesEachWatchedBlockThePlaceItWasReleasedAt)
     auto* b = new int(2);
     auto* c = new int(3);
     auto* other = new int(4);
-    // The places are asked for by address once the blocks are gone: kept as numbers, so the
-    // compiler sees no use of a released pointer.
+    // The places are asked for by address once the blocks are gone: kept as numbers read back
+    // through volatile, so the optimiser sees no use of a released pointer.
     const auto address = [](const int* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    const auto at = [](std::uintptr_t n) { return reinterpret_cast<const void*>(n); };
-    const std::uintptr_t ua = address(a), ub = address(b), uc = address(c), uo = address(other);
+    const auto at = [](const volatile std::uintptr_t& n) { return reinterpret_cast<const void*>(n); };
+    const volatile std::uintptr_t ua = address(a), ub = address(b), uc = address(c), uo = address(other);
     HeapReleaseOrder order({a, b, c});
     delete c;
     delete other;
