@@ -3,6 +3,7 @@
 
 #include "ScreenFixture.h"
 
+#include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageNavigator.h"
