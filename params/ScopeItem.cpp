@@ -338,11 +338,11 @@ bool ScopeItem::reserveCapture(int slotIndex, float offset, int32_t length)
     (void)slotIndex;
     if (ring_ == nullptr)
         return false;
-    // Both rings are asked even when the first is short, so both start growing from this frame;
-    // a frame that cannot read one trace reads neither.
-    const bool first = reserveOn(*ring_, length, offset);
-    const bool second = !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
-    return first && second;
+    // The second ring is asked only once the first holds the window; a frame that cannot read
+    // one trace reads neither.
+    if (!reserveOn(*ring_, length, offset))
+        return false;
+    return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
 }
 
 bool ScopeItem::ratesCompatible() const

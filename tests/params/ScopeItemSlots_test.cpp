@@ -201,15 +201,19 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
     EXPECT_FALSE(item->ratesCompatible()) << "no second ring";
 }
 
-// With two rings both are asked for the window, whether or not the other holds it, so each
-// grows from the same frame on; the answer is whether both hold it.
-TEST_F(ScopeSlotTest, ReservationAsksBothRingsAndHoldsWhenBoth)
+// With two rings the second is asked for the window only once the first holds it; the answer is
+// whether both hold it.
+TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnceTheFirstHoldsTheWindow)
 {
     constexpr int32_t kNeed = 65536 + 20000;
     struct Case {
         int32_t firstLength, secondLength;
         bool held;
-    } cases[] = {{1000, 1000, false}, {1000, 100000, false}, {100000, 1000, false}, {100000, 100000, true}};
+        int32_t secondAsked;
+    } cases[] = {{1000, 1000, false, 0},
+                 {1000, 100000, false, 0},
+                 {100000, 1000, false, kNeed},
+                 {100000, 100000, true, kNeed}};
     for (const Case& c : cases) {
         CaptureRing first {c.firstLength};
         CaptureRing second {c.secondLength};
@@ -218,7 +222,7 @@ TEST_F(ScopeSlotTest, ReservationAsksBothRingsAndHoldsWhenBoth)
         auto pair = make(0.5f, &first, &second);
         EXPECT_EQ(pair->reserveCapture(0, 0.0f, 20000), c.held) << c.firstLength << "/" << c.secondLength;
         EXPECT_EQ(first.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
-        EXPECT_EQ(second.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
+        EXPECT_EQ(second.requestedLength.load(), c.secondAsked) << c.firstLength << "/" << c.secondLength;
     }
 }
 
