@@ -528,7 +528,9 @@ bool AudioRoad::lowLatencyConfigured() const
 void AudioRoad::feedFrameworkA(float sampleRate, bool first)
 {
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
-        p->feedFrameworkA(sampleRate, sampleRate, first);
+        // Framework A's block configuration is made from the plan of the last block set-up (the
+        // attach's own and framework B's pre-roll have run on this thread just before).
+        p->feedFrameworkA(sampleRate, sampleRate, first, driver_.plan());
 }
 
 PlacementSetting AudioRoad::audioInputPlacement() const

@@ -7,7 +7,8 @@
 // live settings. The block set-up fills it once per set-up step, after the plan and the mode
 // fields of that step (BlockDriver::snapshotBlockConfig); it travels inside the chain settings
 // that the chain context publishes, and the launcher hands each block its own copy, so a block in
-// flight keeps the record it was launched with.
+// flight keeps the record it was launched with. Framework A's chain reads a record of the same
+// kind, made by the same rules under framework A's fixed values when its geometry is laid down.
 //
 // A flag holds 0 or 1. The members stand in the order the chain bodies expect; each comment says
 // what the set-up puts there. "Stage" members are stage switches of processing setup B (some
@@ -140,4 +141,7 @@ struct BlockConfig {
     bool outputModeFlag = false;
     int32_t heavyProcessingBlock = 0; // the "Block heavy CPU processing" setting
     bool captureFilling = false;      // fewer frames submitted than the capture length
+
+    // Member by member (a NaN member never compares equal).
+    bool operator==(const BlockConfig&) const = default;
 };

@@ -386,8 +386,13 @@ float atLeastOne(float g)
 void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
                                       int32_t, int32_t) const
 {
+    fillBlockConfig(processor, plan_, out, geometry.fftOrder);
+}
+
+void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, BlockConfig& out,
+                                  int32_t geometryOrder)
+{
     const ModeFlags& m = processor.modeFields;
-    const BlockPlan& plan = plan_;
     const InstanceProcessingSetupB& b = processor.setupB();
     const auto& fm = b.fmSettings;
     const ProcessorSettings& settings = processor.blockSettings();
@@ -420,8 +425,8 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     out.sameBlockSize = spectralRun && processor.planGeometry().frameLength == processor.blockGeometry().frameLength;
     out.decimated = decimated;
     out.stage24 = b.paramRecordC.enabled;
-    out.stage25Long = b.highLatencyStage.enabled && geometry.fftOrder >= 12;
-    out.stage25Medium = b.highLatencyStage.enabled && geometry.fftOrder >= 11;
+    out.stage25Long = b.highLatencyStage.enabled && geometryOrder >= 12;
+    out.stage25Medium = b.highLatencyStage.enabled && geometryOrder >= 11;
     out.stage20BoostOnly = m.stage20Boost && !m.stage20Mode;
     out.stage15Short = m.stage15 && order <= 10;
     out.stage26 = b.virivuzed.enabled;

@@ -70,6 +70,12 @@ public:
     // well. The two int32 arguments have no effect. Reads no setting; must follow prepareBlock.
     void snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
                              int32_t unusedA, int32_t unusedB) const;
+    // The member rules behind that snapshot, from a given plan and a block order in place of the
+    // geometry: framework A's capture (snapshotChainSettingsA) runs them with the last set-up's
+    // plan and order 0 before it lays its own fixed values on top, so both records tell the same
+    // state the same way. Writes setupFactorSelect and compositeGains as the snapshot does.
+    static void fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, BlockConfig& out,
+                                int32_t geometryOrder);
 
     // The output switches framework B's output stage reads (FM, normal and streaming outputs)
     // from the connections that are active: switched on and with a device, as the engine last

@@ -2,6 +2,7 @@
 
 #include "dsp/chain/LowpassSettings.h"
 #include "engine/framework/FrameworkA.h"
+#include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
 
 bool highpassActiveFor(const ProcessorSettings& settings, const LowpassSettings& lowpass)
@@ -102,38 +103,55 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     return s;
 }
 
-ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p)
+ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& p, const BlockPlan& plan)
 {
-    // Framework A's configuration record carries what its chain reads of one: the bypass; the
-    // alternative cutoffs by the same modes as framework B's (the first while the FM mode holds,
-    // the second while the second mode holds and the FM mode does not, each only while the
-    // processor lets the modes through; whether the FM output is connected plays no part); and
-    // the share held back for the composite's other components: all that the block set-up
-    // leaves of the main channel's share.
-    const auto& fm = const_cast<InstanceProcessor&>(p).setupB().fmSettings;
+    // Every member as framework B's snapshot makes it from the same state; the capture has no
+    // geometry of its own, so nothing follows a block order.
     BlockConfig config;
-    config.bypass = p.blockSettings().bypass;
-    config.compositeOnFlag = p.fmModesEnabled && fm.fmMode;
-    config.outputModeFlag = p.fmModesEnabled && fm.modeB && !fm.fmMode;
-    config.auxiliaryShare = 1.0f - p.optionalBlocksFactor;
-    // Framework A's own fixed values, whatever the processor's state: its three cleared flags set,
-    // no rate correction at unity control ratio, the stage release always on and the heavy
+    BlockDriver::fillBlockConfig(p, plan, config, 0);
+    // Framework A's own values on top, whatever the processor's state: its three cleared flags
+    // set, one block at a time, none of the spectral, long-block, level-set or paired stages of
+    // framework B's chain, no rate correction at unity control ratio, no linked stage, ratio
+    // control, armed display or high path of its own, the stage release always on and the heavy
     // processing blocked from the fourth level (the low-latency path never runs it). The boost
     // stage reads as boost-only, and the release-any flag takes either composite stage without
     // the hold terms framework B applies; with equal frames at both rates under the boost or
     // stage 15 the block sizes count as the same.
     const ModeFlags& m = p.modeFields;
-    auto& processor = const_cast<InstanceProcessor&>(p);
     for (int i = 0; i < 3; ++i)
         config.clearedFlags[i] = true;
+    config.parallelProcessing = false;
+    config.sameBlockSize = (m.stage20Boost || m.stage15) && p.planGeometry().frameLength == p.blockGeometry().frameLength;
+    config.stage25Long = false;
+    config.stage25Medium = false;
+    config.stage20BoostOnly = m.stage20Boost;
+    config.stage15Short = false;
+    config.stage15LongFixed = false;
+    config.stage15LongFree = false;
+    config.stage30 = false;
+    config.stage31 = false;
+    config.stage34A = false;
+    config.stage34B = false;
+    config.stage34C = false;
+    config.stage35 = false;
+    config.stage37On = false;
+    config.stage37Off = false;
+    config.stage38 = false;
+    config.stage20Boost = false;
+    config.longBlockOption = false;
+    config.stage20Mode = false;
+    config.option09 = false;
+    config.stage21Linked = false;
+    config.bs412Active = false;
     config.rateCorrection = 0.0f;
     config.controlRatio = 1.0f;
+    config.linkedStage = false;
+    config.ratioControl = false;
+    config.displayArmed = false;
+    config.highPathFlag = false;
+    config.stageReleaseAny = config.compositeStageOn || config.secondStageOn;
     config.stageRelease = true;
     config.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
-    config.stage20BoostOnly = m.stage20Boost;
-    config.stageReleaseAny = m.compositeStageActive || (m.outputModeFlag && fm.rateSwitch);
-    config.sameBlockSize = (m.stage20Boost || m.stage15)
-        && processor.planGeometry().frameLength == processor.blockGeometry().frameLength;
     ChainContext::ChainSettings s = snapshotChainSettings(p, config);
     for (bool& request : s.inputCopyRequest)
         request = false;

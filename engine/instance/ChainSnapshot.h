@@ -2,6 +2,7 @@
 
 #include "engine/framework/ChainContext.h"
 
+class BlockPlan;
 class InstanceProcessor;
 struct BlockConfig;
 struct LowpassSettings;
@@ -23,6 +24,10 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& proce
 
 // The same for framework A's chain threads, with the switches framework A keeps off whatever the
 // settings say: no input copy, no second LP ETC low-pass (in either place) with its edge rules,
-// and the taps fed where the block enters the chain; its block configuration carries framework
-// A's fixed values (cleared flags set, unity control ratio, stage release on, heavy block 4).
-ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& processor);
+// and the taps fed where the block enters the chain. Its block configuration follows framework
+// B's member rules (BlockDriver::fillBlockConfig) for the same processor state and the last
+// set-up's plan, under framework A's fixed values (cleared flags set, no spectral or long-block
+// stages of its own, unity control ratio, stage release on, heavy block 4). Like framework B's
+// snapshot it applies the composite hold and leaves the composite gains on the processor. The
+// thread of the engine's attach, after the block set-up's plan part.
+ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& processor, const BlockPlan& plan);

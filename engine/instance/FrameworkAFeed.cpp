@@ -13,7 +13,8 @@
 
 namespace {
 
-void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float inputRate, float rate)
+void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, const BlockPlan& plan, float inputRate,
+                     float rate)
 {
     const FrameworkA::Geometry g =
         FrameworkA::geometryFor(processor.frameworkABlockExponent, processor.frameworkAOverlapMode, rate);
@@ -55,18 +56,18 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, float 
                                   && hub.connectionEnabled[kLowLatencyOutput].load(std::memory_order_relaxed)
                                   && hub.ioState[kLowLatencyOutput].load(std::memory_order_relaxed) == 1);
     if (ChainContext* context = processor.chainContextA())
-        context->publishSettings(snapshotChainSettingsA(processor));
+        context->publishSettings(snapshotChainSettingsA(processor, plan));
 }
 
 } // namespace
 
-bool FrameworkAFeed::feed(InstanceProcessor& processor, float inputRate, float rate, bool first)
+bool FrameworkAFeed::feed(InstanceProcessor& processor, const BlockPlan& plan, float inputRate, float rate, bool first)
 {
     FrameworkA* framework = processor.frameworkA();
     if (framework == nullptr)
         return false;
     if (first)
-        layDownGeometry(processor, *framework, inputRate, rate);
+        layDownGeometry(processor, *framework, plan, inputRate, rate);
     if (toggle_ == 0)
         held_ = processor.denormalNoiseA.next();
     values_[toggle_] = held_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class BlockPlan;
 class InstanceProcessor;
 
 // The only road by which frames reach framework A: one channel value per call, two calls per
@@ -18,9 +19,11 @@ class InstanceProcessor;
 // Threads: the thread of the engine's attach only (its pre-roll); nothing is allocated.
 class FrameworkAFeed {
 public:
-    // One value. inputRate: the rate of the frames supplied; rate: the device rate the processing
-    // rate comes from. Does nothing without framework A. True when framework A is stopping.
-    bool feed(InstanceProcessor& processor, float inputRate, float rate, bool first);
+    // One value. plan: the block set-up's last plan, which framework A's block configuration is
+    // made from with the first call; inputRate: the rate of the frames supplied; rate: the device
+    // rate the processing rate comes from. Does nothing without framework A. True when framework
+    // A is stopping.
+    bool feed(InstanceProcessor& processor, const BlockPlan& plan, float inputRate, float rate, bool first);
 
     int32_t channelToggle() const { return toggle_; }
 

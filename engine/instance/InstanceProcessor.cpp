@@ -372,9 +372,9 @@ void InstanceProcessor::createFrameworkA()
     }
 }
 
-bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first)
+bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first, const BlockPlan& plan)
 {
-    return feedA_.feed(*this, inputRate, rate, first);
+    return feedA_.feed(*this, plan, inputRate, rate, first);
 }
 
 void InstanceProcessor::linkChainContext()

@@ -63,6 +63,7 @@
 #include <memory>
 #include <string>
 
+class BlockPlan;
 class ChainBody;
 class ChainContext;
 class CollectOutputs;
@@ -164,9 +165,10 @@ public:
     // while frameworkAEnabled is set and restrictedIo is clear. Throws as the constructor does;
     // nothing is left then. Not twice.
     void createFrameworkA();
-    // The pre-roll's feed of framework A: one channel value per call (FrameworkAFeed). Nothing
+    // The pre-roll's feed of framework A: one channel value per call (FrameworkAFeed); the first
+    // call makes framework A's block configuration from plan, the block set-up's last one. Nothing
     // without framework A. True when framework A is stopping. The engine's attach thread only.
-    bool feedFrameworkA(float inputRate, float rate, bool first);
+    bool feedFrameworkA(float inputRate, float rate, bool first, const BlockPlan& plan);
     // Does nothing.
     void emptyHook() override {}
 

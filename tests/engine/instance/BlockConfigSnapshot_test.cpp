@@ -446,3 +446,102 @@ TEST(BlockConfigSnapshot, TheFourthLateSourceTablesSwitchReachesItsStage)
         EXPECT_EQ(configAfterSetUp(p).stage17, on);
     }
 }
+
+// Framework A's record is made by the same member rules as framework B's, from the same
+// processor and plan, with framework A's fixed values on top; the capture leaves the applied hold
+// and the composite gains on the processor as framework B's snapshot does.
+TEST(BlockConfigSnapshot, FrameworkAsRecordTakesFrameworkBsRulesUnderItsOwnFixedValues)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    ASSERT_NE(p.chainContextA(), nullptr);
+    // Decimated processing, a forced return target, heavy processing by its options, and the
+    // composite with stereo, pilot and RDS and the second section's gains.
+    p.settings.winampOutputOverrule = true;
+    p.settings.winampOutputOverruleTarget = 3;
+    p.settings.quality = 2;
+    p.commitSettings();
+    p.captureSampleRate.store(96000.0f);
+    compositeOn(p);
+    auto& fm = p.setupB().fmSettings;
+    fm.stereoEncoder = true;
+    fm.pilotLevelPercent = 9.0f;
+    fm.rdsLevelPercent = 4.0f;
+    fm.modeB = true;
+    fm.gainSwitch = true;
+    fm.gainValue = 2.0f;
+    fm.gainValueB = 0.7f;
+    fm.switchB = true;
+    fm.switchE = true;
+    p.gainsWithComposite = true;
+    p.ratioControlSetting = true;
+    p.controlRatioSetting = 0.98f;
+    // Stage switches framework A takes and ones it keeps off, the short-block stage at long blocks
+    // and a few of the processor's options.
+    p.setupB().bandRecordA.enabled = true;
+    p.setupB().virivuzed.enabled = true;
+    p.setupB().levelBlockA.on = true;
+    p.setupB().levelBlockA.location = 2;
+    p.setupB().levelAux.value = 5;
+    p.updateFlagOption = true;
+    p.setupB().leadSwitchK = true;
+    p.option01 = true;
+    p.option03 = 7;
+    p.value07 = 0.3f;
+    p.displayCapture().guiShown.store(true);
+    BlockDriver driver;
+    const BlockConfig b = configAfterSetUp(p, driver, 96000.0f);
+    // The set-up is far from the defaults.
+    ASSERT_TRUE(b.decimated);
+    ASSERT_EQ(b.returnTarget, 3);
+    ASSERT_FLOAT_EQ(b.compositeGainA, 2.0f);
+    ASSERT_FLOAT_EQ(b.pilotRdsLevel, 0.01f * std::sqrt(97.0f));
+    ASSERT_TRUE(b.heavyProcessingAllowed);
+    ASSERT_TRUE(b.stage35);
+    ASSERT_TRUE(b.displayArmed);
+    ASSERT_TRUE(b.stage15LongFixed || b.stage15LongFree);
+    ASSERT_FALSE(b.sameBlockSize);
+
+    p.compositeGains[0] = p.compositeGains[1] = p.compositeGains[2] = -1.0f;
+    p.setupFactorSelect = true;
+    ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, true, driver.plan()));
+    ChainContext::ChainSettings settings;
+    ASSERT_TRUE(p.chainContextA()->readSettings(settings));
+    const BlockConfig& a = settings.blockConfig;
+
+    BlockConfig expected = b;
+    for (int i = 0; i < 7; ++i)
+        expected.clearedFlags[i] = i < 3;
+    expected.parallelProcessing = false;
+    expected.sameBlockSize = true;
+    expected.stage25Long = expected.stage25Medium = false;
+    expected.stage20BoostOnly = b.stage20Boost;
+    expected.stage15Short = expected.stage15LongFixed = expected.stage15LongFree = false;
+    expected.stage30 = expected.stage31 = expected.stage35 = false;
+    expected.stage34A = expected.stage34B = expected.stage34C = false;
+    expected.stage37On = expected.stage37Off = expected.stage38 = false;
+    expected.stage20Boost = false;
+    expected.longBlockOption = expected.stage20Mode = expected.option09 = false;
+    expected.stage21Linked = expected.bs412Active = false;
+    expected.rateCorrection = 0.0f;
+    expected.controlRatio = 1.0f;
+    expected.linkedStage = expected.ratioControl = expected.displayArmed = expected.highPathFlag = false;
+    expected.stageReleaseAny = b.compositeStageOn || b.secondStageOn;
+    expected.stageRelease = true;
+    expected.heavyProcessingBlock = 4;
+
+    EXPECT_EQ(a.returnTarget, 3);
+    EXPECT_FLOAT_EQ(a.compositeGainA, 2.0f);
+    EXPECT_FLOAT_EQ(a.compositeGainC, 0.7f);
+    EXPECT_FLOAT_EQ(a.mainLevel, b.mainLevel);
+    EXPECT_FLOAT_EQ(a.pilotRdsLevel, b.pilotRdsLevel);
+    EXPECT_TRUE(a.heavyProcessingAllowed);
+    EXPECT_TRUE(a.decimated && a.widePath && a.wideOrComposite);
+    EXPECT_EQ(a.stageMode35, 2);
+    EXPECT_TRUE(a.sameBlockSize) << "the short-block stage counts at any block order";
+    EXPECT_TRUE(a == expected) << "every other member follows framework B's rules";
+    EXPECT_FALSE(p.setupFactorSelect) << "the capture applies the hold as it stands";
+    EXPECT_FLOAT_EQ(p.compositeGains[0], 2.0f);
+    EXPECT_FLOAT_EQ(p.compositeGains[1], 1.0f);
+    EXPECT_FLOAT_EQ(p.compositeGains[2], 0.7f);
+}

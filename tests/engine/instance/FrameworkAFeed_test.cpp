@@ -1,6 +1,8 @@
 #include "dsp/chain/ZidudChain.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
+#include "engine/instance/BlockDriver.h"
+#include "engine/instance/BlockPlan.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -42,6 +44,10 @@ public:
     std::atomic<int32_t> widestBlock[6] = {};
 };
 
+// The block set-up's plan as it stands before any set-up: the feed's block configuration is made
+// from it where a test does not run a set-up itself.
+const BlockPlan kPlan;
+
 // The engine slot that serves I/O connection 1, the "Low latency output".
 constexpr int kLowLatencySlot = 3;
 
@@ -74,7 +80,7 @@ TEST(FrameworkAFeed, PreRollOfChainThreadsTimes256ValuesReachesTheLowLatencyOutp
             // The attach's pre-roll: 256 values per chain thread, two values per frame.
             const int32_t values = 256 * slots;
             for (int32_t k = 0; k < values; ++k)
-                ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, k == 0));
+                ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, k == 0, kPlan));
             // Blocks of 256 frames with 192 overlapping: one hop of 64 frames per block.
             const int64_t expected = enabled ? values / 2 : 0;
             EXPECT_EQ(framesAfterSettling(engine, expected), expected);
@@ -114,7 +120,7 @@ TEST(FrameworkAFeed, TheLowLatencyOutputTakesWholeBlocksWhileMaskingUnderrunsOnA
         p.ioHub().ioState[1].store(c.ioState);
         // 1,024 frames: blocks of 256 frames, one hop of 128 frames each.
         for (int32_t k = 0; k < 2048; ++k)
-            ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, k == 0));
+            ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, k == 0, kPlan));
         const int64_t committed = framesAfterSettling(engine, 1024);
         ASSERT_GT(committed, 0);
         EXPECT_EQ(committed % 128, 0) << "each hand-over moves the output on by one hop";
@@ -132,7 +138,7 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     p.settings.chainSlotsA = 9;
     p.commitSettings();
     FrameworkA& fw = *p.frameworkA();
-    ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, true));
+    ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, true, kPlan));
     EXPECT_EQ(fw.threadsInUse(), 3) << "chain threads clamped to 0..3";
     EXPECT_EQ(fw.requestedConfig().inputBlockFrames, 512);
     EXPECT_EQ(fw.requestedConfig().inputOverlapFrames, 320);
@@ -143,7 +149,7 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     EXPECT_EQ(p.geometryA()->overlapLength, 160);
     EXPECT_EQ(p.geometryA()->hopLength, 96);
     EXPECT_EQ(fw.fillCount(), 0) << "the first value only starts a frame";
-    ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, false));
+    ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, false, kPlan));
     EXPECT_EQ(fw.fillCount(), 1);
     const float* ring = fw.inputRing();
     EXPECT_EQ(ring[0], ring[1]) << "both channels carry the same value";
@@ -151,7 +157,7 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     EXPECT_LT(ring[0], 1e-9f);
     p.settings.chainSlotsA = -2;
     p.commitSettings();
-    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     EXPECT_EQ(fw.threadsInUse(), 0);
 }
 
@@ -169,12 +175,12 @@ TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
         CpuPlacement stored;
         ASSERT_TRUE(p.placement(TargetSlots::kRecombinationEntry, stored));
         ASSERT_EQ(stored.core, wanted.core);
-        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
         const CpuPlacement got = p.frameworkA()->collectPlacement();
         EXPECT_EQ(got.core, wanted.core);
         EXPECT_EQ(got.mask, wanted.mask);
         EXPECT_EQ(got.forced, wanted.forced);
-        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false));
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false, kPlan));
     }
 }
 
@@ -189,7 +195,7 @@ TEST(FrameworkAFeed, TheFirstCallFixesTheHeavyBlockAndClearsTheBlockOptions)
     for (uint8_t& flag : fw.blockOptionFlags)
         flag = 1;
     fw.heavyProcessingBlock = 0;
-    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     EXPECT_EQ(fw.heavyProcessingBlock, 4);
     for (int i = 0; i < FrameworkA::kBlockOptions; ++i) {
         EXPECT_EQ(fw.blockOptionFlags[i], 0) << "option " << i;
@@ -210,7 +216,7 @@ TEST(FrameworkAFeed, TheLowLatencyOutputTakesThePostAmplifierAndTheChainKeepsUni
         p.settings.bypass = c.bypass;
         p.commitSettings();
         p.takeBlockSettings();
-        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
         EXPECT_FLOAT_EQ(p.frameworkA()->deliveryGain(), c.delivery);
         ChainContext::ChainSettings s;
         ASSERT_NE(p.chainContextA(), nullptr);
@@ -236,8 +242,12 @@ TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft
         p.fmModesEnabled = c.enabling;
         p.setupB().fmSettings.fmMode = c.fmMode;
         p.setupB().fmSettings.modeB = c.modeB;
+        // The modes reach the configuration through the set-up's mode fields, as the attach
+        // runs it before the feed.
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
         p.optionalBlocksFactor = 0.75f;
-        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, driver.plan()));
         ASSERT_NE(p.chainContextA(), nullptr);
         ChainBlockSettings s;
         ASSERT_TRUE(p.chainContextA()->readSettings(s));
@@ -261,7 +271,7 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     LowpassSettings& user = p.setupB().lowpassSettings;
     user.cutoffHz = 15000.0f;
     user.highpassOn = true;
-    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     ASSERT_NE(p.chainContextA(), nullptr);
     ChainBlockSettings s;
     ASSERT_TRUE(p.chainContextA()->readSettings(s));
@@ -276,7 +286,7 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     p.settings.lowpassFilterEnabled = false;
     p.commitSettings();
     p.takeBlockSettings();
-    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     ASSERT_TRUE(p.chainContextA()->readSettings(s));
     EXPECT_FALSE(s.bandLimitOn);
     EXPECT_FALSE(s.transitionLowpassOn);
@@ -294,7 +304,7 @@ TEST(FrameworkAFeed, TheBandLimitRecordHasNoLowCutAndListensToTheLowpassAlone)
     user.cutoffHz = 15000.0f;
     user.highpassOn = true;
     user.listenHighpassDifference = true;
-    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     ASSERT_NE(p.chainContextA(), nullptr);
     ChainBlockSettings s;
     ASSERT_TRUE(p.chainContextA()->readSettings(s));
@@ -307,7 +317,7 @@ TEST(FrameworkAFeed, TheBandLimitRecordHasNoLowCutAndListensToTheLowpassAlone)
 
     // Listening to the low-pass difference still holds.
     user.listenLowpassDifference = true;
-    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     ASSERT_TRUE(p.chainContextA()->readSettings(s));
     EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f).listenLowpassDiff);
 }
@@ -346,7 +356,7 @@ TEST(FrameworkAFeed, TheBlockConfigurationHoldsFrameworkAsFixedValues)
         p.modeFields.compositeStageHeld = c.compositeStageHeld;
         p.modeFields.outputModeFlag = c.outputMode;
         p.setupB().fmSettings.rateSwitch = c.rateSwitch;
-        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true));
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
         ASSERT_NE(p.chainContextA(), nullptr);
         ChainBlockSettings s;
         ASSERT_TRUE(p.chainContextA()->readSettings(s));
