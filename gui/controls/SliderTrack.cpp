@@ -1,6 +1,7 @@
 #include "gui/controls/SliderTrack.h"
 
 #include "gui/controls/SliderControl.h"
+#include "gui/host/ClipScope.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "params/ItemValueScale.h"
@@ -184,8 +185,7 @@ void SliderTrack::draw(ImageSurface& surface)
     uint32_t colour = borderColour_;
     if (alphaOverride() != 255)
         colour = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alphaOverride()) << 24);
-    const Rect old = surface.clipTo(childClipRect_);
-    if (!surface.clip().empty())
+    const ClipScope clip(surface, childClipRect_);
+    if (!clip.empty())
         fillBar_.drawAt(surface, contentOrigin_, colour);
-    surface.setClip(old);
 }

@@ -1,6 +1,7 @@
 #include "gui/displays/DisplayWidget.h"
 
 #include "gui/displays/WidgetRenderer.h"
+#include "gui/host/ClipScope.h"
 #include "gui/host/ImageSurface.h"
 #include "params/SettingsItem.h"
 
@@ -112,8 +113,7 @@ void DisplayWidget::draw(ImageSurface& surface)
     // The renderer was sized to the content box, so it is drawn at the content's corner (the
     // display drawing entry's content origin) and clipped to that box, which keeps the frame
     // that the style draws around it clear of the renderer's paint.
-    const Rect old = surface.clipTo(childClipRect_);
-    if (!surface.clip().empty())
+    const ClipScope clip(surface, childClipRect_);
+    if (!clip.empty())
         renderer_->drawAt(surface, contentOrigin_, contentColour_);
-    surface.setClip(old);
 }

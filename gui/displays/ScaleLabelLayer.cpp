@@ -1,5 +1,6 @@
 #include "gui/displays/ScaleLabelLayer.h"
 
+#include "gui/host/ClipScope.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/NumberLabelCache.h"
 #include "gui/host/RegionSet.h"
@@ -63,9 +64,8 @@ void ScaleLabelLayer::paint(Point position)
         const Size s = label->size();
         const int32_t p = labelOffset(i, spacing, vertical ? s.height : s.width, length);
         const Point origin = vertical ? Point {position.x, position.y + p} : Point {position.x + p, position.y};
-        const Rect old = context.clipTo(Rect {origin.x, origin.x + s.width, origin.y, origin.y + s.height});
-        if (!context.clip().empty())
+        const ClipScope clip(context, Rect {origin.x, origin.x + s.width, origin.y, origin.y + s.height});
+        if (!clip.empty())
             label->drawAt(context, origin, colour());
-        context.setClip(old);
     });
 }

@@ -1,6 +1,7 @@
 #include "gui/editors/CurveCursor.h"
 
 #include "gui/displays/PlotRenderer.h"
+#include "gui/host/ClipScope.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/toolkit/Widget.h"
@@ -49,10 +50,9 @@ void fillAroundPlot(Widget& curve, const PlotRenderer& plot, ImageSurface& surfa
     for (const Rect& band : bands) {
         if (band.empty())
             continue;
-        const Rect old = surface.clipTo(band);
-        if (!surface.clip().empty())
+        const ClipScope bandClip(surface, band);
+        if (!bandClip.empty())
             curve.Widget::fillBackground(surface);
-        surface.setClip(old);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "gui/host/HostStatusView.h"
 
+#include "gui/host/ClipScope.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/PixelOps.h"
 #include "gui/host/Utf8.h"
@@ -103,7 +104,7 @@ void HostStatusView::draw(ImageSurface& s, bool full)
     dirty_ = false;
     ColourTheme& theme = window_->theme();
     const RegionSet::Measures& m = window_->regions().measures();
-    const Rect previous = s.clipTo(Rect {0, s.width(), 0, s.height()});
+    const ClipScope clip(s, Rect {0, s.width(), 0, s.height()});
 
     s.fillClip(theme.style(9).fill().resolve(0, 0));
     s.fillRectangle(topBar_.left, topBar_.top, topBar_.width(), topBar_.height(), theme.style(76).fill().resolve(0, 0));
@@ -125,7 +126,6 @@ void HostStatusView::draw(ImageSurface& s, bool full)
     s.fillFrame(hoverBlock_, Rect {1, 1, 1, 1}, theme.style(23).text().resolve(2, 0));
     hoverText_->drawAt(s, Point {hoverBlock_.left + m.u5, hoverBlock_.top + (m.rowH - hoverText_->height()) / 2}, ink);
 
-    s.setClip(previous);
     s.damageAll();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/host/TextLayout.h"
 
+#include "gui/host/ClipScope.h"
 #include "gui/host/FontFace.h"
 #include "gui/host/FontUser.h"
 #include "gui/host/GlyphEntry.h"
@@ -262,10 +263,11 @@ void drawGlyph(ImageSurface& context, const GlyphEntry& glyph, int32_t x, int32_
     const GlyphBitmap& b = glyph.bitmap();
     const int32_t left = x + pen.x + b.left;
     const int32_t top = y + pen.y + yOffset;
-    Rect previous = context.clipTo(Rect {left, left + b.width, top, top + b.height});
-    if (!context.clip().empty())
-        context.drawCoverage(b.coverage.get(), Size {b.width, b.height}, Point {left, top}, colour);
-    context.setClip(previous);
+    {
+        const ClipScope clip(context, Rect {left, left + b.width, top, top + b.height});
+        if (!clip.empty())
+            context.drawCoverage(b.coverage.get(), Size {b.width, b.height}, Point {left, top}, colour);
+    }
     pen.x += glyph.advance();
 }
 

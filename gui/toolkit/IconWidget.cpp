@@ -1,5 +1,6 @@
 #include "gui/toolkit/IconWidget.h"
 
+#include "gui/host/ClipScope.h"
 #include "gui/host/FontFace.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
@@ -41,10 +42,9 @@ void IconWidget::resize(Size proposed, bool defer)
 
 void IconWidget::draw(ImageSurface& surface)
 {
-    const Rect old = surface.clipTo(childClipRect_);
-    if (!surface.clip().empty())
+    const ClipScope clip(surface, childClipRect_);
+    if (!clip.empty())
         glyph_->drawAt(surface, contentOrigin_, contentColour_);
-    surface.setClip(old);
 }
 
 void IconWidget::colourChanged(bool redraw)

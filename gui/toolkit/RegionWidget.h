@@ -29,6 +29,6 @@ public:
     static void bands(const Rect& box, const Insets& margins, Rect out[4]);
 
 private:
-    LayoutRegion own_;
     LayoutRegion* host_ = nullptr;
+    LayoutRegion own_;
 };

@@ -1,6 +1,7 @@
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/StyledPanel.h"
 
+#include "gui/host/ClipScope.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
@@ -525,9 +526,10 @@ void Screen::draw(ImageSurface& surface, bool full)
         return;
     if (full) {
         const Rect all {0, surface.width(), 0, surface.height()};
-        const Rect old = surface.clipTo(all);
-        surface.fillClip(fillColour_);
-        surface.setClip(old);
+        {
+            const ClipScope clip(surface, all);
+            surface.fillClip(fillColour_);
+        }
         drawAt(surface, all, 3, true);
         surface.damageAll();
         clearDamage();

@@ -1,6 +1,7 @@
 #include "gui/toolkit/TextEntryField.h"
 
 #include "gui/host/Clipboard.h"
+#include "gui/host/ClipScope.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/toolkit/NumericKeypad.h"
@@ -963,12 +964,11 @@ void TextEntryField::drawCaret(ImageSurface& surface)
 {
     if (caret_ < 0 || (contentColour_ >> 24) == 0)
         return;
-    const Rect old = surface.clipTo(caretRect_);
-    if (!surface.clip().empty()) {
+    const ClipScope clip(surface, caretRect_);
+    if (!clip.empty()) {
         if ((contentColour_ >> 24) == 255)
             surface.fillClip(contentColour_);
         else
             surface.fillClipBlend(contentColour_);
     }
-    surface.setClip(old);
 }

@@ -1,5 +1,6 @@
 #include "gui/toolkit/TextLabel.h"
 
+#include "gui/host/ClipScope.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/FontFace.h"
 #include "gui/host/ImageSurface.h"
@@ -359,11 +360,9 @@ void TextLabel::colourChanged(bool redraw)
 
 void TextLabel::draw(ImageSurface& surface)
 {
-    const Rect old = surface.clipTo(outerRect_);
-    if (surface.clip().empty()) {
-        surface.setClip(old);
+    const ClipScope clip(surface, outerRect_);
+    if (clip.empty())
         return;
-    }
     const Point origin = textOrigin();
     if (!selections_.empty()) {
         const std::vector<PlacedGlyph>& glyphs = layout_->glyphs();
@@ -385,17 +384,15 @@ void TextLabel::draw(ImageSurface& surface)
                 const int32_t endX = sameLine ? p.x : caret(i - 1).x;
                 const Rect r {start.x + origin.x, start.x + origin.x + std::max(endX - start.x, minWidth),
                               start.lineTop + origin.y, start.lineTop + origin.y + height};
-                const Rect inner = surface.clipTo(r);
-                if (!surface.clip().empty())
+                const ClipScope inner(surface, r);
+                if (!inner.empty())
                     surface.fillClipBlend(colour);
-                surface.setClip(inner);
                 start = p;
             }
         }
     }
     layout_->drawAt(surface, origin, contentColour_);
     drawOverlay(surface);
-    surface.setClip(old);
 }
 
 bool TextLabel::onOverflowMove(HostWindow* window)

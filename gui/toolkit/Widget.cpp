@@ -2,6 +2,7 @@
 
 #include "core/MessageChannel.h"
 #include "core/StageGuard.h"
+#include "gui/host/ClipScope.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
 #include "gui/host/PixelOps.h"
@@ -1471,9 +1472,8 @@ void Widget::drawFocusFrame(ImageSurface& surface, const Rect& r)
     if (s_window != nullptr)
         colour = s_window->theme().colour(0) | 0xFF000000u;
     const int32_t band = std::max<int32_t>(1, std::min<int32_t>(2, std::min(box.width(), box.height()) / 4));
-    const Rect old = surface.clipTo(r);
+    const ClipScope clip(surface, r);
     surface.fillFrame(box, Rect {band, band, band, band}, colour);
-    surface.setClip(old);
 }
 
 void Widget::drawAt(ImageSurface& surface, const Rect& r, int level, bool full)
@@ -1485,8 +1485,10 @@ void Widget::drawAt(ImageSurface& surface, const Rect& r, int level, bool full)
 
 void Widget::drawTree(ImageSurface& surface, const Rect& r, int level, bool full)
 {
+    // Every narrowing of the clip here is scoped: a draw that throws abandons the frame, and the
+    // next one must start from the whole window again.
     if (level > 1) {
-        const Rect old = surface.clipTo(r);
+        const ClipScope clip(surface, r);
         // A shown child that paints the whole area opaquely hides the fill and the frame beneath.
         bool covered = false;
         if (level == 3)
@@ -1498,15 +1500,12 @@ void Widget::drawTree(ImageSurface& surface, const Rect& r, int level, bool full
         if (level == 3 && !covered)
             fillUncovered(surface);
         draw(surface);
-        surface.setClip(old);
     }
     if (shownChildCount_ == 0)
         return;
-    const Rect old = surface.clipTo(coverRect_);
-    if (surface.clip().empty()) {
-        surface.setClip(old);
+    const ClipScope clip(surface, coverRect_);
+    if (clip.empty())
         return;
-    }
     const std::vector<Widget*> kids = children_;
     for (Widget* child : kids) {
         if (child->hidden_)
@@ -1532,7 +1531,6 @@ void Widget::drawTree(ImageSurface& surface, const Rect& r, int level, bool full
             child->damageRect_ = Rect {};
         }
     }
-    surface.setClip(old);
 }
 
 void Widget::clearDamage()
@@ -1613,9 +1611,8 @@ void Widget::fillUncovered(ImageSurface& surface)
         if (area.count() == 0)
             return;
         for (int i = 0; i < area.count(); ++i) {
-            const Rect old = surface.clipTo(area.piece(i));
+            const ClipScope clip(surface, area.piece(i));
             fillBackground(surface);
-            surface.setClip(old);
         }
     }
     drawBackground(surface);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 class RecordingRenderer : public WidgetRenderer {
@@ -24,6 +26,7 @@ public:
     std::vector<bool> shown;
     Point lastPosition {};
     Rect clipDuringPaint {};
+    bool throwNext = false;
 
     bool invalidate() override { return fresh; }
     bool isVisible() const override { return paintable; }
@@ -35,6 +38,10 @@ protected:
         ++paints;
         lastPosition = position;
         clipDuringPaint = drawContext()->clip();
+        if (throwNext) {
+            throwNext = false;
+            throw std::runtime_error("paint failed");
+        }
     }
 };
 
@@ -105,6 +112,21 @@ TEST_F(DisplayWidgetTest, DrawingIsClippedToTheContentAndLeavesTheClipAsItFoundI
     EXPECT_EQ(renderer.clipDuringPaint, content);
     EXPECT_EQ(renderer.lastPosition, w.contentOrigin());
     EXPECT_EQ(surface.clip(), (Rect {0, 200, 0, 100}));
+}
+
+TEST_F(DisplayWidgetTest, ARendererThatThrowsLeavesTheClipAsItFoundIt)
+{
+    DisplayWidget w(context, &renderer);
+    place(w);
+    const Rect content = w.childClipRect();
+    ASSERT_FALSE(content.empty());
+    ASSERT_NE(content, (Rect {0, 200, 0, 100}));
+
+    surface.setClip(Rect {0, 200, 0, 100});
+    renderer.throwNext = true;
+    EXPECT_THROW(w.draw(surface), std::runtime_error);
+    EXPECT_EQ(renderer.clipDuringPaint, content);
+    EXPECT_EQ(surface.clip(), (Rect {0, 200, 0, 100})) << "the next frame would stay inside the content box";
 }
 
 TEST_F(DisplayWidgetTest, LayoutHandsTheRendererTheContentSizeWithoutTheFrame)
