@@ -7,8 +7,7 @@
 // series, the largest value since its previous look (the history's own read position of the view's
 // display slot) when the read-out takes maxima (its source flag set), else the smallest, up to the
 // entries that are as old as the display delay, so that the meter shows what is heard; the current
-// reading is the history's latest single value (set by the processing side beside the series, -1
-// while none was set), and the held value the extreme of the first
+// reading is the newest entry of the first series, and the held value the extreme of the first
 // two series over about the last second. Read by the GUI thread while the processing
 // thread appends (each entry read whole).
 class HistoryReadout : public MeterReadoutSource {
@@ -27,7 +26,7 @@ public:
     float currentReading(uint8_t flag) override
     {
         (void)flag;
-        return history_.levelHint();
+        return history_.newest().a;
     }
 
 private:

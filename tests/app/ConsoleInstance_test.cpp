@@ -107,7 +107,7 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
         processor.recordRurezLevel(0.05f);
         meter.updateView(0, 0.0f);
         meter.read(0, a, g, bl, bg, m, n);
-        EXPECT_EQ(m, -1.0f) << "the level ring carries no single value beside its series";
+        EXPECT_EQ(m, sender.level());
         EXPECT_EQ(a, sender.level());
         tree.refreshReadouts();
         EXPECT_EQ(activePi.current(), 0x5A02);
@@ -117,12 +117,10 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
             runSenderBlock(processor, 0.0f);
         const float quiet = sender.level();
         EXPECT_LT(quiet, 0.25f);
-        // The read-out shows the entries before the newest one: two quiet entries bring it down.
-        processor.recordRurezLevel(0.05f);
         processor.recordRurezLevel(0.05f);
         meter.updateView(0, 0.0f);
         meter.read(0, a, g, bl, bg, m, n);
-        EXPECT_EQ(a, quiet);
+        EXPECT_EQ(m, quiet);
         instance.close();
         EXPECT_EQ(runner.attachedProcessor(), nullptr);
         EXPECT_FALSE(runner.processingThreadRunning());

@@ -56,25 +56,3 @@ TEST(HistoryReadout, TheHeldExtremeOfTheLastSecondIsHandedOn)
 }
 
 } // namespace
-
-// The current reading is the history's latest single value, which the processing side sets
-// beside the series; the series' newest entry is not it. Without one set it stays "no value".
-TEST(HistoryReadout, TheCurrentReadingIsTheLatestSingleValueNotTheNewestEntry)
-{
-    struct Case {
-        bool setHint;
-        float hint;
-        float reading;
-    };
-    const Case cases[] = {{false, 0.0f, -1.0f}, {true, 0.42f, 0.42f}, {true, -1.0f, -1.0f}};
-    for (const Case& c : cases) {
-        MeterHistory history;
-        for (int i = 0; i < 20; ++i)
-            history.append(0.3f, 0.0f, 0.0f, 0.0f, 0.01f);
-        if (c.setHint)
-            history.setLevelHint(c.hint, 0);
-        HistoryReadout source(history);
-        EXPECT_EQ(source.currentReading(1), c.reading) << c.setHint << " " << c.hint;
-        EXPECT_EQ(source.currentReading(0), c.reading) << c.setHint << " " << c.hint;
-    }
-}
