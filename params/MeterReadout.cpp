@@ -125,7 +125,10 @@ void MeterReadout::updateView(int view, float delay)
         const bool newText = ok && fetched != text_;
         if (newText || (!ok && !text_.empty())) {
             text_ = ok ? fetched : std::string();
-            valueMarks_.fill(1);
+            // The widgets refresh; the displays that export the item learn of the text only
+            // through a commit, so their changed marks (slots 1 to 29) and the force mark stay
+            // as they are: value mark 0 is the one the local widgets take.
+            valueMarks_.set(0, 1);
             enabledMarks_.fill(1);
             visibilityMarks_.fill(1);
             queueUpdate();

@@ -107,11 +107,11 @@ void walkSegment(float u0, float v0, float u1, float v1, float halfWidth, int32_
     const float lastCell = std::floor(u1);
     const bool u0Whole = firstCell == u0;
     const bool u1Whole = lastCell == u1;
-    // The first partial cell's span runs to the line's place at the cell's far edge, also when
-    // the segment ends inside the cell; its weight is the segment's own share of the cell.
-    if (!u0Whole && firstCell >= 0.0f && firstCell < static_cast<float>(uCount))
-        span(static_cast<int32_t>(firstCell), v(u0), v(firstCell + 1.0f),
-             ((firstCell == lastCell ? u1 : firstCell + 1.0f) - u0) * unit, across);
+    // The first partial cell's piece ends at the cell's far edge or at the segment's own end,
+    // whichever comes first: a segment that ends inside the cell keeps its ink inside the
+    // segment rather than running on to the line's place at the edge.
+    if (!u0Whole)
+        piece(u0, firstCell == lastCell ? u1 : firstCell + 1.0f);
     if (!u1Whole && (u0Whole || firstCell != lastCell))
         piece(lastCell, u1);
     const float fromF = std::ceil(u0) > 0.0f ? std::ceil(u0) : 0.0f;

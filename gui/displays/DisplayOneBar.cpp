@@ -1,11 +1,19 @@
 #include "gui/displays/DisplayOneBar.h"
 
+#include "gui/host/LayoutRegion.h"
 #include "gui/host/RegionSet.h"
 
 DisplayOneBar::DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode)
     : DisplayWidget(context, &layer_), layer_(context.theme, barMode, item), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));
+    regionWidthChanged();
+}
+
+void DisplayOneBar::regionWidthChanged()
+{
+    if (region() != nullptr)
+        layer_.setSizeUnit(region()->layoutParam());
 }
 
 Size DisplayOneBar::minimumSize() const

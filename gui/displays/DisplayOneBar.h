@@ -4,9 +4,8 @@
 #include "gui/displays/LevelBarLayer.h"
 
 // The bar of a one-value meter panel: a display widget over a LevelBarLayer, in the read-out
-// region. barMode 0 draws a horizontal bar, 1 a vertical one. Unlike the two-value bar it does
-// not hand its region's size unit to its layer: the level bar's marker keeps the half size its
-// layer fixes at construction.
+// region. barMode 0 draws a horizontal bar, 1 a vertical one. It hands its region's size unit to
+// its layer, as the two-value bar does.
 class DisplayOneBar : public DisplayWidget {
 public:
     // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
@@ -16,6 +15,9 @@ public:
     LevelBarLayer& layer() { return layer_; }
     int16_t index() const { return 2; }
     uint8_t barMode() const { return barMode_; }
+
+    // The region's size unit goes to the layer.
+    void regionWidthChanged() override;
 
 private:
     LevelBarLayer layer_;

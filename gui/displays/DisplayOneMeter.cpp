@@ -8,6 +8,14 @@
 
 namespace {
 
+// The panel's region follows its bar mode: the wide pair's region, then the tall pair's and the
+// ones after it; a bar mode past the region table gets none.
+LayoutRegion* meterPanelRegion(const GuiContext& context, uint8_t barMode)
+{
+    const int id = static_cast<int>(RegionId::meterPairWide) + barMode;
+    return id < static_cast<int>(RegionId::count) ? context.region(static_cast<RegionId>(id)) : nullptr;
+}
+
 // The look of the meter panels: a frame in the panel's ink.
 constexpr int kMeterPanelStyle = 15;
 // A status colour whose red, green and blue add up to more than this is bright.
@@ -25,7 +33,7 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
     if (compact_)
         attachToRegion(context.region(RegionId::meterStrip));
     else
-        attachToRegion(context.region(barMode == 1 ? RegionId::meterPairTall : RegionId::meterPairWide));
+        attachToRegion(meterPanelRegion(context, barMode));
     // The text line lies over the bar, across the whole panel, as a slider's texts lie over
     // its track.
     if (barMode == 0 && !compact_) {

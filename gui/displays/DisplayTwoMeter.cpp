@@ -6,6 +6,14 @@
 
 namespace {
 
+// The panel's region follows its bar mode: the wide pair's region, then the tall pair's and the
+// ones after it; a bar mode past the region table gets none.
+LayoutRegion* meterPanelRegion(const GuiContext& context, uint8_t barMode)
+{
+    const int id = static_cast<int>(RegionId::meterPairWide) + barMode;
+    return id < static_cast<int>(RegionId::count) ? context.region(static_cast<RegionId>(id)) : nullptr;
+}
+
 constexpr int kMeterPanelStyle = 15;
 
 } // namespace
@@ -21,7 +29,7 @@ DisplayTwoMeter::DisplayTwoMeter(const GuiContext& context, SettingsItem* item, 
     if (compact_)
         attachToRegion(context.region(RegionId::meterStrip));
     else
-        attachToRegion(context.region(barMode == 1 ? RegionId::meterPairTall : RegionId::meterPairWide));
+        attachToRegion(meterPanelRegion(context, barMode));
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();

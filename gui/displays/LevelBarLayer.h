@@ -30,6 +30,10 @@ public:
 
     bool reversed() const { return reversed_; }
     bool anchorAtEnd() const { return anchorAtEnd_; }
+    // The size unit of the bar's region, in pixels (0 until its bar hands one over). Kept with
+    // the layer; the marker keeps the half size fixed at construction.
+    void setSizeUnit(int32_t unit) { sizeUnit_ = unit; }
+    int32_t sizeUnit() const { return sizeUnit_; }
 
 protected:
     void paint(Point position) override;
@@ -43,6 +47,7 @@ private:
     bool anchorAtEnd_ = false;
     bool ticksOff_ = true;
     int32_t markerHalfSize_ = 1;
+    int32_t sizeUnit_ = 0;
     const ColourTheme* theme_;
     uint8_t orientation_;
     uint8_t mainForward_;

@@ -368,3 +368,32 @@ TEST_F(MeterReadoutTest, ABadValueIsReportedOnceUntilItRecoversAndIsShownAsZero)
     m.read(0, a, g, bl, bg, mm, n);
     EXPECT_EQ(reports, 3) << "recovered, then bad again: reported again";
 }
+
+// A status text that comes or goes refreshes the local widgets (value, enabled and visibility
+// marks of slot 0) but is no change for the displays that export the item: an emptied text with
+// no value change leaves their changed marks and the force mark alone.
+TEST_F(MeterReadoutTest, AStatusTextChangeRefreshesTheWidgetsWithoutMarkingTheExports)
+{
+    Texts texts;
+    MeterReadout m(&host, data.get(), 10281, 2, 100, 0, 25, 5, nullptr, 0, 0, -1, &texts, 2, false,
+                   ItemLabels("Input buffer usage|%.1f %%"));
+    texts.text = "Device lost";
+    m.updateView(0, 0.0f); // a new text commits
+    m.valueMarks().fill(0);
+    m.enabledMarks().fill(0);
+    m.visibilityMarks().fill(0);
+    texts.text.clear();
+    m.updateView(0, 0.0f);
+    EXPECT_FALSE(m.hasStatusText());
+    EXPECT_EQ(m.valueMarks().get(0), 1) << "the local widgets show the text again";
+    EXPECT_EQ(m.enabledMarks().get(0), 1);
+    EXPECT_EQ(m.visibilityMarks().get(0), 1);
+    for (int slot = 1; slot < SlotFlags::kCount; ++slot)
+        EXPECT_EQ(m.valueMarks().get(slot), 0) << "slot " << slot;
+    std::vector<uint16_t> buf(32);
+    ViewContext ctx;
+    ctx.slot = 5;
+    StateWords out(buf.data(), buf.size());
+    m.exportState(ctx, out);
+    EXPECT_EQ(out.index(), 0);
+}

@@ -130,28 +130,29 @@ TEST(CoverageCanvas, LinesWalkedByColumnsAndRowsGiveTheWorkedValues)
     for (int y = 0; y < 6; ++y)
         EXPECT_EQ(diagonal.at(4, y), 0.0f);
 
-    // A piece inside one column, given either way round: its span runs on to the line's y at the
-    // column's right edge, 3.5 .. 4.25, with the piece's own weight 0.5 / g, g = sqrt2 / 4; row 4
-    // holds the last 0.25 + g of the span's falling edge, of length 0.75.
-    const float g = r2 / 4;
-    const float row4 = (0.25f + g) * (0.25f + g) / (2 * 0.75f) * (0.5f / g);
+    // A piece inside one column, given either way round: its span runs from the line's y at the
+    // piece's start to its y at the piece's end, 3.5 .. 4.0, and no further, with the piece's own
+    // weight 0.5 / g, g = sqrt2 / 4; row 4 holds sqrt2 / 8 of the column's 1.
     for (int reversed = 0; reversed < 2; ++reversed) {
         Canvas piece(4, 8);
         if (reversed)
             piece.view.addFlatSegment(4, 8, 2.75f, 4.0f, 2.25f, 3.5f, 0.5f);
         else
             piece.view.addFlatSegment(4, 8, 2.25f, 3.5f, 2.75f, 4.0f, 0.5f);
-        EXPECT_NEAR(piece.at(2, 3), 1.0f - row4, 1e-5f);
-        EXPECT_NEAR(piece.at(2, 4), row4, 1e-5f);
+        EXPECT_NEAR(piece.at(2, 3), 1.0f - r2 / 8, 1e-5f);
+        EXPECT_NEAR(piece.at(2, 4), r2 / 8, 1e-5f);
         EXPECT_NEAR(piece.total(), 1.0f, 1e-5f);
     }
 
-    // A steep piece inside row 2: one span from x = 3.0 to the line's x at the row's lower edge,
-    // 3.4, past the segment's own end at 3.3, with weight 0.6 x sqrt5.
+    // A steep piece inside row 2: one span from x = 3.0 to the segment's own end at x = 3.3, half
+    // width w = 1 / sqrt5 and weight 0.6 x sqrt5; column 2 takes its stretch of w less the rising
+    // ramp's 0.3 / 2.
+    const float w = 1.0f / std::sqrt(5.0f);
+    const float column2 = (w - 0.15f) * 0.6f * std::sqrt(5.0f);
     Canvas steep(8, 10);
     steep.view.addSteepSegment(10, 8, 2.2f, 3.0f, 2.8f, 3.3f, 0.5f);
-    EXPECT_NEAR(steep.at(2, 2), 0.332f, 1e-3f);
-    EXPECT_NEAR(steep.at(3, 2), 0.868f, 1e-3f);
+    EXPECT_NEAR(steep.at(2, 2), column2, 1e-5f);
+    EXPECT_NEAR(steep.at(3, 2), 1.2f - column2, 1e-5f);
     EXPECT_NEAR(steep.total(), 1.2f, 1e-5f);
 
     // The row walk is the column walk with x and y exchanged.

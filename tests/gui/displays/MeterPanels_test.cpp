@@ -217,3 +217,40 @@ TEST_F(MeterPanelsTest, TheFactoryBuildsTheGroupOnlyInPlacesThatAllowIt)
         EXPECT_EQ(made, c.made) << c.what;
     }
 }
+
+// A meter panel that is not compact takes the region that its bar mode names, counted from the
+// wide pair's region; a compact one the meter strip.
+TEST_F(MeterPanelsTest, APanelsRegionFollowsItsBarMode)
+{
+    MeterReadout readout(&host, data.get(), 10665, 2, 100, 0, 25, 5, nullptr, 0, 0, 34, nullptr, -1, true,
+                         ItemLabels("CPU usage|%.1f %%"));
+    DualMeterItem levels(&host, data.get(), 10319, 1, 30, -30, 6, 1, nullptr, nullptr, 0, 1, 4, "OUT", 4);
+    const struct {
+        uint8_t barMode;
+        bool compact;
+        RegionId region;
+    } cases[] = {{0, false, RegionId::meterPairWide},
+                 {1, false, RegionId::meterPairTall},
+                 {2, false, RegionId::displayGroup},
+                 {2, true, RegionId::meterStrip}};
+    for (const auto& c : cases) {
+        DisplayOneMeter one(context, &readout, c.barMode, c.compact);
+        DisplayTwoMeter two(context, &levels, c.barMode, c.compact, false);
+        EXPECT_EQ(one.region(), &regions.region(c.region)) << int {c.barMode} << c.compact;
+        EXPECT_EQ(two.region(), &regions.region(c.region)) << int {c.barMode} << c.compact;
+    }
+}
+
+// The one-value bar hands its region's size unit to its layer when built and whenever the
+// region's unit changes, as the two-value bar does.
+TEST_F(MeterPanelsTest, TheOneValueBarHandsItsRegionsSizeUnitToItsLayer)
+{
+    MeterReadout readout(&host, data.get(), 10665, 2, 100, 0, 25, 5, nullptr, 0, 0, 34, nullptr, -1, true,
+                         ItemLabels("CPU usage|%.1f %%"));
+    LayoutRegion& region = regions.region(RegionId::readout);
+    region.setLayoutParam(3);
+    DisplayOneBar bar(context, &readout, 0);
+    EXPECT_EQ(bar.layer().sizeUnit(), 3);
+    region.setLayoutParam(9);
+    EXPECT_EQ(bar.layer().sizeUnit(), 9);
+}
