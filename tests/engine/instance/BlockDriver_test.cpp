@@ -1009,7 +1009,11 @@ TEST(BlockDriver, AHandedOverBlockPhaseSetsThePendingFramesOfTheNextCall)
         state.monitor.pendingFrames = c.pendingBefore;
         if (c.phase >= 0)
             state.requestBlockPhase(c.phase);
+        // The phase is taken on the processing thread: no heap call.
+        HeapCallCounter counter;
         driver.recordHistories(p, c.frames, 1);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << c.what << ": " << calls;
         EXPECT_EQ(driver.recordings(), c.recordings) << c.what;
         EXPECT_EQ(state.monitor.pendingFrames, c.pendingAfter) << c.what;
         EXPECT_EQ(state.takeBlockPhase(), -1) << c.what << ": the hand-over is used once";
