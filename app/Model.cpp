@@ -785,7 +785,7 @@ void Model::buildSettingsGroupLists()
     if (!tree_)
         return;
     for (int action = 0; action < 3; ++action) {
-        OptionEntry* options = tree_->actionScopeOptions(action);
+        OptionEntry* options = tree_->groupOptionLists(action);
         int32_t count = 0;
         for (const ActionScopeRow& row : kActionScopeRows) {
             if (count == SettingsTree::kActionScopeOptionCount)
@@ -824,7 +824,7 @@ void Model::updateActionScopeOptions(SettingsItem* item)
     }
     if (action == 0 && group == ID_SUBLEVEL_GLOBAL)
         group = -1;
-    OptionEntry* options = tree_->actionScopeOptions(action);
+    OptionEntry* options = tree_->groupOptionLists(action);
     int32_t count = 0;
     if (group != -1)
         options[count++].set(group, "", caption, 0, true, 0);

@@ -414,7 +414,7 @@ public:
     // The option records of the reset (0), load (1) and save (2) scope choosers; the model
     // fills them with every settings group at the start and rewrites their heads for the page
     // in view.
-    OptionEntry* actionScopeOptions(int action) { return actionScopeOptions_[action < 0 || action > 2 ? 0 : action].data(); }
+    OptionEntry* groupOptionLists(int action) { return groupOptionLists_[action < 0 || action > 2 ? 0 : action].data(); }
 
     // The placeholder item that the processing page switches; never registered.
     CopyItem& placeholderItem() { return *placeholder_; }
@@ -527,7 +527,7 @@ private:
     std::unique_ptr<CopyItem> placeholder_;
     std::unique_ptr<BreakItem> lineBreak_;
     std::unique_ptr<SettingsItem> plainItem_;
-    std::vector<OptionEntry> actionScopeOptions_[3] = {std::vector<OptionEntry>(kActionScopeOptionCount),
+    std::vector<OptionEntry> groupOptionLists_[3] = {std::vector<OptionEntry>(kActionScopeOptionCount),
                                                        std::vector<OptionEntry>(kActionScopeOptionCount),
                                                        std::vector<OptionEntry>(kActionScopeOptionCount)};
 };

@@ -79,7 +79,7 @@ protected:
     }};
     TreeTestPage presets{[](SettingsTree& t, WalkFrame& f) {
         for (int32_t id : {ID_ENUMACTION_RESET, ID_ENUMACTION_LOAD, ID_ENUMACTION_SAVE})
-            t.addItem(new EnumItem(t.model(), t.itemData(), id, TYPE_ENUMACTION, t.actionScopeOptions(id - ID_ENUMACTION_RESET),
+            t.addItem(new EnumItem(t.model(), t.itemData(), id, TYPE_ENUMACTION, t.groupOptionLists(id - ID_ENUMACTION_RESET),
                                    false, 0, 0, -9999, SettingsKey(""), LabelPair(""), LabelPair(""), ItemLabels("Scope|%s"),
                                    false),
                       f);
