@@ -294,6 +294,8 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         const bool bandShape = block.bandShape && shaper != nullptr;
         const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
         OutputConversion job = conversion(0, s.samples.get());
+        if (framework != nullptr)
+            job.inputGain = framework->compositeGain;
         // Composite mode: the power-of-two pass ahead of the length change, single-channel frames
         // at four times the rate and the test tone.
         job.composite = block.composite;

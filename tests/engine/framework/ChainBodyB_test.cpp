@@ -348,6 +348,38 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
     RealFft::releaseTables();
 }
 
+// The composite call takes framework B's composite gain, 1.0 in a fresh framework: the FM rings
+// carry the block times that gain, the rings of the other outputs the block as it is.
+TEST(ChainBodyB, TheCompositeCallScalesTheFmRingsByTheFrameworksCompositeGain)
+{
+    RealFft::acquireTables();
+    for (const float gain : {1.0f, 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "gain " << gain);
+        ChainBodyB body;
+        RingRecorder recorder(true);
+        FrameworkRig rig(&body, nullptr, &recorder);
+        EXPECT_EQ(rig.framework->compositeGain, 1.0f);
+        rig.framework->compositeGain = gain;
+        const double expected = gain;
+        rig.context->initFrameworkB({});
+        ChainBlockSettings settings;
+        settings.processMode = 1;
+        rig.context->publishSettings(settings);
+        const BlockConfiguration config = toneBlocks();
+        ASSERT_TRUE(waitForTransforms(*rig.framework, config));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(config));
+        ASSERT_NO_FATAL_FAILURE(submitTone(*rig.framework));
+        rig.framework->stop();
+        const std::size_t n = 12000;
+        const double tone = kAmplitude / std::sqrt(2.0);
+        EXPECT_NEAR(recorder.rms(0, n), expected * tone, 0.02 * tone) << "ring 0";
+        EXPECT_NEAR(recorder.rms(1, n), expected * tone, 0.02 * tone) << "ring 1";
+        EXPECT_NEAR(recorder.rms(2, n), tone, 0.02 * tone) << "ring 2";
+        EXPECT_NEAR(recorder.rms(3, n), tone, 0.02 * tone) << "ring 3";
+    }
+    RealFft::releaseTables();
+}
+
 // The slot's five FFT-domain blocks work in the slot's transform pair, each with the low-pass
 // block it keeps its spectrum in: built with order -14 and one extra and one frame buffer.
 TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpass)
