@@ -728,13 +728,15 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.bandShape = false;
     block.emphasis = false;
     block.composite = false;
+    // The time constants go to the emphasis curves in every block, with the composite call or
+    // without it (see the body's output step).
+    for (int i = 0; i < 2; ++i)
+        block.timeConstants[i] = emphasisTimeConstants[i].load(std::memory_order_relaxed);
     if (block.fmRingsWanted) {
         block.composite = compositeMode.load(std::memory_order_relaxed);
         const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
         block.bandShape = same && spectralOptions[0].load(std::memory_order_relaxed);
         block.emphasis = same && spectralOptions[1].load(std::memory_order_relaxed);
-        for (int i = 0; i < 2; ++i)
-            block.timeConstants[i] = emphasisTimeConstants[i].load(std::memory_order_relaxed);
         cs.fmAltPending.store(block.bandShape || block.emphasis, std::memory_order_relaxed);
     }
 
