@@ -56,8 +56,9 @@ public:
     // Longest response the design makes: order 12.
     static constexpr int32_t kLongestDesignOrder = 12;
 
-    // A block of order 11, idle: custom time constant 0 with its filter response switched on,
-    // pre-emphasis, every shaping switch off, no hold, reading settings. Not on the audio path.
+    // A block of order 11 reading settings: the custom time constant (25 us) not in use, the
+    // filter response off, pre-emphasis, every shaping switch off, no hold; its owner switches
+    // on what it uses. Not on the audio path.
     explicit EmphasisCurve(const EmphasisSettings* settings);
 
     // Switches back to the 25 us custom-free defaults; the tables and the record of the last
@@ -96,13 +97,13 @@ public:
     // The NRSC AM pre-emphasis; takes precedence over everything else.
     bool nrscMode = false;
     // Use timeConstant; takes precedence over the settings record.
-    bool useCustomTau = true;
+    bool useCustomTau = false;
     // Custom time constant in microseconds; the block is applied only while it is above 0.
-    float timeConstant = 0.0f;
+    float timeConstant = 25.0f;
     // Hold the gain constant above this frequency (Hz); negative = no hold.
     float holdFrequency = -1.0f;
     // Put a first-order emphasis into filterResponse.
-    bool useFilterResponse = true;
+    bool useFilterResponse = false;
     // Set when the last computation made the filter response; the caller then multiplies by it.
     bool filterActive = false;
 

@@ -39,7 +39,8 @@ struct ChainBlock {
     // Whether the collect step takes the FM rings (0 and 1) of this block.
     bool fmRingsWanted = false;
     // The composite call's treatments of this block (with the FM rings, when the block keeps its
-    // length through the chain): the band shaper, the emphasis curves and their time constants.
+    // length through the chain): the band shaper and the emphasis curves; the curves' time
+    // constants, given to them in every block.
     bool bandShape = false;
     bool emphasis = false;
     float timeConstants[2] = {};

@@ -278,22 +278,30 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         job.channels = channels;
         return job;
     };
+    // Framework B's band shaper and emphasis curves, which every chain slot shares, are touched
+    // only before the block is marked done, so blocks use them one at a time and in order.
+    auto* framework = dynamic_cast<FrameworkB*>(block.framework);
+    EmphasisCurve* curves[2] = {framework != nullptr ? framework->firstCurve() : nullptr,
+                                framework != nullptr ? framework->secondCurve() : nullptr};
+    // Every block leaves its two time constants in the curves, also one whose composite call
+    // takes no emphasis or does not run: the curves always hold the newest block's.
+    for (int i = 0; i < 2; ++i) {
+        if (curves[i] != nullptr)
+            curves[i]->timeConstant = block.timeConstants[i];
+    }
     // The composite call runs while the collect step takes the FM rings (an FM ring request or
     // the FM output on), and in every block whose FM or AM cutoff is in force even when nobody
     // collects them: its conversion carries state from block to block, which must follow the
     // signal before the rings are wanted. Its treatments (composite mode, band shaper, emphasis)
     // are given only with the rings.
     if (block.fmRingsWanted || s.settings.cutoff2Used || s.settings.cutoff3Used) {
-        // The composite call: the block itself into the FM rings. The composite treatments use
-        // framework B's band shaper and emphasis curves, which every chain slot shares: they run
-        // only before the block is marked done, so blocks use them one at a time and in order.
-        auto* framework = dynamic_cast<FrameworkB*>(block.framework);
+        // The composite call: the block itself into the FM rings, with the shared treatments.
         MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
-        EmphasisCurve* curves[2] = {framework != nullptr ? framework->firstCurve() : nullptr,
-                                    framework != nullptr ? framework->secondCurve() : nullptr};
         const bool bandShape = block.bandShape && shaper != nullptr;
         const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
         OutputConversion job = conversion(0, s.samples.get());
+        if (framework != nullptr)
+            job.inputGain = framework->compositeGain;
         // Composite mode: the power-of-two pass ahead of the length change, single-channel frames
         // at four times the rate and the test tone.
         job.composite = block.composite;
@@ -306,10 +314,6 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
             job.emphasis = emphasis;
             job.emphasisA = curves[0];
             job.emphasisB = curves[1];
-            if (emphasis) {
-                curves[0]->timeConstant = block.timeConstants[0];
-                curves[1]->timeConstant = block.timeConstants[1];
-            }
         }
         sp.output[0].convertOutputFrames(job);
         if (!(bandShape || emphasis)) {

@@ -36,11 +36,11 @@ public:
     float rate = -1.0f;            // sample rate of the stage in Hz
     bool overlapAboveHalf = false; // overlap > frameSize / 2
     GeometryWindows* windowObject = nullptr;
-    // The chain worker's buffer set of this stage, followed by the slot's pool; the hop stays the
-    // record's last value.
-    GeometryBufferSet* buffers = nullptr;
-    SampleSetPool* pool = nullptr;
+    SampleSetPool* pool = nullptr; // the slot's pool, the same in all five records
     int32_t hop = -1;              // frameSize - overlap
+    // The chain worker's buffer set of this stage: the worker's own addition, kept after the
+    // record's ten fields so that they keep their order.
+    GeometryBufferSet* buffers = nullptr;
 
     // After a change of the frame and overlap lengths: the hop, the over-half flag (integer
     // halving), then the window object's rebuild when there is one.

@@ -728,13 +728,15 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.bandShape = false;
     block.emphasis = false;
     block.composite = false;
+    // The time constants go to the emphasis curves in every block, with the composite call or
+    // without it (see the body's output step).
+    for (int i = 0; i < 2; ++i)
+        block.timeConstants[i] = emphasisTimeConstants[i].load(std::memory_order_relaxed);
     if (block.fmRingsWanted) {
         block.composite = compositeMode.load(std::memory_order_relaxed);
         const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
         block.bandShape = same && spectralOptions[0].load(std::memory_order_relaxed);
         block.emphasis = same && spectralOptions[1].load(std::memory_order_relaxed);
-        for (int i = 0; i < 2; ++i)
-            block.timeConstants[i] = emphasisTimeConstants[i].load(std::memory_order_relaxed);
         cs.fmAltPending.store(block.bandShape || block.emphasis, std::memory_order_relaxed);
     }
 
@@ -1062,20 +1064,27 @@ bool Framework::substituteSelfTest(int ring, const FrameGeometry& g, int channel
     const int32_t newFrames = g.frameSize - g.overlap;
     if (!analyser->processBlock(record, ring, channels, newFrames, signal))
         return false;
-    // The test frames take the block's new frames, and silence its overlap tail, so that the next
-    // block adds its leading frames onto silence; nothing is added to what the ring held.
-    float* out = collectRing_[ring].get();
+    substituteIntoRing(collectRing_[ring].get(), shape_.ringFrames, start, signal, newFrames, g.overlap, channels);
+    return true;
+}
+
+void Framework::substituteIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* signal,
+                                   int32_t newFrames, int32_t overlap, int channels)
+{
+    // An overlap beyond the block gives no test frame and still its full run of silence: the
+    // silence is the ring's tail for the next block, whatever the block's own length.
+    const int32_t tests = std::max(newFrames, 0);
+    const int32_t frames = tests + std::max(overlap, 0);
     int32_t position = start;
-    for (int32_t i = 0; i < newFrames + g.overlap; ++i) {
-        const bool test = i < newFrames;
+    for (int32_t i = 0; i < frames; ++i) {
+        const bool test = i < tests;
         if (channels >= 1)
-            out[2 * position] = test ? signal[i] : 0.0f;
+            ring[2 * position] = test ? signal[i] : 0.0f;
         if (channels >= 2)
-            out[2 * position + 1] = test ? signal[kPlane + i] : 0.0f;
-        if (++position == shape_.ringFrames)
+            ring[2 * position + 1] = test ? signal[kPlane + i] : 0.0f;
+        if (++position == ringFrames)
             position = 0;
     }
-    return true;
 }
 
 // --- stop ---------------------------------------------------------------------------------

@@ -225,6 +225,14 @@ public:
     // when that goes back past frame 0).
     static int32_t assembleIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* source,
                                     int32_t frames, int32_t overlap, int channels);
+    // The self-test's block into an output ring of two floats a frame, in place of the slot's own,
+    // from ring frame `start`: test frames 0 .. newFrames - 1 of `signal` (two planes
+    // ChainWorker::kPlaneFloats apart) stored bit for bit, then `overlap` frames of silence, so
+    // that the next block adds its leading frames onto silence; nothing is added to what the ring
+    // held. One channel touches only the first float of each frame, a count of 0 or less no
+    // float; frame by frame round the ring's end.
+    static void substituteIntoRing(float* ring, int32_t ringFrames, int32_t start, const float* signal,
+                                   int32_t newFrames, int32_t overlap, int channels);
     // Where slot i's new frames of its last collected block start in ring k, and how many there
     // are in ring k's last block.
     int32_t collectReadPos(int slot, int k) const { return slot_[slot].collectReadPos[k]; }

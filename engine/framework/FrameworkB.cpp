@@ -53,10 +53,21 @@ void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* ban
     // runs without the treatment it serves. A curve carries its tables, so one that was had is
     // complete. Without its record the second curve is built all the same, with no settings to
     // read (a curve without settings gives the plain emphasis).
+    //
+    // The composite call's curves follow the per-block time constants (0: off) with their filter
+    // response; a curve's own reset would give the 25 us defaults instead.
+    auto composite = [](EmphasisCurve* curve) {
+        if (curve != nullptr) {
+            curve->useCustomTau = true;
+            curve->useFilterResponse = true;
+            curve->timeConstant = 0.0f;
+        }
+        return curve;
+    };
     bandShaper_.reset(new_aligned<MpxBandShaper>(pair, bandShaperSettings));
-    firstCurve_.reset(new_aligned<EmphasisCurve>(firstCurveSettings));
+    firstCurve_.reset(composite(new_aligned<EmphasisCurve>(firstCurveSettings)));
     equaliserRecord_.reset(new_aligned<TableBlock>());
-    secondCurve_.reset(new_aligned<EmphasisCurve>(equaliserRecord_.get()));
+    secondCurve_.reset(composite(new_aligned<EmphasisCurve>(equaliserRecord_.get())));
     blocksOption = value;
     blocksFlag = false;
 }

@@ -126,6 +126,10 @@ public:
     TableBlock* equaliserRecord() const { return equaliserRecord_.get(); }
     int32_t blocksOption = 0;
     bool blocksFlag = false;
+    // The gain of the frames going into the composite call (the FM rings): 1.0, which leaves them
+    // as they are; no setting changes it. Read by the chain threads; write it only before the
+    // first block.
+    float compositeGain = 1.0f;
 
     // Processing setup B as the chain and collect code read it (set last by the instance, not
     // owned; the I/O hub is the framework's delivery link).

@@ -268,6 +268,13 @@ protected:
     {
         DftBlockOutput::SetUp();
         EmphasisCurve::forgetResponseOrderForTests();
+        // Both curves as framework B sets them up: their custom time constants (0, that is off,
+        // until a test sets one) with the filter response.
+        for (EmphasisCurve* curve : {&first, &second}) {
+            curve->useCustomTau = true;
+            curve->useFilterResponse = true;
+            curve->timeConstant = 0.0f;
+        }
         chainSine(0, 341, 1000.0);  // about 4 kHz
     }
     OutputConversion emphasised()

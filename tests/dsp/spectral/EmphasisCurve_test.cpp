@@ -40,6 +40,11 @@ protected:
     {
         EmphasisCurve::forgetResponseOrderForTests();
         curve.attachContext(FftContext{nullptr, work.data()});
+        // The curve as framework B sets it up: its custom time constant (0 until a test sets
+        // one) with the filter response.
+        curve.useCustomTau = true;
+        curve.useFilterResponse = true;
+        curve.timeConstant = 0.0f;
         settings.eq = &eq;
     }
     // The magnitude that a pre-emphasis of coefficients A, B gives at f.
@@ -149,6 +154,7 @@ TEST_F(EmphasisCurveTest, ShapedModeRampLiftAndCap)
     const auto block = std::make_unique<EmphasisCurve>(&settings);
     EmphasisCurve& shaped = *block;
     shaped.attachContext(FftContext{nullptr, work.data()});
+    shaped.useCustomTau = true;
     shaped.shapedMode = true;
     shaped.lowRollOff = true;
     shaped.highLift = true;
@@ -271,6 +277,26 @@ TEST_F(EmphasisCurveTest, FrameBelowTheDesignOrderFallsBackToTheMagnitude)
     EXPECT_NEAR(curve.gainTable()[100], magnitude(A, 0.0, 100.0 * 48000.0 / 1024.0), 1e-5);
     curve.update(&eq);
     EXPECT_EQ(checks.count("EmphasisCurve::update: frameOrder >= responseOrder"), 1);
+}
+
+// A curve as constructed: order 11, its custom time constant at 25 us and not in use, the filter
+// response off, every option off, pre-emphasis; its owner switches on what it uses.
+TEST(EmphasisCurve, ACurveAsConstructedUsesNeitherItsCustomTimeConstantNorItsFilterResponse)
+{
+    const EmphasisSettings settings;
+    const auto curve = std::make_unique<EmphasisCurve>(&settings);
+    EXPECT_EQ(curve->frameOrder, 11);
+    EXPECT_EQ(curve->hopShift, 0);
+    EXPECT_EQ(curve->sampleRate, 0.0f);
+    EXPECT_FALSE(curve->useCustomTau);
+    EXPECT_EQ(curve->timeConstant, 25.0f);
+    EXPECT_FALSE(curve->useFilterResponse);
+    EXPECT_FALSE(curve->filterActive);
+    EXPECT_FALSE(curve->nrscMode);
+    EXPECT_FALSE(curve->shapedMode);
+    EXPECT_EQ(curve->holdFrequency, -1.0f);
+    EXPECT_TRUE(curve->emphasize);
+    EXPECT_EQ(curve->settings, &settings);
 }
 
 TEST_F(EmphasisCurveTest, ResetRestoresTheSwitches)

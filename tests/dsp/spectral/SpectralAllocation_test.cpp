@@ -74,6 +74,10 @@ TEST_F(SpectralAllocation, ConversionsAllocateNothingWhileTheLengthsStay)
     // Heap storage: each block carries its tables (over half a megabyte).
     const auto emphasisA = std::make_unique<EmphasisCurve>(&emphasisSettings);
     const auto emphasisB = std::make_unique<EmphasisCurve>(&emphasisSettings);
+    for (EmphasisCurve* curve : {emphasisA.get(), emphasisB.get()}) {
+        curve->useCustomTau = true;
+        curve->useFilterResponse = true;
+    }
     emphasisA->timeConstant = 50.0f;
     emphasisB->timeConstant = 75.0f;
     DftBlock output;
@@ -141,6 +145,8 @@ TEST_F(SpectralAllocation, EmphasisRecomputationAllocatesNothing)
     const auto block = std::make_unique<EmphasisCurve>(&settings);
     EmphasisCurve& curve = *block;
     curve.attachContext(context);
+    curve.useCustomTau = true;
+    curve.useFilterResponse = true;
     curve.timeConstant = 50.0f;
     HeapCallCounter counter;
     for (int32_t order : {12, 13, 14}) {

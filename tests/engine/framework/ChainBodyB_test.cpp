@@ -6,7 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/chain/FftContext.h"
 #include "dsp/chain/FftLowpass.h"
+#include "dsp/spectral/EmphasisCurve.h"
+#include "dsp/spectral/MpxBandShaper.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainBodyB.h"
@@ -344,6 +347,70 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
             EXPECT_NEAR(recorder.rms(0, n), tone, 0.02 * tone) << "ring 0 carries the block";
         }
         EXPECT_NEAR(recorder.rms(2, n), tone, 0.02 * tone) << "ring 2 carries the block in every case";
+    }
+    RealFft::releaseTables();
+}
+
+// The composite call takes framework B's composite gain, 1.0 in a fresh framework: the FM rings
+// carry the block times that gain, the rings of the other outputs the block as it is.
+TEST(ChainBodyB, TheCompositeCallScalesTheFmRingsByTheFrameworksCompositeGain)
+{
+    RealFft::acquireTables();
+    for (const float gain : {1.0f, 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "gain " << gain);
+        ChainBodyB body;
+        RingRecorder recorder(true);
+        FrameworkRig rig(&body, nullptr, &recorder);
+        EXPECT_EQ(rig.framework->compositeGain, 1.0f);
+        rig.framework->compositeGain = gain;
+        const double expected = gain;
+        rig.context->initFrameworkB({});
+        ChainBlockSettings settings;
+        settings.processMode = 1;
+        rig.context->publishSettings(settings);
+        const BlockConfiguration config = toneBlocks();
+        ASSERT_TRUE(waitForTransforms(*rig.framework, config));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(config));
+        ASSERT_NO_FATAL_FAILURE(submitTone(*rig.framework));
+        rig.framework->stop();
+        const std::size_t n = 12000;
+        const double tone = kAmplitude / std::sqrt(2.0);
+        EXPECT_NEAR(recorder.rms(0, n), expected * tone, 0.02 * tone) << "ring 0";
+        EXPECT_NEAR(recorder.rms(1, n), expected * tone, 0.02 * tone) << "ring 1";
+        EXPECT_NEAR(recorder.rms(2, n), tone, 0.02 * tone) << "ring 2";
+        EXPECT_NEAR(recorder.rms(3, n), tone, 0.02 * tone) << "ring 3";
+    }
+    RealFft::releaseTables();
+}
+
+// Every block gives framework B's two emphasis curves the block's two time constants, also while
+// the composite call leaves the emphasis out or does not run at all.
+TEST(ChainBodyB, EveryBlockGivesTheEmphasisCurvesItsTimeConstants)
+{
+    RealFft::acquireTables();
+    for (const bool fmRings : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "FM rings " << fmRings);
+        ChainBodyB body;
+        RingRecorder recorder(fmRings);
+        FrameworkRig rig(&body, nullptr, &recorder);
+        const MpxBandSettings shaping;
+        const EmphasisSettings emphasis;
+        rig.framework->createBlocks(FftContext{}, &shaping, &emphasis, 0);
+        ASSERT_NE(rig.framework->firstCurve(), nullptr);
+        ASSERT_NE(rig.framework->secondCurve(), nullptr);
+        rig.framework->emphasisTimeConstants[0] = 50.0f;
+        rig.framework->emphasisTimeConstants[1] = 75.0f;
+        rig.context->initFrameworkB({});
+        ChainBlockSettings settings;
+        settings.processMode = 1;
+        rig.context->publishSettings(settings);
+        const BlockConfiguration config = toneBlocks();
+        ASSERT_TRUE(waitForTransforms(*rig.framework, config));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(config));
+        ASSERT_NO_FATAL_FAILURE(submitTone(*rig.framework));
+        rig.framework->stop();
+        EXPECT_EQ(rig.framework->firstCurve()->timeConstant, 50.0f);
+        EXPECT_EQ(rig.framework->secondCurve()->timeConstant, 75.0f);
     }
     RealFft::releaseTables();
 }

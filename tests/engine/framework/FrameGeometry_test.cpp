@@ -60,21 +60,21 @@ TEST(FrameGeometry, FactorsOtherThanOneTwoFourGiveTheBaseOrderLessOne)
 }
 
 // The record's fields lie in their order: the geometry numbers and the over-half flag, the
-// window object that follows them, then the buffer set followed at once by the pool, and last the
-// hop.
+// window object that follows them, the pool right after it and then the hop; the worker's
+// buffer set comes after the hop, last of all.
 TEST(FrameGeometry, FieldsLieInTheRecordOrder)
 {
     const std::size_t offsets[] = {offsetof(FrameGeometry, frameSize),     offsetof(FrameGeometry, overlap),
                                    offsetof(FrameGeometry, overlap2),      offsetof(FrameGeometry, overlapFactor),
                                    offsetof(FrameGeometry, order),         offsetof(FrameGeometry, rate),
                                    offsetof(FrameGeometry, overlapAboveHalf), offsetof(FrameGeometry, windowObject),
-                                   offsetof(FrameGeometry, buffers),       offsetof(FrameGeometry, pool),
-                                   offsetof(FrameGeometry, hop)};
+                                   offsetof(FrameGeometry, pool),          offsetof(FrameGeometry, hop),
+                                   offsetof(FrameGeometry, buffers)};
     for (std::size_t i = 1; i < std::size(offsets); ++i)
         EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
-    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, buffers) + sizeof(void*));
+    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, windowObject) + sizeof(void*));
     EXPECT_EQ(offsetof(FrameGeometry, hop), offsetof(FrameGeometry, pool) + sizeof(void*));
-    EXPECT_LE(sizeof(FrameGeometry), offsetof(FrameGeometry, hop) + alignof(FrameGeometry)) << "the hop comes last";
+    EXPECT_LE(sizeof(FrameGeometry), offsetof(FrameGeometry, buffers) + sizeof(void*)) << "the buffer set comes last";
 }
 
 // Records the geometries its windows were rebuilt for.

@@ -304,6 +304,75 @@ TEST(OutputRingAssembly, ChannelCountDecidesWhichFloatsOfAFrameChange)
     }
 }
 
+// A self-test block replaces the ring's frames from the start frame on: its new frames of test
+// signal, stored as they are, then `overlap` frames of silence, also when the overlap is longer
+// than the block (the silence then starts at the start frame). One channel leaves the second
+// float of each frame alone, none every float; frames outside the block keep their values.
+TEST(OutputRingAssembly, ASelfTestBlockStoresItsTestFramesThenOverlapFramesOfSilence)
+{
+    constexpr int32_t kFrames = 175616;
+    constexpr float kKept = 7.5f;
+    struct Case {
+        int32_t start, frameCount, overlap;
+        int channels;
+        // The ring frames of test frames 0, 1, ... and those of the silence (-1: none).
+        int32_t testFrom, testCount, silenceFrom, silenceCount;
+    };
+    const Case cases[] = {
+        {1000, 2560, 512, 2, 1000, 2048, 3048, 512},
+        // Across the ring's end, and test frames that end exactly there.
+        {175614, 6, 2, 2, 175614, 4, 2, 2},
+        {175612, 6, 2, 2, 175612, 4, 0, 2},
+        // No test frame: silence from the start frame, as long as the overlap.
+        {20, 3, 3, 2, -1, 0, 20, 3},
+        {10, 2, 5, 2, -1, 0, 10, 5},
+        {175614, 2, 5, 2, -1, 0, 175614, 5},
+        {40, 6, 0, 2, 40, 6, -1, 0},
+        {175614, 6, 2, 1, 175614, 4, 2, 2},
+        {100, 6, 2, 0, -1, 0, -1, 0},
+    };
+    std::vector<float> signal(2 * kPlane);
+    for (int32_t i = 0; i < kPlane; ++i) {
+        signal[static_cast<size_t>(i)] = static_cast<float>(1 + i);
+        signal[static_cast<size_t>(kPlane + i)] = -static_cast<float>(1 + i);
+    }
+    std::vector<float> ring(2 * static_cast<size_t>(kFrames));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " frames " << c.frameCount << " overlap "
+                                        << c.overlap << " channels " << c.channels);
+        std::fill(ring.begin(), ring.end(), kKept);
+        Framework::substituteIntoRing(ring.data(), kFrames, c.start, signal.data(), c.frameCount - c.overlap,
+                                      c.overlap, c.channels);
+        // Offset of ring frame f within a run of n frames from `from`, round the ring's end; -1
+        // outside it.
+        const auto within = [](int32_t f, int32_t from, int32_t n) {
+            const int32_t d = from < 0 ? -1 : (f - from + kFrames) % kFrames;
+            return d >= 0 && d < n ? d : -1;
+        };
+        int wrong = 0;
+        for (int32_t f = 0; f < kFrames && wrong < 5; ++f) {
+            float first = kKept;
+            float second = kKept;
+            if (const int32_t i = within(f, c.testFrom, c.testCount); i >= 0) {
+                first = static_cast<float>(1 + i);
+                second = -first;
+            } else if (within(f, c.silenceFrom, c.silenceCount) >= 0) {
+                first = second = 0.0f;
+            }
+            if (c.channels < 2)
+                second = kKept;
+            if (c.channels < 1)
+                first = kKept;
+            const auto at = 2 * static_cast<size_t>(f);
+            if (ring[at] != first || ring[at + 1] != second) {
+                ADD_FAILURE() << "frame " << f << ": " << ring[at] << ", " << ring[at + 1] << " instead of " << first
+                              << ", " << second;
+                ++wrong;
+            }
+        }
+    }
+}
+
 // --- running framework A ------------------------------------------------------------------------
 
 // Records the low latency output's hand-overs (I/O kind 1) into storage made up front.
