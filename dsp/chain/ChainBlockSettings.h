@@ -51,8 +51,8 @@ struct ChainBlockSettings {
     bool guardLate = false;
     // END routes the block to the second output (in mode 4 to both outputs).
     bool separateOutputs = false;
-    // With separate outputs, END copies the finished block into the second output; framework A's
-    // configuration always sets it, and framework B's too (its outputs always take the copy).
+    // With separate outputs, END copies the finished block into the second output. The snapshots
+    // set it only together with separateOutputs (separate outputs always take the copy).
     bool altOutCopy = true;
     // Linear final gain of END (exactly 1: skipped).
     float endGain = 1.0f;
