@@ -154,8 +154,11 @@ ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& p, const B
     config.stageRelease = true;
     config.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
     ChainContext::ChainSettings s = snapshotChainSettings(p, config);
-    for (bool& request : s.inputCopyRequest)
-        request = false;
+    // The stages' copy requests stay as the instance's settings give them, but every worker's
+    // slot takes no incoming copy: framework A's chain makes none once its capture has run.
+    for (bool& skip : s.slotSkip)
+        skip = true;
+    s.extraCopyRequest = false;
     s.guardFractionalEdge = false;
     s.guardUsed = false;
     s.guardOn = false;
