@@ -485,7 +485,7 @@ void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, c
     const int32_t order = plan.oo;
     filter.attachContext(context_);
     filter.setFrameGeometry(order, job.output->sampleRate);
-    const bool ready = filter.update(filter.settings != nullptr ? filter.settings->eq : nullptr);
+    const bool ready = filter.update(filter.equaliser);
     const RealFft* fft = RealFft::forOrder(order);
     const int32_t N = 1 << order;
     const int32_t half = N / 2;
