@@ -51,8 +51,8 @@ struct ChainBlockSettings {
     bool guardLate = false;
     // END routes the block to the second output (in mode 4 to both outputs).
     bool separateOutputs = false;
-    // With separate outputs, END copies the finished block into the second output; framework A's
-    // configuration always sets it, and framework B's too (its outputs always take the copy).
+    // With separate outputs, END copies the finished block into the second output. The snapshots
+    // set it only together with separateOutputs (separate outputs always take the copy).
     bool altOutCopy = true;
     // Linear final gain of END (exactly 1: skipped).
     float endGain = 1.0f;
@@ -68,14 +68,17 @@ struct ChainBlockSettings {
     bool diffListening = false;
     // Switches of processing setup B that each ask for the block's input copy.
     bool inputCopyRequest[6] = {};
+    // A further request of the input copy, beside the stages' own. Framework A's capture writes
+    // it clear; framework B's snapshot has no such request and leaves it clear.
+    bool extraCopyRequest = false;
     // The first high-frequency reconstruction record's switch (only through the processor's gate)
     // and its place in the chain: 0 before, 1 between, 2 after the multibands. No stage of this
     // edition reconstructs high frequencies, so nothing reads the pair.
     bool highsStageOn = false;
     int32_t highsStageLocation = 2;
-    // A skip byte per chain slot, cleared by every snapshot: a slot whose byte is set takes no
-    // incoming copy (framework B hands the running slot's byte to the chain). Nothing of this
-    // edition sets one.
+    // A skip byte per chain slot: a slot whose byte is set takes no incoming copy (the chain
+    // body hands the running slot's byte to the chain). Framework B's snapshot clears them every
+    // block; framework A's capture sets them all, for each of its workers.
     bool slotSkip[7] = {};
     // The block configuration of the set-up step that published these settings. The chain reads
     // the facts it shares with this record (processingOff, cutoff2Used, cutoff3Used, levelOffset)

@@ -99,7 +99,7 @@ void VazurAzeRovede::reset()
     std::memset(&statusScratch_, 0, sizeof statusScratch_);
     status_.store(statusScratch_);
     phase_ = 0.0f;
-    secondsSinceSend_ = 0.0;
+    secondsSinceSend_ = 0.0f;
     // A step a block of the run before left with the idle step is that run's.
     stepPending_.store(false, std::memory_order_relaxed);
     pendingFrames_.store(0, std::memory_order_relaxed);
@@ -393,6 +393,7 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
     terminate(s.host);
 
     const double elapsed = static_cast<double>(frames) / std::max(1.0, static_cast<double>(sampleRate));
+    const float elapsedSinceSend = static_cast<float>(frames) / std::max(1.0f, sampleRate);
 
     if (s.enabled == 0) {
         // Switched off: nothing goes out and the socket is closed, since the switch is what an
@@ -404,7 +405,7 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
         currentPort_ = 0;
         addressKnown_ = false;
         sendForTarget_ = false;
-        secondsSinceSend_ += elapsed;
+        secondsSinceSend_ += elapsedSinceSend;
         secondsSinceLookupFailure_ += elapsed;
         return;
     }
@@ -430,9 +431,9 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
 
     // Repeat clock, on every block, socket or not. Without audio only what a target change asked
     // for goes out.
-    secondsSinceSend_ += elapsed;
+    secondsSinceSend_ += elapsedSinceSend;
     secondsSinceLookupFailure_ += elapsed + idleSeconds;
-    const bool due = sendForTarget_ || (!idle && secondsSinceSend_ > static_cast<double>(s.repeatInterval));
+    const bool due = sendForTarget_ || (!idle && secondsSinceSend_ > s.repeatInterval);
 
     if (!socket_.isOpen())
         return;
@@ -459,6 +460,6 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
     } else {
         setStatus("Transmit error %d", sent < 0 ? static_cast<int>(-sent) : 0);
     }
-    secondsSinceSend_ = 0.0;
+    secondsSinceSend_ = 0.0f;
     sendForTarget_ = false;
 }

@@ -136,9 +136,10 @@ private:
     Ipv4Endpoint address_;
     char currentHost_[kHostBytes] = {};
     int32_t currentPort_ = 0;
-    // Seconds of processed audio since the last send attempt; double, so that small hops still
-    // count after days.
-    double secondsSinceSend_ = 0.0;
+    // Seconds of processed audio since the last send attempt, summed in single precision. Every
+    // attempt starts it again; once past the repeat interval (a sender switched off for long) it
+    // only has to stay past it, which a sum that stops growing still does.
+    float secondsSinceSend_ = 0.0f;
     std::atomic<int32_t> sentCount_{0};
     // The instance's record, shared by both chain contexts; only read here.
     const SharedRurezSettings& settings_;

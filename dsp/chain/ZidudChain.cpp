@@ -75,12 +75,10 @@ ZidudEntry ZidudEntry::decide(const ChainBlockSettings& s, float sampleRate, boo
     const float half = 0.5f * sampleRate;
     e.overallCutoff = overall < half ? overall : half;
 
-    // The incoming-copy gate as framework B's chain computes it. Framework A's chain would add a
-    // per-worker switch that turns the copy off for good, an extra request and an edge-clamp
-    // term in place of guardFractionalEdge; framework A is never built in this program, and the
-    // settings it would be given (snapshotChainSettingsA) clear every request, guardLate and
-    // guardFractionalEdge, which gives its outcome: no incoming copy.
-    bool requested = s.guardLate;
+    // The incoming-copy gate: off for a skipped slot (framework A's capture skips every worker's
+    // for good) and under the bypass; otherwise on for any request (a stage's, the deferred guard
+    // pass, the further request) or for the block low-pass with its fractional edge.
+    bool requested = s.guardLate || s.extraCopyRequest;
     for (bool r : s.inputCopyRequest)
         requested = requested || r;
     if (s.processingOff || slotSkip)

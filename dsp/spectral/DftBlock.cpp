@@ -352,10 +352,10 @@ float* DftBlock::convertOutputFrames(const OutputConversion& job)
     // Channels that lost their transform come out silent, never as a spectrum.
     bool silent[kMaxChannels] = {false, false};
 
-    // The gain scales both channels of the input frames, also those the call does not process
-    // further: the work frames hold the scaled input on every channel.
+    // The gain scales the channels the call processes; a work frame of a channel beyond them
+    // keeps what it held.
     if (!(job.inputGain == 1.0f)) {
-        for (int32_t ch = 0; ch < kMaxChannels; ++ch) {
+        for (int32_t ch = 0; ch < K; ++ch) {
             const float* in = inputFrame(ch);
             float* out = workFrame(ch);
             for (int32_t i = 0; i < plan.Nc; ++i)
@@ -485,7 +485,7 @@ void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, c
     const int32_t order = plan.oo;
     filter.attachContext(context_);
     filter.setFrameGeometry(order, job.output->sampleRate);
-    const bool ready = filter.update(filter.settings != nullptr ? filter.settings->eq : nullptr);
+    const bool ready = filter.update(filter.equaliser);
     const RealFft* fft = RealFft::forOrder(order);
     const int32_t N = 1 << order;
     const int32_t half = N / 2;

@@ -23,14 +23,12 @@ public:
                         int32_t consumerSlot, int32_t unused) = 0;
 };
 
-// The settings record of one emphasis filter.
+// The settings record of one emphasis filter (the head of a table block of the emphasis kind).
 struct EmphasisSettings {
     // 0 = 50 us, 1 = 75 us, any other value = flat.
     int32_t emphasisStandard = 0;
     // Multiply the equaliser's response into the gain.
     bool eqEnabled = false;
-    // The equaliser; null counts as no equaliser.
-    EqResponseSource* eq = nullptr;
 };
 
 // The emphasis filter of the composite output, applied in the spectrum: a real gain per bin
@@ -154,6 +152,9 @@ private:
 public:
     // The block's settings record.
     const EmphasisSettings* settings = nullptr;
+    // The equaliser whose response multiplies in while the settings' switch is on; null counts
+    // as none. Its owner sets it beside the settings, before the block runs.
+    EqResponseSource* equaliser = nullptr;
 
 private:
     Coefficients coefficients() const;

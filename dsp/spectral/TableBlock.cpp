@@ -12,7 +12,6 @@ void TableBlock::initPart07()
     curve.reset();
     // The reset counts the generations from 0; its own history clear makes it 1.
     curve.revision = 0;
-    eq = this;
     initPart09();
 }
 
@@ -24,12 +23,4 @@ void TableBlock::initPart09()
         std::fill(curve.curveDb, curve.curveDb + n, 0.0f);
     ++curve.revision;
     eqEnabled = false;
-}
-
-bool TableBlock::update(float sampleRate, int32_t fftSize, float* out, bool skipSlopeLimit, int32_t consumerSlot,
-                        int32_t /*unused*/)
-{
-    const int32_t n = std::max(1, fftSize / 2);
-    return curve.update(sampleRate, fftSize, std::span<float>(out, static_cast<std::size_t>(n) + 1), skipSlopeLimit,
-                        consumerSlot);
 }

@@ -5,17 +5,19 @@
 
 #include <cstdint>
 
-// A table block of the emphasis-and-equaliser kind: the settings an emphasis curve reads (the
-// emphasis standard, the switch that multiplies the equaliser in, the equaliser to ask) followed
-// by the equaliser's curve record. Processing setup B keeps several (the pre-emphasis choice of
-// its mode table, the emphasis table that framework B's composite-signal block reads), and
-// framework B builds one more as the settings of its second emphasis curve.
+// A table block of the emphasis-and-equaliser kind: a plain record whose head is the settings an
+// emphasis curve reads (the emphasis standard and the switch that multiplies the equaliser in),
+// followed on the next cache line by the equaliser's curve record. Processing setup B keeps
+// several (the pre-emphasis choice of its mode table, the emphasis table that framework B's
+// composite-signal block reads), and framework B builds one more as the settings of its second
+// emphasis curve. The emphasis curve reaches the curve record through a CurveEqualiser that its
+// owner keeps beside it, so the record itself carries no link and no virtual operation.
 //
 // The emphasis standard is the block's head word (0 = 50 us, 1 = 75 us, any other value none),
 // the equaliser switch its head byte. Nothing writes the head or the band parameters after the
 // reset while the processing runs; the curve code of the one consumer that holds the block
 // updates the curve record on that consumer's thread.
-class TableBlock : public EmphasisSettings, public EqResponseSource {
+class alignas(64) TableBlock : public EmphasisSettings {
 public:
     // Built and reset as initPart07 leaves it.
     TableBlock();
@@ -31,12 +33,6 @@ public:
     // when it is 0 or less), the generation count plus one, head byte false.
     void initPart09();
 
-    // The equaliser curve record.
-    EqResponseCurve curve;
-
-    // EqResponseSource: the curve record's counters and its resampled response.
-    int32_t changeCount() const override { return curve.revision; }
-    int32_t extraCount() const override { return curve.ownerStamp; }
-    bool update(float sampleRate, int32_t fftSize, float* out, bool skipSlopeLimit, int32_t consumerSlot,
-                int32_t unused) override;
+    // The equaliser curve record, on the cache line after the head.
+    alignas(64) EqResponseCurve curve;
 };

@@ -1,5 +1,6 @@
 #include "engine/framework/FrameworkB.h"
 
+#include "dsp/spectral/CurveEqualiser.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"
 #include "dsp/spectral/TableBlock.h"
@@ -47,7 +48,7 @@ FrameworkB::~FrameworkB()
 }
 
 void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,
-                              const EmphasisSettings* firstCurveSettings, int32_t value)
+                              TableBlock* firstCurveTable, int32_t value)
 {
     // A block that cannot be had is left null after the allocation message: the composite call
     // runs without the treatment it serves. A curve carries its tables, so one that was had is
@@ -65,9 +66,17 @@ void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* ban
         return curve;
     };
     bandShaper_.reset(new_aligned<MpxBandShaper>(pair, bandShaperSettings));
-    firstCurve_.reset(composite(new_aligned<EmphasisCurve>(firstCurveSettings)));
+    firstCurve_.reset(composite(new_aligned<EmphasisCurve>(firstCurveTable)));
     equaliserRecord_.reset(new_aligned<TableBlock>());
     secondCurve_.reset(composite(new_aligned<EmphasisCurve>(equaliserRecord_.get())));
+    // Each curve asks the curve record of the table block it reads; without a block, no equaliser.
+    auto attach = [](EmphasisCurve* curve, CurveEqualiser& equaliser, TableBlock* table) {
+        equaliser.attach(table != nullptr ? &table->curve : nullptr);
+        if (curve != nullptr)
+            curve->equaliser = table != nullptr ? &equaliser : nullptr;
+    };
+    attach(firstCurve_.get(), firstEqualiser_, firstCurveTable);
+    attach(secondCurve_.get(), secondEqualiser_, equaliserRecord_.get());
     blocksOption = value;
     blocksFlag = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/spectral/CurveEqualiser.h"
 #include "engine/framework/CollectOutputStage.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/Framework.h"
@@ -16,7 +17,6 @@ class IoSlotTable;
 class MpxBandShaper;
 class TableBlock;
 class TiltFilter;
-struct EmphasisSettings;
 struct FftContext;
 struct MpxBandSettings;
 
@@ -111,15 +111,15 @@ public:
 
     // Equips framework B with the blocks its chain step hands to the composite-signal spectral
     // block every block: the band shaper (order 13, bound to pair, reading bandShaperSettings),
-    // the first emphasis curve (order 11, reading firstCurveSettings), an equaliser record of
-    // its own (a table block of the emphasis kind) and the second emphasis curve reading that
-    // record. Both curves start with their custom time constant 0 and their filter response on.
+    // the first emphasis curve (order 11, reading firstCurveTable's head and asking its curve
+    // record as the equaliser), an equaliser record of its own (a table block of the emphasis
+    // kind) and the second emphasis curve reading that record the same way. Both curves start with their custom time constant 0 and their filter response on.
     // value is kept in blocksOption. Once, while the instance is built (it allocates). A block
     // that cannot be had (a curve with its tables inside it) is left null after the allocation
     // message, and the chain step's composite call leaves out the treatment it serves; without
     // its record the second curve is built all the same and gives the plain emphasis.
     void createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,
-                      const EmphasisSettings* firstCurveSettings, int32_t value);
+                      TableBlock* firstCurveTable, int32_t value);
     MpxBandShaper* bandShaper() const { return bandShaper_.get(); }
     EmphasisCurve* firstCurve() const { return firstCurve_.get(); }
     EmphasisCurve* secondCurve() const { return secondCurve_.get(); }
@@ -169,4 +169,7 @@ private:
     std::unique_ptr<EmphasisCurve, BlockFree> secondCurve_;
     // The second curve's settings.
     std::unique_ptr<TableBlock, BlockFree> equaliserRecord_;
+    // What each curve asks as its equaliser: its table block's curve record.
+    CurveEqualiser firstEqualiser_;
+    CurveEqualiser secondEqualiser_;
 };

@@ -67,8 +67,9 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // Separate outputs fill the second output buffer; the output modes of this edition have one
     // output (processMode 1 above), so END never fills it.
     s.separateOutputs = false;
-    // Separate outputs, when a mode has them, always take their own copy of the block.
-    s.altOutCopy = true;
+    // Separate outputs, when a mode has them, always take their own copy of the block; without
+    // them there is no second output to copy into, and the copy is not asked for.
+    s.altOutCopy = s.separateOutputs;
     // Setup B holds no BIYF record whose place could move the label: it stays at its first place.
     s.biyfPosition = 0;
     // The six input-copy requests are the on switches of setup B's stages that work on the
@@ -153,8 +154,11 @@ ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& p, const B
     config.stageRelease = true;
     config.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
     ChainContext::ChainSettings s = snapshotChainSettings(p, config);
-    for (bool& request : s.inputCopyRequest)
-        request = false;
+    // The stages' copy requests stay as the instance's settings give them, but every worker's
+    // slot takes no incoming copy: framework A's chain makes none once its capture has run.
+    for (bool& skip : s.slotSkip)
+        skip = true;
+    s.extraCopyRequest = false;
     s.guardFractionalEdge = false;
     s.guardUsed = false;
     s.guardOn = false;

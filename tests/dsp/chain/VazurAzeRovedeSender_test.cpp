@@ -178,6 +178,21 @@ TEST_F(RurezSenderTest, RepeatClock_FiresStrictlyPastTheInterval)
     EXPECT_EQ(sender->statusText(), successText(2, kDefaultDatagram));
 }
 
+// The time since the last send is a single-precision sum of the blocks' durations: ten blocks of
+// a tenth of a second add up to just over one second (in double they stay just under it).
+TEST_F(RurezSenderTest, RepeatClock_SumsTheBlocksInSinglePrecision)
+{
+    setGeometry(12, 2048, 20480.0f);
+    editSettings([](RurezSettings& s) { s.repeatInterval = 1.0f; });
+    auto sender = makeSender();
+    runSilent(*sender, 1);
+    ASSERT_TRUE(receive().has_value());
+    runSilent(*sender, 9);
+    EXPECT_TRUE(nothingReceived());
+    runSilent(*sender, 1);
+    EXPECT_EQ(receive(0).value_or(""), kDefaultDatagram);
+}
+
 // While no input delivers audio (a sound server that stopped: the road runs on the failed
 // input's substitute), the switch and the data set on air stay as they were, and the repeat
 // clock stands still: no other data set and no repeat go out until captured audio comes again.

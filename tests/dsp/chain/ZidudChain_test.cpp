@@ -263,12 +263,13 @@ TEST(ZidudEntryDecisions, ASkippedSlotTakesNoIncomingCopy)
 {
     struct Case {
         const char* name;
-        bool guardLate, request, fractionalEdge;
+        bool guardLate, request, fractionalEdge, extra;
     };
     const Case cases[] = {
-        {"deferred guard pass", true, false, false},
-        {"a stage's request", false, true, false},
-        {"the fractional edge of the block low-pass", false, false, true},
+        {"deferred guard pass", true, false, false, false},
+        {"a stage's request", false, true, false, false},
+        {"the fractional edge of the block low-pass", false, false, true, false},
+        {"the further request", false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,6 +279,7 @@ TEST(ZidudEntryDecisions, ASkippedSlotTakesNoIncomingCopy)
         s.guardLate = c.guardLate;
         s.inputCopyRequest[2] = c.request;
         s.guardFractionalEdge = c.fractionalEdge;
+        s.extraCopyRequest = c.extra;
         EXPECT_TRUE(ZidudEntry::decide(s, 48000.0f, false).inputCopyWanted);
         EXPECT_FALSE(ZidudEntry::decide(s, 48000.0f, true).inputCopyWanted);
     }

@@ -58,9 +58,9 @@ TEST_F(DftBlockOutput, EqualFormats_WeightTheInputBySynthesisWindow)
     EXPECT_EQ(block.dftLength(), 0) << "no transform ran";
 }
 
-// The gain scales both input channels whatever the channel count; only the channels in use go
-// on to be weighted.
-TEST_F(DftBlockOutput, InputGainScalesBothChannels)
+// The gain scales the input channels in use into the work frames; a channel the call does not
+// process keeps what its work frame held.
+TEST_F(DftBlockOutput, InputGainScalesTheChannelsInUse)
 {
     for (const int32_t channels : {2, 1, 0}) {
         chainSine(0, 10, 1000.0);
@@ -74,7 +74,7 @@ TEST_F(DftBlockOutput, InputGainScalesBothChannels)
             for (int32_t i = 0; i < 4096; ++i) {
                 const float scaled = chainFrames[static_cast<size_t>(k * DftBlock::kChainStride + i)] * 0.5f;
                 ASSERT_FLOAT_EQ(work[static_cast<size_t>(k * DftBlock::kFrameStride + i)],
-                                k < channels ? scaled * chain.synthesis()[i] : scaled)
+                                k < channels ? scaled * chain.synthesis()[i] : 7.0f)
                     << "channels " << channels << ", channel " << k << ", sample " << i;
             }
     }

@@ -1,4 +1,6 @@
+#include "dsp/spectral/CurveEqualiser.h"
 #include "dsp/spectral/EmphasisCurve.h"
+#include "dsp/spectral/TableBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ protected:
         curve.useCustomTau = true;
         curve.useFilterResponse = true;
         curve.timeConstant = 0.0f;
-        settings.eq = &eq;
+        curve.equaliser = &eq;
     }
     // The magnitude that a pre-emphasis of coefficients A, B gives at f.
     static double magnitude(double A, double B, double f) { return std::sqrt(1 + A * f * f) / std::sqrt(1 + B * f * f); }
@@ -197,6 +199,30 @@ TEST_F(EmphasisCurveTest, EqualiserMultipliesInItsDecibels)
     const double f = 100.0 * 48000.0 / 4096.0;
     const double A = std::pow(50.0 / 159154.94, 2);
     EXPECT_NEAR(curve.gainTable()[100], 10.0 * magnitude(A, 0.0, f), 1e-4);
+}
+
+// A table block gives the curve its settings from its head, and its curve record, asked through
+// the adapter its owner keeps, is the equaliser whose response multiplies in.
+TEST_F(EmphasisCurveTest, ATableBlocksCurveRecordIsTheEqualiser)
+{
+    const auto table = std::make_unique<TableBlock>();
+    table->emphasisStandard = 2;  // no emphasis: the gain is the equaliser's alone
+    table->eqEnabled = true;
+    table->curve.bands->on = 1;
+    table->curve.bands->gainDb[0] = 6.0f;
+    table->curve.bands->frequencyHz[0] = 1000.0f;
+    CurveEqualiser equaliser(&table->curve);
+    curve.settings = table.get();
+    curve.equaliser = &equaliser;
+    curve.useCustomTau = false;
+    curve.useFilterResponse = false;
+    curve.setFrameGeometry(12, 48000.0f);
+    ASSERT_TRUE(curve.update(curve.equaliser));
+    EXPECT_EQ(table->curve.revision, 2) << "the record took the bands over and recomputed its curve";
+    const int bin = static_cast<int>(std::lround(1000.0 * 4096.0 / 48000.0));
+    EXPECT_NEAR(curve.eqDbTable()[bin], 6.0f, 0.5f);
+    for (int j = 0; j <= 2048; ++j)
+        ASSERT_FLOAT_EQ(curve.gainTable()[j], std::pow(10.0f, 0.05f * curve.eqDbTable()[j])) << j;
 }
 
 TEST_F(EmphasisCurveTest, FilterResponseHasUnityDcAndTheEmphasisMagnitude)

@@ -10,6 +10,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"
+#include "dsp/spectral/TableBlock.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainBodyB.h"
@@ -394,7 +395,7 @@ TEST(ChainBodyB, EveryBlockGivesTheEmphasisCurvesItsTimeConstants)
         RingRecorder recorder(fmRings);
         FrameworkRig rig(&body, nullptr, &recorder);
         const MpxBandSettings shaping;
-        const EmphasisSettings emphasis;
+        TableBlock emphasis;
         rig.framework->createBlocks(FftContext{}, &shaping, &emphasis, 0);
         ASSERT_NE(rig.framework->firstCurve(), nullptr);
         ASSERT_NE(rig.framework->secondCurve(), nullptr);

@@ -407,6 +407,8 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(s.prEtcGain, 2.0f);
     EXPECT_FLOAT_EQ(s.endGain, 1.0f);
     EXPECT_EQ(s.processMode, 1);
+    // The second output's own copy is asked for only together with separate outputs.
+    EXPECT_TRUE(!s.altOutCopy || s.separateOutputs);
     // The band-limit filter is off by default, whatever the rate: no user low-pass, no high-pass.
     EXPECT_FALSE(s.bandLimitOn);
     EXPECT_FALSE(s.guardUsed);
@@ -430,6 +432,7 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     EXPECT_FLOAT_EQ(bypassed.prEtcGain, 2.0f);
     EXPECT_FLOAT_EQ(bypassed.endGain, 1.0f);
     EXPECT_FALSE(bypassed.bandLimitOn);
+    EXPECT_TRUE(!bypassed.altOutCopy || bypassed.separateOutputs);
     config.bypass = false;
     const ChainContext::ChainSettings running = snapshotChainSettings(p, config);
     EXPECT_FALSE(running.processingOff) << "the configuration decides, not the live setting";

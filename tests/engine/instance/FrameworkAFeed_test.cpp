@@ -278,6 +278,16 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
     EXPECT_TRUE(e.limitOn) << "the block low-pass is in force";
     EXPECT_FALSE(e.inputCopyWanted);
+    // The capture switches the copy off for every worker and clears the further request: a
+    // worker then asks for no copy whatever the stages' requests say.
+    for (bool skip : s.slotSkip)
+        EXPECT_TRUE(skip);
+    EXPECT_FALSE(s.extraCopyRequest);
+    EXPECT_TRUE(!s.altOutCopy || s.separateOutputs) << "no second output's copy without separate outputs";
+    ChainBlockSettings requested = s;
+    requested.inputCopyRequest[0] = true;
+    EXPECT_TRUE(ZidudEntry::decide(requested, 48000.0f).inputCopyWanted);
+    EXPECT_FALSE(ZidudEntry::decide(requested, 48000.0f, requested.slotSkip[0]).inputCopyWanted);
     EXPECT_FALSE(s.guardUsed || s.guardOn || s.guardLate);
     EXPECT_TRUE(s.captureAtInput && !s.captureAtPrEtc && !s.captureAtLp2);
     EXPECT_TRUE(s.transitionLowpassOn) << "the output edge low-pass follows the low-pass switch";

@@ -4,6 +4,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "dsp/spectral/CurveEqualiser.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"
 #include "dsp/spectral/TableBlock.h"
@@ -690,6 +691,16 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     EXPECT_EQ(b.bandShaper()->hopShift, 0);
     EXPECT_EQ(b.firstCurve()->settings, static_cast<const EmphasisSettings*>(&setup.emphasisTable));
     EXPECT_EQ(b.secondCurve()->settings, static_cast<const EmphasisSettings*>(b.equaliserRecord()));
+    // Each curve asks the curve record of the table block it reads as its equaliser.
+    const struct {
+        const EmphasisCurve* curve;
+        const EqResponseCurve* record;
+    } equalisers[] = {{b.firstCurve(), &setup.emphasisTable.curve}, {b.secondCurve(), &b.equaliserRecord()->curve}};
+    for (const auto& e : equalisers) {
+        const auto* equaliser = dynamic_cast<const CurveEqualiser*>(e.curve->equaliser);
+        ASSERT_NE(equaliser, nullptr);
+        EXPECT_EQ(equaliser->curve(), e.record);
+    }
     for (EmphasisCurve* curve : {b.firstCurve(), b.secondCurve()}) {
         EXPECT_TRUE(curve->useCustomTau);
         EXPECT_TRUE(curve->useFilterResponse);

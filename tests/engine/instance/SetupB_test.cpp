@@ -242,7 +242,6 @@ TEST(SetupB, LowpassSettingsTablesAndTheAmountSwitch)
     EXPECT_TRUE(rig.s.preEmphasisInForce());
     EXPECT_EQ(rig.s.emphasisTable.emphasisStandard, 0);
     EXPECT_FALSE(rig.s.emphasisTable.eqEnabled);
-    EXPECT_EQ(rig.s.emphasisTable.eq, &rig.s.emphasisTable);
 }
 
 TEST(SetupB, BandRecordsTakeTheirDerivedValues)
@@ -963,15 +962,19 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
     const auto gain = std::make_unique<GainTable>();
     const auto factor = std::make_unique<FactorTable>();
     const auto parameter = std::make_unique<NineBandBand>();
+    const auto emphasis = std::make_unique<TableBlock>();
     const Case cases[] = {
         {"gain", alignof(GainTable), curveOffset(*gain), 64},
         {"factor", alignof(FactorTable), curveOffset(*factor), 64},
         {"parameter", alignof(NineBandBand), curveOffset(*parameter), 128},
+        {"emphasis and equaliser", alignof(TableBlock), curveOffset(*emphasis), 64},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.align, 64u) << c.kind;
         EXPECT_EQ(c.curveOffset, c.expectedOffset) << c.kind;
     }
+    // A processing record carries no table of virtual operations in front of its head.
+    EXPECT_FALSE(std::is_polymorphic_v<TableBlock>);
     // The bands the nine-band blocks allocate keep the alignment.
     auto setup = InstanceProcessingSetupB::create();
     for (const NineBandBand* band : setup->nineBandC.bands) {
