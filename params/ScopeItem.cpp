@@ -25,9 +25,10 @@ constexpr float kOffWindow = 0.0025025f;
 ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
                      CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys,
                      const LabelPair& groupLabels, const LabelPair& extraLabels, uint8_t secondBuffers,
-                     uint8_t thirdFlag)
+                     uint8_t fixedWindow, uint8_t shortWindowAllowed)
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
-      hasSecondBuffers_(secondBuffers), capture_(capture), followed_(followed), thirdFlag_(thirdFlag)
+      hasSecondBuffers_(secondBuffers), capture_(capture), shortWindowAllowed_(shortWindowAllowed),
+      followed_(followed), fixedSpan_(fixedWindow)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
         refreshPosition_[d] = -1;
