@@ -105,6 +105,11 @@ public:
     bool ratesCompatible() const;
     // The plot state of display slot s (slot 0 for an index outside 0..30).
     PlotSource& plotSource(int slot);
+    // True while the last refresh of display slot s found the window longer than the rings hold
+    // yet: the plot source keeps the window's length, but its readers must not read it (the read
+    // would reach entries a writer is filling) until a refresh finds room. False before the
+    // first refresh and for an index outside 0..30.
+    bool readDeferred(int slot) const override;
     PlotSource& pairSource(int slot) override { return plotSource(slot); }
     // The mutex of display slot s, one per slot for the life of the item; nothing of the item
     // takes them.
@@ -241,6 +246,7 @@ private:
     bool detailedMode_ = false;
     std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
     PlotSource sources_[kDisplaySlots];
+    bool readDeferred_[kDisplaySlots] = {};
     // Beside the fields above: the slot's view position at the last read (-1 before the first),
     // and two switches.
     int32_t seenPosition_[kDisplaySlots] = {};

@@ -285,11 +285,19 @@ TEST_F(ScopeSlotTest, RefreshWaitsForAWindowOfNewSamplesOnShortWindowsAndTellsFo
     longer->refreshSlot(0, 0.0f);
     EXPECT_EQ(longer->plotSource(0).sampleCount, 38400);
 
-    // A window the ring cannot hold is not read; the ring is asked to grow.
+    // A window the ring cannot hold keeps its length but is not read until a refresh finds room;
+    // the ring is asked to grow.
     auto huge = make(1.0f, &ring);
+    EXPECT_FALSE(huge->readDeferred(0)) << "nothing deferred before the first refresh";
     huge->refreshSlot(0, 0.0f);
-    EXPECT_EQ(huge->plotSource(0).sampleCount, 0);
+    EXPECT_EQ(huge->plotSource(0).sampleCount, 192000);
+    EXPECT_TRUE(huge->readDeferred(0));
+    EXPECT_EQ(huge->plotSource(0).newSampleCount, -1) << "no count taken";
     EXPECT_GE(ring.requestedLength.load(), 192000);
+    huge->setValue(0.5f);
+    huge->refreshSlot(0, 0.0f);
+    EXPECT_EQ(huge->plotSource(0).sampleCount, 96000);
+    EXPECT_FALSE(huge->readDeferred(0)) << "a window that fits is read again";
     // The window ends at most 10 s back.
     huge->setValue(9.5f);
     huge->refreshSlot(0, 1.0f);
