@@ -12,7 +12,7 @@ void NoticeAction::run(int32_t argument)
 {
     if (owner_ != nullptr) {
         if (applyValue_ && owner_->enabled())
-            owner_->setAutoAnswer(value_, true);
+            owner_->selectChoice(value_, true);
         owner_->dismiss();
     }
     runOperation(argument);

@@ -82,9 +82,9 @@ bool NoticeItem::countSwitch(bool on)
 
 void NoticeItem::trigger(bool on)
 {
-    if (on && autoAnswer_ != nullptr) {
+    if (on && pendingAction_ != nullptr) {
         // Answered for good: run the answer's model operation instead of asking.
-        autoAnswer_->runOperation(0);
+        pendingAction_->runOperation(0);
         return;
     }
     const bool guard = countSwitch(on);
@@ -109,11 +109,11 @@ void NoticeItem::sync()
 {
     if (linkedItem_ == nullptr)
         return;
-    if (rememberPending_) {
-        linkedItem_->setValue(autoAnswer_ != nullptr ? autoAnswer_->value() : 0);
-        rememberPending_ = false;
+    if (pendingFlag_) {
+        linkedItem_->setValue(pendingAction_ != nullptr ? pendingAction_->value() : 0);
+        pendingFlag_ = false;
     } else {
-        setAutoAnswer(linkedItem_->current(), false);
+        selectChoice(linkedItem_->current(), false);
     }
 }
 

@@ -46,10 +46,11 @@ public:
 
     // The answer given without asking (null: the notice asks), and whether a chosen answer still
     // waits to be written to the linked setting.
-    NoticeAction* autoAnswer() const { return autoAnswer_; }
-    bool rememberPending() const { return rememberPending_; }
-    // Sets the remembered answer from an answer value and stores the pending flag. Base: nothing.
-    virtual void setAutoAnswer(int32_t value, bool pending) { (void)value; (void)pending; }
+    NoticeAction* pendingAction() const { return pendingAction_; }
+    bool pendingFlag() const { return pendingFlag_; }
+    // Picks the answer with the value as the pending one and stores its flag (set: it still has to
+    // be written to the linked setting). Base: nothing.
+    virtual void selectChoice(int32_t value, bool flag) { (void)value; (void)flag; }
     // The user answered with a value. Base: closes the notice.
     virtual void answer(int32_t value);
     // Closes the notice: counts the close in the flood window, then clears shown and visible.
@@ -103,8 +104,8 @@ protected:
     EnumItem* linkedItem_;
     std::string title_;
     std::string message_;
-    bool rememberPending_ = false;
-    NoticeAction* autoAnswer_ = nullptr;
+    NoticeAction* pendingAction_ = nullptr;
+    bool pendingFlag_ = false;
     std::vector<OptionEntry> options_;
     int32_t width_;
     int32_t height_;

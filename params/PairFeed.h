@@ -15,6 +15,13 @@ public:
 
     virtual PlotSource& pairSource(int slot) = 0;
     virtual bool isShortWindow() const = 0;
+    // True while the slot's window is longer than the item's capture holds yet: the plotting
+    // record keeps the window's length, but no pairs may be read until the capture has grown.
+    virtual bool readDeferred(int slot) const
+    {
+        (void)slot;
+        return false;
+    }
     // Fills entries max(start - 1, 0) .. count - 1 of a (first channel) and b (second channel)
     // with the newest count pairs of the slot, entry count - 1 the newest.
     virtual void readSamplePairs(int slot, float* a, float* b, int32_t count, int32_t start) = 0;

@@ -49,10 +49,10 @@ NoticeAction* QuestionItem::findAnswer(int32_t value) const
     return nullptr;
 }
 
-void QuestionItem::setAutoAnswer(int32_t value, bool pending)
+void QuestionItem::selectChoice(int32_t value, bool flag)
 {
-    autoAnswer_ = findAnswer(value);
-    rememberPending_ = pending;
+    pendingAction_ = findAnswer(value);
+    pendingFlag_ = flag;
 }
 
 void QuestionItem::answer(int32_t value)

@@ -26,7 +26,7 @@ public:
     const std::vector<std::unique_ptr<NoticeAction>>& answers() const { return answers_; }
 
     // Remembers the first answer with the value (none for -9999, 0 or an unknown value).
-    void setAutoAnswer(int32_t value, bool pending) override;
+    void selectChoice(int32_t value, bool flag) override;
     // Closes the question and runs the first answer with the value.
     void answer(int32_t value) override;
 

@@ -25,9 +25,10 @@ constexpr float kOffWindow = 0.0025025f;
 ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
                      CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys,
                      const LabelPair& groupLabels, const LabelPair& extraLabels, uint8_t secondBuffers,
-                     uint8_t thirdFlag)
+                     uint8_t fixedWindow, uint8_t shortWindowAllowed)
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
-      hasSecondBuffers_(secondBuffers), capture_(capture), followed_(followed), thirdFlag_(thirdFlag)
+      hasSecondBuffers_(secondBuffers), capture_(capture), shortWindowAllowed_(shortWindowAllowed),
+      followed_(followed), fixedSpan_(fixedWindow)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
         refreshPosition_[d] = -1;
@@ -359,6 +360,11 @@ PlotSource& ScopeItem::plotSource(int slot)
     return sources_[slot >= 0 && slot < kDisplaySlots ? slot : 0];
 }
 
+bool ScopeItem::readDeferred(int slot) const
+{
+    return slot >= 0 && slot < kDisplaySlots && readDeferred_[slot];
+}
+
 void ScopeItem::refreshSlot(int slot, float displayDelay)
 {
     if (ring_ == nullptr || slot < 0 || slot >= kDisplaySlots)
@@ -395,20 +401,25 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
     // The window ends at most 10 s back.
     r.timeOffset = v + displayDelay > 10.0f ? std::max(0.0f, (10.0f - v + displayDelay) - displayDelay) : displayDelay;
     r.sampleCount = std::min(lengthInSamples(), kMaxWindowSamples);
-    // A window the rings cannot hold yet is not read: a read could reach the entries a writer is
+    // A window the rings cannot hold yet keeps its length, but the slot's read is skipped and
+    // its readers are told to wait (readDeferred): a read could reach the entries a writer is
     // filling. The rings grow to the requested length at a later frame. The composite-signal
-    // kind keeps the window length: its display reads its own window when it draws.
+    // kind reads its own window when it draws.
     const bool composite = widgetKind() == TYPE_MPX;
-    if (!composite && r.sampleCount >= 1 && reserveCapture(r.slotIndex, r.timeOffset, r.sampleCount)) {
-        r.secondChannel = hasSecondBuffers_ && ratesCompatible();
-        r.gateShift = 0;
-        advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);
-        r.newSampleCount = takeNewSampleCount(r.slotIndex);
-        if (r.newSampleCount < 0)
-            r.resetPending = true;
-    } else if (!composite) {
-        r.sampleCount = 0;
+    bool deferred = false;
+    if (!composite && r.sampleCount >= 1) {
+        if (reserveCapture(r.slotIndex, r.timeOffset, r.sampleCount)) {
+            r.secondChannel = hasSecondBuffers_ && ratesCompatible();
+            r.gateShift = 0;
+            advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);
+            r.newSampleCount = takeNewSampleCount(r.slotIndex);
+            if (r.newSampleCount < 0)
+                r.resetPending = true;
+        } else {
+            deferred = true;
+        }
     }
+    readDeferred_[slot] = deferred;
     for (int f = 0; f < followerCount_; ++f)
         followers_[f]->sources_[slot].updateDue = true;
     markDirty(i, true);

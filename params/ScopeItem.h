@@ -33,11 +33,14 @@ public:
     // followed: the scope item whose window and slot indexes this one shares (may be null).
     // secondBuffers: non-zero when every display slot keeps a second bitmap for the renderer's
     // second plane; fixed for the life of the item, whatever second ring is linked later.
-    // thirdFlag: a further construction byte, kept as given.
+    // fixedWindow: non-zero when the trigger search works within a fixed 0.1 s (see advanceSlot).
+    // shortWindowAllowed: non-zero when a short window may be drawn whole over a fading picture
+    // (see isShortWindow); with 0 the display always scrolls.
     // The item starts with its restart mark set, so its first count is -1.
     ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
               CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys, const LabelPair& groupLabels,
-              const LabelPair& extraLabels, uint8_t secondBuffers = 0, uint8_t thirdFlag = 0);
+              const LabelPair& extraLabels, uint8_t secondBuffers = 0, uint8_t fixedWindow = 0,
+              uint8_t shortWindowAllowed = 0);
 
     CaptureCounters* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }
@@ -82,14 +85,13 @@ public:
     // Whether every display slot keeps a second bitmap (as built). The second plane is drawn only
     // when the plot source also carries a second channel, which needs a second ring.
     bool hasSecondBuffer() const { return hasSecondBuffers_ != 0; }
-    // The third construction byte, as given.
-    uint8_t thirdFlag() const { return thirdFlag_; }
     // The finer drawing flag at the end of the follow chain (nothing sets it: false).
     bool rootMode() const;
     // Whether the window is short enough to be redrawn whole each frame over a fading picture
     // (at most 0.1 s of capture and a value of at most 0.06); a follower asks the item it follows.
+    // False for an item built without shortWindowAllowed.
     bool isShortWindow() const override;
-    void setShortWindowAllowed(bool on) { shortWindowAllowed_ = on; }
+    bool shortWindowAllowed() const { return shortWindowAllowed_ != 0; }
 
     // --- Per-frame step ---
 
@@ -103,6 +105,11 @@ public:
     bool ratesCompatible() const;
     // The plot state of display slot s (slot 0 for an index outside 0..30).
     PlotSource& plotSource(int slot);
+    // True while the last refresh of display slot s found the window longer than the rings hold
+    // yet: the plot source keeps the window's length, but its readers must not read it (the read
+    // would reach entries a writer is filling) until a refresh finds room. False before the
+    // first refresh and for an index outside 0..30.
+    bool readDeferred(int slot) const override;
     PlotSource& pairSource(int slot) override { return plotSource(slot); }
     // The mutex of display slot s, one per slot for the life of the item; nothing of the item
     // takes them.
@@ -122,9 +129,9 @@ public:
     // into first and second (oldest first), each times the ring's oversampling; entries below
     // drawn - 1 are kept. Nothing without a ring; second stays untouched without a second ring.
     void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn) override;
-    // Searches the trigger within a fixed 0.1 s instead of the time offset the caller gives.
-    void setFixedSpan(bool on) { fixedSpan_ = on; }
-    bool fixedSpan() const { return fixedSpan_; }
+    // Whether the trigger is searched within a fixed 0.1 s instead of the time offset the caller
+    // gives (as built).
+    bool fixedSpan() const { return fixedSpan_ != 0; }
     // Seconds by which display slot s's window ends before the slot's view position.
     float timeOffset(int slot) const;
     // The last view position of display slot s at which new data was seen.
@@ -219,14 +226,14 @@ private:
     CaptureCounters* capture_;
     CaptureRing* ring_ = nullptr;
     CaptureRing* secondRing_ = nullptr;
-    bool shortWindowAllowed_ = true;
+    uint8_t shortWindowAllowed_;
     // Per display slot, the ring position at which the slot last found new samples.
     int32_t refreshPosition_[kDisplaySlots];
     ScopeItem* followed_;
     int followerCount_ = 0;
     ScopeItem* followers_[kMaxFollowers] = {};
     float timeOffset_[kDisplaySlots] = {};
-    bool fixedSpan_ = false;
+    uint8_t fixedSpan_;
     // State of the sample reader's clock-drift correction; the reader keeps its timing in the
     // capture ring, so this stays 0.
     float driftCorrection_ = 0.0f;
@@ -239,10 +246,10 @@ private:
     bool detailedMode_ = false;
     std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
     PlotSource sources_[kDisplaySlots];
+    bool readDeferred_[kDisplaySlots] = {};
     // Beside the fields above: the slot's view position at the last read (-1 before the first),
     // and two switches.
     int32_t seenPosition_[kDisplaySlots] = {};
     bool bypassSensitive_ = false;
     bool hasSettingsText_ = false;
-    uint8_t thirdFlag_;
 };

@@ -15,6 +15,17 @@ constexpr std::size_t kTextLimit = 8192;
 // The longest microsecond text, in bytes.
 constexpr std::size_t kMicrosecondTextMax = 15;
 
+// Whether the copied conversion (its 's' already made an 'f') prints a real: past the flags,
+// width, precision and length modifiers its letter is 'f'. Any other letter ("%d", "%x") would
+// take the value as something it is not, so such a label shows no text.
+bool printsReal(const std::string& conversion)
+{
+    if (conversion.empty())
+        return false;
+    const std::size_t letter = conversion.find_first_not_of(" -+#0'123456789.hlLqjzt", 1);
+    return letter != std::string::npos && conversion[letter] == 'f';
+}
+
 } // namespace
 
 TiltItem::TiltItem(ItemHost* owner, ItemData* textSlots, int32_t id, float limit, float barScale, float initialValue,
@@ -93,6 +104,8 @@ const char* TiltItem::valueText(int slot)
     char* buf = textSlot(slot);
     buf[0] = '\0';
     const std::string conv = LabelFormat::firstConversion(displayLabel(0), "sf", true);
+    if (!printsReal(conv))
+        return buf;
     const float d = displayMultiplier_ * displayFactor_ * v + displayOffset_;
     LabelFormat::print(buf, kTextLimit + 1, conv.c_str(), {LabelArg::real(d)});
     return buf;

@@ -46,7 +46,7 @@ public:
     bool setFromNormalized(float position) override;
     float toNormalized(float value) override { return curvePosition(value); }
     // The value as a bare number with label 0's first conversion (an 's' read as 'f'); the
-    // empty text while the magnitude is above 4.5.
+    // empty text while the magnitude is above 4.5, and when that conversion is not an 'f' one.
     const char* valueText(int slot) override;
     // An exact 0 (either sign) is stored as 5 (off); then as every numeric item.
     bool setValue(const float& value) override;

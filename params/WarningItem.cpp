@@ -27,15 +27,15 @@ std::unique_ptr<WarningItem> WarningItem::makeBasic(ItemHost* model, ItemData* i
     return item;
 }
 
-void WarningItem::setAutoAnswer(int32_t value, bool pending)
+void WarningItem::selectChoice(int32_t value, bool flag)
 {
     if (value == 0)
-        autoAnswer_ = nullptr;
+        pendingAction_ = nullptr;
     else if (value == 4)
-        autoAnswer_ = &closeAction_;
+        pendingAction_ = &closeAction_;
     else
         return;
-    rememberPending_ = pending;
+    pendingFlag_ = flag;
 }
 
 void WarningItem::toggleRemember()

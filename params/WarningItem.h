@@ -23,7 +23,7 @@ public:
     bool withChoices() const { return withChoices_; }
 
     // 0 forgets the answer, 4 remembers "Close"; other values change nothing.
-    void setAutoAnswer(int32_t value, bool pending) override;
+    void selectChoice(int32_t value, bool flag) override;
     // A warning has no answers to pick.
     void answer(int32_t value) override { (void)value; }
     // The popup's "don't show again" control: flips whether closing remembers the answer.

@@ -34,14 +34,16 @@ SettingsItem* makeInputWave(PageContext& c)
     // channel and the scope draws one trace.
     CaptureRing* ring = c.links().capture(4);
     constexpr uint8_t kSecondBitmaps = 1;
-    constexpr uint8_t kThirdFlag = 0;
-    auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
-                                ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name),
-                                kSecondBitmaps, kThirdFlag);
-    scope->setCaptureRings(ring, c.links().capture(19));
     // The main waveform window searches its trigger within a fixed 0.1 s, whatever offset its
     // view gives.
-    scope->setFixedSpan(true);
+    constexpr uint8_t kFixedWindow = 1;
+    // It always scrolls, however short its window: it is built without the fading short-window
+    // picture (and so are the output scopes that follow it).
+    constexpr uint8_t kShortWindowAllowed = 0;
+    auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
+                                ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name),
+                                kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
+    scope->setCaptureRings(ring, c.links().capture(19));
     return scope;
 }
 

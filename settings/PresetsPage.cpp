@@ -330,12 +330,16 @@ SettingsItem* makeOutputScope(PageContext& c)
 {
     const PageRow& r = c.row();
     CaptureRing* ring = c.links().capture(r.index);
+    // One trace, a fixed trigger window like the main waveform window they follow, and no
+    // short-window picture of their own (a follower asks the item it follows in any case).
+    constexpr uint8_t kSecondBitmaps = 0;
+    constexpr uint8_t kFixedWindow = 1;
+    constexpr uint8_t kShortWindowAllowed = 0;
     auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
                                 ring, dynamic_cast<ScopeItem*>(c.find(PARAM_INPUT_WAVE)), SettingsKey(""),
-                                sectionLabels(r.section), LabelPair(""));
+                                sectionLabels(r.section), LabelPair(""), kSecondBitmaps, kFixedWindow,
+                                kShortWindowAllowed);
     scope->setCaptureRings(ring, nullptr);
-    // Built with a fixed trigger window like the main waveform window they follow.
-    scope->setFixedSpan(true);
     return scope;
 }
 

@@ -63,7 +63,8 @@ bool GoniometerRenderer::invalidate()
         clearResized();
         source_->resetPending = true;
     }
-    if (source_->sampleCount <= 0) {
+    // A window the capture cannot hold yet is not read; the picture stands.
+    if (source_->sampleCount <= 0 || feed_->readDeferred(0)) {
         markRendered();
         return false;
     }

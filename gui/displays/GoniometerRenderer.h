@@ -28,7 +28,8 @@ public:
     ~GoniometerRenderer() override;
 
     // Starts a frame: sets the first pair to plot; the first frame after a size change is a full
-    // redraw; true (and a render at the next paint) while the window holds pairs.
+    // redraw; true (and a render at the next paint) while the window holds pairs the item lets be
+    // read.
     bool invalidate() override;
     int32_t startIndex() const { return startIndex_; }
 

@@ -37,8 +37,9 @@ bool ScopeLayer::invalidate()
         firstFrame_ = false;
         source.resetPending = true;
     }
-    if (source.sampleCount < 1) {
-        // Nothing to draw: the paint shows the canvas as it stands.
+    if (source.sampleCount < 1 || scope_->readDeferred(0)) {
+        // Nothing to draw, or a window the capture cannot hold yet: the paint shows the canvas
+        // as it stands.
         markRendered();
         return false;
     }

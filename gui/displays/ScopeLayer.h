@@ -26,8 +26,9 @@ public:
     // Sizes the item's bitmaps for display slot 0, then claims the canvas; the next frame starts
     // afresh.
     void resize(Size size) override;
-    // Sets firstDrawnSample from the plot source; true when the window holds at least one sample,
-    // whether or not the canvas has pixels (the render copes without them).
+    // Sets firstDrawnSample from the plot source; true when the window holds at least one sample
+    // that the item lets be read, whether or not the canvas has pixels (the render copes without
+    // them).
     bool invalidate() override;
 
     int32_t firstDrawnSample() const { return firstDrawnSample_; }

@@ -177,11 +177,11 @@ TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
     q.answer(7); // closes, remembers, runs the operation
     EXPECT_FALSE(q.visible());
     EXPECT_EQ(ran, (std::vector<std::string>{"close0"}));
-    EXPECT_TRUE(q.rememberPending());
+    EXPECT_TRUE(q.pendingFlag());
 
     q.sync(); // the answer goes into the linked setting
     EXPECT_EQ(linked->current(), 7);
-    EXPECT_FALSE(q.rememberPending());
+    EXPECT_FALSE(q.pendingFlag());
 
     q.trigger(true); // answered at once, shown and visible untouched
     EXPECT_FALSE(q.visible());
@@ -192,7 +192,7 @@ TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
     q.trigger(false); // switching off closes normally
     linked->setValue(0); // "Always ask"
     q.sync();
-    EXPECT_EQ(q.autoAnswer(), nullptr);
+    EXPECT_EQ(q.pendingAction(), nullptr);
     q.trigger(true);
     EXPECT_TRUE(q.visible());
 }
@@ -211,7 +211,7 @@ TEST_F(NoticeItemTest, OnlyAnEnabledNoticeRemembersTheAnswerPicked)
         q.trigger(true);
         q.answer(7);
         EXPECT_FALSE(q.visible()) << enabled;
-        EXPECT_EQ(q.autoAnswer(), enabled ? q.answers().front().get() : nullptr) << enabled;
+        EXPECT_EQ(q.pendingAction(), enabled ? q.answers().front().get() : nullptr) << enabled;
         q.sync();
         EXPECT_EQ(questionLink->current(), enabled ? 7 : 0) << enabled;
         q.trigger(true);
@@ -225,7 +225,7 @@ TEST_F(NoticeItemTest, OnlyAnEnabledNoticeRemembersTheAnswerPicked)
         w.trigger(true);
         w.closeAction().run(0);
         EXPECT_FALSE(w.visible()) << enabled;
-        EXPECT_EQ(w.autoAnswer(), enabled ? &w.closeAction() : nullptr) << enabled;
+        EXPECT_EQ(w.pendingAction(), enabled ? &w.closeAction() : nullptr) << enabled;
         w.sync();
         EXPECT_EQ(warningLink->current(), enabled ? 4 : 0) << enabled;
         w.trigger(true);
@@ -254,9 +254,9 @@ TEST_F(NoticeItemTest, QuestionAnswerSelection)
         bool found;
     } cases[] = {{3, true}, {0, false}, {-9999, false}, {8, false}};
     for (const auto& c : cases) {
-        q.setAutoAnswer(c.value, true);
-        EXPECT_EQ(q.autoAnswer(), c.found ? q.answers()[0].get() : nullptr) << c.value;
-        EXPECT_TRUE(q.rememberPending());
+        q.selectChoice(c.value, true);
+        EXPECT_EQ(q.pendingAction(), c.found ? q.answers()[0].get() : nullptr) << c.value;
+        EXPECT_TRUE(q.pendingFlag());
     }
 }
 
@@ -273,13 +273,13 @@ TEST_F(NoticeItemTest, WarningChoicesAndCloseAction)
     EXPECT_EQ(w.closeAction().text(), "Close");
     EXPECT_EQ(w.closeAction().value(), 4);
 
-    w.setAutoAnswer(4, true);
-    EXPECT_EQ(w.autoAnswer(), &w.closeAction());
-    w.setAutoAnswer(2, false); // other values change nothing
-    EXPECT_EQ(w.autoAnswer(), &w.closeAction());
-    EXPECT_TRUE(w.rememberPending());
-    w.setAutoAnswer(0, false);
-    EXPECT_EQ(w.autoAnswer(), nullptr);
+    w.selectChoice(4, true);
+    EXPECT_EQ(w.pendingAction(), &w.closeAction());
+    w.selectChoice(2, false); // other values change nothing
+    EXPECT_EQ(w.pendingAction(), &w.closeAction());
+    EXPECT_TRUE(w.pendingFlag());
+    w.selectChoice(0, false);
+    EXPECT_EQ(w.pendingAction(), nullptr);
 
     // "Don't show again" then closing: the close remembers itself and the next sync stores 4.
     w.toggleRemember();
@@ -345,7 +345,7 @@ TEST_F(NoticeItemTest, AnswersAfterActionMutexTimeOutRunButReleaseNothing)
         int runs = 0;
         q.addValueAction("Yes, and don't ask again", "Always yes", [&](int32_t) { ++runs; }, 7);
         if (remembered)
-            q.setAutoAnswer(7, false);
+            q.selectChoice(7, false);
         testing::internal::CaptureStderr();
         if (remembered)
             q.trigger(true);

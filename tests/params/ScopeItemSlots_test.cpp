@@ -20,13 +20,16 @@ namespace {
 
 class ScopeSlotTest : public ::testing::Test {
 protected:
-    // An item with a second ring keeps second bitmaps unless told otherwise.
+    // An item with a second ring keeps second bitmaps unless told otherwise; short windows are
+    // allowed unless told otherwise.
     std::unique_ptr<ScopeItem> make(float value, CaptureRing* ring, CaptureRing* second = nullptr,
-                                    ScopeItem* followed = nullptr, int secondBuffers = -1)
+                                    ScopeItem* followed = nullptr, int secondBuffers = -1,
+                                    uint8_t shortWindowAllowed = 1)
     {
         const auto keep = static_cast<uint8_t>(secondBuffers < 0 ? second != nullptr : secondBuffers != 0);
         auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, value, nullptr, followed,
-                                                SettingsKey(), LabelPair(), LabelPair(), keep);
+                                                SettingsKey(), LabelPair(), LabelPair(), keep, 0,
+                                                shortWindowAllowed);
         item->setCaptureRings(ring, second);
         return item;
     }
@@ -114,10 +117,6 @@ TEST_F(ScopeSlotTest, SecondBitmapsAreKeptAsBuiltAndTheSecondChannelNeedsASecond
         EXPECT_EQ(item->plotSource(0).sampleCount, 2400);
         EXPECT_EQ(item->plotSource(0).secondChannel, c.secondChannel);
     }
-    // The third construction byte is kept as given.
-    const ScopeItem third(&host, data.get(), 12000, TYPE_WAVE, 0.05f, nullptr, nullptr, SettingsKey(), LabelPair(),
-                          LabelPair(), 0, 1);
-    EXPECT_EQ(third.thirdFlag(), 1);
 }
 
 TEST_F(ScopeSlotTest, FollowChainRecordsFiveFollowersAndAnswersFromItsEnd)
@@ -170,9 +169,18 @@ TEST_F(ScopeSlotTest, ShortWindowsAreAtMostATenthOfASecondAndAtMost60Ms)
     for (const Case& c : cases)
         EXPECT_EQ(make(c.value, &ring)->isShortWindow(), c.expected) << c.value;
     EXPECT_FALSE(make(0.05f, nullptr)->isShortWindow()) << "no capture";
-    auto refused = make(0.05f, &ring);
-    refused->setShortWindowAllowed(false);
+    // Built without the short-window byte, even the shortest window is not short, and neither is
+    // the window of an item that follows it.
+    auto refused = make(0.05f, &ring, nullptr, nullptr, -1, 0);
     EXPECT_FALSE(refused->isShortWindow());
+    EXPECT_FALSE(make(0.05f, &ring, nullptr, refused.get())->isShortWindow());
+    // The construction bytes are the item's own: the first keeps second bitmaps, the second fixes
+    // the trigger window, the third allows short windows.
+    const ScopeItem built(&host, data.get(), 12000, TYPE_WAVE, 0.05f, nullptr, nullptr, SettingsKey(), LabelPair(),
+                          LabelPair(), 0, 1, 0);
+    EXPECT_FALSE(built.hasSecondBuffer());
+    EXPECT_TRUE(built.fixedSpan());
+    EXPECT_FALSE(built.shortWindowAllowed());
 }
 
 TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
@@ -277,11 +285,19 @@ TEST_F(ScopeSlotTest, RefreshWaitsForAWindowOfNewSamplesOnShortWindowsAndTellsFo
     longer->refreshSlot(0, 0.0f);
     EXPECT_EQ(longer->plotSource(0).sampleCount, 38400);
 
-    // A window the ring cannot hold is not read; the ring is asked to grow.
+    // A window the ring cannot hold keeps its length but is not read until a refresh finds room;
+    // the ring is asked to grow.
     auto huge = make(1.0f, &ring);
+    EXPECT_FALSE(huge->readDeferred(0)) << "nothing deferred before the first refresh";
     huge->refreshSlot(0, 0.0f);
-    EXPECT_EQ(huge->plotSource(0).sampleCount, 0);
+    EXPECT_EQ(huge->plotSource(0).sampleCount, 192000);
+    EXPECT_TRUE(huge->readDeferred(0));
+    EXPECT_EQ(huge->plotSource(0).newSampleCount, -1) << "no count taken";
     EXPECT_GE(ring.requestedLength.load(), 192000);
+    huge->setValue(0.5f);
+    huge->refreshSlot(0, 0.0f);
+    EXPECT_EQ(huge->plotSource(0).sampleCount, 96000);
+    EXPECT_FALSE(huge->readDeferred(0)) << "a window that fits is read again";
     // The window ends at most 10 s back.
     huge->setValue(9.5f);
     huge->refreshSlot(0, 1.0f);

@@ -148,6 +148,10 @@ TEST_F(TiltItemTest, EntryTextIsEmptyAboveTheOffThreshold)
     EXPECT_STREQ(make(std::nanf(""))->valueText(0), "");
     EXPECT_STREQ(make(1.25f, "Tilt|%.2f s")->valueText(0), "1.25");
     EXPECT_STREQ(make(1.25f, "Tilt")->valueText(0), "");
+    // A first conversion that is neither a text nor a fixed-point real gives no text.
+    for (const char* label : {"Tilt|%d", "Tilt|%d ms", "Tilt|%x"})
+        EXPECT_STREQ(make(1.25f, label)->valueText(0), "") << label;
+    EXPECT_STREQ(make(1.25f, "Tilt|%5.1lf")->valueText(0), "  1.2") << "length modifiers are skipped";
 }
 
 TEST_F(TiltItemTest, LabelShowsMicroseconds)

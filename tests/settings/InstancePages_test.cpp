@@ -667,16 +667,15 @@ TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
 }
 
 // The main waveform window and the two output scopes that follow it search their trigger within a
-// fixed 0.1 s; the I/O page's tilt scopes take the span their view gives. The main waveform window
-// keeps a second bitmap per display slot, whether or not its second block holds a ring; the
-// others keep one bitmap.
-TEST_F(Pages, TheScopesSearchTheirTriggerAndKeepTheirBitmapsAsBuilt)
+// fixed 0.1 s; the I/O page's tilt scopes take the span their view gives. None of them is built
+// for the fading short-window picture.
+TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
 {
     const struct {
         int32_t id;
         bool fixedSpan;
         int32_t followed;  // 0: none
-        bool secondBitmaps;
+        bool secondBuffers;
     } cases[] = {
         {PARAM_INPUT_WAVE, true, 0, true},
         {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false},
@@ -689,10 +688,8 @@ TEST_F(Pages, TheScopesSearchTheirTriggerAndKeepTheirBitmapsAsBuilt)
         ASSERT_NE(scope, nullptr) << IdNameTable(c.id);
         EXPECT_EQ(scope->fixedSpan(), c.fixedSpan) << IdNameTable(c.id);
         EXPECT_EQ(scope->followedItem(), c.followed == 0 ? nullptr : &item(c.followed)) << IdNameTable(c.id);
-        EXPECT_EQ(scope->hasSecondBuffer(), c.secondBitmaps) << IdNameTable(c.id);
-        scope->ensureCapacity(0, 64);
-        EXPECT_NE(scope->bufferA(0), nullptr) << IdNameTable(c.id);
-        EXPECT_EQ(scope->bufferB(0) != nullptr, c.secondBitmaps) << IdNameTable(c.id);
+        EXPECT_EQ(scope->hasSecondBuffer(), c.secondBuffers) << IdNameTable(c.id);
+        EXPECT_FALSE(scope->shortWindowAllowed()) << IdNameTable(c.id);
     }
 }
 

@@ -1,6 +1,7 @@
 // The goniometer: dots of the sample pairs in the coverage canvas, the trace colour over the kept
 // picture, the fade of a short window, the graticule and its grey levels, the frame protocol.
 
+#include "core/CaptureRing.h"
 #include "gui/displays/GoniometerRenderer.h"
 #include "params/PairFeed.h"
 #include "params/ScopeItem.h"
@@ -355,6 +356,13 @@ TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
     EXPECT_EQ(scope.bufferCapacity(0), 101 * 205);
     scope.plotSource(0).sampleCount = 10;
     EXPECT_TRUE(plot.invalidate()) << "the item's window holds pairs";
+    // A window its ring cannot hold yet keeps its length but is not read.
+    CaptureRing ring {1000};
+    ring.setRingRate(48000.0f);
+    scope.setCaptureRings(&ring, nullptr);
+    scope.refreshSlot(0, 0.0f);
+    EXPECT_EQ(scope.plotSource(0).sampleCount, 9600);
+    EXPECT_FALSE(plot.invalidate());
 }
 
 TEST_F(GoniometerTest, FailedReservationDuringAFullRedrawLeavesTheBackground)

@@ -2,6 +2,7 @@
 // ending in every case (the reset request consumed, the colour tables following the theme), and a
 // frame whose span arrays cannot grow, which is skipped without ending the program.
 
+#include "core/CaptureRing.h"
 #include "gui/displays/ScopeLayer.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/DrawingTables.h"
@@ -92,6 +93,24 @@ TEST_F(ScopeLayerTest, ThePrepareAsksForARedrawWheneverTheWindowHoldsSamples)
         EXPECT_NO_THROW(layer.drawAt(surface, Point {0, 0}, 0));
         EXPECT_EQ(source.resetPending, !c.redraw) << c.size.width << " x " << c.size.height << ", " << c.samples;
     }
+}
+
+// A window longer than the capture ring holds yet keeps its length in the plot source, but the
+// layer neither reads nor redraws it: the old canvas stands until the ring has grown.
+TEST_F(ScopeLayerTest, AWindowTheRingCannotHoldYetKeepsItsLengthAndIsNotRead)
+{
+    CaptureRing ring {1000};
+    ring.setRingRate(48000.0f);
+    ScopeItem scope {&host, data.get(), 12000, TYPE_WAVE, 0.5f, nullptr, nullptr, SettingsKey(), LabelPair(),
+                     LabelPair()};
+    scope.setCaptureRings(&ring, nullptr);
+    ScopeLayer layer(&theme, &scope, &pool);
+    layer.resize(Size {40, 30});
+    layer.drawAt(surface, Point {0, 0}, 0);
+    scope.refreshSlot(0, 0.0f);
+    EXPECT_EQ(scope.plotSource(0).sampleCount, 24000);
+    EXPECT_FALSE(layer.invalidate());
+    EXPECT_TRUE(layer.rendered());
 }
 
 TEST_F(ScopeLayerTest, AFrameWhoseSpansCannotGrowIsSkippedAndTheNextDrawsAfresh)
