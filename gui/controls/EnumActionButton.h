@@ -7,18 +7,19 @@
 
 class SettingsItem;
 
-// The button of an enumerated action (the scope choosers of the presets page) and, in icon
-// mode, of an enumerated setting: a fixed face, the item's caption (the label up to its "|") or
-// an icon, that opens the item's options below it. The face never changes with the value; a
-// pick stores the value in the item, lets an action item run the chosen action, and closes.
+// The button of an enumerated action (the scope choosers of the presets page): a fixed face, the
+// item's caption (the label up to its "|"), that opens the item's options below it. The face
+// never changes with the value; a pick stores the value in the item, lets an action item run the
+// chosen action, and closes. EnumIconButton is its icon form.
 class EnumActionButton : public EnumControlBase {
 public:
-    // Caption form.
     EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement);
-    // Icon form.
+    ~EnumActionButton() override;
+
+protected:
+    // Icon form, for EnumIconButton.
     EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement, int32_t iconFace,
                      int32_t iconCode);
-    ~EnumActionButton() override;
 
 private:
     void attachList(const GuiContext& context, SettingsItem* item);

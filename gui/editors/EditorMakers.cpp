@@ -7,18 +7,20 @@
 #include "gui/editors/PeqCurveEditor.h"
 #include "gui/editors/PresetBrowser.h"
 #include "gui/editors/RdsDisplay.h"
+#include "gui/toolkit/UnimplementedWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/WidgetKind.h"
 #include "settings/PresetListItem.h"
 
 void registerEditors(WidgetMakers& makers)
 {
-    // The presets control needs the screen (its popups) and the model's preset operations.
+    // The presets control needs the screen (its popups) and the model's preset operations;
+    // without them the item still shows, as the placeholder.
     makers.set(TYPE_PRESETS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                 WidgetOptions&) -> std::unique_ptr<Widget> {
         auto* list = dynamic_cast<PresetListItem*>(item);
         if (context.screen == nullptr || list == nullptr || list->host() == nullptr)
-            return nullptr;
+            return std::make_unique<UnimplementedWidget>(context, item);
         PresetBrowserMaker browser = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clearRecent,
                                         bool compact) -> std::unique_ptr<PresetBrowserPanel> {
             return std::make_unique<PresetBrowser>(c, dialog, clearRecent, compact);

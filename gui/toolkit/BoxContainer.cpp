@@ -17,7 +17,7 @@ Size make(int axis, int32_t alongValue, int32_t acrossValue)
 
 } // namespace
 
-BoxContainer::BoxContainer(int axis) : axis_(axis & 1)
+BoxContainer::BoxContainer(int axis) : axis_(static_cast<uint8_t>(axis & 1))
 {
     // Invisible until its visibility is first computed.
     hidden_ = true;

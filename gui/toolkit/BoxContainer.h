@@ -19,10 +19,10 @@ public:
 
     int axis() const { return axis_; }
     int32_t packing() const { return packing_; }
+    // The gap between two shown children: the region's spacing along the axis, 0 without one.
+    virtual int32_t spacing() const;
     // Changing to or from mode 2 re-measures the box (its hints depend on it).
     virtual void setPacking(int32_t mode);
-    // The gap between two shown children: the region's spacing along the axis.
-    int32_t spacing() const;
     // Sizes a child with the cross-axis rule applied to size (which is also the base).
     void resizeChild(Widget* child, Size size);
 
@@ -45,12 +45,12 @@ protected:
     void layoutEqual();
     void layoutProportional();
 
+    uint8_t axis_;
     Size reportedMinimum_ {};
     Size reportedPreferred_ {};
+    int32_t packing_ = 3;
     Size layoutMinimum_ {};
     Size layoutPreferred_ {};
     int32_t stretchCount_ = 0;
     int32_t fixedPreferredSum_ = 0;
-    int32_t packing_ = 3;
-    int axis_;
 };

@@ -305,8 +305,14 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
 
 Widget* Screen::createItemWidget(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options)
 {
-    if (item == nullptr)
-        return nullptr;
+    // Without an item nothing is made, but the weight is still settled: the caller hands it on.
+    Widget* widget = item != nullptr ? makeKindWidget(item, placement, options) : nullptr;
+    placement.setDefaultWeight(0.0f);
+    return widget;
+}
+
+Widget* Screen::makeKindWidget(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options)
+{
     const int kind = item->widgetKind();
     Widget* widget = nullptr;
     if (kind == TYPE_LINK) {
@@ -328,7 +334,6 @@ Widget* Screen::createItemWidget(SettingsItem* item, WidgetPlacement& placement,
     const float weight = defaultWeight(kind);
     if (weight >= 0.0f)
         placement.setDefaultWeight(weight);
-    placement.setDefaultWeight(0.0f);
     if (widget != nullptr)
         itemWidgets_.emplace_back(item, widget);
     return widget;

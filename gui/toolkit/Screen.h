@@ -184,6 +184,9 @@ private:
     // Sets the new page's navigation kind from the options (placement 0: the parent's) and adds
     // it to its navigator, or to the page tree; the page is returned.
     Page* placePage(Page* page, Page* parent, const NavigationOptions& options);
+    // The widget of an item's kind (or null), with the kind's own weight where none was given,
+    // kept in the created-widget list.
+    Widget* makeKindWidget(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     Widget* makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options);
     void writeWidgetMap() const;
     // The rows of an open drop-down for the widget map, under the drop-down's key.

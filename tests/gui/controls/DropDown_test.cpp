@@ -5,6 +5,7 @@
 
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/EnumActionButton.h"
+#include "gui/controls/EnumIconButton.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumDropDown.h"
 #include "gui/controls/EnumDropDownList.h"
@@ -824,8 +825,8 @@ TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
         const char* control;
     } cases[] = {
         {TYPE_ENUM, false, false, "drop-down"},     {TYPE_ENUM, true, false, "list"},
-        {TYPE_ENUM, true, true, "list"},            {TYPE_ENUM, false, true, "button"},
-        {TYPE_ENUMACTION, false, false, "button"},  {TYPE_ENUMACTION, false, true, "button"},
+        {TYPE_ENUM, true, true, "list"},            {TYPE_ENUM, false, true, "icon button"},
+        {TYPE_ENUMACTION, false, false, "button"},  {TYPE_ENUMACTION, false, true, "icon button"},
         {TYPE_ENUMACTION2, false, false, "drop-down"}, {TYPE_ENUMACTION2, false, true, "drop-down"},
     };
     for (const Case& c : cases) {
@@ -844,6 +845,8 @@ TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
             got = "list";
         else if (dynamic_cast<EnumDropDown*>(made.get()) != nullptr)
             got = "drop-down";
+        else if (auto* button = dynamic_cast<EnumIconButton*>(made.get()); button != nullptr)
+            got = button->icon() != nullptr && button->icon()->codePoint() == 0xF0AE ? "icon button" : "no icon";
         else if (dynamic_cast<EnumActionButton*>(made.get()) != nullptr)
             got = "button";
         EXPECT_EQ(got, c.control) << c.kind << (c.asList ? " list" : "") << (c.iconMode ? " icon" : "");

@@ -3,6 +3,7 @@
 // accent while the control is marked), the caption's face, and the icon kept square.
 
 #include "gui/controls/EnumActionButton.h"
+#include "gui/controls/EnumIconButton.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
@@ -78,7 +79,7 @@ TEST_F(IconDropDownTest, TheBoxSitsInTheIconControlRegionAndItsPartsTakeTheIconC
         if (c.navigator)
             control = std::make_unique<NavigatorEntry>(context_, placement(c.style), "Pages", 14, 0xF015);
         else if (c.iconForm)
-            control = std::make_unique<EnumActionButton>(context_, &item_, placement(c.style), 14, 0xF0C9);
+            control = std::make_unique<EnumIconButton>(context_, placement(c.style), &item_, 14, 0xF0C9);
         else
             control = std::make_unique<EnumActionButton>(context_, &item_, placement(c.style));
         EXPECT_EQ(control->region(), context_.region(c.region));

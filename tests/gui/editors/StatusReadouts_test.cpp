@@ -8,12 +8,14 @@
 #include "gui/editors/RdsDisplay.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
+#include "gui/toolkit/UnimplementedWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/BandpassLimits.h"
 #include "params/RdsTexts.h"
 #include "params/WidgetKind.h"
 #include "settings/LanguageFile.h"
+#include "settings/PresetListItem.h"
 #include "settings/WindowTexts.h"
 #include "tests/params/FakeItemHost.h"
 
@@ -250,5 +252,27 @@ TEST_F(StatusReadoutTest, TheFactoryGivesTheRdsLinkFormToTheTopBarOnly)
         auto* rds = dynamic_cast<RdsDisplay*>(made.get());
         ASSERT_NE(rds, nullptr) << "style " << c.style;
         EXPECT_EQ(rds->linkMode(), c.link) << "style " << c.style;
+    }
+}
+
+// A presets item the control cannot serve (not the presets list, a list without its model, or
+// no screen for its popups) still shows something: the placeholder.
+TEST_F(StatusReadoutTest, APresetsItemTheControlCannotServeGetsThePlaceholder)
+{
+    WidgetMakers makers;
+    registerEditors(makers);
+    const WidgetMaker* maker = makers.find(TYPE_PRESETS);
+    ASSERT_NE(maker, nullptr);
+    SettingsItem plain(&host, data.get(), 10305, TYPE_PRESETS, ItemLabels("Presets"));
+    PresetListItem unhosted(&host, data.get(), nullptr, "");
+    const struct {
+        const char* what;
+        SettingsItem* item;
+    } cases[] = {{"not the presets list", &plain}, {"a list without its model, no screen", &unhosted}};
+    for (const auto& c : cases) {
+        WidgetPlacement placement;
+        WidgetOptions options;
+        std::unique_ptr<Widget> made = (*maker)(context, c.item, placement, options);
+        EXPECT_NE(dynamic_cast<UnimplementedWidget*>(made.get()), nullptr) << c.what;
     }
 }

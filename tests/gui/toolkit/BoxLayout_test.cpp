@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -146,4 +148,63 @@ TEST(BoxLayout, HeldLayoutMeasuresOnceAtTheReleaseWithTheSameResult)
     held.removeAllChildren();
     each.removeAllChildren();
     root.removeAllChildren();
+}
+
+namespace {
+
+// A box that shows where its fields sit in the object, and one whose gap comes from its own
+// spacing rather than from a region.
+class OpenBox : public BoxContainer {
+public:
+    explicit OpenBox(int axis) : BoxContainer(axis) {}
+    std::uintptr_t offsetOf(const void* field) const
+    {
+        return reinterpret_cast<std::uintptr_t>(field) - reinterpret_cast<std::uintptr_t>(this);
+    }
+    std::vector<std::uintptr_t> fieldOffsets() const
+    {
+        return {offsetOf(&axis_),          offsetOf(&reportedMinimum_), offsetOf(&reportedPreferred_),
+                offsetOf(&packing_),       offsetOf(&layoutMinimum_),   offsetOf(&layoutPreferred_),
+                offsetOf(&stretchCount_),  offsetOf(&fixedPreferredSum_)};
+    }
+    bool axisIsOneByte() const { return std::is_same_v<std::remove_cv_t<decltype(axis_)>, uint8_t>; }
+};
+
+class WideGapBox : public BoxContainer {
+public:
+    WideGapBox() : BoxContainer(0) {}
+    int32_t spacing() const override { return 6; }
+};
+
+} // namespace
+
+TEST(BoxLayout, KeepsItsFieldsInTheRecordsOrderWithAOneByteAxis)
+{
+    OpenBox box(1);
+    const std::vector<std::uintptr_t> offsets = box.fieldOffsets();
+    for (size_t i = 1; i < offsets.size(); ++i)
+        EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i << " stands before field " << i - 1;
+    EXPECT_TRUE(box.axisIsOneByte());
+    EXPECT_EQ(box.axis(), 1);
+    EXPECT_EQ(box.packing(), 3);
+}
+
+// A subclass's own spacing is the gap the box measures and places with.
+TEST(BoxLayout, GapsComeFromTheBoxsOwnSpacing)
+{
+    BoxContainer root(1);
+    WideGapBox box;
+    Probe first(10, 10, false), second(20, 20, false), third(30, 30, false);
+    box.addChild(&first);
+    box.addChild(&second);
+    box.addChild(&third);
+    root.addChild(&box);
+    root.setForcedShown(true);
+    root.resize(Size {200, 10}, false);
+    EXPECT_EQ(box.decorationSize(), (Size {12, 0}));
+    EXPECT_EQ(box.measuredPreferred().width, 72);
+    EXPECT_EQ(second.position().x, 16);
+    EXPECT_EQ(third.position().x, 42);
+    root.removeChild(&box);
+    box.removeAllChildren();
 }
