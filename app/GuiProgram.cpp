@@ -43,6 +43,8 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -146,6 +148,10 @@ void GuiProgram::takePageRequests(Screen& screen)
     for (int which = 0; which < 2; ++which)
         if (links.takeSocialPageRequest(which))
             screen.openSocialPage(which);
+    for (int which = 0; which < 2; ++which)
+        if (links.takeHelpPageRequest(which))
+            screen.openAddress(links.helpPage(which), which == 0 ? "No address is known for the help page."
+                                                                 : "No address is known for the download page.");
     if (const char* notice = links.takeAddressNotice())
         screen.showNotice(notice, NoticeLine::Kind::Answer);
     if (const std::string answer = links.takePressAnswer(); !answer.empty())
@@ -461,6 +467,13 @@ int GuiProgram::run()
     // on the error stream, since a console window that was made but could not be found is no
     // case that can come about here.
     instance_.pageLinks().setConsoleState(0);
+    // The help and download pages are whatever addresses the user configured, opened like the
+    // home page; a console program (or a window that could not open) has none to open them with,
+    // and a press says so.
+    std::string helpPage, downloadPage;
+    os_getEnvironment("ZORVIKRUREZ_HELP_PAGE", helpPage);
+    os_getEnvironment("ZORVIKRUREZ_DOWNLOAD_PAGE", downloadPage);
+    instance_.pageLinks().setHelpPages(std::move(helpPage), std::move(downloadPage));
 
     screen = buildScreen(*host);
 

@@ -257,9 +257,9 @@ void ProgramPageLinks::setAsioOpenAllChannels(bool on)
 
 void ProgramPageLinks::openWebPage(const std::string& which)
 {
-    // Only the home page and the social-media pages have addresses (the ones the user configured); the help and download
-    // pages have none in this program. The press is answered on standard error, and in the
-    // window when there is one (it takes the notice on its next frame).
+    // The addresses are the ones the user configured. A page without one is answered on
+    // standard error, and in the window when there is one (it takes the notice on its next
+    // frame).
     if (which == "home") {
         homePageRequested_.store(true);
         return;
@@ -268,11 +268,29 @@ void ProgramPageLinks::openWebPage(const std::string& which)
         socialPageRequested_[which == "profile" ? 0 : 1].store(true);
         return;
     }
-    const char* text = which == "help"       ? "No address is known for the help page."
-                       : which == "download" ? "No address is known for the download page."
-                                             : "No address is known for this page.";
+    const int help = which == "help" ? 0 : which == "download" ? 1 : -1;
+    if (help >= 0 && !helpPage(help).empty()) {
+        helpPageRequested_[help].store(true);
+        return;
+    }
+    const char* text = help == 0   ? "No address is known for the help page."
+                       : help == 1 ? "No address is known for the download page."
+                                   : "No address is known for this page.";
     std::fprintf(stderr, "%s\n", text);
     addressNotice_.store(text);
+}
+
+void ProgramPageLinks::setHelpPages(std::string help, std::string download)
+{
+    std::lock_guard<std::mutex> lock(helpPagesMutex_);
+    helpPages_[0] = std::move(help);
+    helpPages_[1] = std::move(download);
+}
+
+std::string ProgramPageLinks::helpPage(int which) const
+{
+    std::lock_guard<std::mutex> lock(helpPagesMutex_);
+    return helpPages_[which & 1];
 }
 
 void ProgramPageLinks::postPressAnswer(const std::string& text)

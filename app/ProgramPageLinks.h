@@ -89,9 +89,14 @@ public:
     // The I/O page's buffer switch workaround and open-all-channels switch into the ASIO host.
     void setAsioSwitchSetting(int32_t value) override;
     void setAsioOpenAllChannels(bool on) override;
-    // The About button and the home page button leave a request for the window.
+    // The About button and the home page button leave a request for the window; so do the help
+    // and download buttons once the window has their addresses (setHelpPages).
     void openAboutPopup() override { aboutRequested_.store(true); }
     void openWebPage(const std::string& which) override;
+    // The help (0) and download (1) page addresses the window opens; empty: the program has none,
+    // and a press says so instead. Any thread; the window sets them once it is open.
+    void setHelpPages(std::string help, std::string download);
+    std::string helpPage(int which) const;
     // The close question's "Minimize to system tray" answers, and the colour and size rules of
     // the settings passes, leave a request for the window as well. The passes may also run on the
     // scheduler thread after a load; the theme and regions are changed only in the frame step,
@@ -108,6 +113,8 @@ public:
     bool takeHomePageRequest() { return homePageRequested_.exchange(false); }
     // The social-media profile (0) and hashtag (1) pages.
     bool takeSocialPageRequest(int which) { return socialPageRequested_[which & 1].exchange(false); }
+    // The help (0) and download (1) pages.
+    bool takeHelpPageRequest(int which) { return helpPageRequested_[which & 1].exchange(false); }
     // The notice of a web page the program has no address for, once per press; null when none.
     const char* takeAddressNotice() { return addressNotice_.exchange(nullptr); }
     // What the last press of the user's came to (an export), for the window; empty when none
@@ -164,6 +171,9 @@ private:
     std::atomic<bool> aboutRequested_{false};
     std::atomic<bool> homePageRequested_{false};
     std::atomic<bool> socialPageRequested_[2] = {false, false};
+    std::atomic<bool> helpPageRequested_[2] = {false, false};
+    mutable std::mutex helpPagesMutex_;
+    std::string helpPages_[2];
     std::atomic<const char*> addressNotice_{nullptr};
     std::mutex answerMutex_;
     std::string pressAnswer_;

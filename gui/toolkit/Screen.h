@@ -124,6 +124,10 @@ public:
     // a page without an address says so in the notice line.
     void setSocialPages(std::string profile, std::string hashtag);
     bool openSocialPage(int which);
+    // Opens an address with the home page's opener; without an address (or opener), or when the
+    // opener cannot start, the problem goes to standard error and the notice line (missing, when
+    // there is no address).
+    bool openAddress(const std::string& address, const std::string& missing);
     // Tells the user something on the notice line under the top bar, beside what it holds
     // already (NoticeLine).
     void showNotice(const std::string& text, NoticeLine::Kind kind);
@@ -178,9 +182,6 @@ private:
     // Whether a notice shown over the screen (a modal question or warning) stands over the widget
     // the hint serves: the hint, drawn above everything, would stand over the notice.
     bool hintUnderNotice() const;
-    // Opens an address with the opener; without an address (or opener), or when the opener
-    // cannot start, the problem goes to standard error and the notice line.
-    bool openAddress(const std::string& address, const std::string& missing);
     // Sets the new page's navigation kind from the options (placement 0: the parent's) and adds
     // it to its navigator, or to the page tree; the page is returned.
     Page* placePage(Page* page, Page* parent, const NavigationOptions& options);

@@ -398,6 +398,32 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
         dynamic_cast<ButtonItem&>(*tree.itemById(PARAM_SOUND_CARDS_RESTART)).action().run(0);
         EXPECT_TRUE(live.io.restartRequest);
 
+        // The help and download buttons leave a request for the window once it has their
+        // addresses, and without one say that there is none.
+        const struct {
+            int button;
+            const char* help;
+            const char* download;
+            int requested;
+            const char* notice;
+        } webPages[] = {
+            {ID_ENUMACTION_HELP, "https://example.invalid/help", "", 0, nullptr},
+            {ID_ENUMACTION_DOWNLOAD, "", "https://example.invalid/download", 1, nullptr},
+            {ID_ENUMACTION_HELP, "", "https://example.invalid/download", -1, "No address is known for the help page."},
+            {ID_ENUMACTION_DOWNLOAD, "https://example.invalid/help", "", -1,
+             "No address is known for the download page."},
+        };
+        for (const auto& c : webPages) {
+            SCOPED_TRACE(std::to_string(c.button) + " help '" + c.help + "' download '" + c.download + "'");
+            links.setHelpPages(c.help, c.download);
+            dynamic_cast<ButtonItem&>(*tree.itemById(c.button)).action().run(0);
+            const char* notice = links.takeAddressNotice();
+            EXPECT_EQ(notice != nullptr ? std::string(notice) : std::string(), c.notice != nullptr ? c.notice : "");
+            for (int which = 0; which < 2; ++which)
+                EXPECT_EQ(links.takeHelpPageRequest(which), which == c.requested) << "page " << which;
+            EXPECT_FALSE(links.takeHomePageRequest());
+        }
+
         EXPECT_EQ(links.consoleState(), 2) << "no window looked for a console";
         instance.close();
     }

@@ -14,6 +14,8 @@ using namespace windowtest;
 
 constexpr int kAboutButton = 10375;
 constexpr int kWebsiteButton = 14172;
+constexpr int kButtonsPage = 10361;
+constexpr int kHelpButton = 10376;
 
 class AddressOpenerWindow : public WindowTestBase {
 protected:
@@ -123,6 +125,30 @@ TEST_F(AddressOpenerWindow, TheWindowAnswersWhileAnOpenerRunsAndTheMessageLineSa
         EXPECT_TRUE(shown(said, 30000)) << widgetMap();
         EXPECT_TRUE(childStates(program->pid()).empty()) << "the ended launcher was not reaped";
     }
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
+
+TEST_F(AddressOpenerWindow, TheHelpButtonOpensTheConfiguredHelpPage)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    installSlowFailingOpener();
+    extraEnvironment_.push_back("ZORVIKRUREZ_HELP_PAGE=https://example.invalid/help");
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+
+    ASSERT_NO_FATAL_FAILURE(openPage(window, {kButtonsPage}));
+    ASSERT_TRUE(clickWidget(window, std::to_string(kHelpButton))) << widgetMap();
+    ASSERT_EQ(lastOpened(30000), "https://example.invalid/help") << program->output();
+    std::ofstream(release()).put('\n');
+    EXPECT_TRUE(shown("notice-line:The_web_page_https://example.invalid/help_could_not_be_opened:_xdg-open_ended_with_exit_code_3.",
+                      30000))
+        << widgetMap();
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
