@@ -929,3 +929,46 @@ TEST_F(DropDownTest, ValueLabelsReserveTheListsTextCapacity)
         control_.reset();
     }
 }
+
+// Only a list without rows counts as empty: a press on it closes the list at once and sends
+// activate. A list whose rows are all hidden still has rows, so it opens as any other does.
+TEST_F(DropDownTest, OnlyAListWithoutRowsClosesAtOnceOnAPress)
+{
+    const std::vector<OptionEntry> two {{0, "a", "A"}, {1, "b", "B"}};
+    const struct {
+        const char* what;
+        const std::vector<OptionEntry>* options;
+        bool hideRows;
+        bool opens;
+        int activated;
+    } cases[] = {
+        {"rows shown", &two, false, true, 0},
+        {"every row hidden", &two, true, true, 0},
+        {"no rows", nullptr, false, false, 1},
+    };
+    const std::vector<OptionEntry> none;
+    for (const auto& c : cases) {
+        auto item = makeItem(c.options != nullptr ? *c.options : none, 0, false, false);
+        auto* box = place<EnumDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
+        ASSERT_NE(list, nullptr) << c.what;
+        if (c.hideRows) {
+            const std::vector<OptionRow*> rows = list->rows();
+            for (OptionRow* row : rows)
+                list->removeValue(row);
+            ASSERT_EQ(list->firstShownRow(), nullptr) << c.what;
+        }
+        int activated = 0;
+        CallbackDelegate onActivate([&](HostWindow*) {
+            ++activated;
+            return true;
+        });
+        box->subscribeMessage(DropDown::kActivate, &onActivate);
+        ASSERT_TRUE(window_->input().requestCapture(box)) << c.what;
+        EXPECT_TRUE(box->onPress(window_.get())) << c.what;
+        EXPECT_EQ(box->isOpen(), c.opens) << c.what;
+        EXPECT_EQ(activated, c.activated) << c.what;
+        window_->input().forgetClient(box);
+        control_.reset();
+    }
+}
