@@ -81,8 +81,9 @@ private:
 
 // The floating part of a drop-down: a column (a header, then the scroll panel with the list)
 // that lives in the drop-down's container, hidden while the drop-down is closed. It never leaves
-// the container: it is no taller than the container (a longer list scrolls) and it is shifted
-// left or up to stay inside it.
+// the container: the container gives it no more room than it has (a longer list scrolls) and
+// shifts it left or up to stay inside it. A right-aligned panel is placed again when its size
+// changes, so that its right edge stays at the box's.
 class DropDownPanel : public BoxContainer {
 public:
     explicit DropDownPanel(DropDown* owner) : BoxContainer(1), owner_(owner) {}

@@ -972,3 +972,34 @@ TEST_F(DropDownTest, OnlyAListWithoutRowsClosesAtOnceOnAPress)
         control_.reset();
     }
 }
+
+// A resize of the open list places it again only when it is right-aligned with the box: its
+// right edge then follows the box's. A list at the pointer stays where it opened.
+TEST_F(DropDownTest, AResizedListIsPlacedAgainOnlyWhenRightAligned)
+{
+    const std::vector<OptionEntry> options {{0, "a", "First"}, {1, "b", "Second"}};
+    for (const int32_t horizontal : {1, 2}) {
+        auto item = makeItem(options, 0, false, false);
+        auto* box = place<EnumDropDown>(item, Point {300, 100});
+        box->setPlacement(0, horizontal);
+        InputState::process().pointerPosition = Point {150, 130};
+        box->setOpen(true);
+        layout();
+        ASSERT_TRUE(box->isOpen()) << horizontal;
+        const Rect before = box->panel().boxRect();
+        InputState::process().pointerPosition = Point {50, 130};
+        // Wider margins make the list wider at the next layout.
+        Insets margins = box->panel().region()->margins();
+        margins.left += 20;
+        margins.right += 20;
+        box->panel().region()->setMargins(margins);
+        layout();
+        const Rect after = box->panel().boxRect();
+        ASSERT_GT(after.width(), before.width()) << horizontal;
+        if (horizontal == 1)
+            EXPECT_EQ(after.right, box->boxRect().right) << "the right-aligned list did not follow its new width";
+        else
+            EXPECT_EQ(after.left, before.left) << "the list at the pointer moved on a resize";
+        control_.reset();
+    }
+}
