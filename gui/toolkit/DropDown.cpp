@@ -39,8 +39,8 @@ DropDown::DropDown(const GuiContext& context, int16_t styleCode, Widget* contain
     : BoxContainer(0), context_(context), styleCode_(styleCode), listParameter_(listParameter), panel_(this),
       container_(container)
 {
-    if (WidgetStyle* look = context.style(GuiContext::kPanelStyle))
-        panelStyle_.mergeFrom(*look);
+    // The panel has no colours of its own: opaque, it takes the box's fill (see
+    // recomputeChildColours), so the open list has the background of its box.
     panelStyle_.setAlpha(1.0f);
     panelStyle_.setContentAlpha(1.0f);
     press_.bind(this, &DropDown::onPress);

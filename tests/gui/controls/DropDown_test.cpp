@@ -1003,3 +1003,25 @@ TEST_F(DropDownTest, AResizedListIsPlacedAgainOnlyWhenRightAligned)
         control_.reset();
     }
 }
+
+// The open list has the background of its box and no colour of its own: opaque, whatever state
+// the panel is in, and it follows the box's fill when opening gives the box its hover look.
+TEST_F(DropDownTest, TheOpenListHasTheBackgroundOfItsBox)
+{
+    auto item = makeItem({{0, "a", "A"}, {1, "b", "B"}}, 0, false, false);
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    const uint32_t closedFill = box->fillColour();
+    box->setOpen(true);
+    layout();
+    ASSERT_TRUE(box->isOpen());
+    ASSERT_NE(box->fillColour(), closedFill) << "the open box shows no hover look";
+    const WidgetStyle* style = box->panel().style();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->fillAlpha(), 255);
+    EXPECT_EQ(style->contentAlpha(), 255);
+    EXPECT_EQ(box->panel().fillColour(), box->fillColour());
+    for (const uint32_t state : {0u, 1u, 2u, 4u, 16u})
+        EXPECT_EQ(style->fill().resolve(state, 0), box->fillColour()) << "panel state " << state;
+    EXPECT_TRUE(style->content().rules().empty());
+    EXPECT_TRUE(style->text().rules().empty());
+}
