@@ -2,7 +2,6 @@
 
 #include "gui/toolkit/Screen.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,16 +29,8 @@ void DropDownPanel::resize(Size proposed, bool defer)
     if (hidden())
         return;
     const Size before = size_;
-    // No taller or wider than the container: a longer list scrolls inside the panel.
-    if (parent_ != nullptr) {
-        const Size room = parent_->contentSize();
-        if (room.width > 0)
-            proposed.width = std::min(proposed.width, room.width);
-        if (room.height > 0)
-            proposed.height = std::min(proposed.height, room.height);
-    }
     BoxContainer::resize(proposed, defer);
-    if (size_ != before)
+    if (size_ != before && owner_->placement(0) == 1)
         owner_->placeList();
 }
 
@@ -48,8 +39,8 @@ DropDown::DropDown(const GuiContext& context, int16_t styleCode, Widget* contain
     : BoxContainer(0), context_(context), styleCode_(styleCode), listParameter_(listParameter), panel_(this),
       container_(container)
 {
-    if (WidgetStyle* look = context.style(GuiContext::kPanelStyle))
-        panelStyle_.mergeFrom(*look);
+    // The panel has no colours of its own: opaque, it takes the box's fill (see
+    // recomputeChildColours), so the open list has the background of its box.
     panelStyle_.setAlpha(1.0f);
     panelStyle_.setContentAlpha(1.0f);
     press_.bind(this, &DropDown::onPress);

@@ -37,6 +37,7 @@ public:
     // The width of the closed box's widest text and of the open list.
     virtual int32_t naturalWidth() const = 0;
     virtual int32_t requiredWidth() const = 0;
+    // The list has no rows (rows that are all hidden still count: such a list opens).
     virtual bool isEmpty() const = 0;
     // Called first when the list opens (enumerated lists refresh their item's options).
     virtual void beforeOpen() = 0;
@@ -60,8 +61,7 @@ public:
     bool focusKey(int kind, HostWindow* window) override { return router_->focusKey(kind, window); }
     int32_t naturalWidth() const override { return router_->firstExtent(); }
     int32_t requiredWidth() const override { return router_->secondExtent(); }
-    // A list whose rows are all filtered out shows nothing either.
-    bool isEmpty() const override { return router_->isEmpty() || router_->firstShownRow() == nullptr; }
+    bool isEmpty() const override { return router_->isEmpty(); }
     void beforeOpen() override { static_cast<RowNavigation<typename Router::RowType>*>(router_)->refresh(); }
     void forEachChoice(const std::function<void(int64_t value, Widget* row)>& visit) const override
     {
@@ -81,8 +81,9 @@ private:
 
 // The floating part of a drop-down: a column (a header, then the scroll panel with the list)
 // that lives in the drop-down's container, hidden while the drop-down is closed. It never leaves
-// the container: it is no taller than the container (a longer list scrolls) and it is shifted
-// left or up to stay inside it.
+// the container: the container gives it no more room than it has (a longer list scrolls) and
+// shifts it left or up to stay inside it. A right-aligned panel is placed again when its size
+// changes, so that its right edge stays at the box's.
 class DropDownPanel : public BoxContainer {
 public:
     explicit DropDownPanel(DropDown* owner) : BoxContainer(1), owner_(owner) {}

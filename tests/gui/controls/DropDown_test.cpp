@@ -932,3 +932,99 @@ TEST_F(DropDownTest, ValueLabelsReserveTheListsTextCapacity)
         control_.reset();
     }
 }
+
+// Only a list without rows counts as empty: a press on it closes the list at once and sends
+// activate. A list whose rows are all hidden still has rows, so it opens as any other does.
+TEST_F(DropDownTest, OnlyAListWithoutRowsClosesAtOnceOnAPress)
+{
+    const std::vector<OptionEntry> two {{0, "a", "A"}, {1, "b", "B"}};
+    const struct {
+        const char* what;
+        const std::vector<OptionEntry>* options;
+        bool hideRows;
+        bool opens;
+        int activated;
+    } cases[] = {
+        {"rows shown", &two, false, true, 0},
+        {"every row hidden", &two, true, true, 0},
+        {"no rows", nullptr, false, false, 1},
+    };
+    const std::vector<OptionEntry> none;
+    for (const auto& c : cases) {
+        auto item = makeItem(c.options != nullptr ? *c.options : none, 0, false, false);
+        auto* box = place<EnumDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
+        ASSERT_NE(list, nullptr) << c.what;
+        if (c.hideRows) {
+            const std::vector<OptionRow*> rows = list->rows();
+            for (OptionRow* row : rows)
+                list->removeValue(row);
+            ASSERT_EQ(list->firstShownRow(), nullptr) << c.what;
+        }
+        int activated = 0;
+        CallbackDelegate onActivate([&](HostWindow*) {
+            ++activated;
+            return true;
+        });
+        box->subscribeMessage(DropDown::kActivate, &onActivate);
+        ASSERT_TRUE(window_->input().requestCapture(box)) << c.what;
+        EXPECT_TRUE(box->onPress(window_.get())) << c.what;
+        EXPECT_EQ(box->isOpen(), c.opens) << c.what;
+        EXPECT_EQ(activated, c.activated) << c.what;
+        window_->input().forgetClient(box);
+        control_.reset();
+    }
+}
+
+// A resize of the open list places it again only when it is right-aligned with the box: its
+// right edge then follows the box's. A list at the pointer stays where it opened.
+TEST_F(DropDownTest, AResizedListIsPlacedAgainOnlyWhenRightAligned)
+{
+    const std::vector<OptionEntry> options {{0, "a", "First"}, {1, "b", "Second"}};
+    for (const int32_t horizontal : {1, 2}) {
+        auto item = makeItem(options, 0, false, false);
+        auto* box = place<EnumDropDown>(item, Point {300, 100});
+        box->setPlacement(0, horizontal);
+        InputState::process().pointerPosition = Point {150, 130};
+        box->setOpen(true);
+        layout();
+        ASSERT_TRUE(box->isOpen()) << horizontal;
+        const Rect before = box->panel().boxRect();
+        InputState::process().pointerPosition = Point {50, 130};
+        // Wider margins make the list wider at the next layout.
+        Insets margins = box->panel().region()->margins();
+        margins.left += 20;
+        margins.right += 20;
+        box->panel().region()->setMargins(margins);
+        layout();
+        const Rect after = box->panel().boxRect();
+        ASSERT_GT(after.width(), before.width()) << horizontal;
+        if (horizontal == 1)
+            EXPECT_EQ(after.right, box->boxRect().right) << "the right-aligned list did not follow its new width";
+        else
+            EXPECT_EQ(after.left, before.left) << "the list at the pointer moved on a resize";
+        control_.reset();
+    }
+}
+
+// The open list has the background of its box and no colour of its own: opaque, whatever state
+// the panel is in, and it follows the box's fill when opening gives the box its hover look.
+TEST_F(DropDownTest, TheOpenListHasTheBackgroundOfItsBox)
+{
+    auto item = makeItem({{0, "a", "A"}, {1, "b", "B"}}, 0, false, false);
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    const uint32_t closedFill = box->fillColour();
+    box->setOpen(true);
+    layout();
+    ASSERT_TRUE(box->isOpen());
+    ASSERT_NE(box->fillColour(), closedFill) << "the open box shows no hover look";
+    const WidgetStyle* style = box->panel().style();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->fillAlpha(), 255);
+    EXPECT_EQ(style->contentAlpha(), 255);
+    EXPECT_EQ(box->panel().fillColour(), box->fillColour());
+    for (const uint32_t state : {0u, 1u, 2u, 4u, 16u})
+        EXPECT_EQ(style->fill().resolve(state, 0), box->fillColour()) << "panel state " << state;
+    EXPECT_TRUE(style->content().rules().empty());
+    EXPECT_TRUE(style->text().rules().empty());
+}
