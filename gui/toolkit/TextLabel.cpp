@@ -82,6 +82,17 @@ void WordBreaks::analyse(const std::vector<int32_t>& text)
         words.push_back(CharRange {wordStart, pendingEnd >= 0 ? pendingEnd : n});
 }
 
+std::span<const CharRange> WordBreaks::wordSpans(const std::vector<int32_t>& text) const
+{
+    const std::span<const CharRange> all(runs);
+    if (all.empty())
+        return all;
+    const CharRange& last = all.back();
+    const bool blankOrEmpty = last.start >= last.end || static_cast<size_t>(last.start) >= text.size()
+                              || isBlankChar(text[static_cast<size_t>(last.start)]);
+    return blankOrEmpty ? all.first(all.size() - 1) : all;
+}
+
 const std::vector<int32_t>& TextLabel::ellipsisCodePoints()
 {
     static const std::vector<int32_t> ellipsis {46, 46, 46};

@@ -7,6 +7,7 @@
 #include "gui/toolkit/Widget.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct WordBreaks {
 
     // Rebuilds both lists for a text.
     void analyse(const std::vector<int32_t>& text);
+    // The runs that count as words for caret moves and word selection in that text. Blanks are
+    // in no word; the closing run is kept in runs whatever its class (an empty text has the one
+    // run {0, 0}), so it is left out here when it holds blanks or nothing.
+    std::span<const CharRange> wordSpans(const std::vector<int32_t>& text) const;
 };
 
 // The widget that shows a text in one font face, in one of five modes (TextLabelMode). It keeps
