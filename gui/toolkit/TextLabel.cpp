@@ -329,7 +329,13 @@ void TextLabel::resize(Size proposed, bool defer)
         && setPreferredSize(proposed, false))
         propagateLayoutChange(this);
     beforeResize();
+    const Rect oldOuter = outerRect_;
+    const Point oldOrigin = contentOrigin_;
     Widget::resize(proposed, defer);
+    // The new size reached the geometry before the text was laid out to it: a label widened
+    // back to its full text still held the cut layout then, so the hint is judged again here.
+    if (outerRect_ != oldOuter || contentOrigin_ != oldOrigin)
+        updateOverflowPopup();
 }
 
 bool TextLabel::countShownChildren()

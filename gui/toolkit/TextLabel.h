@@ -110,6 +110,8 @@ public:
     bool onOverflowMove(HostWindow* window);
 
     void fontChanged() override;
+    // A label moved, resized or clipped anew may now cut its text, or show it whole again.
+    void geometryChanged() override { updateOverflowPopup(); }
     bool isInvisible() override;
     bool countShownChildren() override;
     void arrangeChildren() override;
