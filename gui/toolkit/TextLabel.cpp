@@ -230,6 +230,12 @@ void TextLabel::reserveLayout()
     }
 }
 
+const std::vector<CharRange>& TextLabel::wrapUnits() const
+{
+    static const std::vector<CharRange> none;
+    return wordBreaks_ ? wordBreaks_->words : none;
+}
+
 int32_t TextLabel::effectiveMode() const
 {
     if (isEditing())
@@ -259,12 +265,8 @@ void TextLabel::arrangeChildren()
         minimumSize_.width = wordBreaks_ ? wordBreaks_->widestWord : 0;
         if (size_ != Size {} || preferredSizeSet_ != Size {}) {
             const Size box = availableBox();
-            std::vector<TextSpan> units;
-            if (wordBreaks_)
-                for (const CharRange& w : wordBreaks_->words)
-                    units.push_back(TextSpan {w.start, w.end});
             LayoutCursor cursor = layout_->freshCursor(true);
-            layout_->layoutWrapped(codePoints_, units, cursor, box);
+            layout_->layoutWrapped(codePoints_, wrapUnits(), cursor, box);
             const int32_t height = cursor.extent().height;
             minimumSize_.height = height;
             preferredSize_.height = height;
@@ -303,11 +305,7 @@ void TextLabel::layoutChildren(bool force)
                          && !isEditing() && selections_.empty();
     LayoutCursor cursor = layout_->freshCursor();
     if (mode_ == LABEL_WRAPPED && fitting) {
-        std::vector<TextSpan> units;
-        if (wordBreaks_)
-            for (const CharRange& w : wordBreaks_->words)
-                units.push_back(TextSpan {w.start, w.end});
-        layout_->layoutWrapped(codePoints_, units, cursor, box);
+        layout_->layoutWrapped(codePoints_, wrapUnits(), cursor, box);
     } else if ((mode_ == LABEL_ELIDED || mode_ == LABEL_ELIDED_COMPACT) && fitting) {
         layout_->layoutElided(codePoints_, cursor, box, minimumCharacters_);
     } else {

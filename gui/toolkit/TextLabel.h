@@ -25,12 +25,9 @@ enum TextLabelMode : int32_t {
     LABEL_ELIDED_COMPACT = 4,
 };
 
-// A range of characters [start, end).
-struct CharRange {
-    int32_t start = 0;
-    int32_t end = 0;
-    friend bool operator==(const CharRange&, const CharRange&) = default;
-};
+// A range of characters [start, end). The same type as the layout's wrap unit, so that the
+// label hands its words to a wrapped pass as they are, with no copy to build each time.
+using CharRange = TextSpan;
 
 // Word and character-class analysis of a label's text: the wrap units (a hyphen and a control
 // character stay with the word before them, blanks separate words and belong to none) and the
@@ -134,6 +131,8 @@ protected:
     // The mode the label sizes by now: 2 while editing, 0 with a selection, else its own.
     int32_t effectiveMode() const;
     Size availableBox() const;
+    // The words a wrapped pass keeps whole (none before the first analysis).
+    const std::vector<CharRange>& wrapUnits() const;
 
     Screen* screen_;
     int32_t mode_;

@@ -10,6 +10,7 @@
 #include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/TopBar.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,21 @@ TEST_F(TextLabelTest, WrappedLabelGrowsInHeightWhenNarrowed)
             lastTop = g.lineTop;
         }
     EXPECT_GE(lines, 4);
+}
+
+TEST_F(TextLabelTest, WrappedRelayoutWithinItsCapacityTouchesNoHeap)
+{
+    auto label = make("alpha beta gamma delta", LABEL_WRAPPED);
+    label->setSizePolicy(3, 3);
+    auto widest = make("gamma", LABEL_PLAIN);
+    place(*label, Size {widest->naturalSize().width + 2, label->naturalSize().height * 8});
+    ASSERT_GT(label->layout().size().height, label->naturalSize().height) << "the text is wrapped";
+
+    HeapCallCounter counter;
+    label->refreshText();     // analysis, reservation, measuring and a placing wrapped pass
+    label->arrangeChildren(); // the size hints: a measuring wrapped pass
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }
 
 namespace {
