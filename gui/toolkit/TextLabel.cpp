@@ -363,9 +363,7 @@ void TextLabel::fontChanged()
 
 void TextLabel::colourChanged(bool redraw)
 {
-    uint32_t colour = textColour();
-    if (textAlpha_ != 255)
-        colour = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(textAlpha_) << 24);
+    const uint32_t colour = textColour();
     if (colour == contentColour_)
         return;
     contentColour_ = colour;

@@ -83,7 +83,6 @@ public:
     Size labelMinimum() const { return minimumSize_; }
     Size labelPreferred() const { return preferredSize_; }
     uint32_t contentColour() const { return contentColour_; }
-    uint8_t textAlpha() const { return textAlpha_; }
 
     // Selection ranges (kept by text entries).
     const std::vector<CharRange>& selections() const { return selections_; }
@@ -140,6 +139,8 @@ protected:
     Size minimumSize_ {};
     Size preferredSize_ {};
     Size naturalSize_ {};
+    // Signed, as the layout, the decoder and every text of the toolkit hold code points: all of
+    // them (up to 0x10FFFF) fit, and the layout reads this vector itself, without a copy.
     std::vector<int32_t> codePoints_;
     bool isEmpty_ = true;
     int32_t minimumCharacters_;
@@ -150,6 +151,5 @@ protected:
     int32_t activeSelection_ = -1;
     std::vector<CharRange> selections_;
     std::unique_ptr<TextLayout> layout_;
-    uint8_t textAlpha_ = 255;
     uint32_t contentColour_ = 0;
 };
