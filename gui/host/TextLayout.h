@@ -21,8 +21,9 @@ struct PlacedGlyph {
 
 // A unit of text never broken across lines: code-point indices [start, end).
 struct TextSpan {
-    int32_t start;
-    int32_t end;
+    int32_t start = 0;
+    int32_t end = 0;
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
 };
 
 // The state of one layout pass. dryRun measures only (the layout's entries stay untouched).

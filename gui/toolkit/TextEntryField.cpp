@@ -819,7 +819,7 @@ int32_t TextEntryField::lineEnd(int32_t i) const
 int32_t TextEntryField::previousWordStart(int32_t a) const
 {
     if (wordBreaks_) {
-        const std::vector<CharRange>& spans = wordBreaks_->runs;
+        const std::span<const CharRange> spans = wordBreaks_->wordSpans(codePoints_);
         for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
             if (it->start > a)
                 continue;
@@ -837,7 +837,7 @@ int32_t TextEntryField::previousWordStart(int32_t a) const
 int32_t TextEntryField::nextWordEnd(int32_t a) const
 {
     if (wordBreaks_) {
-        for (const CharRange& span : wordBreaks_->runs) {
+        for (const CharRange& span : wordBreaks_->wordSpans(codePoints_)) {
             if (span.end < a)
                 continue;
             if (a < span.start) {

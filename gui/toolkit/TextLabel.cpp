@@ -82,6 +82,17 @@ void WordBreaks::analyse(const std::vector<int32_t>& text)
         words.push_back(CharRange {wordStart, pendingEnd >= 0 ? pendingEnd : n});
 }
 
+std::span<const CharRange> WordBreaks::wordSpans(const std::vector<int32_t>& text) const
+{
+    const std::span<const CharRange> all(runs);
+    if (all.empty())
+        return all;
+    const CharRange& last = all.back();
+    const bool blankOrEmpty = last.start >= last.end || static_cast<size_t>(last.start) >= text.size()
+                              || isBlankChar(text[static_cast<size_t>(last.start)]);
+    return blankOrEmpty ? all.first(all.size() - 1) : all;
+}
+
 const std::vector<int32_t>& TextLabel::ellipsisCodePoints()
 {
     static const std::vector<int32_t> ellipsis {46, 46, 46};
@@ -219,6 +230,12 @@ void TextLabel::reserveLayout()
     }
 }
 
+const std::vector<CharRange>& TextLabel::wrapUnits() const
+{
+    static const std::vector<CharRange> none;
+    return wordBreaks_ ? wordBreaks_->words : none;
+}
+
 int32_t TextLabel::effectiveMode() const
 {
     if (isEditing())
@@ -248,12 +265,8 @@ void TextLabel::arrangeChildren()
         minimumSize_.width = wordBreaks_ ? wordBreaks_->widestWord : 0;
         if (size_ != Size {} || preferredSizeSet_ != Size {}) {
             const Size box = availableBox();
-            std::vector<TextSpan> units;
-            if (wordBreaks_)
-                for (const CharRange& w : wordBreaks_->words)
-                    units.push_back(TextSpan {w.start, w.end});
             LayoutCursor cursor = layout_->freshCursor(true);
-            layout_->layoutWrapped(codePoints_, units, cursor, box);
+            layout_->layoutWrapped(codePoints_, wrapUnits(), cursor, box);
             const int32_t height = cursor.extent().height;
             minimumSize_.height = height;
             preferredSize_.height = height;
@@ -292,11 +305,7 @@ void TextLabel::layoutChildren(bool force)
                          && !isEditing() && selections_.empty();
     LayoutCursor cursor = layout_->freshCursor();
     if (mode_ == LABEL_WRAPPED && fitting) {
-        std::vector<TextSpan> units;
-        if (wordBreaks_)
-            for (const CharRange& w : wordBreaks_->words)
-                units.push_back(TextSpan {w.start, w.end});
-        layout_->layoutWrapped(codePoints_, units, cursor, box);
+        layout_->layoutWrapped(codePoints_, wrapUnits(), cursor, box);
     } else if ((mode_ == LABEL_ELIDED || mode_ == LABEL_ELIDED_COMPACT) && fitting) {
         layout_->layoutElided(codePoints_, cursor, box, minimumCharacters_);
     } else {
@@ -318,7 +327,13 @@ void TextLabel::resize(Size proposed, bool defer)
         && setPreferredSize(proposed, false))
         propagateLayoutChange(this);
     beforeResize();
+    const Rect oldOuter = outerRect_;
+    const Point oldOrigin = contentOrigin_;
     Widget::resize(proposed, defer);
+    // The new size reached the geometry before the text was laid out to it: a label widened
+    // back to its full text still held the cut layout then, so the hint is judged again here.
+    if (outerRect_ != oldOuter || contentOrigin_ != oldOrigin)
+        updateOverflowPopup();
 }
 
 bool TextLabel::countShownChildren()
@@ -348,9 +363,7 @@ void TextLabel::fontChanged()
 
 void TextLabel::colourChanged(bool redraw)
 {
-    uint32_t colour = textColour();
-    if (textAlpha_ != 255)
-        colour = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(textAlpha_) << 24);
+    const uint32_t colour = textColour();
     if (colour == contentColour_)
         return;
     contentColour_ = colour;

@@ -7,6 +7,7 @@
 #include "gui/toolkit/Widget.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,9 @@ enum TextLabelMode : int32_t {
     LABEL_ELIDED_COMPACT = 4,
 };
 
-// A range of characters [start, end).
-struct CharRange {
-    int32_t start = 0;
-    int32_t end = 0;
-    friend bool operator==(const CharRange&, const CharRange&) = default;
-};
+// A range of characters [start, end). The same type as the layout's wrap unit, so that the
+// label hands its words to a wrapped pass as they are, with no copy to build each time.
+using CharRange = TextSpan;
 
 // Word and character-class analysis of a label's text: the wrap units (a hyphen and a control
 // character stay with the word before them, blanks separate words and belong to none) and the
@@ -41,6 +39,10 @@ struct WordBreaks {
 
     // Rebuilds both lists for a text.
     void analyse(const std::vector<int32_t>& text);
+    // The runs that count as words for caret moves and word selection in that text. Blanks are
+    // in no word; the closing run is kept in runs whatever its class (an empty text has the one
+    // run {0, 0}), so it is left out here when it holds blanks or nothing.
+    std::span<const CharRange> wordSpans(const std::vector<int32_t>& text) const;
 };
 
 // The widget that shows a text in one font face, in one of five modes (TextLabelMode). It keeps
@@ -81,7 +83,6 @@ public:
     Size labelMinimum() const { return minimumSize_; }
     Size labelPreferred() const { return preferredSize_; }
     uint32_t contentColour() const { return contentColour_; }
-    uint8_t textAlpha() const { return textAlpha_; }
 
     // Selection ranges (kept by text entries).
     const std::vector<CharRange>& selections() const { return selections_; }
@@ -105,6 +106,8 @@ public:
     bool onOverflowMove(HostWindow* window);
 
     void fontChanged() override;
+    // A label moved, resized or clipped anew may now cut its text, or show it whole again.
+    void geometryChanged() override { updateOverflowPopup(); }
     bool isInvisible() override;
     bool countShownChildren() override;
     void arrangeChildren() override;
@@ -127,6 +130,8 @@ protected:
     // The mode the label sizes by now: 2 while editing, 0 with a selection, else its own.
     int32_t effectiveMode() const;
     Size availableBox() const;
+    // The words a wrapped pass keeps whole (none before the first analysis).
+    const std::vector<CharRange>& wrapUnits() const;
 
     Screen* screen_;
     int32_t mode_;
@@ -134,6 +139,8 @@ protected:
     Size minimumSize_ {};
     Size preferredSize_ {};
     Size naturalSize_ {};
+    // Signed, as the layout, the decoder and every text of the toolkit hold code points: all of
+    // them (up to 0x10FFFF) fit, and the layout reads this vector itself, without a copy.
     std::vector<int32_t> codePoints_;
     bool isEmpty_ = true;
     int32_t minimumCharacters_;
@@ -144,6 +151,5 @@ protected:
     int32_t activeSelection_ = -1;
     std::vector<CharRange> selections_;
     std::unique_ptr<TextLayout> layout_;
-    uint8_t textAlpha_ = 255;
     uint32_t contentColour_ = 0;
 };

@@ -921,6 +921,7 @@ void Widget::updateAbsoluteRect()
     }
     if (sameArea(outerRect_, oldOuter) && !moved)
         return;
+    const Point oldOrigin = contentOrigin_;
     const bool changed = updateRects(oldPainted);
     if (changed && outerRect_ == coverRect_) {
         invalidateRect(oldPainted, 3);
@@ -932,6 +933,9 @@ void Widget::updateAbsoluteRect()
     }
     if (moved)
         onMoved();
+    // A moved content origin was told of by updateRects already.
+    if (contentOrigin_ == oldOrigin)
+        geometryChanged();
 }
 
 bool Widget::updateRects(const Rect& previousPainted)
@@ -977,6 +981,8 @@ bool Widget::updateRects(const Rect& previousPainted)
         onContentMoved();
     }
     invalidateRect(coverRect_, 3);
+    if (originMoved)
+        geometryChanged();
     return true;
 }
 

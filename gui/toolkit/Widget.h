@@ -347,6 +347,9 @@ public:
     virtual void requestUpdate();
     virtual void onMoved() {}
     virtual void onContentMoved() {}
+    // The widget's outer rectangle or content origin changed: it moved, was resized, was clipped
+    // anew by its parent or had its content re-aligned. Called once per change.
+    virtual void geometryChanged() {}
     virtual void revealDescendant(Widget* w);
     virtual void reveal() { revealDescendant(this); }
     virtual void forgetDescendant(Widget* w);

@@ -121,6 +121,7 @@ TEST_F(TextEntryTest, EditingKeysChangeTextCaretAndSelectionAsTheRulesSay)
         {"typing over the whole selection", {"abc", 3, false, -1}, {"type:x"}, {"x|1"}},
         {"backspace at the start does nothing", {"abc", 8, false, 0}, {"Back"}, {"abc|0"}},
         {"ctrl backspace deletes a word", {"ab cd", 8, false, 5}, {"C+Back"}, {"ab |3"}},
+        {"ctrl backspace over a trailing blank takes the word too", {"ab ", 8, false, 3}, {"C+Back"}, {"|0"}},
         {"backspace removes a selection", {"abc", 8, false, -1}, {"Back"}, {"|0"}},
         {"delete at the end does nothing", {"abc", 8, false, 3}, {"Del", "Left", "Del"}, {"abc|3", "abc|2", "ab|2"}},
         {"shift left grows, shift right shrinks, left collapses",
@@ -133,6 +134,8 @@ TEST_F(TextEntryTest, EditingKeysChangeTextCaretAndSelectionAsTheRulesSay)
          {"abcd|0", "abcd|4", "abcd|0 [0-4]", "abcd|4"}},
         {"ctrl arrows move by word", {"ab cd", 8, false, 0}, {"C+Right", "C+Right", "C+Left", "C+Left"},
          {"ab cd|2", "ab cd|5", "ab cd|3", "ab cd|0"}},
+        {"trailing blanks are no word", {"ab  ", 8, false, 4}, {"C+Left", "C+Right", "C+Right"},
+         {"ab  |0", "ab  |2", "ab  |3"}},
         {"moves stop at the ends", {"ab", 8, false, 0}, {"Left", "Up", "End", "Right", "Down"},
          {"ab|0", "ab|0", "ab|2", "ab|2", "ab|2"}},
         {"shift end then shift home turn the selection round",
@@ -209,18 +212,26 @@ TEST_F(TextEntryTest, BlockedCopyLeavesEverythingAlone)
 
 TEST_F(TextEntryTest, WordBoundariesStepOverLineFeeds)
 {
-    auto entry = make({"ab cd\nef", 16, false, 0});
     struct Case {
+        const char* text;
         int32_t from;
         int32_t previousStart;
         int32_t nextEnd;
     };
-    const Case cases[] = {{0, 0, 2}, {1, 0, 2}, {2, 0, 2}, {3, 3, 5}, {4, 3, 5}, {5, 6, 5}, {6, 6, 6}, {7, 6, 8}, {8, 6, 8}};
+    const char* const lines = "ab cd\nef";
+    const Case cases[] = {
+        {lines, 0, 0, 2}, {lines, 1, 0, 2}, {lines, 2, 0, 2}, {lines, 3, 3, 5}, {lines, 4, 3, 5},
+        {lines, 5, 6, 5}, {lines, 6, 6, 6}, {lines, 7, 6, 8}, {lines, 8, 6, 8},
+        // Blanks at the end belong to no word: moves step over them to the word before, or stay.
+        {"ab  ", 2, 0, 2}, {"ab  ", 3, 0, 3}, {"ab  ", 4, 0, 4},
+        {"", 0, 0, 0},
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(entry->previousWordStart(c.from), c.previousStart) << "from " << c.from;
-        EXPECT_EQ(entry->nextWordEnd(c.from), c.nextEnd) << "from " << c.from;
+        auto entry = make({c.text, 16, false, 0});
+        EXPECT_EQ(entry->previousWordStart(c.from), c.previousStart) << '"' << c.text << "\" from " << c.from;
+        EXPECT_EQ(entry->nextWordEnd(c.from), c.nextEnd) << '"' << c.text << "\" from " << c.from;
     }
-    EXPECT_EQ(entry->previousWordStart(-3), 0);
+    EXPECT_EQ(make({lines, 16, false, 0})->previousWordStart(-3), 0);
 }
 
 TEST_F(TextEntryTest, PointerHitsTheNearestBoundaryAndTiesGoLeft)

@@ -1,10 +1,16 @@
 // Text labels: how a text is cut into words and character runs, what each presentation mode
-// reports to the layout, and the text-change rules (same text, line feeds, the decode limit).
+// reports to the layout, the text-change rules (same text, line feeds, the decode limit), and
+// the hint that shows a cut text whole.
 
+#include "ScreenFixture.h"
+#include "ScreenInput.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/HintLabel.h"
 #include "gui/toolkit/TextLabel.h"
+#include "gui/toolkit/TopBar.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -220,4 +226,81 @@ TEST_F(TextLabelTest, WrappedLabelGrowsInHeightWhenNarrowed)
             lastTop = g.lineTop;
         }
     EXPECT_GE(lines, 4);
+}
+
+TEST_F(TextLabelTest, WrappedRelayoutWithinItsCapacityTouchesNoHeap)
+{
+    auto label = make("alpha beta gamma delta", LABEL_WRAPPED);
+    label->setSizePolicy(3, 3);
+    auto widest = make("gamma", LABEL_PLAIN);
+    place(*label, Size {widest->naturalSize().width + 2, label->naturalSize().height * 8});
+    ASSERT_GT(label->layout().size().height, label->naturalSize().height) << "the text is wrapped";
+
+    HeapCallCounter counter;
+    label->refreshText();     // analysis, reservation, measuring and a placing wrapped pass
+    label->arrangeChildren(); // the size hints: a measuring wrapped pass
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+namespace {
+
+class TextLabelHintTest : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        screen_ = loadBuiltInScreen();
+        ASSERT_NE(screen_, nullptr);
+    }
+    void TearDown() override
+    {
+        screen_.reset();
+        ScreenFixture::TearDown();
+    }
+    std::unique_ptr<Screen> screen_;
+};
+
+} // namespace
+
+TEST_F(TextLabelHintTest, ResizingUnderARestingPointerRechecksTheHint)
+{
+    constexpr Size kWindow {1280, 720};
+    TextLabel label(screen_->context(), 2, std::vector<int32_t>(20, 'w'), LABEL_ELIDED, false, 3, -1);
+    label.setSizePolicy(0, 3);
+    screen_->topBar()->addChild(&label);
+    drawFrame(*screen_, kWindow);
+    ScreenInput input(*screen_);
+    HintLabel& hint = *screen_->hintLabel();
+    const Rect whole = label.outerRect();
+    const int32_t middle = (whole.top + whole.bottom) / 2;
+
+    // Narrowed to 48 px, then given its whole width again, with the pointer resting on the label
+    // throughout: the bar's layout keeps the label's right edge in place (and moves the label);
+    // a resize by its parent alone keeps its left edge (the label does not move).
+    struct Sequence {
+        const char* how;
+        bool byTheBar;
+        Point pointer;
+    };
+    const Sequence sequences[] = {
+        {"the bar lays it out", true, Point {whole.right - 4, middle}},
+        {"its parent resizes it", false, Point {whole.left + 4, middle}},
+    };
+    for (const Sequence& q : sequences) {
+        input.moveTo(q.pointer);
+        ASSERT_TRUE(hint.forcedHidden()) << q.how << ": a label shown whole shows no hint";
+        for (const bool narrow : {true, false}) {
+            if (q.byTheBar) {
+                label.setFixedSize(Size {narrow ? 48 : Widget::kUnset, Widget::kUnset});
+                drawFrame(*screen_, kWindow);
+            } else {
+                label.resize(Size {narrow ? 48 : whole.width(), whole.height()}, false);
+            }
+            const char* step = narrow ? "narrowed" : "widened again";
+            EXPECT_EQ(hint.owner(), &label) << q.how << ", " << step;
+            EXPECT_EQ(!hint.forcedHidden(), narrow) << q.how << ", " << step << " (no pointer move)";
+        }
+    }
+    screen_->topBar()->removeChild(&label);
 }
