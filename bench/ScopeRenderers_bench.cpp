@@ -14,6 +14,7 @@
 #include "params/PairFeed.h"
 #include "params/WidgetKind.h"
 #include "tests/params/FakeItemHost.h"
+#include "tests/params/TestCaptureRing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,10 +75,11 @@ void BM_MpxFrame(benchmark::State& state)
     Stage stage;
     const bool persistent = state.range(0) != 0;
     constexpr int32_t kRing = 65536;
-    std::vector<float> ring(kRing);
+    TestCaptureRing capture(std::vector<float>(kRing, 0.0f), 192000.0f);
+    float* ring = capture.storage.load()->samples;
     int32_t written = 0;
     MpxItem item(&stage.host, stage.data.get(), 1, 8192, 96000, persistent);
-    item.setCapture(ring.data(), kRing, &written, 192000.0f, 1);
+    item.setCaptureRings(&capture, nullptr);
     MpxRenderer plot(&stage.theme, &item, &stage.pool);
     plot.resize(Size {kWidth, kHeight});
     int64_t t = 0;
@@ -92,6 +94,7 @@ void BM_MpxFrame(benchmark::State& state)
                 + 900.0 * std::sin(2 * kPi * 57000.0 * x));
         }
         written = (written + 3200) % kRing;
+        capture.viewAt(written);
         state.ResumeTiming();
         item.tick(0.0f);
         plot.invalidate();

@@ -62,7 +62,7 @@ struct ScopeFrames {
         f.sampleCount = count;
         f.secondChannel = gatedChannel;
         f.shortWindow = isShort;
-        f.firstDrawnSample = isShort ? 0 : source.firstVisibleIndex(kWidth);
+        f.startSample = isShort ? 0 : source.firstVisibleIndex(kWidth);
         f.marginArgument = static_cast<float>(kHeight) / 25.0f;
         f.background = 0xFF202020u;
         f.traceColour = 0xFF00D2FFu;

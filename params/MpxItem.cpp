@@ -1,88 +1,29 @@
 #include "params/MpxItem.h"
 
-#include "params/ItemLabels.h"
+#include "core/CaptureRing.h"
+#include "params/LabelPair.h"
+#include "params/SettingsKey.h"
 #include "params/WidgetKind.h"
-#include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-
-void MpxItem::PlaneFree::operator()(uint8_t* p) const
-{
-    free_aligned(p);
-}
 
 MpxItem::MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t windowSamples, int32_t upperFrequency,
                  bool persistent)
-    : SettingsItem(model, itemData, id, TYPE_MPX, ItemLabels("")),
-      windowSamples_(std::clamp(windowSamples, 0, kMaxWindow)), upperFrequency_(upperFrequency),
-      persistent_(persistent)
+    // The window is a count of samples, so the value is negative; every slot keeps the band
+    // plane beside the glow plane.
+    : ScopeItem(model, itemData, id, TYPE_MPX, -static_cast<float>(std::clamp(windowSamples, 0, kMaxWindowSamples)),
+                nullptr, nullptr, SettingsKey(), LabelPair(), LabelPair(), 1),
+      upperFrequency_(upperFrequency), persistent_(persistent)
 {
-    for (int s = 0; s < kSlotCount; ++s)
-        sources_[s].slotIndex = s;
 }
 
 MpxItem::~MpxItem() = default;
 
-void MpxItem::setCapture(const float* ring, int32_t ringLength, const int32_t* writePosition, float sampleRate,
-                         int32_t step, const std::atomic<bool>* frozen)
+bool MpxItem::kindMatches() const
 {
-    const bool usable = ring != nullptr && ringLength > 0 && writePosition != nullptr;
-    ring_ = usable ? ring : nullptr;
-    ringLength_ = usable ? ringLength : 0;
-    writePosition_ = usable ? writePosition : nullptr;
-    frozen_ = usable ? frozen : nullptr;
-    sampleRate_ = sampleRate;
-    step_ = std::max(step, 1);
-    lastPosition_ = -1;
-}
-
-uint8_t* MpxItem::bufferA(int slot) const
-{
-    return planeA_[clampSlot(slot)].get();
-}
-
-uint8_t* MpxItem::bufferB(int slot) const
-{
-    return planeB_[clampSlot(slot)].get();
-}
-
-int32_t MpxItem::capacity(int slot) const
-{
-    return capacity_[clampSlot(slot)];
-}
-
-void MpxItem::ensureCapacity(int slot, int32_t n)
-{
-    const int s = clampSlot(slot);
-    if (n < 0)
-        n = 0;
-    if (n > capacity_[s] || !planeA_[s] || !planeB_[s]) {
-        planeA_[s].reset();
-        planeB_[s].reset();
-        capacity_[s] = 0;
-        const size_t bytes = static_cast<size_t>(std::max(n, 1));
-        Plane a(static_cast<uint8_t*>(malloc_aligned(bytes)));
-        Plane b(static_cast<uint8_t*>(malloc_aligned(bytes)));
-        if (!a || !b)
-            return;
-        std::memset(a.get(), 0, bytes);
-        std::memset(b.get(), 0, bytes);
-        planeA_[s] = std::move(a);
-        planeB_[s] = std::move(b);
-        // The recorded length and a pending clear stay: the next call of the same size clears
-        // once more.
-        capacity_[s] = n;
-        return;
-    }
-    if (n != length_[s] || clearPending_) {
-        length_[s] = n;
-        std::memset(planeA_[s].get(), 0, static_cast<size_t>(n));
-        std::memset(planeB_[s].get(), 0, static_cast<size_t>(n));
-    }
-    clearPending_ = false;
+    return widgetKind() == TYPE_MPX;
 }
 
 bool MpxItem::prepareOrder(int order)
@@ -114,17 +55,47 @@ bool MpxItem::prepareOrder(int order)
     }
     // The buffers keep their largest size: a later order within it takes no memory.
     work_.assign(static_cast<size_t>(fft_->packedSize()), 0.0f);
-    // The window keeps what it held: a frozen capture then shows its last samples at the new
-    // length, cut or padded with zeros.
+    // The window keeps what it held: a ring that cannot be read then shows its last samples at
+    // the new length, cut or padded with zeros.
     window_.resize(static_cast<size_t>(size), 0.0f);
     scratch_.assign(static_cast<size_t>(fft_->workFloats()), 0.0f);
     return true;
 }
 
+void MpxItem::copyWindow(int32_t index, float delay, int32_t n)
+{
+    CaptureRing& ring = *captureRing();
+    // Registered as a reader of the slot for the whole copy, and inside an access mark: a growth
+    // of the ring frees the storage only once both are gone.
+    CaptureStorage* held = ring.hold(index);
+    {
+        CaptureRing::AccessMark mark(ring);
+        const int32_t length = ring.ringLength.load(std::memory_order_relaxed);
+        if (mark.usable() && held != nullptr && length > 0 && held->capacity >= length) {
+            const float rate = ring.ringRate();
+            const int64_t k = std::max(ring.oversampling.load(std::memory_order_relaxed), 1);
+            const int64_t back = static_cast<int64_t>(rate * delay + 0.5f) + (delay == 0.0f ? 256 * k : 0);
+            const int64_t view = ring.viewPosition[index].load(std::memory_order_relaxed);
+            int32_t position = ring.wrap(view - back - static_cast<int64_t>(n) * k);
+            const float* samples = held->samples;
+            const auto size = static_cast<int32_t>(window_.size());
+            const int32_t taken = std::min(n, size);
+            for (int32_t j = 0; j < taken; ++j) {
+                window_[static_cast<size_t>(j)] = samples[position] * static_cast<float>(k);
+                position = ring.wrap(static_cast<int64_t>(position) + k);
+            }
+            std::fill(window_.begin() + taken, window_.end(), 0.0f);
+        }
+    }
+    ring.release(index, held);
+}
+
 bool MpxItem::readSamples(int slot, float delay, float* dest, int32_t n)
 {
-    (void)slot;
-    if (ring_ == nullptr || dest == nullptr || n < 1)
+    if (captureRing() == nullptr || dest == nullptr || n < 1)
+        return false;
+    const int32_t index = slot + slotBase();
+    if (index < 0 || index >= kDisplaySlots)
         return false;
     const int32_t half = n / 2;
     auto silence = [&] { std::fill(dest, dest + half + 4, 0.0f); };
@@ -138,22 +109,7 @@ bool MpxItem::readSamples(int slot, float delay, float* dest, int32_t n)
         return true;
     }
     const int32_t size = fft_->size();
-    const int64_t back = delay == 0.0f ? 256 * static_cast<int64_t>(step_)
-                                       : static_cast<int64_t>(sampleRate_ * delay + 0.5f);
-    int64_t position = static_cast<int64_t>(*writePosition_) - back - static_cast<int64_t>(n) * step_;
-    position %= ringLength_;
-    if (position < 0)
-        position += ringLength_;
-    // The transform sees the oldest min(n, N) samples of the window, the rest of its length zero.
-    // A frozen capture is not read: the transform runs on the window copied last.
-    if (frozen_ == nullptr || !frozen_->load(std::memory_order_acquire)) {
-        const int32_t taken = std::min(n, size);
-        for (int32_t j = 0; j < taken; ++j) {
-            window_[static_cast<size_t>(j)] = ring_[position] * static_cast<float>(step_);
-            position = (position + step_) % ringLength_;
-        }
-        std::fill(window_.begin() + taken, window_.end(), 0.0f);
-    }
+    copyWindow(index, delay, n);
     std::copy(window_.begin(), window_.end(), work_.begin());
     std::fill(work_.begin() + size, work_.end(), 0.0f);
     const int32_t tapered = static_cast<int32_t>(taper_.size());
@@ -179,7 +135,10 @@ bool MpxItem::readSamples(int slot, float delay, float* dest, int32_t n)
 
 int32_t MpxItem::binCount(int32_t n) const
 {
-    const float rate = ring_ != nullptr ? sampleRate_ / static_cast<float>(step_) : 1.0f;
+    const CaptureRing* ring = captureRing();
+    const float rate = ring != nullptr
+                           ? ring->ringRate() / static_cast<float>(std::max(ring->oversampling.load(std::memory_order_relaxed), 1))
+                           : 1.0f;
     float k = static_cast<float>(upperFrequency_) / std::max(1.0f, rate);
     if (k > 0.5f)
         k = 0.5f;
@@ -187,39 +146,4 @@ int32_t MpxItem::binCount(int32_t n) const
     if (!(k > 0.0f))
         k = 0.0f;
     return static_cast<int32_t>(0.5f + static_cast<float>(n) * k);
-}
-
-void MpxItem::tick(float displayDelay)
-{
-    if (ring_ == nullptr)
-        return;
-    PlotSource& source = sources_[0];
-    // The window length as a scope item's value: a count of samples, so negative (0 for none).
-    const float v = -static_cast<float>(windowSamples_);
-    // A frame is due once more samples than the window holds have arrived since the last one:
-    // a picture made sooner would show mostly the samples of the previous one.
-    int32_t position = *writePosition_ % ringLength_;
-    if (position < 0)
-        position += ringLength_;
-    int64_t advance = static_cast<int64_t>(position) - lastPosition_;
-    if (advance < 0)
-        advance += ringLength_;
-    source.updateDue = advance > windowSamples_;
-    if (source.updateDue)
-        lastPosition_ = position;
-    // A window the slot has not shown yet (the first tick) is due at once and starts the
-    // planes afresh.
-    if (!(v == lastWindowValue_)) {
-        lastWindowValue_ = v;
-        clearPending_ = true;
-        source.updateDue = true;
-    }
-    if (!source.updateDue)
-        return;
-    source.updateDue = false;
-    // The display reads at the model's delay of this frame, and never more than 10 s back.
-    source.timeOffset = v + displayDelay > 10.0f ? std::max(0.0f, (10.0f - v + displayDelay) - displayDelay)
-                                                 : displayDelay;
-    source.sampleCount = windowSamples_;
-    markDirty(0, true);
 }

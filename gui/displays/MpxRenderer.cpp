@@ -287,7 +287,7 @@ void MpxRenderer::render()
     // written.
     const bool planesNeeded = w >= 1 && h >= 1;
     if (points <= 0 || w < 0 || h < 0
-        || (planesNeeded && (glow == nullptr || band == nullptr || mpxItem_->capacity(0) < planeBytes)))
+        || (planesNeeded && (glow == nullptr || band == nullptr || mpxItem_->bufferCapacity(0) < planeBytes)))
         return;
     const float xScale = static_cast<float>(w) / static_cast<float>(std::max(points, 1));
     if (!mpxItem_->isShortWindow())

@@ -12,7 +12,7 @@ struct ScopeFrame {
     int32_t height = 0;
     uint8_t* bitmapA = nullptr;
     uint8_t* bitmapB = nullptr;
-    // sampleCount samples, oldest first; entries below firstDrawnSample - 1 are those of
+    // sampleCount samples, oldest first; entries below startSample - 1 are those of
     // earlier frames.
     const float* samples = nullptr;
     // One gate value per 2^gateShift samples; a sample is gated when its value is not 0.
@@ -22,8 +22,9 @@ struct ScopeFrame {
     int32_t gateShift = 0;
     bool secondChannel = false;
     bool shortWindow = false;
-    // The first sample drawn anew (0: a full redraw); the frame may set it to 0.
-    int32_t firstDrawnSample = 0;
+    // The first sample drawn anew (0: a full redraw); the scroll stage sets it to 0 when the
+    // plot keeps no column (it has none) or cannot scroll.
+    int32_t startSample = 0;
     // Rows kept free above and below the trace: height / 8 or height / 25.
     float marginArgument = 0.0f;
     uint32_t background = 0xFF000000u;

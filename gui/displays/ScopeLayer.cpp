@@ -32,7 +32,7 @@ bool ScopeLayer::invalidate()
     // (it still consumes the reset request), and the paint copies nothing then.
     PlotRenderer::invalidate();
     PlotSource& source = *plotSource_;
-    firstDrawnSample_ = source.firstVisibleIndex(width());
+    startSample_ = source.firstVisibleIndex(width());
     if (firstFrame_) {
         firstFrame_ = false;
         source.resetPending = true;
@@ -53,13 +53,13 @@ void ScopeLayer::render()
     if (context == nullptr) {
         // Never so from a paint, which always comes with its draw context.
         source.resetPending = false;
-        firstDrawnSample_ = 0;
+        startSample_ = 0;
         return;
     }
     const bool detailed = scope_->rootMode() || (scope_->model() != nullptr && scope_->model()->detailedDisplays());
     const float divisor = detailed ? kDetailedDivisor : kNormalDivisor;
     if (source.resetPending) {
-        firstDrawnSample_ = 0;
+        startSample_ = 0;
         clearToBackground();
     }
     const int32_t count = source.sampleCount;
@@ -68,14 +68,14 @@ void ScopeLayer::render()
     // follow the theme and the reset request is consumed; the renderer draws nothing then.
     if (context->reserveFloats(count, second) && context->hasTables()) {
         // Not even one whole column would survive: the whole window is drawn.
-        const float kept = static_cast<float>(firstDrawnSample_) / static_cast<float>(count - 1)
+        const float kept = static_cast<float>(startSample_) / static_cast<float>(count - 1)
                            * static_cast<float>(width());
         int32_t column = std::isfinite(kept) ? static_cast<int32_t>(std::clamp(kept, 0.0f, 2.0e9f)) : 0;
         column = std::max(std::min(column, width() - 1), 0);
         if (column == 0)
-            firstDrawnSample_ = 0;
+            startSample_ = 0;
         scope_->readNewSamples(0, context->floatsA(), second ? context->floatsB() : nullptr, count, &source.gateShift,
-                               firstDrawnSample_);
+                               startSample_);
 
         const int32_t bytes = (width() + 5) * (height() + 1);
         scope_->resetSlot(0, bytes);
@@ -92,7 +92,7 @@ void ScopeLayer::render()
         frame.sampleCount = count;
         frame.gateShift = source.gateShift;
         frame.shortWindow = scope_->isShortWindow();
-        frame.firstDrawnSample = firstDrawnSample_;
+        frame.startSample = startSample_;
         frame.marginArgument = static_cast<float>(height()) / divisor;
         frame.background = themeColour(ScopeRenderer::kBackgroundEntry);
         frame.traceColour = themeColour(ScopeRenderer::kTraceEntry);
@@ -108,5 +108,5 @@ void ScopeLayer::render()
     }
     context->releaseFloats();
     source.resetPending = false;
-    firstDrawnSample_ = 0;
+    startSample_ = 0;
 }

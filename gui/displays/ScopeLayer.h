@@ -26,12 +26,12 @@ public:
     // Sizes the item's bitmaps for display slot 0, then claims the canvas; the next frame starts
     // afresh.
     void resize(Size size) override;
-    // Sets firstDrawnSample from the plot source; true when the window holds at least one sample
+    // Sets startSample from the plot source; true when the window holds at least one sample
     // that the item lets be read, whether or not the canvas has pixels (the render copes without
     // them).
     bool invalidate() override;
 
-    int32_t firstDrawnSample() const { return firstDrawnSample_; }
+    int32_t startSample() const { return startSample_; }
     ScopeItem& scope() const { return *scope_; }
     PlotSource& plotSource() const { return *plotSource_; }
 
@@ -46,5 +46,5 @@ private:
     bool firstFrame_ = true;
     // The plot source of the item's display slot 0, which the layer draws from.
     PlotSource* plotSource_;
-    int32_t firstDrawnSample_ = -1;
+    int32_t startSample_ = -1;
 };

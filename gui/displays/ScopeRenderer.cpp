@@ -94,7 +94,7 @@ void ScopeRenderer::mergeSpanWindow(Span* spans, int32_t quarter, float low, flo
 }
 
 ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, int32_t sampleCount,
-                                                int32_t firstDrawnSample, float marginArgument)
+                                                int32_t startSample, float marginArgument)
 {
     Geometry g;
     g.pixelsPerSample = static_cast<float>(width) / static_cast<float>(std::max(sampleCount, 1));
@@ -103,7 +103,7 @@ ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, i
     g.usableHeight = height - 2 * g.margin;
     g.rowScale = static_cast<float>(g.usableHeight - 1) / 65536.0f;
     g.centreRow = static_cast<float>(g.margin + (g.usableHeight - 1) / 2);
-    const float kept = static_cast<float>(firstDrawnSample) * g.pixelsPerSample + 0.5f;
+    const float kept = static_cast<float>(startSample) * g.pixelsPerSample + 0.5f;
     g.keptColumns = std::min(kept < 2.0e9f ? static_cast<int32_t>(kept) : INT32_MAX, width - 4);
     return g;
 }
@@ -117,45 +117,37 @@ void scopeFrameBody(ScopeFrame& f)
     const int32_t h = f.height;
     const bool tables = f.scratch != nullptr && f.scratch->hasTables();
     // A plot without columns still runs the envelope's set-up, which primes its span entries; one
-    // without rows has nothing to draw, but its frame still sets the colour tables.
-    if (n < 0 || h <= 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
+    // without rows has nothing to draw (its scroll stage below writes no byte), but its frame
+    // still sets the colour tables.
+    if (n < 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
         if (tables)
             R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
-        f.firstDrawnSample = 0;
+        f.startSample = 0;
         return;
     }
     f.gateShift &= 31;
     f.secondChannel = f.secondChannel && f.bitmapB != nullptr && f.gates != nullptr;
     // A first drawn sample at the count (nothing new) still scrolls the kept picture; only one
     // outside 0 .. count draws everything anew.
-    if (f.firstDrawnSample < 0 || f.firstDrawnSample > f.sampleCount)
-        f.firstDrawnSample = 0;
-    R::Geometry g = R::geometry(n, h, f.sampleCount, f.firstDrawnSample, f.marginArgument);
+    if (f.startSample < 0 || f.startSample > f.sampleCount)
+        f.startSample = 0;
+    R::Geometry g = R::geometry(n, h, f.sampleCount, f.startSample, f.marginArgument);
 
-    // A scroll needs at least one kept column's room: a narrower frame draws everything anew.
-    if (!f.shortWindow && f.firstDrawnSample != 0 && g.keptColumns < 0)
-        f.firstDrawnSample = 0;
-    if (f.shortWindow) {
-        // The picture persists: the new trace is drawn over its faded self.
-    } else if (f.firstDrawnSample == 0) {
-        R::clearColumns(f.bitmapA, n, h);
-        if (f.secondChannel)
-            R::clearColumns(f.bitmapB, n, h);
-    } else {
-        R::scroll(f.bitmapA, n, h, g.keptColumns);
-        if (f.secondChannel)
-            R::scroll(f.bitmapB, n, h, g.keptColumns);
+    R::scrollBitmap(f, g);
+    if (h <= 0) {
+        R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
+        return;
     }
 
     if (!(g.pixelsPerSample < 0.25f)) {
-        const int32_t start = std::max(f.firstDrawnSample - 1, 0);
+        const int32_t start = std::max(f.startSample - 1, 0);
         const float startX = static_cast<float>(start) * g.pixelsPerSample;
         const float y = g.centreRow - f.samples[start] * g.rowScale;
         const float startY = y > -kRowLimit && y < kRowLimit ? std::max(0.0f, std::min(static_cast<float>(h - 1), y))
                                                               : static_cast<float>(h + 1) * 0.5f;
         R::drawTrace(f, g, startX, startY);
     } else {
-        const int32_t startColumn = static_cast<int32_t>(static_cast<float>(f.firstDrawnSample) * g.pixelsPerSample + 0.5f);
+        const int32_t startColumn = static_cast<int32_t>(static_cast<float>(f.startSample) * g.pixelsPerSample + 0.5f);
         const int32_t endColumn = std::min(
             static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
         R::accumulateQuarterSpans(f, startColumn, endColumn, g.pixelsPerSample);
@@ -167,10 +159,10 @@ void scopeFrameBody(ScopeFrame& f)
     // The tables are built once the columns are drawn: a frame whose drawing fails (its span
     // arrays cannot grow) leaves the other plots that share them the last frame's colours.
     R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
-    if (!f.shortWindow && f.firstDrawnSample != 0) {
-        R::repairSeam(f.bitmapA, n, h, g.keptColumns);
+    if (!f.shortWindow && f.startSample != 0) {
+        R::restoreEdgeColumns(f.bitmapA, n, h, g.keptColumns);
         if (f.secondChannel)
-            R::repairSeam(f.bitmapB, n, h, g.keptColumns);
+            R::restoreEdgeColumns(f.bitmapB, n, h, g.keptColumns);
     }
     if (f.canvas != nullptr) {
         R::colour(f, f.shortWindow);
@@ -218,6 +210,32 @@ void ScopeRenderer::render(ScopeFrame& f, Build build)
         scopeFrameWide(f);
     else
         scopeFrameBaseline(f);
+}
+
+void ScopeRenderer::scrollBitmap(ScopeFrame& f, const Geometry& g)
+{
+    const int32_t n = f.width;
+    const int32_t h = f.height;
+    // The scroll edge: the kept columns and the four drawn anew after them, at most the width.
+    const int32_t edge = g.keptColumns + 4;
+    // No column is kept, whatever the state: nothing of the old picture is read back later.
+    if (edge == 0)
+        f.startSample = 0;
+    // The picture persists: the new trace is drawn over its faded self.
+    if (f.shortWindow)
+        return;
+    // A scroll needs at least one kept column's room: a narrower frame draws everything anew.
+    if (f.startSample != 0 && g.keptColumns < 0)
+        f.startSample = 0;
+    if (f.startSample == 0) {
+        clearColumns(f.bitmapA, n, h);
+        if (f.secondChannel)
+            clearColumns(f.bitmapB, n, h);
+    } else {
+        scroll(f.bitmapA, n, h, g.keptColumns);
+        if (f.secondChannel)
+            scroll(f.bitmapB, n, h, g.keptColumns);
+    }
 }
 
 void ScopeRenderer::clearColumns(uint8_t* bitmap, int32_t width, int32_t height)
@@ -270,7 +288,7 @@ void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float star
     const int32_t n = f.width;
     const int32_t h = f.height;
     const uint8_t* kernel = f.scratch != nullptr ? f.scratch->byteTable() : nullptr;
-    if (f.firstDrawnSample >= f.sampleCount || kernel == nullptr)
+    if (f.startSample >= f.sampleCount || kernel == nullptr)
         return;
     const float pps = g.pixelsPerSample;
     const float middle = static_cast<float>(h - 1) * 0.5f;
@@ -278,7 +296,7 @@ void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float star
     float px = startX;
     float py = startY;
     bool previousGated = false;
-    for (int32_t j = f.firstDrawnSample; j < f.sampleCount; ++j) {
+    for (int32_t j = f.startSample; j < f.sampleCount; ++j) {
         const float x = static_cast<float>(j) * pps;
         const float v = g.centreRow - f.samples[j] * g.rowScale;
         const float y = v > -kRowLimit && v < kRowLimit ? std::max(0.0f, std::min(bottom, v)) : middle;
@@ -540,7 +558,7 @@ void ScopeRenderer::buildTraceRamps(ImageSurface& tables, uint32_t background, u
     }
 }
 
-void ScopeRenderer::repairSeam(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns)
+void ScopeRenderer::restoreEdgeColumns(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns)
 {
     const int32_t n = width;
     const int32_t k = keptColumns;

@@ -50,7 +50,7 @@ public:
     // One quarter column's extremes: low the smallest sample, high the largest.
     using Span = SpanEntry;
 
-    static Geometry geometry(int32_t width, int32_t height, int32_t sampleCount, int32_t firstDrawnSample,
+    static Geometry geometry(int32_t width, int32_t height, int32_t sampleCount, int32_t startSample,
                              float marginArgument);
 
     // The two builds of the frame: one for the baseline instruction set and a wide one for
@@ -72,12 +72,17 @@ public:
 
     // --- The steps of a frame, in their order ---
 
+    // The scroll stage of a frame: keeps the columns of the samples that stay in the window,
+    // moved to the left edge, and clears the rest (the second bitmap too in two-plane mode); or
+    // clears the whole picture (a start sample of 0); or, in short-window state, leaves the
+    // picture alone. It may set the frame's start sample to 0.
+    static void scrollBitmap(ScopeFrame& frame, const Geometry& g);
     // Moves the kept picture of every row left (saving the last three columns in the save area)
     // and clears the columns drawn anew; keptColumns 0 clears them all.
     static void scroll(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
     // Sets columns 0 .. width - 1 of every row to 0.
     static void clearColumns(uint8_t* bitmap, int32_t width, int32_t height);
-    // The anti-aliased trace through samples firstDrawnSample .. sampleCount - 1 (four or fewer
+    // The anti-aliased trace through samples startSample .. sampleCount - 1 (four or fewer
     // samples per column), max-blended into the bitmaps from the given start point.
     static void drawTrace(const ScopeFrame& frame, const Geometry& g, float startX, float startY);
     // One point of the trace: the 2 x 2 kernel of its sub-pixel position, by maximum.
@@ -169,7 +174,7 @@ public:
     static void buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour);
     // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column
     // k + 2 half new and half saved.
-    static void repairSeam(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
+    static void restoreEdgeColumns(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
     // Colours rows 0 .. height - 1, columns 0 .. width - 1 of the bitmaps into the canvas;
     // with fade each byte is replaced by its faded value once it is coloured.
     static void colour(const ScopeFrame& frame, bool fade);

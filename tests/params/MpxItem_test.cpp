@@ -2,15 +2,15 @@
 // shows, its planes and its per-frame slot update.
 
 #include "params/MpxItem.h"
-#include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 #include "tests/params/FakeItemHost.h"
+#include "tests/params/TestCaptureRing.h"
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/HeapExhaustion.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -61,16 +61,16 @@ TEST_F(MpxItemTest, PointCountCoversZeroToTheUpperFrequency)
         {-50, 192000.0f, 1, 8192, 0},
         {10000, 192000.0f, 1, 0, 0},
     };
-    std::vector<float> ring(16, 0.0f);
-    int32_t position = 0;
     for (const Case& c : cases) {
+        TestCaptureRing ring(std::vector<float>(16, 0.0f), c.rate, c.step);
         MpxItem item(&host, data.get(), 1, 1024, c.upper, false);
-        item.setCapture(ring.data(), 16, &position, c.rate, c.step);
+        item.setCaptureRings(&ring, nullptr);
         EXPECT_EQ(item.binCount(c.window), c.points) << c.upper << " Hz, " << c.window;
     }
     // Passes without a new window: each shows the points of the one before.
+    TestCaptureRing ring(std::vector<float>(16, 0.0f), 192000.0f);
     MpxItem item(&host, data.get(), 1, 1024, 10000, false);
-    item.setCapture(ring.data(), 16, &position, 192000.0f, 1);
+    item.setCaptureRings(&ring, nullptr);
     const int32_t chain[] = {8192, 427, 22, 1, 0};
     for (size_t k = 0; k + 1 < std::size(chain); ++k)
         EXPECT_EQ(item.binCount(chain[k]), chain[k + 1]);
@@ -80,13 +80,14 @@ TEST_F(MpxItemTest, SpectrumPeaksAtTheToneBinWithZerosAroundTheMagnitudes)
 {
     constexpr int32_t kRing = 4096;
     constexpr double kPi = 3.14159265358979323846;
-    std::vector<float> ring(kRing);
+    std::vector<float> tone(kRing);
     // Bin 32 of a 1024-point transform: 1500 Hz at 48 kHz, 10000 peak.
     for (int32_t i = 0; i < kRing; ++i)
-        ring[static_cast<size_t>(i)] = static_cast<float>(10000.0 * std::sin(2.0 * kPi * 32.0 * i / 1024.0));
-    int32_t written = kRing;
+        tone[static_cast<size_t>(i)] = static_cast<float>(10000.0 * std::sin(2.0 * kPi * 32.0 * i / 1024.0));
+    TestCaptureRing ring(tone, 48000.0f);
+    ring.viewAt(kRing);
     MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    item.setCapture(ring.data(), kRing, &written, 48000.0f, 1);
+    item.setCaptureRings(&ring, nullptr);
     std::vector<float> spectrum(2048, -1.0f);
     ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1024));
     EXPECT_EQ(spectrum[0], 0.0f);
@@ -100,37 +101,48 @@ TEST_F(MpxItemTest, SpectrumPeaksAtTheToneBinWithZerosAroundTheMagnitudes)
     EXPECT_LT(spectrum[60], spectrum[33] * 1e-4f);
 
     // A step of 2 reads every other sample, times 2.
+    TestCaptureRing steppedRing(tone, 48000.0f, 2);
+    steppedRing.viewAt(kRing);
     MpxItem stepped(&host, data.get(), 2, 512, 24000, false);
-    stepped.setCapture(ring.data(), kRing, &written, 48000.0f, 2);
+    stepped.setCaptureRings(&steppedRing, nullptr);
     ASSERT_TRUE(stepped.readSamples(0, 0.0f, spectrum.data(), 512));
     const auto steppedPeak = std::max_element(spectrum.begin() + 1, spectrum.begin() + 257) - spectrum.begin();
     EXPECT_EQ(steppedPeak, 33);
     EXPECT_NEAR(spectrum[33], 0.3635819f * 256.0f * 20000.0f, 0.01f * 1861539.0f);
 }
 
-// While the capture is frozen nothing is copied from its ring: the spectrum is that of the window
-// read last, whatever the ring holds meanwhile.
-TEST_F(MpxItemTest, AFrozenCaptureKeepsTheWindowReadLast)
+// While a release of the ring runs nothing is copied from it: the spectrum is that of the window
+// read last, whatever the ring holds meanwhile. Every read holds the ring's storage for its slot
+// and marks its access, and gives both back when it is done.
+TEST_F(MpxItemTest, AReadHoldsTheRingAndCopiesNothingWhileItIsReleased)
 {
     constexpr int32_t kRing = 4096;
-    std::vector<float> ring = toneRing(kRing, 32.0, 1024.0);
-    int32_t written = kRing;
-    std::atomic<bool> frozen {false};
+    TestCaptureRing ring(toneRing(kRing, 32.0, 1024.0), 48000.0f);
+    ring.viewAt(kRing);
     MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    item.setCapture(ring.data(), kRing, &written, 48000.0f, 1, &frozen);
+    item.setCaptureRings(&ring, nullptr);
     std::vector<float> before(1024 + 4);
     ASSERT_TRUE(item.readSamples(0, 0.0f, before.data(), 1024));
+    EXPECT_EQ(ring.storage.load()->readers[0].load(), 0);
+    EXPECT_EQ(ring.busy.load(), 0);
 
-    frozen.store(true);
-    const std::vector<float> other = toneRing(kRing, 100.0, 1024.0);
-    std::copy(other.begin(), other.end(), ring.begin());
+    // A reader that held the storage (as the release waits for) sees the read pass by.
+    CaptureStorage* other = ring.hold(0);
+    ASSERT_TRUE(item.readSamples(0, 0.0f, before.data(), 1024));
+    EXPECT_EQ(ring.storage.load()->readers[0].load(), 1);
+    ring.release(0, other);
+
+    ring.frozen.store(true);
+    ring.load(toneRing(kRing, 100.0, 1024.0));
     std::vector<float> held(1024 + 4, -1.0f);
     ASSERT_TRUE(item.readSamples(0, 0.0f, held.data(), 1024));
     for (size_t j = 0; j < 512 + 4; ++j)
         ASSERT_EQ(held[j], before[j]) << j;
 
-    // Thawed, the ring's new window is read.
-    frozen.store(false);
+    EXPECT_EQ(ring.busy.load(), 0);
+
+    // Released, the ring's new window is read.
+    ring.frozen.store(false);
     std::vector<float> after(1024 + 4);
     ASSERT_TRUE(item.readSamples(0, 0.0f, after.data(), 1024));
     const auto peak = std::max_element(after.begin() + 1, after.begin() + 513) - after.begin();
@@ -139,14 +151,13 @@ TEST_F(MpxItemTest, AFrozenCaptureKeepsTheWindowReadLast)
 
 TEST_F(MpxItemTest, WindowsTheTransformCannotTakeReadAsSilence)
 {
-    std::vector<float> ring(256, 1000.0f);
-    int32_t written = 0;
+    TestCaptureRing ring(std::vector<float>(256, 1000.0f), 48000.0f);
     MpxItem item(&host, data.get(), 1, 1024, 24000, false);
     std::vector<float> spectrum(8, -1.0f);
     // No capture: nothing is written.
     EXPECT_FALSE(item.readSamples(0, 0.0f, spectrum.data(), 4));
     EXPECT_EQ(spectrum[0], -1.0f);
-    item.setCapture(ring.data(), 256, &written, 48000.0f, 1);
+    item.setCaptureRings(&ring, nullptr);
     EXPECT_FALSE(item.readSamples(0, 0.0f, spectrum.data(), 0));
     EXPECT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1));
     for (int k = 0; k < 4; ++k)
@@ -159,13 +170,13 @@ TEST_F(MpxItemTest, WindowsTheTransformCannotTakeReadAsSilence)
 
 TEST_F(MpxItemTest, TickHandsOnTheWindowOnceAWholeWindowOfNewSamplesArrived)
 {
-    std::vector<float> ring(4096, 0.0f);
-    int32_t written = 0;
+    TestCaptureRing ring(std::vector<float>(4096, 0.0f), 48000.0f);
+    int64_t written = 0;
     MpxItem item(&host, data.get(), 1, 1024, 24000, true);
     EXPECT_TRUE(item.isShortWindow());
     item.tick(0.0f);
     EXPECT_EQ(item.plotSource(0).sampleCount, 0) << "no capture, nothing to show";
-    item.setCapture(ring.data(), 4096, &written, 48000.0f, 1);
+    item.setCaptureRings(&ring, nullptr);
     // The first tick takes the window: it is new to the slot.
     item.tick(0.25f);
     EXPECT_EQ(item.plotSource(0).sampleCount, 1024);
@@ -193,6 +204,7 @@ TEST_F(MpxItemTest, TickHandsOnTheWindowOnceAWholeWindowOfNewSamplesArrived)
     for (const auto& c : steps) {
         item.plotSource(0).sampleCount = 5;
         written += c.advance;
+        ring.viewAt(written);
         item.tick(c.delay);
         if (c.due)
             offset = c.delay;
@@ -219,20 +231,40 @@ TEST_F(MpxItemTest, PlanesAreZeroedWhenTheirLengthChanges)
     EXPECT_EQ(item.bufferA(0)[3], 4);
     item.ensureCapacity(0, 32);
     EXPECT_EQ(item.bufferA(0)[3], 0);
-    EXPECT_EQ(item.capacity(0), 64);
-    fail_aligned_allocation_after(0);
-    item.ensureCapacity(0, 128);
-    fail_aligned_allocation_after(-1);
-    EXPECT_EQ(item.capacity(0), 0);
-    EXPECT_EQ(item.bufferA(0), nullptr);
+    EXPECT_EQ(item.bufferCapacity(0), 64);
+    if (HeapExhaustion::available()) {
+        {
+            HeapExhaustion exhausted;
+            item.ensureCapacity(0, 128);
+        }
+        EXPECT_EQ(item.bufferCapacity(0), 0);
+        EXPECT_EQ(item.bufferA(0), nullptr);
+    }
+}
+
+// A clear of the planes marks the item changed, so that its next count of new samples starts
+// the picture over.
+TEST_F(MpxItemTest, ClearingThePlanesMarksTheItemChanged)
+{
+    TestCaptureRing ring(std::vector<float>(4096, 0.0f), 48000.0f);
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    item.setCaptureRings(&ring, nullptr);
+    item.ensureCapacity(0, 64);
+    item.ensureCapacity(0, 64);
+    item.takeNewSampleCount(0);
+    ASSERT_FALSE(item.restartMark());
+    item.ensureCapacity(0, 64);
+    EXPECT_FALSE(item.restartMark()) << "nothing was cleared";
+    item.ensureCapacity(0, 32);
+    EXPECT_TRUE(item.restartMark());
 }
 
 TEST_F(MpxItemTest, AnOrderChangeWithinTheBuffersHeldTouchesNoHeap)
 {
-    std::vector<float> ring = toneRing(8192, 32.0, 1024.0);
-    int32_t written = 8192;
+    TestCaptureRing ring(toneRing(8192, 32.0, 1024.0), 48000.0f);
+    ring.viewAt(8192);
     MpxItem item(&host, data.get(), 1, 4096, 24000, false);
-    item.setCapture(ring.data(), 8192, &written, 48000.0f, 1);
+    item.setCaptureRings(&ring, nullptr);
     std::vector<float> spectrum(4096, -1.0f);
     ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 4096));
     for (int32_t n : {1024, 2048, 256, 4096}) {
@@ -251,10 +283,10 @@ TEST_F(MpxItemTest, AnOrderChangeWithinTheBuffersHeldTouchesNoHeap)
 
 TEST_F(MpxItemWithoutFftTest, WithoutTheSharedTransformAWindowReadsAsSilence)
 {
-    std::vector<float> ring = toneRing(4096, 32.0, 1024.0);
-    int32_t written = 4096;
+    TestCaptureRing ring(toneRing(4096, 32.0, 1024.0), 48000.0f);
+    ring.viewAt(4096);
     MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    item.setCapture(ring.data(), 4096, &written, 48000.0f, 1);
+    item.setCaptureRings(&ring, nullptr);
     std::vector<float> spectrum(1024, -1.0f);
     ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1024));
     EXPECT_TRUE(std::all_of(spectrum.begin(), spectrum.begin() + 516, [](float v) { return v == 0.0f; }));

@@ -8,6 +8,7 @@
 #include "platform/RealFft.h"
 #include "tests/gui/displays/MpxGolden.h"
 #include "tests/gui/displays/ScopeFixtures.h"
+#include "tests/params/TestCaptureRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -409,13 +410,25 @@ protected:
                                                               + 200.0 * std::sin(2 * kPi * 15000.0 * t) + 50.0);
         }
     }
-    void attach(MpxItem& item) { item.setCapture(ring.data(), kRing, &written, 48000.0f, 1); }
+    // The capture ring the items read: the series as it stands, with the view at written.
+    TestCaptureRing capture {std::vector<float>(kRing, 0.0f), 48000.0f};
+    void sync()
+    {
+        capture.load(ring);
+        capture.viewAt(written);
+    }
+    void attach(MpxItem& item)
+    {
+        sync();
+        item.setCaptureRings(&capture, nullptr);
+    }
     // One frame after a window of new samples: the item's tick, the renderer's prepare and a
     // draw. The series repeats every 16 samples, so the window read keeps its phase.
     static constexpr int32_t kFrameAdvance = 1025;
     bool frame(MpxItem& item, MpxRenderer& plot)
     {
         written += kFrameAdvance;
+        sync();
         item.tick(0.0f);
         const bool due = plot.invalidate();
         plot.drawAt(surface, Point {0, 0}, 0);
@@ -505,6 +518,7 @@ TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAFailedGrowthLeavesThePass)
     // leaves the pass for the drawing stage to report, and the canvas keeps its picture.
     plot.resize(Size {48, 16});
     written += kFrameAdvance;
+    sync();
     item.tick(0.0f);
     ASSERT_TRUE(plot.invalidate());
     testing::internal::CaptureStderr();
@@ -586,7 +600,7 @@ TEST_F(MpxRenderTest, PassUsesOnlyThePictureAreaOfThePlanes)
         MpxRenderer plot(&theme, &item, &pool);
         plot.resize(Size {4, 3});
         const int32_t bytes = (4 + 5) * (3 + 1);
-        ASSERT_GE(item.capacity(0), bytes);
+        ASSERT_GE(item.bufferCapacity(0), bytes);
         std::fill(item.bufferA(0), item.bufferA(0) + bytes, 0x5A);
         std::fill(item.bufferB(0), item.bufferB(0) + bytes, 0x5A);
         frame(item, plot);
@@ -615,7 +629,7 @@ TEST_F(MpxRenderTest, APassWithoutRowsLeavesBothPlanesAsTheyWere)
     plot.resize(Size {4, 3});
     frame(item, plot);
     plot.resize(Size {4, 0});
-    const int32_t bytes = item.capacity(0);
+    const int32_t bytes = item.bufferCapacity(0);
     ASSERT_GE(bytes, 4 + 5);
     std::fill(item.bufferA(0), item.bufferA(0) + bytes, 0x5A);
     std::fill(item.bufferB(0), item.bufferB(0) + bytes, 0x5A);
@@ -644,7 +658,7 @@ TEST_F(MpxRenderTest, APassWithoutRowsLeavesNothingForALaterSizeOfTheSameByteLen
     frame(item, plot);
     // 25 x 0 and 1 x 4 both give planes of 30 bytes, so neither resize clears them.
     plot.resize(Size {25, 0});
-    ASSERT_EQ(item.capacity(0), 30);
+    ASSERT_EQ(item.bufferCapacity(0), 30);
     frame(item, plot);
     plot.resize(Size {1, 4});
     ASSERT_TRUE(frame(item, plot));
@@ -662,7 +676,7 @@ TEST_F(MpxRenderTest, APassWithoutColumnsStillRunsAndEmptiesTheFirstSpans)
     // Shrunk to no columns: the pass still takes its points and empties the first spans, which
     // another display left behind; the planes have no cell of the picture to touch.
     plot.resize(Size {0, 3});
-    const int32_t bytes = item.capacity(0);
+    const int32_t bytes = item.bufferCapacity(0);
     ASSERT_GE(bytes, 5 * 4);
     std::fill(item.bufferA(0), item.bufferA(0) + bytes, 0x5A);
     std::fill(item.bufferB(0), item.bufferB(0) + bytes, 0x5A);
@@ -686,7 +700,7 @@ TEST_F(MpxRenderTest, ResizeSizesThePlanesWithTheCanvas)
     MpxItem item(&host, data.get(), 1, 1024, 24000, true);
     MpxRenderer plot(&theme, &item, &pool);
     plot.resize(Size {300, 100});
-    EXPECT_EQ(item.capacity(0), 305 * 101);
+    EXPECT_EQ(item.bufferCapacity(0), 305 * 101);
     item.bufferA(0)[7] = 9;
     plot.resize(Size {300, 100});
     EXPECT_EQ(item.bufferA(0)[7], 9);

@@ -50,7 +50,7 @@ TEST_F(ScopeLayerTest, TheLayerDrawsFromItsItemsFirstPlotSource)
 {
     ScopeLayer layer(&theme, &item);
     EXPECT_EQ(&layer.plotSource(), &item.plotSource(0));
-    EXPECT_EQ(layer.firstDrawnSample(), -1);
+    EXPECT_EQ(layer.startSample(), -1);
 }
 
 TEST_F(ScopeLayerTest, AFrameWithoutSamplesStillConsumesTheResetAndFollowsTheTheme)
@@ -65,7 +65,7 @@ TEST_F(ScopeLayerTest, AFrameWithoutSamplesStillConsumesTheResetAndFollowsTheThe
     // The first paint after a size change renders without a prepare.
     layer.drawAt(surface, Point {0, 0}, 0);
     EXPECT_FALSE(source.resetPending);
-    EXPECT_EQ(layer.firstDrawnSample(), 0);
+    EXPECT_EQ(layer.startSample(), 0);
     EXPECT_EQ(tables.paletteA[0], background()) << "the colour tables are rebuilt from the theme";
     EXPECT_EQ(layer.canvas()[0], background()) << "the reset cleared the canvas";
 }

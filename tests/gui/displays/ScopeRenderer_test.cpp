@@ -139,7 +139,7 @@ TEST(ScopeFrame, SeamRepairPutsTheSavedColumnsBackAndHalvesTheThird)
               (std::vector<uint8_t> {4, 5, 6, 0, 0, 0, 0, 0, 0, 0}));
     seam.at(3, 0) = 50;
     seam.at(5, 0) = 100;
-    ScopeRenderer::repairSeam(seam.bytes.data(), 10, 1, 3);
+    ScopeRenderer::restoreEdgeColumns(seam.bytes.data(), 10, 1, 3);
     EXPECT_EQ(std::vector<uint8_t>(seam.bytes.begin(), seam.bytes.begin() + 7),
               (std::vector<uint8_t> {4, 5, 6, 7, 8, 54, 0}));
 
@@ -151,7 +151,7 @@ TEST(ScopeFrame, SeamRepairPutsTheSavedColumnsBackAndHalvesTheThird)
     b.at(2, 0) = 2;
     b.at(3, 0) = 255;
     b.at(4, 0) = 77;
-    ScopeRenderer::repairSeam(b.bytes.data(), 100, 1, 1);
+    ScopeRenderer::restoreEdgeColumns(b.bytes.data(), 100, 1, 1);
     EXPECT_EQ(b.at(1, 0), 11);
     EXPECT_EQ(b.at(2, 0), 12);
     EXPECT_EQ(b.at(3, 0), 254) << "each half drops its remainder";
@@ -209,7 +209,7 @@ struct FrameFixture {
     }
     Geometry geometry() const
     {
-        return ScopeRenderer::geometry(frame.width, frame.height, frame.sampleCount, frame.firstDrawnSample,
+        return ScopeRenderer::geometry(frame.width, frame.height, frame.sampleCount, frame.startSample,
                                        frame.marginArgument);
     }
     Bitmap a;
@@ -249,7 +249,7 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     std::vector<float> n(4, 0.0f);
     n[2] = std::numeric_limits<float>::quiet_NaN();
     FrameFixture nan(8, 100, n);
-    nan.frame.firstDrawnSample = 2;
+    nan.frame.startSample = 2;
     ScopeRenderer::drawTrace(nan.frame, nan.geometry(), 2.0f, 49.0f);
     EXPECT_EQ(nan.a.at(3, 49), 207);
     EXPECT_EQ(nan.a.at(4, 49), 188);
@@ -262,7 +262,7 @@ TEST(ScopeTrace, LineStepsAreTheDistanceDividedByTheStepCount)
     // 102.1 / 102.1 = exactly one row, so step k lands on the top edge of row k: row 0 stays dark
     // and the last step lies on row 102 without reaching row 103.
     FrameFixture f(10, 120, {0.0f, -102.1f});
-    f.frame.firstDrawnSample = 1;
+    f.frame.startSample = 1;
     Geometry g = unitRows();
     g.pixelsPerSample = 1.0f;
     ScopeRenderer::drawTrace(f.frame, g, 0.0f, 0.0f);
@@ -288,7 +288,7 @@ TEST(ScopeTrace, LineStepsAreTheDistanceDividedByTheStepCount)
 TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
 {
     FrameFixture f(10, 10, std::vector<float>(4, 0.0f));
-    f.frame.firstDrawnSample = 4;
+    f.frame.startSample = 4;
     ScopeRenderer::drawTrace(f.frame, f.geometry(), 0.0f, 0.0f);
     EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0);
 }
@@ -1071,7 +1071,7 @@ TEST(ScopeFrames, AScrollKeepsThePictureAndDrawsOnlyTheNewColumns)
     for (size_t i = 900; i < 1000; ++i)
         f.samples[i] = 16384.0f;
     // The item would count 100 new samples: 900 pending, less three columns' worth (30).
-    f.frame.firstDrawnSample = 870;
+    f.frame.startSample = 870;
     ScopeRenderer::render(f.frame);
     const Geometry g = f.geometry();
     EXPECT_EQ(g.keptColumns, 87);
@@ -1101,7 +1101,7 @@ TEST(ScopeFrames, EmptyOrDegenerateInputNeverWritesOutsideTheBitmaps)
         s.back() = -std::numeric_limits<float>::infinity();
         FrameFixture f(c.width, c.height, std::move(s));
         std::fill(f.gates.begin(), f.gates.end(), 1.0f);
-        f.frame.firstDrawnSample = c.first;
+        f.frame.startSample = c.first;
         f.frame.shortWindow = c.shortWindow;
         f.frame.secondChannel = c.second;
         ScopeRenderer::render(f.frame);
@@ -1118,7 +1118,36 @@ TEST(ScopeFrames, EmptyOrDegenerateInputNeverWritesOutsideTheBitmaps)
     f.frame.sampleCount = 5;
     ScopeRenderer::render(f.frame);
     EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0);
-    EXPECT_EQ(f.frame.firstDrawnSample, 0);
+    EXPECT_EQ(f.frame.startSample, 0);
+}
+
+TEST(ScopeFrames, TheStartSampleIsZeroedOnlyWhenNoColumnIsKept)
+{
+    // A plot without columns keeps none (the scroll edge is 0): the start sample goes to 0, also
+    // in short-window state. A plot without rows keeps its columns and so its start sample, and
+    // no byte of either bitmap changes.
+    struct Case {
+        int32_t width, height;
+        bool shortWindow;
+        int32_t expected;
+    } cases[] = {
+        {0, 10, true, 0}, {0, 10, false, 0}, {0, 0, false, 0}, {10, 0, false, 5}, {10, 0, true, 5},
+    };
+    for (const Case& c : cases) {
+        FrameFixture f(c.width, c.height, std::vector<float>(100, 1000.0f));
+        std::fill(f.a.bytes.begin(), f.a.bytes.end(), uint8_t {9});
+        std::fill(f.b.bytes.begin(), f.b.bytes.end(), uint8_t {9});
+        std::fill(f.gates.begin(), f.gates.end(), 1.0f);
+        f.frame.secondChannel = true;
+        f.frame.shortWindow = c.shortWindow;
+        f.frame.startSample = 5;
+        ScopeRenderer::render(f.frame);
+        EXPECT_EQ(f.frame.startSample, c.expected) << c.width << "x" << c.height << " short " << c.shortWindow;
+        if (c.height == 0) {
+            EXPECT_EQ(std::count(f.a.bytes.begin(), f.a.bytes.end(), 9), static_cast<long>(f.a.bytes.size()));
+            EXPECT_EQ(std::count(f.b.bytes.begin(), f.b.bytes.end(), 9), static_cast<long>(f.b.bytes.size()));
+        }
+    }
 }
 
 TEST(ScopeFrames, AFrameStartingAtTheEndScrollsByOneColumn)
@@ -1131,7 +1160,7 @@ TEST(ScopeFrames, AFrameStartingAtTheEndScrollsByOneColumn)
         FrameFixture f(20, 10, std::vector<float>(static_cast<size_t>(count), 0.0f));
         for (int32_t col = 0; col < 20; ++col)
             f.a.at(col, 0) = static_cast<uint8_t>(col + 1);
-        f.frame.firstDrawnSample = count;
+        f.frame.startSample = count;
         ScopeRenderer::render(f.frame);
         std::vector<uint8_t> row0;
         for (int32_t col = 0; col < 20; ++col)
@@ -1230,8 +1259,8 @@ TEST(ScopeBuilds, BothBuildsDrawTheSamePicture)
             f->frame.shortWindow = c.shortWindow;
         }
         for (int frameCount = 0; frameCount < 2; ++frameCount) {
-            baseline.frame.firstDrawnSample = frameCount == 0 ? 0 : c.first;
-            wide.frame.firstDrawnSample = baseline.frame.firstDrawnSample;
+            baseline.frame.startSample = frameCount == 0 ? 0 : c.first;
+            wide.frame.startSample = baseline.frame.startSample;
             ScopeRenderer::render(baseline.frame, ScopeRenderer::Build::Baseline);
             ScopeRenderer::render(wide.frame, ScopeRenderer::Build::Wide);
             EXPECT_EQ(wide.a.bytes, baseline.a.bytes) << c.width << "x" << c.height << " frame " << frameCount;
