@@ -358,9 +358,9 @@ void ZidudChain::lpEtcStage()
     // late stage's, which takes it up whether or not this stage's object could be had.
     if (e.limitOn && settings_.guardOn && settings_.guardUsed && e.limitCutoff < kNoCutoff
         && host_.stageRuns(kLowpassElement) && !settings_.processingOff && desc != nullptr) {
-        if (!(settings_.guardEarly && !settings_.guardLate)) {
-            secondPassPending_ = true;
-        } else if (second != nullptr) {
+        // The pass's object is set up and given its settings whether the pass runs here or in
+        // the late stage: the settings stay in the block either way.
+        if (second != nullptr) {
             second->prepareForBlock(*desc);
             LowpassSettings& s = *second->settings;
             s.highpassOn = true;
@@ -369,6 +369,10 @@ void ZidudChain::lpEtcStage()
             s.highpassExactEdge = !settings_.guardFractionalEdge;
             s.highpassEdgeDown = settings_.guardEdgeDown;
             s.cutoffHz = e.limitCutoff + 500.0f;
+        }
+        if (!(settings_.guardEarly && !settings_.guardLate)) {
+            secondPassPending_ = true;
+        } else if (second != nullptr) {
             second->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
             if (e.inputCopyWanted) {
                 bool ascending = false;

@@ -710,6 +710,12 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
             EXPECT_EQ(ran.settings->highpassExactEdge, !c.fractional);
             EXPECT_EQ(ran.settings->highpassEdgeDown, c.edgeDown);
         }
+        // A pass handed on to the late stage still leaves its settings in LP ETC's own object.
+        if (c.where == Where::Lp2Etc && !c.noEarlyObject) {
+            EXPECT_EQ(early.settings->cutoffHz, 1500.0f);
+            EXPECT_TRUE(early.settings->highpassOn);
+            EXPECT_EQ(early.settings->highpassExactEdge, !c.fractional);
+        }
     }
     shared.lpEtcSecondLowpass = shared.lp2EtcLowpass = nullptr;
 }
