@@ -148,8 +148,7 @@ void CollectOutputStage::deliverSlot(Framework& /*framework*/, const CollectedSu
     feedNormal();
     feedNormalDelays();
     deliverNormalOutputs();
-    streamingFeed();
-    feedStreamingDelays();
+    runThirdOutput();
 }
 
 void CollectOutputStage::afterSlot(Framework& /*framework*/, const CollectedSubBlock& subBlock)
@@ -432,27 +431,24 @@ void CollectOutputStage::deliverNormalOutputs()
         delivery->deliverBlock(kStreaming, sb.subChannels, scratch(0), figures_.normalDue, total, hop, 0, 0);
 }
 
-void CollectOutputStage::streamingFeed()
+void CollectOutputStage::runThirdOutput()
 {
     const CollectedSubBlock& sb = *sub_;
     const int32_t due = fw_.collectHop(2);
-    figures_.streamingDue = due;
-    if (due <= 0)
-        return;
-    copyFromRing(fw_.collectRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
-                 sb.subChannels);
-    MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
-    if (figures_.meterDeferred && meter != nullptr)
-        meter->addSamples(scratch(0), due);
-}
-
-void CollectOutputStage::feedStreamingDelays()
-{
+    figures_.thirdOutputDue = due;
+    if (due > 0) {
+        copyFromRing(fw_.collectRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
+                     sb.subChannels);
+        MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
+        if (figures_.meterDeferred && meter != nullptr)
+            meter->addSamples(scratch(0), due);
+    }
+    // With nothing due the entries still mark and record their unchanged write positions.
     DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire);
     if (bank == nullptr)
         return;
     for (int c = 0; c < figures_.outputChannels; ++c)
-        writeDelay(bank->streamingOutput(c), c, figures_.streamingDue, true);
+        writeDelay(bank->thirdOutput(c), c, due, true);
 }
 
 void CollectOutputStage::publishDisplayState()

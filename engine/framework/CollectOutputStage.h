@@ -14,13 +14,14 @@ class FrameworkB;
 //   C  FM feed: ring 0's final frames, and with a provisional tail the overlap tail weighted by
 //      the geometry's overlap normalisation (clipped to +-32768 in stereo), into the scratch;
 //   D  writes the FM frames into the delay bank (main output pair, FM output);
-//   E  runs the one-minute meter on them (or defers it to the streaming feed);
+//   E  runs the one-minute meter on them (or defers it to the third output);
 //   E' switches to the alternate composite ring 1 on the third consecutive valid block;
 //   F  runs the output tilt stage (with its two display buffers);
 //   K  delivers the FM block, thinned to the normal rate when the hub asks for it;
 //   G  normal feed: ring 3 (or the dry input) times the output gain, with the weighted tail;
 //   H  writes it into the delay bank and delivers it to the normal and streaming outputs;
-//   I  streaming feed: ring 2's final frames, with the deferred meter, into the delay bank;
+//   I  third output: ring 2's final frames, with the deferred meter, into the delay bank's
+//      entries 14 and 15 (nothing else reads ring 2, and nothing goes to the I/O hub);
 //   J  (after the framework gave the slot's lock back and released the collect mutex) publishes
 //      the delay buffers, the display delays and every buffer's read index.
 // Steps C to F and K run only when the FM rings were gathered. The scratch is the framework's
@@ -76,7 +77,7 @@ public:
         int32_t outputChannels = 0;
         int32_t normalDue = 0;
         int32_t normalTotal = 0;
-        int32_t streamingDue = 0;
+        int32_t thirdOutputDue = 0;
     };
     const Figures& figures() const { return figures_; }
     // Consecutive FM passes of sub-block i that found its alternate output valid (0..2).
@@ -93,8 +94,7 @@ private:
     void feedNormal();
     void feedNormalDelays();
     void deliverNormalOutputs();
-    void streamingFeed();
-    void feedStreamingDelays();
+    void runThirdOutput();
     void publishDisplayState();
 
     // count frames of scratch channel c into a delay buffer (staged or direct), then its snapshot;

@@ -8,7 +8,7 @@
 #include <memory>
 
 // The table of the thirteen delay buffers that the per-block exchange of the instance reads: the
-// six input buffers, the main output pair, the normal output pair, the streaming output pair and
+// six input buffers, the main output pair, the normal output pair, the third output pair and
 // the FM output. Written with the same values by the collect step after every sub-block and by
 // the instance's block driver; read by the instance's exchange.
 struct CaptureBufferTable {
@@ -22,7 +22,7 @@ struct CaptureBufferTable {
 //   0..5    input buffers, pairs (0,1) before the input tilt filter, (2,3) and (4,5) after it
 //   6, 8    the input after / before the input tilt filter (7, 9 their alternative sources)
 //   10, 11  main output channels 0 (four-times) and 1
-//   12, 13  normal output; 14, 15 streaming output; 16 FM output (four-times)
+//   12, 13  normal output; 14, 15 third output (ring 2); 16 FM output (four-times)
 //   17, 18  tilt stage output and input displays
 //   20..23  composite input analysis (20, 22 four-times), compact
 //   24..29  chain pairs; chain bank entries 0..3 and 8..21 chain buffers, 18 the delayed one
@@ -80,7 +80,7 @@ public:
     BlockDelayBuffer* inputBuffers(int k) const { return members_[k].get(); }
     BlockDelayBuffer* mainOutput(int c) const { return members_[10 + c].get(); }
     BlockDelayBuffer* normalOutput(int c) const { return members_[12 + c].get(); }
-    BlockDelayBuffer* streamingOutput(int c) const { return members_[14 + c].get(); }
+    BlockDelayBuffer* thirdOutput(int c) const { return members_[14 + c].get(); }
     BlockDelayBuffer* fmOutput() const { return members_[16].get(); }
     BlockDelayBuffer* tiltOutputDisplay() const { return members_[17].get(); }
     BlockDelayBuffer* tiltInputDisplay() const { return members_[18].get(); }

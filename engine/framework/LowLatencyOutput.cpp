@@ -5,13 +5,16 @@
 #include "engine/framework/Framework.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-inline float finiteOrSilence(float x)
+// The tail clamp takes the minimum with the upper limit first, then the maximum with the lower
+// one, the sample as the first operand both times: a NaN compares false and passes through
+// both as itself. The collect rings keep chain NaNs out already; nothing here second-guesses a
+// value that still arrives.
+inline float clampTail(float x)
 {
-    return std::isfinite(x) ? x : 0.0f;
+    return std::max(std::min(x, LowLatencyOutput::kTailLimit), -LowLatencyOutput::kTailLimit);
 }
 
 } // namespace
@@ -31,14 +34,14 @@ int32_t LowLatencyOutput::fill(const float* ring, int32_t ringFrames, int32_t re
         const float* from = ring + 2 * static_cast<std::size_t>(position);
         if (j < hop) {
             for (int32_t i = 0; i < n; ++i) {
-                left[j + i] = finiteOrSilence(from[2 * i] * gain);
-                right[j + i] = finiteOrSilence(from[2 * i + 1] * gain);
+                left[j + i] = from[2 * i] * gain;
+                right[j + i] = from[2 * i + 1] * gain;
             }
         } else {
             for (int32_t i = 0; i < n; ++i) {
                 const float w = curve != nullptr ? curve[j + i] : 1.0f;
-                left[j + i] = finiteOrSilence(std::clamp(from[2 * i] * gain * w, -kTailLimit, kTailLimit));
-                right[j + i] = finiteOrSilence(std::clamp(from[2 * i + 1] * gain * w, -kTailLimit, kTailLimit));
+                left[j + i] = clampTail(from[2 * i] * gain * w);
+                right[j + i] = clampTail(from[2 * i + 1] * gain * w);
             }
         }
         j += n;

@@ -10,8 +10,8 @@
 //
 // The hop frames (final: no later block adds to them) are copied times the delivery gain, not
 // clamped; with full-block delivery the overlap tail follows, times the gain and the tail curve
-// (the geometry's overlap normalisation; 1.0 without one) and clamped to +-32768. A value that is
-// not a number or infinite leaves as 0 in either part: a device never receives one.
+// (the geometry's overlap normalisation; 1.0 without one) and clamped to +-32768. An infinite hop
+// value leaves as it is, an infinite tail value as the limit of its sign, a NaN as a NaN.
 //
 // Threads: the collect thread (or the submitting thread inline), under the collect mutex; the
 // settings are atomics any thread may write.

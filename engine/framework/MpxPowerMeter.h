@@ -77,10 +77,10 @@ struct MpxMeterGates {
     std::atomic<bool> mpxMeterOn{false};
     std::atomic<bool> mpxMeterAltRate{false};
     std::atomic<bool> mpxMeterAltRateLatch{false};
-    // The streaming feed is measured instead of the FM feed while streamMeterBlocked is clear,
+    // The third output is measured instead of the FM feed while streamMeterBlocked is clear,
     // streamMeterSelect is set and streamMeterIndex is 0 or more. The block set-up writes the
     // selection pair every block from setup B: its pre-emphasis switch and the mode table's
-    // emphasis choice, so the streaming feed is measured while pre-emphasis is in force. Until
+    // emphasis choice, so the third output is measured while pre-emphasis is in force. Until
     // the first set-up the pair says "none" and the FM feed is measured.
     std::atomic<bool> streamMeterBlocked{false};
     std::atomic<bool> streamMeterSelect{false};

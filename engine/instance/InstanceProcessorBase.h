@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio_io/DeviceInterface.h"
-#include "engine/instance/AccessAccount.h"
+#include "engine/instance/CommittedValueRow.h"
 #include "engine/instance/SecretText.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/NetworkAdapters.h"
@@ -65,7 +65,7 @@ public:
     SecretText<32> viewUserNames[kViewSlots];
     SecretText<64> viewPasswords[kViewSlots];
     DeviceInterface<bool> protectionSwitches[2];
-    AccessAccount accessAccounts[kAccounts];
+    CommittedValueRow accessAccounts[kAccounts];
 
 protected:
     // owner: the model that holds the processor (not used by it). The web interface at its

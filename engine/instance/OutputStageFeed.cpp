@@ -45,7 +45,7 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     gates.mpxMeterOn.store(processor.mpxMeterOn, std::memory_order_relaxed);
     gates.mpxMeterAltRate.store(processor.mpxMeterAltRate, std::memory_order_relaxed);
     gates.streamMeterBlocked.store(processor.streamMeterBlocked, std::memory_order_relaxed);
-    // The streaming feed is measured while pre-emphasis is in force: setup B's pre-emphasis switch
+    // The third output is measured while pre-emphasis is in force: setup B's pre-emphasis switch
     // and the mode table's emphasis choice (0 or more) travel as the stage's selection pair.
     const InstanceProcessingSetupB& setupB = processor.setupB();
     gates.streamMeterSelect.store(setupB.fmSettings.preEmphasis, std::memory_order_relaxed);

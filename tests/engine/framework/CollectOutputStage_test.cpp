@@ -752,7 +752,7 @@ TEST(CollectOutputStage, DelayBankCarriesTheFmOutputOnTheMainPairWhileTheFmRings
             s.feed(1, 128 * 20);
             EXPECT_EQ(bank.normalOutput(0)->writeIndex(), 20 * 128);
             EXPECT_EQ(bank.normalOutput(1)->writeIndex(), channels == 2 ? 20 * 128 : 0);
-            EXPECT_EQ(bank.streamingOutput(0)->writeIndex(), 20 * 128);
+            EXPECT_EQ(bank.thirdOutput(0)->writeIndex(), 20 * 128);
             // The four-times buffers append 896 per 224 staged frames.
             const int32_t staged = 20 * 128;
             const int32_t four = staged < 256 ? 0 : (1 + (staged - 256) / 224) * 896;

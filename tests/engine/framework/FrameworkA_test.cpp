@@ -79,7 +79,7 @@ TEST(LowLatencyOutput, HopFramesFollowTheRingAcrossItsEndAndTheTailContinuesTher
     EXPECT_EQ(out[128], 56.0f);
 }
 
-TEST(LowLatencyOutput, OnlyTheTailIsClampedAndNoNonFiniteValueLeaves)
+TEST(LowLatencyOutput, OnlyTheTailIsClampedAndANaNStaysANaN)
 {
     struct Case {
         float sample;
@@ -91,19 +91,23 @@ TEST(LowLatencyOutput, OnlyTheTailIsClampedAndNoNonFiniteValueLeaves)
         {40000.0f, 40000.0f, 32768.0f},
         {-50000.0f, -50000.0f, -32768.0f},
         {32768.0f, 32768.0f, 32768.0f},
-        {kNaN, 0.0f, 0.0f},
-        {inf, 0.0f, 32768.0f},
-        {-inf, 0.0f, -32768.0f},
+        {kNaN, kNaN, kNaN},
+        {inf, inf, 32768.0f},
+        {-inf, -inf, -32768.0f},
+    };
+    // EXPECT_EQ never holds for a NaN; a NaN expected is met by a NaN stored.
+    const auto same = [](float stored, float expected) {
+        return std::isnan(expected) ? std::isnan(stored) : stored == expected;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);
         std::vector<float> ring(2 * kRing, c.sample);
         std::vector<float> out(2 * kPlane);
         LowLatencyOutput::fill(ring.data(), kRing, 0, 4, 8, 1.0f, nullptr, out.data(), kPlane);
-        EXPECT_EQ(out[0], c.hopValue);
-        EXPECT_EQ(out[kPlane + 3], c.hopValue);
-        EXPECT_EQ(out[4], c.tailValue);
-        EXPECT_EQ(out[kPlane + 7], c.tailValue);
+        EXPECT_PRED2(same, out[0], c.hopValue);
+        EXPECT_PRED2(same, out[kPlane + 3], c.hopValue);
+        EXPECT_PRED2(same, out[4], c.tailValue);
+        EXPECT_PRED2(same, out[kPlane + 7], c.tailValue);
     }
 }
 

@@ -104,7 +104,7 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     EXPECT_EQ(bank.fmOutput()->frameRate(), 48000.0f);
 
     BlockDelayBuffer* const watched[] = {bank.fmOutput(),         bank.mainOutput(0),        bank.mainOutput(1),
-                                         bank.normalOutput(0),    bank.streamingOutput(0),   bank.tiltInputDisplay(),
+                                         bank.normalOutput(0),    bank.thirdOutput(0),       bank.tiltInputDisplay(),
                                          bank.tiltOutputDisplay(), bank.inputBuffers(0),      bank.inputBuffers(3)};
     int32_t before[std::size(watched)];
     for (std::size_t i = 0; i < std::size(watched); ++i)
@@ -143,9 +143,9 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     p.setSampleStep(nullptr);
 }
 
-// The output stage measures the streaming feed while pre-emphasis is in force: the block set-up
+// The output stage measures the third output while pre-emphasis is in force: the block set-up
 // hands it setup B's pre-emphasis switch and the mode table's emphasis choice every block, so the
-// defaults (switch on, choice 0) select the streaming feed from the first block on.
+// defaults (switch on, choice 0) select the third output from the first block on.
 TEST(OutputStageFeed, TheMeterSelectionFollowsSetupBsPreEmphasisEveryBlock)
 {
     InstanceProcessor p;

@@ -1,15 +1,15 @@
-#include "engine/instance/AccessAccount.h"
+#include "engine/instance/CommittedValueRow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-// A new account: every holder unchanged, both texts and the hash empty, every mask 0 in both
+// A new row: every holder unchanged, both texts and the hash empty, every mask 0 in both
 // copies; the holders answer through the abstract holder alone.
-TEST(AccessAccount, ANewAccountIsUnchangedEmptyAndZero)
+TEST(CommittedValueRow, ANewRowIsUnchangedEmptyAndZero)
 {
-    AccessAccount account;
+    CommittedValueRow account;
     std::vector<DeviceInterface<>*> holders {&account.enabled, &account.userName, &account.password};
     for (auto& mask : account.permissionMasks)
         holders.push_back(&mask);
@@ -30,9 +30,9 @@ TEST(AccessAccount, ANewAccountIsUnchangedEmptyAndZero)
 
 // A name of 40 characters set through the abstract holder keeps its first 33 in both copies,
 // so nothing counts as changed; a name of 33 other characters then differs.
-TEST(AccessAccount, ALongNameSetThroughTheHolderIsCutAndUnchanged)
+TEST(CommittedValueRow, ALongNameSetThroughTheHolderIsCutAndUnchanged)
 {
-    AccessAccount account;
+    CommittedValueRow account;
     const std::string name = std::string(33, 'n') + "tail..!";
     ASSERT_EQ(name.size(), 40u);
     DeviceInterface<>& holder = account.userName;
