@@ -68,12 +68,12 @@ void DualMeterItem::storeSlotValues(int first, std::size_t slot, const SlotValue
         tables_[static_cast<std::size_t>(first + t)][slot] = values[static_cast<std::size_t>(t)];
 }
 
-DualMeterItem* DualMeterItem::setLimits(int32_t holdMode, int32_t heldValue)
+DualMeterItem* DualMeterItem::setLimits(int32_t firstLimit, int32_t holdValue)
 {
-    if (holdMode == holdMode_ && heldValue == heldValue_)
+    if (firstLimit == firstLimit_ && holdValue == holdValue_)
         return this;
-    holdMode_ = holdMode;
-    heldValue_ = heldValue;
+    firstLimit_ = firstLimit;
+    holdValue_ = holdValue;
     markDirty(-1, true);
     return this;
 }
@@ -133,7 +133,7 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
 int32_t DualMeterItem::clipValue(float timer) const
 {
     if (timer > 0.0f)
-        return heldValue_;
+        return holdValue_;
     return overrideActive_.load(std::memory_order_acquire) ? overrideValue_ : mode_;
 }
 
@@ -159,7 +159,7 @@ int32_t DualMeterItem::heldValue(float rate)
     if (a > 0.0f) {
         if (rate > 0.0f)
             holdTimerA_ -= 1.0f / rate;
-        return heldValue_;
+        return holdValue_;
     }
     const float b = holdTimerB_;
     if (rate > 0.0f)
@@ -186,12 +186,12 @@ void DualMeterItem::refreshSlot(int slot, float secondsBack)
     if (historyA_ != nullptr)
         historyFlag_ = historyA_->levelHintFlag();
 
-    if (holdMode_ == 1) {
+    if (firstLimit_ == 1) {
         if (now[3][0] != -2.0f) {
             holdTimerA_ = std::max(holdTimerA_, now[1][0] >= kClipLevel ? 30.0f : 0.0f);
             holdTimerB_ = std::max(holdTimerB_, now[1][1] >= kClipLevel ? 30.0f : 0.0f);
         }
-    } else if (holdMode_ == 2) {
+    } else if (firstLimit_ == 2) {
         const float overA = (std::max(now[1][0], now[2][0]) - clipFactor_) * 32768.0f;
         const float overB = (std::max(now[1][1], now[2][1]) - clipFactor_) * 32768.0f;
         holdTimerA_ = std::max(holdTimerA_, std::min(30.0f, overA));

@@ -45,9 +45,9 @@ public:
     const char* name() const { return name_; }
     int32_t last() const { return last_; }
 
-    // Hold mode (1 clip hold, 2 over-limit hold) and the value shown while a hold runs; a change
-    // marks every slot (forced). Returns the item.
-    DualMeterItem* setLimits(int32_t holdMode, int32_t heldValue);
+    // The first limit (the hold kind: 1 clip hold, 2 over-limit hold) and the value shown while
+    // a hold runs; a change marks every slot (forced). Returns the item.
+    DualMeterItem* setLimits(int32_t firstLimit, int32_t holdValue);
     // The value shown while the override is active, and switching the override.
     void setOverrideValue(int32_t value) { overrideValue_ = value; }
     void setOverrideActive(bool on);
@@ -107,8 +107,8 @@ private:
     // (extra value, series 1 to 4, window value), 6 to 11 the same at the slot's last update.
     std::array<std::array<std::array<float, 2>, kSlotCount>, 2 * kPairs> tables_;
     SlotFlags slotForce_{1};
-    int32_t holdMode_ = 0;
-    int32_t heldValue_ = -1;
+    int32_t firstLimit_ = 0;
+    int32_t holdValue_ = -1;
     // Switched by the audio road's hand-over thread, read where the read-out is drawn.
     std::atomic<bool> overrideActive_{false};
     int32_t overrideValue_ = -1;

@@ -9,7 +9,7 @@
 #include <chrono>
 
 ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem)
-    : widget_(widget), item_(item), secondItem_(secondItem), helpDelegate_(item, &SettingsItem::openHelpPopup)
+    : widget_(widget), item_(item), secondItem_(secondItem), helpDelegate_(item, &SettingsItem::showHelp)
 {
     if (item_ != nullptr) {
         item_->addValueObserver(this);
@@ -23,10 +23,9 @@ ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* 
         widget_->setBinding(this);
 }
 
-void ItemBinding::HelpDelegate::invoke() const
+bool ItemBinding::HelpDelegate::invoke() const
 {
-    if (object_ != nullptr && member_ != nullptr)
-        (object_->*member_)();
+    return object_ != nullptr && member_ != nullptr && (object_->*member_)();
 }
 
 ItemBinding::~ItemBinding()

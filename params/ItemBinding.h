@@ -34,10 +34,10 @@ public:
     // The action of the widget's help entry: a member operation run on the bound item.
     class HelpDelegate {
     public:
-        using Member = void (SettingsItem::*)();
+        using Member = bool (SettingsItem::*)();
         HelpDelegate(SettingsItem* object, Member member) : object_(object), member_(member) {}
-        // Runs the member on the object; nothing without an object.
-        void invoke() const;
+        // Runs the member on the object and returns its answer; false without an object.
+        bool invoke() const;
         SettingsItem* object() const { return object_; }
         Member member() const { return member_; }
 
@@ -45,7 +45,7 @@ public:
         SettingsItem* object_;
         Member member_;
     };
-    // Bound at construction to the item's openHelpPopup.
+    // Bound at construction to the item's showHelp.
     const HelpDelegate& helpDelegate() const { return helpDelegate_; }
 
     // The screen's side of a help entry: registers the widget with the tooltip popup under a

@@ -125,10 +125,10 @@ void MeterReadout::updateView(int view, float delay)
         const bool newText = ok && fetched != text_;
         if (newText || (!ok && !text_.empty())) {
             text_ = ok ? fetched : std::string();
-            // The widgets refresh; the displays that export the item learn of the text only
-            // through a commit, so their changed marks (slots 1 to 29) and the force mark stay
-            // as they are: value mark 0 is the one the local widgets take.
-            valueMarks_.set(0, 1);
+            // The text is part of what every display shows and exports: all its marks are
+            // set, so that a text that went away without a value change reaches the displays
+            // too, not only the local widgets.
+            valueMarks_.fill(1);
             enabledMarks_.fill(1);
             visibilityMarks_.fill(1);
             queueUpdate();
@@ -162,7 +162,8 @@ bool MeterReadout::copyStatusText(char* out) const
 
 char* MeterReadout::labelText(int slot, int n)
 {
-    if (n != 0 || displayLabelCount() == 0)
+    // Only numbers past label 0 have no text; label 0 serves any other number.
+    if (n > 0 || displayLabelCount() == 0)
         return nullptr;
     char* buf = textSlot(slot);
     const float a = values_[validView(slot)].a;

@@ -4,9 +4,9 @@
 #include "params/WidgetKind.h"
 
 MeteringItem::MeteringItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t range, int32_t firstScale,
-                           int32_t secondScale, int32_t thirdScale, uint8_t option)
+                           int32_t secondScale, int32_t thirdScale, uint8_t barFlag)
     : SettingsItem(model, itemData, id, TYPE_DISPLAYDBS, ItemLabels("|")),
-      scale_(LevelScale::make(1, range, firstScale, secondScale, thirdScale)), option_(option)
+      scale_(LevelScale::make(1, range, firstScale, secondScale, thirdScale)), barFlag_(barFlag)
 {
     setDisplayWidth(0);
     setLayoutValue(7);
@@ -14,7 +14,8 @@ MeteringItem::MeteringItem(ItemHost* model, ItemData* itemData, int32_t id, int3
 
 char* MeteringItem::labelText(int slot, int n)
 {
-    if (n != 0)
+    // The caption has one label: only numbers past it have no text.
+    if (n > 0)
         return nullptr;
     return writeSlot(slot, "Metering");
 }

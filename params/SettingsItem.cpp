@@ -615,17 +615,18 @@ void SettingsItem::afterChangePopup(int32_t target)
     model_->signalAutosave();
 }
 
-void SettingsItem::openHelpPopup()
+bool SettingsItem::showHelp()
 {
     if (model_ == nullptr)
-        return;
+        return true;
     SettingsItem* popup = model_->itemById(kHelpBoxId);
     if (popup == nullptr)
-        return;
+        return true;
     const char* caption = labelPart(0, 0);
     popup->setTitle(caption != nullptr ? caption : "");
     popup->setText(id_ >= 0 && id_ < 14639 ? model_->helpText(id_).c_str() : "");
     popup->trigger(true);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -370,8 +370,10 @@ public:
     // Notice texts (the help popup's title and message). Base: nothing.
     virtual void setTitle(const char* text) { (void)text; }
     virtual void setText(const char* text) { (void)text; }
-    // Opens the help popup (identifier 14461) for this item.
-    void openHelpPopup();
+    // The "What is this?" action: shows this item's caption and help text in the help popup
+    // (identifier 14461). Always true: the menu entry's choice is handled, also when no help
+    // popup is there to show it.
+    bool showHelp();
     // Live items: ticked once per frame while a widget is shown, with the local screen's display
     // delay in seconds (how far back the displays look so that they show what is heard).
     virtual bool wantsTicks() const { return false; }

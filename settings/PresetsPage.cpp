@@ -312,7 +312,7 @@ void meterFactor(PageContext& c)
 }
 
 // The meters' layout: height 0, the row's layout value and width, their limits and override.
-template <int Layout, int Width, int HoldMode, bool Override>
+template <int Layout, int Width, int FirstLimit, bool Override>
 void meterLayout(PageContext& c)
 {
     SettingsItem& item = c.item();
@@ -320,7 +320,7 @@ void meterLayout(PageContext& c)
     item.setLayoutValue(Layout);
     item.setDisplayWidth(Width);
     if (auto* meter = dynamic_cast<DualMeterItem*>(&item)) {
-        meter->setLimits(HoldMode, 16);
+        meter->setLimits(FirstLimit, 16);
         if (Override)
             meter->setOverrideValue(28);
     }

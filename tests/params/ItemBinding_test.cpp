@@ -221,11 +221,13 @@ TEST_F(ItemBindingTest, HelpPopupGetsTheCaptionAndTheHelpText)
         void setTitle(const char* t) override { title = t; }
         void setText(const char* t) override { text = t; }
     } box(&host, data.get(), 14461, 35, ItemLabels("|"));
+    // The menu entry's choice is handled whether or not a help box is there to show it.
+    EXPECT_TRUE(item.showHelp());
     host.add(&box);
     host.helpTexts[400] = "What this does.";
     box.setShown(false);
     box.setVisible(false);
-    item.openHelpPopup();
+    EXPECT_TRUE(item.showHelp());
     EXPECT_EQ(box.title, "Value");
     EXPECT_EQ(box.text, "What this does.");
     EXPECT_TRUE(box.visible());
@@ -284,7 +286,7 @@ TEST_F(ItemBindingTest, EveryOpeningOfTheHelpPopupReachesItsWidgetWithTheNewText
     for (const Case& c : {Case{&item, "What this does."}, Case{&other, "What the other one does."},
                           Case{&item, "What this does."}}) {
         popup.calls.clear();
-        c.item->openHelpPopup();
+        EXPECT_TRUE(c.item->showHelp());
         host.runChangePass();
         EXPECT_EQ(box.message(), c.text);
         EXPECT_EQ(popup.count("update"), 1) << "the popup was not told of the texts of " << c.item->id();
@@ -310,7 +312,7 @@ TEST_F(ItemBindingTest, HelpEntryReservesRoomInTheHelpPopupAhead)
     EXPECT_GE(box.maxTextLength(), 8192);
     EXPECT_GE(box.title().capacity(), static_cast<std::size_t>(item.labelPartLength(0)));
     EXPECT_EQ(box.message(), ""); // only room, no text yet
-    item.openHelpPopup();
+    EXPECT_TRUE(item.showHelp());
     EXPECT_EQ(box.message(), longHelp);
 }
 
@@ -345,9 +347,9 @@ TEST_F(ItemBindingTest, HelpDelegateIsTheItemsHelpPopupFromConstruction)
     FakeWidget w;
     const ItemBinding b(&item, &w);
     EXPECT_EQ(b.helpDelegate().object(), &item);
-    EXPECT_EQ(b.helpDelegate().member(), &SettingsItem::openHelpPopup);
+    EXPECT_EQ(b.helpDelegate().member(), &SettingsItem::showHelp);
     box.setVisible(false);
-    b.helpDelegate().invoke();
+    EXPECT_TRUE(b.helpDelegate().invoke());
     EXPECT_EQ(box.message(), "What this does.");
     EXPECT_TRUE(box.visible());
 }

@@ -97,9 +97,14 @@ TEST_F(MeterReadoutTest, ValueOutOfRangeIsShownAsZeroAndReported)
 
 TEST_F(MeterReadoutTest, LabelWithAndWithoutValue)
 {
+    // Label 0 answers every number up to 0; only numbers past it have no text.
+    struct Row {
+        int n;
+        const char* text;
+    };
     auto plain = make(1, false, "Caption|%s");
-    EXPECT_STREQ(plain->labelText(0, 0), "Caption|%s");
-    EXPECT_EQ(plain->labelText(0, 1), nullptr);
+    for (const Row& r : {Row{-1, "Caption|%s"}, Row{0, "Caption|%s"}, Row{1, nullptr}})
+        EXPECT_STREQ(plain->labelText(0, r.n), r.text) << r.n;
 
     auto shown = make(2, true, "Load|%.1f %%");
     shown->setValues(3, 0.25f, 0, 0, 0, 0, 0);
@@ -369,10 +374,10 @@ TEST_F(MeterReadoutTest, ABadValueIsReportedOnceUntilItRecoversAndIsShownAsZero)
     EXPECT_EQ(reports, 3) << "recovered, then bad again: reported again";
 }
 
-// A status text that comes or goes refreshes the local widgets (value, enabled and visibility
-// marks of slot 0) but is no change for the displays that export the item: an emptied text with
-// no value change leaves their changed marks and the force mark alone.
-TEST_F(MeterReadoutTest, AStatusTextChangeRefreshesTheWidgetsWithoutMarkingTheExports)
+// A status text that goes away without a value change marks every display of the item, the
+// local widgets and the displays that export it: an export to another display then carries the
+// emptied text.
+TEST_F(MeterReadoutTest, AStatusTextThatGoesAwayMarksEveryDisplayAndReachesTheirExports)
 {
     Texts texts;
     MeterReadout m(&host, data.get(), 10281, 2, 100, 0, 25, 5, nullptr, 0, 0, -1, &texts, 2, false,
@@ -385,15 +390,16 @@ TEST_F(MeterReadoutTest, AStatusTextChangeRefreshesTheWidgetsWithoutMarkingTheEx
     texts.text.clear();
     m.updateView(0, 0.0f);
     EXPECT_FALSE(m.hasStatusText());
-    EXPECT_EQ(m.valueMarks().get(0), 1) << "the local widgets show the text again";
-    EXPECT_EQ(m.enabledMarks().get(0), 1);
-    EXPECT_EQ(m.visibilityMarks().get(0), 1);
-    for (int slot = 1; slot < SlotFlags::kCount; ++slot)
-        EXPECT_EQ(m.valueMarks().get(slot), 0) << "slot " << slot;
+    for (int slot = 0; slot < SlotFlags::kCount; ++slot) {
+        EXPECT_EQ(m.valueMarks().get(slot), 1) << "slot " << slot;
+        EXPECT_EQ(m.enabledMarks().get(slot), 1) << "slot " << slot;
+        EXPECT_EQ(m.visibilityMarks().get(slot), 1) << "slot " << slot;
+    }
     std::vector<uint16_t> buf(32);
     ViewContext ctx;
     ctx.slot = 5;
     StateWords out(buf.data(), buf.size());
     m.exportState(ctx, out);
-    EXPECT_EQ(out.index(), 0);
+    ASSERT_EQ(out.index(), 6) << "five state words and the empty text";
+    EXPECT_EQ(buf[5], 0);
 }
