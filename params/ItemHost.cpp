@@ -2,6 +2,7 @@
 
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
+#include "params/TextValueItem.h"
 #include "params/ValueItem.h"
 
 Int64Item* ItemHost::intItemById(int32_t id)
@@ -12,6 +13,11 @@ Int64Item* ItemHost::intItemById(int32_t id)
 NumericItem* ItemHost::floatItemById(int32_t id)
 {
     return dynamic_cast<NumericItem*>(itemById(id));
+}
+
+TextValueItem* ItemHost::listItemById(int32_t id)
+{
+    return dynamic_cast<TextValueItem*>(itemById(id));
 }
 
 namespace {

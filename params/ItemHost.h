@@ -8,6 +8,9 @@
 class Int64Item;
 class NumericItem;
 class SettingsItem;
+template <class T>
+class ValueItem;
+using TextValueItem = ValueItem<std::string>;
 
 // What settings items need of the instance's model and settings tree. The model implements
 // it; items hold a pointer to their host, given at construction, and reach the model, the
@@ -110,6 +113,10 @@ public:
     // of the other layout, so a float item asked for as an integer is not found.
     Int64Item* intItemById(int32_t id);
     NumericItem* floatItemById(int32_t id);
+    // The item with that identifier as a list item, the text-valued kind whose value widgets
+    // read as text (the active-preset names the preset browser binds its tabs and rows to); null
+    // when there is none or it holds no text.
+    TextValueItem* listItemById(int32_t id);
     // A value the window sets itself (its placement, its mode flags, the fullscreen key, its
     // client size), taken as a change of the user's: only when the item accepts the value (its
     // range, or an end it pins) and takes it as new; then the item's popup opens and the model

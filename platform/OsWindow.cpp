@@ -491,15 +491,29 @@ bool OsWindow::warpPointer(int32_t x, int32_t y)
     return true;
 }
 
-void OsWindow::capturePointer(bool on)
+bool OsWindow::capturePointer(bool on)
 {
-    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    if (on) {
+        // Desktops without a pointer capture (and a window without the keyboard focus) refuse
+        // the take; the press goes on without it.
+        pointerCaptured_ = SDL_CaptureMouse(SDL_TRUE) == 0;
+        return pointerCaptured_;
+    }
+    if (!pointerCaptured_)
+        return true;
+    pointerCaptured_ = false;
+    return SDL_CaptureMouse(SDL_FALSE) == 0;
 }
 
 bool OsWindow::pointerPosition(int32_t& x, int32_t& y) const
 {
-    if (window_ == nullptr || SDL_GetMouseFocus() != sdl(window_))
+    if (window_ == nullptr || displayGone.load())
         return false;
+    if (SDL_GetMouseFocus() != sdl(window_)) {
+        x = -1;
+        y = -1;
+        return true;
+    }
     SDL_GetMouseState(&x, &y);
     return true;
 }

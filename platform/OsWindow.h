@@ -117,8 +117,12 @@ public:
     bool warpPointer(int32_t x, int32_t y);
     // Whether the program may move the pointer on this desktop (not on Wayland).
     bool canWarpPointer() const;
-    void capturePointer(bool on);
-    // Pointer position in client pixels; false when it is not over the window.
+    // Takes the pointer for the window (on) or lets it go; false when the system refused. Letting
+    // go of a capture that was never taken (the system did not give it, or has no such thing)
+    // succeeds: there is nothing to release.
+    bool capturePointer(bool on);
+    // Pointer position in client pixels, -1, -1 when the pointer is not over the window (no
+    // failure); false when the window system cannot be asked (no window, or the display went).
     bool pointerPosition(int32_t& x, int32_t& y) const;
     // Buttons held now (bit 0 left, 1 middle, 2 right).
     static uint32_t buttonsHeld();
@@ -127,6 +131,8 @@ public:
 private:
     void* window_ = nullptr;
     void* cursors_[8] = {};
+    // The system holds the pointer for the window (the last take succeeded).
+    bool pointerCaptured_ = false;
 };
 
 // Takes the next window-system event, waiting at most timeoutMs (0: no wait; below 0: only an

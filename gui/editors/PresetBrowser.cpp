@@ -79,7 +79,7 @@ PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& brows
     available_ = spec.group == -1 || (spec.group >= 0 && model != nullptr && model->itemById(spec.group) != nullptr);
     if (!available_ || model == nullptr)
         return;
-    if (SettingsItem* item = model->itemById(spec.activeItem)) {
+    if (SettingsItem* item = model->listItemById(spec.activeItem)) {
         // The button follows its item's visibility and enabled state; childrenChanged gives it
         // the look of the item's enabled flag.
         binding_ = std::make_unique<ItemBinding>(item, this, nullptr);
@@ -246,7 +246,7 @@ std::unique_ptr<ItemBinding> PresetBrowser::makeActiveBinding(int tab, PresetRow
     const TabSpec& spec = kTabs[tab];
     if (spec.group >= 0 && model_->itemById(spec.group) == nullptr)
         return nullptr;
-    SettingsItem* item = model_->itemById(spec.activeItem);
+    SettingsItem* item = model_->listItemById(spec.activeItem);
     if (item == nullptr)
         return nullptr;
     return std::make_unique<ItemBinding>(item, &row, nullptr);

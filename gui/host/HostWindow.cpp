@@ -444,10 +444,25 @@ void HostWindow::triggerRedraw()
     os_check(os_wakeGui(WAKE_FRAME, 0), "Trigger window redraw");
 }
 
+void HostWindow::resyncInputState()
+{
+    const OsModifiers m = OsWindow::modifiersHeld();
+    Point p = kNoPoint;
+    int32_t x = 0, y = 0;
+    // A pointer over another window is no failure (it is simply outside); only a system that
+    // cannot say where the pointer is gets a word.
+    if (!os_.pointerPosition(x, y))
+        std::fprintf(stderr, "Could not fetch mouse location\n");
+    else if (x >= 0 && y >= 0 && x < clientSize_.width && y < clientSize_.height)
+        p = Point {x, y};
+    input_.resyncInputState(m.alt, m.shift, m.ctrl, OsWindow::buttonsHeld(), p);
+    triggerRedraw();
+}
+
 bool HostWindow::dispatchPasteText()
 {
     clipboardReadAllowed_ = true;
-    return input_.dispatch(EVENT_PASTE_TEXT);
+    return dispatchPointerEvent(EVENT_PASTE_TEXT);
 }
 
 bool HostWindow::wantedFlag(int32_t id, bool kept) const
@@ -783,42 +798,35 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
     case T::Exposed:
         fullCopyRequested_ = true;
         break;
-    case T::FocusGained: {
-        const OsModifiers m = OsWindow::modifiersHeld();
-        Point p = kNoPoint;
-        int32_t x = 0, y = 0;
-        if (os_.pointerPosition(x, y) && x >= 0 && y >= 0 && x < clientSize_.width && y < clientSize_.height)
-            p = Point {x, y};
-        input_.resync(m.alt, m.shift, m.ctrl, OsWindow::buttonsHeld(), p);
-        triggerRedraw();
+    case T::FocusGained:
+        resyncInputState();
         break;
-    }
     case T::FocusLost:
         break;
     case T::PointerLeft:
-        input_.recordPointerMove(kNoPoint);
+        recordPointerMove(kNoPoint);
         break;
     case T::DisplayChanged:
         updateDpi();
         break;
     case T::PointerMove:
-        input_.recordPointerMove(Point {e.x, e.y});
+        recordPointerMove(Point {e.x, e.y});
         break;
     case T::ButtonDown:
     case T::ButtonUp: {
         const bool down = e.type == T::ButtonDown;
-        input_.recordPointerMove(Point {e.x, e.y});
+        recordPointerMove(Point {e.x, e.y});
         switch (e.button) {
-        case 1: input_.dispatch(down ? EVENT_LEFT_PRESS : EVENT_LEFT_RELEASE); break;
-        case 3: input_.dispatch(down ? EVENT_RIGHT_PRESS : EVENT_RIGHT_RELEASE); break;
-        case 2: input_.dispatch(down ? EVENT_MIDDLE_PRESS : EVENT_MIDDLE_RELEASE); break;
+        case 1: dispatchPointerEvent(down ? EVENT_LEFT_PRESS : EVENT_LEFT_RELEASE); break;
+        case 3: dispatchPointerEvent(down ? EVENT_RIGHT_PRESS : EVENT_RIGHT_RELEASE); break;
+        case 2: dispatchPointerEvent(down ? EVENT_MIDDLE_PRESS : EVENT_MIDDLE_RELEASE); break;
         case 4:
             if (down)
-                input_.dispatch(EVENT_BACK);
+                dispatchPointerEvent(EVENT_BACK);
             break;
         case 5:
             if (down)
-                input_.dispatch(EVENT_FORWARD);
+                dispatchPointerEvent(EVENT_FORWARD);
             break;
         default:
             if (down)
@@ -831,10 +839,10 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         input_.onWheel(e.x, e.y);
         break;
     case T::KeyDown:
-        input_.onKeyDown(e.key);
+        onKeyDown(e.key);
         break;
     case T::KeyUp:
-        input_.onKeyUp(e.key);
+        onKeyUp(e.key);
         break;
     case T::Text:
         for (int32_t c : utf8ToCodePoints(e.text))
@@ -919,11 +927,11 @@ int HostWindow::runFrame()
             hooks_.processParameterChanges();
     });
     run_stage(channel, "Updating widget dimensions", StageMark::Error, [this] {
-        input_.flushPointerMove();
+        flushPointerMove();
         applyClientSize();
         rootAdapter_->updateLayout();
         if (rootAdapter_->takeLayoutChanged() && (input_.cursorOwner() != nullptr || input_.captureHolder() != nullptr))
-            input_.dispatch(EVENT_POINTER_MOVE);
+            dispatchPointerEvent(EVENT_POINTER_MOVE);
     });
     run_stage(channel, "Drawing widgets to buffer", StageMark::Error, [this] {
         const bool full = surfaceCleared_ || fullCopyRequested_;

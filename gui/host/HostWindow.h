@@ -148,6 +148,22 @@ public:
     ImageSurface& backBuffer() { return surface_; }
     InputTranslator& input() { return input_; }
     InputState& inputState() { return InputState::process(); }
+    // The window's input, kept by the input translation: the window events of its own messages
+    // and of the frame go in here.
+    // Notes a pointer position (client pixels; kNoPoint when the pointer left the window).
+    void recordPointerMove(Point p) { input_.recordPointerMove(p); }
+    // Dispatches the pending move as a drag or a move; false when none was pending.
+    bool flushPointerMove() { return input_.flushPointerMove(); }
+    // The single entry of every window event; true when a widget took it.
+    bool dispatchPointerEvent(WindowEventKind kind) { return input_.dispatchPointerEvent(kind); }
+    // Key translation; key is an OsKey or an upper-case letter or digit.
+    void onKeyDown(int32_t key) { input_.onKeyDown(key); }
+    void onKeyUp(int32_t key) { input_.onKeyUp(key); }
+    // On activation: reads the modifiers, the buttons and the pointer from the window system and
+    // brings the input state in line with them, then asks for a redraw. A pointer that is not
+    // over the window counts as none; a pointer the system cannot tell is said on standard error
+    // ("Could not fetch mouse location") and counts as none too.
+    void resyncInputState();
     // The pointer roles a widget takes or gives up (null: none), kept by the input translation.
     // The pointer target of the current event (counted among the hovered windows while set).
     void setHoveredWidget(PointerClient* widget) { input_.setHoveredWidget(widget); }
@@ -233,7 +249,7 @@ protected:
 private:
     bool dispatchEvent(const OsEvent& event);
     // PointerSystem
-    void capturePointer(bool on) override { os_.capturePointer(on); }
+    bool capturePointer(bool on) override { return os_.capturePointer(on); }
     bool warpPointer(Point client) override { return os_.warpPointer(client.x, client.y); }
     void showCursor(bool shown) override { os_.showCursor(shown); }
     void setCursorShape(int32_t id) override;

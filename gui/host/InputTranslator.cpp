@@ -1,6 +1,7 @@
 #include "gui/host/InputTranslator.h"
 
 #include "gui/host/RootView.h"
+#include "platform/OsCheck.h"
 #include "platform/OsWindow.h"
 
 InputState& InputState::process()
@@ -35,11 +36,11 @@ bool InputTranslator::flushPointerMove()
         else if (state_.middlePressPoint != kNoPoint)
             drag = EVENT_MIDDLE_DRAG;
         if (drag != EVENT_POINTER_MOVE)
-            taken = dispatch(drag);
+            taken = dispatchPointerEvent(drag);
         if (!taken) {
             if (root_ != nullptr)
                 root_->takeLayoutChanged();
-            taken = dispatch(EVENT_POINTER_MOVE);
+            taken = dispatchPointerEvent(EVENT_POINTER_MOVE);
         }
     }
     if (state_.dragAnchor == kNoPoint)
@@ -65,7 +66,7 @@ bool InputTranslator::flushPointerMove()
     return taken;
 }
 
-bool InputTranslator::dispatch(WindowEventKind kind)
+bool InputTranslator::dispatchPointerEvent(WindowEventKind kind)
 {
     if (kind == EVENT_LEFT_PRESS)
         system_.armHoldTimer(kHoldMs);
@@ -95,8 +96,8 @@ bool InputTranslator::dispatch(WindowEventKind kind)
                 if (state_.cursorHideAllowed)
                     system_.showCursor(true);
             }
-            system_.capturePointer(false);
-            dispatch(EVENT_POINTER_MOVE);
+            os_check(system_.capturePointer(false), "Releasing mouse capture");
+            dispatchPointerEvent(EVENT_POINTER_MOVE);
         }
         if (!wasRecorded)
             return false;
@@ -132,11 +133,11 @@ void InputTranslator::onWheel(int32_t x, int32_t y)
 void InputTranslator::modifierEvents(bool altBefore, bool shiftBefore, bool ctrlBefore)
 {
     if (altBefore != state_.altHeld)
-        dispatch(state_.altHeld ? EVENT_ALT_DOWN : EVENT_ALT_UP);
+        dispatchPointerEvent(state_.altHeld ? EVENT_ALT_DOWN : EVENT_ALT_UP);
     if (shiftBefore != state_.shiftHeld)
-        dispatch(state_.shiftHeld ? EVENT_SHIFT_DOWN : EVENT_SHIFT_UP);
+        dispatchPointerEvent(state_.shiftHeld ? EVENT_SHIFT_DOWN : EVENT_SHIFT_UP);
     if (ctrlBefore != state_.ctrlHeld)
-        dispatch(state_.ctrlHeld ? EVENT_CTRL_DOWN : EVENT_CTRL_UP);
+        dispatchPointerEvent(state_.ctrlHeld ? EVENT_CTRL_DOWN : EVENT_CTRL_UP);
 }
 
 void InputTranslator::onKeyDown(int32_t key)
@@ -156,51 +157,51 @@ void InputTranslator::onKeyDown(int32_t key)
     if (state_.ctrlHeld) {
         if (state_.altHeld) {
             if (key == 'P')
-                dispatch(EVENT_CTRL_ALT_P);
+                dispatchPointerEvent(EVENT_CTRL_ALT_P);
             else if (key == 'S')
-                dispatch(EVENT_CTRL_ALT_S);
+                dispatchPointerEvent(EVENT_CTRL_ALT_S);
             return;
         }
         switch (key) {
-        case 'A': dispatch(EVENT_SELECT_ALL); break;
-        case 'C': dispatch(EVENT_COPY); break;
-        case 'D': dispatch(EVENT_CTRL_D); break;
-        case 'V': dispatch(EVENT_PASTE); break;
-        case 'X': dispatch(EVENT_CUT); break;
-        case 'Z': dispatch(EVENT_UNDO); break;
+        case 'A': dispatchPointerEvent(EVENT_SELECT_ALL); break;
+        case 'C': dispatchPointerEvent(EVENT_COPY); break;
+        case 'D': dispatchPointerEvent(EVENT_CTRL_D); break;
+        case 'V': dispatchPointerEvent(EVENT_PASTE); break;
+        case 'X': dispatchPointerEvent(EVENT_CUT); break;
+        case 'Z': dispatchPointerEvent(EVENT_UNDO); break;
         default:
             if (state_.shiftHeld && (key == OsKeyPlus || key == OsKeyPadPlus))
-                dispatch(EVENT_CTRL_SHIFT_PLUS);
+                dispatchPointerEvent(EVENT_CTRL_SHIFT_PLUS);
             else if (state_.shiftHeld && (key == OsKeyMinus || key == OsKeyPadMinus))
-                dispatch(EVENT_CTRL_SHIFT_MINUS);
+                dispatchPointerEvent(EVENT_CTRL_SHIFT_MINUS);
             break;
         }
     }
     if (state_.altHeld) {
         if (key == OsKeyLeft)
-            dispatch(EVENT_BACK);
+            dispatchPointerEvent(EVENT_BACK);
         else if (key == OsKeyRight)
-            dispatch(EVENT_FORWARD);
+            dispatchPointerEvent(EVENT_FORWARD);
         else if (key == OsKeyEnter)
-            dispatch(EVENT_TOGGLE_FULLSCREEN);
+            dispatchPointerEvent(EVENT_TOGGLE_FULLSCREEN);
         return;
     }
     switch (key) {
-    case OsKeyBackspace: dispatch(EVENT_BACKSPACE); break;
-    case OsKeyEnter: dispatch(EVENT_ENTER); break;
-    case OsKeyEscape: dispatch(EVENT_ESCAPE); break;
-    case OsKeySpace: dispatch(EVENT_SPACE); break;
-    case OsKeyEnd: dispatch(EVENT_END); break;
-    case OsKeyHome: dispatch(EVENT_HOME); break;
-    case OsKeyLeft: dispatch(EVENT_ARROW_LEFT); break;
-    case OsKeyUp: dispatch(EVENT_ARROW_UP); break;
-    case OsKeyRight: dispatch(EVENT_ARROW_RIGHT); break;
-    case OsKeyDown: dispatch(EVENT_ARROW_DOWN); break;
-    case OsKeyDelete: dispatch(EVENT_DELETE); break;
-    case OsKeyF11: dispatch(EVENT_TOGGLE_FULLSCREEN); break;
+    case OsKeyBackspace: dispatchPointerEvent(EVENT_BACKSPACE); break;
+    case OsKeyEnter: dispatchPointerEvent(EVENT_ENTER); break;
+    case OsKeyEscape: dispatchPointerEvent(EVENT_ESCAPE); break;
+    case OsKeySpace: dispatchPointerEvent(EVENT_SPACE); break;
+    case OsKeyEnd: dispatchPointerEvent(EVENT_END); break;
+    case OsKeyHome: dispatchPointerEvent(EVENT_HOME); break;
+    case OsKeyLeft: dispatchPointerEvent(EVENT_ARROW_LEFT); break;
+    case OsKeyUp: dispatchPointerEvent(EVENT_ARROW_UP); break;
+    case OsKeyRight: dispatchPointerEvent(EVENT_ARROW_RIGHT); break;
+    case OsKeyDown: dispatchPointerEvent(EVENT_ARROW_DOWN); break;
+    case OsKeyDelete: dispatchPointerEvent(EVENT_DELETE); break;
+    case OsKeyF11: dispatchPointerEvent(EVENT_TOGGLE_FULLSCREEN); break;
     // Tab is the one key beyond the window's own key list: it is kept so that Tab and Shift+Tab
     // move the keyboard focus through the controls.
-    case OsKeyTab: dispatch(EVENT_TAB); break;
+    case OsKeyTab: dispatchPointerEvent(EVENT_TAB); break;
     default: break;
     }
 }
@@ -210,13 +211,13 @@ void InputTranslator::onKeyUp(int32_t key)
     flushPointerMove();
     if (key == OsKeyAlt && state_.altHeld) {
         state_.altHeld = false;
-        dispatch(EVENT_ALT_UP);
+        dispatchPointerEvent(EVENT_ALT_UP);
     } else if (key == OsKeyShift && state_.shiftHeld) {
         state_.shiftHeld = false;
-        dispatch(EVENT_SHIFT_UP);
+        dispatchPointerEvent(EVENT_SHIFT_UP);
     } else if (key == OsKeyCtrl && state_.ctrlHeld) {
         state_.ctrlHeld = false;
-        dispatch(EVENT_CTRL_UP);
+        dispatchPointerEvent(EVENT_CTRL_UP);
     }
 }
 
@@ -225,10 +226,10 @@ void InputTranslator::onCharacter(int32_t codePoint)
     if (codePoint < 32 || state_.altHeld || state_.ctrlHeld)
         return;
     state_.typedCharacter = codePoint;
-    dispatch(EVENT_CHARACTER);
+    dispatchPointerEvent(EVENT_CHARACTER);
 }
 
-void InputTranslator::resync(bool alt, bool shift, bool ctrl, uint32_t buttonsHeld, Point pointer)
+void InputTranslator::resyncInputState(bool alt, bool shift, bool ctrl, uint32_t buttonsHeld, Point pointer)
 {
     flushPointerMove();
     const bool altBefore = state_.altHeld, shiftBefore = state_.shiftHeld, ctrlBefore = state_.ctrlHeld;
@@ -237,11 +238,11 @@ void InputTranslator::resync(bool alt, bool shift, bool ctrl, uint32_t buttonsHe
     state_.ctrlHeld = ctrl;
     modifierEvents(altBefore, shiftBefore, ctrlBefore);
     if (state_.leftPressPoint != kNoPoint && (buttonsHeld & 1u) == 0)
-        dispatch(EVENT_LEFT_RELEASE);
+        dispatchPointerEvent(EVENT_LEFT_RELEASE);
     if (state_.rightPressPoint != kNoPoint && (buttonsHeld & 4u) == 0)
-        dispatch(EVENT_RIGHT_RELEASE);
+        dispatchPointerEvent(EVENT_RIGHT_RELEASE);
     if (state_.middlePressPoint != kNoPoint && (buttonsHeld & 2u) == 0)
-        dispatch(EVENT_MIDDLE_RELEASE);
+        dispatchPointerEvent(EVENT_MIDDLE_RELEASE);
     recordPointerMove(pointer);
 }
 

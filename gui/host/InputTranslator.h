@@ -10,7 +10,8 @@ class RootView;
 class PointerSystem {
 public:
     virtual ~PointerSystem() = default;
-    virtual void capturePointer(bool on) = 0;
+    // Takes the pointer for the window (on) or lets it go; false when the system refused.
+    virtual bool capturePointer(bool on) = 0;
     // Moves the pointer to a client position; false when the system cannot.
     virtual bool warpPointer(Point client) = 0;
     virtual void showCursor(bool shown) = 0;
@@ -37,7 +38,7 @@ public:
     // Dispatches the pending move as a drag or a move; false when none was pending.
     bool flushPointerMove();
     // The single entry of every window event; true when a widget took it.
-    bool dispatch(WindowEventKind kind);
+    bool dispatchPointerEvent(WindowEventKind kind);
     // Key translation; key is an OsKey or an upper-case letter or digit.
     void onKeyDown(int32_t key);
     void onKeyUp(int32_t key);
@@ -48,9 +49,9 @@ public:
     void onWheel(int32_t x, int32_t y);
     // On activation: modifiers, buttons held (bit 0 left, 1 middle, 2 right) and the pointer
     // (kNoPoint when outside) as the system reports them now.
-    void resync(bool alt, bool shift, bool ctrl, uint32_t buttonsHeld, Point pointer);
+    void resyncInputState(bool alt, bool shift, bool ctrl, uint32_t buttonsHeld, Point pointer);
     // The hold timer ran out.
-    void onHoldTimer() { dispatch(EVENT_LONG_PRESS); }
+    void onHoldTimer() { dispatchPointerEvent(EVENT_LONG_PRESS); }
 
     // Pointer roles.
     void setHoveredWidget(PointerClient* widget);

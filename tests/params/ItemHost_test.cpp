@@ -4,6 +4,7 @@
 #include "params/FloatItem.h"
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
+#include "params/StringItem.h"
 #include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
@@ -25,23 +26,28 @@ TEST(ItemHost, TypedLookUpsFindAnItemOnlyAsItsOwnLayout)
     FloatItem gain(&host, data.get(), 103, -10, 10, 20, 0, 0, 1, 0, 1, SettingsKey(), LabelPair(), LabelPair(),
                    ItemLabels("Gain|%f"));
     TestIntItem choice(&host, data.get(), 104, 1);
-    for (SettingsItem* item : std::initializer_list<SettingsItem*> {&count, &perLine, &zoom, &gain, &choice})
+    StringItem source(&host, data.get(), 106, 16, "preset", SettingsKey(), LabelPair(), LabelPair(),
+                      ItemLabels("Source|%s"));
+    for (SettingsItem* item : std::initializer_list<SettingsItem*> {&count, &perLine, &zoom, &gain, &choice, &source})
         host.add(item);
 
     const struct {
         int32_t id;
         SettingsItem* asInt;
         SettingsItem* asFloat;
+        SettingsItem* asList;
     } cases[] = {
-        {100, &count, nullptr},
-        {101, &perLine, nullptr},
-        {102, nullptr, &zoom},
-        {103, nullptr, &gain},
-        {104, nullptr, nullptr}, // a choice is neither
-        {105, nullptr, nullptr}, // no such item
+        {100, &count, nullptr, nullptr},
+        {101, &perLine, nullptr, nullptr},
+        {102, nullptr, &zoom, nullptr},
+        {103, nullptr, &gain, nullptr},
+        {104, nullptr, nullptr, nullptr}, // a choice is none of them
+        {105, nullptr, nullptr, nullptr}, // no such item
+        {106, nullptr, nullptr, &source}, // a text is a list item only
     };
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<SettingsItem*>(host.intItemById(c.id)), c.asInt) << c.id;
         EXPECT_EQ(static_cast<SettingsItem*>(host.floatItemById(c.id)), c.asFloat) << c.id;
+        EXPECT_EQ(static_cast<SettingsItem*>(host.listItemById(c.id)), c.asList) << c.id;
     }
 }

@@ -385,8 +385,8 @@ TEST(WindowShortcutHooks, CtrlAltSAndCtrlAltPReachTheRootAsTheirOwnEvents)
 {
     FakeGuiSettings settings;
     HostWindow window(&settings);
-    EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_S)) << "no screen, no hook";
-    EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_P));
+    EXPECT_FALSE(window.dispatchPointerEvent(EVENT_CTRL_ALT_S)) << "no screen, no hook";
+    EXPECT_FALSE(window.dispatchPointerEvent(EVENT_CTRL_ALT_P));
     EXPECT_FALSE(window.ctrlAltSHook().invoke(&window)) << "the window's own handlers do nothing";
     EXPECT_FALSE(window.ctrlAltPHook().invoke(&window));
 
@@ -394,11 +394,11 @@ TEST(WindowShortcutHooks, CtrlAltSAndCtrlAltPReachTheRootAsTheirOwnEvents)
     window.setRoot(&root);
     auto press = [&window](std::vector<int32_t> held, int32_t key) {
         for (int32_t k : held)
-            window.input().onKeyDown(k);
-        window.input().onKeyDown(key);
-        window.input().onKeyUp(key);
+            window.onKeyDown(k);
+        window.onKeyDown(key);
+        window.onKeyUp(key);
         for (int32_t k : held)
-            window.input().onKeyUp(k);
+            window.onKeyUp(k);
     };
     auto shortcuts = [&root] {
         std::string seen;

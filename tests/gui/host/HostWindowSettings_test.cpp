@@ -210,6 +210,22 @@ TEST_F(WindowSettingsTest, AFrameRequestTheWindowSystemRefusesIsTold)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// On activation the window reads where the pointer is: a pointer over no part of the window is
+// simply none, while a window the system cannot be asked about says it could not tell.
+TEST_F(WindowSettingsTest, APointerThatCannotBeFoundOnActivationIsTold)
+{
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "pointer outside the open window" : "window closed");
+        if (!open)
+            window_->close();
+        testing::internal::CaptureStderr();
+        window_->resyncInputState();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Could not fetch mouse location\n") != std::string::npos, !open) << said;
+        EXPECT_EQ(window_->inputState().pointerPosition, kNoPoint);
+    }
+}
+
 // A window is closed before it goes; one that is still open when destroyed says so (its owner
 // skipped the close) and is closed then.
 TEST_F(WindowSettingsTest, AWindowDestroyedOpenSaysItShouldHaveBeenClosed)

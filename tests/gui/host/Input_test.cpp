@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,7 +16,12 @@ struct FakeSystem : PointerSystem {
     int captures = 0, releases = 0, cursorShows = 0, cursorHides = 0;
     std::vector<int32_t> shapes;
     bool warpWorks = true;
-    void capturePointer(bool on) override { (on ? captures : releases)++; }
+    bool releaseWorks = true;
+    bool capturePointer(bool on) override
+    {
+        (on ? captures : releases)++;
+        return on || releaseWorks;
+    }
     bool warpPointer(Point p) override
     {
         warps.push_back(p);
@@ -121,24 +127,24 @@ TEST_F(InputFixture, ModifiersReportChangesOnly)
 TEST_F(InputFixture, PressesDragsAndReleases)
 {
     input.recordPointerMove(Point {10, 10});
-    input.dispatch(EVENT_LEFT_PRESS);
+    input.dispatchPointerEvent(EVENT_LEFT_PRESS);
     EXPECT_EQ(state.leftPressPoint, (Point {10, 10}));
     EXPECT_EQ(state.lastLeftPressPoint, (Point {10, 10}));
     EXPECT_EQ(system.captures, 1);
-    input.dispatch(EVENT_RIGHT_PRESS); // both held: the drag stays a left drag
+    input.dispatchPointerEvent(EVENT_RIGHT_PRESS); // both held: the drag stays a left drag
     input.recordPointerMove(Point {12, 10});
     root.got.clear();
     input.flushPointerMove();
     EXPECT_EQ(root.got.front(), EVENT_LEFT_DRAG);
-    EXPECT_FALSE(input.dispatch(EVENT_LEFT_PRESS)) << "a second press of a held button is dropped";
+    EXPECT_FALSE(input.dispatchPointerEvent(EVENT_LEFT_PRESS)) << "a second press of a held button is dropped";
 
     root.got.clear();
-    input.dispatch(EVENT_RIGHT_RELEASE);
-    input.dispatch(EVENT_LEFT_RELEASE);
+    input.dispatchPointerEvent(EVENT_RIGHT_RELEASE);
+    input.dispatchPointerEvent(EVENT_LEFT_RELEASE);
     // The last release sends a pointer move before the release itself.
     EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_RIGHT_RELEASE, EVENT_POINTER_MOVE, EVENT_LEFT_RELEASE}));
     EXPECT_EQ(system.releases, 1);
-    EXPECT_FALSE(input.dispatch(EVENT_MIDDLE_RELEASE)) << "a release never pressed is dropped";
+    EXPECT_FALSE(input.dispatchPointerEvent(EVENT_MIDDLE_RELEASE)) << "a release never pressed is dropped";
 }
 
 // The window sends no content drag of its own: a press and a drag that no control takes stay a
@@ -158,10 +164,10 @@ TEST_F(InputFixture, APressNoControlTakesStartsNoContentDrag)
         input.recordPointerMove(Point {10, 10});
         input.flushPointerMove();
         root.got.clear();
-        input.dispatch(b.press);
+        input.dispatchPointerEvent(b.press);
         input.recordPointerMove(Point {10, 30});
         EXPECT_FALSE(input.flushPointerMove());
-        input.dispatch(b.release);
+        input.dispatchPointerEvent(b.release);
         EXPECT_EQ(root.got, (std::vector<WindowEventKind> {b.press, b.drag, EVENT_POINTER_MOVE, EVENT_POINTER_MOVE,
                                                             b.release}))
             << b.press;
@@ -173,12 +179,12 @@ TEST_F(InputFixture, HoldTimerArmsOnPressAndAMoveDisarmsIt)
     input.recordPointerMove(Point {5, 5});
     input.flushPointerMove();
     system.holdTimer.clear();
-    input.dispatch(EVENT_LEFT_PRESS);
+    input.dispatchPointerEvent(EVENT_LEFT_PRESS);
     EXPECT_EQ(system.holdTimer, (std::vector<int32_t> {1000}));
-    input.dispatch(EVENT_LEFT_RELEASE); // a release does not disarm
+    input.dispatchPointerEvent(EVENT_LEFT_RELEASE); // a release does not disarm
     EXPECT_EQ(system.holdTimer.back(), 1000);
     input.recordPointerMove(Point {6, 5});
-    input.dispatch(EVENT_LEFT_PRESS); // moved then pressed: the move disarms after the arm
+    input.dispatchPointerEvent(EVENT_LEFT_PRESS); // moved then pressed: the move disarms after the arm
     EXPECT_EQ(system.holdTimer.back(), -1);
 }
 
@@ -186,7 +192,7 @@ TEST_F(InputFixture, HiddenCursorDragKeepsTheAnchor)
 {
     input.recordPointerMove(Point {50, 50});
     input.flushPointerMove();
-    input.dispatch(EVENT_LEFT_PRESS);
+    input.dispatchPointerEvent(EVENT_LEFT_PRESS);
     input.setCursorHidden(true);
     EXPECT_EQ(system.cursorHides, 1);
     input.recordPointerMove(Point {60, 50});
@@ -199,7 +205,7 @@ TEST_F(InputFixture, HiddenCursorDragKeepsTheAnchor)
     input.recordPointerMove(Point {50, 50}); // the warp's own move is not dispatched
     input.flushPointerMove();
     EXPECT_TRUE(root.got.empty());
-    input.dispatch(EVENT_LEFT_RELEASE);
+    input.dispatchPointerEvent(EVENT_LEFT_RELEASE);
     EXPECT_FALSE(state.cursorHiddenForDrag);
     EXPECT_EQ(system.cursorShows, 1);
 }
@@ -212,7 +218,7 @@ TEST_F(InputFixture, AHiddenCursorDragWithoutWarpFollowsThePointer)
     system.warpWorks = false;
     input.recordPointerMove(Point {50, 50});
     input.flushPointerMove();
-    input.dispatch(EVENT_LEFT_PRESS);
+    input.dispatchPointerEvent(EVENT_LEFT_PRESS);
     input.setCursorHidden(true);
     input.recordPointerMove(Point {60, 50});
     input.flushPointerMove();
@@ -226,7 +232,7 @@ TEST_F(InputFixture, AHiddenCursorDragWithoutWarpFollowsThePointer)
     input.flushPointerMove();
     EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_LEFT_DRAG, EVENT_POINTER_MOVE}));
     EXPECT_EQ(system.warps.size(), 1u) << "no second try";
-    input.dispatch(EVENT_LEFT_RELEASE);
+    input.dispatchPointerEvent(EVENT_LEFT_RELEASE);
     EXPECT_EQ(system.cursorShows, 1) << "nothing hidden any more";
 }
 
@@ -261,9 +267,27 @@ TEST_F(InputFixture, WheelAndActivation)
     EXPECT_EQ(state.scrollAmount, (Point {-1, 0}));
 
     input.recordPointerMove(Point {1, 1});
-    input.dispatch(EVENT_LEFT_PRESS);
+    input.dispatchPointerEvent(EVENT_LEFT_PRESS);
     root.got.clear();
-    input.resync(false, true, false, 0u, Point {3, 3}); // came back with the button up
+    input.resyncInputState(false, true, false, 0u, Point {3, 3}); // came back with the button up
     EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_SHIFT_DOWN, EVENT_POINTER_MOVE, EVENT_LEFT_RELEASE}));
     EXPECT_TRUE(state.shiftHeld);
+}
+
+// Letting go of the capture after the last button is a checked call: a refusal is told with its
+// context, and the release goes on to the widgets all the same.
+TEST_F(InputFixture, ARefusedCaptureReleaseIsTold)
+{
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works ? "release works" : "release refused");
+        system.releaseWorks = works;
+        root.takes = {EVENT_LEFT_RELEASE};
+        input.recordPointerMove(Point {2, 2});
+        input.dispatchPointerEvent(EVENT_LEFT_PRESS);
+        testing::internal::CaptureStderr();
+        const bool taken = input.dispatchPointerEvent(EVENT_LEFT_RELEASE);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(said.find("Check failed:\n\tAt: Releasing mouse capture\n") != std::string::npos, !works) << said;
+    }
 }

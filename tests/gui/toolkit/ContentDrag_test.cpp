@@ -18,20 +18,20 @@ protected:
     void sourceDrag(Point from, Point to)
     {
         input_->moveTo(from);
-        input_->window().input().dispatch(EVENT_CONTENT_DRAG_START);
+        input_->window().dispatchPointerEvent(EVENT_CONTENT_DRAG_START);
         for (Point p : {Point {from.x, (from.y + to.y) / 2}, to}) {
             input_->moveTo(p);
-            input_->window().input().dispatch(EVENT_CONTENT_DRAG_MOVE);
+            input_->window().dispatchPointerEvent(EVENT_CONTENT_DRAG_MOVE);
         }
-        input_->window().input().dispatch(EVENT_CONTENT_DRAG_END);
+        input_->window().dispatchPointerEvent(EVENT_CONTENT_DRAG_END);
     }
     void windowDrag(WindowEventKind press, WindowEventKind release, Point from, Point to)
     {
         input_->moveTo(from);
-        input_->window().input().dispatch(press);
+        input_->window().dispatchPointerEvent(press);
         input_->moveTo(Point {from.x, (from.y + to.y) / 2});
         input_->moveTo(to);
-        input_->window().input().dispatch(release);
+        input_->window().dispatchPointerEvent(release);
     }
 };
 
@@ -46,7 +46,7 @@ TEST_F(ContentDrag, ASourceDragMovesTheContentWithThePointerUntilItEnds)
 
     // Moves after the end scroll nothing; dragging down past the start stops there.
     input_->moveTo(panelPoint(-30));
-    input_->window().input().dispatch(EVENT_CONTENT_DRAG_MOVE);
+    input_->window().dispatchPointerEvent(EVENT_CONTENT_DRAG_MOVE);
     EXPECT_EQ(panel_->offset().y, -40);
     sourceDrag(panelPoint(-30), panelPoint(60));
     EXPECT_EQ(panel_->offset().y, 0);

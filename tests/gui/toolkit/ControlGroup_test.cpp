@@ -80,8 +80,8 @@ protected:
     void clickAt(Point p)
     {
         input_->moveTo(p);
-        input_->window().input().dispatch(EVENT_LEFT_PRESS);
-        input_->window().input().dispatch(EVENT_LEFT_RELEASE);
+        input_->window().dispatchPointerEvent(EVENT_LEFT_PRESS);
+        input_->window().dispatchPointerEvent(EVENT_LEFT_RELEASE);
         frame();
     }
     // A click on the caption of a header button (left of its icon), or on its icon.
@@ -208,9 +208,9 @@ TEST_F(ControlGroupScreen, ExpandingEveryMenuShowsTheGroupFromItsFirstColumn)
 
     // Ctrl+Shift+Plus over the page.
     HostWindow& window = input_->window();
-    window.input().onKeyDown(OsKeyCtrl);
+    window.onKeyDown(OsKeyCtrl);
     input_->key(OsKeyPlus, true);
-    window.input().onKeyUp(OsKeyCtrl);
+    window.onKeyUp(OsKeyCtrl);
     frame();
     EXPECT_EQ(expandedStates(), (std::vector<bool> {true, true, true, true}));
     EXPECT_EQ(group_->scroller().offset().x, 0);
@@ -328,8 +328,8 @@ TEST_F(ControlGroupScreen, ARightPressOnAHeaderButtonOffersTheHelpOfItsMenu)
             continue;
         ++withHelp;
         input_->moveTo(middle(b->outerRect()));
-        input_->window().input().dispatch(EVENT_RIGHT_PRESS);
-        input_->window().input().dispatch(EVENT_RIGHT_RELEASE);
+        input_->window().dispatchPointerEvent(EVENT_RIGHT_PRESS);
+        input_->window().dispatchPointerEvent(EVENT_RIGHT_RELEASE);
         bool offered = false;
         if (menu.isOpen())
             for (const auto& entry : menu.entries())

@@ -16,9 +16,9 @@ protected:
     void ctrlShift(int32_t key)
     {
         HostWindow& window = input_->window();
-        window.input().onKeyDown(OsKeyCtrl);
+        window.onKeyDown(OsKeyCtrl);
         input_->key(key, true);
-        window.input().onKeyUp(OsKeyCtrl);
+        window.onKeyUp(OsKeyCtrl);
     }
 };
 

@@ -219,8 +219,8 @@ TEST_F(FileDialogTest, EveryWayOutButAChoiceCancelsOnce)
          }},
         {"press outside", [](FileDialogTest& t) {
              t.input_->moveTo(Point {2, 795});
-             t.input_->window().input().dispatch(EVENT_LEFT_PRESS);
-             t.input_->window().input().dispatch(EVENT_LEFT_RELEASE);
+             t.input_->window().dispatchPointerEvent(EVENT_LEFT_PRESS);
+             t.input_->window().dispatchPointerEvent(EVENT_LEFT_RELEASE);
          }},
         {"close cross", [](FileDialogTest& t) { t.click(t.dialog_->layer().closeIcon()); }},
         {"dialog destroyed", [](FileDialogTest& t) { t.dialog_.reset(); }},

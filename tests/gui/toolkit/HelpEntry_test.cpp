@@ -78,8 +78,8 @@ TEST_F(HelpEntry, EveryControlWithAHelpTextOffersItWhereverItIsPressed)
             pressPoints(widget, points);
             for (const Point p : points) {
                 input.moveTo(p);
-                input.window().input().dispatch(EVENT_RIGHT_PRESS);
-                input.window().input().dispatch(EVENT_RIGHT_RELEASE);
+                input.window().dispatchPointerEvent(EVENT_RIGHT_PRESS);
+                input.window().dispatchPointerEvent(EVENT_RIGHT_RELEASE);
                 if (menu.isOpen() && within(menu.target(), widget)) {
                     ++menusOpened;
                     if (offersHelp(menu))

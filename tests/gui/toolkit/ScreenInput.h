@@ -24,33 +24,33 @@ public:
 
     void moveTo(Point p)
     {
-        window_->input().recordPointerMove(p);
-        window_->input().flushPointerMove();
+        window_->recordPointerMove(p);
+        window_->flushPointerMove();
     }
     // A left click in the middle of the widget's rectangle.
     void click(const Widget& w)
     {
         const Rect r = w.outerRect();
         moveTo(Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        window_->input().dispatch(EVENT_LEFT_PRESS);
-        window_->input().dispatch(EVENT_LEFT_RELEASE);
+        window_->dispatchPointerEvent(EVENT_LEFT_PRESS);
+        window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
     }
     // A left click at a point of the window.
     void clickAt(Point p)
     {
         moveTo(p);
-        window_->input().dispatch(EVENT_LEFT_PRESS);
-        window_->input().dispatch(EVENT_LEFT_RELEASE);
+        window_->dispatchPointerEvent(EVENT_LEFT_PRESS);
+        window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
     }
     // A key pressed and released (an OsKey, or an upper-case letter), with Shift held when asked.
     void key(int32_t k, bool shift = false)
     {
         if (shift)
-            window_->input().onKeyDown(OsKeyShift);
-        window_->input().onKeyDown(k);
-        window_->input().onKeyUp(k);
+            window_->onKeyDown(OsKeyShift);
+        window_->onKeyDown(k);
+        window_->onKeyUp(k);
         if (shift)
-            window_->input().onKeyUp(OsKeyShift);
+            window_->onKeyUp(OsKeyShift);
     }
 
 private:

@@ -458,6 +458,6 @@ TEST_F(ScreenLoading, TheScreenRootCarriesTheWindowsShortcutHooks)
     EXPECT_TRUE(screen->subscribes(EVENT_CTRL_ALT_S));
     EXPECT_FALSE(screen->sendMessage(EVENT_CTRL_ALT_P, &window));
     EXPECT_FALSE(screen->sendMessage(EVENT_CTRL_ALT_S, &window));
-    EXPECT_FALSE(window.input().dispatch(EVENT_CTRL_ALT_S));
+    EXPECT_FALSE(window.dispatchPointerEvent(EVENT_CTRL_ALT_S));
     window.setRoot(nullptr);
 }

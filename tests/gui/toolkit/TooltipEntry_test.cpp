@@ -94,11 +94,11 @@ TEST_F(TooltipEntryOnScreen, ChoosingAndHoverFollowTheEntry)
         entry.setInactive(c.inactive, false);
         input.moveTo(middle(entry.outerRect()));
         if (c.gesture == Gesture::leftClick) {
-            input.window().input().dispatch(EVENT_LEFT_PRESS);
-            input.window().input().dispatch(EVENT_LEFT_RELEASE);
+            input.window().dispatchPointerEvent(EVENT_LEFT_PRESS);
+            input.window().dispatchPointerEvent(EVENT_LEFT_RELEASE);
         } else if (c.gesture == Gesture::rightClick) {
-            input.window().input().dispatch(EVENT_RIGHT_PRESS);
-            input.window().input().dispatch(EVENT_RIGHT_RELEASE);
+            input.window().dispatchPointerEvent(EVENT_RIGHT_PRESS);
+            input.window().dispatchPointerEvent(EVENT_RIGHT_RELEASE);
         }
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(menu.isOpen(), c.open);
