@@ -48,9 +48,18 @@ bool PageHost::switchTo(PopupDialog* page)
         return false;
     if (page != nullptr && (page->hiddenApplied() || page->floating()))
         return false;
+    if (page == nullptr) {
+        // Asked for no page, the registry shows none, even where its panel otherwise keeps the
+        // page it shows (the screen's registry): answering true with the page still in view
+        // would leave the caller believing it gone.
+        const bool keep = pages_.locked();
+        pages_.setLocked(false);
+        pages_.setCurrent(nullptr);
+        pages_.setLocked(keep);
+        return true;
+    }
     pages_.setCurrent(page);
-    if (page != nullptr)
-        page->reveal();
+    page->reveal();
     return true;
 }
 

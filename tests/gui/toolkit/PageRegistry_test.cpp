@@ -216,3 +216,17 @@ TEST_F(PageHistory, EachPageSwitchShowsOrHidesTheNavigationColumnAsThePageAsks)
     ASSERT_TRUE(registry_->showPageById(pages_[1]->item()->id()));
     EXPECT_TRUE(column->effectivelyHidden());
 }
+
+TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneLeavesNoPageShown)
+{
+    ASSERT_TRUE(registry_->showPage(pages_[0], true));
+    EXPECT_FALSE(registry_->switchTo(pages_[0]));
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[0]));
+    EXPECT_TRUE(registry_->switchTo(nullptr));
+    EXPECT_EQ(registry_->currentPage(), nullptr);
+    EXPECT_TRUE(pages_[0]->forcedHidden());
+    EXPECT_FALSE(registry_->switchTo(nullptr)) << "no page is current already";
+    EXPECT_TRUE(registry_->switchTo(pages_[1]));
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
+    EXPECT_FALSE(pages_[1]->forcedHidden());
+}
