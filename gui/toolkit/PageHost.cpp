@@ -1,6 +1,7 @@
 #include "gui/toolkit/PageHost.h"
 
 #include "gui/toolkit/MenuPopup.h"
+#include "gui/toolkit/Screen.h"
 #include "gui/toolkit/StandalonePopup.h"
 
 PageHost::PageHost(const GuiContext& context, SwitchPanel::Keep keep)
@@ -30,6 +31,11 @@ void PageHost::addPage(PopupDialog* page)
 void PageHost::adopt(std::unique_ptr<PopupDialog> page)
 {
     owned_.push_back(std::move(page));
+}
+
+const GuiContext& PageHost::creationContext() const
+{
+    return context_.screen != nullptr ? context_.screen->creationContext() : context_;
 }
 
 PopupDialog* PageHost::currentPage() const

@@ -48,7 +48,7 @@ public:
     SwitchPanel& switchPanel() { return pages_; }
     Screen* screen() const { return context_.screen; }
     // What the widgets of the host's popups are made with.
-    const GuiContext& context() const { return context_; }
+    const GuiContext& creationContext() const override;
     const std::vector<std::unique_ptr<PopupDialog>>& ownedPages() const { return owned_; }
 
 protected:

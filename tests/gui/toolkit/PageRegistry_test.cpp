@@ -109,7 +109,7 @@ TEST_F(PageHistory, APageIsShownByItsItemsIdentifierAndTheRequestIsKept)
     Page* unbound = registry_->createPage(nullptr, "/unbound");
     ASSERT_NE(unbound, nullptr);
     unbound->contentBox().addChild(unbound->own(
-        std::make_unique<TextLabel>(screen_->context(), 2, std::string("row"), LABEL_PLAIN, true, 0, -1)));
+        std::make_unique<TextLabel>(screen_->creationContext(), 2, std::string("row"), LABEL_PLAIN, true, 0, -1)));
     unbound->updateHidden(true);
     ASSERT_FALSE(unbound->hiddenApplied()) << "a page that could be shown";
     Page* const requestedBefore = registry_->requestedPage();
