@@ -130,7 +130,7 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host)
     if (const char* mapFile = std::getenv("ZORVIKRUREZ_WIDGET_MAP"))
         screen->setWidgetMapFile(mapFile);
     // The file dialog stands above every other popup.
-    fileDialog_ = std::make_unique<FileDialog>(screen->context(), *screen->popupOverlay());
+    fileDialog_ = std::make_unique<FileDialog>(screen->creationContext(), *screen->popupOverlay());
     host.setRoot(screen.get());
     return screen;
 }

@@ -865,7 +865,7 @@ void Model::createPopups(PageHost* host)
                     hooks_.openWebPage(which);
             };
         };
-        auto about = std::make_unique<AboutPopup>(host->context(), aboutItem, itemById(NOSAVEPARAM_SWUPTIME),
+        auto about = std::make_unique<AboutPopup>(host->creationContext(), aboutItem, itemById(NOSAVEPARAM_SWUPTIME),
                                                   itemById(NOSAVEPARAM_BUTTON_VISITWEBSITE), *host, open("profile"),
                                                   open("hashtag"));
         popups_[ID_ENUMACTION_ABOUT] = about.get();

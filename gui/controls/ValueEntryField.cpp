@@ -179,7 +179,7 @@ void ValueEntryField::showRefusal(const std::string& text)
         }
         return;
     }
-    hint->showAbove(*owner, screen_->context().font(1), text, HintLabel::kRefusalTime);
+    hint->showAbove(*owner, screen_->creationContext().font(1), text, HintLabel::kRefusalTime);
 }
 
 void ValueEntryField::pointerMoved()

@@ -24,7 +24,7 @@ constexpr uint32_t kDisabledState = 16;
 ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item, bool compactHeader)
     : BoxContainer(1), ListGroup(popup), rowBox_(1, false)
 {
-    const GuiContext& context = popup->context();
+    const GuiContext& context = popup->creationContext();
     attachToRegion(context.region(RegionId::gapSpaced));
     setStyle(context.style(GuiContext::kPageStyle));
     // Rows start expanded, with the policy of an expanded row.

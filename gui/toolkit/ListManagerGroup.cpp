@@ -35,9 +35,9 @@ bool EntryRemoveButton::onClick(HostWindow* window)
 ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widget* host, bool hasHeaders, bool advanced)
     : ListWidget(popup, item, host, std::string(), true, 3), hasHeaders_(hasHeaders),
       listItem_(dynamic_cast<ListManagerItem*>(item)), buttonBar_(0),
-      addButton_(popup->context(), kListButtonFace, kListAddGlyph, nullptr, WindowTexts::text("Add item"), &addDelegate_, true, 0)
+      addButton_(popup->creationContext(), kListButtonFace, kListAddGlyph, nullptr, WindowTexts::text("Add item"), &addDelegate_, true, 0)
 {
-    const GuiContext& context = popup->context();
+    const GuiContext& context = popup->creationContext();
     addDelegate_.bind(this, &ListManagerGroup::onAddClicked);
     buttonBar_.setSizePolicy(4, 4);
     firstRow_ = rowCount() > 0 ? rowAt(-1, advanced) : addRow(advanced, true);
@@ -87,7 +87,7 @@ ListRow* ListManagerGroup::rowAt(int32_t index, bool advanced)
 void ListManagerGroup::addEntry()
 {
     const auto index = static_cast<int32_t>(removeButtons_.size());
-    removeButtons_.push_back(std::make_unique<EntryRemoveButton>(popup_->context(), listItem_, index));
+    removeButtons_.push_back(std::make_unique<EntryRemoveButton>(popup_->creationContext(), listItem_, index));
     firstRow_->addToRow(removeButtons_.back().get(), false, 1.0f, nullptr);
     update();
 }

@@ -31,7 +31,7 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
     : BoxContainer(1), popup_(popup), host_(host), item_(item), url_(url), mode_(mode), rowCaptions_(rowCaptions),
       columnGroup_(columnGroup), rowOrientation_(mode == 1 ? 0 : 1), headerBox_(0), rowsBox_(0)
 {
-    const GuiContext& context = popup->context();
+    const GuiContext& context = popup->creationContext();
     expanderClick_.bind(this, &ListWidget::onExpanderClick);
     headerHover_.bind(this, &ListWidget::onHeaderHover);
     linkClick_.bind(this, &ListWidget::onLinkClick);
@@ -93,7 +93,7 @@ ListWidget::~ListWidget()
 
 ListRow* ListWidget::addRow(bool selectable, bool noItemCaption)
 {
-    const GuiContext& context = popup_->context();
+    const GuiContext& context = popup_->creationContext();
     rows_.push_back(std::make_unique<ListRow>(this, context, rowOrientation_, selectable, noItemCaption));
     ListRow* row = rows_.back().get();
     if (mode_ == 1) {
@@ -124,7 +124,7 @@ void ListWidget::addSelectable(Widget* widget)
 
 void ListWidget::makeExpander()
 {
-    const GuiContext& context = popup_->context();
+    const GuiContext& context = popup_->creationContext();
     if (mode_ == 1) {
         // Collapsed, the menu is its highlighted header with the ellipsis; expanded, its caption
         // with a chevron back.
@@ -298,7 +298,7 @@ bool ListWidget::onLinkClick(HostWindow* window)
 {
     if (url_.empty() || !tryCapturePointer(window))
         return false;
-    if (Screen* screen = popup_->context().screen)
+    if (Screen* screen = popup_->creationContext().screen)
         screen->pageRegistry().openUrl(url_);
     return true;
 }
@@ -306,7 +306,7 @@ bool ListWidget::onLinkClick(HostWindow* window)
 bool ListWidget::onLinkHover(HostWindow* window)
 {
     // The hand only while the page the list leads to can be shown; the arrow otherwise.
-    Screen* screen = popup_->context().screen;
+    Screen* screen = popup_->creationContext().screen;
     if (screen == nullptr || !screen->pageRegistry().isUrlEnabled(url_))
         return false;
     return applyCursor(window);

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 MeterBar::MeterBar(PopupDialog* popup)
-    : ScrollPanel(popup->context(), new BoxContainer(0), true), ListGroup(popup), ownRegion_(),
+    : ScrollPanel(popup->creationContext(), new BoxContainer(0), true), ListGroup(popup), ownRegion_(),
       inner_(static_cast<BoxContainer*>(content()))
 {
-    const GuiContext& context = popup->context();
+    const GuiContext& context = popup->creationContext();
     setVerticalScroll(false);
     attachToRegion(context.region(RegionId::meterBar));
     setStyle(context.style(GuiContext::kPageStyle));

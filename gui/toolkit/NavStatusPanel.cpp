@@ -101,7 +101,7 @@ bool StatusLinkRow::onClick(HostWindow* window)
 
 NavStatusPanel::NavStatusPanel(Screen* screen, ItemHost* model) : BoxContainer(1)
 {
-    const GuiContext& context = screen->context();
+    const GuiContext& context = screen->creationContext();
     attachToRegion(context.region(RegionId::gapSpaced));
     WidgetPlacement placement;
     placement.popupLayer = screen->popupOverlay();

@@ -1,6 +1,7 @@
 #include "gui/toolkit/PageHost.h"
 
 #include "gui/toolkit/MenuPopup.h"
+#include "gui/toolkit/Screen.h"
 #include "gui/toolkit/StandalonePopup.h"
 
 PageHost::PageHost(const GuiContext& context, SwitchPanel::Keep keep)
@@ -32,6 +33,11 @@ void PageHost::adopt(std::unique_ptr<PopupDialog> page)
     owned_.push_back(std::move(page));
 }
 
+const GuiContext& PageHost::creationContext() const
+{
+    return context_.screen != nullptr ? context_.screen->creationContext() : context_;
+}
+
 PopupDialog* PageHost::currentPage() const
 {
     return static_cast<PopupDialog*>(pages_.current());
@@ -48,9 +54,18 @@ bool PageHost::switchTo(PopupDialog* page)
         return false;
     if (page != nullptr && (page->hiddenApplied() || page->floating()))
         return false;
+    if (page == nullptr) {
+        // Asked for no page, the registry shows none, even where its panel otherwise keeps the
+        // page it shows (the screen's registry): answering true with the page still in view
+        // would leave the caller believing it gone.
+        const bool keep = pages_.locked();
+        pages_.setLocked(false);
+        pages_.setCurrent(nullptr);
+        pages_.setLocked(keep);
+        return true;
+    }
     pages_.setCurrent(page);
-    if (page != nullptr)
-        page->reveal();
+    page->reveal();
     return true;
 }
 

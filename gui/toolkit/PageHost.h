@@ -43,12 +43,12 @@ public:
 
     PopupDialog* currentPage() const;
     bool isCurrentPage(const PopupDialog* page) const;
-    // Makes the page current; false when it is current already, or hidden or floating.
+    // Makes the page current (null: none); false when it is current already, or hidden or floating.
     bool switchTo(PopupDialog* page);
     SwitchPanel& switchPanel() { return pages_; }
     Screen* screen() const { return context_.screen; }
     // What the widgets of the host's popups are made with.
-    const GuiContext& context() const { return context_; }
+    const GuiContext& creationContext() const override;
     const std::vector<std::unique_ptr<PopupDialog>>& ownedPages() const { return owned_; }
 
 protected:

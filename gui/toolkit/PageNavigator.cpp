@@ -57,7 +57,7 @@ bool NavigatorLevel::onEntryClick(HostWindow* window)
 }
 
 PageNavigator::PageNavigator(PageRegistry* registry, int32_t iconFace, Widget* popupLayer, bool registerHistory)
-    : BoxContainer(0), registry_(registry), context_(registry->context()), iconFace_(iconFace),
+    : BoxContainer(0), registry_(registry), context_(registry->creationContext()), iconFace_(iconFace),
       popupLayer_(popupLayer), inactiveClick_(&refuseClick)
 {
     backHover_.bind(this, &PageNavigator::onBackHover);

@@ -4,7 +4,7 @@
 #include "gui/toolkit/PageRegistry.h"
 
 PageTree::PageTree(PageRegistry* registry, bool side)
-    : TreeList<Page*>(registry->context(), side ? 0 : 2, 0, false, true), registry_(registry)
+    : TreeList<Page*>(registry->creationContext(), side ? 0 : 2, 0, false, true), registry_(registry)
 {
 }
 

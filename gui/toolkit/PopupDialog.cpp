@@ -5,6 +5,7 @@
 #include "gui/toolkit/ListGroup.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/Screen.h"
 #include "gui/toolkit/KindItemBinding.h"
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
@@ -174,6 +175,11 @@ bool PopupDialog::show()
     if (host_ != nullptr)
         host_->showPage(this);
     return true;
+}
+
+const GuiContext& PopupDialog::creationContext() const
+{
+    return context_.screen != nullptr ? context_.screen->creationContext() : context_;
 }
 
 PopupHost* PopupDialog::attachedWidget()

@@ -38,7 +38,8 @@ public:
     // its host (the host's addPage). The binding answers the item only while its kind is one of
     // the settings kinds (TYPE_EMPTY .. TYPE_LISTMANAGER).
     void initForItem(SettingsItem* item, PageHost* host);
-    const GuiContext& context() const { return context_; }
+    // The screen's creation context (the popup's own outside a screen).
+    const GuiContext& creationContext() const override;
     PageHost* host() const { return host_; }
     // The bound item (null without one, or while the binding does not answer it).
     SettingsItem* item() const;

@@ -93,8 +93,9 @@ bool PopupHost::onClick(HostWindow* window)
         return true;
     }
     const bool overKeypad = context_.screen != nullptr && context_.screen->isPointerOverKeypad();
-    // While the popup shows a popup of its own, a press beside them is that one's to take.
-    if (current->attachedPage() == nullptr && tryCapturePointer(window) && !current->isPointerInside()
+    // The layer takes the pointer first; while the popup shows a popup of its own, a press beside
+    // them is that one's to take, so the popup stays.
+    if (tryCapturePointer(window) && current->attachedPage() == nullptr && !current->isPointerInside()
         && !overKeypad) {
         current->closeIfCurrent();
         updateHidden(true);

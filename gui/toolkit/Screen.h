@@ -71,7 +71,7 @@ public:
     // options ask for the keypad).
     NumericKeypad* numericKeypad() const { return keypad_; }
     BoxContainer* keypadRow() const { return keypadRow_; }
-    const GuiContext& context() const { return context_; }
+    const GuiContext& creationContext() const override { return context_; }
     ItemHost* model() const { return model_; }
     bool meterBarFlag() const { return meterBarFlag_; }
 

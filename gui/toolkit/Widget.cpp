@@ -7,6 +7,7 @@
 #include "gui/host/ImageSurface.h"
 #include "gui/host/PixelOps.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "gui/toolkit/UncoveredArea.h"
@@ -437,6 +438,12 @@ void Widget::setPointerTransparent(bool on)
     pointerTransparent_ = on;
     if (isPointerInside())
         requestUpdate();
+}
+
+const GuiContext& Widget::creationContext() const
+{
+    static const GuiContext kNone {};
+    return parent_ != nullptr ? parent_->creationContext() : kNone;
 }
 
 bool Widget::isHoveredIn(HostWindow* window) const

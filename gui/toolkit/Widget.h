@@ -16,6 +16,7 @@
 #include <vector>
 
 class Delegate;
+struct GuiContext;
 class HostWindow;
 class ImageSurface;
 class ItemBinding;
@@ -70,6 +71,10 @@ public:
     // tree without a window). There is one window per process.
     static HostWindow* hostWindow() { return s_window; }
     static void setHostWindow(HostWindow* window) { s_window = window; }
+    // What the widget's screen makes its widgets with: the context of the screen whose widget
+    // keeps one (the screen, a page registry, a popup) nearest up the tree; an empty context
+    // outside any screen.
+    virtual const GuiContext& creationContext() const;
 
     // --- Tree ---
 

@@ -103,7 +103,7 @@ TEST_F(PresetBrowserTest, FullFormHoldsAButtonRowAndASearchBoxAboveTheBrowser)
     PresetsControl* control = buildScreen();
     ASSERT_NE(control, nullptr);
     changePass();
-    const GuiContext context = screen_->context();
+    const GuiContext context = screen_->creationContext();
     WidgetStyle* contentStyle = context.style(GuiContext::kPopupContentStyle);
     LayoutRegion* panelBox = context.region(RegionId::panelBox);
     const std::vector<Widget*>& content = control->presetsPopup().contentBox().children();
@@ -396,7 +396,7 @@ TEST_F(PresetBrowserTest, IconsTakeTheNormalIconFaceAndCompactTabsTheLargeOne)
     FontFace* large = context.font(20);
     for (const bool compact : {false, true}) {
         SCOPED_TRACE(compact ? "compact" : "full");
-        PresetsControl control(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), compact, maker);
+        PresetsControl control(screen_->creationContext(), item(ID_ENUMACTION_PRESETPELRO), compact, maker);
         PresetBrowser& browser = browserOf(control);
         for (BrowserChoiceList* choice : {&browser.filterChoice(), &browser.sortChoice()}) {
             ASSERT_NE(choice->comboBox().icon(), nullptr);
@@ -411,8 +411,8 @@ TEST_F(PresetBrowserTest, IconsTakeTheNormalIconFaceAndCompactTabsTheLargeOne)
         }
     }
     // A tab beyond the six keeps the normal face in the compact form too.
-    PresetsControl compact(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
-    PresetTabButton unknown(screen_->context(), browserOf(compact), PresetBrowser::kTabCount, nullptr, true);
+    PresetsControl compact(screen_->creationContext(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
+    PresetTabButton unknown(screen_->creationContext(), browserOf(compact), PresetBrowser::kTabCount, nullptr, true);
     ASSERT_NE(unknown.icon(), nullptr);
     EXPECT_EQ(unknown.icon()->face(), normal);
     EXPECT_FALSE(unknown.available());
@@ -864,7 +864,7 @@ TEST_F(PresetBrowserTest, CompactFormHasOnlyTheBrowserWithNamesOnly)
     ASSERT_NE(buildScreen(), nullptr);
     PresetBrowserMaker maker = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clear, bool compact)
         -> std::unique_ptr<PresetBrowserPanel> { return std::make_unique<PresetBrowser>(c, dialog, clear, compact); };
-    PresetsControl compact(screen_->context(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
+    PresetsControl compact(screen_->creationContext(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
     changePass();
     EXPECT_TRUE(compact.compact());
     // The import and save buttons and the search entry are built in both forms; the compact one
@@ -1031,7 +1031,7 @@ TEST_F(PresetBrowserTest, RowsScrollInAPanelWithTheScreensLooks)
     ASSERT_NE(control, nullptr);
     changePass();
     PresetBrowser& browser = browserOf(*control);
-    const GuiContext context = screen_->context();
+    const GuiContext context = screen_->creationContext();
     ScrollPanel& scroll = browser.scrollPanel();
     ASSERT_EQ(browser.children().size(), 3u);
     EXPECT_EQ(browser.children()[2], static_cast<Widget*>(&scroll));
@@ -1060,7 +1060,7 @@ TEST_F(PresetBrowserTest, ClearButtonSharesTheDropDownsLookAndHasNoRegion)
     ASSERT_NE(control, nullptr);
     changePass();
     PresetBrowser& browser = browserOf(*control);
-    const GuiContext context = screen_->context();
+    const GuiContext context = screen_->creationContext();
     IconItemButton* clear = browser.clearButton();
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->parent(), static_cast<Widget*>(&browser.tabButton(0)));

@@ -249,7 +249,7 @@ TEST_F(ControlGroupScreen, ABlankLabelIsAnEmptyPanelInTheColumnSpacerRegionBefor
     ASSERT_EQ(group_->labels().size(), 2u);
     Widget* blank = group_->labels()[0].get();
     // The labels row stacks its cells top to bottom, so the blank cell keeps a column's spacing.
-    EXPECT_EQ(blank->region(), screen_->context().region(13));
+    EXPECT_EQ(blank->region(), screen_->creationContext().region(13));
     EXPECT_TRUE(blank->pointerTransparent());
     EXPECT_TRUE(blank->floating());
     EXPECT_TRUE(blank->children().empty());
@@ -301,7 +301,7 @@ TEST_F(ControlGroupScreen, EveryHeaderButtonShowsItsCaption)
     for (size_t i = 0; i < group_->headerButtons().size(); ++i) {
         TextLabel* caption = button(i).caption();
         ASSERT_NE(caption, nullptr) << "button " << i;
-        EXPECT_EQ(caption->style(), screen_->context().style(button(i).advanced() ? 114 : 39)) << "button " << i;
+        EXPECT_EQ(caption->style(), screen_->creationContext().style(button(i).advanced() ? 114 : 39)) << "button " << i;
         if (caption->text().empty())
             continue;
         // Glyphs are drawn: the caption's area holds more than one colour.

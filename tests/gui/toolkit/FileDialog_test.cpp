@@ -32,7 +32,7 @@ public:
         ScreenFixture::SetUp();
         screen_ = loadBuiltInScreen();
         ASSERT_NE(screen_, nullptr);
-        dialog_ = std::make_unique<FileDialog>(screen_->context(), *screen_->popupOverlay());
+        dialog_ = std::make_unique<FileDialog>(screen_->creationContext(), *screen_->popupOverlay());
         input_ = std::make_unique<ScreenInput>(*screen_);
         // The folder the dialogs start in: two settings files, another file, a hidden one and a
         // sub-folder with a settings file of its own.
@@ -228,7 +228,7 @@ TEST_F(FileDialogTest, EveryWayOutButAChoiceCancelsOnce)
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         if (!dialog_)
-            dialog_ = std::make_unique<FileDialog>(screen_->context(), *screen_->popupOverlay());
+            dialog_ = std::make_unique<FileDialog>(screen_->creationContext(), *screen_->popupOverlay());
         open(FileDialog::Kind::Save);
         type("typed");
         w.act(*this);

@@ -117,7 +117,7 @@ TEST_F(HelpEntry, AStatusPanelRowOffersTheHelpOfItsReadOut)
         SCOPED_TRACE(c.id);
         TestIntItem item(&host, data.get(), c.id, 0, "CPU usage|%s");
         host.helpTexts[c.id] = c.help;
-        StatusLinkRow row(screen->context(), &item, nullptr, "/sysconfig/resources");
+        StatusLinkRow row(screen->creationContext(), &item, nullptr, "/sysconfig/resources");
         Delegate* entry = row.tooltipAction(ItemBinding::kHelpTooltipKind);
         EXPECT_EQ(entry != nullptr, c.help[0] != '\0') << "\"What is this?\" follows the read-out's help text";
     }
@@ -136,7 +136,7 @@ TEST_F(HelpEntry, APopupMenuButtonOffersTheHelpOfItsItem)
         SCOPED_TRACE(c.help);
         TestIntItem item(&host, data.get(), 14105, 0, "Outputs|%s");
         host.helpTexts[14105] = c.help;
-        PopupMenuButton button(screen->context(), &item, nullptr, 0);
+        PopupMenuButton button(screen->creationContext(), &item, nullptr, 0);
         Delegate* entry = button.tooltipAction(ItemBinding::kHelpTooltipKind);
         EXPECT_EQ(entry != nullptr, c.help[0] != '\0') << "\"What is this?\" follows the item's help text";
     }

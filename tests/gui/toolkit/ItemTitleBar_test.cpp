@@ -183,7 +183,7 @@ TEST_F(ItemTitleBarTest, APopupsCloseIconClosesItsTitleBar)
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
     PopupHost& frame = *screen->popupFrame();
-    const GuiContext& ctx = screen->context();
+    const GuiContext& ctx = screen->creationContext();
     auto popup = std::make_unique<PopupDialog>(ctx);
     PopupDialog* p = popup.get();
     frame.adopt(std::move(popup));

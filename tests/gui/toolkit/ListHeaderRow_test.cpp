@@ -66,7 +66,7 @@ TEST_F(ListHeaderRowTest, AnAdvancedWidgetOfAPlainGroupHidesWhileTheMenuIsCollap
     ASSERT_NE(advanced, nullptr);
     auto* row = dynamic_cast<ListHeaderRow*>(advanced->parent());
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->region(), screen_->context().region(RegionId::gapSpaced)) << "the popup's content region";
+    EXPECT_EQ(row->region(), screen_->creationContext().region(RegionId::gapSpaced)) << "the popup's content region";
     ListWidget* menu = ancestor<ListWidget>(advanced);
     ASSERT_NE(menu, nullptr);
     ASSERT_FALSE(menu->expanded());

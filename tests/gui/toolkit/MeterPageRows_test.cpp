@@ -255,7 +255,7 @@ TEST_F(MeterPageRows, ExpandAllLeavesTheLanesOfARowsMeterBarAsTheyAre)
 TEST_F(MeterPageRows, ARowLiesInTheSpacedRegionAndItsGridSharesEachLineEqually)
 {
     for (ItemRow* row : rows_) {
-        const GuiContext& context = row->popup()->context();
+        const GuiContext& context = row->popup()->creationContext();
         EXPECT_EQ(row->region(), context.region(RegionId::gapSpaced));
         EXPECT_EQ(row->rowBox().region(), context.region(RegionId::blockGrid));
         ASSERT_FALSE(row->rowBox().children().empty());

@@ -240,6 +240,30 @@ TEST_F(PagePopups, TheButtonOpensThePopupOverThePageAndAPressBesideItClosesIt)
     EXPECT_TRUE(registry_->isCurrentPage(first_)) << "the page stays";
 }
 
+TEST_F(PagePopups, APressBesideAPopupThatShowsOneOfItsOwnTakesThePointerAndClosesNothing)
+{
+    ScreenInput input(*screen_);
+    const Size window {1280, 800};
+    drawFrame(*screen_, window);
+    ASSERT_TRUE(inMenu_->show());
+    ASSERT_TRUE(nested_->show());
+    drawFrame(*screen_, window);
+    PopupHost* layer = first_->attachedWidget();
+    const Rect outer = layer->outerRect();
+    const Rect popup = inMenu_->outerRect();
+    ASSERT_GT(outer.right, popup.right) << "room beside the popup";
+    input.moveTo(Point {(popup.right + outer.right) / 2, (popup.top + popup.bottom) / 2});
+    // The layer itself under the pointer (in the window the inner popup's layer lies over it).
+    input.window().setHoveredWidget(layer);
+    ASSERT_TRUE(layer->isHoveredIn(&input.window()));
+
+    // The layer takes the pointer first; the popup showing one of its own then keeps it open.
+    EXPECT_FALSE(layer->onClick(&input.window()));
+    EXPECT_EQ(input.window().input().captureHolder(), layer);
+    EXPECT_EQ(first_->attachedPage(), inMenu_);
+    EXPECT_EQ(inMenu_->attachedPage(), nested_);
+}
+
 namespace {
 
 // A toggle page that follows the check box of its "checkbox" group.

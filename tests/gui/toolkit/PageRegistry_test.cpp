@@ -109,7 +109,7 @@ TEST_F(PageHistory, APageIsShownByItsItemsIdentifierAndTheRequestIsKept)
     Page* unbound = registry_->createPage(nullptr, "/unbound");
     ASSERT_NE(unbound, nullptr);
     unbound->contentBox().addChild(unbound->own(
-        std::make_unique<TextLabel>(screen_->context(), 2, std::string("row"), LABEL_PLAIN, true, 0, -1)));
+        std::make_unique<TextLabel>(screen_->creationContext(), 2, std::string("row"), LABEL_PLAIN, true, 0, -1)));
     unbound->updateHidden(true);
     ASSERT_FALSE(unbound->hiddenApplied()) << "a page that could be shown";
     Page* const requestedBefore = registry_->requestedPage();
@@ -215,4 +215,18 @@ TEST_F(PageHistory, EachPageSwitchShowsOrHidesTheNavigationColumnAsThePageAsks)
     ASSERT_NE(pages_[1]->item(), nullptr);
     ASSERT_TRUE(registry_->showPageById(pages_[1]->item()->id()));
     EXPECT_TRUE(column->effectivelyHidden());
+}
+
+TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneLeavesNoPageShown)
+{
+    ASSERT_TRUE(registry_->showPage(pages_[0], true));
+    EXPECT_FALSE(registry_->switchTo(pages_[0]));
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[0]));
+    EXPECT_TRUE(registry_->switchTo(nullptr));
+    EXPECT_EQ(registry_->currentPage(), nullptr);
+    EXPECT_TRUE(pages_[0]->forcedHidden());
+    EXPECT_FALSE(registry_->switchTo(nullptr)) << "no page is current already";
+    EXPECT_TRUE(registry_->switchTo(pages_[1]));
+    EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
+    EXPECT_FALSE(pages_[1]->forcedHidden());
 }

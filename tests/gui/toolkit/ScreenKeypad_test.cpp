@@ -128,7 +128,7 @@ TEST_F(ScreenKeypad, KeypadRowHoldsThePageAreaThenTheKeypad)
                                               : static_cast<const Widget*>(&screen->pageRegistry());
         EXPECT_EQ(row->children()[0], pageArea) << c.navigation;
         EXPECT_EQ(row->children()[1], screen->numericKeypad()) << c.navigation;
-        EXPECT_EQ(row->region(), screen->context().region(3)) << c.navigation;
+        EXPECT_EQ(row->region(), screen->creationContext().region(3)) << c.navigation;
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(ScreenKeypad, KeysAreWideButtonsWithTheirGlyphInTheInnerBox)
     std::unique_ptr<Screen> screen = makeScreen(1, 1);
     NumericKeypad* keypad = screen->numericKeypad();
     ASSERT_NE(keypad, nullptr);
-    const GuiContext& context = screen->context();
+    const GuiContext& context = screen->creationContext();
     EXPECT_EQ(keypad->region(), context.region(RegionId::popupBody));
     EXPECT_EQ(keypad->style(), context.style(75));
     ASSERT_EQ(keypad->children().size(), 5u) << "five rows";

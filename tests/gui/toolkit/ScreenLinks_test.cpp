@@ -218,9 +218,9 @@ TEST_F(ScreenLinks, TheTopBarToggleHidesAndBringsBackTheNavigationColumn)
     Widget* toggle = screen->topBar()->navigationCheckBox();
     ASSERT_NE(toggle, nullptr);
     // The toggle wears the navigation menu's look, its icon part too.
-    EXPECT_EQ(toggle->style(), screen->context().style(71));
+    EXPECT_EQ(toggle->style(), screen->creationContext().style(71));
     ASSERT_FALSE(toggle->children().empty());
-    EXPECT_EQ(toggle->children().front()->style(), screen->context().style(72));
+    EXPECT_EQ(toggle->children().front()->style(), screen->creationContext().style(72));
     EXPECT_FALSE(toggle->effectivelyHidden()) << "no way back to the navigation tree";
     EXPECT_FALSE(toggle->outerRect().empty());
     EXPECT_TRUE(screen->verticalSplit()->effectivelyHidden());

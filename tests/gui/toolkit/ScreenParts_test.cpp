@@ -10,6 +10,8 @@
 #include "gui/toolkit/PageTree.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/SplitBox.h"
+#include "gui/toolkit/StandalonePopup.h"
+#include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/TreeNode.h"
 
 namespace {
@@ -144,6 +146,34 @@ TEST_F(ScreenParts, APageTreeRowShowsThePagesTitle)
 }
 
 // The page's top-bar placement is a pointer-sized code in the page record.
+TEST_F(ScreenParts, EveryWidgetReachesTheCreationContextOfItsScreen)
+{
+    std::unique_ptr<Screen> screen = makeScreen(1);
+    const GuiContext& context = screen->creationContext();
+    EXPECT_EQ(context.screen, screen.get());
+    EXPECT_EQ(context.regions, &regions_);
+    EXPECT_EQ(context.theme, &theme_);
+    StandalonePopup* popup = screen->popupFrame()->newPopup("popup");
+    const struct {
+        const char* what;
+        const Widget* widget;
+    } cases[] = {
+        {"the screen", screen.get()},
+        {"a part", screen->topBar()},
+        {"the page registry", &screen->pageRegistry()},
+        {"a widget inside the navigation column", screen->pageTree()},
+        {"the popup frame", screen->popupFrame()},
+        {"a popup made on the frame", popup},
+        {"the popup's content", &popup->contentBox()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.widget, nullptr) << c.what;
+        EXPECT_EQ(&c.widget->creationContext(), &context) << c.what;
+    }
+    const TextLabel alone(context, 2, std::string("alone"), LABEL_PLAIN, true, 0, -1);
+    EXPECT_EQ(alone.creationContext().screen, nullptr) << "a widget outside any screen";
+}
+
 TEST(PageRecord, ThePlacementCodeIsPointerSized)
 {
     EXPECT_EQ(sizeof(Page::placement), sizeof(void*));

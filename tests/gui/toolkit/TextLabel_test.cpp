@@ -266,7 +266,7 @@ protected:
 TEST_F(TextLabelHintTest, ResizingUnderARestingPointerRechecksTheHint)
 {
     constexpr Size kWindow {1280, 720};
-    TextLabel label(screen_->context(), 2, std::vector<int32_t>(20, 'w'), LABEL_ELIDED, false, 3, -1);
+    TextLabel label(screen_->creationContext(), 2, std::vector<int32_t>(20, 'w'), LABEL_ELIDED, false, 3, -1);
     label.setSizePolicy(0, 3);
     screen_->topBar()->addChild(&label);
     drawFrame(*screen_, kWindow);

@@ -34,7 +34,7 @@ TEST_F(TooltipEntryOnScreen, EntriesAreBuiltAsPlainItemButtons)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
-    const GuiContext& context = screen->context();
+    const GuiContext& context = screen->creationContext();
     for (const auto& e : screen->tooltipPopup().entries()) {
         SCOPED_TRACE("key " + std::to_string(e->key));
         EXPECT_EQ(e->styleCode(), 0);
