@@ -41,16 +41,20 @@ ProgramPageLinks::~ProgramPageLinks() = default;
 void ProgramPageLinks::attach(InstanceProcessor& processor, AudioRoad* road)
 {
     detach();
-    MeterHistory* histories = processor.processingState()->histories;
-    auto source = [histories](int h) { return std::make_unique<HistoryReadout>(histories[h]); };
-    for (int t = 0; t < 7; ++t)
-        cpu_[t] = source(BlockDriver::kThreadHistory + t);
-    cpu_[7] = source(BlockDriver::kCpuHistory);
-    cpu_[8] = source(BlockDriver::kGuiHistory);
-    for (int i = 0; i < kBufferSources; ++i)
-        buffer_[i] = source(BlockDriver::kIoStatusHistory + i);
-    mpxPower_ = source(BlockDriver::kMpxPowerHistory);
-    rurezLevel_ = source(ProcessingState::kRurezLevelHistory);
+    // An instance built without its processing state has no histories: its read-outs get no
+    // source and show nothing.
+    if (ProcessingState* state = processor.processingState()) {
+        MeterHistory* histories = state->histories;
+        auto source = [histories](int h) { return std::make_unique<HistoryReadout>(histories[h]); };
+        for (int t = 0; t < 7; ++t)
+            cpu_[t] = source(BlockDriver::kThreadHistory + t);
+        cpu_[7] = source(BlockDriver::kCpuHistory);
+        cpu_[8] = source(BlockDriver::kGuiHistory);
+        for (int i = 0; i < kBufferSources; ++i)
+            buffer_[i] = source(BlockDriver::kIoStatusHistory + i);
+        mpxPower_ = source(BlockDriver::kMpxPowerHistory);
+        rurezLevel_ = source(ProcessingState::kRurezLevelHistory);
+    }
     if (road != nullptr)
         ioTexts_ = std::make_unique<IoTexts>(*road);
     for (Reading& r : readings_)
@@ -146,7 +150,7 @@ MeterTextSource* ProgramPageLinks::ioTexts()
 MeterHistory* ProgramPageLinks::levels(int which)
 {
     // Input levels (first and second channel), then the limited output levels.
-    if (processor_ == nullptr || which < 0 || which > 3)
+    if (processor_ == nullptr || processor_->processingState() == nullptr || which < 0 || which > 3)
         return nullptr;
     MeterHistory* histories = processor_->processingState()->histories;
     return which < 2 ? &histories[BlockDriver::kInputLevelHistory + which]

@@ -252,7 +252,8 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         processor.inverseProcessingRate = 1.0f / plan_.raisedRate;
     }
     processor.captureSampleRate.store(rate, std::memory_order_relaxed);
-    processor.processingState()->inputs.sampleRate = plan_.processingRate;
+    if (ProcessingState* state = processor.processingState())
+        state->inputs.sampleRate = plan_.processingRate;
     // The two subcarrier band filters take their band: a brick-wall low-pass at the upper edge
     // above a high-pass at the lower edge, at the band's rate.
     for (int i = 0; i < 2; ++i) {
@@ -354,6 +355,9 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     // high-latency stage runs through this copy of the configuration's member.
     processor.chainContextB().auxStageActive.store(config.stage25Long, std::memory_order_relaxed);
     processor.chainContextB().publishSettings(snapshotChainSettings(processor, config));
+    // Without its state the instance keeps no monitor to feed.
+    if (processor.processingState() == nullptr)
+        return;
     ProcessingState& state = *processor.processingState();
     state.inputs.ioHubRef = &processor.ioHub();
     // The monitor's mode flags: the composite in use (which adds the auxiliary output meters),
@@ -712,6 +716,10 @@ float BlockDriver::compositePowerFill(int32_t blocksFilled, int32_t ringLength)
 
 void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, int32_t decimation)
 {
+    // Without its state the instance has no histories to record into (the level, I/O and output
+    // records below are only reached from here).
+    if (processor.processingState() == nullptr)
+        return;
     ProcessingState& state = *processor.processingState();
     ProcessingState::Monitor& m = state.monitor;
     // A realignment of the frameworks (or a new start of the streams) sets where the period stands.

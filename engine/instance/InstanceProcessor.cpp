@@ -67,13 +67,12 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildFirstMembers(start);
 
     // Processing state, I/O hub, placements, framework B with its first threads.
-    // A state or hub whose storage cannot be had ends the construction here (std::bad_alloc,
-    // after the allocation message) instead of leaving it null: the processing defaults and the
-    // settings commit go through the hub, and every block's monitor through the state, without a
-    // test.
+    // A state whose storage cannot be had stays null after the allocation message and the
+    // construction goes on: the instance then runs without read-out histories or level watch,
+    // and every user of the state tests for it. A hub whose storage cannot be had ends the
+    // construction here (std::bad_alloc, after the allocation message): the processing defaults
+    // and the settings commit go through the hub without a test.
     processingState_.reset(ProcessingState::create());
-    if (!processingState_)
-        throw std::bad_alloc();
     ioHub_ = std::make_unique<IoHub>(instanceNumber);
     placementSettings.fill(TargetSlots::kEntries, kBlankPlacement);
     TargetSlots blank;
@@ -561,6 +560,8 @@ void InstanceProcessor::takeBlockSettings()
 
 void InstanceProcessor::recordRurezLevel(float secondsPerEntry)
 {
+    if (!processingState_)
+        return;
     const VazurAzeRovede* sender = chainContextB_->rdsSender();
     const float level = sender != nullptr ? sender->level() : 0.0f;
     processingState_->append(ProcessingState::kRurezLevelHistory, level, -1.0f, -1.0f, -1.0f, secondsPerEntry);

@@ -507,9 +507,12 @@ public:
     // the processing reads it.
     int32_t powerMeterRateDivisor = 1;
     bool configOptionFlag = false;
-    float blockFactorA = 1.0f;
-    float blockFactorB = 1.0f;
-    float blockFactorC = 1.0f;
+    // The three per-block factors are the composite gains that both block snapshots recompute
+    // (first, second, trim): one storage under both names, so neither copy can fall behind the
+    // other. 1.0 each until a snapshot is made.
+    float& blockFactorA = compositeGains[0];
+    float& blockFactorB = compositeGains[1];
+    float& blockFactorC = compositeGains[2];
     // Which output scope the settings pages show: the FM output's while set, the normal output's
     // otherwise. The block set-up writes it every block (the FM output is wanted).
     std::atomic<bool> fmScopeSelected{false};

@@ -24,10 +24,13 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // or the reduced rate while high frequencies are ignored), the input side at the block's
     // rate, the FM side at the high-path rate and the scaled outputs at the scaled rate.
     bank.setRates(plan.stageRates);
-    ProcessingState& state = *processor.processingState();
-    bank.fillCaptureTable(state.captureBuffers);
     framework.delayBank.store(&bank, std::memory_order_release);
-    framework.processingState.store(&state.captureBuffers, std::memory_order_release);
+    // Without its state the instance has no capture table: the output stage then publishes no
+    // display state.
+    if (ProcessingState* state = processor.processingState()) {
+        bank.fillCaptureTable(state->captureBuffers);
+        framework.processingState.store(&state->captureBuffers, std::memory_order_release);
+    }
 
     // The FM output on the ASIO driver at a raised processing rate takes its blocks thinned to
     // its own rate (the stage's FM delivery shifts by the difference of the rate exponents).

@@ -6,7 +6,7 @@
 #include "core/UserPaths.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
-#include "engine/instance/ProcessingState.h"
+#include "engine/instance/IoHub.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
 #include "params/MeterValueCheck.h"
@@ -1350,9 +1350,9 @@ TEST_F(ModelTest, ProcessorStartFailuresAreToldAndKeepNothing)
         std::size_t failedSize;
         bool throws;
     };
-    // The object's own storage is the first aligned request of the start; its processing state
-    // comes after the two scratch buffers.
-    const Case cases[] = {{0, sizeof(InstanceProcessor), false}, {3, sizeof(ProcessingState), true}};
+    // The object's own storage is the first aligned request of the start; its I/O hub comes after
+    // the two scratch buffers and the processing state (without which the start goes on).
+    const Case cases[] = {{0, sizeof(InstanceProcessor), false}, {4, sizeof(IoHub), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.succeeding);
         ::testing::internal::CaptureStderr();

@@ -189,7 +189,7 @@ TEST(BlockConfigSnapshot, PilotAndRdsCombineUnlessThePilotIsIgnored)
 
 // The second section's gain goes on the first gain or, with a gain target, the second (never
 // below 1.0), its trim on the third; all three are unity while the gains are off. The processor
-// keeps the same three.
+// keeps the same three, under both of their names.
 TEST(BlockConfigSnapshot, TheCompositeGainsFollowTheGainTarget)
 {
     const struct {
@@ -217,6 +217,9 @@ TEST(BlockConfigSnapshot, TheCompositeGainsFollowTheGainTarget)
         EXPECT_FLOAT_EQ(p.compositeGains[0], c.a);
         EXPECT_FLOAT_EQ(p.compositeGains[1], c.b);
         EXPECT_FLOAT_EQ(p.compositeGains[2], c.c);
+        EXPECT_FLOAT_EQ(p.blockFactorA, c.a) << c.gains << " " << c.target << " " << c.gain;
+        EXPECT_FLOAT_EQ(p.blockFactorB, c.b) << c.gains << " " << c.target << " " << c.gain;
+        EXPECT_FLOAT_EQ(p.blockFactorC, c.c) << c.gains << " " << c.target << " " << c.gain;
     }
 }
 

@@ -544,6 +544,34 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
     }
 }
 
+// Without its processing state (the storage could not be had) the construction goes on after the
+// one allocation message, and the blocks run with nothing recorded.
+TEST(InstanceConstruction, WithoutItsProcessingStateTheBlocksRunUnrecorded)
+{
+    TestStart start;
+    std::string err;
+    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.processingState() == nullptr; }, err)) {
+        EXPECT_EQ(err, "Memory allocation of size " + std::to_string(sizeof(ProcessingState)) + " failed.\n");
+        EXPECT_NE(p->tiltFilter(0), nullptr) << "the blocks after it are built";
+        p->settings.fmOutputEnabled = true;
+        p->commitSettings();
+        p->ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
+        BlockDriver driver;
+        p->setSampleStep(&driver);
+        for (int f = 0; f < 65536; ++f)
+            for (int c = 0; c < 2; ++c) {
+                float x = 1000.0f;
+                driver.runBlock(*p, &x, 48000.0f, f == 0, c, 0.0f);
+            }
+        p->recordRurezLevel(0.1f);
+        p->setSampleStep(nullptr);
+        EXPECT_EQ(driver.recordings(), 0) << "no history to record into";
+        EXPECT_EQ(p->frameworkB().processingState.load(), nullptr) << "no capture table to publish";
+    } else {
+        ADD_FAILURE() << "no construction without its processing state";
+    }
+}
+
 // Without a capture block (its storage could not be had) the construction goes on and the blocks
 // run: the input side, the output stage and the display alignment pass the empty slot by.
 TEST(InstanceConstruction, WithoutACaptureBlockTheBlocksRunPastItsSlot)
@@ -1062,6 +1090,7 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         const char* name;
         bool missing;
     } blocks[] = {
+        {"processing state", p.processingState() == nullptr},
         {"a block of setup B", setupBLacksABlock(p.setupB())},
         {"PR ETC low-pass", c.prEtcLowpass() == nullptr},
         {"LP ETC low-pass", c.lpEtcLowpass() == nullptr},
@@ -1183,7 +1212,7 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
+    EXPECT_EQ(seen, (std::set<std::string>{"processing state", "a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
                                            "LP2 ETC low-pass", "RDS sender", "frame block of the chain body",
                                            "first C/L low-pass", "second C/L low-pass", "framed low-pass",
                                            "first subcarrier band low-pass", "second subcarrier band low-pass",
