@@ -17,6 +17,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/SampleSetPool.h"
 #include "engine/framework/SpectralGeometryWindows.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
@@ -80,6 +81,14 @@ private:
 
 } // namespace
 
+void ChainBodyB::TableSetFree::operator()(StftTableSet* tables) const
+{
+    delete_aligned(tables);
+}
+
+// A table set that cannot be had costs the slot its weight tables only, never the slot itself.
+ChainBodyB::Spectral::Spectral(bool smallTables) : tables(new_aligned<StftTableSet>(smallTables)) {}
+
 ChainBodyB::ChainBodyB(bool smallTables) : smallTables_(smallTables) {}
 ChainBodyB::~ChainBodyB() = default;
 
@@ -131,8 +140,8 @@ void ChainBodyB::attachSpectral(Slot& s, ChainBlock& block)
     // From now on the chain step's rewrite of a record rebuilds its windows (under the slot's
     // lock), and the chain geometry's weight tables with them; this block's records were written
     // before the windows hung on them.
-    if (sp.tables.hasTables())
-        sp.windows[0].setTableSet(&sp.tables);
+    if (sp.tables && sp.tables->hasTables())
+        sp.windows[0].setTableSet(sp.tables.get());
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g) {
         block.geometry[g].windowObject = &sp.windows[g];
         sp.windows[g].updateWindows(block.geometry[g]);
@@ -186,11 +195,11 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     // that with the output's synthesis window the blocks add up to a steady tone. The captures
     // take the frames' overlapping parts back to the signal by the softened inverse of that
     // window before they cross-fade one frame into the next.
-    const StftTableSet& tables = s.spectral->tables;
-    if (d.frames > 0 && tables.ready() && tables.cachedFrameLength() == d.frames
-        && tables.cachedOverlap() == d.overlap) {
-        s.windowSet.outputWindow = tables.window();
-        s.windowSet.captureWindow = tables.softWindowInv();
+    const StftTableSet* tables = s.spectral->tables.get();
+    if (d.frames > 0 && tables != nullptr && tables->ready() && tables->cachedFrameLength() == d.frames
+        && tables->cachedOverlap() == d.overlap) {
+        s.windowSet.outputWindow = tables->window();
+        s.windowSet.captureWindow = tables->softWindowInv();
         return;
     }
     if (d.frames == s.windowFrames && d.overlap == s.windowOverlap)

@@ -82,16 +82,22 @@ public:
 private:
     // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
     // conversion weights them in place). The blocks work in the slot's transform pair.
+    // Releases a table set made on aligned storage.
+    struct TableSetFree {
+        void operator()(StftTableSet* tables) const;
+    };
+
     struct Spectral {
-        explicit Spectral(bool smallTables) : tables(smallTables) {}
+        explicit Spectral(bool smallTables);
 
         // The input conversion, then one output conversion per collect ring.
         DftBlock input;
         DftBlock output[Framework::kRings];
         SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
-        // The weight tables of the chain geometry; without their memory (after the allocation
-        // message) the slot runs without them.
-        StftTableSet tables;
+        // The weight tables of the chain geometry, on aligned storage of their own. When the set
+        // or its memory cannot be had (after the allocation message) the slot runs without them:
+        // null, or a set without tables.
+        std::unique_ptr<StftTableSet, TableSetFree> tables;
         AlignedFloats frames;
         bool attached = false;
     };

@@ -627,7 +627,9 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     in.stageSwitch[6] = b.nineBandA.enabled;
     in.stageSwitch[10] = b.nineBandD.enabled;
     in.stageSwitch[12] = b.nineBandE.enabled;
-    in.stageSwitch[21] = b.nineBandB.enabled;
+    // The linked stage is the first parameter record's, taken with the ratio control; the second
+    // nine-band block has no part in it.
+    in.stageSwitch[21] = b.paramRecordA.enabled;
     // The leading header byte of the fourth late sourced block's table, as it stands.
     const NineBandBand* lateTable = b.sourcedBlockD.kindRecord;
     in.stageSwitch[17] = lateTable != nullptr && lateTable->enabledByte;

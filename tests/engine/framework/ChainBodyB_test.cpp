@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "dsp/chain/FftContext.h"
@@ -20,6 +21,7 @@
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkB.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/engine/framework/WaitForTransforms.h"
@@ -484,6 +486,58 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
             EXPECT_NE(d.windowSet->captureWindow, nullptr) << "slot " << slot;
         }
         EXPECT_GE(ran, 2) << "blocks on more than one slot";
+    }
+    RealFft::releaseTables();
+}
+
+// A slot whose weight-table set cannot be had says so with the set's size and still runs: its
+// blocks take the slot's own tone window and capture weights of 1.
+TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
+{
+    const std::string message = "Memory allocation of size " + std::to_string(sizeof(StftTableSet)) + " failed.\n";
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    {
+        ChainBodyB whole;
+        whole.prepareSlot(0);
+        total = aligned_allocations_counted();
+    }
+    std::unique_ptr<ChainBodyB> body;
+    for (long n = 0; n < total && !body; ++n) {
+        auto candidate = std::make_unique<ChainBodyB>();
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        bool threw = false;
+        try {
+            candidate->prepareSlot(0);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        fail_aligned_allocation_after(-1);
+        if (testing::internal::GetCapturedStderr() == message) {
+            EXPECT_FALSE(threw) << "the slot is prepared without its table set";
+            body = std::move(candidate);
+        }
+    }
+    ASSERT_TRUE(body) << "no allocation of the table set itself";
+
+    RealFft::acquireTables();
+    {
+        FrameworkRig rig(body.get());
+        rig.context->initFrameworkB({});
+        ASSERT_TRUE(rig.framework->prepareSlots(1));
+        rig.framework->setThreadsInUse(1);
+        BlockConfiguration c = smallBlocks(256);
+        ASSERT_TRUE(waitForTransforms(*rig.framework, c));
+        ASSERT_TRUE(rig.framework->setRequestedConfig(c));
+        ASSERT_TRUE(rig.feedRamp(0, 4096));
+        rig.framework->stop();
+        const BlockDescriptor& d = body->slotDescriptor(0);
+        ASSERT_EQ(d.frames, 256);
+        ASSERT_NE(d.windowSet, nullptr);
+        ASSERT_NE(d.windowSet->captureWindow, nullptr);
+        for (int32_t i = 0; i < d.frames; ++i)
+            ASSERT_EQ(d.windowSet->captureWindow[i], 1.0f) << i;
     }
     RealFft::releaseTables();
 }

@@ -383,7 +383,7 @@ TEST(BlockConfigSnapshot, TheNineBandBlocksSwitchTheirStages)
     const Case cases[] = {
         {"all off", false, false, false, false, false, false, false, false, false, false},
         {"first block", true, false, false, false, false, true, false, false, false, false},
-        {"second block", false, true, false, false, false, false, true, false, false, false},
+        {"second block", false, true, false, false, false, false, false, false, false, false},
         {"fourth block", false, false, true, false, false, false, false, true, false, false},
         {"fifth block", false, false, false, true, false, false, false, false, true, false},
         {"fourth and fifth, no second switch", false, false, true, true, false, false, false, true, true, false},
@@ -393,7 +393,7 @@ TEST(BlockConfigSnapshot, TheNineBandBlocksSwitchTheirStages)
     };
     for (const Case& c : cases) {
         InstanceProcessor p;
-        // The second block's term is read with the ratio control.
+        // With the ratio control on, the second block's switch still links no stage.
         p.ratioControlSetting = true;
         InstanceProcessingSetupB& b = p.setupB();
         b.nineBandA.enabled = c.first;
@@ -407,6 +407,31 @@ TEST(BlockConfigSnapshot, TheNineBandBlocksSwitchTheirStages)
         EXPECT_EQ(config.stage10, c.s10) << c.what;
         EXPECT_EQ(config.stage12, c.s12) << c.what;
         EXPECT_EQ(config.stage36, c.s36) << c.what;
+    }
+}
+
+// The linked stage holds only while the first parameter record's on switch and the ratio
+// control are both on; the second nine-band block's switch plays no part in it.
+TEST(BlockConfigSnapshot, TheLinkedStageFollowsTheFirstParameterRecordWithTheRatioControl)
+{
+    const struct {
+        const char* what;
+        bool record, ratio, secondBlock;
+        bool s21;
+    } cases[] = {
+        {"record and ratio control", true, true, false, true},
+        {"record without ratio control", true, false, false, false},
+        {"ratio control alone", false, true, false, false},
+        {"second nine-band block with ratio control", false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.ratioControlSetting = c.ratio;
+        p.setupB().paramRecordA.enabled = c.record;
+        p.setupB().nineBandB.enabled = c.secondBlock;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.stage21Linked, c.s21) << c.what;
+        EXPECT_EQ(p.modeFields.stage21Linked, c.s21) << c.what;
     }
 }
 
