@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class ImageSurface;
+struct SpanEntry;
 
 // Everything one render call of the waveform scope works on, filled by the scope layer and
 // passed to every step of the frame. The bitmaps hold at least (width + 5) x (height + 1) bytes;
@@ -34,6 +35,12 @@ struct ScopeFrame {
     // Samples per quarter of a pixel column in the dense pass (above 1 there), set when the
     // pass reserves its span arrays.
     float samplesPerQuarter = 0.0f;
+    // The dense pass's span arrays, each at the entry of the first quarter of the first column
+    // drawn anew (4 x that column), set with samplesPerQuarter in every dense frame; the gated
+    // two are written only with secondChannel. A quarter's entries are counted from here.
+    SpanEntry* spansA = nullptr;
+    SpanEntry* spansB = nullptr;
+    SpanEntry* spansC = nullptr;
     // The draw context: its span arrays take the envelope; of its drawing tables the kernel
     // is read and four colour tables are rewritten.
     ImageSurface* scratch = nullptr;

@@ -80,17 +80,28 @@ inline void extremes(const float* s, int32_t first, int32_t last, float& mn, flo
     }
 }
 
+// One pair into one span array at quarter j: entries j .. j + 4 widen, entry j + 5 starts anew.
+// The entry's value comes first: a comparison that fails because either value is not a number
+// takes the new extreme (std::min and std::max would keep the entry's instead).
+inline void mergePair(SpanEntry* spans, uint32_t j, SpanEntry pair)
+{
+    for (uint32_t e = j; e < j + 5; ++e) {
+        spans[e].low = spans[e].low < pair.low ? spans[e].low : pair.low;
+        spans[e].high = spans[e].high > pair.high ? spans[e].high : pair.high;
+    }
+    spans[j + 5] = pair;
+}
+
 } // namespace
 
-void ScopeRenderer::mergeSpanWindow(Span* spans, int32_t quarter, float low, float high)
+void ScopeRenderer::mergeSpanWindow(const ScopeFrame& f, uint32_t j, const QuarterExtremes& extremes,
+                                    const Span& negativeSpan, const Span& nonNegativeSpan)
 {
-    // The entry's value comes first: a comparison that fails because either value is not a
-    // number takes the new extreme (std::min and std::max would keep the entry's instead).
-    for (int32_t e = quarter; e < quarter + 5; ++e) {
-        spans[e].low = spans[e].low < low ? spans[e].low : low;
-        spans[e].high = spans[e].high > high ? spans[e].high : high;
+    if (f.secondChannel) {
+        mergePair(f.spansB, j, negativeSpan);
+        mergePair(f.spansC, j, nonNegativeSpan);
     }
-    spans[quarter + 5] = {low, high};
+    mergePair(f.spansA, j, {extremes.low, extremes.high});
 }
 
 ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, int32_t sampleCount,
@@ -351,20 +362,20 @@ void ScopeRenderer::accumulateQuarterSpans(ScopeFrame& f, int32_t startColumn, i
 {
     f.scratch->reserveSpans(startColumn, endColumn, f.secondChannel);
     f.samplesPerQuarter = 1.0f / (4.0f * pixelsPerSample);
+    // Taken after the reservation, which may have replaced the arrays. A start column past the
+    // end column (which the caller never passes) would point beyond the arrays: no pointers then.
+    const bool inRange = startColumn >= 0 && startColumn <= endColumn;
+    const std::ptrdiff_t first = inRange ? 4 * static_cast<std::ptrdiff_t>(startColumn) : 0;
+    f.spansA = inRange ? f.scratch->spansA() + first : nullptr;
+    f.spansB = inRange ? f.scratch->spansB() + first : nullptr;
+    f.spansC = inRange ? f.scratch->spansC() + first : nullptr;
     if (startColumn >= endColumn || startColumn < 0)
         return;
-    // Fetched after the reservation, which may have replaced the arrays.
-    Span* a = f.scratch->spansA();
-    Span* b = f.scratch->spansB();
-    Span* c = f.scratch->spansC();
+    const GatedSpans ungated {{kEmptyMin, kEmptyMax}, {kEmptyMin, kEmptyMax}};
     for (int32_t q = 4 * startColumn; q < 4 * endColumn; ++q) {
         const QuarterExtremes e = quarterExtremes(f, q);
-        mergeSpanWindow(a, q, e.low, e.high);
-        if (!f.secondChannel)
-            continue;
-        const GatedSpans g = gatedExtremes(f, e.firstSample, e.lastSample);
-        mergeSpanWindow(b, q, g.negativeSpan.low, g.negativeSpan.high);
-        mergeSpanWindow(c, q, g.nonNegativeSpan.low, g.nonNegativeSpan.high);
+        const GatedSpans g = f.secondChannel ? gatedExtremes(f, e.firstSample, e.lastSample) : ungated;
+        mergeSpanWindow(f, static_cast<uint32_t>(q - 4 * startColumn), e, g.negativeSpan, g.nonNegativeSpan);
     }
 }
 

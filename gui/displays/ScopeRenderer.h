@@ -110,16 +110,20 @@ public:
     };
     static GatedSpans gatedExtremes(const ScopeFrame& frame, int32_t firstSample, int32_t lastSample);
     // Reserves the draw context's span arrays, sets the frame's samples per quarter column and
-    // fills the arrays with the extremes of every quarter column from startColumn on, each
-    // widened over the five quarters before it.
+    // its span pointers, and fills the arrays with the extremes of every quarter column from
+    // startColumn on, each widened over the five quarters before it: per quarter its extremes,
+    // its gated extremes (with secondChannel), then the span window step.
     static void accumulateQuarterSpans(ScopeFrame& frame, int32_t startColumn, int32_t endColumn,
                                        float pixelsPerSample);
-    // Merges one quarter column's extremes into the span window that starts at its entry: entries
-    // quarter .. quarter + 4 widen to take them in, and entry quarter + 5 starts anew with them.
-    // Each comparison puts the entry's value first, so where either value is not a number the
-    // new extreme is taken: a non-number pair passes into the five entries, and an entry that
-    // holds one takes the next pair's value.
-    static void mergeSpanWindow(Span* spans, int32_t quarter, float low, float high);
+    // The span window step of quarter j of the frame's range (counted from the frame's span
+    // pointers): with secondChannel, negativeSpan into spansB and then nonNegativeSpan into
+    // spansC; then, in every frame, the quarter's low and high into spansA. In each array entries
+    // j .. j + 4 widen to take the pair in and entry j + 5 starts anew with it. Each comparison
+    // puts the entry's value first, so where either value is not a number the new extreme is
+    // taken: a non-number passes into the five entries, and an entry that holds one takes the
+    // next pair's value. Of the extremes only low and high are read.
+    static void mergeSpanWindow(const ScopeFrame& frame, uint32_t j, const QuarterExtremes& extremes,
+                                const Span& negativeSpan, const Span& nonNegativeSpan);
     // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs,
     // each row limited to the bitmap as it is computed. A column whose tops end more than a row
     // past its first bottom while its bottoms differ (empty or infinite entries beside finite

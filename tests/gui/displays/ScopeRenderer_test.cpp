@@ -416,16 +416,22 @@ TEST(ScopeEnvelope, TheSpanWindowTakesANonNumberPairAndLetsANewPairReplaceIt)
     const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
     Span spans[8] = {empty, empty, empty, empty, empty, empty, empty, empty};
     auto isNan = [](float v) { return std::isnan(v); };
+    // A frame without gate whose range starts at entry 0: the step writes spansA alone.
+    ScopeFrame frame;
+    frame.spansA = spans;
+    auto merge = [&](uint32_t j, float low, float high) {
+        ScopeRenderer::mergeSpanWindow(frame, j, {0, 0, low, high}, empty, empty);
+    };
 
     // A pair that is not a number widens entries 0 .. 4 into non-numbers and starts entry 5.
-    ScopeRenderer::mergeSpanWindow(spans, 0, nan, nan);
+    merge(0, nan, nan);
     for (int e = 0; e <= 5; ++e) {
         EXPECT_TRUE(isNan(spans[e].low)) << e;
         EXPECT_TRUE(isNan(spans[e].high)) << e;
     }
     // The next pair replaces the non-numbers of entries 1 .. 5; entry 0, which no later quarter
     // reaches, keeps them.
-    ScopeRenderer::mergeSpanWindow(spans, 1, -1.0f, 2.0f);
+    merge(1, -1.0f, 2.0f);
     EXPECT_TRUE(isNan(spans[0].low));
     EXPECT_TRUE(isNan(spans[0].high));
     for (int e = 1; e <= 6; ++e) {
@@ -433,18 +439,118 @@ TEST(ScopeEnvelope, TheSpanWindowTakesANonNumberPairAndLetsANewPairReplaceIt)
         EXPECT_EQ(spans[e].high, 2.0f) << e;
     }
     // Numbers widen as ever, and a non-number in one field passes in that field only.
-    ScopeRenderer::mergeSpanWindow(spans, 2, -3.0f, 1.0f);
-    ScopeRenderer::mergeSpanWindow(spans, 2, 5.0f, nan);
+    merge(2, -3.0f, 1.0f);
+    merge(2, 5.0f, nan);
     EXPECT_EQ(spans[2].low, -3.0f);
     EXPECT_TRUE(isNan(spans[2].high));
     EXPECT_EQ(spans[7].low, 5.0f);
     EXPECT_TRUE(isNan(spans[7].high));
     // The empty pair leaves numbers alone but replaces a non-number with its own extreme.
-    ScopeRenderer::mergeSpanWindow(spans, 1, empty.low, empty.high);
+    merge(1, empty.low, empty.high);
     EXPECT_EQ(spans[1].low, -1.0f);
     EXPECT_EQ(spans[1].high, 2.0f);
     EXPECT_EQ(spans[2].low, -3.0f);
     EXPECT_EQ(spans[2].high, ScopeRenderer::kEmptyMax);
+}
+
+TEST(ScopeEnvelope, TheSpanWindowStepWritesSixEntriesOfEachArrayFromTheFramesPointers)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    const Span fill {-1.0f, 1.0f};
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    // Twelve entries per array with the frame's pointers at entry 2; step j = 3 owns entries
+    // 5 .. 10 and must leave 0 .. 4 and 11 alone.
+    constexpr uint32_t kJ = 3;
+    constexpr int kOffset = 2;
+    struct Expect {
+        bool written;
+        Span window;  // entries j .. j + 4
+        Span fresh;   // entry j + 5
+    };
+    struct Case {
+        const char* name;
+        bool gated;
+        Span plain, negative, nonNegative;
+        Expect a, b, c;
+    };
+    const Case cases[] = {
+        {"ungated: spansA alone", false, {-5.0f, 0.5f}, {-7.0f, -2.0f}, {0.0f, 9.0f},
+         {true, {-5.0f, 1.0f}, {-5.0f, 0.5f}}, {false, {}, {}}, {false, {}, {}}},
+        {"gated: all three", true, {-5.0f, 0.5f}, {-7.0f, -2.0f}, {0.0f, 9.0f},
+         {true, {-5.0f, 1.0f}, {-5.0f, 0.5f}}, {true, {-7.0f, 1.0f}, {-7.0f, -2.0f}},
+         {true, {-1.0f, 9.0f}, {0.0f, 9.0f}}},
+        {"gated, a non-number high among the others", true, {-0.5f, 3.0f}, empty, {0.0f, nan},
+         {true, {-1.0f, 3.0f}, {-0.5f, 3.0f}}, {true, fill, empty}, {true, {-1.0f, nan}, {0.0f, nan}}},
+    };
+    for (const Case& k : cases) {
+        Span arrays[3][12];
+        for (auto& array : arrays)
+            std::fill(std::begin(array), std::end(array), fill);
+        ScopeFrame frame;
+        frame.secondChannel = k.gated;
+        frame.spansA = arrays[0] + kOffset;
+        frame.spansB = arrays[1] + kOffset;
+        frame.spansC = arrays[2] + kOffset;
+        ScopeRenderer::mergeSpanWindow(frame, kJ, {0, 0, k.plain.low, k.plain.high}, k.negative, k.nonNegative);
+        const Expect* expect[3] = {&k.a, &k.b, &k.c};
+        for (int a = 0; a < 3; ++a) {
+            for (int e = 0; e < 12; ++e) {
+                const int rel = e - kOffset - static_cast<int>(kJ);
+                Span want = fill;
+                if (expect[a]->written && rel >= 0 && rel <= 5)
+                    want = rel < 5 ? expect[a]->window : expect[a]->fresh;
+                EXPECT_TRUE(same(arrays[a][e].low, want.low)) << k.name << ", array " << a << ", entry " << e;
+                EXPECT_TRUE(same(arrays[a][e].high, want.high)) << k.name << ", array " << a << ", entry " << e;
+            }
+        }
+    }
+
+    // The order of the merges shows where the arrays are one: the last pair merged owns the
+    // fresh entry. negativeSpan goes in before nonNegativeSpan, and the plain pair comes last.
+    const Span plain {-5.0f, 0.5f};
+    const Span negative {-7.0f, -2.0f};
+    const Span nonNegative {0.0f, 9.0f};
+    Span shared[6];
+    Span own[6];
+    std::fill(std::begin(shared), std::end(shared), fill);
+    std::fill(std::begin(own), std::end(own), fill);
+    ScopeFrame frame;
+    frame.secondChannel = true;
+    frame.spansA = own;
+    frame.spansB = shared;
+    frame.spansC = shared;
+    ScopeRenderer::mergeSpanWindow(frame, 0, {0, 0, plain.low, plain.high}, negative, nonNegative);
+    EXPECT_EQ(shared[5].low, nonNegative.low);
+    EXPECT_EQ(shared[5].high, nonNegative.high);
+    EXPECT_EQ(shared[4].low, -7.0f);
+    EXPECT_EQ(shared[4].high, 9.0f);
+    std::fill(std::begin(shared), std::end(shared), fill);
+    frame.spansA = shared;
+    ScopeRenderer::mergeSpanWindow(frame, 0, {0, 0, plain.low, plain.high}, negative, nonNegative);
+    EXPECT_EQ(shared[5].low, plain.low);
+    EXPECT_EQ(shared[5].high, plain.high);
+    EXPECT_EQ(shared[0].low, -7.0f);
+    EXPECT_EQ(shared[0].high, 9.0f);
+}
+
+TEST(ScopeEnvelope, TheFramesSpanPointersStartAtItsFirstRedrawnColumn)
+{
+    std::vector<float> s(1000);
+    std::iota(s.begin(), s.end(), 0.0f);
+    // Gated or not, the pointers are set; the step's entry 0 is then entry 4 x startColumn.
+    for (const bool gated : {false, true}) {
+        FrameFixture f(100, 100, s);
+        f.frame.secondChannel = gated;
+        ScopeRenderer::accumulateQuarterSpans(f.frame, 30, 100, 0.1f);
+        EXPECT_EQ(f.frame.spansA, f.surface.spansA() + 120) << gated;
+        EXPECT_EQ(f.frame.spansB, f.surface.spansB() + 120) << gated;
+        EXPECT_EQ(f.frame.spansC, f.surface.spansC() + 120) << gated;
+        // Quarter 120 ends on sample 300 (2.5 samples a quarter), and its window entry is the
+        // frame's entry 0.
+        EXPECT_EQ(f.frame.spansA[0].low, 300.0f) << gated;
+        EXPECT_EQ(f.frame.spansA[0].high, 303.0f) << gated;
+    }
 }
 
 TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
