@@ -383,7 +383,7 @@ void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)
 const std::string* PresetCatalog::itemText(int32_t itemId) const
 {
     if (itemId == ID_ENUMACTION_PRESETPELRO)
-        return &presetsListText_;
+        return &nameText_;
     for (int i = 0; i < kActivePresetCount; ++i) {
         if (kActivePresetItems[i] == itemId)
             return &activePresetTexts_[static_cast<std::size_t>(i)];
@@ -406,7 +406,7 @@ bool PresetCatalog::takeItemText(SettingsItem& item)
     }
     if (!changed)
         return false;
-    const std::size_t capacity = place == &presetsListText_ ? kPresetsListTextChars : kActivePresetTextChars;
+    const std::size_t capacity = place == &nameText_ ? kNameTextChars : kActivePresetTextChars;
     *place = text.substr(0, capacity);
     return true;
 }

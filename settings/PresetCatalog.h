@@ -66,7 +66,7 @@ public:
     static constexpr int kActivePresetCount = 5;
     static const int32_t kActivePresetItems[kActivePresetCount];
     // Capacities of the texts behind the presets-list item and the active-preset items.
-    static constexpr std::size_t kPresetsListTextChars = 64;
+    static constexpr std::size_t kNameTextChars = 64;
     static constexpr std::size_t kActivePresetTextChars = 384;
 
     // An empty catalogue for a presets folder (ending in "/") and the built-in presets.
@@ -150,7 +150,7 @@ public:
     // texts in force (files store them, loads and the active-preset rule set them); the page
     // builder makes the items on these texts and the settings tree's page-state pass copies an
     // item's text back here once per change. Read them under the tree lock, as the pass writes.
-    const std::string& presetsListText() const { return presetsListText_; }
+    const std::string& nameText() const { return nameText_; }
     const std::string& activePresetText(int index) const { return activePresetTexts_.at(static_cast<std::size_t>(index)); }
     // The text behind the presets-list item or an active-preset item; null for any other item.
     const std::string* itemText(int32_t itemId) const;
@@ -198,7 +198,7 @@ private:
     PresetCatalogHost* host_;
     std::string presetsFolder_;
     BuiltInTextTable builtIns_;
-    std::string presetsListText_;
+    std::string nameText_;
     std::atomic<int32_t> shownCount_{0};
     std::array<std::string, kActivePresetCount> activePresetTexts_{};
     PresetRecord working_{true};

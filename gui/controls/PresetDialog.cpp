@@ -9,7 +9,7 @@
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PageHost.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/SettingsGroupTree.h"

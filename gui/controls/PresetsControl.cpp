@@ -3,7 +3,7 @@
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/MenuPopup.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/TextFold.h"
 #include "params/ButtonItem.h"

@@ -7,7 +7,7 @@
 #include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/IconWidget.h"
 #include "gui/toolkit/PanelWidget.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TextEntryField.h"
 
@@ -70,7 +70,7 @@ public:
     PresetDialog& dialog() { return *dialog_; }
     PresetBrowserPanel& browser() { return *browser_; }
     PopupDialog& presetsPopup() { return *popup(); }
-    PopupHost& dialogLayer() { return dialogLayer_; }
+    CloseButton& dialogLayer() { return dialogLayer_; }
     ItemButton* saveButton() { return saveButton_.get(); }
     IconItemButton* importButton() { return importButton_.get(); }
     PresetSearchEntry* searchEntry() { return searchEntry_.get(); }
@@ -84,7 +84,7 @@ private:
     PresetListHost* host_;
     bool compact_;
     bool recordsPending_ = true;
-    PopupHost dialogLayer_;
+    CloseButton dialogLayer_;
     MemberDelegate<PresetsControl> saveClick_;
     // The full form's row of the import and save buttons (the popup owns it; null when compact).
     ItemRow* firstRow_ = nullptr;

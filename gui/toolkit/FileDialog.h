@@ -4,7 +4,7 @@
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/ItemButton.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextEntryField.h"
 #include "gui/toolkit/TextLabel.h"
@@ -91,7 +91,7 @@ public:
     const TextLabel& title() const { return title_; }
     const TextLabel& message() const { return message_; }
     const TextLabel& fileType() const { return typeText_; }
-    PopupHost& layer() { return layer_; }
+    CloseButton& layer() { return layer_; }
     PopupDialog& popup();
     const TextLabel& replaceText() const { return replaceText_; }
     // Whether the dialog (not its question) is in view.
@@ -120,7 +120,7 @@ private:
 
     GuiContext context_;
     PanelWidget& overlay_;
-    PopupHost layer_;
+    CloseButton layer_;
     Kind kind_ = Kind::Open;
     Answer answer_;
     std::string defaultExtension_;

@@ -19,8 +19,8 @@ void PageHost::releasePages()
 {
     // The last pages made go first: each page's widgets leave the lists of their styles, regions,
     // fonts and items, which find them at their end then, however many pages there are.
-    while (!owned_.empty())
-        owned_.pop_back();
+    while (!popups_.empty())
+        popups_.pop_back();
 }
 
 void PageHost::addPage(PopupDialog* page)
@@ -30,7 +30,7 @@ void PageHost::addPage(PopupDialog* page)
 
 void PageHost::adopt(std::unique_ptr<PopupDialog> page)
 {
-    owned_.push_back(std::move(page));
+    popups_.push_back(std::move(page));
 }
 
 const GuiContext& PageHost::creationContext() const

@@ -14,9 +14,9 @@ class SettingsItem;
 class StandalonePopup;
 class Widget;
 
-// The base of the page registry and of popup hosts: a switch panel (its main child) that shows
-// one page or popup at a time, and the list of the pages it owns. The registry's panel shows its
-// first page at once; a popup host's adds every popup hidden, to be shown on request.
+// The base of the page registry and of the popup layers (CloseButton): a switch panel (its main
+// child) that shows one page or popup at a time, and the popups it owns. The registry's panel
+// shows its first page at once; a popup layer's adds every popup hidden, to be shown on request.
 class PageHost : public PanelWidget {
 public:
     PageHost(const GuiContext& context, SwitchPanel::Keep keep);
@@ -49,7 +49,7 @@ public:
     Screen* screen() const { return context_.screen; }
     // What the widgets of the host's popups are made with.
     const GuiContext& creationContext() const override;
-    const std::vector<std::unique_ptr<PopupDialog>>& ownedPages() const { return owned_; }
+    const std::vector<std::unique_ptr<PopupDialog>>& popups() const { return popups_; }
 
 protected:
     // Adopts a popup made for this host and adds it hidden, with the popup looks.
@@ -57,5 +57,5 @@ protected:
 
     GuiContext context_;
     SwitchPanel pages_;
-    std::vector<std::unique_ptr<PopupDialog>> owned_;
+    std::vector<std::unique_ptr<PopupDialog>> popups_;
 };

@@ -4,7 +4,7 @@
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/ListGroup.h"
 #include "gui/toolkit/PageHost.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/KindItemBinding.h"
 #include "params/ItemKinds.h"
@@ -182,10 +182,10 @@ const GuiContext& PopupDialog::creationContext() const
     return context_.screen != nullptr ? context_.screen->creationContext() : context_;
 }
 
-PopupHost* PopupDialog::attachedWidget()
+CloseButton* PopupDialog::attachedWidget()
 {
     if (!layer_) {
-        layer_ = std::make_unique<PopupHost>(context_);
+        layer_ = std::make_unique<CloseButton>(context_);
         layer_->setOwner(this);
         attachLayer(layer_.get());
     }
@@ -197,7 +197,7 @@ PopupDialog* PopupDialog::attachedPage() const
     return layer_ ? layer_->currentPage() : nullptr;
 }
 
-void PopupDialog::attachLayer(PopupHost* layer)
+void PopupDialog::attachLayer(CloseButton* layer)
 {
     body_.addChild(layer);
 }

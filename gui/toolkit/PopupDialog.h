@@ -15,7 +15,7 @@ class ItemBinding;
 class ItemRow;
 class ListGroup;
 class PageHost;
-class PopupHost;
+class CloseButton;
 class SettingsItem;
 
 // The common part of popups and pages: a column of an optional title row, then the body panel
@@ -71,7 +71,7 @@ public:
     // The popup's own popup layer, the host of the popups opened from inside it: made and
     // attached on the first call, the same one afterwards. The popup owns it and the popups
     // made on it.
-    PopupHost* attachedWidget();
+    CloseButton* attachedWidget();
     // The popup that the popup's own layer shows; null without a layer or while it shows none.
     PopupDialog* attachedPage() const;
     // Called by the own layer when it opened or closed a popup: while a layer over the body
@@ -117,7 +117,7 @@ public:
 
 protected:
     // Puts the new layer in place: over the body.
-    virtual void attachLayer(PopupHost* layer);
+    virtual void attachLayer(CloseButton* layer);
     // Builds a large title row for the item, makes it the title row and keeps it among the
     // owned children; the caller puts it in place.
     ItemTitleBar* makeTitleRow(SettingsItem* titleItem);
@@ -140,7 +140,7 @@ protected:
     MemberDelegate<PopupDialog> expandAll_;
 
 private:
-    std::unique_ptr<PopupHost> layer_;
+    std::unique_ptr<CloseButton> layer_;
 
     void applyBodyPolicy();
 };

@@ -385,7 +385,7 @@ MenuPopup* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, It
     // container stands in, so it belongs to that page: it lies over the page's body and closes
     // when the page is left or shown again. A container outside any popup uses the popup frame.
     PopupDialog* owner = container != nullptr ? container->ownerPopup() : nullptr;
-    PopupHost* layer = owner != nullptr ? owner->attachedWidget() : &popupFrame_;
+    CloseButton* layer = owner != nullptr ? owner->attachedWidget() : &popupFrame_;
     // The button shows the page item; its popup is made for the title item, which titles it and
     // whose visibility it follows. The button registers itself as the popup's opener; with a
     // paired item (the check box of a "checkbox" group) it dims along with that one.

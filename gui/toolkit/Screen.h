@@ -10,7 +10,7 @@
 #include "gui/toolkit/NoticePanel.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PanelWidget.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/ScreenReaderOptions.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "gui/toolkit/TopBar.h"
@@ -54,7 +54,7 @@ public:
 
     BoxContainer* mainColumn() { return &mainColumn_; }
     TopBar* topBar() { return &topBar_; }
-    PopupHost* popupFrame() { return &popupFrame_; }
+    CloseButton* popupFrame() { return &popupFrame_; }
     NoticePanel* noticePanel() { return &noticePanel_; }
     NoticePanel* questionPanel() { return &questionPanel_; }
     PanelWidget* popupOverlay() { return &popupOverlay_; }
@@ -208,7 +208,7 @@ private:
     BoxContainer mainColumn_;
     PanelWidget popupOverlay_;
     PanelWidget hintOverlay_;
-    PopupHost popupFrame_;
+    CloseButton popupFrame_;
     NoticePanel noticePanel_;
     NoticePanel questionPanel_;
     HintLabel hintLabel_;

@@ -1,7 +1,7 @@
 #include "gui/toolkit/StandalonePopup.h"
 
 #include "gui/toolkit/PageHost.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/ItemTitleBar.h"
 
 ItemTitleBar* StandalonePopup::createTitleRow(SettingsItem* titleItem)
@@ -31,7 +31,7 @@ bool StandalonePopup::applyHidden(bool notify)
     return true;
 }
 
-void StandalonePopup::attachLayer(PopupHost* layer)
+void StandalonePopup::attachLayer(CloseButton* layer)
 {
     if (host_ != nullptr)
         host_->addChild(layer);

@@ -16,5 +16,5 @@ public:
     bool applyHidden(bool notify) override;
 
 protected:
-    void attachLayer(PopupHost* layer) override;
+    void attachLayer(CloseButton* layer) override;
 };

@@ -7,7 +7,7 @@
 // Shows at most one of its children and takes the size of the child it shows (its main child);
 // switching sends the previous child EVENT_ESCAPE and hides it. A panel that keeps one (the default)
 // shows the first child added at once and keeps a child when asked to show none; a panel that keeps
-// none (a popup host's) hides every child added until told which to show. In its paged
+// none (a popup layer's) hides every child added until told which to show. In its paged
 // form (built paged, or given a page with addPage: the state icons) it is as large as its largest
 // page whichever page it shows, so switching an icon never moves what stands beside it, and
 // without a page it takes no room at all, whatever plain child it shows. The pages belong to the

@@ -139,7 +139,7 @@ std::string TextLabel::text() const
 
 bool TextLabel::setText(const std::string& utf8, bool newlinesAsSpaces)
 {
-    if (!decodeUtf8Into(codePoints_, utf8.c_str(), kMaxTextBytes, newlinesAsSpaces))
+    if (!utf8ToCodePoints(codePoints_, utf8.c_str(), kMaxTextBytes, newlinesAsSpaces))
         return false;
     refreshText();
     textChanged();

@@ -2,7 +2,7 @@
 
 #include "gui/host/Rect.h"
 
-bool decodeUtf8Into(std::vector<int32_t>& codePoints, const char* text, size_t maxBytes, bool newlineToSpace)
+bool utf8ToCodePoints(std::vector<int32_t>& codePoints, const char* text, size_t maxBytes, bool newlineToSpace)
 {
     size_t length = 0;
     while (text != nullptr && length < maxBytes && text[length] != 0)

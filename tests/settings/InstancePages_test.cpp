@@ -869,7 +869,7 @@ TEST_F(Pages, ProcessingAndRurezPagesMakeTheirItemsAsBefore)
 TEST_F(Pages, ThePresetItemsTextsAreKeptInTheCatalogue)
 {
     PresetCatalog catalog(nullptr, dir.path() + "/", BuiltInTextTable{});
-    EXPECT_EQ(catalog.presetsListText(), "");
+    EXPECT_EQ(catalog.nameText(), "");
     for (int i = 0; i < PresetCatalog::kActivePresetCount; ++i)
         EXPECT_EQ(catalog.activePresetText(i), "") << i;
     host.catalog = &catalog;

@@ -8,7 +8,7 @@
 #include "app/ProgramPageLinks.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "settings/GroupFilter.h"
@@ -138,7 +138,7 @@ protected:
     RegionSet regions_;
     ColourTheme theme_;
     GuiContext context_ {&regions_, &theme_, nullptr};
-    std::unique_ptr<PopupHost> layerOwned_ = std::make_unique<PopupHost>(context_);
-    PopupHost& layer_ = *layerOwned_;
+    std::unique_ptr<CloseButton> layerOwned_ = std::make_unique<CloseButton>(context_);
+    CloseButton& layer_ = *layerOwned_;
     std::unique_ptr<Model> model_;
 };

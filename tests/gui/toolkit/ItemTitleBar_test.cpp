@@ -8,7 +8,7 @@
 
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/ItemTitleBar.h"
 #include "params/ParamIds.h"
@@ -182,7 +182,7 @@ TEST_F(ItemTitleBarTest, APopupsCloseIconClosesItsTitleBar)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
-    PopupHost& frame = *screen->popupFrame();
+    CloseButton& frame = *screen->popupFrame();
     const GuiContext& ctx = screen->creationContext();
     auto popup = std::make_unique<PopupDialog>(ctx);
     PopupDialog* p = popup.get();

@@ -7,7 +7,7 @@
 
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "params/ItemBinding.h"
 #include "platform/OsWindow.h"
@@ -113,7 +113,7 @@ TEST_F(PagePopups, ToggleOpensOnTheOwnLayerOfThePageOrPopupItStandsIn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PopupHost* layer = c.owner->attachedWidget();
+        CloseButton* layer = c.owner->attachedWidget();
         EXPECT_EQ(c.toggle->host(), layer);
         EXPECT_EQ(layer->parent(), c.layerParent);
         EXPECT_EQ(c.owner->attachedWidget(), layer) << "one layer per popup";
@@ -124,7 +124,7 @@ TEST_F(PagePopups, ToggleOpensOnTheOwnLayerOfThePageOrPopupItStandsIn)
         c.toggle->closeIfCurrent();
         EXPECT_EQ(c.owner->attachedPage(), nullptr);
     }
-    for (const auto& owned : screen_->popupFrame()->ownedPages())
+    for (const auto& owned : screen_->popupFrame()->popups())
         for (const auto& c : cases)
             EXPECT_NE(owned.get(), c.toggle) << c.what;
 }
@@ -248,7 +248,7 @@ TEST_F(PagePopups, APressBesideAPopupThatShowsOneOfItsOwnTakesThePointerAndClose
     ASSERT_TRUE(inMenu_->show());
     ASSERT_TRUE(nested_->show());
     drawFrame(*screen_, window);
-    PopupHost* layer = first_->attachedWidget();
+    CloseButton* layer = first_->attachedWidget();
     const Rect outer = layer->outerRect();
     const Rect popup = inMenu_->outerRect();
     ASSERT_GT(outer.right, popup.right) << "room beside the popup";

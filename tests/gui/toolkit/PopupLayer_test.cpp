@@ -4,7 +4,7 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/MenuPopup.h"
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TextLabel.h"
 
@@ -32,7 +32,7 @@ protected:
     RegionSet regions_;
     ColourTheme theme_;
     GuiContext context_ {&regions_, &theme_, nullptr};
-    PopupHost host_ {context_};
+    CloseButton host_ {context_};
 };
 
 } // namespace

@@ -11,10 +11,10 @@
 // Escape when nothing inside the popup takes it (an open drop-down, an entry being edited). A
 // popup that goes takes the popup open on its own layer with it. Invisible while it shows no
 // popup.
-class PopupHost : public PageHost {
+class CloseButton : public PageHost {
 public:
-    explicit PopupHost(const GuiContext& context);
-    ~PopupHost() override;
+    explicit CloseButton(const GuiContext& context);
+    ~CloseButton() override;
 
     bool showPage(PopupDialog* popup) override;
     bool onClick(HostWindow* window);
@@ -28,9 +28,9 @@ public:
     void setOwner(PopupDialog* owner) { owner_ = owner; }
 
 private:
-    MemberDelegate<PopupHost> click_;
+    MemberDelegate<CloseButton> click_;
     IconWidget closeIcon_;
-    MemberDelegate<PopupHost> iconHover_;
-    MemberDelegate<PopupHost> escape_;
+    MemberDelegate<CloseButton> iconHover_;
+    MemberDelegate<CloseButton> escape_;
     PopupDialog* owner_ = nullptr;
 };

@@ -1,13 +1,13 @@
-#include "gui/toolkit/PopupHost.h"
+#include "gui/toolkit/CloseButton.h"
 
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/Screen.h"
 
-PopupHost::PopupHost(const GuiContext& context)
+CloseButton::CloseButton(const GuiContext& context)
     : PageHost(context, SwitchPanel::Keep::None), closeIcon_(*context.regions, 18, 0xF00D)
 {
-    click_.bind(this, &PopupHost::onClick);
-    iconHover_.bind(this, &PopupHost::onIconHover);
+    click_.bind(this, &CloseButton::onClick);
+    iconHover_.bind(this, &CloseButton::onIconHover);
     setStyle(context.style(GuiContext::kPopupLayerStyle));
     pages_.setStyle(context.style(GuiContext::kPlainStyle));
     pages_.setSizePolicy(3, 3);
@@ -19,11 +19,11 @@ PopupHost::PopupHost(const GuiContext& context)
     closeIcon_.setFreePlacement(true);
     Widget::addChild(&closeIcon_);
     subscribeMessage(EVENT_LEFT_PRESS, &click_);
-    escape_.bind(this, &PopupHost::onEscape);
+    escape_.bind(this, &CloseButton::onEscape);
     subscribeMessage(EVENT_ESCAPE, &escape_);
 }
 
-bool PopupHost::onEscape()
+bool CloseButton::onEscape()
 {
     PopupDialog* current = currentPage();
     if (current == nullptr || !current->closeIfCurrent())
@@ -32,20 +32,20 @@ bool PopupHost::onEscape()
     return true;
 }
 
-PopupHost::~PopupHost()
+CloseButton::~CloseButton()
 {
     if (closeIcon_.parent() != nullptr && closeIcon_.parent() != this)
         closeIcon_.parent()->removeChild(&closeIcon_);
 }
 
-bool PopupHost::isInvisible()
+bool CloseButton::isInvisible()
 {
     if (pages_.current() == nullptr)
         return true;
     return PageHost::isInvisible();
 }
 
-bool PopupHost::showPage(PopupDialog* popup)
+bool CloseButton::showPage(PopupDialog* popup)
 {
     if (popup == pages_.current())
         return false;
@@ -82,7 +82,7 @@ bool PopupHost::showPage(PopupDialog* popup)
     return true;
 }
 
-bool PopupHost::onClick(HostWindow* window)
+bool CloseButton::onClick(HostWindow* window)
 {
     PopupDialog* current = currentPage();
     if (current == nullptr)
