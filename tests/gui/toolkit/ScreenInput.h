@@ -18,6 +18,10 @@ public:
     ~ScreenInput()
     {
         window_->setRoot(nullptr);
+        // Widgets that outlive this window (a test's own, declared before it) must not reach it
+        // when they go.
+        if (Widget::hostWindow() == window_.get())
+            Widget::setHostWindow(nullptr);
         InputState::process() = InputState {};
     }
     HostWindow& window() { return *window_; }
