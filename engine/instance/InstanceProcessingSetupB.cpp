@@ -274,8 +274,8 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
 
     bandRecordA.setDefaults();
     bandRecordB.setDefaults();
-    bandScaleA = BandScaleSet{};
-    bandScaleB = BandScaleSet{};
+    bandScaleA.setDefaults();
+    bandScaleB.setDefaults();
     bandScaleB.master = 0.0f;
     paramRecordA = ParamRecordA{};
     paramRecordB = ParamRecordB{};
@@ -335,7 +335,7 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
         t->factor = 0.125f;
         t->value = 300.0f;
     }
-    bandScaleC = BandScaleSet{};
+    bandScaleC.setDefaults();
     bandRecordC.setDefaults();
 
     for (NineBandBlock* b : {&nineBandD, &nineBandE, &nineBandA, &nineBandB, &nineBandF, &nineBandC, &nineBandG})

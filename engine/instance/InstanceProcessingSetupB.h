@@ -103,6 +103,8 @@ public:
     bool leadSwitchJ = false;
     float leadValueI = 0.0f;
     float leadValueJ = 0.0f;
+    // A word the defaults never write: construction leaves it zero.
+    int32_t leadSpareWord = 0;
     float octaveFrequency[8] = {};
     float leadValueK = 0.0f;
     float leadValueL = 0.0f;

@@ -742,6 +742,12 @@ void EightBandRecord::setDefaults()
     countB = 7;
 }
 
+void BandScaleSet::setDefaults()
+{
+    master = 1.0f;
+    fillAll(factors, 1.0f);
+}
+
 void deriveBandValues(EightBandRecord& record, const BandScaleSet& scales, float scale)
 {
     for (int i = 1; i < 8; ++i)

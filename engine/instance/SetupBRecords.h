@@ -500,6 +500,8 @@ struct EightBandRecord {
     bool switchI = false;
     float valueI = 0.0f;
     float valueJ = 0.0f;
+    // A word the defaults never write: construction leaves it zero.
+    int32_t spareWord = 0;
     float edgeFrequencies[7] = {};
     float bandParamE[9] = {};
     int32_t countA = 0;
@@ -510,7 +512,12 @@ struct EightBandRecord {
 
 struct BandScaleSet {
     float master = 1.0f;
+    // A word the defaults never write: construction leaves it zero.
+    int32_t spareWord = 0;
     float factors[7] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+    // The defaults: master 1.0 and every factor 1.0; the spare word stays as it is.
+    void setDefaults();
 };
 
 // Band values 1 to 7 of a record from its scale set: max(0.1, (scale x master) x factor), in

@@ -267,6 +267,67 @@ TEST(SetupB, BandRecordsTakeTheirDerivedValues)
         EXPECT_EQ(rig.s.bandRecordA.edgeFrequencies[i], edges[i]);
 }
 
+// Each band section keeps one word nobody writes between its last scalar and its crossovers, and
+// each drive record one between its base and its gains; the defaults routine leaves those words
+// as construction made them.
+TEST(SetupB, TheBandSectionsKeepTheirUnwrittenWords)
+{
+    auto setup = InstanceProcessingSetupB::create();
+    InstanceProcessingSetupB& s = *setup;
+    auto at = [](const void* member) { return reinterpret_cast<const char*>(member); };
+    const struct {
+        const char* what;
+        const char* before;
+        const char* after;
+    } rows[] = {
+        {"eleven-band section", at(&s.leadValueJ), at(&s.octaveFrequency[0])},
+        {"eight-band section", at(&s.bandRecordA.valueJ), at(&s.bandRecordA.edgeFrequencies[0])},
+        {"drive record", at(&s.bandScaleA.master), at(&s.bandScaleA.factors[0])},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.after - r.before, 8) << r.what << ": one 32-bit word between them";
+    EXPECT_EQ(offsetof(EightBandRecord, edgeFrequencies), offsetof(EightBandRecord, valueJ) + 8);
+    EXPECT_EQ(offsetof(BandScaleSet, factors), 8u);
+
+    const int32_t marker = 0x5A5A5A5A;
+    s.leadSpareWord = marker;
+    for (EightBandRecord* r : {&s.bandRecordA, &s.bandRecordB, &s.bandRecordC})
+        r->spareWord = marker;
+    for (BandScaleSet* b : {&s.bandScaleA, &s.bandScaleB, &s.bandScaleC})
+        b->spareWord = marker;
+    s.restoreDefaults(1);
+    EXPECT_EQ(s.leadSpareWord, marker);
+    for (const EightBandRecord* r : {&s.bandRecordA, &s.bandRecordB, &s.bandRecordC})
+        EXPECT_EQ(r->spareWord, marker);
+    for (const BandScaleSet* b : {&s.bandScaleA, &s.bandScaleB, &s.bandScaleC})
+        EXPECT_EQ(b->spareWord, marker);
+    EXPECT_EQ(InstanceProcessingSetupB::create()->bandScaleC.spareWord, 0) << "construction makes them zero";
+}
+
+// Bands 2 to 8 take max(0.1, (scale x master) x factor); band 1 keeps its own value.
+TEST(SetupB, DerivedBandValuesAreHeldAtTheFloor)
+{
+    const struct {
+        float master, factor, scale, expected;
+    } cases[] = {
+        {1.0f, 1.0f, 40.96f, 40.96f},
+        {0.0f, 1.0f, 409.6f, 0.1f},
+        {1.0f, 0.001f, 40.96f, 0.1f},  // 0.04096 is below the floor
+    };
+    for (const auto& c : cases) {
+        EightBandRecord record;
+        record.setDefaults();
+        BandScaleSet scales;
+        scales.master = c.master;
+        std::fill(std::begin(scales.factors), std::end(scales.factors), c.factor);
+        deriveBandValues(record, scales, c.scale);
+        EXPECT_EQ(record.bandParamA[0], 32.768f);
+        for (int i = 1; i < 8; ++i)
+            EXPECT_EQ(record.bandParamA[i], std::max(0.1f, (c.scale * c.master) * c.factor)) << i;
+        EXPECT_EQ(record.bandParamA[7], c.expected) << c.master << " " << c.factor;
+    }
+}
+
 TEST(SetupB, DelayStageSourceTablesAndLevelSets)
 {
     auto fresh = InstanceProcessingSetupB::create();
