@@ -104,6 +104,7 @@ struct BlockConfig {
     // The display is armed while the GUI window is shown and not hidden in the system tray (the
     // display record's two flags, read once per set-up).
     bool displayArmed = false;
+    // The processor's low-pass switch.
     bool stage20Setting = false;
     bool secondStageDOn = false;
     bool clearedFlag3 = false;      // always 0

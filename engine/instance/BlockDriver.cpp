@@ -173,7 +173,6 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.allowMulticore = settings.allowMulticore;
     ci.pathGateA = processor.setupBGates[0];
     ci.stageSwitch13 = processor.setupB().leadSwitchL;
-    ci.stage20Setting = processor.stage20Setting;
     ci.mainBoost = processor.mainBoost;
     // The meter's rate: the scaled rate while the output stage's latch asks for it, else the
     // high-path rate, divided by the processor's divisor.
@@ -199,15 +198,15 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         if (!processor.modeFields.compositeHold)
             processor.setupFactorSelect = false;
     }
-    if (processor.stage20Setting)
-        processor.setupB().stage20Combined = plan_.stage20Combined;
     processor.optionalBlocksFactor = plan_.mainShare;
     processor.switchRecordPEnabled = processor.setupB().switchRecordP.enabled;
     // While the band-limit filter is on, its high-pass runs in the chain's first LP ETC pass when
-    // it is active and phase linear; switched off, the filter leaves the record's switch alone.
-    LowpassSettings& lowpass = processor.setupB().lowpassSettings;
+    // it is active (a corner above 1 Hz) and phase linear, as this set-up's mode fields say;
+    // switched off, the filter leaves the record's switch alone. This and the lead block switch
+    // are the only bytes of setup B the set-up writes.
+    const ModeFlags& modes = processor.modeFields;
     if (settings.lowpassFilterEnabled)
-        lowpass.highpassOn = highpassActiveFor(settings, lowpass) && fftHighpassFor(settings);
+        processor.setupB().lowpassSettings.highpassOn = modes.stage20Boost && modes.stage20Mode;
 
     processor.oversampling = plan_.rateRaise;
     processor.oversampledRate = plan_.raisedRate;
@@ -512,7 +511,7 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     // tray is not seen, so the display is not armed.
     const DisplayCapture& display = processor.displayCapture();
     out.displayArmed = display.guiShown.load(std::memory_order_relaxed) && !display.inTray.load(std::memory_order_relaxed);
-    out.stage20Setting = processor.stage20Setting;
+    out.stage20Setting = settings.lowpassFilterEnabled;
     out.secondStageDOn = m.outputModeFlag && fm.switchI;
     out.clearedFlag3 = false;
 

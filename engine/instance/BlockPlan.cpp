@@ -180,8 +180,6 @@ void BlockPlan::planComposite(const ModeFlags& m, const CompositeInputs& in)
     const float rates[5] = {reducedRate, rate, raisedRate, scaledRate, reducedRate};
     std::copy(std::begin(rates), std::end(rates), stageRates);
     stage13Suppressed = in.pathGateA && in.stageSwitch13 && !m.stage13;
-    if (in.stage20Setting)
-        stage20Combined = m.stage20Boost && m.stage20Mode;
 
     // The composite's other components take their levels from the main channel's share.
     const bool high = raisedRate >= 120000.0f || m.forceHighRate;

@@ -75,7 +75,6 @@ public:
         bool stageSwitch13 = false;
         // The switch behind highPathFlag; setup B's record holds no member for it, so it stays off.
         bool stageSwitch42 = false;
-        bool stage20Setting = false;
         // The composite meter runs at the scaled rate, divided by meterDecimation.
         bool meterAtScaledRate = false;
         int32_t meterDecimation = 1;
@@ -151,7 +150,6 @@ public:
     float stageRates[5] = {};
     float meterRate = 0.0f;
     bool stage13Suppressed = false;
-    bool stage20Combined = false;
     // The share of the composite signal left to the main channel (1.0 with nothing added).
     float mainShare = 1.0f;
     bool heldStageActive = false;

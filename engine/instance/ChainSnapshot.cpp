@@ -5,20 +5,6 @@
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
 
-bool highpassActiveFor(const ProcessorSettings& settings, const LowpassSettings& lowpass)
-{
-    return settings.lowpassFilterEnabled && lowpass.highpassHz > 1.0f;
-}
-
-bool fftHighpassFor(const ProcessorSettings& settings)
-{
-    switch (settings.highpassPhaseLinearMode) {
-    case 0: return settings.blockSizeSetting > 10;
-    case 1: return true;
-    default: return false;
-    }
-}
-
 ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, const BlockConfig& config)
 {
     // The chain reads these once per block; each comes from the setting that names it, or from
@@ -52,10 +38,12 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // is listened to is the low-pass record's own request, which the chain reads itself.)
     s.diffListening = settings.hearDifferenceEnabled;
     // The high-pass runs in the first LP ETC pass by the shared record's switch, which the block
-    // set-up rewrites from these two terms while the filter is on; the guard pass takes them as
-    // guardUsed and as its edge rule, and the phase-linear term also asks for the input copy.
-    s.guardUsed = highpassActiveFor(settings, lowpass);
-    s.guardFractionalEdge = fftHighpassFor(settings);
+    // set-up rewrites from these two terms of its mode fields while the filter is on (the
+    // high-pass active: the filter on and its corner above 1 Hz; the low-cut condition: phase
+    // linear by the high-pass mode); the guard pass takes them as guardUsed and as its edge
+    // rule, and the phase-linear term also asks for the input copy.
+    s.guardUsed = p.modeFields.stage20Boost;
+    s.guardFractionalEdge = p.modeFields.stage20Mode;
     // The LP ETC stage's guard pass (guardOn; in place with guardEarly or deferred to LP2 ETC with
     // guardLate) would follow a second-pass setting, and its deferral a switch of setup B; this
     // edition has neither, so the band-limit filter runs its high-pass in the first pass only.

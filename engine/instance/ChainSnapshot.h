@@ -5,14 +5,6 @@
 class BlockPlan;
 class InstanceProcessor;
 struct BlockConfig;
-struct LowpassSettings;
-struct ProcessorSettings;
-
-// The high-pass terms of the band-limit filter, as the snapshot and the block set-up both take
-// them: the high-pass is active with the filter switched on and its corner above 1 Hz; it runs
-// phase linear (as the FFT high-pass) by its phase-linear mode.
-bool highpassActiveFor(const ProcessorSettings& settings, const LowpassSettings& lowpass);
-bool fftHighpassFor(const ProcessorSettings& settings);
 
 // The chain settings of the next blocks, as the block set-up publishes them to framework B's
 // chain threads, carrying the set-up's block configuration: each comes from the processor's

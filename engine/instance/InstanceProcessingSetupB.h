@@ -562,12 +562,10 @@ public:
     alignas(64) NineBandBand sourceTableF;
 
     // --- values the per-block steps write ---
-    // The delay (samples) the short-block stage adds to the block latency while it runs, and the
-    // combined stage-20 switch the set-up writes while the stage-20 option is on. They stand
+    // The delay (samples) the short-block stage adds to the block latency while it runs. It stands
     // behind the laid-out sections, so that the leading members start the record, and before the
     // Rurez settings, so that the stage control stays the record's last member.
     int32_t stageDelay = 32;
-    bool stage20Combined = false;
     // The mode byte framework B's chain step sets from its chain context's frame flag with every
     // block (off until the first block). Atomic: the chain slots' threads write it side by side.
     std::atomic<bool> modeFlag{false};

@@ -670,7 +670,9 @@ bool InstanceProcessor::updateModeFlags()
     in.compositeHighRate = compositeHighRate;
     in.standardReducedRates = standardReducedRates;
     in.compositeHoldApplied = setupFactorSelect;
-    in.stage20Setting = stage20Setting;
+    // The low-cut terms take the band-limit filter's one switch and its high-pass mode.
+    in.stage20Setting = settings.lowpassFilterEnabled;
+    in.stage20ModeSetting = settings.highpassPhaseLinearMode;
     in.compositeAvailable = fmModesEnabled;
     in.compositeEnabled = fm.fmMode;
     in.stereoEnabled = fm.stereoEncoder;

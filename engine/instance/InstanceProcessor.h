@@ -408,10 +408,9 @@ public:
     bool input2VuruActive = false;
     bool modeFlags[13] = {};
     int32_t lastInputChannels = -1;
-    // Set-up inputs that no setting of this edition offers: only the standard rates (38,400,
-    // 44,100, 48,000 Hz) as reduced rates; the stage-20 option.
+    // A set-up input that no setting of this edition offers: only the standard rates (38,400,
+    // 44,100, 48,000 Hz) as reduced rates.
     bool standardReducedRates = false;
-    bool stage20Setting = false;
     // Setup B's step-set record is switched on, as the block set-up last copied it.
     bool switchRecordPEnabled = false;
     // The per-block mode fields (which chain stages are in play, the high-rate path, the host

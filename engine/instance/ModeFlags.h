@@ -39,6 +39,8 @@ public:
         bool pathGateA = true;
         bool pathGateB = true;
         int32_t fixedStageSetting = 1;
+        // The processor's low-pass switch (the band-limit filter's), and its high-pass mode: the
+        // low-cut condition holds at block sizes above 10 for 0, always for 1, never otherwise.
         bool stage20Setting = false;
         bool stage20PlusSetting = true;
         int32_t stage20ModeSetting = 0;

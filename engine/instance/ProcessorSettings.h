@@ -116,6 +116,8 @@ struct ProcessorSettings {
     // the pre-filter before the processing that it allows, and the high-pass's phase-linear mode
     // (0 automatic: phase linear at block size settings above 10; 1 always; any other value
     // never). No page of this edition shows them, so they keep these values: the filter is off.
+    // The switch is the processor's one low-pass switch: the mode fields' low-cut terms, the
+    // chain snapshot and the set-up's rewrite of the shared record's high-pass switch all take it.
     bool lowpassFilterEnabled = false;
     bool lowpassBeforeProcessing = true;
     int32_t highpassPhaseLinearMode = 0;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <thread>
 #include <vector>
 
@@ -656,7 +657,7 @@ TEST(BlockDriver, TheModeFieldsReadSetupBsLeadAndPendingSwitches)
 }
 
 // The amount switch's stage term needs the switch and an amount of more than 0.00005 either way;
-// the low-cut term needs the stage-20 option and a low-cut frequency above 1 Hz.
+// the low-cut term needs the low-pass switch and a low-cut frequency above 1 Hz.
 TEST(BlockDriver, TheAmountSwitchAndTheLowCutFrequencyFeedTheirStageTerms)
 {
     const struct {
@@ -674,18 +675,29 @@ TEST(BlockDriver, TheAmountSwitchAndTheLowCutFrequencyFeedTheirStageTerms)
         driver.prepareBlock(p, 48000.0f);
         EXPECT_EQ(p.modeFields.stage19, c.s19) << c.enabled << " " << c.amount;
     }
+    // The low-cut term is the low-pass switch with a corner above 1 Hz; the low-cut condition
+    // follows the high-pass mode (0: block sizes above 10, 1: always, else never).
     const struct {
-        bool option;
+        bool lowpass;
         float lowCut;
-        bool boost;
-    } lowCuts[] = {{true, 30.0f, true}, {true, 1.5f, true}, {true, 1.0f, false}, {false, 30.0f, false}};
+        int32_t mode, blockSize;
+        bool boost, condition;
+    } lowCuts[] = {
+        {true, 30.0f, 0, 12, true, true},  {true, 1.5f, 0, 10, true, false}, {true, 1.0f, 1, 10, false, true},
+        {false, 30.0f, 0, 12, false, true}, {true, 30.0f, 2, 12, true, false},
+    };
     for (const auto& c : lowCuts) {
         InstanceProcessor p;
-        p.stage20Setting = c.option;
+        p.settings.lowpassFilterEnabled = c.lowpass;
+        p.settings.highpassPhaseLinearMode = c.mode;
+        p.settings.blockSizeSetting = c.blockSize;
+        p.commitSettings();
         p.setupB().lowpassSettings.highpassHz = c.lowCut;
         BlockDriver driver;
         driver.prepareBlock(p, 48000.0f);
-        EXPECT_EQ(p.modeFields.stage20Boost, c.boost) << c.option << " " << c.lowCut;
+        EXPECT_EQ(p.modeFields.stage20, c.lowpass) << c.lowpass << " " << c.lowCut;
+        EXPECT_EQ(p.modeFields.stage20Boost, c.boost) << c.lowpass << " " << c.lowCut;
+        EXPECT_EQ(p.modeFields.stage20Mode, c.condition) << c.mode << " " << c.blockSize;
     }
 }
 
@@ -1502,29 +1514,44 @@ TEST(BlockDriver, TheStageDelayAndTheStandardReducedRatesReachThePlan)
     }
 }
 
-// Setup B's combined stage-20 switch is the set-up's while the stage-20 option is on (the low-cut
-// term with the stage-20 mode, which follows the block size above 10), and left alone otherwise.
-TEST(BlockDriver, TheStage20OptionLetsTheSetUpWriteTheCombinedSwitch)
+// Of setup B the set-up writes the lead block switch and, while the low-pass switch is on, the
+// low-cut switch (a corner above 1 Hz and the low-cut condition, which follows the block size
+// above 10); every other byte of the record stays as it was.
+TEST(BlockDriver, OfSetupBTheSetUpWritesOnlyTheLeadBlockSwitchAndTheLowCut)
 {
     const struct {
-        bool option;
+        bool lowpass;
         float lowCut;
         int32_t blockSize;
-        bool combined;
+        bool lowCutOn;
     } cases[] = {
         {false, 30.0f, 12, true}, {false, 1.0f, 10, true},  {true, 30.0f, 12, true},
         {true, 30.0f, 11, true},  {true, 30.0f, 10, false}, {true, 1.0f, 12, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lowpass << " " << c.lowCut << " " << c.blockSize);
         InstanceProcessor p;
+        p.settings.lowpassFilterEnabled = c.lowpass;
         p.settings.blockSizeSetting = c.blockSize;
         p.commitSettings();
-        p.stage20Setting = c.option;
-        p.setupB().lowpassSettings.highpassHz = c.lowCut;
-        p.setupB().stage20Combined = true;
+        InstanceProcessingSetupB& b = p.setupB();
+        b.lowpassSettings.highpassHz = c.lowCut;
+        b.lowpassSettings.highpassOn = true;
+        const auto* base = reinterpret_cast<const unsigned char*>(&b);
+        const std::vector<unsigned char> before(base, base + sizeof(InstanceProcessingSetupB));
         BlockDriver driver;
         driver.prepareBlock(p, 48000.0f);
-        EXPECT_EQ(p.setupB().stage20Combined, c.combined) << c.option << " " << c.lowCut << " " << c.blockSize;
+        EXPECT_EQ(b.lowpassSettings.highpassOn, c.lowCutOn);
+        const std::size_t owned[] = {
+            static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&b.leadBlockSwitch) - base),
+            static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&b.lowpassSettings.highpassOn) - base),
+        };
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (base[i] != before[i] && i != owned[0] && i != owned[1])
+                changed.push_back(i);
+        EXPECT_TRUE(changed.empty()) << changed.size() << " other bytes changed, the first at offset "
+                                     << (changed.empty() ? 0 : changed.front());
     }
 }
 

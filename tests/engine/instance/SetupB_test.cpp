@@ -1001,7 +1001,6 @@ TEST(SetupB, TheRecordStartsWithTheChannelMatricesAndEndsWithTheStageControl)
     EXPECT_LT(rurez, control);
     const char* lastSubBlock = reinterpret_cast<const char*>(&setup->sourceTableF);
     for (const void* member : {static_cast<const void*>(&setup->stageDelay),
-                               static_cast<const void*>(&setup->stage20Combined),
                                static_cast<const void*>(&setup->modeFlag)}) {
         EXPECT_LT(static_cast<const char*>(member), rurez);
         EXPECT_GT(static_cast<const char*>(member), lastSubBlock);
