@@ -68,6 +68,9 @@ protected:
     virtual bool claimBuffers(Size size);
     // A kind that consumed the size change clears the mark.
     void clearResized() { resized_ = false; }
+    // A kind whose stored picture was lost (a frame that could not be finished) asks for the
+    // full redraw that follows a size change.
+    void markResized() { resized_ = true; }
     void markRendered() { rendered_ = true; }
 
 private:

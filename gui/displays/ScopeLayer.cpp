@@ -21,7 +21,6 @@ void ScopeLayer::resize(Size size)
         const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
         if (bytes <= INT32_MAX)
             scope_->ensureCapacity(0, static_cast<int32_t>(bytes));
-        firstFrame_ = true;
     }
     PlotRenderer::resize(size);
 }
@@ -33,8 +32,8 @@ bool ScopeLayer::invalidate()
     PlotRenderer::invalidate();
     PlotSource& source = *plotSource_;
     startSample_ = source.firstVisibleIndex(width());
-    if (firstFrame_) {
-        firstFrame_ = false;
+    if (resized()) {
+        clearResized();
         source.resetPending = true;
     }
     if (source.sampleCount < 1 || scope_->readDeferred(0)) {
@@ -102,8 +101,9 @@ void ScopeLayer::render()
             ScopeRenderer::render(frame);
         } catch (const std::bad_alloc&) {
             // The span arrays could not grow: this frame is lost (the allocator has said so) and
-            // its bitmaps are half drawn, so the next frame draws the whole window afresh.
-            firstFrame_ = true;
+            // its bitmaps are half drawn, so the next frame draws the whole window afresh, as after
+            // a size change.
+            markResized();
         }
     }
     context->releaseFloats();

@@ -23,12 +23,12 @@ public:
 
     ScopeLayer(const ColourTheme* theme, ScopeItem* item, PlotBufferPool* pool = nullptr);
 
-    // Sizes the item's bitmaps for display slot 0, then claims the canvas; the next frame starts
-    // afresh.
+    // Sizes the item's bitmaps for display slot 0, then claims the canvas (which marks the plot
+    // resized: the next frame starts afresh).
     void resize(Size size) override;
-    // Sets startSample from the plot source; true when the window holds at least one sample
-    // that the item lets be read, whether or not the canvas has pixels (the render copes without
-    // them).
+    // Sets startSample from the plot source and turns a resized mark into the plot source's reset
+    // request; true when the window holds at least one sample that the item lets be read, whether
+    // or not the canvas has pixels (the render copes without them).
     bool invalidate() override;
 
     int32_t startSample() const { return startSample_; }
@@ -42,8 +42,6 @@ private:
     // The draw context that lends the scratch buffers and the colour theme are the base
     // renderers' (drawContext(), theme()): every plot of the window shares them.
     ScopeItem* scope_;
-    // The next frame starts afresh (set at construction and by a size change).
-    bool firstFrame_ = true;
     // The plot source of the item's display slot 0, which the layer draws from.
     PlotSource* plotSource_;
     int32_t startSample_ = -1;

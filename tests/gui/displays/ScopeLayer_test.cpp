@@ -95,6 +95,32 @@ TEST_F(ScopeLayerTest, ThePrepareAsksForARedrawWheneverTheWindowHoldsSamples)
     }
 }
 
+// A size change (or showing a hidden scope) marks the plot resized; the next prepare takes the
+// mark down and turns it into one reset request, which the render consumes.
+TEST_F(ScopeLayerTest, ASizeChangeBecomesOneResetRequestAtTheNextPrepare)
+{
+    ScopeLayer layer(&theme, &item, &pool);
+    PlotSource& source = item.plotSource(0);
+    source.sampleCount = 100;
+    layer.resize(Size {40, 30});
+    EXPECT_TRUE(layer.resized());
+    EXPECT_TRUE(layer.invalidate());
+    EXPECT_FALSE(layer.resized());
+    EXPECT_TRUE(source.resetPending);
+    layer.drawAt(surface, Point {0, 0}, 0);
+    EXPECT_FALSE(source.resetPending);
+
+    layer.invalidate();
+    EXPECT_FALSE(source.resetPending) << "a frame without a size change asks for no reset";
+
+    layer.setActive(false);
+    layer.setActive(true);
+    EXPECT_TRUE(layer.resized());
+    layer.invalidate();
+    EXPECT_FALSE(layer.resized());
+    EXPECT_TRUE(source.resetPending) << "showing the scope again redraws it whole";
+}
+
 // A window longer than the capture ring holds yet keeps its length in the plot source, but the
 // layer neither reads nor redraws it: the old canvas stands until the ring has grown.
 TEST_F(ScopeLayerTest, AWindowTheRingCannotHoldYetKeepsItsLengthAndIsNotRead)
