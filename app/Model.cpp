@@ -1021,7 +1021,7 @@ void Model::markSlotsChanged(int32_t slot)
 
 std::string Model::helpText(int32_t id) const
 {
-    return HelpTextTable::instance().text(id);
+    return HelpTextTable::instance().helpText(id);
 }
 
 bool Model::guiThreadPlacement(CpuPlacement& placement)

@@ -76,7 +76,7 @@ const HelpTextTable& HelpTextTable::instance()
     return table;
 }
 
-const char* HelpTextTable::text(int id) const
+const char* HelpTextTable::helpText(int id) const
 {
     return inTable(id) ? texts_[id] : kEmptyHelpText;
 }

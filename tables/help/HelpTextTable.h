@@ -49,7 +49,7 @@ public:
     // The help text of an identifier: its own text, or the shared empty text when it has none
     // or lies outside 0 .. ID_IDCOUNT - 1 (ID_NONE and ID_IDCOUNT included). Never null; the
     // pointer stays valid for the life of the process.
-    const char* text(int id) const;
+    const char* helpText(int id) const;
 
     // Whether a control bound to this identifier offers "What is this?": the identifier lies in
     // 1 .. ID_IDCOUNT - 1 and its text is not empty. Identifier 0 never offers help.

@@ -53,10 +53,10 @@ TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
     int withText = 0;
     std::set<const char*> distinct;
     for (int id = 0; id < ID_IDCOUNT; ++id) {
-        if (table().text(id)[0] == '\0')
+        if (table().helpText(id)[0] == '\0')
             continue;
         ++withText;
-        distinct.insert(table().text(id));
+        distinct.insert(table().helpText(id));
         EXPECT_GE(id, PARAM_ScreenUpdate) << IdNameTable(id);
         EXPECT_LE(id, ID_Kantar_samples1) << IdNameTable(id);
     }
@@ -78,7 +78,7 @@ TEST(HelpTextTable, RowsNameEachKnownIdentifierOnce)
         EXPECT_TRUE(seen.insert(r.id).second) << IdNameTable(r.id);
         ASSERT_NE(r.text, nullptr);
         EXPECT_NE(r.text[0], '\0') << IdNameTable(r.id);
-        EXPECT_EQ(table().text(r.id), r.text) << IdNameTable(r.id);
+        EXPECT_EQ(table().helpText(r.id), r.text) << IdNameTable(r.id);
     }
     EXPECT_EQ(helpTextRows()[0].id, ID_SUBLEVEL_GLOBAL);
     EXPECT_EQ(helpTextRows()[static_cast<int>(helpTextRows().size()) - 1].id, ID_OPEN_RF3);
@@ -263,7 +263,7 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
          "is writable it is also written to a file, C:\\temp\\Quellotone_Exceptions_Log.txt.\n"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(table().text(c.id), c.text) << IdNameTable(c.id);
+        EXPECT_STREQ(table().helpText(c.id), c.text) << IdNameTable(c.id);
 }
 
 TEST(HelpTextTable, LongTextsHoldTheirPieces)
@@ -294,13 +294,13 @@ TEST(HelpTextTable, LongTextsHoldTheirPieces)
          "\"Adjust relative to each other\" means that"},
     };
     for (const auto& c : cases)
-        EXPECT_NE(std::string(table().text(c.id)).find(c.piece), std::string::npos) << IdNameTable(c.id);
+        EXPECT_NE(std::string(table().helpText(c.id)).find(c.piece), std::string::npos) << IdNameTable(c.id);
     EXPECT_EQ(static_cast<int>(PARAM_ncme_bass_mode_tesk), 5208);
 }
 
 TEST(HelpTextTable, LongestTextIsKeptWhole)
 {
-    const char* ps = table().text(NOSAVEPARAM_RdsPS);
+    const char* ps = table().helpText(NOSAVEPARAM_RdsPS);
     const std::string text(ps);
     EXPECT_EQ(text.size(), 10201u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 137);
@@ -340,7 +340,7 @@ TEST(HelpTextTable, LongestTextIsKeptWhole)
         if (helpTextRows()[row].text != ps)
             others = std::max(others, std::strlen(helpTextRows()[row].text));
     EXPECT_EQ(others, 4076u);
-    EXPECT_EQ(std::strlen(table().text(PARAM_Singleband1_up_travel_factor)), others);
+    EXPECT_EQ(std::strlen(table().helpText(PARAM_Singleband1_up_travel_factor)), others);
 }
 
 TEST(HelpTextTable, LongerTextsHaveTheirLengths)
@@ -373,12 +373,12 @@ TEST(HelpTextTable, LongerTextsHaveTheirLengths)
         {PARAM_ControlledDistortion_controlled_distortion_sand_filter_width, 316},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(std::strlen(table().text(c.id)), c.length) << IdNameTable(c.id);
+        EXPECT_EQ(std::strlen(table().helpText(c.id)), c.length) << IdNameTable(c.id);
 }
 
 TEST(HelpTextTable, IdentifiersWithoutTextGetTheSharedEmptyText)
 {
-    const char* empty = table().text(ID_NONE);
+    const char* empty = table().helpText(ID_NONE);
     ASSERT_NE(empty, nullptr);
     EXPECT_STREQ(empty, "");
     const int ids[] = {
@@ -393,7 +393,7 @@ TEST(HelpTextTable, IdentifiersWithoutTextGetTheSharedEmptyText)
         PARAM_CPU_PRESETS, PARAM_RUREZ_AFMETHOD_0, ID_KpHelpBox,
     };
     for (int id : ids) {
-        EXPECT_EQ(table().text(id), empty) << id;
+        EXPECT_EQ(table().helpText(id), empty) << id;
         EXPECT_FALSE(table().hasHelpText(id)) << id;
     }
 }
@@ -422,12 +422,12 @@ TEST(HelpTextTable, SharedTextsAreOneObject)
         {ID_SUBLEVEL_MULTIBAND5_BEHAVIOR, ID_OPEN_SINGLE_RATIO3},
     };
     for (const auto& group : groups) {
-        const char* first = table().text(*group.begin());
+        const char* first = table().helpText(*group.begin());
         EXPECT_NE(first[0], '\0') << IdNameTable(*group.begin());
         for (int id : group)
-            EXPECT_EQ(table().text(id), first) << IdNameTable(id);
+            EXPECT_EQ(table().helpText(id), first) << IdNameTable(id);
     }
-    EXPECT_STREQ(table().text(ID_BM_PLACE), "Sets the place in the processing chain.");
+    EXPECT_STREQ(table().helpText(ID_BM_PLACE), "Sets the place in the processing chain.");
 }
 
 TEST(HelpTextTable, PagesAndSettingsWithoutQuotedWordsStillOfferHelp)
@@ -462,16 +462,16 @@ TEST(HelpTextTable, NearTwinsStaySeparateTexts)
         {ID_MULTIBAND4_SOUND, ID_SUBLEVEL_MULTIBAND4_SOUND},
     };
     for (const auto& p : pairs) {
-        EXPECT_NE(table().text(p.a)[0], '\0') << IdNameTable(p.a);
-        EXPECT_NE(table().text(p.b)[0], '\0') << IdNameTable(p.b);
-        EXPECT_STRNE(table().text(p.a), table().text(p.b)) << IdNameTable(p.a);
+        EXPECT_NE(table().helpText(p.a)[0], '\0') << IdNameTable(p.a);
+        EXPECT_NE(table().helpText(p.b)[0], '\0') << IdNameTable(p.b);
+        EXPECT_STRNE(table().helpText(p.a), table().helpText(p.b)) << IdNameTable(p.a);
     }
 }
 
 TEST(HelpTextTable, EveryTextIsPrintableAsciiWithWholeLines)
 {
     for (int id = 0; id < ID_IDCOUNT; ++id) {
-        const char* t = table().text(id);
+        const char* t = table().helpText(id);
         ASSERT_NE(t, nullptr) << id;
         const std::size_t n = std::strlen(t);
         bool hasLineBreak = false;
@@ -527,7 +527,7 @@ TEST(HelpTextTable, TextsOutliveEveryStaticObject)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            textReadAtExit = table().text(PARAM_Llb_on);
+            textReadAtExit = table().helpText(PARAM_Llb_on);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

@@ -186,7 +186,7 @@ TEST_F(ValueMenuWindowTest, MenusHelpListsAndAddresslessButtonsAnswerInTheWindow
             ASSERT_NO_FATAL_FAILURE(openPage(window, {h.page}));
         }
         const HelpBox box = askWhatThisIs(window, std::to_string(h.control), h.caption);
-        const std::string text = HelpTextTable::instance().text(h.control);
+        const std::string text = HelpTextTable::instance().helpText(h.control);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(box.message.key, "notice-message:" + std::to_string(ID_KpHelpBox) + ":" + mapText(text))
             << h.caption;
