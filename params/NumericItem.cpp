@@ -112,12 +112,15 @@ void NumericItem::updateTextExtent()
         markDirty(-1, true);
 }
 
-std::string NumericItem::numberText() const
+const char* NumericItem::numberText() const
 {
+    // One buffer per thread, reused by every call: the GUI thread and the console's thread
+    // both read item texts, and neither may see the other overwrite its text.
+    thread_local char text[kNumberTextBytes];
     const float d = current() * displayMultiplier_ * displayFactor_ + displayOffset_;
     // Decimals outside 0..20 have no print form of their own: held at the nearest one.
     const int digits = std::clamp(decimals_, 0, 20);
-    char text[96];
+    // A longer text (magnitudes of 1e31 and more with no decimals) is cut to the buffer.
     std::snprintf(text, sizeof text, "%.*f", digits, static_cast<double>(d));
     return text;
 }

@@ -4,6 +4,7 @@
 #include "params/ItemValueScale.h"
 #include "params/ValueItem.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -75,9 +76,13 @@ public:
     // New labels change the text metrics.
     void labelsChanged() override { updateTextExtent(); }
 
+    // Bytes of the number text's buffer: 31 characters and the terminator.
+    static constexpr std::size_t kNumberTextBytes = 32;
+
     // The display value of the current value: value x multiplier x factor + offset, printed
-    // with the item's decimals ("50" for 0.5 at multiplier 100 and no decimals).
-    std::string numberText() const;
+    // with the item's decimals ("50" for 0.5 at multiplier 100 and no decimals). The text lives
+    // in one buffer of the calling thread that the next call overwrites: use or copy it before.
+    const char* numberText() const;
 
     // --- ItemValueScale ---
 
@@ -132,7 +137,7 @@ public:
     // The value for settings files: "%.09f" without trailing zeros, and " (pin text)" at a
     // pinned end.
     std::string settingsText(int index) const override;
-    // The edit text: the display number (numberText).
+    // The edit text: a copy of the display number (numberText).
     std::string editText() override { return numberText(); }
     // value / barScale, plus 0.5 when the range reaches below zero.
     float barPosition() const override;

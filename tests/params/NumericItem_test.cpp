@@ -4,12 +4,15 @@
 #include "params/WidgetKind.h"
 
 #include "tests/params/FakeItemHost.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -266,18 +269,43 @@ TEST_F(NumericItemTest, DecadeStepsMakeTheLargeStepAPowerOfTen)
 TEST_F(NumericItemTest, NumberTextAndBarPosition)
 {
     Shape percent{0, 2, 1, 0, 100};
-    EXPECT_EQ(make(percent, 0.5f)->numberText(), "50");
+    EXPECT_STREQ(make(percent, 0.5f)->numberText(), "50");
     Shape one{0, 100, 1, 1};
-    EXPECT_EQ(make(one, 12.34f)->numberText(), "12.3");
+    EXPECT_STREQ(make(one, 12.34f)->numberText(), "12.3");
     EXPECT_EQ(make(one, 12.34f)->editText(), "12.3");
     Shape wild{0, 100, 1, 0x12000000 - 100};
-    EXPECT_EQ(make(wild, 1e30f)->numberText().size(), 31u) << "negative decimals print none";
+    EXPECT_EQ(std::string_view(make(wild, 1e30f)->numberText()).size(), 31u) << "negative decimals print none";
 
     Shape centred{-1, 1, 1, 0, 1, false, false, 2};
     auto item = make(centred, 0.0f);
     EXPECT_FLOAT_EQ(item->barPosition(), 0.5f);
     EXPECT_FLOAT_EQ(item->valueFromNormalized(0, 1.0f), 1.0f);
     EXPECT_FLOAT_EQ(make({0, 30, 1, 0, 1, false, false, 120}, 30.0f)->barPosition(), 0.25f);
+}
+
+TEST_F(NumericItemTest, NumberTextReusesOneBufferWithoutTheHeapAndCutsLongTexts)
+{
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {1e19f, "9999999980506447872"},
+        // 36 digits printed: the buffer keeps the first 31 and the terminator.
+        {1e35f, "1000000040918478759629753193752"},
+    };
+    for (const auto& c : cases) {
+        auto item = make({}, c.value);
+        HeapCallCounter counter;
+        const auto text = item->numberText();
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls << " for " << c.text;
+        EXPECT_EQ(std::string_view(text), c.text);
+    }
+
+    // Another thread's text (the console's) leaves this thread's text as it was.
+    const auto mine = make({0, 2, 1, 0, 100}, 0.5f)->numberText();
+    std::thread([this] { make({}, 7.0f)->numberText(); }).join();
+    EXPECT_EQ(std::string_view(mine), "50");
 }
 
 TEST_F(NumericItemTest, SettingsTextAndItsReading)
