@@ -818,6 +818,18 @@ bool AudioRoad::tryTakeFramework(bool frameworkA, int& bufferedFrames)
     return true;
 }
 
+void AudioRoad::giveFrameworkBack(bool frameworkA)
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    if (p == nullptr)
+        return;
+    Framework* framework = &p->frameworkB();
+    if (frameworkA)
+        framework = p->frameworkA();
+    if (framework != nullptr)
+        framework->giveCollected();
+}
+
 // --- EnginePort --------------------------------------------------------------------------------
 
 bool AudioRoad::lockEngine(int timeoutMs)

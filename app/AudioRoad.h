@@ -180,7 +180,7 @@ public:
     void addQueuedFrames(bool frameworkA, int frames) override;
     bool hasFrameworkA() const override;
     bool tryTakeFramework(bool frameworkA, int& bufferedFrames) override;
-    void giveFrameworkBack(bool) override {}
+    void giveFrameworkBack(bool frameworkA) override;
 
     // --- EnginePort ---
     bool lockEngine(int timeoutMs) override;

@@ -346,17 +346,23 @@ bool Framework::takeCollected(int32_t& frames)
         frames = pipelineFrames_.load(std::memory_order_acquire);
         releasePending_.store(false, std::memory_order_release);
         collectReleased_.set();
-        // Released at once rather than after the caller's work: the caller re-seats an output
-        // ring from this count while it holds the engine's device lock, and a delivery writes a
-        // ring only under that same lock. A collect pass let in now may hand a block on, but the
-        // block reaches the ring after the re-seat, as the frames the count still held.
-        collectMutex_.unlock();
-        collectWake_.set();
+        // Held on through the caller's work (an output ring re-seated from this count) until
+        // giveCollected: no collect pass lowers the frames in flight or hands a block on before
+        // the ring stands where the count placed it.
         return true;
     }
     collectReleased_.reset();
     releasePending_.store(true, std::memory_order_release);
     return false;
+}
+
+void Framework::giveCollected()
+{
+    // The engine gives back after a take that failed as well (its period reset settles every
+    // pair it could not synchronise); the mutex is released only by a thread that holds it, so
+    // that give-back leaves the lock, and the collect step's wait, to whoever holds it.
+    if (collectMutex_.unlock())
+        collectWake_.set();
 }
 
 // --- block entry and launcher (submitting thread) -----------------------------------------

@@ -51,9 +51,9 @@ class SelfTest;
 // Threads: the submitting thread (the processing thread) runs the block entry and the launcher
 // and owns their members; each chain thread owns its slot between slotWork and slotIdle /
 // slotOutputReady; the collect thread owns the output rings and the delivery block; the
-// sound-card engine side uses takeCollected and consumeFrames; the slot set-up thread (or a
-// set-up caller of prepareSlots) builds the slots not in use yet and hands each over ready; the
-// teardown runs stop().
+// sound-card engine side uses takeCollected, giveCollected and consumeFrames; the slot set-up
+// thread (or a set-up caller of prepareSlots) builds the slots not in use yet and hands each over
+// ready; the teardown runs stop().
 //
 // Built with new, a framework lives on 64-byte aligned storage (AlignedStorage64).
 class Framework : public AlignedStorage64 {
@@ -145,9 +145,12 @@ public:
     int32_t settleGatheredFrames();
     // The engine's read of the frames in flight under the collect lock protocol: tries the collect
     // mutex without waiting. When it gets it, stores the count in frames, lets a waiting collect
-    // step go on and returns true; when it does not, it asks the collect step to give it a turn
-    // and returns false.
+    // step go on and returns true, keeping the mutex until giveCollected; when it does not, it
+    // asks the collect step to give it a turn and returns false.
     bool takeCollected(int32_t& frames);
+    // Ends the calling thread's hold from takeCollected: releases the collect mutex and wakes a
+    // collect step waiting for it. A thread that holds nothing (its take failed) changes nothing.
+    void giveCollected();
 
     // --- state for tests, read-outs and the collect step ---
 

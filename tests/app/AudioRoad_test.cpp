@@ -703,6 +703,42 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
     engine.shutdown();
 }
 
+// The output-ring synchronisation holds a framework's hand-over lock from its take to its
+// give-back, so no collect pass changes the frames in flight while the ring is re-seated from
+// them; a give-back after a take that found the lock busy leaves the lock to its holder.
+TEST_F(AudioRoadOverCard, TheHandOverLockStaysTakenUntilItIsGivenBack)
+{
+    processor.createFrameworkA();
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    ProcessorLink& link = road;
+    for (const bool frameworkA : {false, true}) {
+        SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        auto takenElsewhere = [&] {
+            bool taken = false;
+            std::thread other([&] {
+                int buffered = 0;
+                taken = link.tryTakeFramework(frameworkA, buffered);
+                // Given back either way, as the period's reset does after a failed take.
+                link.giveFrameworkBack(frameworkA);
+            });
+            other.join();
+            return taken;
+        };
+        int buffered = -1;
+        ASSERT_TRUE(link.tryTakeFramework(frameworkA, buffered));
+        EXPECT_FALSE(takenElsewhere()) << "the take's hold ended before its give-back";
+        EXPECT_FALSE(takenElsewhere()) << "a give-back after a failed take freed the holder's lock";
+        link.giveFrameworkBack(frameworkA);
+        EXPECT_TRUE(takenElsewhere()) << "the give-back left the lock held";
+        link.giveFrameworkBack(frameworkA);
+        EXPECT_TRUE(takenElsewhere()) << "a give-back holding nothing changed the lock";
+    }
+    road.stop();
+    engine.shutdown();
+}
+
 // Framework A's balance holds only what the pre-roll put there: the hand-over's blocks never
 // reach it, so a flush takes none of the frames since the flush mark off it, only the frames it
 // gathered toward its next block.

@@ -928,6 +928,32 @@ TEST(FrameworkB, TheEngineSideGetsTheCountWhileTheCollectMutexIsFree)
     EXPECT_EQ(frames, 4096);
 }
 
+// The engine side's hold lasts from its take to its give-back; a give-back after a take that
+// found the mutex held leaves it with its holder.
+TEST(FrameworkB, TheEngineSideHoldsTheCollectMutexUntilItGivesItBack)
+{
+    FrameworkRig rig;
+    Framework& framework = *rig.framework;
+    auto takenElsewhere = [&framework] {
+        bool taken = false;
+        std::thread other([&] {
+            int32_t frames = 0;
+            taken = framework.takeCollected(frames);
+            framework.giveCollected();
+        });
+        other.join();
+        return taken;
+    };
+    int32_t frames = 0;
+    ASSERT_TRUE(framework.takeCollected(frames));
+    EXPECT_FALSE(takenElsewhere()) << "the hold ended with the take";
+    EXPECT_FALSE(takenElsewhere()) << "a give-back after a failed take released the holder's mutex";
+    framework.giveCollected();
+    EXPECT_TRUE(takenElsewhere()) << "the give-back kept the mutex";
+    framework.giveCollected();
+    EXPECT_TRUE(takenElsewhere()) << "a give-back holding nothing took the mutex";
+}
+
 // Output work that, once, asks for the engine's turn from another thread while the collect step
 // holds the collect mutex: the engine side finds it held and leaves the collect step a request.
 class ContendedOutputs : public NormalOutputCollect {
