@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/toolkit/ScreenReaderOptions.h"
+#include "gui/toolkit/ScreenOptions.h"
 
 #include <functional>
 #include <memory>
@@ -64,12 +64,12 @@ public:
     // The text of a built-in description ("" for an unknown name).
     static std::string builtInText(const std::string& name);
     // The screen options of an edition.
-    static ScreenReaderOptions optionsFor(int32_t edition);
+    static ScreenOptions optionsFor(int32_t edition);
     // Opens the start page of the screen.
     static void openStartPage(Screen& screen, ItemHost* model);
 
 private:
-    std::unique_ptr<Screen> build(const std::string& text, const ScreenReaderOptions& options, std::string& error);
+    std::unique_ptr<Screen> build(const std::string& text, const ScreenOptions& options, std::string& error);
     void report(const std::string& text);
 
     Setup setup_;

@@ -206,7 +206,7 @@ WidgetOptions ScreenReader::readWidgetOptions(const json& entry, int32_t styleCo
 
 // --- Entry ---
 
-void ScreenReader::read(const json& document, const ScreenReaderOptions& options)
+void ScreenReader::read(const json& document, const ScreenOptions& options)
 {
     screen_->forceHide();
     screen_->assemble();
@@ -229,7 +229,7 @@ void ScreenReader::read(const json& document, const ScreenReaderOptions& options
     screen_->unforceHide();
 }
 
-void ScreenReader::readFixedWidgets(const ScreenReaderOptions& options)
+void ScreenReader::readFixedWidgets(const ScreenOptions& options)
 {
     TopBar* bar = screen_->topBar();
     auto fixedPlacement = [&](int16_t style, uint8_t compact) {
@@ -281,7 +281,7 @@ void ScreenReader::readFixedWidgets(const ScreenReaderOptions& options)
     }
 }
 
-void ScreenReader::buildNotices(const ScreenReaderOptions& options)
+void ScreenReader::buildNotices(const ScreenOptions& options)
 {
     for (SettingsItem* notice : notices_) {
         const int kind = notice->widgetKind();
