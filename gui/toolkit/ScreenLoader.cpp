@@ -132,7 +132,7 @@ std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const Scree
         std::istringstream stream(text);
         // Text after the first complete value is ignored.
         stream >> document;
-        ScreenReader reader(setup_.model, screen.get(), setup_.notices);
+        ScreenReader reader(setup_.model, screen.get());
         reader.setStopCheck(setup_.stopRequested);
         reader.setPopupMaker(setup_.createPopups);
         reader.read(document, options);
@@ -212,7 +212,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
                 report(error + "\n(in the built-in " + name + ")");
             // Nothing to build from: the screen's furniture alone.
             screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
-            ScreenReader reader(setup_.model, screen.get(), setup_.notices);
+            ScreenReader reader(setup_.model, screen.get());
             reader.setPopupMaker(setup_.createPopups);
             try {
                 reader.read(nlohmann::json::object({{"pages", nlohmann::json::array()}}), options);

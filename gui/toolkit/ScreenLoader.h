@@ -34,9 +34,8 @@ public:
     struct Setup {
         RegionSet* regions = nullptr;
         ColourTheme* theme = nullptr;
+        // The model: the settings tree and the notice lists the screen builds from.
         ItemHost* model = nullptr;
-        // The settings tree's notice items in tree order (see ScreenReader).
-        std::vector<SettingsItem*> notices;
         // The widget classes by kind (null: the program's table).
         const WidgetMakers* makers = nullptr;
         // Folders looked in for "layout.json", in order; the empty name is the current directory,

@@ -54,9 +54,9 @@ public:
     // The most deeply nested entries the reader follows (pages in pages, groups in groups).
     static constexpr int kMaxDepth = 48;
 
-    // notices: the settings tree's notice items (warnings, questions, mini warnings) in tree
-    // order; empty: they are looked up by identifier.
-    ScreenReader(ItemHost* model, Screen* screen, std::vector<SettingsItem*> notices = {});
+    // The notice widgets are made for the model's notice lists (mini warnings first, in the main
+    // column; warnings and questions after the document), in the order the items registered.
+    ScreenReader(ItemHost* model, Screen* screen);
 
     void read(const nlohmann::json& document, const ScreenOptions& options);
     // Asked before each page is read, and before each step of the build after the last page;
@@ -115,7 +115,6 @@ private:
 
     ItemHost* model_;
     Screen* screen_;
-    std::vector<SettingsItem*> notices_;
     std::function<void(PageHost* host)> createPopups_;
     std::function<bool()> stopRequested_;
     int depth_ = 0;
