@@ -100,11 +100,6 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host)
     setup.regions = &host.window()->regions();
     setup.theme = &host.window()->theme();
     setup.model = model;
-    if (model != nullptr) {
-        // The notices as they registered with the model when they were built.
-        setup.notices = model->smallWarnings();
-        setup.notices.insert(setup.notices.end(), model->notices().begin(), model->notices().end());
-    }
     // "layout.json" is looked for in the current directory only, where the program was started.
     setup.folders.push_back(std::string());
     // A stop signal that comes while a big description is built ends the build; the main loop

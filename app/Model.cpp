@@ -318,6 +318,7 @@ void Model::resetState()
     popups_.clear();
     popups_.rehash(8);
     actionScopeGroup_ = {-1, -1, -1};
+    settingsGroupListsBuilt_ = false;
     warnings_ = WarningMemory{};
 }
 
@@ -782,8 +783,11 @@ void Model::setGroupSelection(int32_t slot, const GroupFilter* selection)
 
 void Model::buildSettingsGroupLists()
 {
-    if (!tree_)
+    // Each new screen asks again (a language change builds one): the heads that
+    // updateActionScopeOptions wrote for the page in view must survive it.
+    if (!tree_ || settingsGroupListsBuilt_)
         return;
+    settingsGroupListsBuilt_ = true;
     for (int action = 0; action < 3; ++action) {
         OptionEntry* options = tree_->groupOptionLists(action);
         int32_t count = 0;

@@ -289,9 +289,10 @@ public:
     void setPageInView(int32_t pageId) override { pageInView_ = pageId; }
     int32_t pageInView() const override { return pageInView_; }
     // Fills the reset, load and save scope lists with every settings group a page offers
-    // (identifier and caption), in table order; the instance start does it once, after the tree
-    // is built and before any window shows a chooser.
-    void buildSettingsGroupLists();
+    // (identifier and caption), in table order: the instance start, after the tree is built, and
+    // each screen's build before its reset action's widget. Only the first call for a tree fills
+    // them.
+    void buildSettingsGroupLists() override;
     // Rebuilds the scope options of the reset, load or save chooser for the page in view: it
     // rewrites the head of its list.
     void updateActionScopeOptions(SettingsItem* item) override;
@@ -301,8 +302,8 @@ public:
     // list, all other notices on the other, each in the order they were built. The screen builds
     // its notice widgets from them; the lists empty when the settings tree goes.
     void registerNotice(SettingsItem* notice, bool smallWarning) override;
-    const std::vector<SettingsItem*>& notices() const { return notices_; }
-    const std::vector<SettingsItem*>& smallWarnings() const { return smallWarnings_; }
+    const std::vector<SettingsItem*>& notices() const override { return notices_; }
+    const std::vector<SettingsItem*>& smallWarnings() const override { return smallWarnings_; }
     // Makes the popup dialog of each popup item that exists (the About dialog of the About
     // action) on host, which owns them, and keeps them by item identifier in place of those of
     // an earlier host. Without a host nothing is made and standard error says so. GUI thread.
@@ -543,6 +544,9 @@ private:
     std::array<const GroupFilter*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};
     std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
+    // The scope lists of this tree are filled; a later fill would undo the heads the page in view
+    // wrote while the choosers still count them as current.
+    bool settingsGroupListsBuilt_ = false;
     // The display record's don't-show answers of the three FM warnings.
     static constexpr int kFmQualityAnswer = 14;
     static constexpr int kBs412Answer = 15;

@@ -53,11 +53,6 @@ struct OverviewPage {
         screenSetup.theme = &theme;
         screenSetup.model = model.get();
         screenSetup.makers = &makers;
-        for (SettingsItem* item : model->tree()->items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                screenSetup.notices.push_back(item);
-        }
         screen = ScreenLoader(std::move(screenSetup)).load();
         if (!screen || !screen->pageRegistry().openUrl("/processing"))
             return false;

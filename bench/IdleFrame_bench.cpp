@@ -67,11 +67,6 @@ struct IdleWindow {
         loader.theme = &theme;
         loader.model = model;
         loader.makers = &makers;
-        for (SettingsItem* item : model->tree()->items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                loader.notices.push_back(item);
-        }
         screen = ScreenLoader(std::move(loader)).load();
         const Size size {1280, 720};
         surface.resize(size);

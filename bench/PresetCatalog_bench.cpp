@@ -112,11 +112,6 @@ void BM_WindowStartWithPresets(benchmark::State& state)
         loader.theme = &theme;
         loader.model = instance->model();
         loader.makers = &makers;
-        for (SettingsItem* item : instance->model()->tree()->items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                loader.notices.push_back(item);
-        }
         std::unique_ptr<Screen> screen = ScreenLoader(std::move(loader)).load();
         if (!screen)
             std::abort();

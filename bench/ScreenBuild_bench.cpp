@@ -67,7 +67,7 @@ void buildAndFree(benchmark::State& state, Shape shape)
     state.SetComplexityN(state.range(0));
 }
 
-// The program's settings tree and the notices it builds for the window.
+// The program's settings tree, whose notices the window builds.
 struct ProgramModel {
     ProgramModel()
     {
@@ -77,11 +77,6 @@ struct ProgramModel {
         setup.presetsFolder = dir.file("presets/");
         setup.settingsFilePath = dir.file("instance.ini");
         model.startInstance(std::move(setup));
-        for (SettingsItem* item : model.tree()->items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                notices.push_back(item);
-        }
     }
     ~ProgramModel() { model.closeInstance(); }
     std::unique_ptr<Screen> load()
@@ -91,7 +86,6 @@ struct ProgramModel {
         setup.theme = &theme;
         setup.model = &model;
         setup.makers = &makers;
-        setup.notices = notices;
         setup.folders.push_back(dir.path());
         return ScreenLoader(std::move(setup)).load();
     }
@@ -102,7 +96,6 @@ struct ProgramModel {
     WidgetMakers makers;
     InstancePages pages;
     Model model;
-    std::vector<SettingsItem*> notices;
 };
 
 // Builds (free false) or frees (free true) the screen of the program's settings with the given

@@ -20,6 +20,18 @@ TextValueItem* ItemHost::listItemById(int32_t id)
     return dynamic_cast<TextValueItem*>(itemById(id));
 }
 
+const std::vector<SettingsItem*>& ItemHost::smallWarnings() const
+{
+    static const std::vector<SettingsItem*> none;
+    return none;
+}
+
+const std::vector<SettingsItem*>& ItemHost::notices() const
+{
+    static const std::vector<SettingsItem*> none;
+    return none;
+}
+
 namespace {
 
 template <class T>

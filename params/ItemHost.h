@@ -143,6 +143,15 @@ public:
     virtual void updateActionScopeOptions(SettingsItem* item) { (void)item; }
     // Registers a notice item (small warnings apart from the others).
     virtual void registerNotice(SettingsItem* notice, bool smallWarning) { (void)notice; (void)smallWarning; }
+    // The notice items as they registered, each list in the order they were built: the small
+    // warnings, and every other notice (warnings, questions). The screen builds its notice
+    // widgets from them. None without a settings tree.
+    virtual const std::vector<SettingsItem*>& smallWarnings() const;
+    virtual const std::vector<SettingsItem*>& notices() const;
+    // Fills the option lists of the reset, load and save scope selectors with every settings
+    // group; the screen asks for it before it makes the reset action's widget. Only the first
+    // call for a settings tree fills them. Nothing without a settings tree.
+    virtual void buildSettingsGroupLists() {}
     // Puts a text into the message channel's last-message buffer with a message kind, uncounted.
     virtual void postLastMessage(const std::string& text, int32_t kind) { (void)text; (void)kind; }
     // What a press of the user's came to (an export written, or where it could not go): shown

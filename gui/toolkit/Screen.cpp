@@ -135,7 +135,7 @@ void Screen::assemble()
     hintOverlay_.addChild(&hintLabel_);
 }
 
-void Screen::applyOptions(const ScreenReaderOptions& options)
+void Screen::applyOptions(const ScreenOptions& options)
 {
     // The navigation column can be hidden, so the top bar's toggle that brings it back must
     // show whatever the setting holds: its item is made visible before the toggle is made, so

@@ -11,7 +11,7 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/CloseButton.h"
-#include "gui/toolkit/ScreenReaderOptions.h"
+#include "gui/toolkit/ScreenOptions.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "gui/toolkit/TopBar.h"
 #include "gui/toolkit/WidgetOptions.h"
@@ -79,7 +79,7 @@ public:
     void assemble();
     // Builds the option-dependent parts (once, after assemble and the mini warnings): the notice
     // line under the mini warnings, then the page area.
-    void applyOptions(const ScreenReaderOptions& options);
+    void applyOptions(const ScreenOptions& options);
     // Shows or hides the navigation column (every frame, from the navigation-hidden setting).
     void showNavigation(bool shown);
     bool isPointerOverKeypad() const;

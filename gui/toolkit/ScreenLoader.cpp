@@ -94,9 +94,9 @@ std::string ScreenLoader::builtInText(const std::string& name)
     return {};
 }
 
-ScreenReaderOptions ScreenLoader::optionsFor(int32_t edition)
+ScreenOptions ScreenLoader::optionsFor(int32_t edition)
 {
-    ScreenReaderOptions options;
+    ScreenOptions options;
     if (edition == 3) {
         options.presetBox = 0;
     } else if (edition == 1) {
@@ -124,8 +124,7 @@ void ScreenLoader::report(const std::string& text)
     problem_ += shown;
 }
 
-std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const ScreenReaderOptions& options,
-                                            std::string& error)
+std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const ScreenOptions& options, std::string& error)
 {
     auto screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
     try {
@@ -133,7 +132,7 @@ std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const Scree
         std::istringstream stream(text);
         // Text after the first complete value is ignored.
         stream >> document;
-        ScreenReader reader(setup_.model, screen.get(), setup_.notices);
+        ScreenReader reader(setup_.model, screen.get());
         reader.setStopCheck(setup_.stopRequested);
         reader.setPopupMaker(setup_.createPopups);
         reader.read(document, options);
@@ -164,7 +163,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
     problem_.clear();
     sourceFile_.clear();
     stopped_ = false;
-    const ScreenReaderOptions options = optionsFor(edition);
+    const ScreenOptions options = optionsFor(edition);
     std::unique_ptr<Screen> screen;
     for (const std::string& folder : setup_.folders) {
         std::string path;
@@ -213,7 +212,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
                 report(error + "\n(in the built-in " + name + ")");
             // Nothing to build from: the screen's furniture alone.
             screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
-            ScreenReader reader(setup_.model, screen.get(), setup_.notices);
+            ScreenReader reader(setup_.model, screen.get());
             reader.setPopupMaker(setup_.createPopups);
             try {
                 reader.read(nlohmann::json::object({{"pages", nlohmann::json::array()}}), options);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/toolkit/ScreenReaderOptions.h"
+#include "gui/toolkit/ScreenOptions.h"
 
 #include <functional>
 #include <memory>
@@ -34,9 +34,8 @@ public:
     struct Setup {
         RegionSet* regions = nullptr;
         ColourTheme* theme = nullptr;
+        // The model: the settings tree and the notice lists the screen builds from.
         ItemHost* model = nullptr;
-        // The settings tree's notice items in tree order (see ScreenReader).
-        std::vector<SettingsItem*> notices;
         // The widget classes by kind (null: the program's table).
         const WidgetMakers* makers = nullptr;
         // Folders looked in for "layout.json", in order; the empty name is the current directory,
@@ -64,12 +63,12 @@ public:
     // The text of a built-in description ("" for an unknown name).
     static std::string builtInText(const std::string& name);
     // The screen options of an edition.
-    static ScreenReaderOptions optionsFor(int32_t edition);
+    static ScreenOptions optionsFor(int32_t edition);
     // Opens the start page of the screen.
     static void openStartPage(Screen& screen, ItemHost* model);
 
 private:
-    std::unique_ptr<Screen> build(const std::string& text, const ScreenReaderOptions& options, std::string& error);
+    std::unique_ptr<Screen> build(const std::string& text, const ScreenOptions& options, std::string& error);
     void report(const std::string& text);
 
     Setup setup_;

@@ -61,10 +61,7 @@ std::string indexFault(const std::string& path, const json& value)
 
 } // namespace
 
-ScreenReader::ScreenReader(ItemHost* model, Screen* screen, std::vector<SettingsItem*> notices)
-    : model_(model), screen_(screen), notices_(std::move(notices))
-{
-}
+ScreenReader::ScreenReader(ItemHost* model, Screen* screen) : model_(model), screen_(screen) {}
 
 // --- Value access ---
 
@@ -206,18 +203,18 @@ WidgetOptions ScreenReader::readWidgetOptions(const json& entry, int32_t styleCo
 
 // --- Entry ---
 
-void ScreenReader::read(const json& document, const ScreenReaderOptions& options)
+void ScreenReader::read(const json& document, const ScreenOptions& options)
 {
     screen_->forceHide();
     screen_->assemble();
-    // The mini warnings are the first lines under the top bar.
-    for (SettingsItem* notice : notices_) {
-        if (notice->widgetKind() != TYPE_WARNINGMINI)
-            continue;
-        WidgetPlacement placement;
-        placement.popupLayer = screen_->popupOverlay();
-        if (Widget* w = screen_->createWidget(notice, placement))
-            screen_->mainColumn()->addChild(w);
+    // The mini warnings are the first lines under the top bar; no option filters them.
+    if (model_ != nullptr) {
+        for (SettingsItem* notice : model_->smallWarnings()) {
+            WidgetPlacement placement;
+            placement.popupLayer = screen_->popupOverlay();
+            if (Widget* w = screen_->createWidget(notice, placement))
+                screen_->mainColumn()->addChild(w);
+        }
     }
     screen_->applyOptions(options);
     readFixedWidgets(options);
@@ -229,7 +226,7 @@ void ScreenReader::read(const json& document, const ScreenReaderOptions& options
     screen_->unforceHide();
 }
 
-void ScreenReader::readFixedWidgets(const ScreenReaderOptions& options)
+void ScreenReader::readFixedWidgets(const ScreenOptions& options)
 {
     TopBar* bar = screen_->topBar();
     auto fixedPlacement = [&](int16_t style, uint8_t compact) {
@@ -247,6 +244,9 @@ void ScreenReader::readFixedWidgets(const ScreenReaderOptions& options)
         if (Widget* w = screen_->createWidget(preset, p))
             bar->presetBox().addChild(w);
     }
+    // The reset action's scope choice offers the settings groups: their lists are filled first.
+    if (model_ != nullptr)
+        model_->buildSettingsGroupLists();
     if (options.presetBox != 3) {
         if (SettingsItem* reset = item(kResetAction)) {
             WidgetPlacement p = fixedPlacement(2, options.actionLabels == 0 ? 1 : 0);
@@ -281,9 +281,11 @@ void ScreenReader::readFixedWidgets(const ScreenReaderOptions& options)
     }
 }
 
-void ScreenReader::buildNotices(const ScreenReaderOptions& options)
+void ScreenReader::buildNotices(const ScreenOptions& options)
 {
-    for (SettingsItem* notice : notices_) {
+    if (model_ == nullptr)
+        return;
+    for (SettingsItem* notice : model_->notices()) {
         const int kind = notice->widgetKind();
         const std::vector<int32_t>* ids = nullptr;
         int32_t includes = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/toolkit/ScreenReaderOptions.h"
+#include "gui/toolkit/ScreenOptions.h"
 #include "gui/toolkit/WidgetOptions.h"
 
 #include <nlohmann/json.hpp>
@@ -54,11 +54,11 @@ public:
     // The most deeply nested entries the reader follows (pages in pages, groups in groups).
     static constexpr int kMaxDepth = 48;
 
-    // notices: the settings tree's notice items (warnings, questions, mini warnings) in tree
-    // order; empty: they are looked up by identifier.
-    ScreenReader(ItemHost* model, Screen* screen, std::vector<SettingsItem*> notices = {});
+    // The notice widgets are made for the model's notice lists (mini warnings first, in the main
+    // column; warnings and questions after the document), in the order the items registered.
+    ScreenReader(ItemHost* model, Screen* screen);
 
-    void read(const nlohmann::json& document, const ScreenReaderOptions& options);
+    void read(const nlohmann::json& document, const ScreenOptions& options);
     // Asked before each page is read, and before each step of the build after the last page;
     // true ends the reading with ScreenBuildStopped, so that a description of thousands of pages
     // does not hold up a stop.
@@ -90,7 +90,7 @@ private:
     // Throws ScreenBuildStopped when the stop check says so.
     void stopWhenAsked() const;
 
-    void readFixedWidgets(const ScreenReaderOptions& options);
+    void readFixedWidgets(const ScreenOptions& options);
     void readDocument(const nlohmann::json& document);
     void readPage(const nlohmann::json& entry, Page* parent, const std::string& path);
     void readMeterBars(const nlohmann::json& list, Page* meterPage, const std::string& path);
@@ -110,12 +110,11 @@ private:
     void readTogglePage(const nlohmann::json& entry, ItemContainer* container, WidgetPlacement placement,
                         const std::string& path);
     void readTitleWidgets(const nlohmann::json& object, ItemTitleBar* titleRow, Widget* host, const std::string& path);
-    void buildNotices(const ScreenReaderOptions& options);
+    void buildNotices(const ScreenOptions& options);
     WidgetPlacement basePlacement(ItemContainer* container) const;
 
     ItemHost* model_;
     Screen* screen_;
-    std::vector<SettingsItem*> notices_;
     std::function<void(PageHost* host)> createPopups_;
     std::function<bool()> stopRequested_;
     int depth_ = 0;

@@ -1,7 +1,7 @@
 #include "gui/toolkit/TopBar.h"
 
 #include "gui/toolkit/Screen.h"
-#include "gui/toolkit/ScreenReaderOptions.h"
+#include "gui/toolkit/ScreenOptions.h"
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
 
@@ -37,7 +37,7 @@ TopBar::~TopBar()
     rightNavigator_.reset();
 }
 
-void TopBar::addBarControls(const ScreenReaderOptions& options, ItemHost* model)
+void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
 {
     Screen* screen = context_.screen;
     auto moveToEnd = [](Widget* w, BoxContainer& box) { Widget::bringToFront(w, &box); };

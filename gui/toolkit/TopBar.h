@@ -7,7 +7,7 @@
 #include <memory>
 
 class ItemHost;
-struct ScreenReaderOptions;
+struct ScreenOptions;
 
 // The bar at the top of the screen: the left box (navigation-menu check box, left navigator,
 // preset box) and the middle box (RDS read-out, right navigator, the right box of icon
@@ -17,7 +17,7 @@ public:
     explicit TopBar(const GuiContext& context);
     ~TopBar() override;
 
-    void addBarControls(const ScreenReaderOptions& options, ItemHost* model);
+    void addBarControls(const ScreenOptions& options, ItemHost* model);
 
     BoxContainer& leftBox() { return leftBox_; }
     BoxContainer& middleBox() { return middleBox_; }

@@ -802,6 +802,20 @@ TEST_F(ModelTest, TheScopeListsHoldEveryGroupBehindTheirHeads)
         EXPECT_EQ(load->options()[i].value, groups[i].first) << "behind the head the list is as built: " << i;
 }
 
+// Every screen's build asks for the scope lists again: the head the page in view wrote stays, as
+// the chooser still shows it until the page in view changes.
+TEST_F(ModelTest, AnotherFillOfTheScopeListsKeepsTheHeadOfThePageInView)
+{
+    auto* load = dynamic_cast<EnumItem*>(item(ID_ENUMACTION_LOAD));
+    ASSERT_NE(load, nullptr);
+    model->setPageInView(ID_SUBLEVEL_EQ);
+    model->updateActionScopeOptions(load);
+    model->buildSettingsGroupLists();
+    ASSERT_EQ(load->optionCount(), 4);
+    EXPECT_EQ(load->options()[0].text, "Equalizer settings");
+    EXPECT_EQ(load->options()[1].text, "All audio settings");
+}
+
 TEST_F(ModelTest, AMeterThatSawNoNumberLeavesAnUncountedNotice)
 {
     MessageChannel& channel = MessageChannel::process();

@@ -56,11 +56,6 @@ protected:
         setup.theme = &theme_;
         setup.model = model_.get();
         setup.makers = &makers_;
-        for (SettingsItem* item : model_->tree()->items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                setup.notices.push_back(item);
-        }
         ScreenLoader loader(std::move(setup));
         screen_ = loader.load();
         EXPECT_EQ(loader.problem(), "");

@@ -51,7 +51,6 @@ protected:
         instance = std::make_unique<ConsoleInstance>(&runner, &engine);
         ASSERT_TRUE(instance->start());
         model = instance->model();
-        SettingsTree& tree = *model->tree();
         set(PARAM_INPUT_SampleRate, "48000");
         // The meters show the input as it comes (the HD output would show it four seconds on).
         set(PARAM_DISPLAY_SYNC, "Input");
@@ -67,11 +66,6 @@ protected:
         setup.theme = &theme;
         setup.model = model;
         setup.makers = &makers;
-        for (SettingsItem* item : tree.items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                setup.notices.push_back(item);
-        }
         ScreenLoader loader(std::move(setup));
         screen = loader.load();
         ASSERT_NE(screen, nullptr) << loader.problem();

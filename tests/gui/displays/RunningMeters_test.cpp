@@ -59,11 +59,6 @@ TEST(RunningMeters, TheRurezLevelBarFollowsTheSendersLevelAndFallsInSilence)
         setup.theme = &theme;
         setup.model = &model;
         setup.makers = &makers;
-        for (SettingsItem* item : model.tree()->items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                setup.notices.push_back(item);
-        }
         std::unique_ptr<Screen> screen = ScreenLoader(std::move(setup)).load();
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(screen->pageRegistry().openUrl("/rurez"));

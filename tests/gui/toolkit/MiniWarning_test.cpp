@@ -64,10 +64,7 @@ TEST_F(MiniWarningTest, WarningBindingAnswersOnlyWarningItems)
 
 TEST_F(MiniWarningTest, TheMiniWarningsStandRightUnderTheTopBarAboveTheProgramsNoticeLine)
 {
-    size_t miniWarnings = 0;
-    for (SettingsItem* item : loaderSetup().notices)
-        if (item->widgetKind() == TYPE_WARNINGMINI)
-            ++miniWarnings;
+    const size_t miniWarnings = model_->smallWarnings().size();
     ASSERT_GT(miniWarnings, 0u);
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);

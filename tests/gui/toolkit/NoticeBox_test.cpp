@@ -9,6 +9,7 @@
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NoticePanel.h"
 #include "gui/toolkit/QuestionIndicator.h"
+#include "gui/toolkit/ScreenReader.h"
 #include "gui/toolkit/WarningIndicator.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/WidgetOptions.h"
@@ -318,11 +319,14 @@ TEST_F(NoticeBoxTest, ADisabledNoticeGivesItsBoxNoInactiveLook)
 TEST_F(NoticeBoxTest, ScreenWithoutNoticesDrawsNoNoticeLayer)
 {
     // The notice layers dim the page only while they hold a shown notice; a screen that binds
-    // none (a test page) shows its page as it is.
-    ScreenLoader::Setup setup = loaderSetup();
-    setup.notices.clear();
-    std::unique_ptr<Screen> screen = ScreenLoader(std::move(setup)).load();
-    ASSERT_NE(screen, nullptr);
+    // none (a test page: include lists that name no notice) shows its page as it is.
+    auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+    ScreenOptions options;
+    options.warningListIncludes = 1;
+    options.questionListIncludes = 1;
+    ScreenReader(model_.get(), screen.get())
+        .read(nlohmann::json::parse(ScreenLoader::builtInText(ScreenLoader::builtInName(ScreenLoader::kEdition))),
+              options);
     drawFrame(*screen, Size {640, 400});
     EXPECT_TRUE(screen->noticePanel()->hidden());
     EXPECT_TRUE(screen->questionPanel()->hidden());

@@ -52,11 +52,6 @@ protected:
         setup.model = model_.get();
         setup.makers = &makers_;
         setup.folders = std::move(folders);
-        for (SettingsItem* item : model_->tree()->items()) {
-            const int32_t kind = item->widgetKind();
-            if (kind == TYPE_WARNING || kind == TYPE_WARNINGMINI || kind == TYPE_QUESTION)
-                setup.notices.push_back(item);
-        }
         return setup;
     }
 

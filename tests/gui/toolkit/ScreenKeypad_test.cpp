@@ -20,7 +20,7 @@ protected:
     {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         screen->assemble();
-        ScreenReaderOptions options;
+        ScreenOptions options;
         options.numericKeypad = keypad;
         options.navigation = navigation;
         screen->applyOptions(options);

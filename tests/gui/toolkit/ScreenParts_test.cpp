@@ -22,7 +22,7 @@ protected:
     {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         screen->assemble();
-        ScreenReaderOptions options;
+        ScreenOptions options;
         options.navigation = navigation;
         options.numericKeypad = keypad;
         options.showNavigators = 1;

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The screen-wide options the loader fills by edition and the reader and the screen read.
-struct ScreenReaderOptions {
+struct ScreenOptions {
     // 0: no navigation column; 1: the navigation column left of the page area; 2: right of it.
     int32_t navigation = 1;
     // 1: meter bars fold away as the page content scrolls.

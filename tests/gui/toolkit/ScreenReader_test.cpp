@@ -1,0 +1,150 @@
+// The widgets the reader builds that no description names: the model's notices, in the order the
+// model registered them, and the top bar's actions by the screen options.
+
+#include "ScreenFixture.h"
+
+#include "gui/toolkit/ScreenReader.h"
+#include "gui/toolkit/TopBar.h"
+#include "tests/params/FakeItemHost.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kPresetBrowser = 11060;
+constexpr int32_t kResetAction = 10371;
+constexpr int32_t kAboutAction = 10375;
+constexpr int32_t kFmQualityWarning = 10648;
+constexpr int32_t kCloseQuestion = 10609;
+
+class ScreenReaderTest : public ScreenFixture {
+protected:
+    std::unique_ptr<Screen> readEmptyDocument(const ScreenOptions& options = {})
+    {
+        auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+        ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(R"({"pages":[]})"), options);
+        return screen;
+    }
+    static SettingsItem* itemOf(const Screen& screen, const Widget* widget)
+    {
+        for (const auto& [item, w] : screen.itemWidgets())
+            if (w == widget)
+                return item;
+        return nullptr;
+    }
+    static std::vector<int32_t> idsIn(const Screen& screen, const std::vector<Widget*>& widgets)
+    {
+        std::vector<int32_t> ids;
+        for (const Widget* w : widgets)
+            if (const SettingsItem* item = itemOf(screen, w))
+                ids.push_back(item->id());
+        return ids;
+    }
+    // The identifiers of the notice widgets of a kind, in the order they were made.
+    static std::vector<int32_t> noticesBuilt(const Screen& screen, int32_t kind)
+    {
+        std::vector<int32_t> ids;
+        for (const auto& [item, w] : screen.itemWidgets())
+            if (item != nullptr && item->widgetKind() == kind)
+                ids.push_back(item->id());
+        return ids;
+    }
+    // The model's notices of a kind in their registration order, less one identifier (-1: none).
+    std::vector<int32_t> registered(int32_t kind, int32_t without = -1) const
+    {
+        std::vector<int32_t> ids;
+        for (const SettingsItem* item : model_->notices())
+            if (item->widgetKind() == kind && item->id() != without)
+                ids.push_back(item->id());
+        return ids;
+    }
+};
+
+// Records in which order the reader asks the model for items and for its settings-group lists.
+class CallLog : public FakeItemHost {
+public:
+    std::vector<int32_t> asked;  // identifiers; kLists for the lists' build
+    static constexpr int32_t kLists = -100;
+    SettingsItem* itemById(int32_t id) override
+    {
+        asked.push_back(id);
+        return FakeItemHost::itemById(id);
+    }
+    void buildSettingsGroupLists() override { asked.push_back(kLists); }
+};
+
+} // namespace
+
+TEST_F(ScreenReaderTest, TheNoticeWidgetsAreTheModelsNoticesInTheOrderTheyRegistered)
+{
+    const std::vector<SettingsItem*>& minis = model_->smallWarnings();
+    ASSERT_FALSE(minis.empty());
+    std::unique_ptr<Screen> screen = readEmptyDocument();
+    const std::vector<Widget*>& column = screen->mainColumn()->children();
+    ASSERT_GT(column.size(), minis.size());
+    EXPECT_EQ(column[0], screen->topBar());
+    for (size_t i = 0; i < minis.size(); ++i)
+        EXPECT_EQ(itemOf(*screen, column[i + 1]), minis[i]) << "child " << i + 1;
+    const std::vector<int32_t> warnings = noticesBuilt(*screen, TYPE_WARNING);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), kFmQualityWarning), warnings.end());
+    EXPECT_EQ(warnings, registered(TYPE_WARNING));
+    EXPECT_EQ(noticesBuilt(*screen, TYPE_QUESTION), registered(TYPE_QUESTION));
+}
+
+// The preset box, the right box and the notice filters by the options; the mini warnings are
+// built whatever the lists say.
+TEST_F(ScreenReaderTest, TheTopBarActionsAndTheNoticesFollowTheOptions)
+{
+    ASSERT_NE(model_->itemById(kCloseQuestion), nullptr);
+    struct Case {
+        int32_t presetBox;
+        int32_t aboutButtons;
+        int32_t warningListIncludes;
+        std::vector<int32_t> warningIds;
+        int32_t questionListIncludes;
+        std::vector<int32_t> questionIds;
+        std::vector<int32_t> presetBoxItems;
+        std::vector<int32_t> rightBoxItems;
+        std::vector<int32_t> warnings;
+        std::vector<int32_t> questions;
+    };
+    const std::vector<int32_t> everyWarning = registered(TYPE_WARNING);
+    const std::vector<int32_t> everyQuestion = registered(TYPE_QUESTION);
+    ASSERT_GT(everyWarning.size(), 1u);
+    const Case cases[] = {
+        {0, 1, 0, {}, 0, {}, {kResetAction}, {kAboutAction}, everyWarning, everyQuestion},
+        {2, 0, 1, {kFmQualityWarning}, 1, {kCloseQuestion}, {kPresetBrowser, kResetAction}, {},
+         {kFmQualityWarning}, {kCloseQuestion}},
+        {3, 1, 0, {kFmQualityWarning}, 0, {kCloseQuestion}, {kPresetBrowser}, {kAboutAction},
+         registered(TYPE_WARNING, kFmQualityWarning), registered(TYPE_QUESTION, kCloseQuestion)},
+    };
+    for (const Case& c : cases) {
+        ScreenOptions options;
+        options.presetBox = c.presetBox;
+        options.aboutButtons = c.aboutButtons;
+        options.warningListIncludes = c.warningListIncludes;
+        options.warningIds = c.warningIds;
+        options.questionListIncludes = c.questionListIncludes;
+        options.questionIds = c.questionIds;
+        std::unique_ptr<Screen> screen = readEmptyDocument(options);
+        EXPECT_EQ(idsIn(*screen, screen->topBar()->presetBox().children()), c.presetBoxItems) << c.presetBox;
+        EXPECT_EQ(idsIn(*screen, screen->topBar()->rightBox().children()), c.rightBoxItems) << c.presetBox;
+        EXPECT_EQ(noticesBuilt(*screen, TYPE_WARNING), c.warnings) << c.presetBox;
+        EXPECT_EQ(noticesBuilt(*screen, TYPE_QUESTION), c.questions) << c.presetBox;
+        EXPECT_EQ(noticesBuilt(*screen, TYPE_WARNINGMINI).size(), model_->smallWarnings().size()) << c.presetBox;
+    }
+}
+
+// The reset action offers the settings groups: the model fills their lists before its widget is
+// made, after the preset action's.
+TEST_F(ScreenReaderTest, TheSettingsGroupListsAreBuiltBeforeTheResetAction)
+{
+    CallLog host;
+    Screen screen(regions_, theme_, &host, &makers_);
+    ScreenReader(&host, &screen).read(nlohmann::json::parse(R"({"pages":[]})"), ScreenOptions {});
+    const auto at = [&](int32_t id) { return std::find(host.asked.begin(), host.asked.end(), id); };
+    ASSERT_NE(at(CallLog::kLists), host.asked.end());
+    EXPECT_EQ(std::count(host.asked.begin(), host.asked.end(), CallLog::kLists), 1);
+    EXPECT_LT(at(kPresetBrowser), at(CallLog::kLists));
+    EXPECT_LT(at(CallLog::kLists), at(kResetAction));
+}
