@@ -973,8 +973,11 @@ bool HostWindow::copyFinished()
 {
     if (!copyInFlight_ || !drawThread_)
         return true;
-    if (!drawThread_->doneEvent.wait(kPaintWaitMs))
+    if (!drawThread_->doneEvent.wait(kPaintWaitMs)) {
+        // Every frame the hanging copy holds up says so, as the frame that handed it over did.
+        std::fputs("Paint done event timed out\n", stderr);
         return false;
+    }
     copyInFlight_ = false;
     return true;
 }
