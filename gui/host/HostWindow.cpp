@@ -44,6 +44,11 @@ public:
         return taken;
     }
     bool takeLayoutChanged() override { return window_.root() != nullptr && window_.root()->takeLayoutChanged(); }
+    void requestUpdate() override
+    {
+        if (window_.root())
+            window_.root()->requestUpdate();
+    }
     void updateLayout() override
     {
         if (window_.root())
@@ -879,6 +884,9 @@ void HostWindow::applyClientSize()
         }
     }
     fullCopyRequested_ = true;
+    // Widgets moved with the new size: the layout step's pointer move lets hover and cursor
+    // follow them under a pointer that stood still.
+    rootAdapter_->requestUpdate();
     input_.forgetLeftPress();
     const Size allowed = minimumOnScreen();
     os_.setMinimumSize(allowed.width, allowed.height);
