@@ -29,6 +29,7 @@
 #include "settings/TreeQueries.h"
 #include "tables/help/HelpTextTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -918,19 +919,39 @@ void Model::processParameterChanges()
         tickMutex_.unlock();
     }
     // The queue is taken under its mutex and pushed without it: a push that changes an item (its
-    // own or one kept in step) queues it, and queueing waits for this mutex. What a push queues
-    // goes to the next frame, so a widget hears of its item once a frame at most, however often
-    // its own update sets it again. When the mutex stays busy the items stay queued for the next
-    // frame.
+    // own or one kept in step) queues it, and queueing waits for this mutex. What the pushes queue
+    // is taken again and pushed in the same pass, so a control keeping a second item in step shows
+    // both in one frame. An item is pushed once a pass at most: one queued again after its push
+    // stays queued for the next frame, so a widget hears of its item once a frame however often
+    // its own update sets it again, and the pass ends after as many rounds as there are items.
+    // When the mutex stays busy the items stay queued for the next frame.
     changePassStarted_.store(true);
+    std::vector<SettingsItem*> pushed;
     std::vector<SettingsItem*> items;
-    if (!updateMutex_.tryLockFor(SettingsItem::kMutexWaitMs))
-        return;
-    items.swap(pending_);
-    changesWaiting_.store(false);
-    updateMutex_.unlock();
-    for (SettingsItem* item : items)
-        item->pushChangesToWidgets();
+    for (;;) {
+        if (!updateMutex_.tryLockFor(SettingsItem::kMutexWaitMs))
+            return;
+        items.clear();
+        items.swap(pending_);
+        if (!pushed.empty()) {
+            // Pushed already in this pass: back on the list, in queue order, still marked queued.
+            auto fresh = std::stable_partition(items.begin(), items.end(), [&pushed](SettingsItem* it) {
+                return std::binary_search(pushed.begin(), pushed.end(), it);
+            });
+            pending_.assign(items.begin(), fresh);
+            items.erase(items.begin(), fresh);
+        }
+        changesWaiting_.store(!pending_.empty());
+        updateMutex_.unlock();
+        if (items.empty())
+            return;
+        for (SettingsItem* item : items)
+            item->pushChangesToWidgets();
+        const auto before = static_cast<std::ptrdiff_t>(pushed.size());
+        pushed.insert(pushed.end(), items.begin(), items.end());
+        std::sort(pushed.begin() + before, pushed.end());
+        std::inplace_merge(pushed.begin(), pushed.begin() + before, pushed.end());
+    }
 }
 
 // --- ItemHost ---

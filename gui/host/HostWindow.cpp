@@ -44,6 +44,11 @@ public:
         return taken;
     }
     bool takeLayoutChanged() override { return window_.root() != nullptr && window_.root()->takeLayoutChanged(); }
+    void requestUpdate() override
+    {
+        if (window_.root())
+            window_.root()->requestUpdate();
+    }
     void updateLayout() override
     {
         if (window_.root())
@@ -879,6 +884,9 @@ void HostWindow::applyClientSize()
         }
     }
     fullCopyRequested_ = true;
+    // Widgets moved with the new size: the layout step's pointer move lets hover and cursor
+    // follow them under a pointer that stood still.
+    rootAdapter_->requestUpdate();
     input_.forgetLeftPress();
     const Size allowed = minimumOnScreen();
     os_.setMinimumSize(allowed.width, allowed.height);
@@ -973,8 +981,11 @@ bool HostWindow::copyFinished()
 {
     if (!copyInFlight_ || !drawThread_)
         return true;
-    if (!drawThread_->doneEvent.wait(kPaintWaitMs))
+    if (!drawThread_->doneEvent.wait(kPaintWaitMs)) {
+        // Every frame the hanging copy holds up says so, as the frame that handed it over did.
+        std::fputs("Paint done event timed out\n", stderr);
         return false;
+    }
     copyInFlight_ = false;
     return true;
 }

@@ -17,7 +17,7 @@ public:
     // region set, theme, input roles and clipboard.
     virtual void attach(HostWindow& window) { (void)window; }
     // Lays the tree out for the client size; returns the size it takes, which the back buffer
-    // gets (normally the client size).
+    // gets (normally the client size; the size offered while the root is hidden).
     virtual Size layout(Size client) = 0;
     // The smallest client size the content needs.
     virtual Size minimumSize() const { return Size {0, 0}; }
@@ -29,6 +29,9 @@ public:
     // Whether the layout changed since the last call (read and clear); widgets under a still
     // pointer then get a pointer move.
     virtual bool takeLayoutChanged() { return false; }
+    // The window's size changed and the tree was laid out for it: the next takeLayoutChanged
+    // says so, as widgets may now stand elsewhere under the pointer.
+    virtual void requestUpdate() {}
     // Lays out again what changed since the last frame (every frame, after layout on a size
     // change): a tree that marks its changes lazily does its pending layout here.
     virtual void updateLayout() {}

@@ -468,7 +468,9 @@ Size Screen::layout(Size client)
     // What the widgets cover decides what is drawn: bring it up to date after the layout.
     refreshCoveredAreas();
     widgetMapDirty_ = true;
-    return client;
+    // The back buffer takes what the screen took (its size policy may keep it from the client
+    // size); a hidden screen takes no size, and the buffer then keeps the client's.
+    return hidden_ ? client : allocatedSize();
 }
 
 void Screen::endScrollGesture()

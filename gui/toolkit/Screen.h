@@ -162,6 +162,7 @@ public:
 
     // --- Widget ---
 
+    // Also the RootView's: the window asks for it after a resize.
     void requestUpdate() override;
     // A scroll moved shown widgets: the next frame writes the widget map again.
     void descendantsMoved() override { widgetMapDirty_ = true; }

@@ -1151,12 +1151,13 @@ public:
     }
 };
 
-// What the change pass itself changes (a widget keeping a second item in step) reaches that
-// item's widgets in the next pass, like any change made at a widget.
-TEST_F(ModelTest, ChangesMadeDuringTheChangePassReachTheirWidgetsInTheNextPass)
+// What a push changes on the GUI thread (a widget keeping a second item in step) reaches that
+// item's widgets in the same pass; an item already pushed in this pass waits for the next, so a
+// pair of widgets setting each other cannot keep the pass going.
+TEST_F(ModelTest, AChangeMadeDuringAnotherItemsPushReachesItsWidgetsInTheSameFrame)
 {
     LinkingWidget preAmpWidget;
-    FakeWidget autostartWidget;
+    LinkingWidget autostartWidget;
     ItemBinding preAmp(item(PARAM_PreAmp), &preAmpWidget);
     ItemBinding autostart(item(PARAM_AUTOSTART_ENABLE), &autostartWidget);
     preAmp.refresh();
@@ -1166,26 +1167,27 @@ TEST_F(ModelTest, ChangesMadeDuringTheChangePassReachTheirWidgetsInTheNextPass)
     autostartWidget.calls.clear();
 
     preAmpWidget.onUpdate = [this] { item(PARAM_AUTOSTART_ENABLE)->setIntValue(1); };
+    autostartWidget.onUpdate = [this] { item(PARAM_PreAmp)->setIntValue(8); };
     ASSERT_TRUE(item(PARAM_PreAmp)->setIntValue(7));
     model->processParameterChanges();
     EXPECT_EQ(preAmpWidget.count("update"), 1);
-    EXPECT_EQ(autostartWidget.count("update"), 0) << "the second item was queued during the pass";
-    EXPECT_EQ(model->pendingUpdates().size(), 1u);
+    EXPECT_EQ(autostartWidget.count("update"), 1) << "the second item's change waits for no other frame";
+    ASSERT_EQ(model->pendingUpdates().size(), 1u) << "the first item, set again after its push";
+    EXPECT_EQ(model->pendingUpdates().front(), item(PARAM_PreAmp));
 
-    preAmpWidget.onUpdate = nullptr;
     model->processParameterChanges();
-    EXPECT_EQ(preAmpWidget.count("update"), 1);
-    EXPECT_EQ(autostartWidget.count("update"), 1) << "the next pass brings the second item's change";
+    EXPECT_EQ(preAmpWidget.count("update"), 2);
+    EXPECT_EQ(autostartWidget.count("update"), 1) << "its value stood: nothing new to push";
     EXPECT_TRUE(model->pendingUpdates().empty());
 
     // Nothing changed since: the next pass pushes nothing.
     model->processParameterChanges();
-    EXPECT_EQ(preAmpWidget.count("update"), 1);
+    EXPECT_EQ(preAmpWidget.count("update"), 2);
     EXPECT_EQ(autostartWidget.count("update"), 1);
 }
 
 // A widget that sets its own item again on every update hears of it once a frame, not again in
-// the same pass: each pass pushes what was queued when it began.
+// the same pass: a pass pushes an item once at most.
 TEST_F(ModelTest, AWidgetThatSetsItsOwnItemAgainGetsOneUpdatePerChangePass)
 {
     LinkingWidget widget;

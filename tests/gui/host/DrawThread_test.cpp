@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -325,5 +326,39 @@ TEST_F(DrawThreadWindow, ARefusedPresentIsReportedOncePerRunOfRefusals)
         EXPECT_EQ(said.find("Drawing buffer to screen") != std::string::npos, f.reported) << said;
     }
     MessageChannel::process().clearPending();
+    window.close();
+}
+
+// A draw thread stuck in its copy costs each frame one bounded wait and one line: the frame that
+// handed the copy over and every later frame while the copy still runs. Once the copy ends, the
+// next frame is drawn and copied as usual.
+TEST_F(DrawThreadWindow, EachFrameThatWaitsForAHangingCopySaysSoOnce)
+{
+    struct HangingWindow : HostWindow {
+        HangingWindow() : HostWindow(nullptr) {}
+        std::atomic<bool> hang {false};
+        std::atomic<bool> release {false};
+        bool presentRect(const OsRect& rect) override
+        {
+            for (int ms = 0; hang.load() && !release.load() && ms < 30000; ++ms)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return HostWindow::presentRect(rect);
+        }
+    } window;
+    std::string reason;
+    ASSERT_TRUE(window.open("Hanging copy test", reason)) << reason;
+    ASSERT_EQ(window.runFrame(), 0);
+    window.hang = true;
+    window.addDamage(Rect {0, 9, 0, 4});
+    for (int frame = 0; frame < 2; ++frame) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(window.runFrame(), 1) << "frame " << frame;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Paint done event timed out\n") << "frame " << frame;
+    }
+    window.release = true;
+    window.addDamage(Rect {0, 9, 0, 4});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(window.runFrame(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     window.close();
 }

@@ -1,0 +1,95 @@
+// The screen as the root of an open window (the video system's off-screen driver): what a frame
+// after a resize does with it.
+
+#include "gui/host/ColourTheme.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/Screen.h"
+#include "platform/OsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Counts the pointer moves the window hands the screen.
+class CountingScreen : public Screen {
+public:
+    using Screen::Screen;
+    int moves = 0;
+    bool deliver(WindowEventKind kind) override
+    {
+        if (kind == EVENT_POINTER_MOVE)
+            ++moves;
+        return Screen::deliver(kind);
+    }
+};
+
+class ScreenInWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("ZORVIKRUREZ_DPI", "96", 1);
+        std::string reason;
+        ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    }
+    void TearDown() override
+    {
+        InputState::process() = InputState {};
+        OsWindow::stopVideo();
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("ZORVIKRUREZ_DPI");
+    }
+    void resize(HostWindow& window, Size size)
+    {
+        OsEvent resized;
+        resized.type = OsEvent::Type::Resized;
+        resized.x = size.width;
+        resized.y = size.height;
+        window.handleEvent(resized);
+    }
+    RegionSet regions_;
+    ColourTheme theme_;
+};
+
+} // namespace
+
+// The frame after a resize lays the screen out anew, so a widget holding the cursor hears of it
+// by a pointer move, however still the pointer stands; the back buffer takes the size the screen
+// took (here a screen that keeps its own size in a larger window).
+TEST_F(ScreenInWindow, AResizeMovesThePointerOnceAndTheBufferTakesTheScreensSize)
+{
+    CountingScreen screen(regions_, theme_, nullptr, nullptr);
+    screen.setSizePolicy(0, 0);
+    screen.setFixedSize(Size {300, 200});
+    Widget block;
+    screen.addChild(&block);
+    HostWindow window(nullptr);
+    window.setRoot(&screen);
+    std::string reason;
+    ASSERT_TRUE(window.open("Screen frame test", reason)) << reason;
+    window.runFrame();
+    window.setCursorOwner(&block);
+    screen.moves = 0;
+
+    resize(window, Size {400, 300});
+    window.runFrame();
+    EXPECT_EQ(screen.moves, 1) << "the frame after the resize";
+    EXPECT_EQ(screen.allocatedSize(), (Size {300, 200}));
+    EXPECT_EQ(window.backBuffer().width(), 300);
+    EXPECT_EQ(window.backBuffer().height(), 200);
+
+    window.setCursorOwner(&block);
+    window.runFrame();
+    EXPECT_EQ(screen.moves, 1) << "a frame without a resize";
+
+    window.input().forgetAllClients();
+    window.close();
+    window.setRoot(nullptr);
+    screen.removeChild(&block);
+    if (Widget::hostWindow() == &window)
+        Widget::setHostWindow(nullptr);
+}
