@@ -264,6 +264,7 @@ public:
     const LabelPair* groupLabels() const override { return &sectionRecord_; }
     const LabelPair* extraLabels() const override { return &nameRecord_; }
     int32_t valueCount() const override { return 1; }
+    bool isValueItem() const override { return true; }
     const char* longName(int index) const override { (void)index; return itemName_; }
     bool isStored() const override { return saved_; }
     // A display's save holds the items shown in its slot. (The level-based list of a slot is
