@@ -386,7 +386,7 @@ std::string NumericItem::settingsText(int index) const
 
 float NumericItem::barPosition() const
 {
-    return current() / barScale_ + (rangeMin_ < 0.0f ? 0.5f : 0.0f);
+    return valueByKind(KIND_CURRENT) / barScale_ + (rangeMin_ < 0.0f ? 0.5f : 0.0f);
 }
 
 bool NumericItem::setValue(const float& value)
