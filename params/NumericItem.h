@@ -153,7 +153,7 @@ public:
     // number.
     float valueForText(int slot, const char* text) override;
     // (position - 0.5 when the range reaches below zero) x barScale.
-    float valueFromNormalized(int slot, float position) override;
+    float valueFromBarPosition(int slot, float position) override;
     // Within the range, or the value of a pinned end.
     bool isValueAllowed(const float& value) const override;
     // Float equality (a NaN is never equal).

@@ -279,7 +279,7 @@ TEST_F(NumericItemTest, NumberTextAndBarPosition)
     Shape centred{-1, 1, 1, 0, 1, false, false, 2};
     auto item = make(centred, 0.0f);
     EXPECT_FLOAT_EQ(item->barPosition(), 0.5f);
-    EXPECT_FLOAT_EQ(item->valueFromNormalized(0, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 1.0f), 1.0f);
     EXPECT_FLOAT_EQ(make({0, 30, 1, 0, 1, false, false, 120}, 30.0f)->barPosition(), 0.25f);
 }
 
