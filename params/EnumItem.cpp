@@ -222,7 +222,7 @@ int32_t EnumItem::valueForText(int slot, const char* text)
     return result;
 }
 
-int32_t EnumItem::valueFromNormalized(int slot, float position)
+int32_t EnumItem::valueFromBarPosition(int slot, float position)
 {
     (void)slot;
     const float scaled = position * static_cast<float>(maximum_) + (position < 0.0f ? -0.125f : 0.125f);

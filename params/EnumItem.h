@@ -96,7 +96,7 @@ public:
     // Whether a text was looked up since construction (valueForText sets it).
     bool textLookedUp() const { return textLookedUp_; }
     // Position times maximum, 0.125 away from zero, cut toward zero.
-    int32_t valueFromNormalized(int slot, float position) override;
+    int32_t valueFromBarPosition(int slot, float position) override;
 
 protected:
     // Index of the first option with the value (the count when none, or for -9999).

@@ -53,7 +53,7 @@ FloatTable* FloatArrayItem::valueForText(int slot, const char* text)
     return current();
 }
 
-FloatTable* FloatArrayItem::valueFromNormalized(int slot, float position)
+FloatTable* FloatArrayItem::valueFromBarPosition(int slot, float position)
 {
     (void)slot;
     (void)position;

@@ -37,7 +37,7 @@ public:
     char* labelWithValue(int slot, int n, FloatTable* const& value) override;
     bool kindMatches() const override;
     FloatTable* valueForText(int slot, const char* text) override;
-    FloatTable* valueFromNormalized(int slot, float position) override;
+    FloatTable* valueFromBarPosition(int slot, float position) override;
 
 private:
     FloatTable table_;

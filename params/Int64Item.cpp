@@ -342,7 +342,7 @@ long long Int64Item::valueForText(int slot, const char* text)
     return v;
 }
 
-long long Int64Item::valueFromNormalized(int slot, float position)
+long long Int64Item::valueFromBarPosition(int slot, float position)
 {
     (void)slot;
     const float w = static_cast<float>(static_cast<unsigned long long>(barScale_));

@@ -100,7 +100,7 @@ public:
     long long valueForText(int slot, const char* text) override;
     // barScale * position + 0.125 cut toward zero, held to the range (not for the full
     // unsigned range of a 16-digit hexadecimal item).
-    long long valueFromNormalized(int slot, float position) override;
+    long long valueFromBarPosition(int slot, float position) override;
     // rangeMin <= value <= rangeMax.
     bool isValueAllowed(const long long& value) const override;
 

@@ -386,7 +386,7 @@ std::string NumericItem::settingsText(int index) const
 
 float NumericItem::barPosition() const
 {
-    return current() / barScale_ + (rangeMin_ < 0.0f ? 0.5f : 0.0f);
+    return valueByKind(KIND_CURRENT) / barScale_ + (rangeMin_ < 0.0f ? 0.5f : 0.0f);
 }
 
 bool NumericItem::setValue(const float& value)
@@ -565,7 +565,7 @@ float NumericItem::valueForText(int slot, const char* text)
     return static_cast<float>(std::strtod(text, nullptr));
 }
 
-float NumericItem::valueFromNormalized(int slot, float position)
+float NumericItem::valueFromBarPosition(int slot, float position)
 {
     (void)slot;
     return (position - (rangeMin_ < 0.0f ? 0.5f : 0.0f)) * barScale_;

@@ -139,7 +139,8 @@ public:
     std::string settingsText(int index) const override;
     // The edit text: a copy of the display number (numberText).
     std::string editText() override { return numberText(); }
-    // value / barScale, plus 0.5 when the range reaches below zero.
+    // The value callers read (valueByKind, current kind) / barScale, plus 0.5 when the range
+    // reaches below zero.
     float barPosition() const override;
     // Pinned ends first (values at or beyond a threshold become the pin value), then the commit
     // rule.
@@ -152,7 +153,7 @@ public:
     // number.
     float valueForText(int slot, const char* text) override;
     // (position - 0.5 when the range reaches below zero) x barScale.
-    float valueFromNormalized(int slot, float position) override;
+    float valueFromBarPosition(int slot, float position) override;
     // Within the range, or the value of a pinned end.
     bool isValueAllowed(const float& value) const override;
     // Float equality (a NaN is never equal).

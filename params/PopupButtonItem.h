@@ -40,7 +40,7 @@ public:
     // A decimal integer other than 0 is on.
     bool valueForText(int slot, const char* text) override;
     // On from position 0.5.
-    bool valueFromNormalized(int slot, float position) override { (void)slot; return position >= 0.5f; }
+    bool valueFromBarPosition(int slot, float position) override { (void)slot; return position >= 0.5f; }
 
 private:
     int32_t style_;

@@ -201,7 +201,7 @@ float ScopeItem::valueForText(int slot, const char* text)
     return limitWindow(text != nullptr ? static_cast<float>(std::strtod(text, nullptr)) : 0.0f);
 }
 
-float ScopeItem::valueFromNormalized(int slot, float position)
+float ScopeItem::valueFromBarPosition(int slot, float position)
 {
     (void)slot;
     return limitWindow(position * 1024.0f);

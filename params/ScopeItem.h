@@ -192,7 +192,7 @@ public:
     // A settings text read as a number, held to 0.0025..10.
     float valueForText(int slot, const char* text) override;
     // Position x 1024, held to 0.0025..10.
-    float valueFromNormalized(int slot, float position) override;
+    float valueFromBarPosition(int slot, float position) override;
     // Float equality (a NaN is never equal).
     bool valuesEqual(const float& a, const float& b) const override { return a == b; }
     // A follower answers the stored value of the item it follows (and so of the end of its

@@ -425,7 +425,7 @@ void SettingsItem::setOverrideEditable(bool on)
     overrideEditable_ = on;
     // The lock changes what the item's controls may do with its value, so every display slot
     // takes the value again; an item without a value has nothing to take.
-    if (valueCount() > 0)
+    if (isValueItem())
         markDirty(-1, false);
 }
 

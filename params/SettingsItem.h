@@ -327,6 +327,8 @@ public:
     virtual const LabelPair* groupLabels() const { return nullptr; }
     virtual const LabelPair* extraLabels() const { return nullptr; }
     virtual int32_t valueCount() const { return 0; }
+    // Whether the item holds a value of its own (the value items). Base: no.
+    virtual bool isValueItem() const { return false; }
     virtual const char* longName(int index) const { (void)index; return ""; }
     virtual bool isStored() const { return false; }
     virtual bool isStoredInSlot(int slot) const { (void)slot; return false; }

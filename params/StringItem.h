@@ -112,7 +112,12 @@ public:
     std::string valueForText(int slot, const char* text) override { (void)slot; return text != nullptr ? text : ""; }
     // A text has no value at a bar position. The value type holds no "none", so the current
     // text stands for it: a position stores nothing.
-    std::string valueFromNormalized(int slot, float position) override { (void)slot; (void)position; return current(); }
+    std::string valueFromBarPosition(int slot, float position) override
+    {
+        (void)slot;
+        (void)position;
+        return current();
+    }
 
 private:
     // Length of the first maxLength characters of a text (up to a zero byte), cut between

@@ -39,7 +39,7 @@ public:
     char* labelWithValue(int slot, int n, const std::string& text) override;
     bool kindMatches() const override;
     std::string valueForText(int slot, const char* text) override { (void)slot; return text != nullptr ? text : ""; }
-    std::string valueFromNormalized(int slot, float position) override
+    std::string valueFromBarPosition(int slot, float position) override
     {
         (void)slot; (void)position;
         return current();

@@ -81,7 +81,7 @@ public:
     // The value that a settings text stands for.
     virtual T valueForText(int slot, const char* text) = 0;
     // The value at a bar position 0 .. 1.
-    virtual T valueFromNormalized(int slot, float position) = 0;
+    virtual T valueFromBarPosition(int slot, float position) = 0;
 
     // A user's choice: admitted and taken values open the item's popup and mark the model.
     // False (and nothing else) when the value is not admitted or not taken.
@@ -174,7 +174,7 @@ public:
     }
 
     // Sets the value at a bar position through the commit rule.
-    bool setBarPosition(int slot, float position) override { return setValue(valueFromNormalized(slot, position)); }
+    bool setBarPosition(int slot, float position) override { return setValue(valueFromBarPosition(slot, position)); }
 
     // Current value and last-loaded value both equal the factory default.
     bool isAtDefault() const override
@@ -264,6 +264,7 @@ public:
     const LabelPair* groupLabels() const override { return &sectionRecord_; }
     const LabelPair* extraLabels() const override { return &nameRecord_; }
     int32_t valueCount() const override { return 1; }
+    bool isValueItem() const override { return true; }
     const char* longName(int index) const override { (void)index; return itemName_; }
     bool isStored() const override { return saved_; }
     // A display's save holds the items shown in its slot. (The level-based list of a slot is

@@ -119,8 +119,8 @@ TEST_F(DecItemTest, Texts)
 TEST_F(DecItemTest, BarPositionOfThreeDigits)
 {
     auto item = make(3, 0);
-    EXPECT_EQ(item->valueFromNormalized(0, 0.5f), 499);
-    EXPECT_EQ(item->valueFromNormalized(0, 2.0f), 999);
+    EXPECT_EQ(item->valueFromBarPosition(0, 0.5f), 499);
+    EXPECT_EQ(item->valueFromBarPosition(0, 2.0f), 999);
 }
 
 TEST_F(DecItemTest, KindTestIsTypeDecOnly)

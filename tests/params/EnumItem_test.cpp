@@ -199,7 +199,7 @@ TEST_F(EnumItemTest, BarPositions)
         int32_t value;
     } cases[] = {{0.5f, 5}, {0.99f, 10}, {-0.5f, -5}, {0.0f, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(item->valueFromNormalized(0, c.position), c.value) << c.position;
+        EXPECT_EQ(item->valueFromBarPosition(0, c.position), c.value) << c.position;
 }
 
 TEST_F(EnumItemTest, CommandsSelectValuesFromTwoWords)

@@ -66,7 +66,7 @@ TEST_F(HexItemTest, SixteenDigitsUseEveryBitAsAnUnsignedNumber)
         {0.0f, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(item->valueFromNormalized(0, c.position), c.value) << c.position;
+        EXPECT_EQ(item->valueFromBarPosition(0, c.position), c.value) << c.position;
 }
 
 TEST_F(HexItemTest, TypedHexadecimalText)

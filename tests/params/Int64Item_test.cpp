@@ -271,9 +271,9 @@ TEST_F(Int64ItemTest, BarPositionAndItsInverse)
 {
     auto item = make(160, 48000, 32000, "Size|%d", 64000);
     EXPECT_FLOAT_EQ(item->barPosition(), 0.5f);
-    EXPECT_EQ(item->valueFromNormalized(0, 0.25f), 16000);
-    EXPECT_EQ(item->valueFromNormalized(0, 2.0f), 48000) << "held to the range";
-    EXPECT_EQ(item->valueFromNormalized(0, -1.0f), 160);
+    EXPECT_EQ(item->valueFromBarPosition(0, 0.25f), 16000);
+    EXPECT_EQ(item->valueFromBarPosition(0, 2.0f), 48000) << "held to the range";
+    EXPECT_EQ(item->valueFromBarPosition(0, -1.0f), 160);
     EXPECT_TRUE(item->setBarPosition(0, 0.125f));
     EXPECT_EQ(item->current(), 8000);
 }

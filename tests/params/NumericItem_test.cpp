@@ -279,8 +279,28 @@ TEST_F(NumericItemTest, NumberTextAndBarPosition)
     Shape centred{-1, 1, 1, 0, 1, false, false, 2};
     auto item = make(centred, 0.0f);
     EXPECT_FLOAT_EQ(item->barPosition(), 0.5f);
-    EXPECT_FLOAT_EQ(item->valueFromNormalized(0, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 1.0f), 1.0f);
     EXPECT_FLOAT_EQ(make({0, 30, 1, 0, 1, false, false, 120}, 30.0f)->barPosition(), 0.25f);
+}
+
+// An item whose callers read another value than its own stored one (as a follower item does).
+class FollowingItem : public NumericItem {
+public:
+    using NumericItem::NumericItem;
+    float followed = 0.0f;
+    float& valueByKind(int32_t kind) override { return kind == KIND_CURRENT ? followed : storedValue(kind); }
+    const float& valueByKind(int32_t kind) const override
+    {
+        return kind == KIND_CURRENT ? followed : storedValue(kind);
+    }
+};
+
+TEST_F(NumericItemTest, BarPositionReadsTheValueCallersSee)
+{
+    FollowingItem item(&host, data.get(), 3000, TYPE_FLOAT, -5, 5, 50, 0.0f, 0, 1, SettingsKey("Key"),
+                       LabelPair("Section"), LabelPair("Name"), ItemLabels("Value|%.0f"), 1, false, false);
+    item.followed = 5.0f;
+    EXPECT_FLOAT_EQ(item.barPosition(), 0.6f) << "own value 0 would give 0.5";
 }
 
 TEST_F(NumericItemTest, NumberTextReusesOneBufferWithoutTheHeapAndCutsLongTexts)

@@ -302,9 +302,9 @@ TEST_F(ScopeItemTest, WindowTexts)
     } parsed[] = {{"20", 10.0f}, {"0", 0.0025f}, {"0.5", 0.5f}, {"junk", 0.0025f}};
     for (const auto& p : parsed)
         EXPECT_FLOAT_EQ(item->valueForText(0, p.text), p.value) << p.text;
-    EXPECT_FLOAT_EQ(item->valueFromNormalized(0, 0.001f / 1024.0f), 0.0025f);
-    EXPECT_FLOAT_EQ(item->valueFromNormalized(0, 0.25f / 1024.0f), 0.25f);
-    EXPECT_FLOAT_EQ(item->valueFromNormalized(0, 1.0f), 10.0f);
+    EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 0.001f / 1024.0f), 0.0025f);
+    EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 0.25f / 1024.0f), 0.25f);
+    EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 1.0f), 10.0f);
     item->setValue(0.5f);
     EXPECT_EQ(item->editText(), "0.50000");
     item->setValue(10.0f);

@@ -26,5 +26,5 @@ public:
     }
     bool kindMatches() const override { return true; }
     int32_t valueForText(int, const char* text) override { return std::atoi(text); }
-    int32_t valueFromNormalized(int, float position) override { return static_cast<int32_t>(position * 100.0f); }
+    int32_t valueFromBarPosition(int, float position) override { return static_cast<int32_t>(position * 100.0f); }
 };

@@ -1,4 +1,7 @@
 #include "params/ItemBinding.h"
+#include "params/LinkItem.h"
+#include "params/NumericItem.h"
+#include "params/StringItem.h"
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
 
@@ -259,6 +262,22 @@ TEST_F(ValueItemTest, StorageFlags)
     item.setStored(false);
     EXPECT_FALSE(item.isSecondStored());
     EXPECT_FALSE(item.isStoredInSlot(-1));
+}
+
+TEST_F(ValueItemTest, OnlyItemsThatHoldAValueSayTheyAreValueItems)
+{
+    NumericItem numeric(&host, data.get(), 3000, TYPE_FLOAT, 0, 1, 1, 0, 0, 1, SettingsKey("Key"), LabelPair("S"),
+                        LabelPair("N"), ItemLabels("X|%f"), 1, false, false);
+    StringItem text(&host, data.get(), 8091, 8, "abc", SettingsKey("Str"), LabelPair("S"), LabelPair("N"),
+                    ItemLabels("T|%s"));
+    SettingsItem plain(&host, data.get(), 310, TYPE_EMPTY, ItemLabels("Heading"));
+    LinkItem link(&host, data.get(), 11730, "", false, ItemLabels("LOAD AUDIO|%s"));
+    const struct {
+        const SettingsItem* item;
+        bool valueItem;
+    } cases[] = {{&numeric, true}, {&item, true}, {&text, true}, {&plain, false}, {&link, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.item->isValueItem(), c.valueItem) << c.item->id();
 }
 
 TEST_F(ValueItemTest, DisplaySaveHoldsTheItemsShownInItsSlotWhateverTheLevel)
