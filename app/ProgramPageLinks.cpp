@@ -167,9 +167,9 @@ CaptureRing* ProgramPageLinks::capture(int slot)
     return processor_ != nullptr ? processor_->delayBank().member(slot) : nullptr;
 }
 
-bool ProgramPageLinks::fmScopeSelected()
+bool ProgramPageLinks::fmWaveActive()
 {
-    return processor_ != nullptr && processor_->fmScopeSelected.load(std::memory_order_relaxed);
+    return processor_ != nullptr && processor_->fmWaveActive.load(std::memory_order_relaxed);
 }
 
 bool ProgramPageLinks::meterFineSteps()

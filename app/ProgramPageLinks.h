@@ -159,7 +159,7 @@ public:
     MeterHistory* levels(int which) override;
     MeterReadoutSource* mpxPower() override;
     CaptureRing* capture(int slot) override;
-    bool fmScopeSelected() override;
+    bool fmWaveActive() override;
     bool meterFineSteps() override;
     int32_t processingBlockLength() override;
     // The HD output's buffer time as the last commit handed it to the I/O hub.

@@ -36,7 +36,7 @@ public:
     virtual bool separateProcessingActive() { return false; }
     // The processing's choice of the output scope: the FM output's while set, the normal
     // output's otherwise (the block set-up writes it).
-    virtual bool fmScopeSelected() { return false; }
+    virtual bool fmWaveActive() { return false; }
     // The output level meter's fine step (the block set-up writes it: set while the chain
     // processes, clear while it is bypassed), as a processor has it after construction.
     virtual bool meterFineSteps() { return true; }

@@ -90,7 +90,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.takeBlockSettings();
     const ProcessorSettings& settings = processor.blockSettings();
     // The pages show the FM output's scope while the FM output is wanted, else the normal one's.
-    processor.fmScopeSelected.store(settings.fmOutputEnabled, std::memory_order_relaxed);
+    processor.fmWaveActive.store(settings.fmOutputEnabled, std::memory_order_relaxed);
     processor.meterFineSteps.store(!settings.bypass, std::memory_order_relaxed);
     for (int i = 0; i < 2; ++i) {
         if (TiltFilter* tilt = processor.tiltFilter(i)) {

@@ -514,7 +514,7 @@ public:
     float& blockFactorC = compositeGains[2];
     // Which output scope the settings pages show: the FM output's while set, the normal output's
     // otherwise. The block set-up writes it every block (the FM output is wanted).
-    std::atomic<bool> fmScopeSelected{false};
+    std::atomic<bool> fmWaveActive{false};
     // The output level meter's step: fine (its over-range indication starts just above full scale)
     // while set, coarse (from 2.5 % above) otherwise. The block set-up writes it every block: set
     // while the chain processes, whose final limiter holds the output at full scale, clear while it

@@ -49,7 +49,7 @@ public:
     int asioOpenAllChannels = -1;
 
     bool hostWindowAttached() override { return attached; }
-    bool fmScopeSelected() override { return fmScope; }
+    bool fmWaveActive() override { return fmScope; }
     bool meterFineSteps() override { return fineMeter; }
     int32_t processingBlockLength() override { return blockLength; }
     float outputBufferSeconds() override { return bufferSeconds; }

@@ -117,7 +117,7 @@ TEST(BlockDriver, TheBlockSetUpChoosesTheOutputScope)
         BlockDriver driver;
         p.setSampleStep(&driver);
         runFrames(driver, p, 2, 2, 1.0f);
-        EXPECT_EQ(p.fmScopeSelected.load(), fm);
+        EXPECT_EQ(p.fmWaveActive.load(), fm);
         p.setSampleStep(nullptr);
     }
 }

@@ -311,7 +311,7 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
     EXPECT_EQ(p.resampleBuffer(), nullptr);
     EXPECT_EQ(p.resampleBufferCapacity, 0);
     EXPECT_EQ(p.resampleBufferFill, 0);
-    EXPECT_FALSE(p.fmScopeSelected.load()) << "the normal output's scope until a block says otherwise";
+    EXPECT_FALSE(p.fmWaveActive.load()) << "the normal output's scope until a block says otherwise";
 
     const BlockTimerRecord& timers = p.timerRecord();
     for (float v : timers.values)
