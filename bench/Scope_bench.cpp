@@ -58,7 +58,7 @@ struct ScopeFrames {
         f.bitmapA = bitmapA.data();
         f.bitmapB = bitmapB.data();
         f.samples = samples.data();
-        f.gates = gates.data();
+        f.gate = gates.data();
         f.sampleCount = count;
         f.secondChannel = gatedChannel;
         f.shortWindow = isShort;

@@ -21,7 +21,7 @@ DcWaveItem::Plane DcWaveItem::makePlane(int32_t n)
 }
 
 DcWaveItem::DcWaveItem(ItemHost* model, ItemData* itemData, int32_t id, bool fourChannels, bool detailed)
-    : SettingsItem(model, itemData, id, TYPE_DCWAVE, ItemLabels("")), detailed_(detailed), secondPair_(fourChannels)
+    : SettingsItem(model, itemData, id, TYPE_DCWAVE, ItemLabels("")), secondPair_(fourChannels), detailed_(detailed)
 {
     for (int s = 0; s < kSlotCount; ++s)
         sources_[s].slotIndex = s;

@@ -67,14 +67,6 @@ private:
     static int clampSlot(int slot) { return slot < 0 ? 0 : (slot >= kSlotCount ? kSlotCount - 1 : slot); }
     int32_t seriesLength() const;
 
-    bool modeFlag_ = false;
-    bool detailed_;
-    // The producer's series: the level array searched for the peak; samples, flags and the two
-    // marker traces (the last two only with the second pair); the length of all of them.
-    const float* peakSource_ = nullptr;
-    const float* waveSources_[4] = {};
-    const int32_t* sourceLength_ = nullptr;
-    bool secondPair_;
     struct PlaneFree {
         void operator()(uint8_t* p) const;
     };
@@ -82,9 +74,19 @@ private:
     // A zeroed plane of n bytes; null (after the allocator's message) when it cannot be had.
     static Plane makePlane(int32_t n);
 
+    // The producer's series: the level array searched for the peak; samples, flags and the two
+    // marker traces (the last two only with the second pair); the length of all of them.
+    const float* peakSource_ = nullptr;
+    const float* waveSources_[4] = {};
+    const int32_t* sourceLength_ = nullptr;
+    // Per slot: the renderer's three byte planes (the third only with four channels) and the
+    // bytes each holds.
     Plane planeA_[kSlotCount];
     Plane planeB_[kSlotCount];
     Plane planeC_[kSlotCount];
     int32_t capacity_[kSlotCount] = {};
+    bool secondPair_;
+    bool modeFlag_ = false;
+    bool detailed_;
     PlotSource sources_[kSlotCount];
 };

@@ -87,7 +87,7 @@ void ScopeLayer::render()
         frame.secondChannel = scope_->hasSecondBuffer() && second;
         frame.bitmapB = frame.secondChannel && bitmapsFit ? scope_->bufferB(0) : nullptr;
         frame.samples = context->floatsA();
-        frame.gates = second ? context->floatsB() : nullptr;
+        frame.gate = second ? context->floatsB() : nullptr;
         frame.sampleCount = count;
         frame.gateShift = source.gateShift;
         frame.shortWindow = scope_->isShortWindow();

@@ -121,59 +121,75 @@ ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, i
 
 namespace {
 
+// The frame's scales in the form the column and trace steps take them.
+ScopeRenderer::Geometry scalesOf(const ScopeFrame& f)
+{
+    ScopeRenderer::Geometry g;
+    g.pixelsPerSample = f.pixelsPerSample;
+    g.margin = f.margin;
+    g.usableHeight = f.usableHeight;
+    g.rowScale = f.rowScale;
+    g.centreRow = f.centreRow;
+    g.keptColumns = f.keptColumns;
+    return g;
+}
+
+// Reserves the span arrays for the frame's columns (priming the five entries from the first),
+// then sets the quarter step and the span pointers, taken after the reservation, which may have
+// replaced the arrays. A first column past the end column (which the set-up never gives) would
+// point beyond the arrays: no pointers then.
+void reserveQuarterSpans(ScopeFrame& f)
+{
+    f.scratch->reserveSpans(f.firstColumn, f.endColumn, f.secondChannel);
+    f.samplesPerQuarter = 1.0f / (4.0f * f.pixelsPerSample);
+    const bool inRange = f.firstColumn >= 0 && f.firstColumn <= f.endColumn;
+    const std::ptrdiff_t first = inRange ? 4 * static_cast<std::ptrdiff_t>(f.firstColumn) : 0;
+    f.spansA = inRange ? f.scratch->spansA() + first : nullptr;
+    f.spansB = inRange ? f.scratch->spansB() + first : nullptr;
+    f.spansC = inRange ? f.scratch->spansC() + first : nullptr;
+}
+
 void scopeFrameBody(ScopeFrame& f)
 {
     using R = ScopeRenderer;
-    const int32_t n = f.width;
-    const int32_t h = f.height;
     const bool tables = f.scratch != nullptr && f.scratch->hasTables();
     // A plot without columns still runs the envelope's set-up, which primes its span entries; one
     // without rows has nothing to draw (its scroll stage below writes no byte), but its frame
     // still sets the colour tables.
-    if (n < 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
+    if (f.width < 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
         if (tables)
             R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
         f.startSample = 0;
         return;
     }
-    f.gateShift &= 31;
-    f.secondChannel = f.secondChannel && f.bitmapB != nullptr && f.gates != nullptr;
-    // A first drawn sample at the count (nothing new) still scrolls the kept picture; only one
-    // outside 0 .. count draws everything anew.
-    if (f.startSample < 0 || f.startSample > f.sampleCount)
-        f.startSample = 0;
-    R::Geometry g = R::geometry(n, h, f.sampleCount, f.startSample, f.marginArgument);
-
-    R::scrollBitmap(f, g);
+    R::prologue(f);
+    R::scrollBitmap(f);
+    const int32_t n = f.width;
+    const int32_t h = f.height;
     if (h <= 0) {
         R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
         return;
     }
 
-    if (!(g.pixelsPerSample < 0.25f)) {
-        const int32_t start = std::max(f.startSample - 1, 0);
-        const float startX = static_cast<float>(start) * g.pixelsPerSample;
-        const float y = g.centreRow - f.samples[start] * g.rowScale;
-        const float startY = y > -kRowLimit && y < kRowLimit ? std::max(0.0f, std::min(static_cast<float>(h - 1), y))
-                                                              : static_cast<float>(h + 1) * 0.5f;
-        R::drawTrace(f, g, startX, startY);
-    } else {
-        const int32_t startColumn = static_cast<int32_t>(static_cast<float>(f.startSample) * g.pixelsPerSample + 0.5f);
-        const int32_t endColumn = std::min(
-            static_cast<int32_t>(static_cast<float>(f.sampleCount) * g.pixelsPerSample + 0.5f), n);
-        R::accumulateQuarterSpans(f, startColumn, endColumn, g.pixelsPerSample);
-        R::drawMainSpans(f.bitmapA, f.scratch->spansA(), n, h, g, startColumn, endColumn);
+    const bool dense = R::prepareDensePass(f);
+    const R::Geometry g = scalesOf(f);
+    if (dense) {
+        R::quarterColumnLoop(f);
+        R::drawMainSpans(f.bitmapA, f.scratch->spansA(), n, h, g, f.firstColumn, f.endColumn);
         if (f.secondChannel)
-            R::drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, startColumn, endColumn);
+            R::drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, f.firstColumn,
+                              f.endColumn);
+    } else {
+        R::drawTrace(f, g, f.anchorX, f.anchorRow);
     }
 
     // The tables are built once the columns are drawn: a frame whose drawing fails (its span
     // arrays cannot grow) leaves the other plots that share them the last frame's colours.
     R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
     if (!f.shortWindow && f.startSample != 0) {
-        R::restoreEdgeColumns(f.bitmapA, n, h, g.keptColumns);
+        R::restoreEdgeColumns(f.bitmapA, n, h, f.keptColumns);
         if (f.secondChannel)
-            R::restoreEdgeColumns(f.bitmapB, n, h, g.keptColumns);
+            R::restoreEdgeColumns(f.bitmapB, n, h, f.keptColumns);
     }
     if (f.canvas != nullptr) {
         R::colour(f, f.shortWindow);
@@ -223,12 +239,50 @@ void ScopeRenderer::render(ScopeFrame& f, Build build)
         scopeFrameBaseline(f);
 }
 
-void ScopeRenderer::scrollBitmap(ScopeFrame& f, const Geometry& g)
+void ScopeRenderer::prologue(ScopeFrame& f)
+{
+    f.secondChannel = f.secondChannel && f.bitmapB != nullptr && f.gate != nullptr;
+    // A first drawn sample at the count (nothing new) still scrolls the kept picture; only one
+    // outside 0 .. count draws everything anew.
+    if (f.startSample < 0 || f.startSample > f.sampleCount)
+        f.startSample = 0;
+    const Geometry g = geometry(f.width, f.height, f.sampleCount, f.startSample, f.marginArgument);
+    f.stride = f.width + 5;
+    f.pixelsPerSample = g.pixelsPerSample;
+    f.keptColumns = g.keptColumns;
+    f.margin = g.margin;
+    f.rowScale = g.rowScale;
+    f.usableHeight = g.usableHeight;
+}
+
+bool ScopeRenderer::prepareDensePass(ScopeFrame& f)
+{
+    f.lastRow = f.height - 1;
+    f.centreRow = static_cast<float>(f.margin + (f.usableHeight - 1) / 2);
+    const int32_t start = std::max(f.startSample - 1, 0);
+    f.anchorX = static_cast<float>(start) * f.pixelsPerSample;
+    const float y = f.centreRow - f.samples[start] * f.rowScale;
+    f.anchorRow = y > -kRowLimit && y < kRowLimit ? std::max(0.0f, std::min(static_cast<float>(f.lastRow), y))
+                                                   : static_cast<float>(f.height + 1) * 0.5f;
+    // Shifting an int by 32 or more is undefined in C++; the trace reads the gates through the
+    // shift as well, so the low five bits are taken in every frame, not only on the dense path.
+    f.gateShift &= 31;
+    if (!(f.pixelsPerSample < 0.25f))
+        return false;
+    f.firstColumn = static_cast<int32_t>(static_cast<float>(f.startSample) * f.pixelsPerSample + 0.5f);
+    // At most the width: the column steps never look past the plot.
+    f.endColumn = std::min(static_cast<int32_t>(static_cast<float>(f.sampleCount) * f.pixelsPerSample + 0.5f),
+                           f.width);
+    reserveQuarterSpans(f);
+    return true;
+}
+
+void ScopeRenderer::scrollBitmap(ScopeFrame& f)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
     // The scroll edge: the kept columns and the four drawn anew after them, at most the width.
-    const int32_t edge = g.keptColumns + 4;
+    const int32_t edge = f.keptColumns + 4;
     // No column is kept, whatever the state: nothing of the old picture is read back later.
     if (edge == 0)
         f.startSample = 0;
@@ -236,16 +290,16 @@ void ScopeRenderer::scrollBitmap(ScopeFrame& f, const Geometry& g)
     if (f.shortWindow)
         return;
     // A scroll needs at least one kept column's room: a narrower frame draws everything anew.
-    if (f.startSample != 0 && g.keptColumns < 0)
+    if (f.startSample != 0 && f.keptColumns < 0)
         f.startSample = 0;
     if (f.startSample == 0) {
         clearColumns(f.bitmapA, n, h);
         if (f.secondChannel)
             clearColumns(f.bitmapB, n, h);
     } else {
-        scroll(f.bitmapA, n, h, g.keptColumns);
+        scroll(f.bitmapA, n, h, f.keptColumns);
         if (f.secondChannel)
-            scroll(f.bitmapB, n, h, g.keptColumns);
+            scroll(f.bitmapB, n, h, f.keptColumns);
     }
 }
 
@@ -311,7 +365,7 @@ void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float star
         const float x = static_cast<float>(j) * pps;
         const float v = g.centreRow - f.samples[j] * g.rowScale;
         const float y = v > -kRowLimit && v < kRowLimit ? std::max(0.0f, std::min(bottom, v)) : middle;
-        const bool gated = f.secondChannel && f.gates[j >> f.gateShift] != 0.0f;
+        const bool gated = f.secondChannel && f.gate[j >> f.gateShift] != 0.0f;
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
@@ -357,33 +411,33 @@ ScopeRenderer::QuarterExtremes ScopeRenderer::quarterExtremes(const ScopeFrame& 
     return e;
 }
 
+void ScopeRenderer::quarterColumnLoop(const ScopeFrame& f)
+{
+    if (f.firstColumn >= f.endColumn || f.firstColumn < 0)
+        return;
+    const GatedSpans ungated {{kEmptyMin, kEmptyMax}, {kEmptyMin, kEmptyMax}};
+    for (int32_t q = 4 * f.firstColumn; q < 4 * f.endColumn; ++q) {
+        const QuarterExtremes e = quarterExtremes(f, q);
+        const GatedSpans g = f.secondChannel ? gatedExtremes(f, e.firstSample, e.lastSample) : ungated;
+        mergeSpanWindow(f, static_cast<uint32_t>(q - 4 * f.firstColumn), e, g.negativeSpan, g.nonNegativeSpan);
+    }
+}
+
 void ScopeRenderer::accumulateQuarterSpans(ScopeFrame& f, int32_t startColumn, int32_t endColumn,
                                            float pixelsPerSample)
 {
-    f.scratch->reserveSpans(startColumn, endColumn, f.secondChannel);
-    f.samplesPerQuarter = 1.0f / (4.0f * pixelsPerSample);
-    // Taken after the reservation, which may have replaced the arrays. A start column past the
-    // end column (which the caller never passes) would point beyond the arrays: no pointers then.
-    const bool inRange = startColumn >= 0 && startColumn <= endColumn;
-    const std::ptrdiff_t first = inRange ? 4 * static_cast<std::ptrdiff_t>(startColumn) : 0;
-    f.spansA = inRange ? f.scratch->spansA() + first : nullptr;
-    f.spansB = inRange ? f.scratch->spansB() + first : nullptr;
-    f.spansC = inRange ? f.scratch->spansC() + first : nullptr;
-    if (startColumn >= endColumn || startColumn < 0)
-        return;
-    const GatedSpans ungated {{kEmptyMin, kEmptyMax}, {kEmptyMin, kEmptyMax}};
-    for (int32_t q = 4 * startColumn; q < 4 * endColumn; ++q) {
-        const QuarterExtremes e = quarterExtremes(f, q);
-        const GatedSpans g = f.secondChannel ? gatedExtremes(f, e.firstSample, e.lastSample) : ungated;
-        mergeSpanWindow(f, static_cast<uint32_t>(q - 4 * startColumn), e, g.negativeSpan, g.nonNegativeSpan);
-    }
+    f.firstColumn = startColumn;
+    f.endColumn = endColumn;
+    f.pixelsPerSample = pixelsPerSample;
+    reserveQuarterSpans(f);
+    quarterColumnLoop(f);
 }
 
 ScopeRenderer::GatedSpans ScopeRenderer::gatedExtremes(const ScopeFrame& f, int32_t firstSample, int32_t lastSample)
 {
     GatedSpans g {{kEmptyMin, kEmptyMax}, {kEmptyMin, kEmptyMax}};
     for (int32_t i = firstSample; i <= lastSample; ++i) {
-        if (f.gates[i >> f.gateShift] == 0.0f)
+        if (f.gate[i >> f.gateShift] == 0.0f)
             continue;
         const float v = f.samples[i];
         // A gated sample that is not a number widens neither part.

@@ -37,7 +37,8 @@ public:
     static constexpr int kBackgroundEntry = 119;
     static constexpr int kTraceEntry = 126;
 
-    // The scales of one frame.
+    // The scales of one frame, as the column and trace steps take them (the frame carries the
+    // same values from its prologue and dense set-up on).
     struct Geometry {
         float pixelsPerSample = 0.0f;
         int32_t margin = 0;
@@ -72,11 +73,23 @@ public:
 
     // --- The steps of a frame, in their order ---
 
+    // The prologue past what the layer fills: the second channel only with its bitmap and gate
+    // array, a start sample outside 0 .. sampleCount drawn from 0, and the frame's stride,
+    // pixelsPerSample, keptColumns, margin, rowScale and usableHeight (as geometry() gives them).
+    static void prologue(ScopeFrame& frame);
     // The scroll stage of a frame: keeps the columns of the samples that stay in the window,
     // moved to the left edge, and clears the rest (the second bitmap too in two-plane mode); or
     // clears the whole picture (a start sample of 0); or, in short-window state, leaves the
     // picture alone. It may set the frame's start sample to 0.
-    static void scrollBitmap(ScopeFrame& frame, const Geometry& g);
+    static void scrollBitmap(ScopeFrame& frame);
+    // The set-up after the scroll. In every frame it sets lastRow, centreRow, the trace's start
+    // point (anchorX, anchorRow: the sample max(startSample - 1, 0), its row held to the bitmap,
+    // or the middle of height + 1 for a row beyond +-400000 or not a number) and takes gateShift
+    // modulo 32. It returns false when pixelsPerSample is not below 0.25 (the trace is drawn).
+    // Otherwise it sets firstColumn and endColumn (at most the width), reserves the span arrays
+    // and primes the five entries from 4 x firstColumn, sets samplesPerQuarter and the span
+    // pointers, and returns true. A growth of the arrays that fails throws std::bad_alloc.
+    static bool prepareDensePass(ScopeFrame& frame);
     // Moves the kept picture of every row left (saving the last three columns in the save area)
     // and clears the columns drawn anew; keptColumns 0 clears them all.
     static void scroll(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
@@ -100,7 +113,7 @@ public:
     };
     static QuarterExtremes quarterExtremes(const ScopeFrame& frame, int32_t k);
     // The gated samples of the same range split by sign, for the second bitmap: only samples
-    // whose gate value (gates[i >> gateShift]) is not zero count (-0.0 closes, a NaN gate opens);
+    // whose gate value (gate[i >> gateShift]) is not zero count (-0.0 closes, a NaN gate opens);
     // those below zero give negativeSpan, the others (0.0 and -0.0 among them) nonNegativeSpan.
     // A group without a sample, and both for an empty range (which reads neither array), keep
     // low 1e7 and high -1e7. A gated sample that is not a number widens neither group.
@@ -109,10 +122,14 @@ public:
         Span nonNegativeSpan;
     };
     static GatedSpans gatedExtremes(const ScopeFrame& frame, int32_t firstSample, int32_t lastSample);
-    // Reserves the draw context's span arrays, sets the frame's samples per quarter column and
-    // its span pointers, and fills the arrays with the extremes of every quarter column from
-    // startColumn on, each widened over the five quarters before it: per quarter its extremes,
-    // its gated extremes (with secondChannel), then the span window step.
+    // The quarter-column loop of the dense pass over the frame's firstColumn .. endColumn - 1
+    // (nothing for an empty range): per quarter its extremes, its gated extremes (with
+    // secondChannel), then the span window step, in rising order.
+    static void quarterColumnLoop(const ScopeFrame& frame);
+    // The dense set-up's span part and the quarter-column loop over the given columns at the given
+    // scale: takes them into the frame, reserves and primes the span arrays, sets the frame's
+    // samples per quarter column and its span pointers, and fills the arrays with the extremes of
+    // every quarter column from startColumn on, each widened over the five quarters before it.
     static void accumulateQuarterSpans(ScopeFrame& frame, int32_t startColumn, int32_t endColumn,
                                        float pixelsPerSample);
     // The span window step of quarter j of the frame's range (counted from the frame's span

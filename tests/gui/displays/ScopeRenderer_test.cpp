@@ -201,7 +201,7 @@ struct FrameFixture {
         frame.bitmapA = a.bytes.data();
         frame.bitmapB = b.bytes.data();
         frame.samples = samples.data();
-        frame.gates = gates.data();
+        frame.gate = gates.data();
         frame.sampleCount = static_cast<int32_t>(samples.size());
         frame.marginArgument = margin;
         frame.canvas = canvas.data();
@@ -360,7 +360,7 @@ TEST(ScopeEnvelope, GatedExtremesSplitTheOpenSamplesOfARangeBySign)
     for (const Case& c : cases) {
         ScopeFrame frame;
         frame.samples = c.samples.data();
-        frame.gates = c.gates.data();
+        frame.gate = c.gates.data();
         frame.sampleCount = static_cast<int32_t>(c.samples.size());
         frame.gateShift = c.shift;
         frame.secondChannel = true;
@@ -553,6 +553,58 @@ TEST(ScopeEnvelope, TheFramesSpanPointersStartAtItsFirstRedrawnColumn)
     }
 }
 
+// The set-up after the scroll: in every frame the last row, the zero row and the trace's start
+// point, and the gate shift's low five bits; on the dense path (below a quarter pixel a sample)
+// also the redrawn columns, the quarter step and the span pointers at the first redrawn column,
+// whose five entries start empty.
+TEST(ScopeEnvelope, TheDenseSetUpPlacesTheStartPointAndPrimesTheRedrawnColumnsSpans)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct Case {
+        int32_t count, start;
+        float startPointSample;
+        bool dense;
+        float anchorX, anchorRow;
+    } cases[] = {
+        // 1000 samples on 100 columns, 0.1 pixels a sample: the start point is sample 599.
+        {1000, 600, 0.0f, true, 59.9f, 49.0f},
+        // 400 samples: exactly a quarter pixel, the trace. 16384 lies 22.75 rows above row 49.
+        {400, 300, 16384.0f, false, 74.75f, 26.25f},
+        // A row that is not a number starts at half of height + 1.
+        {400, 300, nan, false, 74.75f, 50.5f},
+        // Start 1 starts at sample 0, as start 0 does; a row far above the plot is held to row 0.
+        {400, 1, 2.0e6f, false, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        FrameFixture f(100, 100, std::vector<float>(static_cast<size_t>(c.count), 1.0f));
+        f.samples[static_cast<size_t>(std::max(c.start - 1, 0))] = c.startPointSample;
+        f.frame.startSample = c.start;
+        f.frame.gateShift = 33;
+        ScopeRenderer::prologue(f.frame);
+        EXPECT_EQ(ScopeRenderer::prepareDensePass(f.frame), c.dense) << c.count << " from " << c.start;
+        EXPECT_EQ(f.frame.lastRow, 99);
+        EXPECT_EQ(f.frame.centreRow, 49.0f);
+        EXPECT_FLOAT_EQ(f.frame.anchorX, c.anchorX) << c.count << " from " << c.start;
+        EXPECT_FLOAT_EQ(f.frame.anchorRow, c.anchorRow) << c.count << " from " << c.start;
+        EXPECT_EQ(f.frame.gateShift, 1) << "the trace reads the gates too";
+        if (!c.dense) {
+            EXPECT_EQ(f.frame.spansA, nullptr) << "the trace reserves no span arrays";
+            continue;
+        }
+        EXPECT_EQ(f.frame.firstColumn, 60);
+        EXPECT_EQ(f.frame.endColumn, 100);
+        EXPECT_EQ(f.frame.samplesPerQuarter, 2.5f);
+        EXPECT_EQ(f.surface.spanCapacity(), 408);
+        EXPECT_EQ(f.frame.spansA, f.surface.spansA() + 240);
+        EXPECT_EQ(f.frame.spansB, f.surface.spansB() + 240);
+        EXPECT_EQ(f.frame.spansC, f.surface.spansC() + 240);
+        for (int e = 0; e < 5; ++e) {
+            EXPECT_EQ(f.frame.spansA[e].low, ScopeRenderer::kEmptyMin) << e;
+            EXPECT_EQ(f.frame.spansA[e].high, ScopeRenderer::kEmptyMax) << e;
+        }
+    }
+}
+
 TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
 {
     std::vector<float> s(1000);
@@ -595,7 +647,7 @@ TEST(ScopeEnvelope, GatedSamplesSplitBySignAndSkipUngated)
     // Gates per pair of samples: pairs 0, 1 and 3 gated (a NaN gate counts as gated).
     f.frame.gateShift = 1;
     f.gates = {1, std::numeric_limits<float>::quiet_NaN(), 0, 1, 0};
-    f.frame.gates = f.gates.data();
+    f.frame.gate = f.gates.data();
     f.frame.secondChannel = true;
     ImageSurface& r = f.surface;
     // One column of ten samples: quarters of 2.5 samples.
