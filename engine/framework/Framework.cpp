@@ -975,20 +975,19 @@ void Framework::collectSlot(int slot, bool threaded)
         sb.geometry[g] = w.geometry[g];
 
     // The slot's lock keeps its geometry records still while the output work reads them. A wait
-    // that timed out means the chain slot holds the lock for a rebuild: the output work goes on
-    // without it, and the lock is given back only by the side that took it. Giving it back here
-    // as well would free it while the rebuild still runs, and the next pass would read records
-    // half rewritten; nothing stalls meanwhile, as the chain slot gives the lock back as soon as
-    // its rebuild ends.
-    bool locked = false;
+    // that timed out is ridden out: the output work goes on without the lock. The end of the
+    // pass gives the lock back in every case and in both modes. That cannot cut a rebuild of the
+    // chain slot short: the slot rebuilds only at the start of a block, the rebuild of the block
+    // just collected ended before that block was published, and the next block's cannot begin
+    // before this hand-back sets the slot's turn; the next pass of the slot waits for that next
+    // block, so it never meets half-rewritten records. A lock that was lost so comes back.
     if (threaded) {
-        locked = cs.lock.acquire(1000);
+        (void)cs.lock.acquire(1000);
         cs.outputFree.set();
         cs.turn.set();
     }
     links_.outputs->deliverSlot(*this, sb);
-    if (locked)
-        cs.lock.release();
+    cs.lock.release();
     if (held)
         collectMutex_.unlock();
     links_.outputs->afterSlot(*this, sb);

@@ -43,7 +43,8 @@ class SelfTest;
 //   slotOutputFree  collect -> chain step: the slot's outputs were taken, they may be rewritten
 //   slotTurn        collect -> block entry: the slot's block is collected
 //   slotLock        chain step (geometry change) and collect step (output work), 1000 ms each;
-//                   a lock that another thread releases, so a semaphore
+//                   a lock that another thread releases, so a semaphore; the end of every
+//                   collect pass of the slot frees it
 // With one chain thread in use the block entry waits after every launch until that very block is
 // collected; with three, three blocks are in flight before it waits. With none (threadsInUse 0)
 // the submitting thread runs the chain step and the collect step itself.
@@ -169,6 +170,9 @@ public:
         return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
     }
     const TimingRing& timing(int slot) const { return slot_[slot].timing; }
+    // The slot's records token: free unless the collect step or the chain slot keeps the slot's
+    // records still.
+    BinarySemaphore& slotRecordsEvent(int slot) { return slot_[slot].lock; }
     const ChainThreadRecord& threadRecord(int slot) const { return slot_[slot].threadRecord; }
     // A chain slot finished processing a block: its completion flag is set and it becomes the
     // slot that completed a block last. Any thread.

@@ -991,6 +991,52 @@ TEST(FrameworkB, CollectStepGivesTheEngineSideItsTurnAndSaysSoWhenItNeverCame)
               "Block collect thread lock was not yet released\n");
 }
 
+// Output work that counts the slot passes that have ended (afterSlot runs after the pass's
+// releases).
+class CountedPasses : public NormalOutputCollect {
+public:
+    std::atomic<int> ended{0};
+    void afterSlot(Framework& framework, const CollectedSubBlock& subBlock) override
+    {
+        NormalOutputCollect::afterSlot(framework, subBlock);
+        ended.fetch_add(1, std::memory_order_acq_rel);
+    }
+};
+
+class RecordsToken : public testing::TestWithParam<int> {};
+
+// The end of a slot's pass gives the slot's records token back even when its hand-back found
+// the token held elsewhere (the collect thread then went on without it) or, inline, took none:
+// a token that was lost comes back with the slot's next pass.
+TEST_P(RecordsToken, EveryPassEndsWithTheSlotsTokenFree)
+{
+    CountedPasses outputs;
+    FrameworkRig rig(nullptr, nullptr, &outputs);
+    Framework& framework = *rig.framework;
+    framework.setThreadsInUse(GetParam());
+    ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(256)));
+    auto passesEnded = [&outputs](int passes) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (outputs.ended.load() < passes && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return outputs.ended.load() >= passes;
+    };
+    // The first block lays the slot's records out; the token is not held meanwhile.
+    ASSERT_TRUE(rig.feedRamp(0, 128));
+    ASSERT_EQ(framework.launches(), 1);
+    ASSERT_TRUE(passesEnded(1));
+    BinarySemaphore& token = framework.slotRecordsEvent(0);
+    ASSERT_TRUE(token.acquire(0)) << "the token is free between passes";
+    // The next block's pass runs while this thread holds the token.
+    ASSERT_TRUE(rig.feedRamp(128, 128));
+    ASSERT_EQ(framework.launches(), 2);
+    ASSERT_TRUE(passesEnded(2));
+    EXPECT_TRUE(token.acquire(0)) << "the pass's end left the token taken";
+    token.release();
+}
+
+INSTANTIATE_TEST_SUITE_P(ChainThreads, RecordsToken, testing::Values(1, 0));
+
 TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
 {
     for (int threads : {0, 1, 3}) {
