@@ -30,7 +30,6 @@ bool CurveWidget::onSizeChanged()
         const Size fixed {2 * r.width, 2 * r.height};
         if (fixed != fixedSize()) {
             setFixedSize(fixed);
-            sizeChanged();
             return true;
         }
     }

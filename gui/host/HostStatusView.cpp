@@ -68,7 +68,7 @@ void HostStatusView::setStatus(const std::string& status)
         setText(*statusText_, status_);
 }
 
-Size HostStatusView::minimumSize() const
+Size HostStatusView::minimumClientSize() const
 {
     if (window_ == nullptr)
         return Size {320, 200};

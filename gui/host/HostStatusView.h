@@ -22,7 +22,7 @@ public:
 
     void attach(HostWindow& window) override;
     Size layout(Size client) override;
-    Size minimumSize() const override;
+    Size minimumClientSize() const override;
     void draw(ImageSurface& surface, bool full) override;
     bool deliver(WindowEventKind kind) override;
 

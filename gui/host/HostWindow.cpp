@@ -28,7 +28,7 @@ class RootAdapter : public RootView {
 public:
     explicit RootAdapter(HostWindow& window) : window_(window) {}
     Size layout(Size client) override { return window_.root() ? window_.root()->layout(client) : client; }
-    Size minimumSize() const override { return window_.root() ? window_.root()->minimumSize() : Size {}; }
+    Size minimumClientSize() const override { return window_.root() ? window_.root()->minimumClientSize() : Size {}; }
     void draw(ImageSurface& surface, bool full) override
     {
         if (window_.root())
@@ -431,7 +431,7 @@ void HostWindow::updateDpi()
 
 Size HostWindow::contentMinimumSize() const
 {
-    return root_ != nullptr ? root_->minimumSize() : Size {0, 0};
+    return root_ != nullptr ? root_->minimumClientSize() : Size {0, 0};
 }
 
 void HostWindow::setTitle(const std::string& title)

@@ -23,8 +23,9 @@ public:
     // Minimum width in pixels (0 while invisible) and fixed height.
     virtual int32_t minimumWidth() const = 0;
     virtual int32_t fixedHeight() const = 0;
-    // Gives the control a fixed size; it re-measures only when the size changed.
-    virtual void setFixedSize(int32_t width, int32_t height) = 0;
+    // Gives the control a fixed size; it re-measures only when the size changed. True when the
+    // control's size change was taken up.
+    virtual bool setFixedSize(int32_t width, int32_t height) = 0;
 };
 
 // The width distribution of a meter bar: all weighted controls of all its menus share the bar's

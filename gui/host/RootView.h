@@ -19,8 +19,10 @@ public:
     // Lays the tree out for the client size; returns the size it takes, which the back buffer
     // gets (normally the client size; the size offered while the root is hidden).
     virtual Size layout(Size client) = 0;
-    // The smallest client size the content needs.
-    virtual Size minimumSize() const { return Size {0, 0}; }
+    // The smallest client size the content needs. Named apart from the widget's own content
+    // minimum: a root that is also a widget measures itself from that one, and answers this one
+    // with the result.
+    virtual Size minimumClientSize() const { return Size {0, 0}; }
     // Draws what changed into the surface and records it with surface.addDamage; full: the
     // surface was cleared (first frame, resize) and everything must be drawn.
     virtual void draw(ImageSurface& surface, bool full) = 0;

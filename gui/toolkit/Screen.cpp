@@ -522,11 +522,6 @@ bool Screen::hintUnderNotice() const
     return false;
 }
 
-Size Screen::minimumSize() const
-{
-    return measuredMinimum_;
-}
-
 void Screen::draw(ImageSurface& surface, bool full)
 {
     if (surface.width() == 0 || surface.height() == 0)

@@ -151,7 +151,8 @@ public:
 
     void attach(HostWindow& window) override;
     Size layout(Size client) override;
-    Size minimumSize() const override;
+    // The minimum the screen's last measure left: its content's, with what surrounds it.
+    Size minimumClientSize() const override { return measuredMinimum_; }
     void draw(ImageSurface& surface, bool full) override;
     // The widget's own draw stays callable beside the root's.
     using Widget::draw;

@@ -721,12 +721,12 @@ void Widget::refresh(bool updateVisibility)
     updateRects(paintedRect());
 }
 
-void Widget::setFixedSize(Size size)
+bool Widget::setFixedSize(Size size)
 {
     if (size == fixedSize_)
-        return;
+        return false;
     fixedSize_ = size;
-    sizeChanged();
+    return onSizeChanged();
 }
 
 bool Widget::setPreferredSize(Size size, bool relayout)

@@ -188,7 +188,10 @@ public:
     // Sets the scroll offset that keeps the widget, at its position, within an area of the given
     // size (its parent's); true when the offset changed.
     bool keepInside(Size area);
-    void setFixedSize(Size size);
+    // Fixes the whole size per axis (kUnset: not fixed). A changed pair runs the widget's own
+    // size-change step, so a widget that follows its size sees one that someone else fixed;
+    // returns that step's answer, false when the pair is unchanged.
+    bool setFixedSize(Size size);
     // Keeps the size the layout offered the widget (a wrapped label wraps to its width, a square
     // icon follows its height); with relayout a change re-measures the widget for its parent.
     // True when the pair changed.
@@ -201,7 +204,7 @@ public:
     bool invisible() const override { return hidden_; }
     int32_t minimumWidth() const override { return hidden_ ? 0 : measuredMinimum_.width; }
     int32_t fixedHeight() const override { return fixedSize_.height; }
-    void setFixedSize(int32_t width, int32_t height) override { setFixedSize(Size {width, height}); }
+    bool setFixedSize(int32_t width, int32_t height) override { return setFixedSize(Size {width, height}); }
     virtual bool setSizePolicy(int32_t x, int32_t y);
     void setFloating(bool on);
     // Re-measures after a change of the widget's own size hints; false when nothing changed or

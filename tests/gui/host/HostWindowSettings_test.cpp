@@ -160,7 +160,7 @@ TEST_F(WindowSettingsTest, AFrameStoresTheClientSizeAndGrowsTheWindowToTheConten
     struct GrowingRoot : RootView {
         Size minimum {0, 0};
         Size layout(Size c) override { return c; }
-        Size minimumSize() const override { return minimum; }
+        Size minimumClientSize() const override { return minimum; }
         void draw(ImageSurface&, bool) override {}
         bool deliver(WindowEventKind) override { return false; }
     } root;
@@ -1085,7 +1085,7 @@ TEST_F(OffscreenVideo, AnUnsetPlacementOpensAtTheScreensOriginAndTheContentMinim
 {
     struct MinimumRoot : RootView {
         Size layout(Size c) override { return c; }
-        Size minimumSize() const override { return Size {400, 240}; }
+        Size minimumClientSize() const override { return Size {400, 240}; }
         void draw(ImageSurface&, bool) override {}
         bool deliver(WindowEventKind) override { return false; }
     } root;

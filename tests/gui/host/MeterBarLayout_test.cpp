@@ -20,11 +20,13 @@ struct Item : MeterBarItem {
     bool invisible() const override { return hidden; }
     int32_t minimumWidth() const override { return hidden ? 0 : minimum; }
     int32_t fixedHeight() const override { return 20; }
-    void setFixedSize(int32_t w, int32_t) override
+    bool setFixedSize(int32_t w, int32_t) override
     {
-        if (w != width)
+        const bool changed = w != width;
+        if (changed)
             ++resized;
         width = w;
+        return changed;
     }
 };
 

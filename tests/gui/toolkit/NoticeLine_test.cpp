@@ -77,7 +77,7 @@ TEST_F(NoticeLineTest, TheProblemIsLegibleWrapsAndNeverWidensThePage)
         ASSERT_FALSE(line.empty()) << "the notice is not shown";
         // Never wider than the window, and the page keeps to the window too.
         EXPECT_LE(line.right, width);
-        EXPECT_LE(screen->minimumSize().width, width) << "the notice asks for more width than the window has";
+        EXPECT_LE(screen->minimumClientSize().width, width) << "the notice asks for more width than the window has";
         EXPECT_LE(screen->pageRegistry().outerRect().right, width);
         // The text wraps: more than one line of the face, and all of it inside the line.
         EXPECT_GT(text.height(), 2 * screen->notice().face()->lineHeight());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +26,16 @@ public:
             ++moves;
         return Screen::deliver(kind);
     }
+};
+
+// A leaf that needs a given size.
+class NeedsRoom : public Widget {
+public:
+    explicit NeedsRoom(Size least) : least_(least) {}
+    Size minimumSize() const override { return least_; }
+
+private:
+    Size least_;
 };
 
 class ScreenInWindow : public testing::Test {
@@ -90,6 +101,41 @@ TEST_F(ScreenInWindow, AResizeMovesThePointerOnceAndTheBufferTakesTheScreensSize
     window.close();
     window.setRoot(nullptr);
     screen.removeChild(&block);
+    if (Widget::hostWindow() == &window)
+        Widget::setHostWindow(nullptr);
+}
+
+// The screen measures itself from what it holds, so content that comes up needing more room than
+// the window has makes the window grow to it at the next frame.
+TEST_F(ScreenInWindow, ContentNeedingMoreRoomGrowsTheWindowToTheScreensMinimum)
+{
+    Screen screen(regions_, theme_, nullptr, nullptr);
+    HostWindow window(nullptr);
+    window.setRoot(&screen);
+    std::string reason;
+    ASSERT_TRUE(window.open("Screen minimum test", reason)) << reason;
+    window.runFrame();
+    const Size start = window.clientSize();
+    ASSERT_GT(start.width, 0);
+    const OsRect work = OsWindow::displayWorkArea(0);
+    const Size least {std::min(start.width + 40, work.width), std::min(start.height + 30, work.height)};
+    ASSERT_TRUE(least.width > start.width || least.height > start.height) << "the screen is too small";
+
+    NeedsRoom content(least);
+    screen.addChild(&content);
+    EXPECT_EQ(screen.measuredMinimum(), least) << "the screen's minimum is its content's";
+    EXPECT_EQ(window.contentMinimumSize(), least);
+    window.runFrame();
+    OsEvent e;
+    while (os_nextEvent(e, 0))
+        window.handleEvent(e);
+    window.runFrame();
+    EXPECT_EQ(window.clientSize(), (Size {std::max(start.width, least.width), std::max(start.height, least.height)}));
+
+    window.input().forgetAllClients();
+    window.close();
+    window.setRoot(nullptr);
+    screen.removeChild(&content);
     if (Widget::hostWindow() == &window)
         Widget::setHostWindow(nullptr);
 }
