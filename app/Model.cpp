@@ -634,9 +634,10 @@ void Model::refreshWarnings()
 {
     const InstanceProcessingSetupB::DehummerState& dehummer = processor_->setupB().dehummer;
     if (!dehummer.dataPresent) {
-        // No data: no popup, and the next data's match is news again.
-        if (warnings_.dehummerMatch != -1)
-            switchWarning(PARAM_WARNING_PNR, false);
+        // No data: no popup, at every refresh, whoever showed it. The stored match is forgotten
+        // as well, so that data coming back with the same mismatch pops the warning up again:
+        // the Dehummer stays off then, and the user would otherwise not be told why.
+        switchWarning(PARAM_WARNING_PNR, false);
         warnings_.dehummerMatch = -1;
     } else if (const int match = dehummer.dataSets[0].settingsMatch ? 1 : 0; match != warnings_.dehummerMatch) {
         warnings_.dehummerMatch = match;

@@ -501,7 +501,7 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
 
 bool PresetCatalog::forEachShown(const std::function<void(const PresetRecord&)>& visit)
 {
-    if (!lock())
+    if (!lock(visitWait_))
         return false;
     for (const PresetRecord* r : shown_)
         visit(*r);

@@ -175,8 +175,12 @@ public:
     PresetImport importPresetFile(const std::string& path, const SectionNames& readSections);
 
     // Visits every shown record in list order under the list mutex (for a display's state
-    // export); false when the mutex could not be had (nothing visited).
+    // export and the whole configuration's recent rows), waiting for it at most the visit wait;
+    // false when the mutex could not be had (nothing visited).
     bool forEachShown(const std::function<void(const PresetRecord&)>& visit);
+    // How long forEachShown waits for the list mutex (kListWait unless set), so that a busy list
+    // can be met without waiting it out.
+    void setVisitWait(std::chrono::milliseconds wait) { visitWait_ = wait; }
 
     // The file name a display sees: a built-in preset's whole name, else the part after the
     // last "/" or "\".
@@ -206,6 +210,7 @@ private:
     std::vector<std::unique_ptr<PresetRecord>> all_;
     std::atomic<int32_t> lastRecentRank_{0};
     CSimpleMutex listMutex_;
+    std::chrono::milliseconds visitWait_ = kListWait;
     // The user records of all_ by file name (a record's file name never changes).
     std::unordered_map<std::string, PresetRecord*> userRecords_;
     // The entries under a preset's name that are no file (a pipe, a device), told once each per

@@ -1211,7 +1211,8 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
     }
 }
 
-void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot)
+void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot,
+                                     const std::string& replacedFile)
 {
     text.clear();
     TreeLockGuard lock(*this);
@@ -1236,7 +1237,7 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
 
     if (group == ID_SAVE_TOTALINI && catalog != nullptr) {
         int n = 0;
-        catalog->forEachShown([&](const PresetRecord& r) {
+        const bool listed = catalog->forEachShown([&](const PresetRecord& r) {
             ++n;
             char key[32];
             std::snprintf(key, sizeof key, "%05d_Name", n);
@@ -1248,6 +1249,10 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
             std::snprintf(key, sizeof key, "%05d_Activated", n);
             map.set("Recent presets", key, r.recentRankText());
         });
+        // A list still busy after the wait must not cost the recent ranks without a word: the
+        // next load would find none. The rows of the file being replaced are the best there is.
+        if (!listed)
+            keepRecentRows(map, replacedFile);
     }
 
     int32_t first = 0;
@@ -1270,6 +1275,21 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
     writeIniSection(map, text);
 }
 
+void SettingsTree::keepRecentRows(IniSectionMap& map, const std::string& replacedFile)
+{
+    IniSectionMap previous;
+    const auto rows = !replacedFile.empty() && readIniFile(false, replacedFile, previous, nullptr)
+                          ? previous.sections().find("Recent presets")
+                          : previous.sections().end();
+    if (rows == previous.sections().end()) {
+        std::fprintf(stderr, "Preset list is busy; the recent presets were not saved\n");
+        return;
+    }
+    for (const auto& [key, value] : rows->second)
+        map.set("Recent presets", key, value);
+    std::fprintf(stderr, "Preset list is busy; the recent presets of the replaced file were kept\n");
+}
+
 bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
                                     std::string* reason, SaveOver* over)
 {
@@ -1282,7 +1302,7 @@ bool SettingsTree::saveSettingsFile(const std::string& path, int32_t group, bool
         return false;
     }
     std::string text;
-    writePresetHeader(text, group, excludeMarked, slot);
+    writePresetHeader(text, group, excludeMarked, slot, path);
     if (text.empty() && reason != nullptr)
         *reason = "there was nothing to write";
     const bool saved = !text.empty() && saveFileSafely(path, text, reason, over);

@@ -335,8 +335,10 @@ public:
     bool saveSettingsFile(const std::string& path, int32_t group, bool excludeMarked, bool noRescan, int32_t slot,
                           std::string* reason = nullptr, SaveOver* over = nullptr);
     // The complete settings text of a group: header, recent presets (whole configuration) and
-    // item entries.
-    void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot);
+    // item entries. When the preset list stays busy, the recent rows are taken from replacedFile
+    // (the file the text is to replace, when there is one) and this is said on standard error.
+    void writePresetHeader(std::string& text, int32_t group, bool excludeMarked, int32_t slot,
+                           const std::string& replacedFile = {});
     // The sections a settings file may hold for this tree to read something from it: those of
     // the stored items, the preset header and those of older files. The items are those the
     // constructor registered, so any thread may ask.
@@ -448,6 +450,9 @@ private:
                   const std::function<bool(IniSectionMap&)>& readInto);
     // Writes one item's values into a settings map.
     static void appendItemValues(const SettingsItem& item, IniSectionMap& map);
+    // The recent rows of a whole configuration whose preset list stayed busy: those of the
+    // replaced file when it has them, said on standard error either way.
+    static void keepRecentRows(IniSectionMap& map, const std::string& replacedFile);
     // An entry of a settings file that was not used as it stands.
     struct LoadProblem {
         std::string setting;  // "[section] key", or "line 3" for a line that was no entry at all

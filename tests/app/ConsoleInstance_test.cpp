@@ -881,6 +881,52 @@ TEST(ConsoleInstance, TheWarningItemsFollowTheProcessingSide)
     RealFft::releaseTables();
 }
 
+// Without analysis data the Dehummer popup is kept off at every refresh, however it was shown.
+TEST(ConsoleInstance, TheDehummerPopupIsKeptOffWhileNoDataExists)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    Model& model = *instance.model();
+    SettingsItem& popup = *model.itemById(PARAM_WARNING_PNR);
+    InstanceProcessingSetupB::DehummerState& dehummer = instance.processor()->setupB().dehummer;
+    ASSERT_FALSE(dehummer.dataPresent);
+    model.prepareParSet(0);
+    popup.trigger(true);
+    model.prepareParSet(0);
+    EXPECT_FALSE(popup.visible()) << "no data since the start";
+    dehummer.dataPresent = true;
+    dehummer.dataSets[0].settingsMatch = false;
+    model.prepareParSet(0);
+    EXPECT_TRUE(popup.visible()) << "the data's settings do not match";
+    instance.close();
+    RealFft::releaseTables();
+}
+
+// Data that goes away and comes back with the same mismatch pops the warning up again (the
+// Dehummer is off once more). Few switches, so that the popup's flap guard stays out of it.
+TEST(ConsoleInstance, TheDehummerPopupReturnsWithItsData)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    Model& model = *instance.model();
+    SettingsItem& popup = *model.itemById(PARAM_WARNING_PNR);
+    InstanceProcessingSetupB::DehummerState& dehummer = instance.processor()->setupB().dehummer;
+    dehummer.dataSets[0].settingsMatch = false;
+    for (const bool present : {true, false, true}) {
+        dehummer.dataPresent = present;
+        model.prepareParSet(0);
+        EXPECT_EQ(popup.visible(), present);
+    }
+    instance.close();
+    RealFft::releaseTables();
+}
+
 // The scheduler thread's loads reach the processor's record of the last scheduled file.
 TEST(ConsoleInstance, AScheduledLoadIsNotedInTheProcessor)
 {

@@ -1253,6 +1253,62 @@ TEST_F(StandardTree, RecentPresetRowsTravelWithTheWholeConfiguration)
     host.catalog = nullptr;
 }
 
+// A preset list that stays busy through the save (a rescan holding it) does not lose the recent
+// rows without a word: the rows of the file being replaced are kept, and said so; a first save
+// has none to keep and says the rows were not saved. The rest of the settings is written.
+TEST_F(StandardTree, ABusyPresetListKeepsTheRecentRowsOfTheReplacedFile)
+{
+    BareCatalogHost catalogHost;
+    PresetCatalog catalog(&catalogHost, dir.path() + "/", BuiltInTextTable());
+    host.catalog = &catalog;
+    dir.write("A.kps", "[Preset info]\r\nName=A\r\nDate=2\r\n");
+    dir.write("B.kps", "[Preset info]\r\nName=B\r\nDate=1\r\n");
+    catalog.rescan();
+    catalog.markMostRecent(catalog.findByFileName(dir.file("B.kps")));
+    const std::string path = dir.file("instance.ini");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+    IniSectionMap before;
+    ASSERT_TRUE(readIniFile(false, path, before, nullptr));
+    ASSERT_TRUE(before.hasKey("Recent presets", "00002_Activated"));
+
+    catalog.markMostRecent(catalog.findByFileName(dir.file("A.kps")));
+    number(PARAM_PreAmp).setIntValue(77);
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        const bool locked = catalog.lock();
+        held.set_value();
+        release.get_future().wait();
+        if (locked)
+            catalog.unlock();
+    });
+    held.get_future().wait();
+    catalog.setVisitWait(std::chrono::milliseconds(0));
+    const struct {
+        std::string file;
+        const char* said;
+    } saves[] = {
+        {path, "Preset list is busy; the recent presets of the replaced file were kept\n"},
+        {dir.file("first.ini"), "Preset list is busy; the recent presets were not saved\n"},
+    };
+    for (const auto& save : saves) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(tree->saveSettingsFile(save.file, ID_SAVE_TOTALINI, false, true, -1));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), save.said);
+        IniSectionMap after;
+        ASSERT_TRUE(readIniFile(false, save.file, after, nullptr));
+        EXPECT_EQ(after.value("Common", "Pre amplifier", ""), "77") << save.file;
+        const bool replaced = save.file == path;
+        EXPECT_EQ(after.hasSection("Recent presets"), replaced) << save.file;
+        if (replaced) {
+            EXPECT_EQ(after.sections().at("Recent presets"), before.sections().at("Recent presets"));
+        }
+    }
+    release.set_value();
+    holder.join();
+    host.catalog = nullptr;
+}
+
 // Sixteen-digit masks are stored as signed decimal numbers; each one read from the file is the
 // mask that is used and the one written back, every bit of it.
 TEST(SettingsTreeFiles, SixteenDigitMasksTravelExactly)
