@@ -99,6 +99,8 @@ public:
     float taperExponent() const { return taperExponent_; }
 
 private:
+    friend struct StftTableSetLayout;
+
     // The floors of one frame order.
     struct Mode {
         float K;
@@ -119,21 +121,20 @@ private:
     void writeEdgeMutedAndPrefill();
     void writeTailWeights(float scaledTaper, bool overlapFlag, double softFloor);
 
-    int32_t capacity_ = 0;
+    // The record's own fields come first, in this order; the table pointers lie back to back in
+    // the order of enum Table, which is also the order of the tables in the block.
     float* tableBlock_ = nullptr;
     float* tables_[kTableCount] = {};
     float fadeCurveRms_ = 0.0f;
     float fadeTailRms_ = 0.0f;
     float softFloor_ = 0.0f;
     float windowSum_ = 0.0f;
-    float taperWeight_ = 0.0f;
-    float taperExponent_ = 1.0f;
+    int32_t capacity_ = 0;
     int32_t cachedFrameLength_ = -1;
     int32_t cachedOverlap_ = -1;
     int32_t cachedSecondOverlap_ = -1;
     int32_t cachedFrameOrder_ = -1;
     bool rebuildRequested_ = false;
-    bool ready_ = false;
     int32_t fadeLength_ = -1;
     int32_t fadeStart_ = -1;
     // The ramp lives in the set itself, on a cache line of its own; only its first fadeLength
@@ -142,4 +143,9 @@ private:
     // So does the crossfade window, outside the table block; its first cachedFrameLength entries
     // are used.
     alignas(64) float crossfadeWindow_[kCrossfadeFloats] = {};
+    // Beside the record's own fields: the taper read-outs of the last rebuild and whether the
+    // tables hold one.
+    float taperWeight_ = 0.0f;
+    float taperExponent_ = 1.0f;
+    bool ready_ = false;
 };

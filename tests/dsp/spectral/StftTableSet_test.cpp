@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "SpectralTestSupport.h"
@@ -406,6 +408,73 @@ TEST_F(StftTableSetTest, GeometriesOutsideTheTablesAreRefusedOncePerChange)
     small.updateWindows(fits);
     EXPECT_TRUE(small.ready());
     EXPECT_EQ(checks.count(text), expected);
+}
+
+}  // namespace
+
+// Reads the set's record: its fields in their order.
+struct StftTableSetLayout {
+    static_assert(std::is_standard_layout_v<StftTableSet>);
+    static std::vector<size_t> offsets()
+    {
+        return {offsetof(StftTableSet, tableBlock_),
+                offsetof(StftTableSet, tables_),
+                offsetof(StftTableSet, fadeCurveRms_),
+                offsetof(StftTableSet, fadeTailRms_),
+                offsetof(StftTableSet, softFloor_),
+                offsetof(StftTableSet, windowSum_),
+                offsetof(StftTableSet, capacity_),
+                offsetof(StftTableSet, cachedFrameLength_),
+                offsetof(StftTableSet, cachedOverlap_),
+                offsetof(StftTableSet, cachedSecondOverlap_),
+                offsetof(StftTableSet, cachedFrameOrder_),
+                offsetof(StftTableSet, rebuildRequested_),
+                offsetof(StftTableSet, fadeLength_),
+                offsetof(StftTableSet, fadeStart_),
+                offsetof(StftTableSet, fadeRamp_),
+                offsetof(StftTableSet, crossfadeWindow_),
+                offsetof(StftTableSet, taperWeight_),
+                offsetof(StftTableSet, taperExponent_),
+                offsetof(StftTableSet, ready_)};
+    }
+    static size_t tablesOffset() { return offsetof(StftTableSet, tables_); }
+    static size_t tableBlockOffset() { return offsetof(StftTableSet, tableBlock_); }
+    static size_t firstScalarOffset() { return offsetof(StftTableSet, fadeCurveRms_); }
+};
+
+namespace {
+
+// The record in its order: the owning block pointer, the 25 table pointers back to back, the sums
+// and the soft floor, then the capacity beside the key of the last rebuild, the fade ramp and the
+// crossfade window; the taper read-outs and the ready flag come after the record's own fields.
+TEST(StftTableSetRecord, TheCapacityFollowsTheWindowSumAndTheTablePointersFollowTheBlock)
+{
+    const std::vector<size_t> offsets = StftTableSetLayout::offsets();
+    for (size_t i = 1; i < offsets.size(); ++i)
+        EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
+    EXPECT_EQ(StftTableSetLayout::tablesOffset(), StftTableSetLayout::tableBlockOffset() + sizeof(float*));
+    EXPECT_EQ(StftTableSetLayout::firstScalarOffset(),
+              StftTableSetLayout::tablesOffset() + StftTableSet::kTableCount * sizeof(float*));
+
+    // The table pointers, and the tables in the block, in the record's order.
+    const Table order[] = {
+        Table::SoftWindowInvPairs, Table::SoftWindowPairs, Table::WindowPairs, Table::Window,
+        Table::WindowRatio, Table::SoftWindowInv, Table::ModeWindowInv, Table::TailWindowInv,
+        Table::WindowOverRaised, Table::RaisedOverWindow, Table::SoftWindow, Table::WindowInv,
+        Table::NearWindowInv, Table::BlendedWindow, Table::BlendedWindowInv, Table::RaisedWindow,
+        Table::WindowFloored, Table::RaisedSoftInv, Table::RaisedFloorInv, Table::RaisedWindowInv,
+        Table::EdgeMutedSoftWindowInv, Table::TailWeightInv, Table::TailWeightSquareFloorInv,
+        Table::TailWeightSoftInv, Table::FadeCurve,
+    };
+    ASSERT_EQ(std::size(order), static_cast<size_t>(StftTableSet::kTableCount));
+    const auto tables = std::make_unique<StftTableSet>(true);
+    ASSERT_TRUE(tables->hasTables());
+    for (size_t i = 0; i < std::size(order); ++i) {
+        EXPECT_EQ(static_cast<size_t>(order[i]), i) << "table " << i;
+        if (i > 0) {
+            EXPECT_LT(tables->table(order[i - 1]), tables->table(order[i])) << "table " << i;
+        }
+    }
 }
 
 }  // namespace
