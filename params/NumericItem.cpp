@@ -155,13 +155,12 @@ void NumericItem::stepSizes(int32_t& small, int32_t& medium, int32_t& large)
         medium = 1;
         large = 1;
         if (decadeSteps_) {
-            // A power of ten from the decimal magnitude of the step count.
-            large = 1;
-            if (n >= 1) {
-                const float nf = static_cast<float>(n);
-                const float lead = nf / std::pow(10.0f, std::floor(std::log10(nf) - 2.0f));
-                large = std::max(1, ValueMath::truncInt32(std::pow(10.0f, std::floor(std::log10(lead)))));
-            }
+            // A power of ten from the decimal magnitude of the step count: a hundredth of its
+            // leading power of ten, at least 1 (4800 steps give 10, 125000 give 1000).
+            int64_t power = 1;
+            for (int64_t m = 1000; m <= n; m *= 10)
+                power *= 10;
+            large = static_cast<int32_t>(power);
         }
     } else if (n < 100) {
         small = 2;

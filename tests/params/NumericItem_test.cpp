@@ -254,16 +254,20 @@ TEST_F(NumericItemTest, StepCountAndStepSizes)
 
 TEST_F(NumericItemTest, DecadeStepsMakeTheLargeStepAPowerOfTen)
 {
-    auto item = make({0, 4800, 1});
-    item->setDecadeSteps(true);
-    item->refreshSteps();
-    EXPECT_EQ(item->stepSmall(), 1);
-    EXPECT_EQ(item->stepMedium(), 1);
-    EXPECT_EQ(item->stepLarge(), 100);
-    auto none = make({0, 0, 1});
-    none->setDecadeSteps(true);
-    none->refreshSteps();
-    EXPECT_EQ(none->stepLarge(), 1);
+    // The large step is a hundredth of the step count's leading power of ten, at least 1.
+    struct Case {
+        float maximum;
+        int32_t large;
+    };
+    for (const Case c : {Case{0, 1}, Case{5, 1}, Case{999, 1}, Case{1000, 10}, Case{4800, 10}, Case{9999, 10},
+                         Case{10000, 100}, Case{125000, 1000}}) {
+        auto item = make({0, c.maximum, 1});
+        item->setDecadeSteps(true);
+        item->refreshSteps();
+        EXPECT_EQ(item->stepSmall(), 1) << c.maximum;
+        EXPECT_EQ(item->stepMedium(), 1) << c.maximum;
+        EXPECT_EQ(item->stepLarge(), c.large) << c.maximum;
+    }
 }
 
 TEST_F(NumericItemTest, NumberTextAndBarPosition)
