@@ -79,8 +79,12 @@ bool ConsoleInstance::start(bool runningAsService)
     // The engine's overseer reads the sound cards before the settings pages list them.
     if (engine_ != nullptr && !road_) {
         road_ = std::make_unique<AudioRoad>(runner_, *engine_);
+        // A stop signal while PortAudio still initialises ends the engine's wait for it: the
+        // start then ends early, and the main loop takes the signal.
+        engine_->startAbandoned = &os_terminationPending;
         if (!road_->prepareEngine(runningAsService)) {
-            std::fprintf(stderr, "The sound card engine could not start: no audio devices are used.\n");
+            if (!os_terminationPending())
+                std::fprintf(stderr, "The sound card engine could not start: no audio devices are used.\n");
             road_->engine().shutdown();
             road_.reset();
         }
