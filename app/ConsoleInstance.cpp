@@ -53,6 +53,9 @@ InstanceHooks ConsoleInstance::hooks()
     // The console program shows no GUI; its main loop's pass serves the instance instead.
     hooks.mainLoop.applyGuiRequests = [this] { tick(); };
     hooks.mainLoop.quitRequested = [this] { return runner_.quitRequested(); };
+    // The loop runs while the runner is attached to the sound-card engine. An instance without
+    // the engine (it could not start) has nothing to leave and runs on.
+    hooks.mainLoop.instanceAttached = [this] { return !road_ || road_->engine().attachedRunners() > 0; };
     hooks.mainLoop.takeIoError = [this](int kind, std::string& text) { return takeIoError(kind, text); };
     // The console shows what the sound cards say on its output.
     hooks.mainLoop.addIoErrorMessage = [](const std::string& line) {
