@@ -53,6 +53,9 @@ InstanceHooks ConsoleInstance::hooks()
     // The console program shows no GUI; its main loop's pass serves the instance instead.
     hooks.mainLoop.applyGuiRequests = [this] { tick(); };
     hooks.mainLoop.quitRequested = [this] { return runner_.quitRequested(); };
+    // The loop runs while the runner is attached to the sound-card engine. An instance without
+    // the engine (it could not start) has nothing to leave and runs on.
+    hooks.mainLoop.instanceAttached = [this] { return !road_ || road_->engine().attachedRunners() > 0; };
     hooks.mainLoop.takeIoError = [this](int kind, std::string& text) { return takeIoError(kind, text); };
     // The console shows what the sound cards say on its output.
     hooks.mainLoop.addIoErrorMessage = [](const std::string& line) {
@@ -79,8 +82,12 @@ bool ConsoleInstance::start(bool runningAsService)
     // The engine's overseer reads the sound cards before the settings pages list them.
     if (engine_ != nullptr && !road_) {
         road_ = std::make_unique<AudioRoad>(runner_, *engine_);
+        // A stop signal while PortAudio still initialises ends the engine's wait for it: the
+        // start then ends early, and the main loop takes the signal.
+        engine_->startAbandoned = &os_terminationPending;
         if (!road_->prepareEngine(runningAsService)) {
-            std::fprintf(stderr, "The sound card engine could not start: no audio devices are used.\n");
+            if (!os_terminationPending())
+                std::fprintf(stderr, "The sound card engine could not start: no audio devices are used.\n");
             road_->engine().shutdown();
             road_.reset();
         }

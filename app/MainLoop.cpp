@@ -124,6 +124,9 @@ int MainLoop::run()
         bool busy = hooks_.pumpWindowMessages ? hooks_.pumpWindowMessages() : false;
         if (hooks_.quitRequested && hooks_.quitRequested())
             quit_.store(true, std::memory_order_release);
+        // An instance that left the engine another way than by a quit request ends the run too.
+        if (hooks_.instanceAttached && !hooks_.instanceAttached())
+            quit_.store(true, std::memory_order_release);
         if (quit_.load(std::memory_order_acquire))
             break;
         if (hooks_.idleWait) {

@@ -39,6 +39,9 @@ struct MainLoopHooks {
     std::function<bool()> restartOnCrashes;
     // Whether something asked the program to quit (the runner's quit request).
     std::function<bool()> quitRequested;
+    // Whether the instance is still attached to the sound-card engine (a runner attached); the
+    // loop ends, as on a quit request, once it is not. Empty: the loop does not ask.
+    std::function<bool()> instanceAttached;
     // Stops the instance on the way out.
     std::function<void()> stopInstance;
     // The idle wait: waits at most the given milliseconds (0 after a busy pass: only looks) and
@@ -54,7 +57,8 @@ struct MainLoopHooks {
 // to the operator to the window and the exceptions log, counts each of these texts in the run's
 // error list, handles the window
 // messages (sleeping 5 ms when there are none), looks for a termination signal after every pass
-// and, on a quit request or a signal, stops the instance.
+// and, on a quit request, a signal or once the instance is no longer attached to the sound-card
+// engine, stops the instance.
 class MainLoop {
 public:
     // The idle sleep between passes without window messages.
@@ -71,7 +75,8 @@ public:
 
     // One pass without the wait: GUI requests, message channel, I/O errors.
     void pass();
-    // Runs passes until a quit request or a termination signal, then stops the instance and
+    // Runs passes until a quit request, a termination signal or the instance's leaving the
+    // sound-card engine, then stops the instance and
     // reports what the channel still holds. Returns the termination signal's number, or 0.
     int run();
     // Asks the loop to end after its current pass; safe from any thread.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kAttachWaitMs = 500;
+// How often the set-up's wait for the overseer's start looks whether the start was abandoned.
+constexpr int kStartLookMs = 50;
 constexpr int kOverseerCycleMs = 100;
 constexpr int kHandoverWaitMs = 250;
 constexpr int kShutdownWaitMs = 5000;
@@ -67,7 +70,7 @@ SoundCardEngine::SoundCardEngine(PortAudioApi& api, AsioIO& asio)
 
 SoundCardEngine::~SoundCardEngine()
 {
-    if (overseerThread_.isStarted() || handoverThread_.isStarted())
+    if (overseerThread_.isStarted() || handoverThread_.handle.isStarted())
         shutdown();
     for (int i = 0; i < deviceCount(); ++i)
         deleteDevice(i);
@@ -135,25 +138,34 @@ void SoundCardEngine::createAsioDevice()
 
 bool SoundCardEngine::setUp(bool runningAsService)
 {
+    instanceFlags_[0] = false;
     attachedRunners_.store(0, std::memory_order_release);
     closableDevices_ = 0;
     stopping_.store(false, std::memory_order_release);
     overseerExited_.store(false, std::memory_order_release);
-    handoverExited_.store(false, std::memory_order_release);
+    std::fill(std::begin(handoverFlags_), std::end(handoverFlags_), false);
     locks_.workPending.store(false, std::memory_order_release);
     ensureInstance();
     runningAsService_ = runningAsService;
+    std::fill(std::begin(deviceFlags_), std::end(deviceFlags_), false);
     createAsioDevice();
 
+    // The start event is new for every set-up: a signal left by an earlier overseer whose start
+    // was not waited for must not pass for this one's.
+    overseerStartEvent_.wait(0);
     if (!overseerThread_.start([this] { overseerMain(); }, "OverseerThread", THREAD_PRIORITY_NORMAL)) {
         std::fprintf(stderr, "The sound card engine could not start its OverseerThread\n");
         return false;
     }
-    // PortAudio is initialised on the overseer thread before anything else may use it.
-    if (!overseerStartEvent_.wait(kStartWaitMs))
-        std::fprintf(stderr, "The sound card engine's OverseerThread did not start within %d ms\n", kStartWaitMs);
+    // PortAudio is initialised on the overseer thread before anything else may use it: the
+    // hand-over thread starts only once it is, however long that takes. The wait is cut into
+    // slices only to look for a stop of the program meanwhile.
+    while (!overseerStartEvent_.wait(kStartLookMs))
+        if (startAbandoned != nullptr && startAbandoned())
+            return false;
 
-    if (!handoverThread_.start([this] { handoverMain(); }, "SCProcessingThread", THREAD_PRIORITY_HIGHEST)) {
+    handoverThread_.exited.store(false, std::memory_order_release);
+    if (!handoverThread_.handle.start([this] { handoverMain(); }, "SCProcessingThread", THREAD_PRIORITY_HIGHEST)) {
         std::fprintf(stderr, "The sound card engine could not start its SCProcessingThread\n");
         return false;
     }
@@ -193,6 +205,9 @@ bool SoundCardEngine::detachRunner(int timeoutMs)
             if (!disabled(expected))
                 record->state.store(EngineInstance::kStopRequested, std::memory_order_release);
     }
+    // The stop sleeps 10 ms at a time until the engine's threads have disabled the record. The
+    // wait is bounded: an engine thread that died or hangs would otherwise hold the station's
+    // stop for ever, with its settings unsaved; past the bound the stop goes on and says so.
     for (int waited = 0; record->state.load(std::memory_order_acquire) != EngineInstance::kDisabled; waited += 10) {
         if (disabled(record->state.load(std::memory_order_acquire)))
             return true;
@@ -257,12 +272,12 @@ void SoundCardEngine::shutdown()
                          record->instanceNumber + 1, waited / 1000);
     }
     stopping_.store(true, std::memory_order_release);
-    if (handoverThread_.isStarted()) {
-        while (!handoverExited_.load(std::memory_order_acquire)) {
+    if (handoverThread_.handle.isStarted()) {
+        while (!handoverThread_.exited.load(std::memory_order_acquire)) {
             processingEvent_.set();
             Sleep(1);
         }
-        handoverThread_.join();
+        handoverThread_.handle.join();
     }
     if (overseerThread_.isStarted()) {
         while (!overseerExited_.load(std::memory_order_acquire)) {
@@ -284,8 +299,10 @@ bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, cons
     // The threads hold the mutex only for one table read and one placement, and never wait for it.
     if (!placementMutex_.tryLockFor(-1))
         return false;
-    overseerPlacement_ = overseer;
-    handoverPlacement_ = handover;
+    overseerPlacement_.enabled = overseer.table != nullptr;
+    overseerPlacement_.settings = overseer;
+    handoverThread_.placement.enabled = handover.table != nullptr;
+    handoverThread_.placement.settings = handover;
     placementMutex_.unlock();
     // While ASIO runs, the driver's thread brings the input in: it follows the input entry too.
     asio_.setThreadPlacement(handover);
@@ -297,14 +314,21 @@ bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, cons
 // after every change of the input placement; on Linux a thread's placement changes while it runs,
 // so the hand-over thread follows the input entry here, at the top of its pass, and the input
 // device stays open (the hub's own copy of that entry is not compared).
-void SoundCardEngine::applyPlacement(const PlacementSetting& setting, CpuPlacementState& state)
+void SoundCardEngine::applyPlacement(ThreadPlacementSlot& slot)
 {
     AudioMutexGuard guard(placementMutex_, 0);
     CpuPlacement placement;
-    if (!guard || setting.table == nullptr || !setting.table->placement(setting.record, placement))
+    const PlacementSetting& setting = slot.settings;
+    if (!guard || !slot.enabled || setting.table == nullptr || !setting.table->placement(setting.record, placement))
         return;
+    // The slot keeps what was applied in the engine's terms; the placement layer compares with
+    // its own state, which is the same three values.
+    CpuPlacementState state {uint32_t(slot.appliedMask), slot.appliedIdealProcessor, slot.applied};
     const ThreadHandle self = ThreadHandle::current();
     applyThreadCpuPlacement(&self, placement, state);
+    slot.appliedMask = int32_t(state.appliedMask);
+    slot.appliedIdealProcessor = state.appliedIdealProcessor;
+    slot.applied = state.active;
 }
 
 void SoundCardEngine::overseerMain()
@@ -317,7 +341,7 @@ void SoundCardEngine::overseerMain()
     overseerStartEvent_.set();
     int64_t last = processClockMs();
     while (!stopping_.load(std::memory_order_acquire)) {
-        applyPlacement(overseerPlacement_, overseerPlacementState_);
+        applyPlacement(overseerPlacement_);
         overseerEvent_.wait(kOverseerCycleMs);
         if (stopping_.load(std::memory_order_acquire))
             break;
@@ -354,7 +378,7 @@ void SoundCardEngine::handoverMain()
 {
     while (!stopping_.load(std::memory_order_acquire) && handoverRound()) {
     }
-    handoverExited_.store(true, std::memory_order_release);
+    handoverThread_.exited.store(true, std::memory_order_release);
 }
 
 bool SoundCardEngine::handoverRound()
@@ -362,7 +386,7 @@ bool SoundCardEngine::handoverRound()
     // The placement is taken at the top of every round, also of a round that finds work still
     // pending: under steady audio no round waits, and a changed placement must not wait for a
     // pause in the audio.
-    applyPlacement(handoverPlacement_, handoverPlacementState_);
+    applyPlacement(handoverThread_.placement);
     if (!locks_.workPending.load(std::memory_order_acquire))
         processingEvent_.wait(kHandoverWaitMs);
     if (stopping_.load(std::memory_order_acquire))

@@ -7,11 +7,13 @@
 #include "audio_io/DropoutReport.h"
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineLocks.h"
+#include "audio_io/HandoverThreadRecord.h"
 #include "audio_io/IoSettings.h"
 #include "audio_io/PlacementSetting.h"
 #include "audio_io/PortAudioApi.h"
 #include "audio_io/RingSyncHost.h"
 #include "audio_io/StreamDevice.h"
+#include "audio_io/ThreadPlacementSlot.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/CSimpleThread.h"
 #include "platform/ThreadPlacement.h"
@@ -34,8 +36,9 @@ class RunnerAttach;
 class SoundCardEngine : public RingSyncHost {
 public:
     static constexpr int kMaxDevices = 1024;
-    // How long the set-up waits for the overseer's start, and the runner's stop for the instance.
-    static constexpr int kStartWaitMs = 10000;
+    // How long the runner's stop waits for the instance to be disabled. The engine's threads
+    // disable it within a pass or two; the bound is there for threads that died or hang, so that
+    // a station's stop still ends (and saves its settings) instead of waiting for ever.
     static constexpr int kDetachWaitMs = 10000;
 
     // The first-use state: no threads, no events, no devices. The engine works on the given
@@ -50,9 +53,17 @@ public:
     static SoundCardEngine& instance();
 
     // The set-up: the instance record, the engine's own ASIO device, the overseer thread (which
-    // initialises PortAudio; the set-up returns only after it has, or after kStartWaitMs with a
-    // message) and the hand-over thread. False when a thread could not be started.
+    // initialises PortAudio) and the hand-over thread. It waits without a time limit for the
+    // overseer to have initialised PortAudio before it starts the hand-over thread, so nothing
+    // uses the library before that; only startAbandoned ends the wait early, and the hand-over
+    // thread is then not started. False when a thread could not be started or the wait was
+    // abandoned. On the main thread, before any runner is attached.
     bool setUp(bool runningAsService);
+    // Asked while the set-up waits for the overseer's start: true ends the wait. The set-up runs
+    // on the thread that also has to answer a stop signal, and PortAudio's initialisation may
+    // take long (a sound server that does not answer); the program sets it to its test for a
+    // pending stop signal. Null: the wait ends only with the overseer's start.
+    bool (*startAbandoned)() = nullptr;
     // Attaches the runner: waits up to 500 ms for the instance mutex (and does not attach when it
     // could not have it), then attaches the instance record and counts the runner. False when the
     // runner was not attached.
@@ -150,6 +161,7 @@ public:
     }
     int deviceCount() const { return deviceCount_.load(std::memory_order_acquire); }
     int fixedDeviceCount() const { return fixedDeviceCount_; }
+    // The runners attached to the engine; the program's main loop runs while it is above 0.
     int attachedRunners() const { return attachedRunners_.load(std::memory_order_acquire); }
     int closableDevices() const { return closableDevices_; }
     int32_t overseerCounter() const { return overseerCounter_.load(std::memory_order_acquire); }
@@ -161,6 +173,10 @@ public:
     uint64_t processingSetsServed() const { return processingSetsServed_.load(std::memory_order_acquire); }
     // Signalled at the end of every overseer cycle.
     AudioWakeEvent& overseerRoundEvent() { return overseerRoundEvent_; }
+    // The CPU placements of the overseer and of the hand-over thread. The applied values belong
+    // to the thread that owns the slot: read them only while it does not run.
+    const ThreadPlacementSlot& overseerPlacement() const { return overseerPlacement_; }
+    const HandoverThreadRecord& handoverThread() const { return handoverThread_; }
     // Whether PortAudio is initialised (by the overseer).
     bool portAudioReady() const { return api_.initialized(); }
 
@@ -178,7 +194,7 @@ public:
 private:
     // Applies a thread's CPU placement setting, when there is one, to the calling thread. Never
     // waits: a pass that finds the settings being replaced applies them at its next pass.
-    void applyPlacement(const PlacementSetting& setting, CpuPlacementState& state);
+    void applyPlacement(ThreadPlacementSlot& slot);
     void overseerMain();
     void handoverMain();
     void devicePass(int elapsedMs);
@@ -204,22 +220,20 @@ private:
     bool deviceInUse(const SoundCardDevice* device) const;
     void deleteDevice(int index);
 
-    PortAudioApi& api_;
-    AsioIO& asio_;
-    DeviceDirectory directory_;
+    // The engine's record, in the order its parts are set up and shut down.
+    // The device mutex and the service mutex travel with the work-pending flag: the instance's
+    // service step receives the three together.
     EngineLocks locks_;
     // Cleared by the overseer when it starts; 0 before that too.
     std::atomic<int32_t> overseerCounter_ {0};
     AudioMutex instanceMutex_;
+    ThreadPlacementSlot overseerPlacement_;
     AudioWakeEvent processingEvent_;
+    CSimpleThread overseerThread_;
     AudioWakeEvent overseerEvent_;
     AudioWakeEvent overseerRoundEvent_;
-    AudioWakeEvent overseerStartEvent_;
     std::atomic<bool> stopping_ {false};
     std::atomic<bool> overseerExited_ {false};
-    std::atomic<bool> handoverExited_ {false};
-    std::atomic<uint64_t> processingSetsServed_ {0};
-    bool runningAsService_ = false;
     AsioDevice* asioDevice_ = nullptr;
     int asioDeviceIndex_ = 0;
     int fixedDeviceCount_ = 0;
@@ -230,12 +244,29 @@ private:
     // its pass.
     std::atomic<int> deviceCount_ {0};
     std::atomic<SoundCardDevice*> devices_[kMaxDevices] = {};
+    // Flags of the device table, of the instance and of the hand-over: cleared by the set-up,
+    // read by nothing.
+    bool deviceFlags_[4] = {};
     struct DeleteAlignedInstance {
         void operator()(EngineInstance* record) const { delete_aligned(record); }
     };
+    // The one instance the engine serves.
     std::unique_ptr<EngineInstance, DeleteAlignedInstance> instance_;
+    bool instanceFlags_[1] = {};
     std::atomic<int> attachedRunners_ {0};
     int closableDevices_ = 0;
+    HandoverThreadRecord handoverThread_;
+    bool handoverFlags_[4] = {};
+    // The service flag of the process; kept, read by nothing here.
+    bool runningAsService_ = false;
+    // Signalled once by the overseer after it has initialised PortAudio.
+    AudioWakeEvent overseerStartEvent_;
+
+    // What the engine keeps besides its record.
+    PortAudioApi& api_;
+    AsioIO& asio_;
+    DeviceDirectory directory_;
+    std::atomic<uint64_t> processingSetsServed_ {0};
     // The device choices of the six I/O kinds as the settings made them, and where they were found.
     struct DeviceChoice {
         IoConfig config;
@@ -255,13 +286,7 @@ private:
     // What the road lost, told by the overseer.
     DropoutReport dropouts_;
     std::atomic<int64_t> droppedBlocks_{0};
-    CSimpleThread overseerThread_;
-    CSimpleThread handoverThread_;
-    // The threads' placement settings: written under placementMutex_, read by the threads while
-    // they hold it (they only try it).
+    // Guards the `enabled` and `settings` of both placement slots: written under it, read by the
+    // threads while they hold it (they only try it).
     AudioMutex placementMutex_;
-    PlacementSetting overseerPlacement_;
-    PlacementSetting handoverPlacement_;
-    CpuPlacementState overseerPlacementState_;
-    CpuPlacementState handoverPlacementState_;
 };

@@ -273,6 +273,26 @@ TEST_F(MainLoopTest, Run_AStopSignalEndsALoopThatIsNeverIdle)
     EXPECT_EQ(stops, 1);
 }
 
+// The loop runs while the instance is attached to the sound-card engine: once no runner is, it
+// ends as on a quit request, and the instance is stopped.
+TEST_F(MainLoopTest, Run_EndsOnceTheInstanceIsNoLongerAttached)
+{
+    MainLoopHooks h = recordingHooks();
+    int asked = 0;
+    h.instanceAttached = [&] { return ++asked < 3; };
+    h.quitRequested = [] { return false; };
+    int waits = 0;
+    // A bound for a loop that would not look: a stop signal after many passes.
+    h.idleWait = [&](int) { return ++waits >= 10 ? 15 : 0; };
+    int stops = 0;
+    h.stopInstance = [&] { ++stops; };
+    MainLoop loop(channel, log, h);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(stops, 1);
+}
+
 TEST_F(MainLoopTest, RequestQuit_FromAnotherPartEndsTheLoop)
 {
     MainLoopHooks h = recordingHooks();

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <latch>
 #include <string>
 #include <mutex>
 #include <thread>
@@ -50,6 +51,45 @@ IoConfig stereo(int device)
     config.framesPerBuffer = 256;
     config.bufferSeconds = 0.05f;
     return config;
+}
+
+// A placement table that counts its reads: the engine's threads read theirs at the top of every
+// round, so the reads show that a thread runs. It also notes whether a read came while the
+// library was not initialised.
+struct CountingPlacements : PlacementSource {
+    const PortAudioApi* library = nullptr;
+    mutable std::atomic<int> reads {0};
+    mutable std::atomic<int> lastRecord {-1};
+    mutable std::atomic<bool> readBeforeLibrary {false};
+    bool placement(int record, CpuPlacement& out) const override
+    {
+        if (library != nullptr && !library->initialized())
+            readBeforeLibrary = true;
+        ++reads;
+        lastRecord = record;
+        out = CpuPlacement{};
+        return true;
+    }
+};
+
+// A PortAudio whose first initialisation waits until the test opens the gate.
+struct GatedPortAudio : FakePortAudio {
+    std::atomic<bool> entering {false};
+    std::latch entered {1};
+    std::latch gate {1};
+    int initialize() override
+    {
+        if (!entering.exchange(true))
+            entered.count_down();
+        gate.wait();
+        return FakePortAudio::initialize();
+    }
+};
+
+std::atomic<bool> gStopAsked {false};
+bool stopAsked()
+{
+    return gStopAsked.load();
 }
 
 // The engine without its threads: the test runs the passes of both threads in turn.
@@ -132,17 +172,7 @@ TEST_F(EngineFixture, PushedIoSettingsHoldTheDeliveriesUntilTheDeviceStepTakesTh
 // find work still pending and do not wait: steady audio never keeps a new placement waiting.
 TEST_F(EngineFixture, TheHandOverRoundTakesItsPlacementAlsoWhenWorkIsPending)
 {
-    struct CountingPlacements : PlacementSource {
-        mutable std::atomic<int> reads {0};
-        mutable std::atomic<int> lastRecord {-1};
-        bool placement(int record, CpuPlacement& out) const override
-        {
-            ++reads;
-            lastRecord = record;
-            out = CpuPlacement{};
-            return true;
-        }
-    } placements;
+    CountingPlacements placements;
     ASSERT_TRUE(engine.setThreadPlacements({}, {&placements, 3}));
     for (int round = 1; round <= 3; ++round) {
         engine.locks().workPending.store(true);
@@ -572,6 +602,91 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
         engine.shutdown();
         EXPECT_FALSE(api.isInitialized.load());
     }
+}
+
+// At first use neither engine thread follows a placement, and nothing has been applied; the
+// placements given after the attach reach the slot of the thread they name.
+TEST(SoundCardEngineRecord, AtFirstUseNeitherThreadFollowsAPlacement)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio(registry);
+    SoundCardEngine engine(api, asio);
+    const ThreadPlacementSlot* slots[] = {&engine.overseerPlacement(), &engine.handoverThread().placement};
+    for (const ThreadPlacementSlot* slot : slots) {
+        EXPECT_FALSE(slot->enabled);
+        EXPECT_EQ(slot->settings.table, nullptr);
+        EXPECT_EQ(slot->appliedMask, -1);
+        EXPECT_EQ(slot->appliedIdealProcessor, -1);
+        EXPECT_FALSE(slot->applied);
+    }
+    EXPECT_FALSE(engine.handoverThread().handle.isStarted());
+    EXPECT_FALSE(engine.handoverThread().exited.load());
+
+    CountingPlacements table;
+    engine.setThreadPlacements({&table, 1}, {});
+    EXPECT_TRUE(engine.overseerPlacement().enabled);
+    EXPECT_EQ(engine.overseerPlacement().settings.table, &table);
+    EXPECT_EQ(engine.overseerPlacement().settings.record, 1);
+    EXPECT_FALSE(engine.handoverThread().placement.enabled);
+}
+
+// The set-up returns only once the overseer has initialised PortAudio, however long that takes,
+// and the hand-over thread starts only after it: it never meets the library uninitialised.
+TEST(SoundCardEngineThreads, TheSetUpWaitsForPortAudioBeforeTheHandOverThreadStarts)
+{
+    GatedPortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio(registry);
+    CountingPlacements handover;
+    handover.library = &api;
+    SoundCardEngine engine(api, asio);
+    engine.setThreadPlacements({}, {&handover, 0});
+    std::atomic<bool> returned {false};
+    bool setUp = false;
+    std::thread main([&] {
+        setUp = engine.setUp(false);
+        returned = true;
+    });
+    api.entered.wait();
+    EXPECT_FALSE(returned.load());
+    EXPECT_EQ(handover.reads.load(), 0);
+    api.gate.count_down();
+    main.join();
+    EXPECT_TRUE(setUp);
+    EXPECT_TRUE(api.isInitialized.load());
+    while (handover.reads.load() == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(handover.readBeforeLibrary.load());
+    engine.setThreadPlacements({}, {});
+    engine.shutdown();
+}
+
+// A stop of the program while PortAudio still initialises ends the set-up's wait: the set-up
+// fails without starting the hand-over thread, and the shutdown still ends the overseer.
+TEST(SoundCardEngineThreads, AStopWhileTheLibraryInitialisesEndsTheSetUpWithoutAHandOverThread)
+{
+    GatedPortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio(registry);
+    CountingPlacements handover;
+    SoundCardEngine engine(api, asio);
+    engine.setThreadPlacements({}, {&handover, 0});
+    gStopAsked = false;
+    engine.startAbandoned = &stopAsked;
+    bool setUp = true;
+    std::thread main([&] { setUp = engine.setUp(false); });
+    api.entered.wait();
+    gStopAsked = true;
+    main.join();
+    EXPECT_FALSE(setUp);
+    EXPECT_FALSE(engine.handoverThread().handle.isStarted());
+    api.gate.count_down();
+    engine.setThreadPlacements({}, {});
+    engine.shutdown();
+    EXPECT_EQ(handover.reads.load(), 0);
+    EXPECT_FALSE(api.isInitialized.load()) << "the overseer ended and terminated the library";
+    gStopAsked = false;
 }
 
 TEST_F(EngineFixture, AStreamThatLostItsServerIsClosedAtOnceAndReopenedOnceTheServerIsBack)
