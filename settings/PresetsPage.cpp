@@ -133,6 +133,15 @@ void PresetsPage::copyTextToCatalog(PageContext& c)
         catalog->takeItemText(c.item());
 }
 
+void PresetsPage::copyTextFromCatalog(PageContext& c)
+{
+    SettingsTreeHost* host = c.tree().host();
+    const PresetCatalog* catalog = host != nullptr ? host->presetCatalog() : nullptr;
+    const std::string* text = catalog != nullptr ? catalog->itemText(c.row().id) : nullptr;
+    if (auto* item = dynamic_cast<TextItem*>(&c.item()); item != nullptr && text != nullptr)
+        item->setValue(*text);
+}
+
 namespace {
 
 // A popup of the page: the flag it is linked to (0: none), its texts and size, whether it
@@ -441,7 +450,8 @@ std::vector<PageRow> PresetsPage::makeRows()
          .make = makeActionSelector, .index = 2, .level = 0, .mask = 0x40},
         // The presets list takes picks: its control stays enabled (a value item's start).
         {.id = ID_ENUMACTION_PRESETPELRO, .kind = ItemKind::Custom, .after = kNotStored, .make = makePresetList,
-         .level = 100, .mask = 0x40, .pageState = PresetsPage::copyTextToCatalog},
+         .level = 100, .mask = 0x40, .pageState = PresetsPage::copyTextToCatalog,
+         .readout = PresetsPage::copyTextFromCatalog},
         panelHeading(ID_OPEN_PRESETPELRO_RECENT, "Recently used presets", 100, 0x40),
         panelHeading(ID_OPEN_PRESETPELRO_CUSTOM, "Custom presets", 100, 0x40),
         panelHeading(ID_OPEN_PRESETPELRO_REPAIR, "Repair presets", 100, 0x40),

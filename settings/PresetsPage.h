@@ -22,6 +22,8 @@ public:
     // page-state pass copies each change of the item's text back to the catalogue.
     static std::string catalogText(PageContext& c);
     static void copyTextToCatalog(PageContext& c);
+    // The read-out of the presets list: the catalogue's current text of the item.
+    static void copyTextFromCatalog(PageContext& c);
 
     // The three advice texts.
     static const char* const kNoiseGateAdvice;

@@ -912,3 +912,28 @@ TEST_F(Pages, ThePresetItemsTextsAreKeptInTheCatalogue)
     EXPECT_EQ(text(ID_PRESETPELRO_ACTIVE_CONFIG), "");
     EXPECT_EQ(dynamic_cast<TextValueItem&>(item(ID_ENUMACTION_PRESETPELRO)).current(), longName.substr(0, 64));
 }
+
+// The presets list reads its text back from the catalogue in the read-out pass, so it shows what
+// the catalogue keeps: a name longer than the catalogue's room shows cut after the next pass.
+TEST_F(Pages, ThePresetsListShowsTheCataloguesText)
+{
+    PresetCatalog catalog(nullptr, dir.path() + "/", BuiltInTextTable{});
+    host.catalog = &catalog;
+    struct Forget {
+        TreeTestHost& host;
+        ~Forget() { host.catalog = nullptr; }
+    } forget{host};
+    build();
+    refresh();
+
+    auto& list = dynamic_cast<TextValueItem&>(item(ID_ENUMACTION_PRESETPELRO));
+    const std::string longName(70, 'n');
+    list.setValue(longName);
+    refresh();
+    EXPECT_EQ(catalog.nameText(), longName.substr(0, 64));
+    EXPECT_EQ(list.current(), longName.substr(0, 64)) << "the list shows the catalogue's text";
+    list.setValue("Morning show");
+    refresh();
+    EXPECT_EQ(list.current(), "Morning show");
+    EXPECT_EQ(catalog.nameText(), "Morning show");
+}
