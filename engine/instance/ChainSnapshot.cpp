@@ -3,7 +3,13 @@
 #include "dsp/chain/LowpassSettings.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/instance/BlockDriver.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceProcessor.h"
+
+float chainFinalGain(const InstanceProcessingSetupB& setupB, bool finalGainSwitch, bool twoPassModes45Allowed)
+{
+    return finalGainSwitch && !twoPassModes45Allowed ? setupB.finalGain : 1.0f;
+}
 
 ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, const BlockConfig& config)
 {
@@ -12,7 +18,8 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     ChainContext::ChainSettings s;
     s.blockConfig = config;
     const ProcessorSettings& settings = p.blockSettings();
-    const LowpassSettings& lowpass = const_cast<InstanceProcessor&>(p).setupB().lowpassSettings;
+    const InstanceProcessingSetupB& setupB = const_cast<InstanceProcessor&>(p).setupB();
+    const LowpassSettings& lowpass = setupB.lowpassSettings;
     // The block configuration's bypass turns the processing off.
     s.processingOff = config.bypass;
     // The configured two-pass mode (6) holds only while the instance's mode switch is on; no
@@ -58,8 +65,8 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // Separate outputs, when a mode has them, always take their own copy of the block; without
     // them there is no second output to copy into, and the copy is not asked for.
     s.altOutCopy = s.separateOutputs;
-    // Setup B holds no BIYF record whose place could move the label: it stays at its first place.
-    s.biyfPosition = 0;
+    // The BIYF stage point the block passes is the place of setup B's BIYF record.
+    s.biyfPosition = setupB.biyf.place;
     // The six input-copy requests are the on switches of setup B's stages that work on the
     // incoming copy; no stage of this edition's chain does (the stages between ICN1 and ICN3 only
     // hand on), so none asks, and the copy is made only for the band-limit filter's high-pass.
@@ -73,18 +80,19 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     s.captureAtLp2 = false;
     // The pre-amplifier (a factor), as set, bypass or not: the chain's processing switch
     // (processingOff, the bypass) skips it, so the bypass plays the input untouched. The final
-    // gain of the chain is setup B's, which only its own switch puts in force, and no setting of
-    // this edition turns that switch on; the post-amplifier is the outputs' (the collect step
-    // applies it).
+    // gain of the chain is setup B's, which only the instance's final-gain switch puts in force,
+    // and no setting of this edition turns that switch on, so the chain ends at unity; the
+    // post-amplifier is the outputs' (the collect step applies it).
     s.prEtcGain = settings.preAmpGain;
-    s.endGain = 1.0f;
+    constexpr bool finalGainSwitchOn = false;
+    s.endGain = chainFinalGain(setupB, finalGainSwitchOn, s.dualOutputAllowed);
     // The first output pass's level factor gives up what the composite's other components take
     // of the output: the block configuration's auxiliaryShare.
     s.levelOffset = config.auxiliaryShare;
     s.bandLimit = lowpass;
     // The first high-frequency reconstruction record: its switch while the processor lets it
     // through, and its place; the skip bytes start cleared with the record.
-    const auto& highs = const_cast<InstanceProcessor&>(p).setupB().levelBlockA;
+    const auto& highs = setupB.levelBlockA;
     s.highsStageOn = p.highsStageGate && highs.on;
     s.highsStageLocation = highs.location;
     for (bool& skip : s.slotSkip)

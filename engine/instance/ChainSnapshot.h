@@ -3,6 +3,7 @@
 #include "engine/framework/ChainContext.h"
 
 class BlockPlan;
+class InstanceProcessingSetupB;
 class InstanceProcessor;
 struct BlockConfig;
 
@@ -13,6 +14,11 @@ struct BlockConfig;
 // bypass, which plays the input with unity gains and no low-pass. The processing thread; reads
 // the settings without a lock, as the block set-up does.
 ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& processor, const BlockConfig& config);
+
+// The linear gain the end of the chain applies to a block: setup B's final gain while the
+// instance's final-gain switch is on and two passes in modes 4 and 5 are not allowed, else 1.0.
+// Any thread; reads one float of setup B without a lock.
+float chainFinalGain(const InstanceProcessingSetupB& setupB, bool finalGainSwitch, bool twoPassModes45Allowed);
 
 // The same for framework A's chain threads, with the switches framework A keeps off whatever the
 // settings say: no input copy, no second LP ETC low-pass (in either place) with its edge rules,

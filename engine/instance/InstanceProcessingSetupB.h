@@ -24,6 +24,7 @@
 // - bandShaper and emphasisTable: framework B's composite-signal blocks read them every frame;
 // - rurez: the Rurez page publishes it, the chain's sender reads it every block;
 // - stageControl: the chain's stage queries and the stage-selection settings pass;
+// - biyf and finalGain: the chain settings snapshot reads them every block;
 // - the on switches the per-block snapshots and mode flags copy once per block.
 // Everything else is stored defaults.
 //
@@ -569,6 +570,17 @@ public:
     // The mode byte framework B's chain step sets from its chain context's frame flag with every
     // block (off until the first block). Atomic: the chain slots' threads write it side by side.
     std::atomic<bool> modeFlag{false};
+
+    // --- the chain's BIYF record and final gain ---
+    // The BIYF record: its place picks which of the chain's two BIYF stage points the block
+    // passes (0 the first, 2 the second, any other place neither). The chain settings snapshot
+    // copies it every block.
+    struct BiyfRecord {
+        int32_t place = 0;
+    } biyf;
+    // The chain's final gain (linear), applied at the end of the chain only while the instance's
+    // final-gain switch is on and two passes in modes 4 and 5 are not allowed (chainFinalGain).
+    float finalGain = 0.5f;
 
     // --- the Rurez settings and the stage selection (the last member) ---
     alignas(64) SharedRurezSettings rurez;

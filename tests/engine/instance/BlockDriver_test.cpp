@@ -532,6 +532,29 @@ TEST(BlockDriver, TheSnapshotTakesTheFirstReconstructionRecordsSwitchAndPlace)
     }
 }
 
+// The BIYF stage point follows the place of setup B's BIYF record, every block. Setup B's final
+// gain reaches the end of the chain only through the instance's final-gain switch with two passes
+// in modes 4 and 5 not allowed; no setting turns that switch on, so the chain ends at unity.
+TEST(BlockDriver, TheSnapshotTakesTheBiyfPlaceAndTheFinalGainOnlyUnderItsSwitch)
+{
+    InstanceProcessor p;
+    EXPECT_EQ(snapshotChainSettings(p, BlockConfig{}).biyfPosition, 0);
+    p.setupB().finalGain = 0.25f;
+    for (int32_t place : {2, 1, 0}) {
+        p.setupB().biyf.place = place;
+        const ChainContext::ChainSettings s = snapshotChainSettings(p, BlockConfig{});
+        EXPECT_EQ(s.biyfPosition, place);
+        EXPECT_EQ(s.endGain, 1.0f) << "no setting turns the final-gain switch on";
+    }
+    const struct {
+        bool finalGainSwitch, twoPassModes45;
+        float gain;
+    } cases[] = {{true, false, 0.25f}, {true, true, 1.0f}, {false, false, 1.0f}, {false, true, 1.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(chainFinalGain(p.setupB(), c.finalGainSwitch, c.twoPassModes45), c.gain)
+            << c.finalGainSwitch << c.twoPassModes45;
+}
+
 // The band-limit filter's switch puts the user's low-pass, the pre-filter and the output edge in
 // force, and with them the high-pass: active above a 1 Hz corner, run in the first LP ETC pass
 // when phase linear, which the set-up writes into the shared record while the filter is on.

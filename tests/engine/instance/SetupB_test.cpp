@@ -425,6 +425,18 @@ TEST(SetupB, ChannelMatricesAndTheStageControl)
     }
 }
 
+// The chain's BIYF record and final gain start at place 0 and 0.5, and the defaults routine
+// keeps them.
+TEST(SetupB, TheBiyfRecordAndTheFinalGainStartAtPlaceZeroAndHalfGain)
+{
+    auto fresh = InstanceProcessingSetupB::create();
+    SetupRig rig;
+    for (const InstanceProcessingSetupB* s : {fresh.get(), &rig.s}) {
+        EXPECT_EQ(s->biyf.place, 0);
+        EXPECT_EQ(s->finalGain, 0.5f);
+    }
+}
+
 // The selector rules of the two-channel matrix and the per-kind record, beyond the selectors
 // that setup B gives them: a mode without a row of its own keeps the mode switch, the weights
 // and the edges while the other fields take their defaults; the kind -1 mark gives the target's
