@@ -134,20 +134,6 @@ ScopeRenderer::Geometry scalesOf(const ScopeFrame& f)
     return g;
 }
 
-// Reserves the span arrays for the frame's columns (priming the five entries from the first),
-// then sets the quarter step and the span pointers, taken after the reservation, which may have
-// replaced the arrays. A first column past the end column (which the set-up never gives) would
-// point beyond the arrays: no pointers then.
-void reserveQuarterSpans(ScopeFrame& f)
-{
-    f.scratch->reserveSpans(f.firstColumn, f.endColumn, f.secondChannel);
-    f.samplesPerQuarter = 1.0f / (4.0f * f.pixelsPerSample);
-    const bool inRange = f.firstColumn >= 0 && f.firstColumn <= f.endColumn;
-    const std::ptrdiff_t first = inRange ? 4 * static_cast<std::ptrdiff_t>(f.firstColumn) : 0;
-    f.spansA = inRange ? f.scratch->spansA() + first : nullptr;
-    f.spansB = inRange ? f.scratch->spansB() + first : nullptr;
-    f.spansC = inRange ? f.scratch->spansC() + first : nullptr;
-}
 
 void scopeFrameBody(ScopeFrame& f)
 {
@@ -273,7 +259,7 @@ bool ScopeRenderer::prepareDensePass(ScopeFrame& f)
     // At most the width: the column steps never look past the plot.
     f.endColumn = std::min(static_cast<int32_t>(static_cast<float>(f.sampleCount) * f.pixelsPerSample + 0.5f),
                            f.width);
-    reserveQuarterSpans(f);
+    ScopeRenderer::reserveQuarterSpans(f);
     return true;
 }
 
@@ -411,6 +397,19 @@ ScopeRenderer::QuarterExtremes ScopeRenderer::quarterExtremes(const ScopeFrame& 
     return e;
 }
 
+// A first column past the end column (which the set-up never gives) would point beyond the
+// arrays: no pointers then.
+void ScopeRenderer::reserveQuarterSpans(ScopeFrame& f)
+{
+    f.scratch->reserveSpans(f.firstColumn, f.endColumn, f.secondChannel);
+    f.samplesPerQuarter = 1.0f / (4.0f * f.pixelsPerSample);
+    const bool inRange = f.firstColumn >= 0 && f.firstColumn <= f.endColumn;
+    const std::ptrdiff_t first = inRange ? 4 * static_cast<std::ptrdiff_t>(f.firstColumn) : 0;
+    f.spansA = inRange ? f.scratch->spansA() + first : nullptr;
+    f.spansB = inRange ? f.scratch->spansB() + first : nullptr;
+    f.spansC = inRange ? f.scratch->spansC() + first : nullptr;
+}
+
 void ScopeRenderer::quarterColumnLoop(const ScopeFrame& f)
 {
     if (f.firstColumn >= f.endColumn || f.firstColumn < 0)
@@ -421,16 +420,6 @@ void ScopeRenderer::quarterColumnLoop(const ScopeFrame& f)
         const GatedSpans g = f.secondChannel ? gatedExtremes(f, e.firstSample, e.lastSample) : ungated;
         mergeSpanWindow(f, static_cast<uint32_t>(q - 4 * f.firstColumn), e, g.negativeSpan, g.nonNegativeSpan);
     }
-}
-
-void ScopeRenderer::accumulateQuarterSpans(ScopeFrame& f, int32_t startColumn, int32_t endColumn,
-                                           float pixelsPerSample)
-{
-    f.firstColumn = startColumn;
-    f.endColumn = endColumn;
-    f.pixelsPerSample = pixelsPerSample;
-    reserveQuarterSpans(f);
-    quarterColumnLoop(f);
 }
 
 ScopeRenderer::GatedSpans ScopeRenderer::gatedExtremes(const ScopeFrame& f, int32_t firstSample, int32_t lastSample)

@@ -126,12 +126,10 @@ public:
     // (nothing for an empty range): per quarter its extremes, its gated extremes (with
     // secondChannel), then the span window step, in rising order.
     static void quarterColumnLoop(const ScopeFrame& frame);
-    // The dense set-up's span part and the quarter-column loop over the given columns at the given
-    // scale: takes them into the frame, reserves and primes the span arrays, sets the frame's
-    // samples per quarter column and its span pointers, and fills the arrays with the extremes of
-    // every quarter column from startColumn on, each widened over the five quarters before it.
-    static void accumulateQuarterSpans(ScopeFrame& frame, int32_t startColumn, int32_t endColumn,
-                                       float pixelsPerSample);
+    // The dense set-up's span part: reserves and primes the span arrays for the frame's
+    // firstColumn .. endColumn, then sets its samples per quarter column (from pixelsPerSample)
+    // and its span pointers, taken after the reservation, which may have replaced the arrays.
+    static void reserveQuarterSpans(ScopeFrame& frame);
     // The span window step of quarter j of the frame's range (counted from the frame's span
     // pointers): with secondChannel, negativeSpan into spansB and then nonNegativeSpan into
     // spansC; then, in every frame, the quarter's low and high into spansA. In each array entries

@@ -20,6 +20,17 @@
 
 namespace {
 
+// The dense pass's span part and quarter-column loop over the given columns at the given scale,
+// as the renderer's set-up runs them.
+void accumulateQuarterSpans(ScopeFrame& frame, int32_t startColumn, int32_t endColumn, float pixelsPerSample)
+{
+    frame.firstColumn = startColumn;
+    frame.endColumn = endColumn;
+    frame.pixelsPerSample = pixelsPerSample;
+    ScopeRenderer::reserveQuarterSpans(frame);
+    ScopeRenderer::quarterColumnLoop(frame);
+}
+
 using Geometry = ScopeRenderer::Geometry;
 using Span = ScopeRenderer::Span;
 
@@ -385,7 +396,7 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
     std::vector<float> s(1000);
     std::iota(s.begin(), s.end(), 0.0f);
     FrameFixture f(100, 100, s);
-    ScopeRenderer::accumulateQuarterSpans(f.frame, 0, 100, 0.1f);
+    accumulateQuarterSpans(f.frame, 0, 100, 0.1f);
     struct Entry {
         int e;
         float min, max;
@@ -398,14 +409,14 @@ TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
     }
     // 1.25 samples per quarter: quarters 0 .. 4 end on samples 1, 3, 4, 5 and 6.
     FrameFixture fine(10, 100, std::vector<float>(s.begin(), s.begin() + 50));
-    ScopeRenderer::accumulateQuarterSpans(fine.frame, 0, 10, 0.2f);
+    accumulateQuarterSpans(fine.frame, 0, 10, 0.2f);
     const float ends[] = {1, 3, 4, 5, 6};
     for (int e = 0; e < 5; ++e) {
         EXPECT_EQ(fine.surface.spansA()[e].low, 0.0f) << e;
         EXPECT_EQ(fine.surface.spansA()[e].high, ends[e]) << e;
     }
     // The five entries from the start column are emptied before the quarters widen them.
-    ScopeRenderer::accumulateQuarterSpans(f.frame, 50, 50, 0.1f);
+    accumulateQuarterSpans(f.frame, 50, 50, 0.1f);
     EXPECT_EQ(f.surface.spansA()[200].low, ScopeRenderer::kEmptyMin);
     EXPECT_EQ(f.surface.spansA()[204].high, ScopeRenderer::kEmptyMax);
 }
@@ -542,7 +553,7 @@ TEST(ScopeEnvelope, TheFramesSpanPointersStartAtItsFirstRedrawnColumn)
     for (const bool gated : {false, true}) {
         FrameFixture f(100, 100, s);
         f.frame.secondChannel = gated;
-        ScopeRenderer::accumulateQuarterSpans(f.frame, 30, 100, 0.1f);
+        accumulateQuarterSpans(f.frame, 30, 100, 0.1f);
         EXPECT_EQ(f.frame.spansA, f.surface.spansA() + 120) << gated;
         EXPECT_EQ(f.frame.spansB, f.surface.spansB() + 120) << gated;
         EXPECT_EQ(f.frame.spansC, f.surface.spansC() + 120) << gated;
@@ -614,7 +625,7 @@ TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
     FrameFixture wide(100, 100, s);
     wide.frame.scratch = &narrow.surface;
     ImageSurface& r = narrow.surface;
-    ScopeRenderer::accumulateQuarterSpans(narrow.frame, 0, 10, 0.1f);
+    accumulateQuarterSpans(narrow.frame, 0, 10, 0.1f);
     EXPECT_EQ(r.spanCapacity(), 48);
     const ScopeRenderer::Span* kept[] = {r.spansA(), r.spansB(), r.spansC()};
 
@@ -622,7 +633,7 @@ TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
     for (long failing : {0L, 1L, 2L}) {
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(failing);
-        EXPECT_THROW(ScopeRenderer::accumulateQuarterSpans(wide.frame, 0, 100, 0.1f), std::bad_alloc) << failing;
+        EXPECT_THROW(accumulateQuarterSpans(wide.frame, 0, 100, 0.1f), std::bad_alloc) << failing;
         fail_aligned_allocation_after(-1);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Memory allocation of size 3264 failed.\n"),
                   std::string::npos);
@@ -632,9 +643,9 @@ TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
         EXPECT_EQ(r.spanCapacity(), 48);
     }
     // The narrow frame still draws from the arrays it had; a later wide frame grows them all.
-    ScopeRenderer::accumulateQuarterSpans(narrow.frame, 0, 10, 0.1f);
+    accumulateQuarterSpans(narrow.frame, 0, 10, 0.1f);
     EXPECT_EQ(r.spansA()[39].high, 99);
-    ScopeRenderer::accumulateQuarterSpans(wide.frame, 0, 100, 0.1f);
+    accumulateQuarterSpans(wide.frame, 0, 100, 0.1f);
     EXPECT_EQ(r.spanCapacity(), 408);
     ASSERT_NE(r.spansC(), nullptr);
     EXPECT_EQ(r.spansA()[399].high, 999);
@@ -651,7 +662,7 @@ TEST(ScopeEnvelope, GatedSamplesSplitBySignAndSkipUngated)
     f.frame.secondChannel = true;
     ImageSurface& r = f.surface;
     // One column of ten samples: quarters of 2.5 samples.
-    ScopeRenderer::accumulateQuarterSpans(f.frame, 0, 1, 0.1f);
+    accumulateQuarterSpans(f.frame, 0, 1, 0.1f);
     // Entry 3 spans quarters 0..3: samples 0..9.
     EXPECT_EQ(r.spansA()[3].low, -9);
     EXPECT_EQ(r.spansA()[3].high, 7);
