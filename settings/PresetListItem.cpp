@@ -84,8 +84,12 @@ bool PresetListHost::loadPresetGroups(bool builtIn, const std::string& fileName,
     // The reset gives every item of the group its preset value, so a file that holds no settings
     // at all (an empty or binary file named .kps) would otherwise set the whole group to
     // defaults, the RDS sender and its target among them.
-    if (!presetFileLoadable(builtIn, fileName))
+    // The groups picked for this load are let go whether or not it runs: a pick left pending
+    // would steer the next load or save.
+    if (!presetFileLoadable(builtIn, fileName)) {
+        clearGroupSelection(slot);
         return false;
+    }
     resetGroupForLoad(group, slot);
     const bool result = loadPreset(builtIn, fileName, group, slot);
     clearGroupSelection(slot);

@@ -2,6 +2,7 @@
 #include "params/SlotFlags.h"
 #include "params/StateWords.h"
 #include "params/ViewContext.h"
+#include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
 #include "settings/PresetListItem.h"
 #include "tests/settings/ScratchFolder.h"
@@ -219,9 +220,14 @@ TEST_F(PresetListTest, LoadCommandChecksTheNameAtTheIndex)
 }
 
 // A file in the presets folder that holds no settings is refused before the group is reset
-// for it: otherwise every setting of the group would take its default.
+// for it: otherwise every setting of the group would take its default. The groups the preset
+// dialog picked for the load are let go all the same.
 TEST_F(PresetListTest, AFileThatIsNoSettingsTextIsRefusedAndChangesNothing)
 {
+    // Leaves every group out, so a pending pick is seen through any group's question.
+    struct NoGroups : GroupFilter {
+        bool isExcluded(int32_t, bool) const override { return true; }
+    } picked;
     const struct {
         const char* file;
         std::string bytes;
@@ -239,8 +245,11 @@ TEST_F(PresetListTest, AFileThatIsNoSettingsTextIsRefusedAndChangesNothing)
         if (std::string(c.file) != "Gone.kps")
             dir.write(std::string(".presets/") + c.file, c.bytes);
         warnings.clear();
+        model->setGroupSelection(0, &picked);
+        ASSERT_TRUE(model->isLevelSelected(ID_SAVE_ALLSETTINGS, 0, false));
         testing::internal::CaptureStderr();
         EXPECT_FALSE(model->loadPresetGroups(false, path, ID_SAVE_ALLSETTINGS, 0)) << c.file;
+        EXPECT_FALSE(model->isLevelSelected(ID_SAVE_ALLSETTINGS, 0, false)) << c.file << ": the dialog's pick stays pending";
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 30) << c.file;
         EXPECT_EQ(model->itemById(ID_PRESETPELRO_ACTIVE_PROCESSING)->settingsText(0), "") << c.file;
