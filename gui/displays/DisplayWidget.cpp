@@ -24,7 +24,7 @@ void DisplayWidget::setAlphaOverride(uint8_t alpha)
 
 void DisplayWidget::update()
 {
-    if (!renderer_->invalidate())
+    if (renderer_ == nullptr || !renderer_->invalidate())
         return;
     if (!renderer_->isVisible())
         return;
@@ -33,7 +33,7 @@ void DisplayWidget::update()
 
 void DisplayWidget::childrenChanged()
 {
-    if (!renderer_->setVisible(isItemActive()))
+    if (renderer_ == nullptr || !renderer_->setVisible(isItemActive()))
         return;
     invalidateRect(paintedRect(), 3);
     setState(2, 0, !renderer_->visible());
@@ -41,7 +41,7 @@ void DisplayWidget::childrenChanged()
 
 bool DisplayWidget::isItemActive() const
 {
-    const SettingsItem* item = renderer_->item();
+    const SettingsItem* item = renderer_ != nullptr ? renderer_->item() : nullptr;
     return item != nullptr && item->effectiveEnabled();
 }
 
@@ -67,12 +67,14 @@ bool DisplayWidget::isInvisible()
     // page was hidden) would never get a rectangle again. An empty rectangle draws nothing anyway.
     if (alphaOverride_ == 0)
         return true;
-    return !renderer_->isVisible();
+    return renderer_ == nullptr || !renderer_->isVisible();
 }
 
 void DisplayWidget::layoutChildren(bool force)
 {
     (void)force;
+    if (renderer_ == nullptr)
+        return;
     renderer_->resize(contentSize_);
     // A plot's resize claims its canvas whatever its shown state, so a widget laid out while
     // hidden (on a page not in view) gives the canvas back at once: a hidden display keeps no
@@ -105,7 +107,8 @@ void DisplayWidget::updateVisibility()
     // The renderer hears the state at every pass, so a shown plot that has lost its canvas (laid
     // out while hidden, or its claim not granted) asks for one again; told a state it is in, it
     // does nothing.
-    renderer_->setActive(!effectivelyHidden_);
+    if (renderer_ != nullptr)
+        renderer_->setActive(!effectivelyHidden_);
 }
 
 void DisplayWidget::draw(ImageSurface& surface)
@@ -114,6 +117,6 @@ void DisplayWidget::draw(ImageSurface& surface)
     // display drawing entry's content origin) and clipped to that box, which keeps the frame
     // that the style draws around it clear of the renderer's paint.
     const ClipScope clip(surface, childClipRect_);
-    if (!clip.empty())
+    if (!clip.empty() && renderer_ != nullptr)
         renderer_->drawAt(surface, contentOrigin_, contentColour_);
 }

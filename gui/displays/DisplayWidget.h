@@ -16,7 +16,8 @@ class WidgetRenderer;
 // state as the inactive look (state bit 2).
 //
 // The renderer is not owned: the concrete class embeds or owns it and destroys it before the
-// base. New display widgets start in the framed display region with the display style; a concrete
+// base. A display may have none (a read-out half with no bar of its own): it then draws nothing
+// and is never active. New display widgets start in the framed display region with the display style; a concrete
 // class may move them. GUI thread only.
 class DisplayWidget : public Widget {
 public:

@@ -10,7 +10,9 @@ std::unique_ptr<WidgetRenderer> ResampleBar::makeLayer(const GuiContext& context
 {
     if (index == 0)
         return std::make_unique<ReadoutBarLayerA>(context.theme, item);
-    return std::make_unique<ReadoutBarLayerB>(context.theme, item);
+    if (index == 1)
+        return std::make_unique<ReadoutBarLayerB>(context.theme, item);
+    return nullptr;
 }
 
 ResampleBar::ResampleBar(const GuiContext& context, SettingsItem* item, int16_t index)
@@ -27,6 +29,8 @@ ResampleBar::~ResampleBar() = default;
 
 bool ResampleBar::isItemActive() const
 {
+    if (renderer() == nullptr)
+        return false;
     auto* resample = dynamic_cast<const ResampleItem*>(renderer()->item());
     if (resample == nullptr || !resample->enabled() || !resample->isResampling())
         return false;

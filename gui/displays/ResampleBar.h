@@ -8,7 +8,7 @@ class WidgetRenderer;
 class SettingsItem;
 
 // The bar of one resampler read-out half: the rate bar (index 0) or the buffer-filling bar
-// (index 1). Active while the item is enabled and its resampler in use; the filling bar also only
+// (index 1); any other index has no bar, draws nothing and is never active. Active while the item is enabled and its resampler in use; the filling bar also only
 // while the item is not switched off by the processing bypass.
 class ResampleBar : public DisplayWidget {
 public:

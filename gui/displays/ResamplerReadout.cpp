@@ -72,7 +72,7 @@ void ResamplerReadout::update()
 void ResamplerReadout::childrenChanged()
 {
     display_.childrenChanged();
-    const bool active = display_.renderer()->visible();
+    const bool active = display_.renderer() != nullptr && display_.renderer()->visible();
     setState(2, 0, !active);
     if (textBlock_)
         textBlock_->textRow().setForcedShown(active);

@@ -161,6 +161,34 @@ TEST_F(ResamplerReadoutTest, ALayerThatIsNotVisibleDrawsNothing)
     EXPECT_EQ(at(50), 0u);
 }
 
+// The rate half draws with the first layer, the filling half with the second; any other index
+// has no bar: it draws nothing, is never active and takes the read-out's calls all the same.
+TEST_F(ResamplerReadoutTest, EachIndexGetsItsBarAndAnyOtherNone)
+{
+    RegionSet regions;
+    GuiContext context {&regions, &theme, nullptr};
+    item.update(true, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    enum Layer { A, B, None };
+    const struct {
+        int16_t index;
+        Layer layer;
+    } cases[] = {{0, A}, {1, B}, {2, None}, {-1, None}};
+    for (const auto& c : cases) {
+        ResamplerReadout readout(context, &item, c.index, false);
+        WidgetRenderer* layer = readout.display().renderer();
+        EXPECT_EQ(dynamic_cast<ReadoutBarLayerA*>(layer) != nullptr, c.layer == A) << c.index;
+        EXPECT_EQ(dynamic_cast<ReadoutBarLayerB*>(layer) != nullptr, c.layer == B) << c.index;
+        EXPECT_EQ(layer == nullptr, c.layer == None) << c.index;
+        readout.update();
+        readout.childrenChanged();
+        EXPECT_EQ(readout.display().isItemActive(), c.layer != None) << c.index;
+        surface.resize(Size {40, 10});
+        surface.setClip(Rect {0, 40, 0, 10});
+        readout.display().resize(Size {40, 10}, false);
+        readout.display().draw(surface);
+    }
+}
+
 // Each bar layer is a renderer with five fields of its own after it, in this order: the theme,
 // the bar's axis, its direction, the scale and the marks' axis (the item is the renderer's).
 TEST(ReadoutBarLayers, EachLayerAddsItsFiveFieldsToTheRendererAlone)
