@@ -240,10 +240,8 @@ int32_t ProgramPageLinks::asioGlitchCount(bool recovered)
 
 int32_t ProgramPageLinks::asioBufferSizeInUse()
 {
-    // The open sets the block size before it marks the driver connected, and changes it only
-    // while the driver is not.
     const AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
-    return host.connected.load(std::memory_order_acquire) ? host.blockSize : 0;
+    return host.blockSizeInUse.load(std::memory_order_acquire);
 }
 
 void ProgramPageLinks::setAsioSwitchSetting(int32_t value)

@@ -230,6 +230,7 @@ bool AsioDevice::setupChannels(int rate)
         driver->getChannelInfo(host_.channelInfos[b]);
     }
     blockSize.store(host_.blockSize, std::memory_order_release);
+    host_.blockSizeInUse.store(host_.blockSize, std::memory_order_release);
     blockLength.store(host_.blockSize, std::memory_order_release);
     sampleRate.store(rate, std::memory_order_release);
     framesLastCallback.store(host_.blockSize, std::memory_order_release);

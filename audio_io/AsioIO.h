@@ -55,6 +55,9 @@ public:
     // may try.
     int32_t blockSize = -1;
     int32_t blockSizeRetrySpan = 0;
+    // The block size of the last buffers the driver created: 0 until ASIO is first opened, then
+    // kept through a disconnect (read by the I/O page while the open may be under way).
+    std::atomic<int32_t> blockSizeInUse {0};
     // Call the driver's outputReady after each switch (cleared when it fails).
     std::atomic<bool> useOutputReady {false};
     // A driver is running.

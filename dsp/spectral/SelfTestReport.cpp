@@ -14,7 +14,7 @@
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestRunner.h"
 #include "dsp/spectral/SelfTestSettings.h"
-#include "params/TestSignalNames.h"
+#include "dsp/spectral/TestSignalNames.h"
 #include "platform/FileSync.h"
 
 namespace {

@@ -520,8 +520,8 @@ TEST(ConsoleInstance, ThePageStatePassHandsTheAsioChoicesToTheEnginesAsioHost)
     RealFft::releaseTables();
 }
 
-// The ASIO buffer information counts in the block size of the ASIO driver that runs, and in no
-// ASIO blocks while none runs.
+// The ASIO buffer information counts in the block size of the last buffers an ASIO driver
+// created, kept while the driver is gone, and in no ASIO blocks before ASIO was first opened.
 TEST(ConsoleInstance, TheAsioBufferInformationTakesTheRunningDriversBlockSize)
 {
     ScratchHome home;
@@ -538,14 +538,14 @@ TEST(ConsoleInstance, TheAsioBufferInformationTakesTheRunningDriversBlockSize)
         auto& info = dynamic_cast<AsioBufferInfoItem&>(*tree.itemById(PARAM_AsioBufferInfoNormal));
         const struct {
             bool connected;
-            int32_t blockSize;
+            int32_t sizeInUse;
             int32_t granularity;
-        } cases[] = {{true, 256, 256}, {false, 256, 0}, {true, 96, 96}, {false, -1, 0}};
+        } cases[] = {{false, 0, 0}, {true, 256, 256}, {false, 256, 256}, {true, 96, 96}};
         for (const auto& c : cases) {
-            asio.blockSize = c.blockSize;
+            asio.blockSizeInUse = c.sizeInUse;
             asio.connected = c.connected;
             tree.refreshPageStates();
-            EXPECT_EQ(info.granularity(), c.granularity) << c.connected << " " << c.blockSize;
+            EXPECT_EQ(info.granularity(), c.granularity) << c.connected << " " << c.sizeInUse;
         }
         asio.connected = false;
         instance.close();

@@ -18,7 +18,7 @@
 #include "core/MessageChannel.h"
 #include "core/UserPaths.h"
 #include "dsp/spectral/SelfTest.h"
-#include "params/TestSignalNames.h"
+#include "dsp/spectral/TestSignalNames.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"

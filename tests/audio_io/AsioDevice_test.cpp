@@ -47,6 +47,7 @@ TEST(AsioIO, TheCatalogueHoldsDisplayNamesAndTheHostStartsUnset)
     EXPECT_EQ(host.catalog().name(2), std::string(31, 'y'));
     EXPECT_EQ(host.catalog().name(3), "");
     EXPECT_EQ(host.blockSize, -1);
+    EXPECT_EQ(host.blockSizeInUse.load(), 0);
     EXPECT_EQ(host.driverInputCount, -1);
     EXPECT_EQ(host.driverOutputCount, -1);
     EXPECT_EQ(host.sampleRate, -1.0f);
@@ -162,17 +163,24 @@ TEST_F(AsioFixture, BuffersAreCreatedWithinTheRetrySpan)
     device->blockSizeChoice.setCommitted(14); // 256, retry span = the driver's minimum 64
     registry.script.acceptedSizes = {300};
     ASSERT_TRUE(device->open());
+    EXPECT_EQ(host->blockSizeInUse.load(), 0) << "no buffers yet";
     ASSERT_TRUE(device->setupChannels(48000));
     EXPECT_EQ(host->blockSize, 300);
+    EXPECT_EQ(host->blockSizeInUse.load(), 300);
     EXPECT_EQ(registry.last->rate, 48000.0);
 
+    // The size in use stays what the last buffers were created with while the driver is gone
+    // and while a new creation fails.
     registry.script.acceptedSizes = {999};
     device->stop();
+    EXPECT_FALSE(host->connected.load());
+    EXPECT_EQ(host->blockSizeInUse.load(), 300);
     device->openAttempts = 0;
     ASSERT_TRUE(device->open());
     EXPECT_FALSE(device->setupChannels(48000));
     EXPECT_EQ(device->errorText.get(),
               "ASIO channel not available (does not exist or is in use; creating buffer failed)");
+    EXPECT_EQ(host->blockSizeInUse.load(), 300);
 }
 
 TEST_F(AsioFixture, AFailedStartReleasesTheDriver)

@@ -20,7 +20,7 @@
 #include "dsp/spectral/SelfTestReport.h"
 #include "dsp/spectral/SelfTestRunner.h"
 #include "dsp/spectral/SelfTestSettings.h"
-#include "params/TestSignalNames.h"
+#include "dsp/spectral/TestSignalNames.h"
 #include "dsp/spectral/WindowTables.h"
 
 namespace {

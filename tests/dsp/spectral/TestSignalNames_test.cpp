@@ -1,4 +1,4 @@
-#include "params/TestSignalNames.h"
+#include "dsp/spectral/TestSignalNames.h"
 
 #include <gtest/gtest.h>
 
