@@ -421,6 +421,10 @@ void Framework::waitForThreadedBlocks(int previousSlots)
 
 bool Framework::launchBlock()
 {
+    // Checked before anything else: the stop has joined every chain thread, and a thread
+    // restarted for a failed slot after it would never be joined.
+    if (stop_.load(std::memory_order_acquire))
+        return false;
     const int s = nextSlot_;
     ChainSlot& cs = slot_[s];
     if (!active_.fits(shape_.ringFrames)) {

@@ -51,13 +51,13 @@ public:
     // frames is queued, launches the block of the newest input-block-length frames and waits until
     // the slot that takes the next block is collected (not when that is slot 0 without chain
     // threads), then takes the requested configuration. Returns true (leaving frame as it was)
-    // when the framework is stopping; otherwise frame becomes, by normalSource, silence (1), the
-    // next frame of ring 3 times outputGain (2), or stays as it was (any other value).
+    // when the stop refused or ended that launch; otherwise frame becomes, by normalSource,
+    // silence (1), the next frame of ring 3 times outputGain (2), or stays as it was (any other
+    // value). The rings outlive the stop, so a stopped framework still queues and hands back the
+    // frames that launch nothing.
     // Inline: it runs for every frame, and all but one frame per hop only queue and hand back.
     bool submitFrames(float* frame, const float* side)
     {
-        if (stopRequested())
-            return true;
         const int channels = requestedConfig().samplesPerFrame;
         if (queueFrame(frame, side, channels) && !launchAndAwait())
             return true;

@@ -620,8 +620,9 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
     // Noted before the submission, which may launch the block this frame completes.
     processor.chainContextB().noteFrameSource(processor.blockFromDevice);
     float* frame = exchange(processor);
-    // While the framework stops, the frame stays as submitted and the rest of the completion
-    // still runs: it only counts, copies two values and reads atomics, so it is safe then.
+    // After a stop the frame comes back by the return mode as ever, or as submitted when the
+    // stop refused its launch; the rest of the completion still runs: it only counts, copies two
+    // values and reads atomics, so it is safe then.
     framework.submitFrames(frame, frame + kSideValues);
     processor.advanceCaptureProgress();
     // The processed frame came back in place of the input; its two channels become the outputs.

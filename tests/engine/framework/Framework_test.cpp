@@ -480,6 +480,24 @@ TEST(FrameworkB, AFailingBlockIsSilencedAndTheFollowingBlocksGoOn)
     }
 }
 
+// The stop has joined every chain thread: a submission after it must not start a new thread
+// for a slot whose thread ended on a failure (nothing would ever join it).
+TEST(FrameworkB, AStoppedFrameworkRestartsNoFailedChainThread)
+{
+    FailingBody body;
+    body.failOn = {0};
+    FrameworkRig rig(&body);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(rig.feedRamp(1, 128)) << "the failed block is handed back";
+    (void)testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(rig.framework->threadNeedsStart(0));
+    rig.framework->stop();
+    EXPECT_FALSE(rig.feedRamp(129, 128)) << "the launch reports the stop";
+    EXPECT_TRUE(rig.framework->threadNeedsStart(0)) << "no thread was started after the stop";
+    EXPECT_EQ(rig.framework->launches(), 1);
+}
+
 TEST(FrameworkB, TenFailuresOfASlotWithinTenMinutesAreAnError)
 {
     FailingBody body;
@@ -655,10 +673,36 @@ TEST(FrameworkB, StopReleasesASubmitWaitingForItsTurnAndEveryThread)
     submitter.join();
     EXPECT_TRUE(stopFlag.load()) << "the block entry reports the stop";
     EXPECT_TRUE(rig.framework->collectStopped());
-    float frame[2] = {1.0f, 2.0f};
-    const float side[2] = {};
-    EXPECT_TRUE(rig.framework->submitFrames(frame, side)) << "a stopped framework takes nothing";
-    EXPECT_EQ(frame[1], 2.0f);
+}
+
+// After a stop a frame that completes no hop is still queued and handed back by the return
+// mode; only a launch (which the stop refuses) ends the call with the frame as it came.
+TEST(FrameworkB, AStoppedFrameworkStillQueuesAndHandsBackAFrameThatLaunchesNothing)
+{
+    struct Case {
+        int32_t source;
+        float left, right;
+    };
+    for (const Case c : {Case{FrameworkB::kSourceSilence, 0.0f, 0.0f}, Case{FrameworkB::kSourceProcessed, 0.0f, 0.0f},
+                         Case{FrameworkB::kSourceDry, 1.0f, 2.0f}}) {
+        SCOPED_TRACE(c.source);
+        FrameworkRig rig;
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        rig.framework->normalSource.store(c.source);
+        ASSERT_TRUE(rig.feedRamp(1, 100));
+        rig.framework->stop();
+        float frame[2] = {1.0f, 2.0f};
+        const float side[2] = {};
+        EXPECT_FALSE(rig.framework->submitFrames(frame, side)) << "no launch was due";
+        EXPECT_EQ(frame[0], c.left);
+        EXPECT_EQ(frame[1], c.right);
+        EXPECT_EQ(rig.framework->ringWrite(), 101) << "the frame was queued";
+        EXPECT_EQ(rig.framework->fillCount(), 101);
+        EXPECT_FLOAT_EQ(rig.framework->inputRing()[2 * 100 + 1], 2.0f);
+        // The frame that completes the hop launches nothing now: it comes back as it went in.
+        ASSERT_FALSE(rig.feedRamp(102, 27));
+        EXPECT_EQ(rig.framework->launches(), 0);
+    }
 }
 
 TEST(FrameworkB, StopWithoutAnyBlockReleasesTheWaitingCollectThread)
