@@ -15,6 +15,7 @@
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/toolkit/PageHost.h"
 #include "params/EnumItem.h"
+#include "params/ParamIdNames.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/SubLevelItem.h"
@@ -597,6 +598,20 @@ void Model::switchWarning(int32_t id, bool on)
         setPopup(id, on);
 }
 
+void Model::switchMessage(int32_t id, bool on)
+{
+    if (tree_ == nullptr)
+        return;
+    // A message stands for a state of the processing the user is to be told of; one the tree
+    // does not hold is named on standard error, as a missing popup is, once per change of that
+    // state.
+    if (tree_->itemById(id) == nullptr) {
+        std::fprintf(stderr, "Message %s does not exist\n", IdNameTable(id));
+        return;
+    }
+    setPopup(id, on);
+}
+
 void Model::checkWarnings()
 {
     const InstanceProcessingSetupB& setup = processor_->setupB();
@@ -646,7 +661,7 @@ void Model::refreshWarnings()
     const int learning = dehummer.enabled && dehummer.continuousLearning ? 1 : 0;
     if (learning != warnings_.dehummerLearning) {
         warnings_.dehummerLearning = learning;
-        switchWarning(ID_MESSAGE_PNR_CONTIN, learning != 0);
+        switchMessage(ID_MESSAGE_PNR_CONTIN, learning != 0);
     }
     // The "Potential issues" topic of a low input follows the level watch of the processing.
     const ProcessingState* state = processor_->processingState();
@@ -654,7 +669,7 @@ void Model::refreshWarnings()
     if (lowInput != warnings_.lowInput) {
         warnings_.lowInput = lowInput;
         switchWarning(PARAM_WARNING_LOWINPU, lowInput);
-        switchWarning(PARAM_MESSAGE_LOWINPU, lowInput);
+        switchMessage(PARAM_MESSAGE_LOWINPU, lowInput);
     }
     // The recorder only keeps its flags (it tells nobody from the processing thread): the
     // high-load and HD-output buffer warnings reach the user here, as the flags change.

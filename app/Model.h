@@ -456,6 +456,8 @@ private:
     void buildSubLevelTree();
     // Switches a warning item on or off (one the pages do not build is left alone).
     void switchWarning(int32_t id, bool on);
+    // Switches a message item on or off; one the tree does not hold is named on standard error.
+    void switchMessage(int32_t id, bool on);
     // Tells the operator a message that must not wait for the message channel, whose one slot a
     // later message may take first (a failed save, a report of the stop): once, on standard error,
     // the TCP console, the window's message line and the exceptions log (OperatorLines). A model

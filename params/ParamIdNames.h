@@ -14,6 +14,3 @@ extern const char* const kParamIdNameTable[kParamIdNameTableSize];
 // The symbolic name of an identifier for diagnostics: "ID_NONE" for -1, "Unknown ID" for a
 // number without a name. Never null; safe from any thread.
 const char* IdNameTable(int id);
-
-// The identifier of a symbolic name, or ID_NONE when no identifier has that name.
-int idFromName(const char* name);

@@ -7,6 +7,7 @@
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ProcessingState.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
 #include "params/MeterValueCheck.h"
@@ -1444,6 +1445,47 @@ TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
         processor.setupB().fmSettings.bs412Control = false;
         model->prepareParSet(0);
         processor.setupB().fmSettings.bs412Control = true;
+    }
+    model->closeInstance();
+}
+
+// A message the processing side raises but the tree does not hold is said once, by its name, as
+// the flag behind it changes; the frames that follow say nothing more.
+TEST_F(ModelTest, AMessageTheTreeDoesNotHoldIsSaidByItsName)
+{
+    restartWithProcessor();
+    InstanceProcessor& processor = *model->processor();
+    ASSERT_NE(processor.processingState(), nullptr);
+    ASSERT_EQ(item(PARAM_MESSAGE_LOWINPU), nullptr);
+    ASSERT_EQ(item(ID_MESSAGE_PNR_CONTIN), nullptr);
+    const struct {
+        const char* line;
+        std::function<void(bool)> raise;
+    } cases[] = {
+        {"Message PARAM_MESSAGE_LOWINPU does not exist\n",
+         [&](bool on) { processor.processingState()->monitor.lowInputWarning.store(on); }},
+        {"Message ID_MESSAGE_PNR_CONTIN does not exist\n",
+         [&](bool on) {
+             processor.setupB().dehummer.enabled = on;
+             processor.setupB().dehummer.continuousLearning = on;
+         }},
+    };
+    model->prepareParSet(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        c.raise(true);
+        testing::internal::CaptureStderr();
+        model->prepareParSet(0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        EXPECT_EQ(said.find("Popup "), std::string::npos) << "a message is not said as a popup: " << said;
+        testing::internal::CaptureStderr();
+        model->prepareParSet(0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find(c.line), std::string::npos) << "nothing changed";
+        c.raise(false);
+        testing::internal::CaptureStderr();
+        model->prepareParSet(0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.line), std::string::npos) << "hidden as well";
     }
     model->closeInstance();
 }

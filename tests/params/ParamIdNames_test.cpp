@@ -56,16 +56,8 @@ TEST(IdentifierTable, LookupByNumber)
         EXPECT_STREQ(IdNameTable(c.id), c.name) << c.id;
 }
 
-TEST(IdentifierTable, LookupByNameIsTheInverse)
+TEST(IdentifierTable, FixedItemsKeepTheirNumbers)
 {
-    EXPECT_EQ(idFromName("PARAM_INPUT_SampleRate"), 500);
-    EXPECT_EQ(idFromName("ID_IDCOUNT"), 14639);
-    EXPECT_EQ(idFromName("NO_SUCH_NAME"), ID_NONE);
-    EXPECT_EQ(idFromName(nullptr), ID_NONE);
-    for (int id = 0; id < kIdCount; ++id)
-        if (kParamIdNameTable[id] != nullptr) {
-            ASSERT_EQ(idFromName(kParamIdNameTable[id]), id);
-        }
     EXPECT_EQ(PARAM_INPUT_SampleRate, 500);
     EXPECT_EQ(ID_ZORVIK_ZOZI_ERRORS, 11086);
 }
