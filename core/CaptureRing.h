@@ -74,9 +74,10 @@ public:
     CaptureStorage* hold(int slot);
     void release(int slot, CaptureStorage* held);
     // The origin update of display slot s: measures the writer's progress since the last call
-    // (any slot); a writer that moved more than half a ring marks the slot broken (readOrigin and
-    // advance -1); else the advance grows by the origin's move, or turns -1 for an origin below 0
-    // or a move backwards.
+    // (any slot) from writePosition and the wraps it takes out of wrapCount (clearing it); a
+    // writer that moved more than half a ring marks the slot broken (readOrigin and advance -1);
+    // else the advance grows by the origin's move, or turns -1 for an origin below 0 or a move
+    // backwards.
     void updateOrigin(int slot, int32_t origin);
     // Copies the n entries that end margin entries before end into values[first..n - 1], each
     // multiplied by oversampling; entries below first are left. Nothing while a release runs. False
@@ -139,12 +140,11 @@ public:
     // Values the writer was given since, and including, the last one at or beyond full scale;
     // kept by the writers that stage their input (the four-times rings), 0 on the others.
     std::atomic<int32_t> samplesSinceOverload{0};
-    // Times writePosition wrapped to 0 since construction, by any writer. The origin update keeps
-    // its own last-seen copy instead of clearing it, so that the count stays the ring's history.
+    // Times writePosition wrapped to 0, by any writer, since the last origin update took them
+    // (it clears the count).
     std::atomic<int32_t> wrapCount{0};
-    // writePosition and wrapCount as the last origin update saw them (GUI side only).
+    // writePosition as the last origin update saw it (GUI side only).
     std::atomic<int32_t> lastWritePosition{0};
-    std::atomic<int32_t> lastWrapCount{0};
     // Per display slot, the read origin of the last origin update (GUI side only).
     int32_t readOrigin[kSlotCount];
     std::atomic<CaptureStorage*> retiredStorage{nullptr};

@@ -328,10 +328,10 @@ TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
         at(&block.writePosition),     at(&block.blockEnd),          at(&block.viewPosition),
         at(&block.publishedPosition), at(&block.trackPosition),     at(&block.trackLevel),
         at(&block.delay),             at(&block.oversampling),      at(&block.samplesSinceOverload),
-        at(&block.wrapCount),         at(&block.lastWritePosition), at(&block.lastWrapCount),
-        at(&block.readOrigin),        at(&block.retiredStorage),    at(&block.slotClaim),
-        at(&block.pendingLength),     at(&block.requestedLength),   at(&block.pendingResize),
-        at(&block.busy),              at(&block.frozen),
+        at(&block.wrapCount),         at(&block.lastWritePosition), at(&block.readOrigin),
+        at(&block.retiredStorage),    at(&block.slotClaim),         at(&block.pendingLength),
+        at(&block.requestedLength),   at(&block.pendingResize),     at(&block.busy),
+        at(&block.frozen),
     };
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
