@@ -39,7 +39,8 @@ public:
     int32_t write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
     // write, for a capture that two chain threads may feed at once (the block in which its feeding
     // point moves): while another writer is inside, this frame is left out (false) rather than
-    // mixed into the other's. Never waits.
+    // mixed into the other's; blockEnd[ringPosition] still receives the write position. Never
+    // waits.
     bool writeExclusive(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
 
     // Entries of a new ring for the constructor's arguments.
@@ -49,8 +50,10 @@ public:
     // The FFT-context pair the block was built with (the block owns neither of its buffers).
     const FftContext& context() const { return context_; }
 
+    // Set while a writeExclusive frame is being written (the chain threads that feed the block).
+    std::atomic<bool> writerInside{false};
+
 private:
     FftContext context_;
     int32_t sampleCount_;
-    std::atomic<bool> writerInside_{false};
 };

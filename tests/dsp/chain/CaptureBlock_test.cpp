@@ -171,6 +171,34 @@ TEST(CaptureBlock, FrozenRingOnlyRecordsTheBlockEnd)
     EXPECT_EQ(ring.write(16, 0, nullptr, frame.data(), 17), 33);
 }
 
+// A frame left out because another chain thread is inside still records where its block ends,
+// so the publish for its ring position does not take an end from a stage round earlier.
+TEST(CaptureBlock, RefusedExclusiveWriteStillRecordsTheBlockEnd)
+{
+    CaptureBlock ring(FftContext{}, 0, 1, false);
+    std::vector<float> window(16, 2.0f);
+    BlockDescriptor desc;
+    desc.frames = 16;
+    desc.overlap = 8;
+    const BlockWindowSet windows{nullptr, window.data()};
+    desc.windowSet = &windows;
+    const std::vector<float> frame = ramp(16, 1.0f);
+    ring.writePosition.store(17);
+    ring.blockEnd[3].store(5);
+    ring.writerInside.store(true);  // another writer's frame is under way
+    EXPECT_FALSE(ring.writeExclusive(desc, frame.data(), 3));
+    EXPECT_EQ(ring.blockEnd[3].load(), 17);
+    EXPECT_EQ(ring.writePosition.load(), 17);
+    EXPECT_EQ(entry(ring, 17), 1e-11f) << "the refused frame is not mixed in";
+    EXPECT_TRUE(ring.writerInside.load()) << "the mark stays the other writer's";
+    EXPECT_FALSE(ring.writeExclusive(desc, frame.data(), 17)) << "an outside position records nothing";
+
+    ring.writerInside.store(false);
+    EXPECT_TRUE(ring.writeExclusive(desc, frame.data(), 3));
+    EXPECT_EQ(ring.blockEnd[3].load(), 25);
+    EXPECT_FALSE(ring.writerInside.load());
+}
+
 TEST(CaptureBlock, WriteTakesTheDescriptorsGeometryAndCaptureWindow)
 {
     CaptureBlock ring(FftContext{}, 0, 1, false);
