@@ -15,14 +15,12 @@ constexpr auto kReleaseWait = std::chrono::milliseconds(1000);
 
 }  // namespace
 
-CaptureRing::CaptureRing()
+CaptureRing::CaptureRing() : CaptureRing(0) {}
+
+CaptureRing::CaptureRing(int32_t capacity, int32_t count) : sampleCount(count)
 {
     for (int32_t& origin : readOrigin)
         origin = -1;
-}
-
-CaptureRing::CaptureRing(int32_t capacity) : CaptureRing()
-{
     CaptureStorage* s = makeStorage(capacity);
     if (s == nullptr)
         return;

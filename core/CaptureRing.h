@@ -44,9 +44,10 @@ public:
 
     // A ring without storage (length 0): writes and reads do nothing.
     CaptureRing();
-    // A ring of capacity entries, each kFillValue. On an allocation failure ("Memory allocation of
-    // size %d failed.") the ring has no storage.
-    explicit CaptureRing(int32_t capacity);
+    // A ring of capacity entries, each kFillValue, built for count samples per second of its
+    // signal (kept as sampleCount). On an allocation failure ("Memory allocation of size %d
+    // failed.") the ring has no storage.
+    explicit CaptureRing(int32_t capacity, int32_t count = 0);
     virtual ~CaptureRing();
     CaptureRing(const CaptureRing&) = delete;
     CaptureRing& operator=(const CaptureRing&) = delete;
@@ -107,8 +108,7 @@ public:
     // CaptureCounters base's, which the scope items share with the rings' other users; the
     // oversampling stage (its staging buffers, fill, index, transform values and windows) belongs
     // to the collect step's own rings only, and is theirs (BlockDelayBuffer), so the chain's
-    // capture blocks carry none; the sample count given at construction is CaptureBlock's,
-    // which is built from it.
+    // capture blocks carry none.
     // The release step and the growth step describe these fields under other names: the access
     // mark (accessBusy) is busy, the release flag (releasing, swapping) is frozen, the reader's
     // claim (acquiring, viewReading) is slotClaim, the storage's reader counts (readerCounts,
@@ -156,6 +156,8 @@ public:
     std::atomic<int32_t> requestedLength{0};
     // A larger storage is installed and pendingLength is not yet in effect.
     std::atomic<bool> pendingResize{false};
+    // The sample count the ring was built for (its signal's rate times its factor).
+    const int32_t sampleCount;
     // Accesses under way (writers and copying readers).
     std::atomic<int32_t> busy{0};
     // Set only while a release runs.

@@ -12,9 +12,9 @@ int32_t CaptureBlock::capacityFor(int32_t nominalRate, int32_t factor, bool comp
 }
 
 CaptureBlock::CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
-    : CaptureRing(capacityFor(nominalRate, factor, compact)),
-      context_(context),
-      sampleCount_(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX)))
+    : CaptureRing(capacityFor(nominalRate, factor, compact),
+                  static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX))),
+      context_(context)
 {
 }
 

@@ -46,7 +46,7 @@ TEST(CaptureBlock, NewRingSizeAndFill)
         EXPECT_EQ(ring.ringLength.load(), c.capacity);
         EXPECT_EQ(ring.pendingLength.load(), c.capacity) << "the first ring's pending length, taken at once";
         EXPECT_FALSE(ring.pendingResize.load());
-        EXPECT_EQ(ring.sampleCount(), c.rate * c.factor);
+        EXPECT_EQ(ring.sampleCount, c.rate * c.factor);
         EXPECT_EQ(ring.context().scratchArea, scratch);
         EXPECT_EQ(ring.context().transformWork, work);
         EXPECT_EQ(ring.oversampling.load(), 1) << "whatever the factor: the owner sets it afterwards";
@@ -344,7 +344,7 @@ TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
 
 // The ring part follows the frame block's header in the ring's order: positions and block ends,
 // the view copies and the published position, the trigger state, delay and oversampling, the wrap
-// record and read origins, the growth fields, the access marks last.
+// record and read origins, the growth fields, the sample count, the access marks last.
 TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
 {
     CaptureBlock block(FftContext{}, 4096, 1, false);
@@ -358,8 +358,8 @@ TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
         at(&block.delay),             at(&block.oversampling),      at(&block.samplesSinceOverload),
         at(&block.wrapCount),         at(&block.lastWritePosition), at(&block.readOrigin),
         at(&block.retiredStorage),    at(&block.slotClaim),         at(&block.pendingLength),
-        at(&block.requestedLength),   at(&block.pendingResize),     at(&block.busy),
-        at(&block.frozen),
+        at(&block.requestedLength),   at(&block.pendingResize),     at(&block.sampleCount),
+        at(&block.busy),              at(&block.frozen),
     };
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
