@@ -103,7 +103,7 @@ public:
     // 0..29 (30 and above release but record nothing).
     int32_t releaseIfIdle(int viewIndex);
 
-    // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Three parts of
+    // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Two parts of
     // the ring live elsewhere: its rate (ringRate) and the per-slot advance counters are the
     // CaptureCounters base's, which the scope items share with the rings' other users; the
     // oversampling stage (its staging buffers, fill, index, transform values and windows) belongs
