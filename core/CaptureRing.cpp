@@ -15,14 +15,12 @@ constexpr auto kReleaseWait = std::chrono::milliseconds(1000);
 
 }  // namespace
 
-CaptureRing::CaptureRing()
+CaptureRing::CaptureRing() : CaptureRing(0) {}
+
+CaptureRing::CaptureRing(int32_t capacity, int32_t count) : sampleCount(count)
 {
     for (int32_t& origin : readOrigin)
         origin = -1;
-}
-
-CaptureRing::CaptureRing(int32_t capacity) : CaptureRing()
-{
     CaptureStorage* s = makeStorage(capacity);
     if (s == nullptr)
         return;
@@ -108,14 +106,12 @@ void CaptureRing::updateOrigin(int slot, int32_t origin)
 {
     const int64_t length = ringLength.load(std::memory_order_relaxed);
     const int32_t position = writePosition.load(std::memory_order_relaxed);
-    const int32_t wraps = wrapCount.load(std::memory_order_relaxed);
-    // The difference is taken modulo 2^32, so a count that has gone round still gives the wraps since.
-    const auto newWraps = static_cast<int32_t>(static_cast<uint32_t>(wraps)
-                                               - static_cast<uint32_t>(lastWrapCount.load(std::memory_order_relaxed)));
+    // The wraps are taken and the count cleared in one step: a writer's wrap that lands between a
+    // read and a separate clear would be lost, and the next update would take a whole ring for none.
+    const int32_t wraps = wrapCount.exchange(0, std::memory_order_relaxed);
     const int64_t moved = static_cast<int64_t>(position) - lastWritePosition.load(std::memory_order_relaxed)
-                          + static_cast<int64_t>(newWraps) * length;
+                          + static_cast<int64_t>(wraps) * length;
     lastWritePosition.store(position, std::memory_order_relaxed);
-    lastWrapCount.store(wraps, std::memory_order_relaxed);
     if (moved > length / 2) {
         readOrigin[slot] = -1;
         markLost(slot);

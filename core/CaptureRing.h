@@ -44,9 +44,10 @@ public:
 
     // A ring without storage (length 0): writes and reads do nothing.
     CaptureRing();
-    // A ring of capacity entries, each kFillValue. On an allocation failure ("Memory allocation of
-    // size %d failed.") the ring has no storage.
-    explicit CaptureRing(int32_t capacity);
+    // A ring of capacity entries, each kFillValue, built for count samples per second of its
+    // signal (kept as sampleCount). On an allocation failure ("Memory allocation of size %d
+    // failed.") the ring has no storage.
+    explicit CaptureRing(int32_t capacity, int32_t count = 0);
     virtual ~CaptureRing();
     CaptureRing(const CaptureRing&) = delete;
     CaptureRing& operator=(const CaptureRing&) = delete;
@@ -74,9 +75,10 @@ public:
     CaptureStorage* hold(int slot);
     void release(int slot, CaptureStorage* held);
     // The origin update of display slot s: measures the writer's progress since the last call
-    // (any slot); a writer that moved more than half a ring marks the slot broken (readOrigin and
-    // advance -1); else the advance grows by the origin's move, or turns -1 for an origin below 0
-    // or a move backwards.
+    // (any slot) from writePosition and the wraps it takes out of wrapCount (clearing it); a
+    // writer that moved more than half a ring marks the slot broken (readOrigin and advance -1);
+    // else the advance grows by the origin's move, or turns -1 for an origin below 0 or a move
+    // backwards.
     void updateOrigin(int slot, int32_t origin);
     // Copies the n entries that end margin entries before end into values[first..n - 1], each
     // multiplied by oversampling; entries below first are left. Nothing while a release runs. False
@@ -101,13 +103,12 @@ public:
     // 0..29 (30 and above release but record nothing).
     int32_t releaseIfIdle(int viewIndex);
 
-    // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Three parts of
+    // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Two parts of
     // the ring live elsewhere: its rate (ringRate) and the per-slot advance counters are the
     // CaptureCounters base's, which the scope items share with the rings' other users; the
     // oversampling stage (its staging buffers, fill, index, transform values and windows) belongs
     // to the collect step's own rings only, and is theirs (BlockDelayBuffer), so the chain's
-    // capture blocks carry none; the sample count given at construction is CaptureBlock's,
-    // which is built from it.
+    // capture blocks carry none.
     // The release step and the growth step describe these fields under other names: the access
     // mark (accessBusy) is busy, the release flag (releasing, swapping) is frozen, the reader's
     // claim (acquiring, viewReading) is slotClaim, the storage's reader counts (readerCounts,
@@ -139,12 +140,11 @@ public:
     // Values the writer was given since, and including, the last one at or beyond full scale;
     // kept by the writers that stage their input (the four-times rings), 0 on the others.
     std::atomic<int32_t> samplesSinceOverload{0};
-    // Times writePosition wrapped to 0 since construction, by any writer. The origin update keeps
-    // its own last-seen copy instead of clearing it, so that the count stays the ring's history.
+    // Times writePosition wrapped to 0, by any writer, since the last origin update took them
+    // (it clears the count).
     std::atomic<int32_t> wrapCount{0};
-    // writePosition and wrapCount as the last origin update saw them (GUI side only).
+    // writePosition as the last origin update saw it (GUI side only).
     std::atomic<int32_t> lastWritePosition{0};
-    std::atomic<int32_t> lastWrapCount{0};
     // Per display slot, the read origin of the last origin update (GUI side only).
     int32_t readOrigin[kSlotCount];
     std::atomic<CaptureStorage*> retiredStorage{nullptr};
@@ -156,6 +156,8 @@ public:
     std::atomic<int32_t> requestedLength{0};
     // A larger storage is installed and pendingLength is not yet in effect.
     std::atomic<bool> pendingResize{false};
+    // The sample count the ring was built for (its signal's rate times its factor).
+    const int32_t sampleCount;
     // Accesses under way (writers and copying readers).
     std::atomic<int32_t> busy{0};
     // Set only while a release runs.

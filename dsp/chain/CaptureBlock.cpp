@@ -12,9 +12,9 @@ int32_t CaptureBlock::capacityFor(int32_t nominalRate, int32_t factor, bool comp
 }
 
 CaptureBlock::CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
-    : CaptureRing(capacityFor(nominalRate, factor, compact)),
-      context_(context),
-      sampleCount_(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX)))
+    : CaptureRing(capacityFor(nominalRate, factor, compact),
+                  static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX))),
+      context_(context)
 {
 }
 
@@ -26,10 +26,16 @@ int32_t CaptureBlock::write(const BlockDescriptor& desc, const float* samples, i
 
 bool CaptureBlock::writeExclusive(const BlockDescriptor& desc, const float* samples, int32_t ringPosition)
 {
-    if (writerInside_.exchange(true, std::memory_order_acquire))
+    if (writerInside.exchange(true, std::memory_order_acquire)) {
+        // The frame is left out, as a frozen ring leaves one out, but its block's end is still
+        // recorded: otherwise the publish for this ring position would take the end of the block
+        // that held it a whole stage round before.
+        if (ringPosition >= 0 && ringPosition < kRingPositions)
+            blockEnd[ringPosition].store(writePosition.load(std::memory_order_relaxed), std::memory_order_relaxed);
         return false;
+    }
     write(desc, samples, ringPosition);
-    writerInside_.store(false, std::memory_order_release);
+    writerInside.store(false, std::memory_order_release);
     return true;
 }
 

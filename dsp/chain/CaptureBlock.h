@@ -19,9 +19,9 @@ public:
     // or 4 for a block its owner feeds through the x4 interpolation): (nominalRate x factor) / 8
     // entries, / 16 when compact, plus kSpareEntries, each 1e-11. The ring length is the whole
     // storage, the spare entries included, as it is after every growth: writers and readers wrap
-    // at the storage's end, and a first ring works as a grown one does. The context pair (one of
-    // the instance's FFT contexts) is kept with the block; oversampling stays 1 whatever the
-    // factor. Any thread but the audio path.
+    // at the storage's end, and a first ring works as a grown one does. sampleCount is nominalRate
+    // x factor. The context pair (one of the instance's FFT contexts) is kept with the block;
+    // oversampling stays 1 whatever the factor. Any thread but the audio path.
     CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
 
     // Appends one channel of a frame: frames samples (N), of which overlap (V) are shared with the
@@ -39,18 +39,18 @@ public:
     int32_t write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
     // write, for a capture that two chain threads may feed at once (the block in which its feeding
     // point moves): while another writer is inside, this frame is left out (false) rather than
-    // mixed into the other's. Never waits.
+    // mixed into the other's; blockEnd[ringPosition] still receives the write position. Never
+    // waits.
     bool writeExclusive(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
 
     // Entries of a new ring for the constructor's arguments.
     static int32_t capacityFor(int32_t nominalRate, int32_t factor, bool compact);
-    // Nominal rate times factor given at construction.
-    int32_t sampleCount() const { return sampleCount_; }
     // The FFT-context pair the block was built with (the block owns neither of its buffers).
     const FftContext& context() const { return context_; }
 
+    // Set while a writeExclusive frame is being written (the chain threads that feed the block).
+    std::atomic<bool> writerInside{false};
+
 private:
     FftContext context_;
-    int32_t sampleCount_;
-    std::atomic<bool> writerInside_{false};
 };

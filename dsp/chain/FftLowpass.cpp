@@ -193,8 +193,12 @@ void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
         }
     }
 
-    // Low-pass: t is the cutoff bin, u the ramp start. A negative cutoff clears from bin 0; a NaN
-    // cutoff or ramp start counts as lying above the spectrum.
+    // Low-pass: t is the cutoff bin, u the ramp start. A negative cutoff is held at bin 0, so the
+    // ramp ends there: the bins are cleared from bin 0 and the frame means scaled to about 0.
+    // Left below 0, its bin would put the ramp's line through bin 0 far below zero: the means and
+    // bin 0 would come out inverted and amplified (about -4.6 times at -1000 Hz), and the
+    // clearing would start before the spectrum.
+    // A NaN cutoff or ramp start counts as lying above the spectrum.
     const int32_t t = clampedTrunc((nf * r) * set.cutoffHz, 0, kIndexLimit, kIndexLimit);
     int32_t u;
     if (set.rampStartHz >= 0.0f) {

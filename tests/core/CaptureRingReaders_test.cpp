@@ -120,9 +120,9 @@ TEST(ScopeReadersUnderAWriter, AReaderTheWriterCameRoundOnStartsOverFromTheNewes
     EXPECT_FALSE(ring.copyWindow(0, longer.data(), ring.length() + 1, 0, ring.viewPosition[0].load(), 0));
 }
 
-// The wrap count is the ring's whole history; the origin update measures the writer's progress
-// against the count it saw last, so wraps it has already measured are not counted again.
-TEST(ScopeReadersUnderAWriter, WrapCountKeepsEveryWrapAndTheOriginUpdateMeasuresOnlyNewOnes)
+// The origin update takes the wraps counted since it last looked and clears the count, so the
+// next update measures only the wraps that came after it.
+TEST(ScopeReadersUnderAWriter, TheOriginUpdateTakesTheWrapsAndTheNextSeesOnlyNewOnes)
 {
     BlockDelayBuffer ring(FftContext{}, 48000, 1, false);
     const int32_t length = ring.length();
@@ -131,15 +131,19 @@ TEST(ScopeReadersUnderAWriter, WrapCountKeepsEveryWrapAndTheOriginUpdateMeasures
     ring.take(0);  // counting starts
     ring.writeBlockDirect(block.data(), length);
     ring.writeBlockDirect(block.data(), length);
+    EXPECT_EQ(ring.wrapCount.load(), 2);
     ring.updateOrigin(0, 0);
-    EXPECT_EQ(ring.wrapCount.load(), 2) << "counted from construction";
+    EXPECT_EQ(ring.wrapCount.load(), 0) << "the update takes the wraps it measured";
     EXPECT_EQ(ring.peek(0), -1) << "two whole rings since the last look";
 
-    ring.writeBlockDirect(block.data(), 100);
+    ring.writeBlockDirect(block.data(), length / 2 - 50);
     ring.updateOrigin(0, 0);
     ring.take(0);  // counting starts again
-    ring.writeBlockDirect(block.data(), 100);
-    ring.updateOrigin(0, 100);
-    EXPECT_EQ(ring.peek(0), 100) << "the wraps already measured do not break the slot";
-    EXPECT_EQ(ring.wrapCount.load(), 2);
+    ring.writeBlockDirect(block.data(), length / 2 - 50);
+    ring.updateOrigin(0, 0);
+    ring.writeBlockDirect(block.data(), 200);  // crosses the ring's end
+    EXPECT_EQ(ring.wrapCount.load(), 1);
+    ring.updateOrigin(0, 200);
+    EXPECT_EQ(ring.peek(0), 200) << "only the wrap since the last look is measured";
+    EXPECT_EQ(ring.wrapCount.load(), 0);
 }

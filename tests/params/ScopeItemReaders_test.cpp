@@ -150,8 +150,8 @@ TEST_F(ScopeReaderTest, AdvanceCountsTheOriginsMoveAndBreaksWhenTheWriterRanAway
     item->advanceSlot(0, 0.0f, 500, &code);
     EXPECT_EQ(ring.readOrigin[0], -1);
     EXPECT_EQ(ring.peek(0), -1);
-    EXPECT_EQ(ring.wrapCount.load(), 1) << "the count is the ring's history; the update only notes it";
-    EXPECT_EQ(ring.lastWrapCount.load(), 1);
+    EXPECT_EQ(ring.wrapCount.load(), 0) << "the update takes the wraps and clears the count";
+    EXPECT_EQ(ring.lastWritePosition.load(), 600);
 }
 
 TEST_F(ScopeReaderTest, SecondTraceFollowsTheRateRatio)

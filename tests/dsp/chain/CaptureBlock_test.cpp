@@ -46,7 +46,7 @@ TEST(CaptureBlock, NewRingSizeAndFill)
         EXPECT_EQ(ring.ringLength.load(), c.capacity);
         EXPECT_EQ(ring.pendingLength.load(), c.capacity) << "the first ring's pending length, taken at once";
         EXPECT_FALSE(ring.pendingResize.load());
-        EXPECT_EQ(ring.sampleCount(), c.rate * c.factor);
+        EXPECT_EQ(ring.sampleCount, c.rate * c.factor);
         EXPECT_EQ(ring.context().scratchArea, scratch);
         EXPECT_EQ(ring.context().transformWork, work);
         EXPECT_EQ(ring.oversampling.load(), 1) << "whatever the factor: the owner sets it afterwards";
@@ -169,6 +169,34 @@ TEST(CaptureBlock, FrozenRingOnlyRecordsTheBlockEnd)
     // A ring position outside the stage ring records nothing and is no fault.
     ring.frozen.store(false);
     EXPECT_EQ(ring.write(16, 0, nullptr, frame.data(), 17), 33);
+}
+
+// A frame left out because another chain thread is inside still records where its block ends,
+// so the publish for its ring position does not take an end from a stage round earlier.
+TEST(CaptureBlock, RefusedExclusiveWriteStillRecordsTheBlockEnd)
+{
+    CaptureBlock ring(FftContext{}, 0, 1, false);
+    std::vector<float> window(16, 2.0f);
+    BlockDescriptor desc;
+    desc.frames = 16;
+    desc.overlap = 8;
+    const BlockWindowSet windows{nullptr, window.data()};
+    desc.windowSet = &windows;
+    const std::vector<float> frame = ramp(16, 1.0f);
+    ring.writePosition.store(17);
+    ring.blockEnd[3].store(5);
+    ring.writerInside.store(true);  // another writer's frame is under way
+    EXPECT_FALSE(ring.writeExclusive(desc, frame.data(), 3));
+    EXPECT_EQ(ring.blockEnd[3].load(), 17);
+    EXPECT_EQ(ring.writePosition.load(), 17);
+    EXPECT_EQ(entry(ring, 17), 1e-11f) << "the refused frame is not mixed in";
+    EXPECT_TRUE(ring.writerInside.load()) << "the mark stays the other writer's";
+    EXPECT_FALSE(ring.writeExclusive(desc, frame.data(), 17)) << "an outside position records nothing";
+
+    ring.writerInside.store(false);
+    EXPECT_TRUE(ring.writeExclusive(desc, frame.data(), 3));
+    EXPECT_EQ(ring.blockEnd[3].load(), 25);
+    EXPECT_FALSE(ring.writerInside.load());
 }
 
 TEST(CaptureBlock, WriteTakesTheDescriptorsGeometryAndCaptureWindow)
@@ -316,7 +344,7 @@ TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
 
 // The ring part follows the frame block's header in the ring's order: positions and block ends,
 // the view copies and the published position, the trigger state, delay and oversampling, the wrap
-// record and read origins, the growth fields, the access marks last.
+// record and read origins, the growth fields, the sample count, the access marks last.
 TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
 {
     CaptureBlock block(FftContext{}, 4096, 1, false);
@@ -328,9 +356,9 @@ TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
         at(&block.writePosition),     at(&block.blockEnd),          at(&block.viewPosition),
         at(&block.publishedPosition), at(&block.trackPosition),     at(&block.trackLevel),
         at(&block.delay),             at(&block.oversampling),      at(&block.samplesSinceOverload),
-        at(&block.wrapCount),         at(&block.lastWritePosition), at(&block.lastWrapCount),
-        at(&block.readOrigin),        at(&block.retiredStorage),    at(&block.slotClaim),
-        at(&block.pendingLength),     at(&block.requestedLength),   at(&block.pendingResize),
+        at(&block.wrapCount),         at(&block.lastWritePosition), at(&block.readOrigin),
+        at(&block.retiredStorage),    at(&block.slotClaim),         at(&block.pendingLength),
+        at(&block.requestedLength),   at(&block.pendingResize),     at(&block.sampleCount),
         at(&block.busy),              at(&block.frozen),
     };
     for (std::size_t i = 1; i < std::size(order); ++i)

@@ -564,15 +564,23 @@ TEST_F(LowpassOwnStepTest, UnchangedSpectrumDelaysTheInputByTheOverlap)
 
 // A ramp that starts below bin 0 also scales the frame means, so a constant comes out scaled by
 // the ramp's value at bin 0: cutoff 100 Hz at N = 2048, 44100 Hz gives a = -5, b = 4, 1 - 5 / 9.
+// A negative cutoff ends the ramp at bin 0, so a constant is removed, never turned over.
 TEST_F(LowpassOwnStepTest, RampThroughBinZeroScalesAConstantLikeBinZero)
 {
-    block.settings->cutoffHz = 100.0f;
-    const std::vector<float> constant(2048, 1.0f);
-    std::vector<float> out;
-    for (int h = 0; h < 4; ++h)
-        out = hop(constant);
-    for (size_t i = 0; i < out.size(); i += 101)
-        EXPECT_NEAR(out[i], 1.0f - 5.0f / 9.0f, 1e-4f) << i;
+    struct Case {
+        float cutoff, gain;
+    };
+    for (const Case& c : {Case{100.0f, 1.0f - 5.0f / 9.0f}, Case{-1000.0f, 0.0f}}) {
+        SCOPED_TRACE(c.cutoff);
+        block.reset();
+        block.settings->cutoffHz = c.cutoff;
+        const std::vector<float> constant(2048, 1.0f);
+        std::vector<float> out;
+        for (int h = 0; h < 4; ++h)
+            out = hop(constant);
+        for (size_t i = 0; i < out.size(); i += 101)
+            EXPECT_NEAR(out[i], c.gain, 1e-4f) << i;
+    }
 }
 
 TEST_F(LowpassOwnStepTest, BrickWallKeepsToneBelowAndRemovesToneAbove)
