@@ -280,6 +280,43 @@ TEST_F(WindowSettingsTest, AFaultWhileHandlingAnEventIsReportedAndTheWindowGoesO
     MessageChannel::process().clearPending();
 }
 
+// Whether the window gains or loses the focus, it looks again at what is held: a button pressed
+// in the window and let go elsewhere comes back as its release, so no widget keeps it held.
+TEST_F(WindowSettingsTest, AFocusChangeReleasesAButtonLetGoElsewhere)
+{
+    struct Recorder : RootView {
+        std::vector<WindowEventKind> kinds;
+        Size layout(Size c) override { return c; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind kind) override
+        {
+            kinds.push_back(kind);
+            return true;
+        }
+    } root;
+    window_->setRoot(&root);
+    for (const OsEvent::Type focus : {OsEvent::Type::FocusGained, OsEvent::Type::FocusLost}) {
+        SCOPED_TRACE(focus == OsEvent::Type::FocusGained ? "focus gained" : "focus lost");
+        OsEvent press;
+        press.type = OsEvent::Type::ButtonDown;
+        press.button = 1;
+        press.x = 10;
+        press.y = 10;
+        window_->handleEvent(press);
+        ASSERT_NE(window_->inputState().leftPressPoint, kNoPoint);
+        root.kinds.clear();
+        OsEvent change;
+        change.type = focus;
+        window_->handleEvent(change); // no button is held any more
+        EXPECT_NE(std::find(root.kinds.begin(), root.kinds.end(), EVENT_LEFT_RELEASE), root.kinds.end());
+        EXPECT_EQ(window_->inputState().leftPressPoint, kNoPoint);
+    }
+    window_->setRoot(nullptr);
+    OsEvent e;
+    while (os_nextEvent(e, 0)) {
+    }
+}
+
 // What the window stores is a change of the user's: the items take it within their ranges, and
 // the model hears that its parameter set is due and that the settings wait for the autosave.
 TEST_F(WindowSettingsTest, PlacementModesAndClientSizeAreStoredAsChangesOfTheUser)
