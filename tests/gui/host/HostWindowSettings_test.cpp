@@ -438,6 +438,56 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
+// A fault in the GUI thread's own part of the window's event handling (taking the instance's
+// placement, starting a frame) ends that part only: it is reported as a fault of the window's
+// event handler, the pump returns as usual and the window goes on.
+TEST_F(OffscreenVideo, AFaultInThePumpsOwnWorkIsReportedAndTheWindowGoesOn)
+{
+    const struct {
+        const char* what;
+        bool placementThrows;
+        bool frameThrows;
+        int framesEnded; // after the first pump
+    } cases[] = {
+        {"the placement", true, false, 1},
+        {"the frame's start", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuiHostSetup setup;
+        setup.title = "GUI host fault test";
+        int placements = 0, framesEnded = 0;
+        bool frameThrown = false;
+        setup.guiPlacement = [&](CpuPlacement&) -> bool {
+            if (c.placementThrows && ++placements == 1)
+                throw std::runtime_error("no placement today");
+            return false;
+        };
+        setup.frameStarts = [&] {
+            if (c.frameThrows && !frameThrown) {
+                frameThrown = true;
+                throw std::runtime_error("no frame today");
+            }
+        };
+        setup.frameEnds = [&framesEnded] { ++framesEnded; };
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.start(reason)) << reason;
+        MessageChannel::process().clearPending();
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(host.pumpEvents()); // the first frame is due at once
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(MessageChannel::process().errorFlag());
+        EXPECT_NE(MessageChannel::process().text().find("Window event handler"), std::string::npos)
+            << MessageChannel::process().text();
+        EXPECT_EQ(framesEnded, c.framesEnded);
+        EXPECT_NO_THROW(host.pumpEvents());
+        EXPECT_TRUE(host.window()->isOpen());
+        MessageChannel::process().clearPending();
+        host.stop();
+    }
+}
+
 // The frames come at the pace the instance's runner gives (from the committed frame rate),
 // whatever the Framerate setting shows before it is committed (25 here, a 40 ms pace); without
 // a pace from the instance, every 30 ms.
