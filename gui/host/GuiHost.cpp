@@ -216,6 +216,12 @@ void GuiHost::applyGuiThreadPlacement()
     // Only a change reaches the system (the state remembers what the thread has).
     const ThreadHandle self = ThreadHandle::current();
     applyThreadCpuPlacement(&self, placement, guiPlacementState_);
+    // The thread keeps its priority. It would take the frame ticker's (lowest) only while a ticker
+    // thread runs, and the frames are paced on this thread, so none does. Lowering it would also
+    // reach further here than the window: a thread passes its nice value on to every thread it
+    // starts, and this one, the program's main thread, starts threads while the window is open
+    // (the instance's, the crash test's), which could then not get back to normal or above
+    // without the right to raise priorities.
 }
 
 void GuiHost::considerRest(FrameTicker::Clock::time_point now, bool active)
