@@ -2,7 +2,6 @@
 
 #include "gui/displays/DisplayWidget.h"
 #include "gui/displays/ScaleLabelLayer.h"
-#include "gui/host/FontUser.h"
 #include "gui/toolkit/KindItemBinding.h"
 
 #include <memory>
@@ -12,7 +11,7 @@
 // its bar). It is also the shared implementation of its two sisters, DisplayOneScale and
 // ResampleScale, which differ only in the kind of item they show, where the range comes from and
 // when they count as active. Sized by its labels' extent; it follows the label font's size.
-class DbScale : public DisplayWidget, public FontUser {
+class DbScale : public DisplayWidget {
 public:
     // axis: 0 horizontal, 1 vertical; styleValue: 2 from every caller but the resampler groups.
     DbScale(const GuiContext& context, SettingsItem* item, SettingsItem* secondItem, uint8_t axis, int16_t styleValue);

@@ -4,6 +4,7 @@
 #include "platform/FontHandle.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,7 +51,7 @@ public:
     const std::string& path() const { return path_; }
     float points() const { return points_; }
     // Whether a font is open (false before the first size or when no font could be opened).
-    bool isOpen() const { return handle_.isOpen(); }
+    bool isOpen() const { return ftFace_.isOpen(); }
     // The enlargement of the last-resort bitmap face (BitmapFace) while the face draws with it
     // because no font could be opened; 0 while a font is open (or nothing is drawn).
     int32_t bitmapScale() const { return bitmapScale_; }
@@ -61,39 +62,43 @@ public:
     int32_t charWidth() const { return charWidth_; }
     uint32_t horizontalDpi() const { return horizontalDpi_; }
     uint32_t verticalDpi() const { return verticalDpi_; }
-    size_t drawableCount() const { return drawables_.size(); }
+    size_t drawableCount() const { return drawableUsers_.size(); }
 
     // For the glyph entries' kerning pass.
-    FontHandle& handle() { return handle_; }
-    GlyphEntry* directSlot(int i) { return direct_[static_cast<size_t>(i)].get(); }
+    FontHandle& handle() { return ftFace_; }
+    GlyphEntry* directSlot(int i) { return directGlyphs_[static_cast<size_t>(i)].get(); }
     template <class Fn>
     void forEachMapped(Fn fn)
     {
-        for (auto& [key, entry] : map_)
+        for (auto& [key, entry] : glyphMap_)
             fn(key, entry.get());
     }
 
 private:
     const FontLibrary* library_;
-    FontHandle handle_;
+    FontHandle ftFace_;
     std::string path_;
     float points_ = 0.0f;
     float scale_ = 0.0f;
     float dpi_ = 0.0f;
     float verticalFactor_ = 0.0f;
-    std::array<std::unique_ptr<GlyphEntry>, 128> direct_;
-    std::unordered_map<int32_t, std::unique_ptr<GlyphEntry>> map_;
+    std::array<std::unique_ptr<GlyphEntry>, 128> directGlyphs_;
+    std::unordered_map<int32_t, std::unique_ptr<GlyphEntry>> glyphMap_;
     int32_t lineAdvance_ = 0;
     int32_t lineHeight_ = 0;
     int32_t ascender_ = 0;
     int32_t descender_ = 0;
     int32_t ellipsisWidth_ = 0;
     int32_t baseline_ = 0;
+    std::vector<FaceDrawable*> drawableUsers_;
+    std::vector<FontUser*> widgetUsers_;
     int32_t bitmapScale_ = 0;
     bool bitmapAllowed_ = false;
     int32_t charWidth_ = 0;
     uint32_t horizontalDpi_ = 0;
     uint32_t verticalDpi_ = 0;
-    std::vector<FaceDrawable*> drawables_;
-    std::vector<FontUser*> users_;
+    // Where the telling of a size change stands in each user list (-1: not telling). A user
+    // removed at or before that place moves it back, so no one left is passed over.
+    std::ptrdiff_t tellingDrawable_ = -1;
+    std::ptrdiff_t tellingWidget_ = -1;
 };

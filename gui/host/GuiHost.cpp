@@ -31,6 +31,9 @@ constexpr int32_t kAsioWorkaround = 2757;
 constexpr int32_t kAsioOpenAllChannels = 7474;
 // The processing state keeps at most this many characters of the title text.
 constexpr size_t kTitleLength = 31;
+// The stages of the window's event handling and of the pump around it.
+constexpr const char* kEventHandlerStage = "Window event handler";
+constexpr const char* kMessageProcessorStage = "Global window message processor";
 
 } // namespace
 
@@ -139,7 +142,12 @@ bool GuiHost::pumpEvents()
         }
         return false;
     }
-    applyGuiThreadPlacement();
+    // Every part of the pump is a message of the window's as far as faults go: one that fails is
+    // reported and ends that part only, and the program goes on with the next. Taking up the
+    // placement and building the frame (the paint) are the window's event handling; what is
+    // left around the events (reading them, sorting them out) is the pump's own.
+    MessageChannel& channel = MessageChannel::process();
+    run_stage(channel, kEventHandlerStage, StageMark::Error, [this] { applyGuiThreadPlacement(); });
     bool any = false;
     bool frameDue = false;
     OsEvent e;
@@ -147,20 +155,27 @@ bool GuiHost::pumpEvents()
     // taken: the display connection was just looked at.
     const int readMode = nothingArrived_ ? -1 : 0;
     nothingArrived_ = false;
-    while (os_nextEvent(e, readMode)) {
-        any = true;
-        if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME) {
-            frameDue = true; // several ticks queued while busy make one frame
-            continue;
-        }
-        if (e.type == OsEvent::Type::Wake && e.code == WAKE_TRAY) {
-            // A tray command is one of the window's events: a fault in it ends that command only.
-            const int32_t command = e.value;
-            run_stage(MessageChannel::process(), "Window event handler", StageMark::Error,
-                      [this, command] { onTrayCommand(command); });
-            continue;
-        }
-        window_->handleEvent(e);
+    for (bool more = true; more;) {
+        more = false;
+        // A read that fails ends this pump's reading: the queue is looked at again next pass.
+        run_stage(channel, kMessageProcessorStage, StageMark::Error, [&] {
+            if (!os_nextEvent(e, readMode))
+                return;
+            more = true;
+            any = true;
+            if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME) {
+                frameDue = true; // several ticks queued while busy make one frame
+                return;
+            }
+            if (e.type == OsEvent::Type::Wake && e.code == WAKE_TRAY) {
+                // A tray command is one of the window's events: a fault in it ends that command only.
+                const int32_t command = e.value;
+                run_stage(channel, kEventHandlerStage, StageMark::Error,
+                          [this, command] { onTrayCommand(command); });
+                return;
+            }
+            window_->handleEvent(e);
+        });
     }
     const auto now = FrameTicker::Clock::now();
     // Whatever came may show something new: a resting window takes up the frame rate again.
@@ -170,22 +185,27 @@ bool GuiHost::pumpEvents()
     if (ticker_ && ticker_->takeDue(now))
         frameDue = true;
     if (frameDue) {
-        if (restBegun_) {
-            restBegun_ = false;
-            if (setup_.endRest)
-                setup_.endRest();
-        }
-        if (setup_.frameStarts)
-            setup_.frameStarts();
-        window_->runFrame();
-        if (setup_.frameEnds)
-            setup_.frameEnds();
-        const bool moved = window_->framePainted() || (setup_.frameMoves && setup_.frameMoves());
-        considerRest(now, any || moved);
+        run_stage(channel, kEventHandlerStage, StageMark::Error, [this, now, any] { buildFrame(now, any); });
     } else if (any) {
         lastActivity_ = now;
     }
     return any;
+}
+
+void GuiHost::buildFrame(FrameTicker::Clock::time_point now, bool eventsCame)
+{
+    if (restBegun_) {
+        restBegun_ = false;
+        if (setup_.endRest)
+            setup_.endRest();
+    }
+    if (setup_.frameStarts)
+        setup_.frameStarts();
+    window_->runFrame();
+    if (setup_.frameEnds)
+        setup_.frameEnds();
+    const bool moved = window_->framePainted() || (setup_.frameMoves && setup_.frameMoves());
+    considerRest(now, eventsCame || moved);
 }
 
 void GuiHost::applyGuiThreadPlacement()
@@ -196,6 +216,12 @@ void GuiHost::applyGuiThreadPlacement()
     // Only a change reaches the system (the state remembers what the thread has).
     const ThreadHandle self = ThreadHandle::current();
     applyThreadCpuPlacement(&self, placement, guiPlacementState_);
+    // The thread keeps its priority. It would take the frame ticker's (lowest) only while a ticker
+    // thread runs, and the frames are paced on this thread, so none does. Lowering it would also
+    // reach further here than the window: a thread passes its nice value on to every thread it
+    // starts, and this one, the program's main thread, starts threads while the window is open
+    // (the instance's, the crash test's), which could then not get back to normal or above
+    // without the right to raise priorities.
 }
 
 void GuiHost::considerRest(FrameTicker::Clock::time_point now, bool active)

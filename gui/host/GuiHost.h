@@ -166,6 +166,9 @@ private:
     // The GUI thread itself follows the CPU placement of the GUI threads (guiPlacement), read at
     // every pass of the event loop; the frame places the timer thread.
     void applyGuiThreadPlacement();
+    // The due frame: the end of a rest, the frame with its timing hooks, then whether the window
+    // rests from here (eventsCame: this pass had events).
+    void buildFrame(FrameTicker::Clock::time_point now, bool eventsCame);
 
     GuiHostSetup setup_;
     GuiSettings settings_;

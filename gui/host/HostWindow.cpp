@@ -804,9 +804,10 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         fullCopyRequested_ = true;
         break;
     case T::FocusGained:
-        resyncInputState();
-        break;
     case T::FocusLost:
+        // Keys and buttons may have gone up while another window had them (a press here let go
+        // over another window): both ways the widgets take up what is held now.
+        resyncInputState();
         break;
     case T::PointerLeft:
         recordPointerMove(kNoPoint);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/host/FontUser.h"
 #include "gui/host/TextLayout.h"
 #include "gui/toolkit/Widget.h"
 
@@ -13,7 +12,7 @@ class RegionSet;
 // origin in its content colour (the style's text colour for its state, with the content alpha
 // replacing the colour's own unless that is 255). keepSquare keeps the width equal to the
 // height (plus one when their parities differ, so the glyph stays centred).
-class IconWidget : public Widget, public FontUser {
+class IconWidget : public Widget {
 public:
     IconWidget(RegionSet& regions, int32_t faceIndex, int32_t codePoint, bool keepSquare = false);
     ~IconWidget() override;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/host/FontUser.h"
 #include "gui/host/TextLayout.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
@@ -51,7 +50,7 @@ struct WordBreaks {
 // than 1 with minimumCharacters 0 or more). With hideWhenEmpty it takes no room while its text
 // is empty. Text entries derive from it and add editing; the label draws their selection
 // ranges under its text. GUI thread only.
-class TextLabel : public Widget, public FontUser {
+class TextLabel : public Widget {
 public:
     // glyphCapacity -1: reserve exactly what the text needs (the first reservation fixes it).
     TextLabel(const GuiContext& context, int32_t fontIndex, const std::vector<int32_t>& text, int32_t mode,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/host/FontUser.h"
 #include "gui/host/LayoutRegion.h"
 #include "gui/host/MeterBarLayout.h"
 #include "gui/host/Rect.h"
@@ -54,7 +55,12 @@ private:
 // The base owns only its handler record and tooltip hook. Children, region, style and parent are
 // references; a widget that dies leaves its parent's child list and drops its children's parent
 // links, so no tree keeps a pointer to a destroyed widget.
-class Widget : public BoundWidget, public PointerClient, public RegionMember, public StyleMember, public MeterBarItem {
+class Widget : public BoundWidget,
+               public PointerClient,
+               public RegionMember,
+               public StyleMember,
+               public MeterBarItem,
+               public FontUser {
 public:
     static constexpr int32_t kUnset = -1000;
     // Event kinds whose delivery updates the pointer target.
@@ -371,6 +377,9 @@ public:
     // at every change of region, right after onRegionChanged (a box re-lays out its children).
     virtual bool spacingChanged() { return false; }
     virtual void regionWidthChanged() {}
+    // A font face the widget registered with (FontFace::addUser) changed its size, or the widget
+    // just registered: a widget that shows text or icons re-measures; the base has nothing to.
+    void fontChanged() override {}
     virtual Size decorationSize() const { return Size {0, 0}; }
     virtual void layoutChildren(bool force) { (void)force; }
     virtual void afterResize() {}

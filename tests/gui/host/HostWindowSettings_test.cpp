@@ -280,6 +280,43 @@ TEST_F(WindowSettingsTest, AFaultWhileHandlingAnEventIsReportedAndTheWindowGoesO
     MessageChannel::process().clearPending();
 }
 
+// Whether the window gains or loses the focus, it looks again at what is held: a button pressed
+// in the window and let go elsewhere comes back as its release, so no widget keeps it held.
+TEST_F(WindowSettingsTest, AFocusChangeReleasesAButtonLetGoElsewhere)
+{
+    struct Recorder : RootView {
+        std::vector<WindowEventKind> kinds;
+        Size layout(Size c) override { return c; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind kind) override
+        {
+            kinds.push_back(kind);
+            return true;
+        }
+    } root;
+    window_->setRoot(&root);
+    for (const OsEvent::Type focus : {OsEvent::Type::FocusGained, OsEvent::Type::FocusLost}) {
+        SCOPED_TRACE(focus == OsEvent::Type::FocusGained ? "focus gained" : "focus lost");
+        OsEvent press;
+        press.type = OsEvent::Type::ButtonDown;
+        press.button = 1;
+        press.x = 10;
+        press.y = 10;
+        window_->handleEvent(press);
+        ASSERT_NE(window_->inputState().leftPressPoint, kNoPoint);
+        root.kinds.clear();
+        OsEvent change;
+        change.type = focus;
+        window_->handleEvent(change); // no button is held any more
+        EXPECT_NE(std::find(root.kinds.begin(), root.kinds.end(), EVENT_LEFT_RELEASE), root.kinds.end());
+        EXPECT_EQ(window_->inputState().leftPressPoint, kNoPoint);
+    }
+    window_->setRoot(nullptr);
+    OsEvent e;
+    while (os_nextEvent(e, 0)) {
+    }
+}
+
 // What the window stores is a change of the user's: the items take it within their ranges, and
 // the model hears that its parameter set is due and that the settings wait for the autosave.
 TEST_F(WindowSettingsTest, PlacementModesAndClientSizeAreStoredAsChangesOfTheUser)
@@ -399,6 +436,56 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
         host.stop();
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+}
+
+// A fault in the GUI thread's own part of the window's event handling (taking the instance's
+// placement, starting a frame) ends that part only: it is reported as a fault of the window's
+// event handler, the pump returns as usual and the window goes on.
+TEST_F(OffscreenVideo, AFaultInThePumpsOwnWorkIsReportedAndTheWindowGoesOn)
+{
+    const struct {
+        const char* what;
+        bool placementThrows;
+        bool frameThrows;
+        int framesEnded; // after the first pump
+    } cases[] = {
+        {"the placement", true, false, 1},
+        {"the frame's start", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuiHostSetup setup;
+        setup.title = "GUI host fault test";
+        int placements = 0, framesEnded = 0;
+        bool frameThrown = false;
+        setup.guiPlacement = [&](CpuPlacement&) -> bool {
+            if (c.placementThrows && ++placements == 1)
+                throw std::runtime_error("no placement today");
+            return false;
+        };
+        setup.frameStarts = [&] {
+            if (c.frameThrows && !frameThrown) {
+                frameThrown = true;
+                throw std::runtime_error("no frame today");
+            }
+        };
+        setup.frameEnds = [&framesEnded] { ++framesEnded; };
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.start(reason)) << reason;
+        MessageChannel::process().clearPending();
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(host.pumpEvents()); // the first frame is due at once
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(MessageChannel::process().errorFlag());
+        EXPECT_NE(MessageChannel::process().text().find("Window event handler"), std::string::npos)
+            << MessageChannel::process().text();
+        EXPECT_EQ(framesEnded, c.framesEnded);
+        EXPECT_NO_THROW(host.pumpEvents());
+        EXPECT_TRUE(host.window()->isOpen());
+        MessageChannel::process().clearPending();
+        host.stop();
+    }
 }
 
 // The frames come at the pace the instance's runner gives (from the committed frame rate),

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,87 @@ TEST(FontFaceUsers, RemovingTakesTheFirstRegistrationAndKeepsTheOthersInOrder)
     face.removeUser(&b);
     face.removeUser(&b); // no longer there: nothing changes
     face.removeDrawable(&x);
+}
+
+// A user that another user sends away while the face tells them (a widget whose layouts go
+// with an owner re-built in its callback) may be gone already: it is not told, and no one who is
+// still registered is passed over, whoever leaves.
+TEST(FontFaceUsers, AUserSentAwayWhileTheFaceTellsIsNotTold)
+{
+    struct Leaver {
+        std::string* told;
+        char name;
+        std::function<void()> then;
+        bool gone = false;
+        void tell()
+        {
+            *told += gone ? '!' : name;
+            if (then)
+                then();
+        }
+    };
+    struct User : FontUser {
+        Leaver l;
+        void fontChanged() override { l.tell(); }
+    };
+    struct Drawable : FaceDrawable {
+        Leaver l;
+        explicit Drawable(FontFace* f) : FaceDrawable(f) {}
+        void fontChanged() override { l.tell(); }
+        void drawAt(ImageSurface&, Point, uint32_t) override {}
+    };
+    const struct {
+        const char* what;
+        int leaving;  // the index of the one that sends another away
+        int sentAway; // the index of the one sent away
+        const char* told;
+    } cases[] = {
+        {"an earlier one sends a later one away", 0, 1, "ac"},
+        {"one leaves in its own callback", 1, 1, "abc"},
+        {"a later one sends an earlier one away", 2, 0, "abc"},
+    };
+    const FontFile file(0, "no-such-folder/", false);
+    for (const auto& c : cases) {
+        for (const bool drawables : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (drawables ? " (drawables)" : " (widgets)"));
+            FontFace face(nullptr);
+            std::string told;
+            std::vector<std::unique_ptr<User>> users;
+            std::vector<std::unique_ptr<Drawable>> drawn;
+            std::vector<Leaver*> all;
+            for (int i = 0; i < 3; ++i) {
+                if (drawables) {
+                    drawn.push_back(std::make_unique<Drawable>(&face));
+                    all.push_back(&drawn.back()->l);
+                } else {
+                    users.push_back(std::make_unique<User>());
+                    all.push_back(&users.back()->l);
+                }
+                all.back()->told = &told;
+                all.back()->name = static_cast<char>('a' + i);
+                if (drawables)
+                    face.addDrawable(drawn.back().get());
+                else
+                    face.addUser(users.back().get());
+            }
+            const int away = c.sentAway;
+            all[static_cast<size_t>(c.leaving)]->then = [&, away] {
+                Leaver& l = *all[static_cast<size_t>(away)];
+                if (l.gone)
+                    return;
+                l.gone = true;
+                if (drawables)
+                    face.removeDrawable(drawn[static_cast<size_t>(away)].get());
+                else
+                    face.removeUser(users[static_cast<size_t>(away)].get());
+            };
+            told.clear();
+            face.setSize(file, 9.0f, 1.0f, 96.0f, 1.0f);
+            EXPECT_EQ(told, c.told);
+            for (size_t i = 0; i < users.size(); ++i)
+                face.removeUser(users[i].get());
+        }
+    }
 }
 
 TEST(FontFaceUsers, DirectGlyphsExistOnlyOnceTheFaceIsSized)

@@ -1,5 +1,8 @@
-// The child-list operations and when the parent hears of a change of its children.
+// The child-list operations and when the parent hears of a change of its children; a widget as
+// a user of a font face.
 
+#include "gui/host/FontFace.h"
+#include "gui/host/FontFile.h"
 #include "gui/toolkit/Widget.h"
 
 #include <gtest/gtest.h>
@@ -53,4 +56,28 @@ TEST(WidgetTree, AParentHearsOfAChildAddedOrMovedInButNotOfOneRemoved)
         EXPECT_EQ(parent.calls, c.calls) << c.what;
         parent.removeAllChildren();
     }
+}
+
+// Every widget can follow a font face: the base ignores the news, a widget that measures text
+// overrides it, and the face tells either kind when it registers and after each size change.
+TEST(WidgetTree, AnyWidgetRegistersWithAFontFaceAndHearsOfItsSizes)
+{
+    struct Measuring : Widget {
+        int told = 0;
+        void fontChanged() override { ++told; }
+    } measuring;
+    Widget plain;
+    const FontFile file(0, "no-such-folder/", false);
+    FontFace face(nullptr);
+    face.addUser(&plain);
+    face.addUser(&measuring);
+    EXPECT_EQ(measuring.told, 1) << "told at once";
+    face.setSize(file, 9.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_EQ(measuring.told, 2);
+    face.setSize(file, 9.0f, 1.0f, 96.0f, 1.0f); // nothing changed
+    EXPECT_EQ(measuring.told, 2);
+    face.removeUser(&measuring);
+    face.removeUser(&plain);
+    face.setSize(file, 10.0f, 1.0f, 96.0f, 1.0f);
+    EXPECT_EQ(measuring.told, 2);
 }
