@@ -42,6 +42,19 @@ public:
     // Where a ring's synchronisation asks for locks and counts (null: rings are never placed).
     RingSyncHost* syncHost = nullptr;
 
+    // The bank's own virtual operations come first, in this order, then the open operations of
+    // the side.
+
+    // Sets up a freshly built ring for a target at the device's rate: its latency, positions and
+    // fill cleared. The stream device sizes it after its callback period.
+    virtual void prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring);
+    // The fill of the ring bound to a channel: its target fill and its fill (0 .. 2 x targetFill),
+    // the saved fill once when fresh, else the distance of the positions; a distance beyond
+    // 2 x targetFill + (size - 2 x targetFill) / 2 counts as negative, and one out of range keeps
+    // the side (full or empty) of the last report. Updates the ring's fill state. False when the
+    // channel has no synchronised ring or the device does not run.
+    virtual bool channelFillStatus(int channel, int32_t& targetFill, int32_t& fill);
+
     // The side's first open: it keeps the six values. A device that serves both directions opens
     // both sides here at once.
     virtual void openInnerStream(const DeviceOpenParameters& parameters) { outputParameters_ = parameters; }
@@ -63,15 +76,6 @@ public:
     // the mark at the read position when asked and applies the fill rule. Real-time safe: every
     // lock is only tried.
     const float* channelReadPointer(int channel, uint8_t* mark, bool silenceFallback);
-    // Sets up a freshly built ring for a target at the device's rate: its latency, positions and
-    // fill cleared. The stream device sizes it after its callback period.
-    virtual void prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring);
-    // The fill of the ring bound to a channel: its target fill and its fill (0 .. 2 x targetFill),
-    // the saved fill once when fresh, else the distance of the positions; a distance beyond
-    // 2 x targetFill + (size - 2 x targetFill) / 2 counts as negative, and one out of range keeps
-    // the side (full or empty) of the last report. Updates the ring's fill state. False when the
-    // channel has no synchronised ring or the device does not run.
-    virtual bool channelFillStatus(int channel, int32_t& targetFill, int32_t& fill);
     // Settles the pairs whose synchronisation found the framework busy (gives it back and clears
     // both flags), then marks the callback active. Nothing in the program calls it yet: the
     // synchronisation gives the framework's lock back as soon as it has read the frame count, so

@@ -25,13 +25,6 @@ struct OutputRing {
     float latency = 0.0f;
     // The fill in frames the ring aims at.
     int32_t targetFill = 0;
-    // Frames of one device buffer: the period by which the reader moves on. An addition to the
-    // ring's positions and fills, kept beside targetFill because it is set with it: the stream
-    // device's prepareRing sizes targetFill and size in whole periods and stores the period it
-    // used here, and the delivering side's room test (at most two periods ahead of the reader
-    // beyond the block) reads it from the ring, so a ring keeps the period it was sized for.
-    // 0: not known (the room test then counts one frame).
-    int32_t blockLength = 0;
     // Next frame to be played, and next frame to be written; 0 .. size - 1.
     std::atomic<int32_t> readPos {0};
     std::atomic<int32_t> writePos {0};
@@ -56,6 +49,14 @@ struct OutputRing {
     std::atomic<bool> synced {false};
     // The writer waits on spaceEvent when the ring lacks room.
     std::atomic<bool> waitForSpace {false};
+
+    // Additions to the ring's own members, kept after them so those stay in their order.
+    // Frames of one device buffer: the period by which the reader moves on. Set with targetFill:
+    // the stream device's prepareRing sizes targetFill and size in whole periods and stores the
+    // period it used here, and the delivering side's room test (at most two periods ahead of the
+    // reader beyond the block) reads it from the ring, so a ring keeps the period it was sized
+    // for. 0: not known (the room test then counts one frame).
+    int32_t blockLength = 0;
     // Blocks the writer dropped because the device did not make room within a block's time.
     std::atomic<int64_t> droppedBlocks {0};
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -44,6 +46,25 @@ TEST(OutputChannelBank, NewBankHasNothingAssignedPendingOrBound)
         EXPECT_FALSE(device.syncedThisPeriod[0][s].load());
         EXPECT_FALSE(device.syncFailed[0][s].load());
     }
+}
+
+// The ring's members lie in memory in their documented order, and the additions of this system
+// (the period it was sized for, the dropped-block count) follow the last of them.
+TEST(OutputRing, MembersLieInTheirOrderWithTheAdditionsLast)
+{
+    OutputRing ring;
+    const std::uintptr_t at[] = {
+        reinterpret_cast<std::uintptr_t>(&ring.size),        reinterpret_cast<std::uintptr_t>(&ring.marksEnabled),
+        reinterpret_cast<std::uintptr_t>(&ring.latency),     reinterpret_cast<std::uintptr_t>(&ring.targetFill),
+        reinterpret_cast<std::uintptr_t>(&ring.readPos),     reinterpret_cast<std::uintptr_t>(&ring.writePos),
+        reinterpret_cast<std::uintptr_t>(&ring.fillFresh),   reinterpret_cast<std::uintptr_t>(&ring.fill),
+        reinterpret_cast<std::uintptr_t>(&ring.fillState),   reinterpret_cast<std::uintptr_t>(&ring.channel),
+        reinterpret_cast<std::uintptr_t>(&ring.samples),     reinterpret_cast<std::uintptr_t>(&ring.marks),
+        reinterpret_cast<std::uintptr_t>(&ring.spaceEvent),  reinterpret_cast<std::uintptr_t>(&ring.connected),
+        reinterpret_cast<std::uintptr_t>(&ring.synced),      reinterpret_cast<std::uintptr_t>(&ring.waitForSpace),
+        reinterpret_cast<std::uintptr_t>(&ring.blockLength), reinterpret_cast<std::uintptr_t>(&ring.droppedBlocks)};
+    for (std::size_t i = 1; i < std::size(at); ++i)
+        EXPECT_LT(at[i - 1], at[i]) << "member " << i;
 }
 
 TEST(OutputRing, FillRuleWrapsOnlyBeyondHalfTheRing)
