@@ -13,6 +13,7 @@
 #include "params/QuestionItem.h"
 #include "params/ScopeItem.h"
 #include "params/SettingsKey.h"
+#include "params/TextValueItem.h"
 #include "params/ValueItem.h"
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
@@ -138,7 +139,9 @@ void PresetsPage::copyTextFromCatalog(PageContext& c)
     SettingsTreeHost* host = c.tree().host();
     const PresetCatalog* catalog = host != nullptr ? host->presetCatalog() : nullptr;
     const std::string* text = catalog != nullptr ? catalog->itemText(c.row().id) : nullptr;
-    if (auto* item = dynamic_cast<TextItem*>(&c.item()); item != nullptr && text != nullptr)
+    // Both the presets list (a shown text) and the active presets (edited texts) hold their text
+    // as a text value.
+    if (auto* item = dynamic_cast<TextValueItem*>(&c.item()); item != nullptr && text != nullptr)
         item->setValue(*text);
 }
 

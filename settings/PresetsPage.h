@@ -18,11 +18,11 @@ public:
     static std::vector<PageRow> makeRows();
 
     // The rules of the rows made on the preset catalogue's texts (the presets list here, the
-    // active presets on the overview page): the start text is the catalogue's, and the
-    // page-state pass copies each change of the item's text back to the catalogue.
+    // active presets on the overview page): the start text is the catalogue's, the page-state
+    // pass copies each change of the item's text back to the catalogue, and the read-out pass
+    // hands the catalogue's current text to the item.
     static std::string catalogText(PageContext& c);
     static void copyTextToCatalog(PageContext& c);
-    // The read-out of the presets list: the catalogue's current text of the item.
     static void copyTextFromCatalog(PageContext& c);
 
     // The three advice texts.

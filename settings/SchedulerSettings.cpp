@@ -137,6 +137,10 @@ void addScheduleRow(std::vector<PageRow>& rows)
          .enabled = [](PageContext& c) { return scheduleOn(c) && activeRow(c) == R; },
          .build = [](PageContext& c) { c.item().setIntValue(activeRow(c) == R ? 1 : 0); },
          .state = [](PageContext& c) {
+             // The read-out shows the row in force afresh: cleared first, a row that stays
+             // active is marked changed for its displays again.
+             if (c.pass() == PagePass::Readout)
+                 c.item().setIntValue(0);
              c.item().setIntValue(activeRow(c) == R ? 1 : 0);
              if (c.rowChanged) {
                  if (ListManagerItem* list = scheduleList(c.tree()))

@@ -937,3 +937,29 @@ TEST_F(Pages, ThePresetsListShowsTheCataloguesText)
     EXPECT_EQ(list.current(), "Morning show");
     EXPECT_EQ(catalog.nameText(), "Morning show");
 }
+
+// The five active-preset items read their texts back from the catalogue in the read-out pass: a
+// text changed after the last page-state pass goes back to the one the catalogue keeps.
+TEST_F(Pages, TheActivePresetItemsShowTheCataloguesText)
+{
+    PresetCatalog catalog(nullptr, dir.path() + "/", BuiltInTextTable{});
+    host.catalog = &catalog;
+    struct Forget {
+        TreeTestHost& host;
+        ~Forget() { host.catalog = nullptr; }
+    } forget{host};
+    build();
+    refresh();
+
+    for (int32_t id : {ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_PROCESSING,
+                       ID_PRESETPELRO_ACTIVE_TRANSMITTER, ID_PRESETPELRO_ACTIVE_VURU}) {
+        auto& text = dynamic_cast<TextValueItem&>(item(id));
+        text.setValue("/presets/Kept.kps");
+        tree->refreshPageStates();
+        ASSERT_EQ(*catalog.itemText(id), "/presets/Kept.kps") << id;
+        text.setValue("/presets/Typed.kps");
+        tree->refreshReadouts();
+        EXPECT_EQ(text.current(), "/presets/Kept.kps") << id;
+        EXPECT_EQ(*catalog.itemText(id), "/presets/Kept.kps") << id;
+    }
+}

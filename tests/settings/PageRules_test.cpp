@@ -322,6 +322,27 @@ TEST_F(SchedulerRows, OnlyTheRowInForceShowsActive)
     }
 }
 
+// The read-out pass shows the active row afresh: a row that stays active is marked changed for
+// its displays each time, an inactive row is not, and the other passes mark neither.
+TEST_F(SchedulerRows, TheReadoutMarksTheActiveRowAfresh)
+{
+    schedule.setCurrentRow(3);
+    schedule.setLastLoad(3, true);
+    refresh();
+    auto marked = [&](int32_t row) { return item(activeItem(row)).takeSlotFlag(SlotFlags::kForce); };
+    marked(3);
+    marked(4);
+    tree->refreshPageStates();
+    tree->refreshAfterValues(true);
+    EXPECT_FALSE(marked(3));
+
+    tree->refreshReadouts();
+    EXPECT_EQ(value(activeItem(3)), 1);
+    EXPECT_TRUE(marked(3));
+    EXPECT_EQ(value(activeItem(4)), 0);
+    EXPECT_FALSE(marked(4));
+}
+
 TEST_F(SchedulerRows, TheScheduleRowsNeedTheScheduler)
 {
     set(PARAM_PollKpsTimeSchedule, 0);
