@@ -375,9 +375,16 @@ void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)
 {
     if (host_ == nullptr)
         return;
-    host_->applyPresetItemText(itemId, record != nullptr ? std::string(record->fileName()) : std::string());
+    // The catalogue's own text of the part follows at once, so that a read-out pass before the
+    // next page-state pass shows the new active preset rather than the one before.
+    const auto apply = [this](int32_t id, std::string text) {
+        if (std::string* place = itemTextPlace(id))
+            *place = text.substr(0, place == &nameText_ ? kNameTextChars : kActivePresetTextChars);
+        host_->applyPresetItemText(id, std::move(text));
+    };
+    apply(itemId, record != nullptr ? std::string(record->fileName()) : std::string());
     if (itemId == ID_PRESETPELRO_ACTIVE_PROCESSING)
-        host_->applyPresetItemText(ID_ENUMACTION_PRESETPELRO, record != nullptr ? std::string(record->name()) : std::string());
+        apply(ID_ENUMACTION_PRESETPELRO, record != nullptr ? std::string(record->name()) : std::string());
 }
 
 const std::string* PresetCatalog::itemText(int32_t itemId) const
