@@ -376,11 +376,12 @@ SettingsItem* makeScope(PageContext& c)
     auto* followed = r.id == INPUT_WAVE_DETILTED ? dynamic_cast<ScopeItem*>(c.find(INPUT_WAVE2)) : nullptr;
     // The row's index is its capture slot: 8 the input before the tilt correction, 6 after it.
     CaptureRing* ring = c.links().capture(r.index);
-    // One trace (the input before or after the tilt correction), the trigger searched over the
-    // view's own offset, and always scrolling.
-    constexpr uint8_t kSecondBitmaps = 0;
-    constexpr uint8_t kFixedWindow = 0;
-    constexpr uint8_t kShortWindowAllowed = 0;
+    // The input before or after the tilt correction: second bitmaps kept (no second ring feeds
+    // them, so one trace is drawn), the trigger searched within the fixed 0.1 s, and the
+    // short-window picture allowed.
+    constexpr uint8_t kSecondBitmaps = 1;
+    constexpr uint8_t kFixedWindow = 1;
+    constexpr uint8_t kShortWindowAllowed = 1;
     auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
                                 ring, followed, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name),
                                 kSecondBitmaps, kFixedWindow, kShortWindowAllowed);

@@ -666,9 +666,9 @@ TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
     }
 }
 
-// The main waveform window and the two output scopes that follow it search their trigger within a
-// fixed 0.1 s; the I/O page's tilt scopes take the span their view gives. None of them is built
-// for the fading short-window picture.
+// Every scope searches its trigger within a fixed 0.1 s; only the I/O page's tilt scopes are
+// built for the fading short-window picture, and they keep second bitmaps as the main waveform
+// window does.
 TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
 {
     const struct {
@@ -676,12 +676,13 @@ TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
         bool fixedSpan;
         int32_t followed;  // 0: none
         bool secondBuffers;
+        bool shortWindow;
     } cases[] = {
-        {PARAM_INPUT_WAVE, true, 0, true},
-        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false},
-        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE, false},
-        {INPUT_WAVE2, false, 0, false},
-        {INPUT_WAVE_DETILTED, false, INPUT_WAVE2, false},
+        {PARAM_INPUT_WAVE, true, 0, true, false},
+        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false, false},
+        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE, false, false},
+        {INPUT_WAVE2, true, 0, true, true},
+        {INPUT_WAVE_DETILTED, true, INPUT_WAVE2, true, true},
     };
     for (const auto& c : cases) {
         auto* scope = dynamic_cast<ScopeItem*>(&item(c.id));
@@ -689,7 +690,7 @@ TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
         EXPECT_EQ(scope->fixedSpan(), c.fixedSpan) << IdNameTable(c.id);
         EXPECT_EQ(scope->followedItem(), c.followed == 0 ? nullptr : &item(c.followed)) << IdNameTable(c.id);
         EXPECT_EQ(scope->hasSecondBuffer(), c.secondBuffers) << IdNameTable(c.id);
-        EXPECT_FALSE(scope->shortWindowAllowed()) << IdNameTable(c.id);
+        EXPECT_EQ(scope->shortWindowAllowed(), c.shortWindow) << IdNameTable(c.id);
     }
 }
 
