@@ -145,6 +145,15 @@ bool ConsoleInstance::start(bool runningAsService)
         if (InstanceProcessor* p = processor())
             p->setupB().takeScales(p->settings.scaleFactors[3], p->settings.scaleFactors[4]);
     };
+    // The tree's active tests of the normal output and of input 2 honour the I/O hub's overrides.
+    modelHooks.normalOutputOverride = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr && p->ioHub().normalOutputOverride.load(std::memory_order_relaxed);
+    };
+    modelHooks.input2Override = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr && p->ioHub().input2Override.load(std::memory_order_relaxed);
+    };
     // The language choice is the display record's field, which the Language item reads and writes.
     modelHooks.languageIndex = [this] {
         InstanceProcessor* p = processor();

@@ -770,13 +770,13 @@ void Model::reportPresetSaveFailure(const PresetRecord& record, const std::strin
 
 int32_t Model::openAsioControlPanel()
 {
-    AsioIO& host = hooks_.asioHost != nullptr ? *hooks_.asioHost : AsioIO::process();
+    AsioIO& host = hooks_.asioHost != nullptr ? *hooks_.asioHost : AsioIO::instance();
     return host.openControlPanel();
 }
 
 int32_t Model::resetAsioGlitchCounters()
 {
-    AsioIO& host = hooks_.asioHost != nullptr ? *hooks_.asioHost : AsioIO::process();
+    AsioIO& host = hooks_.asioHost != nullptr ? *hooks_.asioHost : AsioIO::instance();
     for (std::atomic<int32_t>& count : host.glitchCounters)
         count.store(0, std::memory_order_relaxed);
     return 0;

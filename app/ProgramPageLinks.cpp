@@ -234,26 +234,26 @@ void ProgramPageLinks::resetAsioGlitchCounters()
 
 int32_t ProgramPageLinks::asioGlitchCount(bool recovered)
 {
-    const AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
+    const AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::instance();
     return host.glitchCounters[recovered ? 0 : 1].load(std::memory_order_relaxed);
 }
 
 int32_t ProgramPageLinks::asioBufferSizeInUse()
 {
-    const AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
+    const AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::instance();
     return host.blockSizeInUse.load(std::memory_order_acquire);
 }
 
 void ProgramPageLinks::setAsioSwitchSetting(int32_t value)
 {
-    AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
+    AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::instance();
     host.switchSetting.store(value, std::memory_order_release);
 }
 
 void ProgramPageLinks::setAsioOpenAllChannels(bool on)
 {
     // The device's next open reads it.
-    AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::process();
+    AsioIO& host = asioHost_ != nullptr ? *asioHost_ : AsioIO::instance();
     host.openAllChannels.store(on, std::memory_order_release);
 }
 

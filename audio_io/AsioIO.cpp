@@ -79,7 +79,7 @@ AsioIO::~AsioIO()
     removeCurrentDriver();
 }
 
-AsioIO& AsioIO::process()
+AsioIO& AsioIO::instance()
 {
     static EmptyAsioDriverRegistry registry;
     static AsioIO host(registry);

@@ -38,7 +38,7 @@ public:
     AsioIO& operator=(const AsioIO&) = delete;
 
     // The process's ASIO host over the system's registry (empty on Linux).
-    static AsioIO& process();
+    static AsioIO& instance();
 
     // Open every channel of the driver, requested or not. The I/O page's page-state pass hands
     // its switch over (through the page links) on every pass; the device's open reads it.

@@ -436,7 +436,7 @@ int EngineInstance::inputFramesReady(bool raw)
 {
     int granule;
     if (raw) {
-        const AsioIO& host = asioHost != nullptr ? *asioHost : AsioIO::process();
+        const AsioIO& host = asioHost != nullptr ? *asioHost : AsioIO::instance();
         granule = host.connected.load(std::memory_order_acquire) && host.blockSize > 0 ? host.blockSize : 256;
     } else {
         EngineTargetList* normal = targetList(kSlotNormalOutput);

@@ -81,7 +81,7 @@ SoundCardEngine& SoundCardEngine::instance()
     static PortAudioSystem portAudio;
     static JackStreams jack(PortAudioSystem::kJackClientName);
     static HostAudioSystem library(portAudio, jack);
-    static SoundCardEngine engine(library, AsioIO::process());
+    static SoundCardEngine engine(library, AsioIO::instance());
     return engine;
 }
 

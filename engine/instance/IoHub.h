@@ -222,6 +222,10 @@ public:
     uint8_t runFlags[12] = {};
     std::atomic<bool> mainInputInUse{false};
     std::atomic<bool> secondInputInUse{false};
+    // When set, the settings tree counts the normal output, or input 2, as active whatever its
+    // switch says. Nothing in this program sets them.
+    std::atomic<bool> normalOutputOverride{false};
+    std::atomic<bool> input2Override{false};
     float runValues[12] = {};
     uint8_t runBytes[12] = {};
     int64_t runCounters[4] = {};

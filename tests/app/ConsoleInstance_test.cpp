@@ -553,6 +553,35 @@ TEST(ConsoleInstance, TheAsioBufferInformationTakesTheRunningDriversBlockSize)
     RealFft::releaseTables();
 }
 
+// The settings tree counts the normal output and input 2 as active while the I/O hub's override of
+// each is set, with their switches off.
+TEST(ConsoleInstance, TheHubsOverridesMakeTheNormalOutputAndInput2Active)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio{registry};
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner, &engine);
+        ASSERT_TRUE(instance.start());
+        SettingsTree& tree = *instance.model()->tree();
+        IoHub& hub = instance.processor()->ioHub();
+        for (int32_t id : {PARAM_NORMALOUTPUT_Enabled, PARAM_INPUT2_Enabled})
+            tree.itemById(id)->setIntValue(0);
+        EXPECT_FALSE(tree.normalOutputActive(true));
+        EXPECT_FALSE(tree.input2Active(true));
+        hub.normalOutputOverride = true;
+        hub.input2Override = true;
+        EXPECT_TRUE(tree.normalOutputActive(true));
+        EXPECT_TRUE(tree.input2Active(true));
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
 // The pages show what the running processing has: the output meter's step, the processing's
 // block length and the HD output's buffer time in the ASIO buffer information.
 TEST(ConsoleInstance, ThePagesShowTheProcessorsMeterStepBlockLengthAndBufferTime)

@@ -53,7 +53,7 @@ TEST(AsioIO, TheCatalogueHoldsDisplayNamesAndTheHostStartsUnset)
     EXPECT_EQ(host.sampleRate, -1.0f);
     EXPECT_FALSE(host.connected.load());
     EXPECT_FALSE(host.driverListCreated());
-    EXPECT_EQ(AsioIO::process().catalog().count(), 0); // no ASIO drivers on this system
+    EXPECT_EQ(AsioIO::instance().catalog().count(), 0); // no ASIO drivers on this system
     // Until a driver tells about its channels, the records hold nothing: no sample type either.
     for (const AsioChannelInfo& info : host.channelInfos) {
         EXPECT_EQ(info.type, 0);
