@@ -131,8 +131,8 @@ public:
     int32_t consoleState() override { return consoleState_.load(); }
     // The chain's last block ran two passes, one for the FM and one for the other outputs.
     bool separateProcessingActive() override;
-    // The language export writes into the user data folder only (0); there is no second
-    // folder (1): the program's folder is no place of the user's.
+    // The folders the language export tries in turn: the user data folder (0), then the
+    // program's folder (1) when that cannot take the file.
     std::string languageExportFolder(int which) override;
 
     // The model asks the preset dialog to show a preset with a preselection mode (an import
