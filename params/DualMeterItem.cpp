@@ -94,9 +94,9 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
         std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
         if (MeterValueCheck::plausible(pair[0]) && MeterValueCheck::plausible(pair[1])) {
             badReported_[t] = false;
-            // Both channels of a good pair are held to the floor alike.
-            for (float& x : pair)
-                x = std::max(x, -3.9e11f);
+            // Of a good pair only the first value is held to the floor; the second goes out as
+            // it came.
+            pair[0] = std::max(pair[0], -3.9e11f);
             continue;
         }
         // One report for the pair; both channels go on as 0, which the scale below maps like any

@@ -397,10 +397,10 @@ TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
     EXPECT_FLOAT_EQ(v[4][1], 0.4f);
 }
 
-TEST_F(MeterItemsTest, DualReadRaisesBothValuesOfEveryPairToTheRangeFloor)
+TEST_F(MeterItemsTest, DualReadRaisesTheFirstValueOfEveryPairToTheRangeFloor)
 {
-    // Values just above -4e11 pass, raised to -3.9e11, on both channels alike; negative values
-    // are no levels and pass the decibel scale unchanged.
+    // Values just above -4e11 pass; the first of a pair is raised to -3.9e11, the second goes out
+    // as it came; negative values are no levels and pass the decibel scale unchanged.
     const float low = -3.95e11f;
     auto m = makeDual();
     push(*a, -1.0f, low, low, low, low);
@@ -412,7 +412,7 @@ TEST_F(MeterItemsTest, DualReadRaisesBothValuesOfEveryPairToTheRangeFloor)
     // The five pairs that the rule tests: the extra value and series 1 to 4.
     for (std::size_t p = 0; p < 5; ++p)
         for (std::size_t c = 0; c < 2; ++c)
-            EXPECT_EQ(v[p][c], -3.9e11f) << "pair " << p << " channel " << c;
+            EXPECT_EQ(v[p][c], c == 0 ? -3.9e11f : low) << "pair " << p << " channel " << c;
 }
 
 TEST_F(MeterItemsTest, ABadPairShowsZeroMappedOntoTheDecibelScale)
