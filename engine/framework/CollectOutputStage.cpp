@@ -421,11 +421,10 @@ void CollectOutputStage::deliverNormalOutputs()
     // The total goes as the feed made it: a total not above the final frames (the dry input's 0)
     // tells the hub that the block has no provisional frames.
     const int32_t total = figures_.normalTotal;
-    // Each switch is read again here: an output switched off during the sub-block gets nothing.
-    // The streaming output takes the block as the normal output's delivery left it. No hold
-    // withholds the normal output's block: nothing in the program asks to hold it, so its switch
-    // alone decides.
-    if (hub.enabled[kNormal].load(std::memory_order_relaxed))
+    // Each switch is read again here: an output switched off during the sub-block gets nothing,
+    // and the instance's hold keeps the block from the normal output. The streaming output takes
+    // the block as the normal output's delivery left it.
+    if (hub.enabled[kNormal].load(std::memory_order_relaxed) && !hub.normalOutputHeld.load(std::memory_order_relaxed))
         delivery->deliverBlock(kNormal, sb.subChannels, scratch(0), figures_.normalDue, total, hop, 0, 0);
     if (hub.enabled[kStreaming].load(std::memory_order_relaxed))
         delivery->deliverBlock(kStreaming, sb.subChannels, scratch(0), figures_.normalDue, total, hop, 0, 0);

@@ -29,6 +29,9 @@ struct OutputHubState {
 
     // The output is on.
     std::atomic<bool> enabled[kKinds];
+    // The instance's hold of the normal output: while set, the collect step delivers nothing to
+    // it (the streaming output goes on). The settings commit copies it from the processor.
+    std::atomic<bool> normalOutputHeld {false};
 
     // Watchdog settings (the settings tree's page pass writes kind 4; kind 0 keeps its reset
     // values): the watchdog runs; lower and upper thresholds of the doubled fill (1.0 = 100 %);

@@ -741,6 +741,7 @@ bool InstanceProcessor::commitSettings()
     hub.connectionBufferMs[1].store(nonNegative(settings.lowLatencyOutputBufferMs), std::memory_order_relaxed);
     hub.connectionEnabled[3].store(settings.input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(settings.normalOutputEnabled, std::memory_order_relaxed);
+    hub.normalOutputHeld.store(restrictedIo, std::memory_order_relaxed);
     // Only framework A serves the low-latency output: without it nothing may ask the engine for it.
     hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
                                    std::memory_order_relaxed);

@@ -225,6 +225,23 @@ TEST(CollectOutputStage, PassThroughCarriesAnInputLongerThanTheRingsAcrossTheirE
     }
 }
 
+// The instance's hold of the normal output keeps every block from it; the streaming output, the
+// FM output and the hold released go on as before.
+TEST(CollectOutputStage, TheNormalOutputsHoldWithholdsItsBlocksAlone)
+{
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        StageRig s;
+        s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput});
+        s.fw().outputHub.normalOutputHeld = held;
+        s.feed(1, 128 * 20);
+        s.fw().stop();
+        EXPECT_EQ(s.recorder.ofKind(OutputHubState::kNormalOutput).empty(), held);
+        EXPECT_FALSE(s.recorder.ofKind(OutputHubState::kStreamingOutput).empty());
+        EXPECT_FALSE(s.recorder.ofKind(OutputHubState::kFmOutput).empty());
+    }
+}
+
 TEST(CollectOutputStage, NothingEnabledDeliversNothingButStillSetsTheReturnGain)
 {
     StageRig s;

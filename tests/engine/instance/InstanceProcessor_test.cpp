@@ -56,7 +56,7 @@ TEST(SettingsCommit, TheFrameRateReachesTheDrawSideWithTheCommit)
     }
 }
 
-TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpens)
+TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffTheLowLatencyOutputClosedAndHoldsTheNormalOutput)
 {
     InstanceProcessor p;
     ProcessorSettings& s = p.settings;
@@ -68,8 +68,10 @@ TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffAndTheLowLatencyOutputNeverOpen
     EXPECT_FALSE(hub.connectionEnabled[1].load());
     EXPECT_TRUE(hub.connectionEnabled[4].load());
     EXPECT_TRUE(hub.connectionEnabled[0].load());
+    EXPECT_TRUE(hub.normalOutputHeld.load()) << "the collect step withholds the normal output's blocks";
     p.restrictedIo = false;
     p.commitSettings();
+    EXPECT_FALSE(hub.normalOutputHeld.load());
     EXPECT_TRUE(hub.connectionEnabled[3].load());
     EXPECT_FALSE(hub.connectionEnabled[1].load()) << "the instance has no framework A to serve the low-latency output";
     p.createFrameworkA();
