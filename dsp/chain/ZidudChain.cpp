@@ -448,6 +448,9 @@ void ZidudChain::clStage()
     block_.tapAValid = entry_.dualOutput;
     label(kLabelCl);
     results_.multiPass = entry_.outputCopies > 1;
+    // Before the publish of 30: the blocks' passes overlap after it, so an older block stating
+    // its copies there could land after a newer one.
+    host_.copiesDecided(results_.multiPass);
     host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {
         for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)
