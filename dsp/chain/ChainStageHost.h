@@ -34,6 +34,10 @@ public:
         (void)twoPass;
         (void)lowpassCutoff;
     }
+    // Told once per block at C/L, before it publishes stage 30, whether the block leaves two output
+    // copies (the settings display enables an item by it). Told there, while the blocks are still
+    // in order, so that the last block to enter C/L has the last word. Nothing by default.
+    virtual void copiesDecided(bool twoCopies) { (void)twoCopies; }
     // Told once per block at C/L, after its output passes (or where they would run) and before
     // hand-off 34: the framework publishes the slot's results for the rest of the instance.
     // Nothing by default.

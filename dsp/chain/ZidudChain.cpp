@@ -448,6 +448,9 @@ void ZidudChain::clStage()
     block_.tapAValid = entry_.dualOutput;
     label(kLabelCl);
     results_.multiPass = entry_.outputCopies > 1;
+    // Before the publish of 30: the blocks' passes overlap after it, so an older block stating
+    // its copies there could land after a newer one.
+    host_.copiesDecided(results_.multiPass);
     host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {
         for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)
@@ -537,12 +540,11 @@ void ZidudChain::endStage()
             shared_.outputCapture[1]->write(*block_.descriptor, block_.samples + kStride, block_.ringEntry);
     }
     // A tap is marked valid only when this block wrote it (with two copies FC wrote the first, every
-    // channel the block has). With separate outputs the second tap
-    // takes the block (while altOutCopy asks for it), in mode 4 both taps do; then the main copy
-    // fills the first tap where the mode wants one and nothing has filled it yet. A single-pass
-    // block that went to the second tap alone leaves the first tap untouched and unmarked: its
-    // main output is the block itself, the same samples a copy would hold.
-    bool mainCopy = entry_.mainOutCopyWanted;
+    // channel the block has). With separate outputs the second tap takes the block (while
+    // altOutCopy asks for it), in mode 4 both taps do; then the main copy fills the first tap
+    // where the mode wants one and nothing has filled it yet, also for a single-pass block that
+    // went to the second tap: its main output then comes from its own copy.
+    const bool mainCopy = entry_.mainOutCopyWanted;
     if (settings_.separateOutputs) {
         if (entry_.dualOutput) {
             block_.tapAValid = true;
@@ -555,7 +557,6 @@ void ZidudChain::endStage()
             copyChannels(block_.samples, block_.tapA, block_.tapB);
             block_.tapAValid = true;
         } else if (settings_.altOutCopy) {
-            mainCopy = false;
             block_.tapAValid = false;
             block_.tapBValid = true;
             copyChannels(block_.samples, block_.tapB, nullptr);

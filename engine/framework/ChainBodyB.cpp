@@ -58,25 +58,25 @@ public:
     // set-up plans the next block's rate from the cutoff.
     void entered(bool twoPass, float lowpassCutoff) override
     {
-        twoPass_ = twoPass;
         context_.effectiveCutoff.store(lowpassCutoff, std::memory_order_relaxed);
         context_.modeSixActive.store(twoPass, std::memory_order_relaxed);
     }
-    // At C/L, before hand-off 34: the block ran two passes (the settings display shows it). The
-    // block's own decision, never the entry value, which a later block may have rewritten by now.
-    void resultsReady() override
+    // At C/L, before its publish of 30, so the blocks store in their order: the block leaves two
+    // copies (the settings display shows it). The block's own decision, never the entry value,
+    // which a later block may have rewritten by now.
+    void copiesDecided(bool twoCopies) override
     {
-        context_.twoPassActive.store(twoPass_, std::memory_order_relaxed);
-        context_.multiPass.store(twoPass_, std::memory_order_relaxed);
-        context_.publishSlotResults(thread_);
+        context_.twoPassActive.store(twoCopies, std::memory_order_relaxed);
+        context_.multiPass.store(twoCopies, std::memory_order_relaxed);
     }
+    // At C/L, before hand-off 34.
+    void resultsReady() override { context_.publishSlotResults(thread_); }
 
 private:
     ChainContext& context_;
     int thread_;
     SampleSetPool* pool_;
     const ChainBlockSettings& settings_;
-    bool twoPass_ = false;
 };
 
 } // namespace

@@ -329,7 +329,7 @@ private:
     std::atomic<bool> stopAll{false};
 
 public:
-    // The last block through C/L ran two passes, stored there before its hand-off 34: the
+    // The last block into C/L ran two passes, stored there before its publish of 30: the
     // settings pages enable their separate-processing read-out by it. multiPass holds the same
     // fact under the chain body's own name (more than one output pass).
     std::atomic<bool> twoPassActive{false};

@@ -64,6 +64,7 @@ public:
         entries.push_back({twoPass, lowpassCutoff, stages.size()});
     }
     void resultsReady() override { resultsAt.push_back(stages.size()); }
+    void copiesDecided(bool twoCopies) override { copies.push_back({twoCopies, stages.size()}); }
     int setsInUse() const
     {
         int n = 0;
@@ -82,6 +83,12 @@ public:
     std::vector<Entry> entries;
     // For each time the block said its slot's results were ready: the hand-offs made before.
     std::vector<size_t> resultsAt;
+    // For each time the block told whether it leaves two copies: what it told, the hand-offs before.
+    struct Copies {
+        bool two;
+        size_t handOffsBefore;
+    };
+    std::vector<Copies> copies;
     std::vector<std::string> claims;
     // The set each claim got (null when none was free), in claim order.
     std::vector<float*> claimed;
@@ -481,7 +488,7 @@ TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
     const Case cases[] = {
         {6, false, true, true, true},   // mode-three switch on, two passes: block into tap B, result in tap A
         {4, false, true, true, true},   // mode 4: block into both
-        {5, false, true, false, true},  // otherwise: tap B alone, the main output is the block
+        {5, false, true, true, true},   // mode 5 with tap B: the block into tap B, its copy into tap A
         {5, false, false, true, false}, // switch off, mode 5: block into tap A
         {1, false, false, false, false},
         {1, true, false, true, false},  // bypass: two passes, the result in tap A
@@ -550,16 +557,31 @@ TEST_F(ZidudChainTest, TwoCopiesMarkTheFirstTapAtClEvenWithoutChannels)
 }
 
 // C/L says once per block that the slot's results are ready: after the publish of 30 and the
-// output passes, before hand-off 34, whether or not the passes run.
+// output passes, before hand-off 34, whether or not the passes run. Whether the block leaves two
+// copies it tells earlier, between hand-off 29 and the publish of 30, while the blocks still
+// pass in order.
 TEST_F(ZidudChainTest, ClSaysTheSlotsResultsAreReadyBeforeHandOff34)
 {
-    for (const int32_t limit : {99, 62}) {
+    struct Case {
+        int32_t limit;
+        int32_t mode;
+        bool twoCopies;
+    };
+    const Case cases[] = {{99, 1, false}, {62, 1, false}, {99, 6, true}, {62, 6, true}};
+    for (const Case& c : cases) {
         RecordingHost h;
-        h.limit = limit;
+        h.limit = c.limit;
+        settings.processMode = c.mode;
         ZidudChain chain(h, shared, slot, settings, block);
         const ZidudResults r = chain.run();
-        SCOPED_TRACE(limit);
-        EXPECT_EQ(r.outputShareSet, limit == 99) << "the output passes ran or not";
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit << " mode " << c.mode);
+        EXPECT_EQ(r.outputShareSet, c.limit == 99) << "the output passes ran or not";
+        ASSERT_EQ(h.copies.size(), 1u);
+        EXPECT_EQ(h.copies[0].two, c.twoCopies);
+        ASSERT_GE(h.copies[0].handOffsBefore, 1u);
+        ASSERT_LT(h.copies[0].handOffsBefore, h.stages.size());
+        EXPECT_EQ(h.stages[h.copies[0].handOffsBefore - 1], 29);
+        EXPECT_EQ(h.stages[h.copies[0].handOffsBefore], -30);
         ASSERT_EQ(h.resultsAt.size(), 1u);
         ASSERT_GE(h.resultsAt[0], 1u);
         ASSERT_LT(h.resultsAt[0], h.stages.size());
@@ -756,7 +778,7 @@ TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
         {true, true, 6, false, true, true, false},    // two passes: tap A keeps the second pass
         {true, true, 4, false, true, true, true},     // mode 4, one pass: both taps copied
         {true, true, 3, false, false, true, false},   // one pass, mode 3: only tap B
-        {true, true, 5, false, false, true, false},   // one pass, mode 5: only tap B, tap A left alone
+        {true, true, 5, false, true, true, true},     // one pass, mode 5: tap B, and the main copy into tap A
         {true, false, 6, false, true, false, false},  // no second copy: tap B untouched
         {true, false, 4, false, true, true, true},    // mode 4 copies both whatever the switch
         {true, false, 3, false, false, false, false}, // mode 3 with separate outputs: no copy at all

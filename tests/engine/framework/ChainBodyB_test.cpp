@@ -110,7 +110,7 @@ TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
 }
 
 // A block states its mode-six behaviour (two passes) as it enters the chain, and at C/L, before
-// hand-off 34, that it ran two passes (both pass-state values). The blocks run one after the other
+// its publish of 30, that it runs two passes (both pass-state values). The blocks run one after the other
 // on one context; a stand-in predecessor holds each block at a chosen hand-off (14: just past the
 // entry, 34: the end of C/L, 99: none), where the framework's stop abandons it, so the values
 // read are those the block left up to that hand-off.
