@@ -31,11 +31,11 @@ NoticeAction& QuestionItem::addValueAction(const char* text, const char* optionT
     answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
                                                       true, value));
     options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
-    // The list may have moved: the linked setting gets the new array and count, and now that it
-    // holds an answer it can remember, it is shown (its page may still hide it).
+    // The list may have moved: the linked setting gets the new array and count, and is hidden
+    // (its page shows it where it belongs).
     publishOptions();
     if (linkedItem_ != nullptr)
-        linkedItem_->setVisible(true);
+        linkedItem_->setVisible(false);
     return *answers_.back();
 }
 

@@ -14,9 +14,10 @@ WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumIt
         options_.emplace_back(0, "0", "Warn me", 0, true);
         options_.emplace_back(4, "1", "Don't warn me again", 0, true);
         publishOptions();
-        // The setting now offers "Don't warn me again" and is shown (its page may still hide it).
+        // The setting now offers "Don't warn me again" and is hidden (its page shows it where it
+        // belongs).
         if (linkedItem_ != nullptr)
-            linkedItem_->setVisible(true);
+            linkedItem_->setVisible(false);
     }
 }
 

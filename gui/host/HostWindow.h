@@ -327,7 +327,7 @@ private:
     ImageSurface surface_;
     Size clientSize_ {0, 0};
     TimedEvents timers_;
-    std::string title_;
+    std::string title_ {"Uninitialized window title"};
     std::string placementFile_;
     WindowPlacement::Stored stored_;
     bool fullscreenWanted_ = false;

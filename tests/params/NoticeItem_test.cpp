@@ -158,7 +158,7 @@ TEST_F(NoticeItemTest, ValueAnswersAddDecimalChoicesAndFollowTheMovingList)
     EXPECT_EQ(q.options()[2].label, "12");
     EXPECT_EQ(linked->optionCount(), 4);
     EXPECT_EQ(linked->options(), q.options().data());
-    EXPECT_TRUE(linked->visible()) << "a setting that can remember an answer is shown";
+    EXPECT_FALSE(linked->visible()) << "the linked setting is hidden; its page shows it where it belongs";
 }
 
 TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
@@ -269,7 +269,7 @@ TEST_F(NoticeItemTest, WarningChoicesAndCloseAction)
     EXPECT_EQ(w.options()[1].label, "1");
     EXPECT_EQ(w.options()[1].text, "Don't warn me again");
     EXPECT_EQ(linked->optionCount(), 2);
-    EXPECT_TRUE(linked->visible()) << "a setting that offers \"Don't warn me again\" is shown";
+    EXPECT_FALSE(linked->visible()) << "the linked setting is hidden; its page shows it where it belongs";
     EXPECT_EQ(w.closeAction().text(), "Close");
     EXPECT_EQ(w.closeAction().value(), 4);
 
