@@ -25,8 +25,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace {
+
+// Copies text into out (size bytes, at least 1), cut to size - 1 characters; its length.
+std::size_t copyCut(std::string_view text, char* out, std::size_t size)
+{
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return n;
+}
 
 // How long a stop waits for the outputs' fade-out (0.1 s of audio) to have played.
 constexpr int kStopFadeWaitMs = 500;
@@ -358,7 +369,17 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
 
 std::string AudioRoad::ioStatusText(int kind) const
 {
-    std::string text = engine_.ioStatusText(kind);
+    // Room beyond every text an I/O can have (the engine keeps at most 127 characters), so
+    // nothing is cut here.
+    char text[2 * kStatusTextSize];
+    const std::size_t n = copyIoStatusText(kind, text, sizeof text);
+    return std::string(text, n);
+}
+
+std::size_t AudioRoad::copyIoStatusText(int kind, char* out, std::size_t size) const
+{
+    const std::size_t n = engine_.copyIoStatusText(kind, out, size);
+    const std::string_view text(out, n);
     // An I/O on a JACK device whose server is not there (not yet, or not any more) waits for it:
     // that is what it has, not a missing sound card or device information.
     if (kind >= 0 && kind < 6 && jackChoice_[kind].load(std::memory_order_acquire)
@@ -366,15 +387,15 @@ std::string AudioRoad::ioStatusText(int kind) const
         && !jackServerListed()) {
         // A server that answers at a rate the program cannot use is there: it is not said away.
         const std::string unusable = engine_.portAudio().unusableHostText();
-        return unusable.empty() ? std::string(StreamDevice::kNoJackServerText) : unusable;
+        return copyCut(unusable.empty() ? std::string_view(StreamDevice::kNoJackServerText) : unusable, out, size);
     }
-    if (!text.empty())
-        return text;
+    if (n > 0)
+        return n;
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr || (kind != kKindFmOutput && kind != kKindNormalOutput))
-        return text;
+        return 0;
     const char* restart = const_cast<InstanceProcessor*>(p)->ioHub().restartText(kind);
-    return restart != nullptr ? std::string(restart) : text;
+    return restart != nullptr ? copyCut(restart, out, size) : 0;
 }
 
 bool AudioRoad::onJackDevice(int kind, const IoConfig& config) const

@@ -9,6 +9,7 @@
 #include "settings/DeviceOptionSource.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,6 +99,13 @@ public:
     // buffer watchdog's "Stream restarted after BUFFER OVERFLOW" / "... UNDERFLOW" after a restart
     // it asked for. Not on the audio path.
     std::string ioStatusText(int kind) const;
+    // Room of a status text as the read-outs keep it: 127 characters and a terminating zero.
+    static constexpr std::size_t kStatusTextSize = 128;
+    // The same copied into out (size bytes, at least 1; cut to size - 1 characters); returns its
+    // length (0: no text). Takes no memory for the texts of the engine and of the watchdog, so
+    // the read-outs can ask for it every frame; only an I/O waiting for a JACK server asks the
+    // device list. Not on the audio path.
+    std::size_t copyIoStatusText(int kind, char* out, std::size_t size) const;
     // The rate the processing runs at for the settings' rate: a JACK device chosen as the main
     // input runs at its server's rate, which the processing follows; 0 when the settings' rate
     // holds. Any thread but the audio path.

@@ -25,10 +25,9 @@ class ProgramPageLinks::IoTexts : public MeterTextSource {
 public:
     explicit IoTexts(AudioRoad& road) : road_(road) {}
     bool active() const override { return true; }
-    bool fetchText(int32_t key, std::string& text) override
+    bool fetchText(int32_t key, char (&text)[kTextSize]) override
     {
-        text = road_.ioStatusText(key);
-        return !text.empty();
+        return road_.copyIoStatusText(key, text, kTextSize) > 0;
     }
 
 private:

@@ -11,6 +11,15 @@ std::string DeviceSlot::statusText() const
     return {};
 }
 
+std::size_t DeviceSlot::copyStatusText(char* out, std::size_t size) const
+{
+    if (const std::size_t n = ownText_.copy(out, size); n > 0)
+        return n;
+    if (const SoundCardDevice* current = deviceNow(); current != nullptr)
+        return current->errorText.copy(out, size);
+    return 0;
+}
+
 bool DeviceSlot::statusEmpty() const
 {
     if (!ownText_.empty())

@@ -4,6 +4,7 @@
 #include "audio_io/DeviceText.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ struct DeviceSlot {
 
     // The record's own text when not empty, else its device's error text, else empty.
     std::string statusText() const;
+    // statusText() copied into out (size bytes, at least 1; cut to size - 1 characters) without
+    // taking memory; returns its length.
+    std::size_t copyStatusText(char* out, std::size_t size) const;
     // Whether statusText() is empty, without building it. Any thread.
     bool statusEmpty() const;
     // Replaces the own text; true when it changed.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -37,6 +38,17 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return std::string(text_, length_);
+    }
+    // Copies the text into out (size bytes, at least 1), cut to size - 1 characters and ended with
+    // a zero; returns the characters copied. Takes no memory, so a caller that polls the text
+    // every frame can keep it in a buffer of its own. Not for real-time threads.
+    std::size_t copy(char* out, std::size_t size) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::size_t n = length_ < size ? length_ : size - 1;
+        std::memcpy(out, text_, n);
+        out[n] = '\0';
+        return n;
     }
     // Whether the text is empty. Any thread; never waits.
     bool empty() const { return !nonEmpty_.load(std::memory_order_acquire); }

@@ -818,6 +818,15 @@ bool EngineInstance::ioServed(int kind) const
     return slot >= 0 && slots[slot].list != nullptr && slots[slot].ready.load(std::memory_order_acquire);
 }
 
+std::size_t EngineInstance::copyIoStatusText(int kind, char* out, std::size_t size) const
+{
+    out[0] = '\0';
+    const int slot = slotForKind(kind);
+    if (slot < 0 || slots[slot].list == nullptr)
+        return 0;
+    return slots[slot].list->recordAt(0).deviceSlot.copyStatusText(out, size);
+}
+
 std::string EngineInstance::ioStatusText(int kind) const
 {
     const int slot = slotForKind(kind);

@@ -975,6 +975,16 @@ std::string SoundCardEngine::ioStatusText(int kind) const
     return record != nullptr ? record->ioStatusText(kind) : std::string();
 }
 
+std::size_t SoundCardEngine::copyIoStatusText(int kind, char* out, std::size_t size) const
+{
+    const EngineInstance* record = instance_.get();
+    if (record == nullptr) {
+        out[0] = '\0';
+        return 0;
+    }
+    return record->copyIoStatusText(kind, out, size);
+}
+
 bool SoundCardEngine::ioServed(int kind) const
 {
     const EngineInstance* record = instance_.get();

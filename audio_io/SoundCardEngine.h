@@ -19,6 +19,7 @@
 #include "platform/ThreadPlacement.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -135,6 +136,9 @@ public:
     // The text the user sees for an I/O kind: its first record's status text, else its device's
     // error text.
     std::string ioStatusText(int kind) const;
+    // The same copied into out (size bytes, at least 1; cut to size - 1 characters) without
+    // taking memory; returns its length (0: no text).
+    std::size_t copyIoStatusText(int kind, char* out, std::size_t size) const;
     // Whether an I/O kind is served: its device runs and carries its channels. Any thread.
     bool ioServed(int kind) const;
 

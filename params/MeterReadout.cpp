@@ -65,8 +65,6 @@ MeterReadout::MeterReadout(ItemHost* model, ItemData* itemData, int32_t id, int3
       scale_(LevelScale::make(labelKind, span, start, labelStep, valueA)), showValue_(showValue), source_(source),
       styleFlag_(styleFlag), sourceFlag_(sourceFlag), mode_(mode), textSource_(textSource), textKey_(textKey)
 {
-    text_.reserve(kTextSize);
-    fetchBuffer_.reserve(kTextSize);
 }
 
 void MeterReadout::setValues(int view, float a, float g, float bl, float bg, float m, float held)
@@ -116,15 +114,17 @@ void MeterReadout::updateView(int view, float delay)
                        thousandths(previous.a) != thousandths(v.a)))
         changed = true;
     if (textSource_ != nullptr) {
-        // One buffer for every frame's request, so that a text that stays short allocates nothing.
-        std::string& fetched = fetchBuffer_;
-        fetched.clear();
+        // The request runs every frame: the text comes in a fixed buffer, and nothing here
+        // takes memory however long it is.
+        char fetched[kTextSize] = {};
         const bool ok = textSource_->fetchText(textKey_, fetched);
-        if (ok && fetched.size() >= kTextSize)
-            fetched.resize(kTextSize - 1);
-        const bool newText = ok && fetched != text_;
-        if (newText || (!ok && !text_.empty())) {
-            text_ = ok ? fetched : std::string();
+        fetched[kTextSize - 1] = '\0';
+        const bool newText = ok && std::strcmp(fetched, text_) != 0;
+        if (newText || (!ok && text_[0] != '\0')) {
+            if (ok)
+                std::memcpy(text_, fetched, kTextSize);
+            else
+                text_[0] = '\0';
             // The text is part of what every display shows and exports: all its marks are
             // set, so that a text that went away without a value change reaches the displays
             // too, not only the local widgets.
@@ -145,7 +145,7 @@ void MeterReadout::updateView(int view, float delay)
 
 bool MeterReadout::hasStatusText() const
 {
-    return textSource_ != nullptr && textSource_->active() && !text_.empty();
+    return textSource_ != nullptr && textSource_->active() && text_[0] != '\0';
 }
 
 bool MeterReadout::copyStatusText(char* out) const
@@ -154,9 +154,7 @@ bool MeterReadout::copyStatusText(char* out) const
         out[0] = '\0';
         return false;
     }
-    const std::size_t n = std::min(text_.size(), kTextSize - 1);
-    std::memcpy(out, text_.data(), n);
-    out[n] = '\0';
+    std::memcpy(out, text_, kTextSize);
     return true;
 }
 

@@ -3,7 +3,8 @@
 #include "params/LevelScale.h"
 #include "params/SettingsItem.h"
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
 
 // Where a single read-out fetches its per-view values.
 class MeterReadoutSource {
@@ -26,11 +27,15 @@ public:
 // Where a read-out fetches an optional status text.
 class MeterTextSource {
 public:
+    // Room of a status text: 127 characters and a terminating zero.
+    static constexpr std::size_t kTextSize = 128;
+
     virtual ~MeterTextSource() = default;
     // Whether the source is active.
     virtual bool active() const = 0;
-    // The text for the key; false when there is none.
-    virtual bool fetchText(int32_t key, std::string& text) = 0;
+    // Copies the text for the key into text (cut to 127 characters, ended with a zero); false
+    // when there is none. Asked every frame by every shown read-out: takes no memory.
+    virtual bool fetchText(int32_t key, char (&text)[kTextSize]) = 0;
 };
 
 // A single read-out (TYPE_DISPLAYONE): per view five meter values and the held extreme, converted
@@ -42,7 +47,7 @@ public:
 class MeterReadout : public SettingsItem {
 public:
     // Room of the status text: 127 characters and a terminating zero.
-    static constexpr std::size_t kTextSize = 128;
+    static constexpr std::size_t kTextSize = MeterTextSource::kTextSize;
 
     MeterReadout(ItemHost* model, ItemData* itemData, int32_t id, int32_t labelKind, int32_t span, int32_t start,
                  int32_t labelStep, int32_t valueA, MeterReadoutSource* source, uint8_t styleFlag, uint8_t sourceFlag,
@@ -100,8 +105,7 @@ private:
     // nothing changes it later.
     const int32_t mode_;
     int32_t drawnMode_ = -1;
-    std::string text_;
-    std::string fetchBuffer_;
+    char text_[kTextSize] = {};
     Values values_[kSlotCount];
     Values drawn_[kSlotCount];
     MeterTextSource* textSource_;

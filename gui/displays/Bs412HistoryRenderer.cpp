@@ -106,11 +106,13 @@ void Bs412HistoryRenderer::drawLevelHistory(const Bs412HistoryItem& item)
         return series[pos];
     };
     auto y = [&](float v) { return levelRow(v, o, h); };
-    auto trace = [&](const float* series, uint32_t colour, float offset) {
+    // The series is asked of the item again for every entry, as writePos is: the renderer keeps
+    // no hold of the item's ring from one entry to the next.
+    auto trace = [&](const float* (Bs412HistoryItem::*series)() const, uint32_t colour, float offset) {
         bool drawn = false;
         int32_t previous = 0;
         for (int32_t i = 0; i < n; ++i) {
-            const float v = at(series, i) + offset;
+            const float v = at((item.*series)(), i) + offset;
             if (!(v > 0.0f))
                 continue;
             const int32_t row = y(v);
@@ -123,7 +125,7 @@ void Bs412HistoryRenderer::drawLevelHistory(const Bs412HistoryItem& item)
             previous = row;
         }
     };
-    trace(item.thresholdAdjust(), colours.threshold, 0.0f);
+    trace(&Bs412HistoryItem::thresholdAdjust, colours.threshold, 0.0f);
     for (int32_t i = 0; i < n; ++i) {
         if (!(at(item.deEsserBottom(), i) < 2.0f))
             continue;
@@ -160,8 +162,8 @@ void Bs412HistoryRenderer::drawLevelHistory(const Bs412HistoryItem& item)
     gridRow(u, 128u, bright);
     for (int32_t row = u + o; row < h; row += o)
         gridRow(row, bright ? 170u : 85u, bright);
-    trace(item.slowVolume(), colours.slowVolume, 0.0f);
-    trace(item.outputLevel(), colours.output, 1e-9f);
+    trace(&Bs412HistoryItem::slowVolume, colours.slowVolume, 0.0f);
+    trace(&Bs412HistoryItem::outputLevel, colours.output, 1e-9f);
 }
 
 void Bs412HistoryRenderer::drawBarHistory(const Bs412HistoryItem& item)
@@ -175,9 +177,10 @@ void Bs412HistoryRenderer::drawBarHistory(const Bs412HistoryItem& item)
         return;
     const int32_t n = item.count() * 4;
     const int32_t length = item.historyLength();
-    const float* values = item.barValues();
     for (int32_t i = 0; i < n; ++i) {
-        const float v = values[((item.writePos() - i) % length + length) % length];
+        // The series and writePos are asked again for every entry: the renderer keeps no hold
+        // of the item's ring from one entry to the next.
+        const float v = item.barValues()[((item.writePos() - i) % length + length) % length];
         if (!(v >= 0.0f))
             continue;
         const float level = std::clamp((1.0f - v) * 8.0f * static_cast<float>(g), -1.0e6f, 1.0e6f);

@@ -42,6 +42,7 @@
 #include "tests/app/RurezSenderBlock.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,47 @@ TEST(ConsoleInstance, WhileInput2StandsInAsTheBackupBothInputReadoutsShowTheirOv
         EXPECT_NE(input.valueMarks().get(0), 0) << "the end of the backup is shown";
         EXPECT_TRUE(instance.close());
     }
+}
+
+// The input's buffer read-out follows the status text of its I/O every frame without touching
+// the heap, also while the text is longer than a string keeps in place: without any sound card
+// the input says so, and the per-frame updates that keep showing it allocate nothing.
+TEST(ConsoleInstance, TheBufferReadOutFollowsALongStatusTextWithoutTheHeap)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio{registry};
+    SoundCardEngine engine{api, asio};
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner, &engine);
+        ASSERT_TRUE(instance.start());
+        ASSERT_NE(instance.audioRoad(), nullptr);
+        const std::string expected = "No sound cards found";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (instance.audioRoad()->ioStatusText(kKindInput) != expected && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(instance.audioRoad()->ioStatusText(kKindInput), expected);
+
+        auto& meter = dynamic_cast<MeterReadout&>(*instance.model()->tree()->itemById(ID_Sc_Input));
+        ASSERT_TRUE(meter.hasTextSource());
+        meter.updateView(0, 0.0f);
+        char text[MeterReadout::kTextSize] = {};
+        ASSERT_TRUE(meter.copyStatusText(text));
+        EXPECT_EQ(std::string(text), expected);
+
+        HeapCallCounter counter;
+        for (int frame = 0; frame < 10; ++frame)
+            meter.updateView(0, 0.0f);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        ASSERT_TRUE(meter.copyStatusText(text));
+        EXPECT_EQ(std::string(text), expected);
+        EXPECT_TRUE(instance.close());
+    }
+    RealFft::releaseTables();
 }
 
 // A close question's answer quits through the runner: from the request on the block hand-over

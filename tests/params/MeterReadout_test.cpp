@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -190,9 +191,9 @@ class Texts : public MeterTextSource {
 public:
     std::string text;
     bool active() const override { return true; }
-    bool fetchText(int32_t, std::string& out) override
+    bool fetchText(int32_t, char (&out)[kTextSize]) override
     {
-        out = text;
+        std::snprintf(out, kTextSize, "%s", text.c_str());
         return !text.empty();
     }
 };

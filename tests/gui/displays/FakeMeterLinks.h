@@ -7,6 +7,7 @@
 #include "params/MeterReadout.h"
 #include "settings/PageLinks.h"
 
+#include <cstdio>
 #include <string>
 
 // A one-value source: the values the test set, the same for every view.
@@ -39,11 +40,11 @@ public:
     bool on = true;
     std::string texts[6];
     bool active() const override { return on; }
-    bool fetchText(int32_t key, std::string& text) override
+    bool fetchText(int32_t key, char (&text)[kTextSize]) override
     {
         if (key < 0 || key >= 6 || texts[key].empty())
             return false;
-        text = texts[key];
+        std::snprintf(text, kTextSize, "%s", texts[key].c_str());
         return true;
     }
 };

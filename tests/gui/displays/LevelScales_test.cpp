@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,9 +39,9 @@ class StatusText : public MeterTextSource {
 public:
     std::string text;
     bool active() const override { return true; }
-    bool fetchText(int32_t, std::string& out) override
+    bool fetchText(int32_t, char (&out)[kTextSize]) override
     {
-        out = text;
+        std::snprintf(out, kTextSize, "%s", text.c_str());
         return !text.empty();
     }
 };
