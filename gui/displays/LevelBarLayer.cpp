@@ -22,9 +22,20 @@ float clamp01(float v)
 
 } // namespace
 
+namespace {
+
+// The scale of a read-out item; null for another item.
+const LevelScale* scaleOf(SettingsItem* item)
+{
+    const auto* readout = dynamic_cast<MeterReadout*>(item);
+    return readout != nullptr ? &readout->scale() : nullptr;
+}
+
+} // namespace
+
 LevelBarLayer::LevelBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item)
-    : WidgetRenderer(item), readout_(dynamic_cast<MeterReadout*>(item)), theme_(theme), orientation_(orientation),
-      scale_(readout_ != nullptr ? &readout_->scale() : nullptr)
+    : WidgetRenderer(item), theme_(theme), orientation_(orientation),
+      scale_(scaleOf(item)), readout_(dynamic_cast<MeterReadout*>(item))
 {
     if (scale_ != nullptr) {
         reversed_ = scale_->span < 0;

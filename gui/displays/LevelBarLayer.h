@@ -39,15 +39,12 @@ protected:
     void paint(Point position) override;
 
 private:
-    // The base's item as the read-out it is (null for another item).
-    MeterReadout* readout_;
     // Set by the constructor and never changed. An axis is 0 along the width, 1 along the height;
     // a part that runs forward grows from offset 0 of its axis, else it ends at the axis's far end.
     bool reversed_ = false;
     bool anchorAtEnd_ = false;
     bool ticksOff_ = true;
     int32_t markerHalfSize_ = 1;
-    int32_t sizeUnit_ = 0;
     const ColourTheme* theme_;
     uint8_t orientation_;
     uint8_t mainForward_;
@@ -59,4 +56,8 @@ private:
     uint8_t fourthForward_;
     const LevelScale* scale_;
     uint8_t tickAxis_;
+    // Ours, after the layer's own fields: the base's item as the read-out it is (null for another
+    // item), and the region's size unit its bar hands over.
+    MeterReadout* readout_;
+    int32_t sizeUnit_ = 0;
 };
