@@ -2,15 +2,6 @@
 
 #include "audio_io/SoundCardDevice.h"
 
-std::string DeviceSlot::statusText() const
-{
-    if (!ownText_.empty())
-        return ownText_.get();
-    if (const SoundCardDevice* current = deviceNow(); current != nullptr)
-        return current->errorText.get();
-    return {};
-}
-
 std::size_t DeviceSlot::copyStatusText(char* out, std::size_t size) const
 {
     if (const std::size_t n = ownText_.copy(out, size); n > 0)

@@ -827,10 +827,3 @@ std::size_t EngineInstance::copyIoStatusText(int kind, char* out, std::size_t si
     return slots[slot].list->recordAt(0).deviceSlot.copyStatusText(out, size);
 }
 
-std::string EngineInstance::ioStatusText(int kind) const
-{
-    const int slot = slotForKind(kind);
-    if (slot < 0 || slots[slot].list == nullptr)
-        return {};
-    return slots[slot].list->recordAt(0).deviceSlot.statusText();
-}

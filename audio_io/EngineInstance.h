@@ -132,10 +132,9 @@ public:
     // After a device's state changed: every target on it sets its stream up again; a device of an
     // input asks for a flush.
     void flagUsers(SoundCardDevice* device);
-    // The text the user sees for an I/O kind: its first record's status text.
-    std::string ioStatusText(int kind) const;
-    // The same copied into out (size bytes, at least 1; cut to size - 1 characters) without
-    // taking memory; returns its length (0: no text).
+    // The text the user sees for an I/O kind, its first record's status text, copied into out
+    // (size bytes, at least 1; cut to size - 1 characters) without taking memory; returns its
+    // length (0: no text).
     std::size_t copyIoStatusText(int kind, char* out, std::size_t size) const;
     // Whether an I/O kind is served: its slot is ready (its first record's device runs and
     // carries the record's channels). Any thread.

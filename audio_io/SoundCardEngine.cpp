@@ -969,12 +969,6 @@ int32_t SoundCardEngine::chosenDevice(int kind, const IoConfig& config)
     return resolveChoice(kind, config);
 }
 
-std::string SoundCardEngine::ioStatusText(int kind) const
-{
-    const EngineInstance* record = instance_.get();
-    return record != nullptr ? record->ioStatusText(kind) : std::string();
-}
-
 std::size_t SoundCardEngine::copyIoStatusText(int kind, char* out, std::size_t size) const
 {
     const EngineInstance* record = instance_.get();

@@ -133,10 +133,8 @@ public:
     // The blocks the road lost so far: deliveries without the device mutex, and one per target
     // whose ring had no room for a block. Only grows. Any thread.
     int64_t droppedBlocks() const { return droppedBlocks_.load(std::memory_order_relaxed); }
-    // The text the user sees for an I/O kind: its first record's status text, else its device's
-    // error text.
-    std::string ioStatusText(int kind) const;
-    // The same copied into out (size bytes, at least 1; cut to size - 1 characters) without
+    // The text the user sees for an I/O kind (its first record's status text, else its device's
+    // error text) copied into out (size bytes, at least 1; cut to size - 1 characters) without
     // taking memory; returns its length (0: no text).
     std::size_t copyIoStatusText(int kind, char* out, std::size_t size) const;
     // Whether an I/O kind is served: its device runs and carries its channels. Any thread.

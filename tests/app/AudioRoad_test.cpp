@@ -29,6 +29,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/StatusTexts.h"
 
 // A sound card in memory, the engine over it, the runner and a processor: what the road runs
 // between.
@@ -916,13 +917,13 @@ TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateWithoutACo
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(api.running(true));
         EXPECT_EQ(api.openStreamOf(true)->request.sampleRate, 48000.0);
-        EXPECT_EQ(engine.ioStatusText(kKindInput), "");
+        EXPECT_EQ(ioStatusText(engine, kKindInput), "");
 
         // At the server's rate the setting holds again.
         live.processor.sampleRate = 48000;
         road.applySettings(live);
         EXPECT_EQ(road.followedRate(), 0);
-        EXPECT_EQ(engine.ioStatusText(kKindInput), "");
+        EXPECT_EQ(ioStatusText(engine, kKindInput), "");
         road.stop();
     }
     engine.shutdown();

@@ -50,6 +50,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/StatusTexts.h"
 
 namespace {
 
@@ -547,7 +548,7 @@ TEST_F(RoadWithSettings, AServerThatComesBackAtAnotherRateIsFollowedByTheProcess
     EXPECT_NEAR(tone.frequency, 1000.0, 0.1);
     EXPECT_NEAR(tone.amplitude, kToneLevel, 0.01);
     EXPECT_LT(tone.maxResidual, 0.01) << "one clean tone";
-    EXPECT_EQ(engine.ioStatusText(kKindNormalOutput), "") << "no rate conflict";
+    EXPECT_EQ(ioStatusText(engine, kKindNormalOutput), "") << "no rate conflict";
 
     // Back at the settings' rate, the settings hold again.
     {

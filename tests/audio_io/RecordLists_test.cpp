@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <type_traits>
 #include <vector>
+#include "tests/support/StatusTexts.h"
 
 // Reads an input list's record: where its fields lie, in the order they are declared.
 struct EngineInputListLayout {
@@ -203,7 +204,7 @@ TEST(EngineTargetRecord, AClaimNamesTheHolderOfEveryTakenChannel)
     request(fm.target(3), 1, 0);
     EXPECT_FALSE(fm.target(3).claimChannels(0));
     EXPECT_TRUE(fm.target(3).deviceSlot.channelConflict);
-    EXPECT_EQ(fm.target(3).deviceSlot.statusText(),
+    EXPECT_EQ(statusText(fm.target(3).deviceSlot),
               "Channel 2 already in use in instance 1, target 2-0, channel 1 in instance 1, target 2-0");
 
     // Claiming again what the record holds itself is no conflict; releasing frees the channels.
@@ -225,7 +226,7 @@ TEST(EngineTargetRecord, ARateOtherThanTheOpenDevicesIsRefused)
     slot.leftChannel.set(0);
     EXPECT_FALSE(list.target(0).claimChannels(0));
     EXPECT_TRUE(slot.rateConflict);
-    EXPECT_EQ(slot.statusText(), "Can't set sample rate to 48.0 kHz, device already open at 44.1 kHz");
+    EXPECT_EQ(statusText(slot), "Can't set sample rate to 48.0 kHz, device already open at 44.1 kHz");
 }
 
 TEST(EngineTargetRecord, ADeviceRestartingAtTheRateIsNoConflict)
@@ -242,7 +243,7 @@ TEST(EngineTargetRecord, ADeviceRestartingAtTheRateIsNoConflict)
     slot.leftChannel.set(0);
     EXPECT_TRUE(list.target(0).claimChannels(0));
     EXPECT_FALSE(slot.rateConflict);
-    EXPECT_EQ(slot.statusText(), "");
+    EXPECT_EQ(statusText(slot), "");
 
     // A restart at yet another rate leaves the conflict.
     EXPECT_TRUE(list.target(0).releaseChannels(0));

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "tests/support/StatusTexts.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST_F(EngineFixture, AnInputAndAnOutputOnOneCardShareADeviceAndCarryAudio)
     passes();
     ASSERT_EQ(engine.deviceCount(), 2); // the engine's own device and one shared stream device
     ASSERT_TRUE(api.running());
-    EXPECT_EQ(engine.ioStatusText(kKindInput), "");
+    EXPECT_EQ(ioStatusText(engine, kKindInput), "");
 
     std::vector<float> out(2 * 256);
     api.runOutput(out.data(), 256); // the first callback lets the target bind its ring
@@ -229,8 +230,8 @@ TEST_F(EngineFixture, WithoutAnySoundCardTheInputsSaySoAndNothingIsProcessed)
 {
     route(-1, -1);
     passes();
-    EXPECT_EQ(engine.ioStatusText(kKindInput), "No sound cards found");
-    EXPECT_EQ(engine.ioStatusText(kKindNormalOutput), "No sound cards found");
+    EXPECT_EQ(ioStatusText(engine, kKindInput), "No sound cards found");
+    EXPECT_EQ(ioStatusText(engine, kKindNormalOutput), "No sound cards found");
     EXPECT_TRUE(api.streams.empty());
     EXPECT_TRUE(sink.blocks.empty());
     EXPECT_EQ(engine.deviceCount(), 1);
@@ -243,7 +244,7 @@ TEST_F(EngineFixture, AnInvalidDeviceIsReportedAndTheInputSoundsTheWarningTone)
     engine.engineInstance()->inputList(0)->msClock = &testClock;
     gClockMs = 1000;
     passes();
-    EXPECT_EQ(engine.ioStatusText(kKindInput), "Could not fetch PortAudio device information");
+    EXPECT_EQ(ioStatusText(engine, kKindInput), "Could not fetch PortAudio device information");
     EXPECT_TRUE(api.streams.empty());
     gClockMs += 2000 / 48 + 1; // a little more than 2048 frames' worth
     for (int i = 0; i < 200; ++i) // let the tone start (silent for its first 1.6 s)
@@ -365,7 +366,7 @@ TEST_F(EngineFixture, ARestartClearsTheErrorTextAndTheThrottleHoldsTheReopen)
     EXPECT_FALSE(device->openFlag.current()) << "closed";
     EXPECT_FALSE(device->restartFlag.committed());
     EXPECT_EQ(device->errorText.get(), "");
-    EXPECT_EQ(engine.ioStatusText(kKindNormalOutput), "");
+    EXPECT_EQ(ioStatusText(engine, kKindNormalOutput), "");
     EXPECT_EQ(device->lastErrorText.get(), "Device timed out - reopen attempt 1");
 
     for (int i = 0; i < 4; ++i) {
@@ -438,7 +439,7 @@ TEST_F(EngineFixture, AJackServerThatStoppedLeavesItsStreamsAndAsksForANewProces
     for (int i = 0; i < 3; ++i)
         engine.overseerPass(10000);
     EXPECT_EQ(api.terminateCount, terminated); // no re-reading of the devices either
-    EXPECT_EQ(engine.ioStatusText(kKindInput), "Device timed out - reopen attempt 1");
+    EXPECT_EQ(ioStatusText(engine, kKindInput), "Device timed out - reopen attempt 1");
 }
 
 TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDevices)
@@ -457,7 +458,7 @@ TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDev
     engine.overseerPass(1000);
     EXPECT_FALSE(device->openFlag.current());
     EXPECT_FALSE(device->errorText.empty());
-    EXPECT_EQ(engine.ioStatusText(kKindInput), device->errorText.get());
+    EXPECT_EQ(ioStatusText(engine, kKindInput), device->errorText.get());
     // ... and PortAudio, asked for its devices again, does not list it.
     const int initialized = api.initializeCount;
     engine.overseerPass(10);
@@ -708,7 +709,7 @@ TEST_F(EngineFixture, AStreamThatLostItsServerIsClosedAtOnceAndReopenedOnceTheSe
     for (const FakePortAudio::Stream& stream : api.streams)
         EXPECT_TRUE(stream.closed);
     EXPECT_FALSE(device->hostLost());
-    EXPECT_FALSE(engine.ioStatusText(kKindInput).empty());
+    EXPECT_FALSE(ioStatusText(engine, kKindInput).empty());
 
     // It starts again: the next allowed re-reading finds it and the device runs again.
     api.hostGone = false;
@@ -767,8 +768,8 @@ TEST_F(EngineFixture, ARestartAskedForWhileTheDeviceOpensIsKept)
     EXPECT_EQ(device->sampleRate.load(), 44100);
     ASSERT_FALSE(api.streams.empty());
     EXPECT_EQ(int(api.streams.back().request.sampleRate), 44100);
-    EXPECT_EQ(engine.ioStatusText(kKindNormalOutput).find("Can't set sample rate"), std::string::npos)
-        << engine.ioStatusText(kKindNormalOutput);
+    EXPECT_EQ(ioStatusText(engine, kKindNormalOutput).find("Can't set sample rate"), std::string::npos)
+        << ioStatusText(engine, kKindNormalOutput);
 }
 
 // "Restart sound cards" fades the outputs out before the streams stop: the overseer keeps them
@@ -960,7 +961,7 @@ TEST_F(EngineFixture, AJackServerThatStopsAndComesBackIsToldOnceEachWay)
     auto look = [&] {
         for (int kind : {kKindInput, kKindNormalOutput}) {
             std::string line;
-            if (report.update(kind, engine.ioStatusText(kind), engine.ioServed(kind), line))
+            if (report.update(kind, ioStatusText(engine, kind), engine.ioServed(kind), line))
                 lines.push_back(std::string(kind == kKindInput ? "Input" : "Normal output") + ": " + line);
         }
     };
@@ -1009,7 +1010,7 @@ TEST_F(EngineFixture, WithoutAnyDeviceAtStartTheDefaultDeviceIsTakenOnceTheDevic
     settings.io[kKindNormalOutput].deviceLabel = "No sound cards found";
     engine.applyIoSettings(settings);
     passes();
-    EXPECT_EQ(engine.ioStatusText(kKindInput), "No sound cards found");
+    EXPECT_EQ(ioStatusText(engine, kKindInput), "No sound cards found");
     EXPECT_FALSE(api.running());
 
     // A JACK server starts: the devices are read again and the input and output take it.

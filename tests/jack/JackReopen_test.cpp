@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/StatusTexts.h"
 
 namespace {
 
@@ -84,14 +85,14 @@ TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
         while (!(engine.ioServed(kKindInput) && engine.ioServed(kKindNormalOutput)) && Clock::now() < until) {
             passes();
             for (int kind : {kKindInput, kKindNormalOutput})
-                if (const std::string text = engine.ioStatusText(kind); !text.empty())
+                if (const std::string text = ioStatusText(engine, kind); !text.empty())
                     shown += text + "\n";
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return engine.ioServed(kKindInput) && engine.ioServed(kKindNormalOutput);
     };
     engine.applyIoSettings(settings);
-    ASSERT_TRUE(runs()) << engine.ioStatusText(kKindInput) << " / " << engine.ioStatusText(kKindNormalOutput);
+    ASSERT_TRUE(runs()) << ioStatusText(engine, kKindInput) << " / " << ioStatusText(engine, kKindNormalOutput);
 
     // The first open connects the ports to the physical ports of their number; the operator
     // patches the tone source and the recorder in and takes capture 1 and playback 2 off.
@@ -146,7 +147,7 @@ TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
     for (const auto& r : restarts) {
         r.restart();
         engine.overseerPass(10);
-        ASSERT_TRUE(runs()) << r.what << ": " << engine.ioStatusText(kKindInput);
+        ASSERT_TRUE(runs()) << r.what << ": " << ioStatusText(engine, kKindInput);
         for (const auto& p : patched)
             EXPECT_EQ(operatorSide.connectionsOf(us + ":" + p.port), p.connected) << r.what << ", " << p.port;
         // Nothing but the program itself used the server's device.
