@@ -15,7 +15,6 @@ constexpr auto kReleaseWait = std::chrono::milliseconds(1000);
 
 }  // namespace
 
-CaptureRing::CaptureRing() : CaptureRing(0) {}
 
 CaptureRing::CaptureRing(int32_t capacity, int32_t count) : sampleCount(count)
 {

@@ -42,11 +42,9 @@ public:
     // The value of every entry of a new storage.
     static constexpr float kFillValue = 1e-11f;
 
-    // A ring without storage (length 0): writes and reads do nothing.
-    CaptureRing();
     // A ring of capacity entries, each kFillValue, built for count samples per second of its
-    // signal (kept as sampleCount). On an allocation failure ("Memory allocation of size %d
-    // failed.") the ring has no storage.
+    // signal (kept as sampleCount); with capacity 0, or on an allocation failure ("Memory
+    // allocation of size %d failed."), the ring has no storage and writes and reads do nothing.
     explicit CaptureRing(int32_t capacity, int32_t count = 0);
     virtual ~CaptureRing();
     CaptureRing(const CaptureRing&) = delete;
