@@ -441,58 +441,24 @@ ScopeRenderer::GatedSpans ScopeRenderer::gatedExtremes(const ScopeFrame& f, int3
     return g;
 }
 
-// The main trace's column fill limits and sorts the rows and writes the graded runs. Every entry
-// of a main column shares the column's common quarter columns, so the tops end above the first
-// bottom except beside samples that are not finite numbers: at the edge of a run of non-numbers
-// six quarter columns long some entries are empty, and an infinite low lands on row 0. While the
-// tops end at most one row past the first bottom, or all bottoms share a row, the runs still
-// follow one another and are written as they are. Past that, the column takes the gated trace's
-// bounds: empty entries take the rows of the others and the tops are capped by the first bottom,
-// so only the rows the samples cover are drawn (rather than a streak towards the last row).
+// The main trace's columns take the same fill as the gated trace's. Every entry of a main column
+// shares the column's common quarter columns, so for finite samples on the plot the tops end at
+// the first bottom and nothing is capped or replaced. Beside samples that are not finite, or far
+// beyond full scale, some entries are empty or land outside the plot: the empty ones take the
+// rows of the others and the tops are capped by the first bottom before the rows are held to the
+// bitmap, so only the rows the samples cover are drawn (rather than a streak towards the last
+// row), and a column whose rows cannot be ordered (an infinite low) is left alone.
 void ScopeRenderer::drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                   const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
     const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
     const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
-    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
-        const ColumnBoundaries c = columnBoundaries(g, height - 1, spans, x);
-        if (c.top[3] > c.bottom[0] + 1 && c.bottom[0] < c.bottom[3]) {
-            const std::optional<ColumnBoundaries> bounds =
-                gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
-            if (bounds)
-                fillGradedColumn(bitmap, width, height, x, *bounds);
-            continue;
-        }
-        fillGradedColumn(bitmap, width, height, x, c);
-    }
+    fillColumns(bitmap, spans, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
 }
 
-int32_t ScopeRenderer::rowOfValue(const Geometry& g, int32_t lastRow, float v)
-{
-    const int32_t r = rawRow(g.centreRow, g.rowScale, v);
-    if (r >= lastRow)
-        return std::max(lastRow, 0);
-    return std::max(r, 0);
-}
-
-ScopeRenderer::ColumnBoundaries ScopeRenderer::columnBoundaries(const Geometry& g, int32_t lastRow, const Span* spans,
-                                                                int32_t column)
-{
-    int32_t t[4];
-    int32_t b[4];
-    for (int k = 0; k < 4; ++k) {
-        const Span& e = spans[4 * column + k];
-        t[k] = rowOfValue(g, lastRow, e.high);
-        b[k] = rowOfValue(g, lastRow, e.low);
-    }
-    sort4(t);
-    sort4(b);
-    return ColumnBoundaries {{t[0], t[1], t[2], t[3]}, {b[0], b[1], b[2], b[3]}};
-}
-
-// The full-coverage band is empty when its boundaries are out of order (B3 > B4, which the main
-// trace passes on only where the tops end one row past the first bottom or all bottoms share a
-// row); the lower bands then follow on from B3, and nothing is written below row height - 1.
+// The full-coverage band is empty when its boundaries are out of order (B3 > B4, which the
+// column fill never passes on); the lower bands then follow on from B3, and nothing is written
+// below row height - 1.
 void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                      const ColumnBoundaries& b)
 {
@@ -528,25 +494,25 @@ void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const 
 {
     const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
     const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
-    fillGatedColumns(bitmap, negative, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
-    fillGatedColumns(bitmap, nonNegative, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
+    fillColumns(bitmap, negative, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
+    fillColumns(bitmap, nonNegative, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
 }
 
-void ScopeRenderer::fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
-                                     const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
-                                     int32_t emptyMinRow)
+void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
+                                const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
+                                int32_t emptyMinRow)
 {
     for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
         const std::optional<ColumnBoundaries> bounds =
-            gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
+            columnFillBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
         if (bounds)
             fillGradedColumn(bitmap, width, height, x, *bounds);
     }
 }
 
-std::optional<ScopeRenderer::ColumnBoundaries> ScopeRenderer::gatedColumnBounds(const Span* entries, float centreRow,
-                                                                            float rowScale, int32_t height,
-                                                                            int32_t emptyMaxRow, int32_t emptyMinRow)
+std::optional<ScopeRenderer::ColumnBoundaries> ScopeRenderer::columnFillBounds(const Span* entries, float centreRow,
+                                                                           float rowScale, int32_t height,
+                                                                           int32_t emptyMaxRow, int32_t emptyMinRow)
 {
     int32_t t[4];
     int32_t b[4];

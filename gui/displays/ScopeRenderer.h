@@ -140,9 +140,7 @@ public:
     static void mergeSpanWindow(const ScopeFrame& frame, uint32_t j, const QuarterExtremes& extremes,
                                 const Span& negativeSpan, const Span& nonNegativeSpan);
     // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs,
-    // each row limited to the bitmap as it is computed. A column whose tops end more than a row
-    // past its first bottom while its bottoms differ (empty or infinite entries beside finite
-    // ones) is drawn from gatedColumnBounds instead, so its runs stay in order.
+    // each column through columnFillBounds and fillGradedColumn.
     static void drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                               int32_t startColumn, int32_t endColumn);
 
@@ -154,11 +152,6 @@ public:
         std::array<int32_t, 4> bottom {};
         bool operator==(const ColumnBoundaries&) const = default;
     };
-    // Row of a value limited to the bitmap: integerRow, then at most lastRow, then at least 0 (so
-    // with lastRow below 0 every row is 0, and a value whose row an int32 cannot hold lands on 0).
-    static int32_t rowOfValue(const Geometry& g, int32_t lastRow, float v);
-    // The boundaries of pixel column c from its span entries 4c .. 4c + 3 (reads, writes nothing).
-    static ColumnBoundaries columnBoundaries(const Geometry& g, int32_t lastRow, const Span* spans, int32_t column);
     // Stores the seven graded bands of one column, top down from B0: 52 up to B1, 104 up to B2,
     // 156 up to B3, 207 from B3 to B4 both included, then 156, 104 and 52 down to B5, B6 and B7.
     // Each band begins where the one before it ended; an empty band (equal boundaries, or the
@@ -175,20 +168,20 @@ public:
     // an empty entry's extremes are worked out once for both passes.
     static void drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
                                int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn);
-    // One pass of the gated trace, over the spans of one sign: columns whose entries are all
-    // empty are left alone, empty entries take the rows of the others. emptyMaxRow and
+    // The column fill of columns startColumn .. endColumn - 1 (the main trace, or one pass of the
+    // gated trace over the spans of one sign): columns whose rows cannot be ordered (all entries
+    // empty) are left alone, empty entries take the rows of the others. emptyMaxRow and
     // emptyMinRow are the rows of an empty entry's high and low (integerRow of kEmptyMax and
     // kEmptyMin).
-    static void fillGatedColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
-                                 const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
-                                 int32_t emptyMinRow);
-    // The boundary rows of one gated column (or of a main column whose runs would not follow one
-    // another) from its four span entries, or nothing when the column is skipped (its topmost
-    // high lies below its lowest low: all four entries empty).
+    static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
+                            int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow, int32_t emptyMinRow);
+    // The boundary rows of one column from its four span entries, or nothing when the column is
+    // skipped (its topmost high lies below its lowest low: all four entries empty, or a low whose
+    // row an int32 cannot hold).
     // The rows are sorted, empty entries' rows replaced by the others' innermost ones, the tops
     // capped by the first bottom so the bands stay in order, then each limited to the bitmap.
-    static std::optional<ColumnBoundaries> gatedColumnBounds(const Span* entries, float centreRow, float rowScale,
-                                                         int32_t height, int32_t emptyMaxRow, int32_t emptyMinRow);
+    static std::optional<ColumnBoundaries> columnFillBounds(const Span* entries, float centreRow, float rowScale,
+                                                            int32_t height, int32_t emptyMaxRow, int32_t emptyMinRow);
     // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
     static void buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour);
     // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column

@@ -781,8 +781,9 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
          {{10, 11, 52}, {12, 13, 104}, {14, 14, 156}, {15, 15, 207}, {16, 16, 156}, {17, 18, 104}, {19, 20, 52}}},
         {"staggered", false, {{10, 16}, {12, 18}, {14, 20}, {15, 22}},
          {{10, 11, 52}, {12, 13, 104}, {14, 14, 156}, {15, 16, 207}, {17, 18, 156}, {19, 20, 104}, {21, 22, 52}}},
+        // The last top lies past the first bottom: it is capped there, which gives that row 207.
         {"sharing no row", false, {{5, 20}, {8, 16}, {10, 14}, {12, 11}},
-         {{5, 7, 52}, {8, 9, 104}, {10, 14, 156}, {15, 16, 104}, {17, 20, 52}}},
+         {{5, 7, 52}, {8, 9, 104}, {10, 10, 156}, {11, 11, 207}, {12, 14, 156}, {15, 16, 104}, {17, 20, 52}}},
         {"wide core", false, {{10, 36}, {12, 34}, {14, 32}, {16, 30}},
          {{10, 11, 52}, {12, 13, 104}, {14, 15, 156}, {16, 30, 207}, {31, 32, 156}, {33, 34, 104}, {35, 36, 52}}},
         {"unsorted entries", false, {{12, 25}, {10, 20}, {15, 22}, {12, 25}},
@@ -838,8 +839,25 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
         for (int row = 0; row <= 40; ++row)
             EXPECT_EQ(f.a.at(col, row), col >= 1 && row == 19 ? 207 : 0) << "col " << col << " row " << row;
 
-    // Where the tops end at most one row past the first bottom, or all bottoms share a row, the
-    // runs follow one another from the sorted rows as they are (row = -value).
+    // Quarter k gathers samples 4k .. 4k + 4: the first three quarters only non-numbers, the
+    // fourth only a value far above full scale (row -454), the rest 0 (row 19). Column 0's first
+    // three entries are empty and its last holds only the far value: one 207 on row 0, not a
+    // streak of 52 down the column. Column 1's four entries reach from the far value to 0;
+    // column 2's first two do.
+    std::vector<float> far(64, 0.0f);
+    std::fill(far.begin(), far.begin() + 13, std::numeric_limits<float>::quiet_NaN());
+    std::fill(far.begin() + 13, far.begin() + 17, 1.0e6f);
+    FrameFixture g(4, 40, far, 4.0f);
+    ScopeRenderer::render(g.frame);
+    for (int row = 0; row <= 40; ++row) {
+        EXPECT_EQ(g.a.at(0, row), row == 0 ? 207 : 0) << "col 0 row " << row;
+        EXPECT_EQ(g.a.at(1, row), row <= 19 ? 207 : 0) << "col 1 row " << row;
+        EXPECT_EQ(g.a.at(2, row), row < 19 ? 104 : row == 19 ? 207 : 0) << "col 2 row " << row;
+        EXPECT_EQ(g.a.at(3, row), row == 19 ? 207 : 0) << "col 3 row " << row;
+    }
+
+    // Entries straight from rows (row = -value): a low whose row an int32 cannot hold sorts
+    // below every top, so the column is left alone; an empty entry takes the others' rows.
     const float inf = std::numeric_limits<float>::infinity();
     const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
     struct Case {
@@ -847,12 +865,10 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
         Span spans[4];
         std::vector<std::pair<int, uint8_t>> rows;  // row and byte; every other row keeps 9
     } cases[] = {
-        // Every low below minus infinity's row lands on row 0, and so do the tops far above.
-        {"all on row 0", {{-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}}, {{0, 207}}},
-        // Bottoms all on row 0, tops 2, 4, 4, 6: the upper runs alone.
-        {"bottoms on one row", {{-inf, -2}, {-inf, -4}, {-inf, -4}, {-inf, -6}},
-         {{2, 52}, {3, 52}, {4, 156}, {5, 156}}},
-        // One empty entry: its top is the last row, its bottom row 0.
+        // Lows at minus infinity beside tops far above the plot: nothing written.
+        {"infinite lows, tops far above", {{-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}}, {}},
+        // Lows at minus infinity beside tops 2, 4, 4, 6 on the plot: nothing written.
+        {"infinite lows, tops on the plot", {{-inf, -2}, {-inf, -4}, {-inf, -4}, {-inf, -6}}, {}},
         {"one empty beside three", {empty, {-20, -20}, {-20, -20}, {-20, -20}}, {{20, 207}}},
     };
     for (const Case& c : cases) {
@@ -865,54 +881,6 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
                     expected = r.second;
             EXPECT_EQ(b.at(0, row), expected) << c.name << " row " << row;
         }
-    }
-}
-
-// A value's row is truncated toward zero, then held to the last row, then to row 0; a value whose
-// row an int32 cannot hold (or that is not a number) lands on row 0.
-TEST(ScopeEnvelope, ARowOfAValueIsHeldToTheLastRowThenToRowZero)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    const struct {
-        float v;
-        int32_t lastRow;
-        int32_t row;
-    } cases[] = {
-        {-10.99f, 63, 10}, {0.5f, 63, 0}, {-100.0f, 63, 63}, {-inf, 63, 0},
-        {inf, 63, 0},      {std::numeric_limits<float>::quiet_NaN(), 63, 0},
-        {-10.0f, 0, 0},    {-10.0f, -1, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ScopeRenderer::rowOfValue(unitRows(), c.lastRow, c.v), c.row) << c.v << " / " << c.lastRow;
-}
-
-// A column's boundaries are the rows of its four highs and of its four lows, each group sorted by
-// itself; read from the column's own four entries.
-TEST(ScopeEnvelope, AColumnsBoundariesSortItsHighRowsAndItsLowRowsApart)
-{
-    using Bounds = ScopeRenderer::ColumnBoundaries;
-    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
-    auto rows = [](int top, int bottom) { return Span {-static_cast<float>(bottom), -static_cast<float>(top)}; };
-    const struct {
-        const char* name;
-        Span entries[4];
-        int32_t lastRow;
-        Bounds bounds;
-    } cases[] = {
-        {"all empty", {empty, empty, empty, empty}, 63, {{63, 63, 63, 63}, {0, 0, 0, 0}}},
-        {"one row", {rows(10, 20), rows(12, 18), rows(1, 5), rows(7, 9)}, 0, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"no row", {rows(10, 20), rows(12, 18), rows(1, 5), rows(7, 9)}, -1, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"equal", {rows(40, 60), rows(40, 60), rows(40, 60), rows(40, 60)}, 63, {{40, 40, 40, 40}, {60, 60, 60, 60}}},
-        {"nested", {rows(15, 15), rows(10, 20), rows(14, 16), rows(12, 18)}, 63, {{10, 12, 14, 15}, {15, 16, 18, 20}}},
-        {"staggered", {rows(15, 22), rows(14, 20), rows(10, 16), rows(12, 18)}, 63,
-         {{10, 12, 14, 15}, {16, 18, 20, 22}}},
-        {"equal tops", {rows(5, 30), rows(5, 10), rows(5, 20), rows(2, 9)}, 63, {{2, 5, 5, 5}, {9, 10, 20, 30}}},
-    };
-    for (const auto& c : cases) {
-        // The column is column 1: its entries follow four of column 0, which hold other rows.
-        Span spans[8] = {rows(0, 1), rows(0, 1), rows(0, 1), rows(0, 1)};
-        std::copy(std::begin(c.entries), std::end(c.entries), spans + 4);
-        EXPECT_EQ(ScopeRenderer::columnBoundaries(unitRows(), c.lastRow, spans, 1), c.bounds) << c.name;
     }
 }
 
@@ -982,8 +950,8 @@ TEST(ScopeEnvelope, AGatedColumnsBoundsFillTheEmptyEntriesAndStayInOrder)
     EXPECT_EQ(emptyMaxRow, 10'000'000);
     EXPECT_EQ(emptyMinRow, -10'000'000);
     for (const Case& c : cases) {
-        const std::optional<Bounds> got = ScopeRenderer::gatedColumnBounds(c.entries, 0.0f, 1.0f, 64, emptyMaxRow,
-                                                                           emptyMinRow);
+        const std::optional<Bounds> got = ScopeRenderer::columnFillBounds(c.entries, 0.0f, 1.0f, 64, emptyMaxRow,
+                                                                          emptyMinRow);
         ASSERT_EQ(got.has_value(), c.bounds.has_value()) << c.name;
         if (got) {
             EXPECT_EQ(*got, *c.bounds) << c.name;
@@ -993,7 +961,7 @@ TEST(ScopeEnvelope, AGatedColumnsBoundsFillTheEmptyEntriesAndStayInOrder)
     const Span none[4] = {empty, empty, empty, empty};
     const int32_t flat = ScopeRenderer::integerRow(30.0f, 0.0f, ScopeRenderer::kEmptyMax);
     EXPECT_EQ(flat, 30);
-    EXPECT_EQ(ScopeRenderer::gatedColumnBounds(none, 30.0f, 0.0f, 64, flat, flat), (Bounds {{30, 30, 30, 30}, {30, 30, 30, 30}}));
+    EXPECT_EQ(ScopeRenderer::columnFillBounds(none, 30.0f, 0.0f, 64, flat, flat), (Bounds {{30, 30, 30, 30}, {30, 30, 30, 30}}));
 }
 
 TEST(ScopeEnvelope, TheGatedSpansDrawBelowZeroFirstAndAtOrAboveItOverThem)
