@@ -68,12 +68,12 @@ private:
     // Recomputes the room the field asks for; true when it changed.
     bool updateWantedWidth();
 
+    MemberDelegate<ValueEntryField> resetFactoryDelegate_;
+    MemberDelegate<ValueEntryField> resetLoadedDelegate_;
     ItemTextInterface* text_;
     Widget* hintOwner_ = nullptr;
     std::string lastRefusal_;
     // Whether the item's text side holds this field's edit state.
     bool editStateHanded_ = false;
     int32_t wantedWidth_ = 0;
-    MemberDelegate<ValueEntryField> resetFactoryDelegate_;
-    MemberDelegate<ValueEntryField> resetLoadedDelegate_;
 };
