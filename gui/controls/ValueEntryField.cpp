@@ -104,20 +104,21 @@ void ValueEntryField::fontChanged()
     TextEntryField::fontChanged();
 }
 
-void ValueEntryField::reloadText()
+bool ValueEntryField::reloadText()
 {
     // An open edit keeps what is typed: the item's text, refreshed by a change from elsewhere (a
     // preset, the remote, the other view), would overwrite it. The field shows the item's text
     // again once the edit ends.
     if (editModeActive())
-        return;
+        return false;
     const char* value = text_->valueText(0);
-    setText(value != nullptr ? std::string(value) : std::string());
+    const bool changed = setText(value != nullptr ? std::string(value) : std::string());
     saveText();
     setAlternateStyle(text_->textFlag);
     // A read-out that changes under the pointer keeps its whole-text hint up to date.
     if (HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr; hint != nullptr && hint->owner() == this)
         updateWholeTextHint(*hint);
+    return changed;
 }
 
 bool ValueEntryField::loadEditText()
@@ -141,7 +142,9 @@ bool ValueEntryField::restoreText()
         text_->setEditState(nullptr);
         editStateHanded_ = false;
     }
-    return TextEntryField::restoreText();
+    // Not the text shown when the edit began: the item may have changed meanwhile (a preset, the
+    // other view), and an applied text shows as the item took it.
+    return reloadText();
 }
 
 void ValueEntryField::apply()

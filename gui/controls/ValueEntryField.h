@@ -37,15 +37,17 @@ public:
     // Only the label's glyphs for the first limit and the text: an entry that takes more
     // characters (a text the item refuses when too long) reserves no room for them.
     void reserveLayout() override;
-    // Shows the item's value text (not while an edit is open: that keeps the typed text).
-    void reloadText();
+    // Shows the item's value text and look (not while an edit is open: that keeps the typed
+    // text); true when the text changed.
+    bool reloadText();
     bool resetToFactory();
     bool resetToLastLoaded();
 
     // An edit begins from the item's edit text (empty for a masked item); the item's text side is
     // handed the edit's state.
     bool loadEditText() override;
-    // The edit ended (or the shown text is put back): the item's text side lets go of the state.
+    // The edit ended: the item's text side lets go of the state, and the field shows the item's
+    // value text as it is now; true when the text changed.
     bool restoreText() override;
     void apply() override;
     // The refusal is a hint of its control: it goes once the pointer is off the control (or its
@@ -66,12 +68,12 @@ private:
     // Recomputes the room the field asks for; true when it changed.
     bool updateWantedWidth();
 
+    MemberDelegate<ValueEntryField> resetFactoryDelegate_;
+    MemberDelegate<ValueEntryField> resetLoadedDelegate_;
     ItemTextInterface* text_;
     Widget* hintOwner_ = nullptr;
     std::string lastRefusal_;
     // Whether the item's text side holds this field's edit state.
     bool editStateHanded_ = false;
     int32_t wantedWidth_ = 0;
-    MemberDelegate<ValueEntryField> resetFactoryDelegate_;
-    MemberDelegate<ValueEntryField> resetLoadedDelegate_;
 };

@@ -136,7 +136,10 @@ public:
 
     void setEnabled(bool on) override;
     void onContentMoved() override { updateCaretRect(); }
+    // The region's gap is the caret's width and the margin kept beside it: a new region or a new
+    // gap scrolls the caret into view again.
     void onRegionChanged() override { scrollToCaret(); }
+    void regionWidthChanged() override { scrollToCaret(); }
     void updateHoverState() override;
     bool countShownChildren() override { return false; }
     void refreshText() override;

@@ -239,6 +239,37 @@ TEST_F(TextEntryTest, AnEditBeginsFromTheItemsEditTextAndApplyingItKeepsTheValue
     }
 }
 
+// When an edit ends the field shows the item's value as the item now reads it: a value changed
+// elsewhere while the edit was open (a preset, the other view) after Escape, the value as the
+// item took the typed text after Enter.
+TEST_F(TextEntryTest, AnEndedEditShowsTheItemsValueAsItIsNow)
+{
+    const struct {
+        const char* what;
+        bool escape;
+        const char* shown;
+    } cases[] = {
+        {"a value changed elsewhere, then Escape", true, "123"},
+        {"a typed value, then Enter", false, "1F"},
+    };
+    for (const auto& c : cases) {
+        auto code = hex(0xABC);
+        ValueEntryField entry(context(), code.get(), true);
+        entry.update();
+        ASSERT_EQ(entry.text(), "ABC") << c.what;
+        if (c.escape) {
+            entry.beginEdit(nullptr);
+            code->setValue(0x123);
+            entry.update();
+            entry.leaveEditMode();
+        } else {
+            typeAndApply(entry, "1f");
+        }
+        EXPECT_FALSE(entry.editModeActive()) << c.what;
+        EXPECT_EQ(entry.text(), c.shown) << c.what;
+    }
+}
+
 TEST_F(TextEntryTest, MaskedTextIsEditedFromEmptyAndNeverCopied)
 {
     auto secret = text(32, "hunter2");

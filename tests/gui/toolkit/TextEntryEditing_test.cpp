@@ -393,3 +393,37 @@ TEST_F(TextEntryTest, AnEntryHasHelperContentOnlyWithItsKeypadPlaced)
     holder.removeChild(&keypad);
     EXPECT_FALSE(entry.hasHelperContent());
 }
+
+namespace {
+
+// A root that counts as shown, as the screen does.
+class ShownEntryRoot : public BoxContainer {
+public:
+    ShownEntryRoot() : BoxContainer(1) { effectivelyHidden_ = false; }
+    bool isEffectivelyHidden() const override { return hidden_; }
+};
+
+} // namespace
+
+// The region's gap is the caret's width and the margin kept right of it: when the gap changes,
+// an entry scrolled to its caret scrolls again by the new width.
+TEST_F(TextEntryTest, AChangeOfTheRegionsGapScrollsTheCaretAgain)
+{
+    LayoutRegion region;
+    region.setLayoutParam(2);
+    ShownEntryRoot root;
+    auto entry = make({"abcdefghijklmnop", 32, false, 0, false});
+    entry->attachToRegion(&region);
+    root.addChild(entry.get());
+    root.setForcedShown(true);
+    root.resize(Size {entry->caretPoint(8).x, 40}, false);
+    entry->setCaret(16);
+    const Point before = entry->scrollPosition();
+    ASSERT_LT(before.x, 0) << "the caret at the end of a long text scrolls it";
+    ASSERT_EQ(entry->caretRect().width(), 2);
+
+    region.setLayoutParam(6);
+    EXPECT_EQ(entry->scrollPosition().x, before.x - 4);
+    EXPECT_EQ(entry->caretRect().width(), 6);
+    root.removeAllChildren();
+}
