@@ -144,8 +144,8 @@ bool GuiHost::pumpEvents()
     }
     // Every part of the pump is a message of the window's as far as faults go: one that fails is
     // reported and ends that part only, and the program goes on with the next. Taking up the
-    // placement and building the frame (the paint) are the window's event handling; what is
-    // left around the events (reading them, sorting them out) is the pump's own.
+    // placement and building the frame (the paint) are the window's event handling; sorting
+    // each event out is the pump's own.
     MessageChannel& channel = MessageChannel::process();
     run_stage(channel, kEventHandlerStage, StageMark::Error, [this] { applyGuiThreadPlacement(); });
     bool any = false;
@@ -155,14 +155,12 @@ bool GuiHost::pumpEvents()
     // taken: the display connection was just looked at.
     const int readMode = nothingArrived_ ? -1 : 0;
     nothingArrived_ = false;
-    for (bool more = true; more;) {
-        more = false;
-        // A read that fails ends this pump's reading: the queue is looked at again next pass.
+    // The events are read outside any stage: a fault inside the window library leaves its own
+    // locks taken, so nothing could be read after it; each event is then sorted out and handled
+    // as one message.
+    while (os_nextEvent(e, readMode)) {
+        any = true;
         run_stage(channel, kMessageProcessorStage, StageMark::Error, [&] {
-            if (!os_nextEvent(e, readMode))
-                return;
-            more = true;
-            any = true;
             if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME) {
                 frameDue = true; // several ticks queued while busy make one frame
                 return;
