@@ -94,7 +94,7 @@ const char* StringItem::labelValuePart(int slot)
     if (!masked_)
         return ItemTextInterface::labelValuePart(slot);
     char* buf = textSlot(slot);
-    const std::size_t n = std::min(current().size(), kTextLimit);
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(maskLength_, 0)), kTextLimit);
     std::memset(buf, '*', n);
     buf[n] = '\0';
     return buf;

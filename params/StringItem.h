@@ -44,8 +44,9 @@ public:
     using TextRule = std::string (*)(const std::string& caption, const char* text);
     void setTextRule(TextRule rule) { textRule_ = rule; }
 
-    // Shows the text as asterisks, one per character of the text (the export then never
-    // carries the text).
+    // Shows the text as asterisks (the export then never carries the text): ten for a text set
+    // from outside an edit, whatever its length, so that a loaded secret does not show how long
+    // it is; while the user types, as many as typed.
     void setMasked(bool on);
     bool masked() const { return masked_; }
 
@@ -64,7 +65,7 @@ public:
 
     // --- ItemTextInterface ---
 
-    // Masked: as many asterisks as the current text has characters (at most 8192); otherwise
+    // Masked: as many asterisks as the mask length (at most 8192); otherwise
     // the value format of label 0 (the base version). Null when the item has no label.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }

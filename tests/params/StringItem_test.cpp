@@ -156,22 +156,22 @@ TEST_F(StringItemTest, TextOnlyStateExport)
 
 TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
 {
-    auto item = make(64, "abcde");
+    auto item = make(64, "");
     item->setMasked(true);
     EXPECT_TRUE(item->hidesSecondText());
-    // As many asterisks as the text has characters, and an empty second text.
-    EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{5, 0x2A2A, 0x2A2A, 0x2A00, 0}));
-    item->setValue("secret");
-    EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{6, 0x2A2A, 0x2A2A, 0x2A2A, 0}))
-        << "the asterisks follow a text set from outside an edit";
+    item->setValue("abcde");
+    // Ten asterisks whatever the text's length, and an empty second text.
+    const std::vector<uint16_t> ten{10, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0};
+    EXPECT_EQ(exportOf(*item, true), ten);
+    item->setValue("a secret of some length");
+    EXPECT_EQ(exportOf(*item, true), ten) << "a text set from outside an edit does not show its length";
     item->setValue("");
     EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{0, 0}));
 }
 
-TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheStoredText)
+TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
 {
-    // Typed into an open edit: as many asterisks as the stored text has characters (at most the
-    // maximum).
+    // Typed into an open edit: as many asterisks as typed characters (at most the maximum).
     auto item = make(8, "secret");
     item->setMasked(true);
     TextEditState edit;
@@ -185,7 +185,7 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheStoredText)
         {"abc", 0, "***"},
         {"abcdefghijk", 0, "********"},
         {"abcdefghijk", 0, "********"}, // the same text again: nothing stored, the length kept
-        {"xy", 1, "**"},                // not from the edit: the same rule as a loaded text
+        {"xy", 1, "**********"},        // not from the edit: ten, as for a loaded text
     };
     for (const auto& c : cases) {
         item->setFromText(c.typed, c.flag);
@@ -198,15 +198,15 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheStoredText)
     EXPECT_EQ(words[4], 2) << "the caret of the open edit";
     EXPECT_EQ(words[5], 0);
 
-    // Without an open edit, or with one where no typing is under way, the same rule holds.
+    // Without an open edit, or with one where no typing is under way, ten.
     item->setEditState(nullptr);
     item->setFromText("abc", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "***");
+    EXPECT_STREQ(item->labelValuePart(0), "**********");
     EXPECT_EQ(item->editPosition(), -1);
     edit.position = -1;
     item->setEditState(&edit);
     item->setFromText("abcd", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "****") << "an edit without typing under way";
+    EXPECT_STREQ(item->labelValuePart(0), "**********") << "an edit without typing under way";
 }
 
 // The text side's last two words carry the caret of an open edit, low word first, and -1
