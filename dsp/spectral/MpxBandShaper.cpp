@@ -93,7 +93,7 @@ void MpxBandShaper::process(int32_t order, float rate, const float* src, float* 
             const float g = G[k] * (1.0f - t) + G[k + 1] * t;
             const float theta = kPi * (P[k] * (1.0f - t) + P[k + 1] * t);
             const float c = std::cos(theta);
-            const auto s = static_cast<float>(std::sin(static_cast<double>(theta)));
+            const float s = std::sin(theta);
             float* bin = dst + 2 * (lo + j);
             const float re = bin[0];
             const float im = bin[1];

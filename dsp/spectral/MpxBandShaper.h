@@ -6,7 +6,8 @@
 
 // Gain and phase of the composite (MPX) output at 19 points: 20 Hz to 10240 Hz in octaves, the
 // 19 kHz pilot, 23 kHz to 53 kHz in 5 kHz steps around the 38 kHz subcarrier, and 57 kHz; and
-// the two test selectors of the composite tests. The chain hands the shaper a per-block copy.
+// the two test selectors of the composite tests. One record per instance, in its setup B; the
+// shaper only reads it.
 struct MpxBandSettings {
     // Points 1 .. 19 used; entries 0 and 20 are placeholders.
     static constexpr int32_t kPoints = 21;
@@ -67,6 +68,6 @@ public:
     float toneAttenuation = 0.0f;
     // Phase of the composite test tone in radians, carried from block to block.
     double tonePhase = 0.0;
-    // The settings the shaper reads (the chain points it at the block's copy).
+    // The instance's settings the shaper reads afresh on every call; not owned.
     const MpxBandSettings* settings = nullptr;
 };

@@ -175,17 +175,19 @@ TEST_F(MpxBandShaperTest, TheFieldsFollowTheHeaderInTheirOrder)
 
 }  // namespace
 
-// The turn of a bin takes the sine of its angle in double precision (narrowed to a float) and
-// the cosine in single precision. A quarter-rate cosine of 8 samples lies in bin 2 alone, the
-// first bin of the 10240 Hz point at 40960 Hz, so the frame comes back as (cos, sin, -cos, -sin)
-// of that point's angle. The phases are ones whose single-precision sine is off in the last bit.
-TEST_F(MpxBandShaperTest, TheTurnOfABinTakesTheDoubleSineOfItsAngle)
+namespace {
+
+// The turn of a bin takes both the sine and the cosine of its angle in single precision. A
+// quarter-rate cosine of 8 samples lies in bin 2 alone, the first bin of the 10240 Hz point at
+// 40960 Hz, so the frame comes back as (cos, sin, -cos, -sin) of that point's angle. The phases
+// are ones whose double-precision sine, narrowed, differs in the last bit.
+TEST_F(MpxBandShaperTest, TheTurnOfABinTakesTheSinglePrecisionSineOfItsAngle)
 {
     for (const float phase : {0.09375f, 0.82f, 0.1796875f}) {
         settings.phase[10] = phase;
         const float theta = 3.1415927f * phase;
         const float c = std::cos(theta);
-        const auto s = static_cast<float>(std::sin(static_cast<double>(theta)));
+        const float s = std::sin(theta);
         std::vector<float> frame = {1.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f};
         shaper.process(3, 40960.0f, frame.data(), frame.data());
         EXPECT_EQ(frame[0], c) << phase;
@@ -194,3 +196,5 @@ TEST_F(MpxBandShaperTest, TheTurnOfABinTakesTheDoubleSineOfItsAngle)
         EXPECT_EQ(frame[3], -s) << phase;
     }
 }
+
+}  // namespace
