@@ -100,18 +100,15 @@ void MeterReadout::updateView(int view, float delay)
 {
     view = validView(view);
     Values& v = values_[view];
-    // The change test looks at the values before this fetch.
-    const Values previous = v;
     if (source_ != nullptr) {
         source_->fetchAt(view, delay, sourceFlag_, v.a, v.g, v.bl, v.bg, v.held);
         v.m = source_->currentReading(sourceFlag_);
     }
+    // The values just fetched against the ones last drawn: a change shows in this frame.
     const Values& d = drawn_[view];
-    bool changed = mode_ != drawnMode_ || moved(d.m, previous.m, view) || moved(d.a, previous.a, view) ||
-                   moved(d.g, previous.g, view) || moved(d.bl, previous.bl, view) || moved(d.bg, previous.bg, view) ||
-                   moved(d.held, previous.held, view);
-    if (showValue_ && (previous.a == -1.0f || v.a == -1.0f ||
-                       thousandths(previous.a) != thousandths(v.a)))
+    bool changed = mode_ != drawnMode_ || moved(d.m, v.m, view) || moved(d.a, v.a, view) || moved(d.g, v.g, view) ||
+                   moved(d.bl, v.bl, view) || moved(d.bg, v.bg, view) || moved(d.held, v.held, view);
+    if (showValue_ && (v.a == -1.0f || thousandths(d.a) != thousandths(v.a)))
         changed = true;
     if (textSource_ != nullptr) {
         // The request runs every frame: the text comes in a fixed buffer, and nothing here

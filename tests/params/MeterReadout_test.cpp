@@ -158,10 +158,11 @@ TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 0);
     source.level = 0.51f;
-    m.updateView(0, 0.0f); // fetched now, seen by the next update's test
-    EXPECT_EQ(m.valueMarks().get(0), 0);
-    m.updateView(0, 0.0f);
+    m.updateView(0, 0.0f); // fetched and seen in the same frame
     EXPECT_EQ(m.valueMarks().get(0), 1);
+    m.valueMarks().fill(0);
+    m.updateView(0, 0.0f);
+    EXPECT_EQ(m.valueMarks().get(0), 0) << "drawn already";
 }
 
 namespace {
@@ -220,7 +221,7 @@ TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextCommitsOnIts
     EXPECT_TRUE(automatic.hasStatusText());
 }
 
-TEST_F(MeterReadoutTest, TheChangeTestComparesThePreviousFetchWithTheReportedCopies)
+TEST_F(MeterReadoutTest, TheChangeTestComparesTheFetchedValuesWithTheDrawnOnes)
 {
     struct Case {
         int slot;
@@ -238,10 +239,9 @@ TEST_F(MeterReadoutTest, TheChangeTestComparesThePreviousFetchWithTheReportedCop
                        ItemLabels("CPU usage|%.1f %%"));
         source.a = c.reported;
         m.updateView(c.slot, 0.0f); // a new scheme: commits, the copies take the reported value
-        source.a = c.now;
-        m.updateView(c.slot, 0.0f); // fetches the new value; compares the old one
         m.valueMarks().fill(0);
-        m.updateView(c.slot, 0.0f); // now the new value meets the copies
+        source.a = c.now;
+        m.updateView(c.slot, 0.0f); // the new value meets the drawn copies in the frame it came
         EXPECT_EQ(m.valueMarks().get(c.slot), c.changed ? 1 : 0) << c.slot << " " << c.reported << " -> " << c.now;
     }
 }
