@@ -260,9 +260,10 @@ int32_t CaptureRing::releaseIfIdle(int viewIndex)
     else if (!pendingResize.load())
         grow();
     const int32_t published = publishedPosition.load(std::memory_order_relaxed);
-    if (viewIndex < 0 || viewIndex + 1 >= kSlotCount)
-        return published;
-    viewPosition[viewIndex].store(published, std::memory_order_relaxed);
-    viewPosition[viewIndex + 1].store(published, std::memory_order_relaxed);
+    // The view's slot and the one after it, as far as there are slots (30 is the last).
+    for (int slot = viewIndex; slot <= viewIndex + 1; ++slot) {
+        if (slot >= 0 && slot < kSlotCount)
+            viewPosition[slot].store(published, std::memory_order_relaxed);
+    }
     return published;
 }

@@ -97,8 +97,8 @@ public:
     // GUI side, a view's redraw preparation: frees a replaced storage once nothing uses it (waits at
     // most 1000 ms for the release mutex and 1000 ms for writers to leave; otherwise tries again
     // next time), else grows the ring when more length was requested, then copies
-    // publishedPosition into viewPosition[viewIndex] and [viewIndex + 1] and returns it. viewIndex
-    // 0..29 (30 and above release but record nothing).
+    // publishedPosition into viewPosition[viewIndex] and [viewIndex + 1] (those of them that
+    // exist: slot 30 is the last) and returns it.
     int32_t releaseIfIdle(int viewIndex);
 
     // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Two parts of

@@ -1,5 +1,8 @@
 #include "engine/framework/DelayBank.h"
 
+#include "core/CaptureCounters.h"
+
+#include <algorithm>
 #include <new>
 
 const DelayBank::MemberSpec DelayBank::kMemberSpecs[kMembers] = {
@@ -141,12 +144,13 @@ void DelayBank::fillCaptureTable(CaptureBufferTable& table) const
 
 void DelayBank::releaseIdleBuffers(int view)
 {
-    // The buffers record positions for display slots view .. view + 2: 30 is the last there is.
-    if (view < 0 || view > kMembers - 1)
+    // The buffers record positions for display slots view .. view + 2, as far as there are slots.
+    constexpr int kLastSlot = CaptureCounters::kSlotCount - 1;
+    if (view < 0 || view > kLastSlot)
         return;
     // Two passes, for the view and the one after it: a release the first pass could not make (a
     // reader still held the ring) is tried again, and the positions reach slots view .. view + 2.
-    for (int slot = view; slot <= view + 1; ++slot) {
+    for (int slot = view; slot <= std::min(view + 1, kLastSlot); ++slot) {
         for (int m : kAlignOrder) {
             if (members_[m])
                 (void)members_[m]->releaseIfIdle(slot);

@@ -908,7 +908,8 @@ TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
 
 // A view's redraw preparation runs the release twice, for the view and the one after it, so every
 // capture ring's published position reaches display slots view, view + 1 and view + 2 (and no
-// further); a ring whose grown storage waited for the first pass is settled by the second.
+// further, the last display slot being 30); a ring whose grown storage waited for the first pass
+// is settled by the second.
 TEST(InstanceConstruction, ARedrawRecordsThePositionsOfTheViewAndTheTwoAfterIt)
 {
     TestStart start;
@@ -922,7 +923,7 @@ TEST(InstanceConstruction, ARedrawRecordsThePositionsOfTheViewAndTheTwoAfterIt)
         if (CaptureBlock* b = capture.setSlot(i))
             blocks.push_back(b);
     ASSERT_FALSE(blocks.empty());
-    for (int view : {0, 5}) {
+    for (int view : {0, 5, 29, 30}) {
         for (std::size_t k = 0; k < blocks.size(); ++k) {
             blocks[k]->publishedPosition.store(100 + static_cast<int32_t>(k) + view);
             for (auto& v : blocks[k]->viewPosition)
