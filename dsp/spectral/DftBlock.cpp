@@ -88,11 +88,11 @@ bool DftBlock::makeAreas()
 {
     if (lowpass_ == nullptr) {
         // Frame buffers of 2^14 pairs without the transform buffers of its own step: one extra
-        // buffer and one frame buffer, zero-filled.
+        // buffer and one frame buffer, zero-filled. The spectrum goes into the frame buffer.
         lowpass_ = new_aligned<FftLowpass>(-14, 1, 1, 0, 0);
-        spectrum_ = lowpass_ != nullptr && lowpass_->extraBufferCount > 0 ? lowpass_->extraBuffer : nullptr;
+        spectrum_ = lowpass_ != nullptr && lowpass_->frameBufferCount > 0 ? lowpass_->frameBuffers[0] : nullptr;
     }
-    static_assert(4 * (1 << 14) + 8 == kSpectrumFloats, "the extra buffer holds the spectrum scratch");
+    static_assert(4 * (1 << 14) + 8 == kSpectrumFloats, "the frame buffer holds the spectrum scratch");
     return spectrum_ != nullptr;
 }
 

@@ -108,6 +108,18 @@ TEST_F(DftBlockOutput, Oversampling_BindsTheCompanionToTheBlocksContext)
     ASSERT_NE(block.lowpass(), nullptr);
     EXPECT_EQ(block.lowpass()->transformWork, context.transformWork);
     EXPECT_EQ(block.lowpass()->scratchArea, context.scratchArea);
+    // The spectrum of the pass lies in the companion's first frame buffer; its extra buffer is
+    // left as it was made.
+    const FftLowpass& lp = *block.lowpass();
+    ASSERT_EQ(lp.frameBufferCount, 1);
+    auto touched = [](const float* b) {
+        for (int32_t i = 0; i < 4 * (1 << 14) + 8; ++i)
+            if (b[i] != 0.0f)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(touched(lp.frameBuffers[0]));
+    EXPECT_FALSE(lp.extraBuffer != nullptr && touched(lp.extraBuffer));
 }
 
 TEST_F(DftBlockOutput, LengthChange_ResamplesIntoTheDeviceFormat)
