@@ -2,6 +2,7 @@
 
 #include "params/DecimalText.h"
 #include "params/LabelFormat.h"
+#include "params/ValueMath.h"
 #include "params/WidgetKind.h"
 
 #include <cmath>
@@ -110,20 +111,21 @@ bool HexItem::kindMatches() const
 long long HexItem::valueForText(int slot, const char* text)
 {
     (void)slot;
+    // Read as a decimal number (a fraction cut toward zero), then clamped as an unsigned number:
+    // a negative reading stands for its two's complement bits, so "-1" sets every bit the item
+    // has and any other negative text lands on the top of a narrower range.
     unsigned long long v = 0;
     DecimalText::Whole whole;
     if (DecimalText::readWhole(text, whole)) {
-        if (!whole.negative)
-            v = whole.magnitude;
-        else if (rangeMax_ == -1 && DecimalText::isValue(whole, DecimalText::toSigned(whole), false))
-            // Every bit in use: the settings text is the signed form of the bits ("-1": all set).
-            v = static_cast<unsigned long long>(DecimalText::toSigned(whole));
+        v = whole.negative ? static_cast<unsigned long long>(DecimalText::toSigned(whole)) : whole.magnitude;
     } else {
         const double d = std::strtod(text, nullptr);
         if (d >= 18446744073709551616.0)
             v = ~0ULL;
         else if (d >= 1.0)
             v = static_cast<unsigned long long>(d);
+        else if (d <= -1.0)
+            v = static_cast<unsigned long long>(ValueMath::truncInt64(d));
     }
     const auto lo = static_cast<unsigned long long>(rangeMin_);
     const auto hi = static_cast<unsigned long long>(rangeMax_);

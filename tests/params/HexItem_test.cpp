@@ -125,10 +125,15 @@ TEST_F(HexItemTest, SettingsTextsAreDecimalAndReadAsUnsigned)
     auto item = make(8, 0xABCDEF);
     EXPECT_EQ(item->settingsText(0), "11259375");
     EXPECT_EQ(item->valueForText(0, "11259375"), 0xABCDEF);
-    EXPECT_EQ(item->valueForText(0, "-5"), 0);
+    // A negative text is clamped as the unsigned number its bits make: the top of the range.
+    EXPECT_EQ(item->valueForText(0, "-5"), 0xFFFFFFFFLL);
+    EXPECT_EQ(item->valueForText(0, "-1.5"), 0xFFFFFFFFLL);
+    EXPECT_EQ(item->valueForText(0, "-0.5"), 0) << "cut toward zero first";
+    EXPECT_EQ(make(6, 0)->valueForText(0, "-5"), 0xFFFFFF);
     EXPECT_EQ(item->valueForText(0, "5e10"), 0xFFFFFFFFLL);
     auto wide = make(16, 0);
     EXPECT_EQ(wide->valueForText(0, "18446744073709551615"), -1);
+    EXPECT_EQ(wide->valueForText(0, "-5"), -5) << "every bit in use: the bits of -5";
     EXPECT_EQ(wide->valueForText(0, "9223372036854775808"), static_cast<long long>(0x8000000000000000ULL));
 }
 
