@@ -11,6 +11,18 @@ float chainFinalGain(const InstanceProcessingSetupB& setupB, bool finalGainSwitc
     return finalGainSwitch && !twoPassModes45Allowed ? setupB.finalGain : 1.0f;
 }
 
+ChainCapturePoints chainCapturePoints(bool captureWanted, bool prEtcForm, int32_t level)
+{
+    ChainCapturePoints points;
+    if (!captureWanted)
+        return points;
+    constexpr int32_t kLaterPointsLevel = 11;
+    points.atInput = level < kLaterPointsLevel;
+    points.atPrEtc = !points.atInput && prEtcForm;
+    points.atLp2 = !points.atInput && !prEtcForm;
+    return points;
+}
+
 ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, const BlockConfig& config)
 {
     // The chain reads these once per block; each comes from the setting that names it, or from
@@ -67,17 +79,23 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     s.altOutCopy = s.separateOutputs;
     // The BIYF stage point the block passes is the place of setup B's BIYF record.
     s.biyfPosition = setupB.biyf.place;
-    // The six input-copy requests are the on switches of setup B's stages that work on the
-    // incoming copy; no stage of this edition's chain does (the stages between ICN1 and ICN3 only
-    // hand on), so none asks, and the copy is made only for the band-limit filter's high-pass.
+    // The input-copy requests are the enable switches of setup B's processing blocks that work on
+    // the incoming copy. Those blocks are known only by that role: no setup B record names one,
+    // and no stage of this chain works on the copy (the stages between ICN1 and ICN3 only hand
+    // on), so none asks, and the copy is made only for the band-limit filter's high-pass.
     for (bool& request : s.inputCopyRequest)
         request = false;
-    // The input display captures take the block where it enters the chain. The later points (the
-    // start of PR ETC, the end of LP2 ETC) would follow an input-capture choice of the displays,
-    // which this edition does not offer.
-    s.captureAtInput = true;
-    s.captureAtPrEtc = false;
-    s.captureAtLp2 = false;
+    // The input display captures' point follows the level setting (the block size setting, 12
+    // by default) while an input capture is wanted. No setting or display request of this
+    // program asks for an input capture, nor chooses its PR ETC form, so neither is ever on and
+    // none of the three points is set: the chain captures where the block enters.
+    constexpr bool inputCaptureWanted = false;
+    constexpr bool inputCapturePrEtcForm = false;
+    const ChainCapturePoints capture
+        = chainCapturePoints(inputCaptureWanted, inputCapturePrEtcForm, settings.blockSizeSetting);
+    s.captureAtInput = capture.atInput;
+    s.captureAtPrEtc = capture.atPrEtc;
+    s.captureAtLp2 = capture.atLp2;
     // The pre-amplifier (a factor), as set, bypass or not: the chain's processing switch
     // (processingOff, the bypass) skips it, so the bypass plays the input untouched. The final
     // gain of the chain is setup B's, which only the instance's final-gain switch puts in force,

@@ -2,6 +2,8 @@
 
 #include "engine/framework/ChainContext.h"
 
+#include <cstdint>
+
 class BlockPlan;
 class InstanceProcessingSetupB;
 class InstanceProcessor;
@@ -19,6 +21,18 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& proce
 // instance's final-gain switch is on and two passes in modes 4 and 5 are not allowed, else 1.0.
 // Any thread; reads one float of setup B without a lock.
 float chainFinalGain(const InstanceProcessingSetupB& setupB, bool finalGainSwitch, bool twoPassModes45Allowed);
+
+// Where the input display captures take the block: where it enters the chain, at the start of
+// PR ETC, or at the end of LP2 ETC. Only while an input capture is wanted: at a level setting
+// below 11 where the block enters, from 11 on at PR ETC when that form is chosen and at the end
+// of LP2 ETC when it is not; nothing wanted sets none of the three (the chain then captures
+// where the block enters). Any thread; no state.
+struct ChainCapturePoints {
+    bool atInput = false;
+    bool atPrEtc = false;
+    bool atLp2 = false;
+};
+ChainCapturePoints chainCapturePoints(bool captureWanted, bool prEtcForm, int32_t level);
 
 // The same for framework A's chain threads, with the switches framework A keeps off whatever the
 // settings say: no input copy, no second LP ETC low-pass (in either place) with its edge rules,

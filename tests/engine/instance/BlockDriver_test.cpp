@@ -555,6 +555,40 @@ TEST(BlockDriver, TheSnapshotTakesTheBiyfPlaceAndTheFinalGainOnlyUnderItsSwitch)
             << c.finalGainSwitch << c.twoPassModes45;
 }
 
+// The input captures' point: the block's entry below level 11, from 11 on PR ETC or the end of
+// LP2 ETC by the chosen form; nothing wanted sets none. No setting asks for an input capture, so
+// the snapshot leaves all three clear at every level.
+TEST(BlockDriver, TheInputCapturePointFollowsTheLevelWhileACaptureIsWanted)
+{
+    const struct {
+        bool wanted, prEtcForm;
+        int32_t level;
+        bool atInput, atPrEtc, atLp2;
+    } cases[] = {
+        {true, false, 10, true, false, false},
+        {true, true, 10, true, false, false},
+        {true, true, 11, false, true, false},
+        {true, false, 11, false, false, true},
+        {true, false, 12, false, false, true},
+        {false, true, 12, false, false, false},
+        {false, false, 8, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const ChainCapturePoints points = chainCapturePoints(c.wanted, c.prEtcForm, c.level);
+        EXPECT_EQ(points.atInput, c.atInput) << c.wanted << c.prEtcForm << c.level;
+        EXPECT_EQ(points.atPrEtc, c.atPrEtc) << c.wanted << c.prEtcForm << c.level;
+        EXPECT_EQ(points.atLp2, c.atLp2) << c.wanted << c.prEtcForm << c.level;
+    }
+    InstanceProcessor p;
+    for (int32_t level : {12, 10}) {
+        p.settings.blockSizeSetting = level;
+        p.commitSettings();
+        p.takeBlockSettings();
+        const ChainContext::ChainSettings s = snapshotChainSettings(p, BlockConfig{});
+        EXPECT_FALSE(s.captureAtInput || s.captureAtPrEtc || s.captureAtLp2) << level;
+    }
+}
+
 // The band-limit filter's switch puts the user's low-pass, the pre-filter and the output edge in
 // force, and with them the high-pass: active above a 1 Hz corner, run in the first LP ETC pass
 // when phase linear, which the set-up writes into the shared record while the filter is on.
