@@ -807,6 +807,12 @@ bool AudioRoad::takeRestartRequest()
     return restartRequest_.exchange(false, std::memory_order_acq_rel);
 }
 
+bool AudioRoad::takeDeviceRefreshRequest()
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->ioHub().deviceRefreshRequest.exchange(false, std::memory_order_acq_rel);
+}
+
 bool AudioRoad::hasFrameworkA() const
 {
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);

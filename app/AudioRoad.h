@@ -185,6 +185,7 @@ public:
     void ioReconfigurationPushed() override;
     void ioReconfigurationTaken() override;
     bool takeRestartRequest() override;
+    bool takeDeviceRefreshRequest() override;
     void addQueuedFrames(bool frameworkA, int frames) override;
     bool hasFrameworkA() const override;
     bool tryTakeFramework(bool frameworkA, int& bufferedFrames) override;

@@ -23,7 +23,7 @@ bool DeviceSlot::requestChanged() const
 {
     return enabled.isChanged() || sampleRate.isChanged() || deviceNumber.isChanged() || kindCode.isChanged()
            || leftChannel.isChanged() || rightChannel.isChanged() || latencyMode.isChanged()
-           || framesPerBuffer.isChanged() || latencyFactor.isChanged();
+           || framesPerBuffer.isChanged() || latencyFactor.isChanged() || pushRequested.load(std::memory_order_acquire);
 }
 
 void DeviceSlot::applyRequest()
@@ -37,4 +37,5 @@ void DeviceSlot::applyRequest()
     latencyMode.revert();
     framesPerBuffer.revert();
     latencyFactor.revert();
+    pushRequested.store(false, std::memory_order_release);
 }

@@ -69,7 +69,11 @@ struct DeviceSlot {
     std::string ownText() const { return ownText_.get(); }
     bool ownTextEmpty() const { return ownText_.empty(); }
 
-    // Whether any value of the request differs from the value in effect.
+    // The record is to be pushed again as if its request had changed (set by the I/O-settings
+    // step on the hub's refresh request, cleared when the request is brought into effect).
+    std::atomic<bool> pushRequested {false};
+
+    // Whether any value of the request differs from the value in effect, or a push was asked for.
     bool requestChanged() const;
     // Brings every requested value into effect.
     void applyRequest();

@@ -60,6 +60,9 @@ public:
     virtual void ioReconfigurationTaken() {}
     // The hub asked for a restart of every device (cleared by taking it).
     virtual bool takeRestartRequest() = 0;
+    // The hub asked for its connections to be pushed again and for every open device to show its
+    // error text afresh, as after a reset of its connection defaults (cleared by taking it).
+    virtual bool takeDeviceRefreshRequest() = 0;
 
     // Adds frames to the queued-frame counter of the main framework (B) or of the small-block
     // framework (A, ignored when there is none). Atomic.

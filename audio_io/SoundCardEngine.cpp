@@ -875,6 +875,17 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
     AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
     if (!devices)
         return;
+    ProcessorLink* processor = record->processor;
+    // The hub's connections were reset to their defaults: what it remembers as applied is
+    // unknown, so every connection goes to the devices again, and every open device shows anew
+    // what its streams say. The request is taken only with the mutex held, so that a pass that
+    // cannot run leaves it for the next one.
+    const bool refresh = processor != nullptr && processor->takeDeviceRefreshRequest();
+    if (refresh) {
+        for (int i = 0; i < deviceCount(); ++i)
+            if (SoundCardDevice* d = device(i); d != nullptr && d->openFlag.current())
+                d->updateStatusText();
+    }
     for (int kind = 0; kind < 6; ++kind) {
         const int slotIndex = slotForKind(kind);
         EngineRecordList* list = record->slots[slotIndex].list.get();
@@ -883,6 +894,8 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
         const IoConfig& config = settings.io[kind];
         RouteRecord& first = list->recordAt(0);
         DeviceSlot& slot = first.deviceSlot;
+        if (refresh)
+            slot.pushRequested.store(true, std::memory_order_release);
         const bool asio = config.device == IoConfig::kAsioDevice;
         slot.enabled.setCommitted(config.enabled);
         slot.kindCode.setCommitted(asio ? DeviceSlot::kKindAsio : DeviceSlot::kKindStream);
@@ -908,7 +921,6 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
     record->asioDriverChoice.setCommitted(settings.asioDriver);
     record->asioBlockSizeChoice.setCommitted(settings.asioBlockSize);
 
-    ProcessorLink* processor = record->processor;
     // Settings that differ from those in effect wait for the next device step; until it has taken
     // them over the hub delivers no block.
     bool changed = false;

@@ -103,6 +103,7 @@ public:
     // The engine pushed changed I/O settings that no device step has taken over yet.
     bool reconfigurePending = false;
     bool restartRequest = false;
+    bool deviceRefreshRequest = false;
     int queuedB = 0;
     int queuedA = 0;
     bool frameworkA = true;
@@ -146,6 +147,12 @@ public:
     {
         const bool was = restartRequest;
         restartRequest = false;
+        return was;
+    }
+    bool takeDeviceRefreshRequest() override
+    {
+        const bool was = deviceRefreshRequest;
+        deviceRefreshRequest = false;
         return was;
     }
     void addQueuedFrames(bool a, int frames) override { (a ? queuedA : queuedB) += frames; }

@@ -169,6 +169,41 @@ TEST_F(EngineFixture, PushedIoSettingsHoldTheDeliveriesUntilTheDeviceStepTakesTh
     EXPECT_FALSE(processor.reconfigurePending);
 }
 
+// A refresh request of the hub is taken by the next I/O-settings step: every open device shows
+// again what its streams say (a text they no longer say goes), and every connection is pushed
+// anew, also with settings that did not change, without reopening a device that runs. Without
+// the request the same settings change nothing.
+TEST_F(EngineFixture, ADeviceRefreshRequestRepublishesTheErrorTextsAndPushesEveryConnection)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    SoundCardDevice* device = runOnTestClock(card);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(api.running());
+    ASSERT_FALSE(processor.reconfigurePending);
+    const std::size_t streams = api.streams.size();
+    const struct {
+        bool request;
+        const char* text;
+        bool pushed;
+    } cases[] = {
+        {false, "A text the streams no longer say", false},
+        {true, "", true},
+    };
+    device->setError("A text the streams no longer say");
+    for (const auto& c : cases) {
+        processor.deviceRefreshRequest = c.request;
+        route(card, card);
+        EXPECT_FALSE(processor.deviceRefreshRequest) << c.request;
+        EXPECT_EQ(device->errorText.get(), c.text) << c.request;
+        EXPECT_EQ(processor.reconfigurePending, c.pushed) << c.request;
+        passes();
+        EXPECT_FALSE(processor.reconfigurePending) << c.request;
+    }
+    EXPECT_TRUE(api.running());
+    EXPECT_EQ(api.streams.size(), streams) << "a running device is not reopened";
+    EXPECT_EQ(ioStatusText(engine, kKindInput), "");
+}
+
 // The hand-over thread reads its placement at the top of every round, also of the rounds that
 // find work still pending and do not wait: steady audio never keeps a new placement waiting.
 TEST_F(EngineFixture, TheHandOverRoundTakesItsPlacementAlsoWhenWorkIsPending)
