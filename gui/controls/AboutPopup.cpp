@@ -168,7 +168,7 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     // children go into the row's grid.
     row_.attachToRegion(context.region(RegionId::panelBox));
     row_.setPacking(1);
-    row_.rowBox().addChild(&informationBox_);
+    row_.addChild(&informationBox_);
 
     for (const std::string& credit : creditTexts())
         addCredit(credit);
@@ -177,7 +177,7 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     // bands are as wide as every scroll panel's of the screen.
     creditsScroll_.attachToRegion(context.region(RegionId::aboutBody));
     creditsScroll_.applyLayout(context.region(RegionId::scrollArea));
-    row_.rowBox().addChild(&creditsScroll_);
+    row_.addChild(&creditsScroll_);
     addStyledContent(&row_);
     onSizeChanged();
 }
@@ -190,8 +190,8 @@ AboutPopup::~AboutPopup()
     }
     contentBox().removeAllChildren();
     // The row's grid keeps a list of its cells: they leave it while they still live.
-    row_.rowBox().removeChild(&creditsScroll_);
-    row_.rowBox().removeChild(&informationBox_);
+    row_.removeChild(&creditsScroll_);
+    row_.removeChild(&informationBox_);
     socialBox_.removeAllChildren();
     informationBox_.removeAllChildren();
     creditsBox_.removeAllChildren();

@@ -104,7 +104,7 @@ PresetDialog::~PresetDialog()
     if (questionRow_ != nullptr) {
         const std::vector<Widget*> cells = questionRow_->rowBox().cells();
         for (Widget* cell : cells)
-            questionRow_->rowBox().removeChild(cell);
+            questionRow_->removeChild(cell);
     }
     for (auto& part : parts_)
         leave(part.get());
@@ -348,7 +348,7 @@ void PresetDialog::build()
     if (context_.regions != nullptr)
         confirmBox->attachToRegion(context_.region(RegionId::panelBox));
     questionRow_ = deletePopup_->addItemRow(nullptr);
-    questionRow_->rowBox().addChild(confirmBox);
+    questionRow_->addChild(confirmBox);
 }
 
 PresetCatalog* PresetDialog::catalog() const

@@ -120,7 +120,7 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
                 continue;
             panel->setSizePolicy(4, 1);
             panel->addChild(button, true);
-            firstRow_->rowBox().addChild(panel);
+            firstRow_->addChild(panel);
         }
 
         presets->addStyledContent(searchBox_.get());
@@ -155,8 +155,8 @@ PresetsControl::~PresetsControl()
     }
     // The row stays with the popup: the panels leave its grid before they go.
     if (firstRow_ != nullptr) {
-        firstRow_->rowBox().removeChild(&importPanel_);
-        firstRow_->rowBox().removeChild(&savePanel_);
+        firstRow_->removeChild(&importPanel_);
+        firstRow_->removeChild(&savePanel_);
     }
     searchEntry_.reset();
     // The dialog next: the browser's rows may point at it.

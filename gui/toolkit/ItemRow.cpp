@@ -33,13 +33,13 @@ ItemRow::ItemRow(PopupDialog* popup, SettingsItem* item, bool compactHeader)
         title_ = std::make_unique<ItemTitleBar>(context, item, false);
         if (compactHeader)
             title_->makeCompact();
-        addChild(title_.get());
+        BoxContainer::addChild(title_.get());
     }
     rowBox_.attachToRegion(context.region(RegionId::blockGrid));
     // The blocks of a line share its width equally.
     rowBox_.setPacking(2);
     rowBox_.setSizePolicy(4, 0);
-    addChild(&rowBox_);
+    BoxContainer::addChild(&rowBox_);
 }
 
 ItemRow::~ItemRow()
@@ -114,7 +114,7 @@ ListWidget* ItemRow::addMenu(SettingsItem* item, bool advanced, const std::strin
     // An advanced menu is made as any other: every list starts folded, and its rows are marked
     // advanced one by one as they are added.
     (void)advanced;
-    rowBox_.addChild(list);
+    addChild(list);
     return list;
 }
 
@@ -128,7 +128,7 @@ ControlGroup* ItemRow::addItemGroup(SettingsItem* item)
     auto group = std::make_unique<ControlGroup>(popup_, item);
     ControlGroup* g = group.get();
     groups_.push_back(std::move(group));
-    rowBox_.addChild(g);
+    addChild(g);
     return g;
 }
 
@@ -137,7 +137,7 @@ ListManagerGroup* ItemRow::addListGroup(SettingsItem* item, bool hasHeaders, boo
     auto group = std::make_unique<ListManagerGroup>(popup_, item, popup_->host(), hasHeaders, advanced);
     ListManagerGroup* g = group.get();
     groups_.push_back(std::move(group));
-    rowBox_.addChild(g);
+    addChild(g);
     return g;
 }
 
@@ -146,8 +146,21 @@ MeterBar* ItemRow::createMeterBar()
     auto bar = std::make_unique<MeterBar>(popup_);
     MeterBar* b = bar.get();
     meterBars_.push_back(std::move(bar));
-    rowBox_.addChild(b);
+    addChild(b);
     return b;
+}
+
+void ItemRow::addChild(Widget* child)
+{
+    if (child == title_.get() || child == &rowBox_)
+        BoxContainer::addChild(child);
+    else
+        rowBox_.addChild(child);
+}
+
+bool ItemRow::removeChild(Widget* child)
+{
+    return rowBox_.removeChild(child) || BoxContainer::removeChild(child);
 }
 
 bool ItemRow::isHideRequested()

@@ -41,6 +41,11 @@ public:
     GridContainer& rowBox() { return rowBox_; }
 
     bool isHideRequested() override;
+    // Every child added after construction becomes a cell of the grid; the title and the grid
+    // themselves stay children of the row (re-raising them keeps them there).
+    void addChild(Widget* child) override;
+    // Takes a cell out of the grid, or one of the row's own parts out of the row.
+    bool removeChild(Widget* child) override;
 
 private:
     bool onExpanderPress(HostWindow* window);

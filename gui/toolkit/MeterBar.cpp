@@ -67,7 +67,9 @@ void MeterBar::setReservedHeight(int32_t h)
         ownRegion_.setSize(Size {0, 0});
     }
     // While a height is reserved the bar stands at what its region leaves it (never below what
-    // its meters need); without one it takes its meters' natural height.
+    // its meters need); without one it takes its meters' natural height. The inner box must not
+    // be fixed at the whole limit: a fixed height is the box's preferred height, so the bar would
+    // then stand at the limit whatever is reserved, and never fold away under the wheel.
     inner_->setFixedSize(Size {kUnset, reservedHeight_ >= 0 ? 0 : kUnset});
 }
 

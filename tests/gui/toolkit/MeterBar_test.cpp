@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A control that needs 10 x 10.
@@ -98,4 +100,25 @@ TEST_F(LoneMeterBar, ASectionRowWithoutItemHidesOnlyWhileNoMemberIsShownAndEnabl
         EXPECT_EQ(row.isHideRequested(), c.rowHides) << c.what;
         row.rowBox().removeChild(&member);
     }
+}
+
+// Whatever is added to a row after it is built becomes a cell of its grid, beside its menus and
+// groups, and leaves the grid when it is taken out again; the title and the grid stay where the
+// row put them.
+TEST_F(LoneMeterBar, ALaterChildOfASectionRowGoesIntoItsGrid)
+{
+    ItemRow row(&popup_, nullptr, false);
+    Meter member;
+    row.addChild(&member);
+    const std::vector<Widget*> cells = row.rowBox().cells();
+    EXPECT_NE(std::find(cells.begin(), cells.end(), &member), cells.end());
+    const std::vector<Widget*> members = row.members();
+    EXPECT_NE(std::find(members.begin(), members.end(), &member), members.end());
+    ASSERT_EQ(row.children().size(), 1u) << "the row holds its grid alone";
+    EXPECT_EQ(row.children()[0], &row.rowBox());
+
+    EXPECT_TRUE(row.removeChild(&member));
+    EXPECT_EQ(member.parent(), nullptr);
+    EXPECT_TRUE(row.rowBox().cells().empty());
+    EXPECT_EQ(row.children().size(), 1u);
 }
