@@ -34,7 +34,8 @@ struct CompletionTables {
         for (int k = 0; k < BlockDelayBuffer::kFadeSamples; ++k) {
             const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
             fadeIn[k] = std::sqrt(0.5f - 0.5f * c);
-            fadeOut[k] = std::sqrt(0.5f + 0.5f * c);
+            // The complement of the fade-in's square, so that the two squares add up to 1.
+            fadeOut[k] = std::sqrt(1.0f - (0.5f - 0.5f * c));
         }
     }
 };

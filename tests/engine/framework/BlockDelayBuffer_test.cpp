@@ -208,7 +208,7 @@ TEST(BlockDelayBuffer, CompletionTablesArePowerComplementary)
     for (int k = 0; k < 128; ++k) {
         const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
         ASSERT_EQ(BlockDelayBuffer::fadeInGain(k), std::sqrt(0.5f - 0.5f * c)) << k;
-        ASSERT_EQ(BlockDelayBuffer::fadeOutGain(k), std::sqrt(0.5f + 0.5f * c)) << k;
+        ASSERT_EQ(BlockDelayBuffer::fadeOutGain(k), std::sqrt(1.0f - (0.5f - 0.5f * c))) << k;
     }
 }
 
