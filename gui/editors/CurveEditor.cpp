@@ -9,13 +9,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-// A faint light line that reads on the dark and the light plot backgrounds alike.
-constexpr uint32_t kMarkerColour = 0xA0FFFFFFu;
-
-} // namespace
-
 CurveEditor::CurveEditor(const GuiContext& context, SettingsItem* item)
     : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, -1, 32), item_(item), context_(context),
       hideDelegate_(this, &CurveEditor::hideReadout)
@@ -26,8 +19,9 @@ CurveEditor::CurveEditor(const GuiContext& context, SettingsItem* item)
     setStyle(context.style(kLabelStyle));
     setSizePolicy(0, 0);
 
-    markerStyle_.setColour(kMarkerColour, 0, 0, false);
-    marker_.setStyle(&markerStyle_);
+    marker_.attachToRegion(&markerRegion_);
+    fitMarkerWidth();
+    marker_.setStyle(context.style(kMarkerStyle));
     marker_.setFreePlacement(true);
     marker_.setPointerTransparent(true);
     marker_.setSizePolicy(0, 0);
@@ -65,6 +59,23 @@ bool CurveEditor::hideReadout()
     return false;
 }
 
+void CurveEditor::refresh(bool updateVisibility)
+{
+    fitMarkerWidth();
+    TextLabel::refresh(updateVisibility);
+}
+
+// The marker is as wide as the first margin of the label's region, but never less than one pixel:
+// the read-out region the label joins draws no frame, so its margins are all 0, and a marker of no
+// width would not show (the overlay would even give a free widget that prefers no width all the
+// room right of it).
+void CurveEditor::fitMarkerWidth()
+{
+    const LayoutRegion* labelRegion = region();
+    const int32_t margin = labelRegion != nullptr ? labelRegion->margins().left : 0;
+    markerRegion_.setSize(Size {std::max(margin, 1), markerRegion_.size().height});
+}
+
 void CurveEditor::setForcedShown(bool shown)
 {
     TextLabel::setForcedShown(shown);
@@ -84,11 +95,7 @@ void CurveEditor::updatePointerReadout(bool shown, Size size, Point position, in
             frequency_ = std::pow(10.0f, (CurveAxis::kLn10 + fraction_ * (CurveAxis::ln24000() - CurveAxis::kLn10))
                                              * 0.4342945f);
         }
-        // The marker is one pixel per step of the GUI scale wide, held on the marker itself: the
-        // read-out region the label joins draws no frame, so its margins (all 0) give no width.
-        const RegionSet* regions = context_.regions;
-        const int32_t markerWidth = std::max(1, static_cast<int32_t>(regions != nullptr ? regions->scale() : 1.0f));
-        marker_.setFixedSize(Size {markerWidth, areaSize_.height});
+        markerRegion_.setSize(Size {markerRegion_.size().width, areaSize_.height});
         marker_.setPosition(Point {pointerX_, areaPosition_.y});
         applyReadoutColours();
         char text[32];

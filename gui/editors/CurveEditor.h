@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/host/WidgetStyle.h"
+#include "gui/host/LayoutRegion.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/TextLabel.h"
@@ -21,6 +21,9 @@ class CurveEditor : public TextLabel {
 public:
     // Style of the frequency label (the hint look).
     static constexpr int kLabelStyle = GuiContext::kHintStyle;
+    // Style of the marker: the theme's read-out marker look, a fill in the background's ink
+    // (white on a dark background, black on a light one).
+    static constexpr int kMarkerStyle = 140;
 
     CurveEditor(const GuiContext& context, SettingsItem* item);
     ~CurveEditor() override;
@@ -32,6 +35,8 @@ public:
 
     // Shows or hides the label and the marker (and the equaliser's value read-outs).
     void setForcedShown(bool shown) override;
+    // Also runs when the label's region changes its margins: the marker's width follows them.
+    void refresh(bool updateVisibility) override;
     // Hides the read-out until the next update that shows it: the label received the escape
     // message (a widget about to be hidden gets it), or the owning widget was hidden. Leaves the
     // message to others.
@@ -41,6 +46,8 @@ public:
     float fraction() const { return fraction_; }
     float frequency() const { return frequency_; }
     Widget& marker() { return marker_; }
+    // The region that holds only the marker: its size is the marker's.
+    const LayoutRegion& markerRegion() const { return markerRegion_; }
     SettingsItem* item() const { return item_; }
 
 protected:
@@ -54,15 +61,20 @@ protected:
     void addToOverlay(Widget* widget);
 
 private:
+    // Gives the marker's region the width of the label region's first margin (at least one
+    // pixel), keeping its height.
+    void fitMarkerWidth();
+
     SettingsItem* item_;
     GuiContext context_;
-    MemberDelegate<CurveEditor> hideDelegate_;
     std::string frequencyText_;
-    WidgetStyle markerStyle_;
+    // Declared before the marker, which leaves it when it goes.
+    LayoutRegion markerRegion_;
     Widget marker_;
     Size areaSize_ {0, 0};
     Point areaPosition_ {0, 0};
     int32_t pointerX_ = 0;
     float fraction_ = 0.0f;
     float frequency_ = 0.0f;
+    MemberDelegate<CurveEditor> hideDelegate_;
 };

@@ -159,6 +159,38 @@ TEST_F(CurveEditorsTest, EscapeOnTheLabelHidesTheReadoutUntilTheNextShownUpdate)
         EXPECT_FALSE(w->forcedHidden());
 }
 
+// The marker lives in a region of its own, which every update gives the curve area's height and
+// the label region's first margin as its width; a region without margins still leaves a marker
+// of one pixel. It draws the theme's read-out marker look.
+TEST_F(CurveEditorsTest, MarkerTakesItsRegionsSizeAndTheThemesMarkerLook)
+{
+    MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
+    MultibandCurveGraph graph(context, &bands);
+    const struct {
+        int32_t labelMargin;
+        Size area;
+        Size marker;
+    } cases[] = {
+        {0, Size {400, 100}, Size {1, 100}},
+        {0, Size {300, 60}, Size {1, 60}},
+        {3, Size {300, 60}, Size {3, 60}},
+        {3, Size {400, 100}, Size {3, 100}},
+    };
+    for (const auto& c : cases) {
+        regions.region(RegionId::readout).setMargins(Insets {c.labelMargin, 0, 0, 0});
+        graph.updatePointerReadout(true, c.area, Point {5, 7}, 50);
+        EXPECT_EQ(graph.markerRegion().size(), c.marker) << c.labelMargin << " " << c.area.height;
+        EXPECT_EQ(graph.marker().measuredPreferred(), c.marker) << c.labelMargin << " " << c.area.height;
+        EXPECT_EQ(graph.marker().position(), (Point {50, 7}));
+    }
+    Widget probe;
+    probe.setStyle(context.style(CurveEditor::kMarkerStyle));
+    EXPECT_EQ(graph.marker().style(), context.style(CurveEditor::kMarkerStyle));
+    EXPECT_EQ(graph.marker().fillColour(), probe.fillColour());
+    EXPECT_EQ(probe.fillColour() >> 24, 0xFFu) << "the marker is drawn opaque";
+    probe.clearStyle();
+}
+
 // The read-out lives outside the curve widget: a page that is left (the escape message sent down
 // it, then hidden) reaches it only through the widget's own hiding.
 TEST_F(CurveEditorsTest, HidingTheCurveWidgetHidesItsReadout)
