@@ -1364,7 +1364,19 @@ void Model::noteScheduledLoad(int32_t row, bool loaded)
 // on air.
 bool Model::loadSettingsFile(const std::string& path, int32_t group)
 {
-    const bool loaded = tree_ && tree_->loadSettingsFile(false, path, group, false, -1);
+    if (!tree_)
+        return false;
+    // The polled file is read as a whole settings text, as a scheduled one: a file caught half
+    // written or holding binary bytes is refused and said once (the poll tries it again when its
+    // time changes), rather than applied as far as its lines can be read. The file may still hold
+    // only the few settings it changes.
+    std::string failure;
+    const bool loaded = tree_->loadCompleteSettingsFile(path, group, failure);
+    if (!loaded) {
+        const std::string text = "The polled settings file \"" + path + "\" was not loaded because "
+                               + (failure.empty() ? "of a fault" : failure) + "; no setting was changed.";
+        post_warning_message(text.c_str());
+    }
     // A polled file that is the settings file itself already holds what it brought; saving it
     // would change its time and have it polled again, once a minute for ever.
     if (loaded && path != setup_.settingsFilePath)

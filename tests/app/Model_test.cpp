@@ -868,6 +868,22 @@ TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
     }
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 12) << "the damaged file was applied";
 
+    // A polled file caught half written or holding binary bytes is refused whole and said; one
+    // that holds only the settings it changes is taken.
+    dir.write("cut.kps", "[Common]\r\nPre amplifier=14\r\nPost amp");
+    dir.write("junk.kps", "[Common]\r\nPre amplifier=15\r\n\x01\x02junk\r\n");
+    for (const char* file : {"damaged.kps", "cut.kps", "junk.kps"}) {
+        SCOPED_TRACE(file);
+        MessageChannel& channel = MessageChannel::process();
+        const int count = channel.count();
+        EXPECT_FALSE(model->loadSettingsFile(dir.file(file), SchedulerThread::kGroupWholeConfiguration));
+        EXPECT_EQ(channel.count(), count + 1);
+        const std::string said = channel.text();
+        EXPECT_EQ(said.rfind("The polled settings file \"" + dir.file(file) + "\" was not loaded because ", 0), 0u) << said;
+        EXPECT_NE(said.find("; no setting was changed."), std::string::npos) << said;
+    }
+    EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 12) << "nothing of the refused files was applied";
+
     model->setPolling(true, "/p/x.kps", true);
     EXPECT_TRUE(model->pollEnabled());
     EXPECT_EQ(model->pollFilePath(), "/p/x.kps");
