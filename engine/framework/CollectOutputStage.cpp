@@ -94,14 +94,15 @@ int32_t CollectOutputStage::copyFromRingScaledWeighted(const float* ring, int32_
 {
     // One loop per case, with no test left inside: the tail is thousands of frames every block.
     // A gain of exactly 1.0 changes no value (x * 1.0 is x, NaN included), so it is skipped.
+    // Stereo tails read through a gain table are held to the 16-bit range; one channel, or a tail
+    // read without a table, goes out as the product came.
     const bool clip = channels >= 2;
     const bool scaled = gain != 1.0f;
     auto run = [&](auto value) { return transfer(ring, ringFrames, start, count, scratch, offset, channels, value); };
     if (weights == nullptr) {
         if (scaled)
-            return clip ? run([gain](float x, int32_t) { return clipTail(x * gain); })
-                        : run([gain](float x, int32_t) { return x * gain; });
-        return clip ? run([](float x, int32_t) { return clipTail(x); }) : run([](float x, int32_t) { return x; });
+            return run([gain](float x, int32_t) { return x * gain; });
+        return run([](float x, int32_t) { return x; });
     }
     if (scaled)
         return clip ? run([gain, weights](float x, int32_t o) { return clipTail(x * gain * weights[o]); })

@@ -51,8 +51,9 @@ public:
     // float c x 25,088), in the layout of channels (1: the first sample to channel 0 only; 2: both;
     // 0 or less: nothing written, the position still moves on; more than 2 counts as 2), and
     // returns the ring position after the last frame (0 at the ring's end). The weighted forms
-    // multiply by weights[scratch offset] (none: by 1) and, in the two-channel layout only, clip
-    // to -32768..32768, a NaN passing unchanged; the scaled forms multiply by gain first.
+    // multiply by weights[scratch offset] and, in the two-channel layout only, clip to
+    // -32768..32768, a NaN passing unchanged; without weights they store the product unlimited,
+    // as the plain forms do. The scaled forms multiply by gain first.
     static int32_t copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count, float* scratch,
                                 int32_t offset, int32_t channels);
     static int32_t copyFromRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,

@@ -98,10 +98,15 @@ TEST(RingTransfer, WeightedTailsClipOnlyInStereoAndLetNaNThrough)
             EXPECT_TRUE(std::isnan(scratch[5]));
         else
             EXPECT_EQ(scratch[5], c.expected) << c.sample << " x" << c.gain << " x" << c.weight << " ch" << c.channels;
-        // The final-frame copies never clip.
+        // The final-frame copies never clip, nor does a tail read without a gain table.
         CollectOutputStage::copyFromRingScaled(ring.data(), 16, 3, 1, scratch.data(), 0, c.channels, c.gain);
         if (!std::isnan(c.sample)) {
             EXPECT_EQ(scratch[0], c.sample * c.gain);
+        }
+        CollectOutputStage::copyFromRingScaledWeighted(ring.data(), 16, 3, 4, scratch.data(), 4, c.channels, c.gain,
+                                                       nullptr);
+        if (!std::isnan(c.sample)) {
+            EXPECT_EQ(scratch[5], c.sample * c.gain) << "no gain table, ch" << c.channels;
         }
     }
 }
