@@ -24,7 +24,7 @@ public:
     static constexpr std::size_t kNameChars = 64;
     static constexpr std::size_t kAuthorChars = 64;
     static constexpr std::size_t kDescriptionChars = 384;
-    static constexpr std::size_t kExtraTextChars = 64;
+    static constexpr std::size_t kDateTextChars = 64;
     static constexpr std::size_t kFormatChars = 256;
     static constexpr std::size_t kSoftwareChars = 32;
     // Whole sizes of the number texts, the terminating zero included.
@@ -73,7 +73,7 @@ public:
     std::string_view description() const { return description_; }
     // A further line under the description; every record starts with it empty and nothing
     // fills it, so it is empty in every record.
-    std::string_view extraText() const { return extraText_; }
+    std::string_view dateText() const { return dateText_; }
     std::string_view format() const { return format_; }
     std::string_view softwareVersion() const { return softwareVersion_; }
     std::string_view softwareName() const { return softwareName_; }
@@ -155,7 +155,7 @@ private:
     char name_[kNameChars + 1] = {};
     char author_[kAuthorChars + 1] = {};
     char description_[kDescriptionChars + 1] = {};
-    char extraText_[kExtraTextChars + 1] = {};
+    char dateText_[kDateTextChars + 1] = {};
     char format_[kFormatChars + 1] = {};
     char softwareVersion_[kSoftwareChars + 1] = {};
     char softwareName_[kSoftwareChars + 1] = {};

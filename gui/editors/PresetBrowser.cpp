@@ -279,7 +279,7 @@ void PresetBrowser::takeRecords(PresetCatalog& catalog)
         facts.builtIn = r.isBuiltIn();
         facts.present = r.isPresent();
         facts.recentRank = r.recentRank();
-        facts.extraText = r.extraText();
+        facts.dateText = r.dateText();
         std::vector<std::pair<int32_t, int32_t>> content(r.contentFlags().begin(), r.contentFlags().end());
         std::sort(content.begin(), content.end());
         const auto [tabs, fresh] = tabsByContent.try_emplace(std::move(content));

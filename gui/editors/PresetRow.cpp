@@ -93,7 +93,7 @@ void PresetRow::takeFacts(PresetFacts facts)
     const bool textsChanged = facts.name != facts_.name || facts.author != facts_.author
                            || facts.description != facts_.description
                            || facts.creationTimeText != facts_.creationTimeText
-                           || facts.creationTime != facts_.creationTime || facts.extraText != facts_.extraText;
+                           || facts.creationTime != facts_.creationTime || facts.dateText != facts_.dateText;
     const bool vanished = facts_.present && !facts.present;
     facts_ = std::move(facts);
     if (textsChanged)
@@ -120,7 +120,7 @@ void PresetRow::fillLabels()
     author_.setText(facts_.author);
     creationTime_.setText(facts_.creationTime != 0 ? facts_.creationTimeText : std::string());
     description_.setText(facts_.description, true);
-    extra_.setText(facts_.extraText);
+    extra_.setText(facts_.dateText);
     if (Screen* screen = browser_.context().screen)
         screen->nameWidget(this, "preset:" + facts_.name);
     // New texts are searched again.

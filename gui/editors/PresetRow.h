@@ -26,7 +26,7 @@ struct PresetFacts {
     bool present = true;
     int32_t recentRank = -1;
     // The record's extra text, a further line under the description (no preset fills it).
-    std::string extraText;
+    std::string dateText;
     // Whether the preset holds the settings group of a category tab (tabs 2 to 5).
     std::array<bool, 6> inTab {};
 

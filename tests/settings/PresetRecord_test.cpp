@@ -58,7 +58,7 @@ TEST(PresetRecord, NewRecordAndTextCapacities)
     EXPECT_TRUE(r.isPresent());
     EXPECT_FALSE(r.isMissing());
     EXPECT_EQ(r.listPosition(), -1);
-    EXPECT_TRUE(r.extraText().empty());
+    EXPECT_TRUE(r.dateText().empty());
     EXPECT_EQ(r.creationTimeDecimal(), "0");
 
     r.setName(std::string(80, 'n'));
@@ -97,7 +97,7 @@ TEST(PresetRecord, TextsAreFieldsOfTheRecordInOrder)
     EXPECT_EQ(offset(r.name().data()) - fileName, 385);
     EXPECT_EQ(offset(r.author().data()) - fileName, 385 + 65);
     EXPECT_EQ(offset(r.description().data()) - fileName, 385 + 65 + 65);
-    EXPECT_EQ(offset(r.extraText().data()) - fileName, 385 + 65 + 65 + 385);
+    EXPECT_EQ(offset(r.dateText().data()) - fileName, 385 + 65 + 65 + 385);
     EXPECT_EQ(offset(r.format().data()) - fileName, 385 + 65 + 65 + 385 + 65);
     EXPECT_EQ(offset(r.softwareVersion().data()) - fileName, 385 + 65 + 65 + 385 + 65 + 257);
     EXPECT_EQ(offset(r.softwareName().data()) - fileName, 385 + 65 + 65 + 385 + 65 + 257 + 33);
