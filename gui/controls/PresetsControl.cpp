@@ -179,8 +179,13 @@ void PresetsControl::takeRecords()
         recordsPending_ = true;
         return;
     }
+    // Given back however takeRecords ends: a failed allocation there must not leave the list
+    // locked for every later reader.
+    struct Unlock {
+        PresetCatalog& catalog;
+        ~Unlock() { catalog.unlock(); }
+    } unlock{*catalog};
     browser_->takeRecords(*catalog);
-    catalog->unlock();
     recordsPending_ = false;
 }
 

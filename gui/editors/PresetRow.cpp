@@ -113,9 +113,14 @@ void PresetRow::takeFacts(PresetFacts facts)
 
 void PresetRow::fillLabels()
 {
-    foldedName_ = foldUtf8(facts_.name);
-    foldedAuthor_ = foldUtf8(facts_.author);
-    foldedDescription_ = foldUtf8(facts_.description);
+    // Folded into the room reserved at construction, which stays for later texts.
+    auto foldInto = [](std::vector<int32_t>& folded, const std::string& text) {
+        const std::vector<int32_t> f = foldUtf8(text);
+        folded.assign(f.begin(), f.end());
+    };
+    foldInto(foldedName_, facts_.name);
+    foldInto(foldedAuthor_, facts_.author);
+    foldInto(foldedDescription_, facts_.description);
     name_.setText(facts_.name);
     author_.setText(facts_.author);
     creationTime_.setText(facts_.creationTime != 0 ? facts_.creationTimeText : std::string());
@@ -123,8 +128,15 @@ void PresetRow::fillLabels()
     extra_.setText(facts_.dateText);
     if (Screen* screen = browser_.context().screen)
         screen->nameWidget(this, "preset:" + facts_.name);
-    // New texts are searched again.
-    applySearchText(browser_.searchText());
+    // A new row counts as matching until the search text is next applied to every row. A row
+    // whose texts changed is searched again at once, under the search text's lock (a writer on
+    // another thread may be rewriting it), so it does not keep the highlights of its old texts.
+    if (!filled_) {
+        filled_ = true;
+        return;
+    }
+    applySearchText(browser_.lockSearchText());
+    browser_.unlockSearchText(false);
 }
 
 void PresetRow::applySearchText(const std::vector<int32_t>& search)

@@ -104,6 +104,8 @@ private:
     TextLabel creationTime_;
     TextLabel extra_;
     bool matchesSearch_ = true;
+    // Whether the row has had its texts once (the first fill leaves the search alone).
+    bool filled_ = false;
     std::vector<int32_t> foldedName_;
     std::vector<int32_t> foldedAuthor_;
     std::vector<int32_t> foldedDescription_;

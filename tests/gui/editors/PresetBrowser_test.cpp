@@ -737,6 +737,31 @@ TEST_F(PresetBrowserTest, SearchTextReachesTheRowsOnlyWhenReleasedAsChanged)
     EXPECT_EQ(browser.rowGrid().cellsPerLine(), 3);
 }
 
+// A row made while a search is in force counts as matching until the search is next applied to
+// the rows; its folded texts keep the room reserved for them.
+TEST_F(PresetBrowserTest, ARowMadeDuringASearchMatchesUntilTheSearchIsApplied)
+{
+    ASSERT_NE(savePreset("Morning Show", {}, "Anna"), nullptr);
+    PresetsControl* control = screenOnTab(1);
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    PresetRow* morning = rowNamed(browser, "Morning Show");
+    ASSERT_NE(morning, nullptr);
+    EXPECT_GE(morning->foldedName().capacity(), 64u);
+
+    browser.lockSearchText() = foldUtf8("morning");
+    browser.unlockSearchText(true);
+    ASSERT_NE(savePreset("Night", {}, "Bo"), nullptr);
+    changePass();
+    PresetRow* night = rowNamed(browser, "Night");
+    ASSERT_NE(night, nullptr);
+    EXPECT_TRUE(night->matchesSearch());
+    browser.lockSearchText();
+    browser.unlockSearchText(true);
+    EXPECT_FALSE(night->matchesSearch()) << "the search applied to every row";
+    EXPECT_TRUE(morning->matchesSearch());
+}
+
 // While one writer holds the search text, the search box's edit waits for it and then writes its
 // own text over it.
 TEST_F(PresetBrowserTest, SearchBoxWaitsForAWriterThatHoldsTheSearchText)
