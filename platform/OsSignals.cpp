@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <setjmp.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -61,8 +62,17 @@ OsFaultKind faultKind(int signo, int code)
     }
 }
 
+// The way out of a work that os_runLeavingAfterFault runs on this thread, and its test.
+thread_local sigjmp_buf* t_leave = nullptr;
+thread_local bool (*t_stillSafe)() = nullptr;
+
 void onFault(int signo, siginfo_t* si, void* context)
 {
+    if (t_leave != nullptr && t_stillSafe != nullptr && !t_stillSafe()) {
+        sigjmp_buf* leave = t_leave;
+        t_leave = nullptr;
+        siglongjmp(*leave, 1);
+    }
     // A second faulting thread waits here while the first one records its fault; the process
     // ends when the first one is done.
     if (g_faultInProgress.exchange(true)) {
@@ -143,6 +153,26 @@ void onTermination(int signo)
 }
 
 } // namespace
+
+bool os_runLeavingAfterFault(void (*work)(void* argument), void* argument, bool (*stillSafe)())
+{
+    sigjmp_buf leave;
+    sigjmp_buf* const outer = t_leave;
+    bool (*const outerSafe)() = t_stillSafe;
+    // The signal mask is saved with the way out: the fault's signal is blocked while its handler
+    // runs, and leaving it must unblock it again.
+    if (sigsetjmp(leave, 1) != 0) {
+        t_leave = outer;
+        t_stillSafe = outerSafe;
+        return false;
+    }
+    t_leave = &leave;
+    t_stillSafe = stillSafe;
+    work(argument);
+    t_leave = outer;
+    t_stillSafe = outerSafe;
+    return true;
+}
 
 bool os_installFaultHandlers(OsFaultHandler handler)
 {

@@ -63,6 +63,13 @@ bool os_installFaultHandlers(OsFaultHandler handler);
 // Gives the fault signals back their default action.
 void os_removeFaultHandlers();
 
+// Runs work(argument) on the calling thread. A fault signal this thread takes while work runs,
+// at a moment when stillSafe() answers false, does not end the process: work is left at the
+// fault and the call returns false. For a library that goes on with the answers of a connection
+// that died and faults on them, whose state is then given up for good: nothing may call into it
+// again, as it may hold its own locks. Any other fault goes to the fault handler as always.
+bool os_runLeavingAfterFault(void (*work)(void* argument), void* argument, bool (*stillSafe)());
+
 // Signal numbers as the shell names them.
 int os_signalInterrupt();
 int os_signalTerminate();

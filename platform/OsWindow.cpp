@@ -1,5 +1,7 @@
 #include "platform/OsWindow.h"
 
+#include "platform/OsSignals.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -19,6 +21,15 @@ std::atomic<uint32_t> wakeEventType {0};
 Display* waitDisplay = nullptr;
 // Set once the connection to the X display broke (its server ended, the session closed).
 std::atomic<bool> displayGone {false};
+// Set when the library faulted while it read events after the connection broke: it goes on
+// with what the dead connection answers (a null keyboard map, a cut reply) and faults or aborts
+// on it, and may hold its own locks at that moment. Nothing calls into it again from then on.
+std::atomic<bool> libraryGivenUp {false};
+
+bool displayStillThere()
+{
+    return !displayGone.load();
+}
 
 // Xlib ends the process when its display connection breaks, unless told otherwise: the program
 // would end unreported, with its settings unsaved and its audio cut off. Instead the loss is
@@ -536,15 +547,35 @@ bool os_nextEvent(OsEvent& event, int timeoutMs)
     SDL_Event e;
     // After the display went away the library must not look at its connection again (it would
     // wait there for ever): only what other threads queued is taken.
+    if (libraryGivenUp.load())
+        return false;
     if (displayGone.load() && timeoutMs >= 0) {
         if (timeoutMs > 0 && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
             SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 10)));
         timeoutMs = -1;
     }
     for (;;) {
-        int got = timeoutMs > 0    ? SDL_WaitEventTimeout(&e, timeoutMs)
-                  : timeoutMs == 0 ? SDL_PollEvent(&e)
-                                   : SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // Reading the connection is left at a fault of the library once the display went away
+        // (the program then stops in order, as on any loss of the display); a fault while the
+        // display is there is a crash as any other.
+        struct Read {
+            SDL_Event* e;
+            int timeoutMs;
+            int got = 0;
+        } read{&e, timeoutMs};
+        const bool completed = os_runLeavingAfterFault(
+            [](void* p) {
+                auto* r = static_cast<Read*>(p);
+                r->got = r->timeoutMs > 0    ? SDL_WaitEventTimeout(r->e, r->timeoutMs)
+                         : r->timeoutMs == 0 ? SDL_PollEvent(r->e)
+                                             : SDL_PeepEvents(r->e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+            },
+            &read, displayStillThere);
+        if (!completed) {
+            libraryGivenUp.store(true);
+            return false;
+        }
+        const int got = read.got;
         if (got <= 0)
             return false;
         if (translate(e, event))
@@ -557,6 +588,10 @@ bool os_nextEvent(OsEvent& event, int timeoutMs)
 bool os_waitEvent(int timeoutMs)
 {
     timeoutMs = timeoutMs > 0 ? timeoutMs : 0;
+    if (libraryGivenUp.load()) {
+        ::poll(nullptr, 0, std::min(timeoutMs, 10));
+        return false;
+    }
     SDL_Event queued;
     if (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         return true;
@@ -573,8 +608,16 @@ bool os_waitEvent(int timeoutMs)
     // On X the thread sleeps on the display connection itself: one look at what arrived, then
     // the socket, rather than the several passes over the connection of SDL's own wait. A wake-up
     // that another thread queues is taken at the next frame at the latest.
-    if (XEventsQueued(waitDisplay, QueuedAfterFlush) > 0)
+    int queuedEvents = 0;
+    if (!os_runLeavingAfterFault([](void* n) { *static_cast<int*>(n) = XEventsQueued(waitDisplay, QueuedAfterFlush); },
+                                 &queuedEvents, displayStillThere)) {
+        libraryGivenUp.store(true);
+        return false;
+    }
+    if (queuedEvents > 0)
         return true;
+    if (displayGone.load())
+        return false;
     pollfd connection {ConnectionNumber(waitDisplay), POLLIN, 0};
     return ::poll(&connection, 1, timeoutMs) > 0;
 }
@@ -582,7 +625,7 @@ bool os_waitEvent(int timeoutMs)
 bool os_wakeGui(int32_t code, int32_t value)
 {
     const uint32_t type = wakeEventType.load();
-    if (type == 0)
+    if (type == 0 || libraryGivenUp.load())
         return false;
     SDL_Event e;
     std::memset(&e, 0, sizeof e);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -96,4 +97,50 @@ TEST(OsSignals, AProgramStartedMeanwhileHasNoSignalBlockedOrIgnored)
             EXPECT_EQ(ignored & (1ull << (s - 1)), 0u) << file << ": " << s;
     }
     os_removeTerminationSignals();
+}
+
+namespace {
+
+void faultNow(void*)
+{
+    std::raise(SIGSEGV);
+}
+
+void quietHandler(const OsFaultInfo&) {}
+
+bool notSafe()
+{
+    return false;
+}
+
+bool safe()
+{
+    return true;
+}
+
+} // namespace
+
+// A fault inside a work run to be left after a fault, at a moment when its test says the work is
+// no longer safe, ends only the work: the call returns false and the thread goes on (and may run
+// such a work again). While the test says safe, the fault ends the process as any other.
+TEST(OsSignals, AFaultOnceTheWorkIsUnsafeLeavesTheWorkAndNotTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            os_installFaultHandlers(quietHandler);
+            const bool first = os_runLeavingAfterFault(faultNow, nullptr, notSafe);
+            const bool second = os_runLeavingAfterFault(faultNow, nullptr, notSafe);
+            int done = 0;
+            const bool plain = os_runLeavingAfterFault([](void* n) { *static_cast<int*>(n) = 1; }, &done, notSafe);
+            std::_Exit(!first && !second && plain && done == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            os_installFaultHandlers(quietHandler);
+            os_runLeavingAfterFault(faultNow, nullptr, safe);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
 }
