@@ -106,7 +106,9 @@ void ModalActionThread::runAction(int32_t action)
         try {
             return open ? chooser_.chooseOpenFile(kFilter, kDefaultExtension, path)
                         : chooser_.chooseSaveFile(kFilter, kDefaultExtension, path);
-        } catch (const std::exception&) {
+        } catch (...) {
+            // Whatever the dialog throws while it is shown, the action counts as cancelled; the
+            // thread waits for the next request.
             return false;
         }
     };

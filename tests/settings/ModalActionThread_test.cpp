@@ -13,7 +13,7 @@ class FakeChooser : public FileChooser {
 public:
     std::string answer = "/tmp/chosen.rurez";
     bool cancel = false;
-    bool throws = false;
+    int throws = 0; // 1: a library error, 2: a value that is no std::exception
     std::vector<std::string> asked;
 
     bool chooseOpenFile(const std::string& filter, const std::string& ext, std::string& path) override
@@ -29,8 +29,10 @@ private:
     bool pick(const std::string& what, std::string& path)
     {
         asked.push_back(what);
-        if (throws)
+        if (throws == 1)
             throw std::runtime_error("no display");
+        if (throws == 2)
+            throw 7;
         if (cancel)
             return false;
         path = answer;
@@ -196,11 +198,11 @@ TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
 
 TEST(ModalActions, CancelAndDialogFaultsWriteNothingAndKeepTheSelection)
 {
-    for (bool throws : {false, true}) {
+    for (int throws : {0, 1, 2}) {
         for (int32_t action : {ModalActionThread::kImportPreset, ModalActionThread::kExportCurrent, ModalActionThread::kExportPreset}) {
             FakeModalHost host;
             FakeChooser chooser;
-            chooser.cancel = !throws;
+            chooser.cancel = throws == 0;
             chooser.throws = throws;
             const Outcome o = runOne(action, host, chooser);
             EXPECT_TRUE(o.calls.empty());
