@@ -18,6 +18,14 @@ CaptureBlock::CaptureBlock(FftContext context, int32_t nominalRate, int32_t fact
 {
 }
 
+void CaptureBlock::wakeDisplays()
+{
+    if (!signalDisplays.load(std::memory_order_relaxed))
+        return;
+    for (Event& e : displayEvents)
+        e.set();
+}
+
 int32_t CaptureBlock::write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition)
 {
     const float* weights = desc.windowSet != nullptr ? desc.windowSet->captureWindow : nullptr;

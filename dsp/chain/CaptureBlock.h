@@ -6,6 +6,7 @@
 #include "dsp/chain/FftContext.h"
 #include "dsp/chain/FftFrameBlock.h"
 #include "core/CaptureRing.h"
+#include "platform/Event.h"
 
 struct BlockDescriptor;
 
@@ -48,8 +49,21 @@ public:
     // The FFT-context pair the block was built with (the block owns neither of its buffers).
     const FftContext& context() const { return context_; }
 
+    // Sets every one of displayEvents, the first to the last, when signalDisplays is set;
+    // otherwise does nothing. The collect step calls it after each full feed of a history block
+    // and the position it records. Audio path: a set allocates nothing and never waits.
+    void wakeDisplays();
+
     // Set while a writeExclusive frame is being written (the chain threads that feed the block).
     std::atomic<bool> writerInside{false};
+    // When set, a full feed ends by setting every display slot's event, for a display that would
+    // rather wait for new samples than look at each redraw. Clear after construction; nothing in
+    // the program sets it today (the scope displays take the positions when they next draw), so
+    // the feeds set no event.
+    std::atomic<bool> signalDisplays{false};
+    // One auto-reset event per display slot, made with the block (never on the audio path) and
+    // ended with it; an event holds no system handle, so there is nothing to close beforehand.
+    Event displayEvents[kSlotCount];
 
 private:
     FftContext context_;

@@ -77,8 +77,8 @@ public:
     int32_t positionSnapshot(int32_t slot) const { return blockEnd[slot].load(std::memory_order_relaxed); }
 
     // count samples of one channel: staged (kind above 1) or straight into the ring. A write
-    // signals no one: its readers (the scope displays and the level read-outs) take the positions
-    // when they next draw or measure, so the buffer carries no notify switch and no events to set.
+    // signals no one by itself: the feed that made it wakes the displays (wakeDisplays) once it
+    // has recorded the position.
     void writeBlock(const float* source, int32_t count);
     // count samples of one channel into this buffer and into twin, stored as writeBlock on each
     // would store them; a staging block that both complete with the same samples is interpolated

@@ -253,6 +253,10 @@ void CollectOutputStage::writeDelay(BlockDelayBuffer* buffer, int c, int32_t cou
     else
         buffer->writeBlock(scratch(c), count);
     buffer->snapshotPosition(sub_->slotIndex);
+    // A full feed (the buffer's own kind of append) wakes the displays that wait on the buffer;
+    // the straight copies into the normal and third outputs' histories wake no one.
+    if (!direct)
+        buffer->wakeDisplays();
 }
 
 void CollectOutputStage::feedFmDelays()
@@ -275,9 +279,11 @@ void CollectOutputStage::feedFmDelays()
         }
         first->writeBlockWithTwin(*fm, scratch(0), figures_.fmDue);
         first->snapshotPosition(sub_->slotIndex);
+        first->wakeDisplays();
         for (int c = 1; c < figures_.outputChannels; ++c)
             writeDelay(bank->mainOutput(c), c, figures_.fmDue, false);
         fm->snapshotPosition(sub_->slotIndex);
+        fm->wakeDisplays();
         return;
     }
     writeDelay(bank->fmOutput(), 0, figures_.fmDue, false);

@@ -795,6 +795,51 @@ TEST(CollectOutputStage, DelayBankCarriesTheFmOutputOnTheMainPairWhileTheFmRings
     }
 }
 
+// How many of a buffer's display events are set.
+int setDisplayEvents(const BlockDelayBuffer& b)
+{
+    int set = 0;
+    for (const Event& e : b.displayEvents)
+        set += e.isSet() ? 1 : 0;
+    return set;
+}
+
+TEST(CollectOutputStage, FullHistoryFeedsWakeTheDisplaysOfBuffersThatAskForIt)
+{
+    for (bool fm : {true, false}) {
+        for (bool signal : {true, false}) {
+            SCOPED_TRACE(std::to_string(fm) + " " + std::to_string(signal));
+            StageRig s(0, nullptr, smallBlocks(256, 2));
+            DelayBank bank;
+            TiltFilter tilt;
+            s.fw().delayBank = &bank;
+            s.fw().tiltFilter = &tilt;
+            s.fw().tiltEnabled = true;
+            if (fm)
+                s.enable({OutputHubState::kFmOutput});
+            for (int m = 10; m <= 18; ++m) {
+                ASSERT_FALSE(bank.member(m)->signalDisplays.load()) << m << ": a new buffer wakes no one";
+                bank.member(m)->signalDisplays = signal;
+            }
+            s.feed(1, 128 * 4);
+            // The main pair is fed in full by the FM path or by the normal path, the FM history by
+            // the FM path; the normal and third outputs' own copies and the tilt displays wake no one.
+            struct Row {
+                BlockDelayBuffer* buffer;
+                bool wakes;
+            };
+            const Row rows[] = {
+                {bank.mainOutput(0), true},    {bank.mainOutput(1), true},    {bank.fmOutput(), fm},
+                {bank.normalOutput(0), false}, {bank.normalOutput(1), false}, {bank.thirdOutput(0), false},
+                {bank.thirdOutput(1), false},  {bank.tiltInputDisplay(), false}, {bank.tiltOutputDisplay(), false},
+            };
+            for (const Row& r : rows)
+                EXPECT_EQ(setDisplayEvents(*r.buffer), signal && r.wakes ? CaptureRing::kSlotCount : 0)
+                    << &r - rows;
+        }
+    }
+}
+
 TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
 {
     for (bool on : {true, false}) {
