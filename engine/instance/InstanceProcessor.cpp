@@ -109,7 +109,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // leaving a null record that the defaults pass and framework B's blocks would go through.
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateFloatsOrNull(kFrameExchangeValues, true);
-    frameTiming_ = std::make_unique<TimingRing>();
+    frameTiming_ = std::make_unique<TimingStats>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
     inputConversionBuffer_ = allocateFloats(kInputConversionFloats, true);
