@@ -683,7 +683,7 @@ bool InstanceProcessor::updateModeFlags()
     // mode table's standard, its hold switch the high-rate mode with its factor; the second
     // section is the second mode with its gain, rate and hold-release switches.
     in.compositeStageEnabled = fm.preEmphasis;
-    in.compositeStageMode = setupB_->modeTable.emphasisStandard;
+    in.compositeStageMode = setupB_->modeTable.emphasisChoice;
     in.compositeOptionA = fm.fmOutput;
     in.compositeOptionC = fm.highRateMode;
     in.compositeScale = fm.highRateFactor;
