@@ -16,7 +16,7 @@ struct GuiHostSetup;
 class GuiHost;
 struct PageLiveValues;
 class Screen;
-class TimingRing;
+class TimingStats;
 
 // The program with its window: starts the TCP console (as the console program does, with the
 // settings' whitelist), starts the instance, opens the main window (the GUI host) and runs the
@@ -75,7 +75,7 @@ private:
     // beside the window; the frames reap them and say which failed.
     AddressOpener addressOpener_;
     // The frame timing the frame under way started on (GUI thread; null between frames).
-    TimingRing* timedFrame_ = nullptr;
+    TimingStats* timedFrame_ = nullptr;
     // The number of languages the settings tree had loaded when the screen was built.
     uint32_t screenLanguage_ = 0;
     bool crashTest_;

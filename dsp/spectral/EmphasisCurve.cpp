@@ -108,7 +108,7 @@ EmphasisCurve::Coefficients EmphasisCurve::coefficients() const
         const double ratio = static_cast<double>(timeConstant) / 159154.94;
         return {static_cast<float>(ratio * ratio), 0.0f, 159154.94f / timeConstant};
     }
-    const int32_t standard = settings != nullptr ? settings->emphasisStandard : 0;
+    const int32_t standard = settings != nullptr ? settings->emphasisChoice : 0;
     if (standard == 0)
         return {9.869605e-8f, 0.0f, 3183.0986f};
     if (standard == 1)
@@ -116,15 +116,15 @@ EmphasisCurve::Coefficients EmphasisCurve::coefficients() const
     return {1e-17f, 0.0f, 0.0f};
 }
 
-bool EmphasisCurve::inputsChanged(const Coefficients& c, bool filterWanted, bool eqEnabled,
+bool EmphasisCurve::inputsChanged(const Coefficients& c, bool filterWanted, bool equaliserOn,
                                   const EqResponseSource* eq) const
 {
     if (differs(c.A, last_.A) || differs(c.B, last_.B) || differs(sampleRate, last_.sampleRate))
         return true;
     if (highLift != lastShaping_.highLift || lowRollOff != lastShaping_.lowRollOff || capAtUnity != lastShaping_.capAtUnity
-        || divideByEmphasis != lastShaping_.divideByEmphasis || eqEnabled != last_.eqEnabled)
+        || divideByEmphasis != lastShaping_.divideByEmphasis || equaliserOn != last_.equaliserOn)
         return true;
-    if (eqEnabled && (eq->changeCount() != last_.eqChangeCount || eq->extraCount() != last_.eqExtraCount))
+    if (equaliserOn && (eq->changeCount() != last_.eqChangeCount || eq->extraCount() != last_.eqExtraCount))
         return true;
     return frameLength != last_.binCount || filterWanted != last_.filterWanted
         || differs(holdFrequency, last_.holdFrequency);
@@ -134,8 +134,8 @@ bool EmphasisCurve::update(EqResponseSource* eq)
 {
     const Coefficients c = coefficients();
     const bool filterWanted = c.fc > 0.0f && useFilterResponse;
-    const bool eqEnabled = settings != nullptr && settings->eqEnabled && eq != nullptr;
-    if (!inputsChanged(c, filterWanted, eqEnabled, eq))
+    const bool equaliserOn = settings != nullptr && settings->equaliserOn && eq != nullptr;
+    if (!inputsChanged(c, filterWanted, equaliserOn, eq))
         return tablesValid_;
 
     last_.A = c.A;
@@ -145,7 +145,7 @@ bool EmphasisCurve::update(EqResponseSource* eq)
     lastShaping_.lowRollOff = lowRollOff;
     lastShaping_.capAtUnity = capAtUnity;
     lastShaping_.divideByEmphasis = divideByEmphasis;
-    last_.eqEnabled = eqEnabled;
+    last_.equaliserOn = equaliserOn;
     last_.holdFrequency = holdFrequency;
     last_.binCount = frameLength;
     last_.filterWanted = filterWanted;
@@ -156,7 +156,7 @@ bool EmphasisCurve::update(EqResponseSource* eq)
     // frame is refused rather than written past a table.
     const bool gainFits = frameOrder >= RealFft::kMinOrder && halfLength < kGainTableFloats;
     assert_log(gainFits, "EmphasisCurve::update: halfFrameSize < 8240");
-    const bool eqFits = !gainFits || !eqEnabled || halfLength < kEqTableFloats;
+    const bool eqFits = !gainFits || !equaliserOn || halfLength < kEqTableFloats;
     assert_log(eqFits, "EmphasisCurve::update: halfFrameSize < 2144");
     const bool fits = gainFits && eqFits;
     tablesValid_ = fits;
@@ -164,7 +164,7 @@ bool EmphasisCurve::update(EqResponseSource* eq)
         filterActive = false;
         return false;
     }
-    if (eqEnabled) {
+    if (equaliserOn) {
         last_.eqChangeCount = eq->changeCount();
         last_.eqExtraCount = eq->extraCount();
         eq->update(sampleRate, frameLength, eqDbTable_, false, EqResponseSource::kEmphasisConsumerSlot, 0);
@@ -173,12 +173,12 @@ bool EmphasisCurve::update(EqResponseSource* eq)
         // Without a response at this frame's order the emphasis goes into the gain instead.
         filterActive = false;
     }
-    writeGainTable(c, filterActive, eqEnabled);
+    writeGainTable(c, filterActive, equaliserOn);
     applyHold();
     return true;
 }
 
-void EmphasisCurve::writeGainTable(const Coefficients& c, bool filter, bool eqEnabled)
+void EmphasisCurve::writeGainTable(const Coefficients& c, bool filter, bool equaliserOn)
 {
     const float binHz = sampleRate / static_cast<float>(frameLength);
     for (int32_t j = 0; j <= halfLength; ++j) {
@@ -199,7 +199,7 @@ void EmphasisCurve::writeGainTable(const Coefficients& c, bool filter, bool eqEn
             if (divideByEmphasis && !filter)
                 g = g / H;
         }
-        if (eqEnabled)
+        if (equaliserOn)
             g = g * std::pow(10.0f, 0.05f * eqDbTable_[j]);
         if (capAtUnity)
             g = g <= 1.0f ? g : 1.0f;

@@ -26,9 +26,9 @@ public:
 // The settings record of one emphasis filter (the head of a table block of the emphasis kind).
 struct EmphasisSettings {
     // 0 = 50 us, 1 = 75 us, any other value = flat.
-    int32_t emphasisStandard = 0;
+    int32_t emphasisChoice = 0;
     // Multiply the equaliser's response into the gain.
-    bool eqEnabled = false;
+    bool equaliserOn = false;
 };
 
 // The emphasis filter of the composite output, applied in the spectrum: a real gain per bin
@@ -120,7 +120,7 @@ private:
         float A = -1.0f;
         float B = -1.0f;
         float sampleRate = -1.0f;
-        bool eqEnabled = false;
+        bool equaliserOn = false;
         int32_t eqChangeCount = 0;
         int32_t eqExtraCount = 0;
         int32_t binCount = -1;
@@ -158,8 +158,8 @@ public:
 
 private:
     Coefficients coefficients() const;
-    bool inputsChanged(const Coefficients& c, bool filterWanted, bool eqEnabled, const EqResponseSource* eq) const;
-    void writeGainTable(const Coefficients& c, bool filter, bool eqEnabled);
+    bool inputsChanged(const Coefficients& c, bool filterWanted, bool equaliserOn, const EqResponseSource* eq) const;
+    void writeGainTable(const Coefficients& c, bool filter, bool equaliserOn);
     bool designFilterResponse(float fc);
     void applyHold();
 };

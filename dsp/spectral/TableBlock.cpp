@@ -17,10 +17,10 @@ void TableBlock::initPart07()
 
 void TableBlock::initPart09()
 {
-    emphasisStandard = 0;
+    emphasisChoice = 0;
     const int32_t n = std::min(curve.binCount, EqResponseCurve::kCurveBins);
     if (n > 0)
         std::fill(curve.curveDb, curve.curveDb + n, 0.0f);
     ++curve.revision;
-    eqEnabled = false;
+    equaliserOn = false;
 }

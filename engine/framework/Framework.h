@@ -7,7 +7,7 @@
 #include "engine/framework/ChainThreadRecord.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/CollectOutputs.h"
-#include "engine/framework/TimingRing.h"
+#include "engine/framework/TimingStats.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/BinarySemaphore.h"
 #include "platform/CSimpleMutex.h"
@@ -169,7 +169,7 @@ public:
     {
         return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
     }
-    const TimingRing& timing(int slot) const { return slot_[slot].timing; }
+    const TimingStats& timing(int slot) const { return slot_[slot].timing; }
     // The slot's records token: free unless the collect step or the chain slot keeps the slot's
     // records still.
     BinarySemaphore& slotRecordsEvent(int slot) { return slot_[slot].lock; }
@@ -435,7 +435,7 @@ private:
         std::atomic<int64_t> collectedLaunch{-1};
         int32_t outputStart[kRings] = {};
         int32_t collectReadPos[kRings] = {};
-        TimingRing timing;
+        TimingStats timing;
         std::unique_ptr<ChainWorker> worker;
         CSimpleThread thread;
         const char* stageText = nullptr;

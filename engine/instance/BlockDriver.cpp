@@ -9,7 +9,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/framework/MpxPowerMeter.h"
-#include "engine/framework/TimingRing.h"
+#include "engine/framework/TimingStats.h"
 #include "engine/instance/CaptureLevels.h"
 #include "engine/instance/ChainSnapshot.h"
 #include "engine/instance/DisplayCapture.h"

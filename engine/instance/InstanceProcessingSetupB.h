@@ -589,7 +589,7 @@ public:
 
     // Whether pre-emphasis is in force: fmSettings.preEmphasis and the mode table's choice 0 or
     // greater.
-    bool preEmphasisInForce() const { return fmSettings.preEmphasis && modeTable.emphasisStandard >= 0; }
+    bool preEmphasisInForce() const { return fmSettings.preEmphasis && modeTable.emphasisChoice >= 0; }
 
 private:
     InstanceProcessingSetupB();

@@ -109,7 +109,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // leaving a null record that the defaults pass and framework B's blocks would go through.
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateFloatsOrNull(kFrameExchangeValues, true);
-    frameTiming_ = std::make_unique<TimingRing>();
+    frameTiming_ = std::make_unique<TimingStats>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
     inputConversionBuffer_ = allocateFloats(kInputConversionFloats, true);
@@ -683,7 +683,7 @@ bool InstanceProcessor::updateModeFlags()
     // mode table's standard, its hold switch the high-rate mode with its factor; the second
     // section is the second mode with its gain, rate and hold-release switches.
     in.compositeStageEnabled = fm.preEmphasis;
-    in.compositeStageMode = setupB_->modeTable.emphasisStandard;
+    in.compositeStageMode = setupB_->modeTable.emphasisChoice;
     in.compositeOptionA = fm.fmOutput;
     in.compositeOptionC = fm.highRateMode;
     in.compositeScale = fm.highRateFactor;

@@ -41,7 +41,7 @@
 #include "core/SeqlockValue.h"
 #include "dsp/spectral/StftGeometry.h"
 #include "engine/framework/AlignedBuffer.h"
-#include "engine/framework/TimingRing.h"
+#include "engine/framework/TimingStats.h"
 #include "engine/instance/BlockTimerRecord.h"
 #include "engine/instance/CommittedValueRow.h"
 #include "engine/instance/CrossThreadSettings.h"
@@ -213,7 +213,7 @@ public:
     // not be had), pairs 1..6 without one; every pair with its own transform work buffer.
     const FftContext& fftContext(int pair) const { return fftContext_[pair]; }
     // The GUI frame step's timing (frames measure from the processor's construction on).
-    TimingRing& frameTiming() { return *frameTiming_; }
+    TimingStats& frameTiming() { return *frameTiming_; }
     // The five band filters and the two subcarrier audio filters (no stage runs them); null where
     // one could not be had.
     FftBandpass* bandFilter(int i) { return bandFilters_[i].get(); }
@@ -682,7 +682,7 @@ private:
     ResamplerControl* resamplerControl_ = nullptr;
     InstanceProcessingSetupB::Owner setupB_;
     AlignedFloats frameExchange_;
-    std::unique_ptr<TimingRing> frameTiming_;
+    std::unique_ptr<TimingStats> frameTiming_;
     AlignedFloats inputConversionBuffer_;
     AlignedPtr<FftBandpass> bandFilters_[4];
     AlignedPtr<FftBandpass> fifthBandFilter_;

@@ -52,7 +52,7 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // and the mode table's emphasis choice (0 or more) travel as the stage's selection pair.
     const InstanceProcessingSetupB& setupB = processor.setupB();
     gates.streamMeterSelect.store(setupB.fmSettings.preEmphasis, std::memory_order_relaxed);
-    gates.streamMeterIndex.store(setupB.modeTable.emphasisStandard, std::memory_order_relaxed);
+    gates.streamMeterIndex.store(setupB.modeTable.emphasisChoice, std::memory_order_relaxed);
     // The stage latches the alternative-rate switch only while the meter is off, so the meter's
     // rate cannot change under a running minute.
     const bool alternative = gates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);

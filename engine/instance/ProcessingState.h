@@ -8,7 +8,7 @@
 
 class CaptureRing;
 class IoHub;
-class TimingRing;
+class TimingStats;
 
 // The instance's I/O and load monitor with its read-out histories, in one 64-byte aligned block
 // made with the instance. The block driver stores the per-block inputs before the monitor runs;
@@ -50,7 +50,7 @@ public:
         int32_t spareCounts[2];
         // The processor's I/O hub and frame-timing record, stored by the block driver (start null).
         IoHub* ioHubRef;
-        TimingRing* timingStats;
+        TimingStats* timingStats;
         // Set by the monitor each time it appends to its histories (start off).
         bool historyUpdated;
         // A count of the header that nothing in this edition reads (start 0).

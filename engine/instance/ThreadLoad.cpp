@@ -1,8 +1,8 @@
 #include "engine/instance/ThreadLoad.h"
 
-#include "engine/framework/TimingRing.h"
+#include "engine/framework/TimingStats.h"
 
-ThreadLoad ThreadLoad::measure(const TimingRing& ring, double frequency)
+ThreadLoad ThreadLoad::measure(const TimingStats& ring, double frequency)
 {
     constexpr int kWindows = 5;
     double busy = 1.0;
@@ -10,8 +10,8 @@ ThreadLoad ThreadLoad::measure(const TimingRing& ring, double frequency)
     double threshold = frequency;
     double windows[kWindows] = {};
     int recorded = 0;
-    int index = (ring.index() - 1) & (TimingRing::kSize - 1);
-    for (int walked = 0; walked < TimingRing::kSize && recorded < kWindows; ++walked) {
+    int index = (ring.index() - 1) & (TimingStats::kSize - 1);
+    for (int walked = 0; walked < TimingStats::kSize && recorded < kWindows; ++walked) {
         const float b = ring.busy(index);
         const float i = ring.idle(index);
         if (b > 0.0f || i > 0.0f) {
@@ -22,7 +22,7 @@ ThreadLoad ThreadLoad::measure(const TimingRing& ring, double frequency)
             windows[recorded++] = busy / (busy + idle);
             threshold += frequency;
         }
-        index = (index - 1) & (TimingRing::kSize - 1);
+        index = (index - 1) & (TimingStats::kSize - 1);
     }
     ThreadLoad load;
     load.history = static_cast<float>(busy / (busy + idle));

@@ -1,6 +1,6 @@
 #pragma once
 
-class TimingRing;
+class TimingStats;
 
 // The load of a thread from its timing ring, as the CPU read-outs show it. The ring is walked
 // from its newest run backwards with both sums starting at 1.0 (so an empty ring reads 0.5);
@@ -14,5 +14,5 @@ struct ThreadLoad {
     float history = 0.5f;
 
     // Reads the ring without a lock (it is written while read); frequency in ticks per second.
-    static ThreadLoad measure(const TimingRing& ring, double frequency);
+    static ThreadLoad measure(const TimingStats& ring, double frequency);
 };

@@ -63,7 +63,7 @@ TransformTables* EmphasisCurveTest::transforms = nullptr;
 
 TEST_F(EmphasisCurveTest, RecomputesOnlyWhenAnInputChanges)
 {
-    settings.eqEnabled = true;
+    settings.equaliserOn = true;
     curve.timeConstant = 50.0f;
     curve.setFrameGeometry(11, 48000.0f);
     EXPECT_TRUE(curve.update(&eq));
@@ -96,7 +96,7 @@ TEST_F(EmphasisCurveTest, MagnitudesOfTheStandardCurves)
     curve.useFilterResponse = false;
     curve.timeConstant = 1.0f;
     // 50 us: sqrt(2) at its corner, bin 100 here.
-    settings.emphasisStandard = 0;
+    settings.emphasisChoice = 0;
     curve.setFrameGeometry(11, 3183.0986f * 2048.0f / 100.0f);
     curve.update(&eq);
     EXPECT_NEAR(curve.gainTable()[100], std::sqrt(2.0), 1e-4);
@@ -112,13 +112,13 @@ TEST_F(EmphasisCurveTest, MagnitudesOfTheStandardCurves)
     EXPECT_FALSE(curve.filterActive);
     // Any other standard is flat, with no filter response either.
     curve.nrscMode = false;
-    settings.emphasisStandard = 2;
+    settings.emphasisChoice = 2;
     curve.update(&eq);
     for (int32_t j = 0; j <= 1024; ++j)
         ASSERT_FLOAT_EQ(curve.gainTable()[j], 1.0f) << j;
     EXPECT_FALSE(curve.filterActive);
     // De-emphasis divides by the magnitude: 75 us.
-    settings.emphasisStandard = 1;
+    settings.emphasisChoice = 1;
     curve.emphasize = false;
     curve.useFilterResponse = false;
     curve.update(&eq);
@@ -190,7 +190,7 @@ TEST_F(EmphasisCurveTest, CapWithoutShapedModeMakesPreEmphasisFlat)
 
 TEST_F(EmphasisCurveTest, EqualiserMultipliesInItsDecibels)
 {
-    settings.eqEnabled = true;
+    settings.equaliserOn = true;
     eq.db = 20.0f;
     curve.useFilterResponse = false;
     curve.timeConstant = 50.0f;
@@ -206,8 +206,8 @@ TEST_F(EmphasisCurveTest, EqualiserMultipliesInItsDecibels)
 TEST_F(EmphasisCurveTest, ATableBlocksCurveRecordIsTheEqualiser)
 {
     const auto table = std::make_unique<TableBlock>();
-    table->emphasisStandard = 2;  // no emphasis: the gain is the equaliser's alone
-    table->eqEnabled = true;
+    table->emphasisChoice = 2;  // no emphasis: the gain is the equaliser's alone
+    table->equaliserOn = true;
     table->curve.bands->on = 1;
     table->curve.bands->gainDb[0] = 6.0f;
     table->curve.bands->frequencyHz[0] = 1000.0f;
@@ -280,7 +280,7 @@ TEST_F(EmphasisCurveTest, TablesTooSmallForTheFrameAreRefused)
     // writes past its table.
     curve.setFrameGeometry(14, 192000.0f);
     EXPECT_TRUE(curve.update(&eq));
-    settings.eqEnabled = true;
+    settings.equaliserOn = true;
     EXPECT_FALSE(curve.update(&eq));
     EXPECT_FALSE(curve.update(&eq));
     EXPECT_EQ(eq.updates, 0);

@@ -10,7 +10,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
-#include "engine/framework/TimingRing.h"
+#include "engine/framework/TimingStats.h"
 #include "platform/PerfCounter.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
@@ -594,7 +594,7 @@ TEST(FrameworkB, TheSlotsBusyTimeLeavesOutTheInputTransform)
         }
         ASSERT_TRUE(rig.feedRamp(0, 128 * 4));
         rig.framework->stop();
-        const TimingRing& timing = rig.framework->timing(0);
+        const TimingStats& timing = rig.framework->timing(0);
         ASSERT_GE(timing.index(), 1);
         const float inputTicks = static_cast<float>(SlowInputBody::kInputMs) * 1e-3f * static_cast<float>(perfFrequency());
         for (int i = 0; i < timing.index(); ++i) {

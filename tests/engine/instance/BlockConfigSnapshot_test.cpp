@@ -160,7 +160,7 @@ TEST(BlockConfigSnapshot, TheHoldMembersFollowTheCompositeSectionsStages)
         auto& fm = p.setupB().fmSettings;
         fm.fmMode = c.first;
         fm.preEmphasis = c.emphasis;
-        p.setupB().modeTable.emphasisStandard = c.standard;
+        p.setupB().modeTable.emphasisChoice = c.standard;
         fm.modeB = c.second;
         fm.rateSwitch = c.secondStage;
         const BlockConfig config = configAfterSetUp(p);

@@ -7,7 +7,7 @@
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkB.h"
-#include "engine/framework/TimingRing.h"
+#include "engine/framework/TimingStats.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/ChainSnapshot.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -1092,7 +1092,7 @@ TEST(BlockDriver, AHandedOverBlockPhaseSetsThePendingFramesOfTheNextCall)
     }
 }
 
-TEST(BlockDriver, NoChainSlotsReadNoLoadAndAnEmptyTimingRingReadsHalf)
+TEST(BlockDriver, NoChainSlotsReadNoLoadAndAnEmptyTimingStatsReadsHalf)
 {
     InstanceProcessor p;
     BlockDriver driver;
@@ -1114,8 +1114,8 @@ namespace {
 // thread records it (ticks of 1 ms).
 void recordLoad(InstanceProcessor& p, int64_t& now, int busyPerCent)
 {
-    auto& ring = const_cast<TimingRing&>(p.frameworkB().timing(0));
-    for (int i = 0; i < TimingRing::kSize; ++i) {
+    auto& ring = const_cast<TimingStats&>(p.frameworkB().timing(0));
+    for (int i = 0; i < TimingStats::kSize; ++i) {
         now += 100 - busyPerCent;
         ring.start(now);
         now += busyPerCent;
@@ -1715,7 +1715,7 @@ TEST(BlockDriver, TheCompletionTestReadsAndClearsTheLastCompletedSlotsFlag)
     FrameworkB& framework = p.frameworkB();
     framework.noteBlockCompleted(3);
     ASSERT_TRUE(framework.takeBlockCompletion());
-    auto& ring = const_cast<TimingRing&>(framework.timing(1));
+    auto& ring = const_cast<TimingStats&>(framework.timing(1));
     ring.start(10);
     ring.stop(20);
     EXPECT_FALSE(framework.takeBlockCompletion());

@@ -160,7 +160,7 @@ TEST(OutputStageFeed, TheMeterSelectionFollowsSetupBsPreEmphasisEveryBlock)
     };
     for (const Case c : {Case{false, 0}, Case{true, 1}, Case{true, -1}, Case{false, 2}, Case{true, 0}}) {
         p.setupB().fmSettings.preEmphasis = c.preEmphasis;
-        p.setupB().modeTable.emphasisStandard = c.choice;
+        p.setupB().modeTable.emphasisChoice = c.choice;
         OutputStageFeed::publish(p, plan);
         EXPECT_EQ(gates.streamMeterSelect.load(), c.preEmphasis) << c.preEmphasis << " " << c.choice;
         EXPECT_EQ(gates.streamMeterIndex.load(), c.choice) << c.preEmphasis << " " << c.choice;

@@ -236,12 +236,12 @@ TEST(SetupB, LowpassSettingsTablesAndTheAmountSwitch)
         EXPECT_EQ(rig.s.amountSwitch.active(), c.active) << c.amount;
     }
     // The pre-emphasis choice of the mode table: 50 us, and the block cleared once more.
-    EXPECT_EQ(rig.s.modeTable.emphasisStandard, 0);
+    EXPECT_EQ(rig.s.modeTable.emphasisChoice, 0);
     EXPECT_EQ(rig.s.modeTable.curve.revision, 2);
     EXPECT_EQ(InstanceProcessingSetupB::create()->modeTable.curve.revision, 1);
     EXPECT_TRUE(rig.s.preEmphasisInForce());
-    EXPECT_EQ(rig.s.emphasisTable.emphasisStandard, 0);
-    EXPECT_FALSE(rig.s.emphasisTable.eqEnabled);
+    EXPECT_EQ(rig.s.emphasisTable.emphasisChoice, 0);
+    EXPECT_FALSE(rig.s.emphasisTable.equaliserOn);
 }
 
 TEST(SetupB, BandRecordsTakeTheirDerivedValues)
@@ -524,19 +524,19 @@ TEST(SetupB, TheDefaultsPassResetsOfSingleSubBlocks)
     EXPECT_EQ(band.curve.ownerValue, 33) << "the length code stays";
 
     TableBlock& t = s.spareTable;
-    t.emphasisStandard = 1;
-    t.eqEnabled = true;
+    t.emphasisChoice = 1;
+    t.equaliserOn = true;
     t.curve.curveDb[2] = 4.0f;
     const int32_t tableGeneration = t.curve.revision;
     t.initPart09();
-    EXPECT_EQ(t.emphasisStandard, 0);
-    EXPECT_FALSE(t.eqEnabled);
+    EXPECT_EQ(t.emphasisChoice, 0);
+    EXPECT_FALSE(t.equaliserOn);
     EXPECT_EQ(t.curve.curveDb[2], 0.0f);
     EXPECT_EQ(t.curve.revision, tableGeneration + 1);
     t.curve.revision = 40;
     t.initPart07();
     EXPECT_EQ(t.curve.revision, 1) << "a new generation count, then the history clear";
-    EXPECT_EQ(t.emphasisStandard, 0);
+    EXPECT_EQ(t.emphasisChoice, 0);
 
     PairedParamRecord& p = s.pairParams;
     p.on = p.flag = true;
@@ -1075,8 +1075,8 @@ TEST(LinkedStageBlock, TheResetWritesEveryParameterAndClearsTheLinkedHistoryBloc
     r.sourceBand = second;
     r.word1 = 11;
     r.word4 = 44;
-    link->emphasisStandard = 5;
-    link->eqEnabled = true;
+    link->emphasisChoice = 5;
+    link->equaliserOn = true;
     std::fill(std::begin(link->curve.curveDb), std::end(link->curve.curveDb), 7.0f);
     const int32_t generation = link->curve.revision;
 
@@ -1111,8 +1111,8 @@ TEST(LinkedStageBlock, TheResetWritesEveryParameterAndClearsTheLinkedHistoryBloc
     EXPECT_EQ(r.sourceBand, second) << "the second link is not touched";
     EXPECT_TRUE(second->enabledByte) << "nor is the record behind it";
     EXPECT_EQ(second->modeB, 1);
-    EXPECT_EQ(link->emphasisStandard, 0);
-    EXPECT_FALSE(link->eqEnabled);
+    EXPECT_EQ(link->emphasisChoice, 0);
+    EXPECT_FALSE(link->equaliserOn);
     ASSERT_EQ(link->curve.binCount, 256);
     for (int i = 0; i < link->curve.binCount; ++i)
         ASSERT_EQ(link->curve.curveDb[i], 0.0f) << i;

@@ -1,10 +1,10 @@
-#include "engine/framework/TimingRing.h"
+#include "engine/framework/TimingStats.h"
 
 #include "platform/PerfCounter.h"
 
-TimingRing::TimingRing() : TimingRing(perfCounter()) {}
+TimingStats::TimingStats() : TimingStats(perfCounter()) {}
 
-TimingRing::TimingRing(int64_t nowTicks) : stopStamp_(nowTicks)
+TimingStats::TimingStats(int64_t nowTicks) : stopStamp_(nowTicks)
 {
     for (int i = 0; i < kSize; ++i) {
         busy_[i].store(0.0f, std::memory_order_relaxed);
@@ -12,17 +12,17 @@ TimingRing::TimingRing(int64_t nowTicks) : stopStamp_(nowTicks)
     }
 }
 
-void TimingRing::start() { start(perfCounter()); }
+void TimingStats::start() { start(perfCounter()); }
 
-void TimingRing::start(int64_t nowTicks)
+void TimingStats::start(int64_t nowTicks)
 {
     startStamp_ = nowTicks;
     idleTicks_ = static_cast<float>(startStamp_ - stopStamp_);
 }
 
-void TimingRing::stop() { stop(perfCounter()); }
+void TimingStats::stop() { stop(perfCounter()); }
 
-void TimingRing::stop(int64_t nowTicks)
+void TimingStats::stop(int64_t nowTicks)
 {
     stopStamp_ = nowTicks;
     const float busyTicks = static_cast<float>(stopStamp_ - startStamp_);

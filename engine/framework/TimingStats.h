@@ -7,14 +7,14 @@
 // run, idle ticks before it), in performance-counter ticks. The owner thread brackets every step
 // with start() and stop(); the CPU-usage read-outs read the pairs without a lock while they are
 // written, so every value is one relaxed 32-bit store and a reader may see a half-new pair.
-class TimingRing {
+class TimingStats {
 public:
     static constexpr int kSize = 256;
 
     // Empty history; the idle time of the first run counts from now.
-    TimingRing();
+    TimingStats();
     // Same, with the construction time given in ticks (for a caller with its own clock).
-    explicit TimingRing(int64_t nowTicks);
+    explicit TimingStats(int64_t nowTicks);
 
     // Marks the start of a run: the gap since the last stop becomes the run's idle ticks.
     void start();

@@ -1,10 +1,10 @@
-#include "engine/framework/TimingRing.h"
+#include "engine/framework/TimingStats.h"
 
 #include <gtest/gtest.h>
 
-TEST(TimingRing, FirstStepCountsIdleFromConstruction)
+TEST(TimingStats, FirstStepCountsIdleFromConstruction)
 {
-    TimingRing ring(1000);
+    TimingStats ring(1000);
     ring.start(1600);
     ring.stop(1650);
     EXPECT_EQ(ring.index(), 1);
@@ -12,9 +12,9 @@ TEST(TimingRing, FirstStepCountsIdleFromConstruction)
     EXPECT_FLOAT_EQ(ring.busy(0), 50.0f);
 }
 
-TEST(TimingRing, ThreeHundredStepsWrapToIndex44)
+TEST(TimingStats, ThreeHundredStepsWrapToIndex44)
 {
-    TimingRing ring(0);
+    TimingStats ring(0);
     int64_t t = 0;
     for (int run = 1; run <= 300; ++run) {
         ring.start(t += 10);
@@ -27,9 +27,9 @@ TEST(TimingRing, ThreeHundredStepsWrapToIndex44)
     EXPECT_FLOAT_EQ(ring.idle(0), 10.0f);
 }
 
-TEST(TimingRing, OutOfOrderCounterStoresNothing)
+TEST(TimingStats, OutOfOrderCounterStoresNothing)
 {
-    TimingRing ring(100);
+    TimingStats ring(100);
     ring.start(200);
     ring.stop(150);  // stop before start
     EXPECT_EQ(ring.index(), 0);
@@ -47,9 +47,9 @@ TEST(TimingRing, OutOfOrderCounterStoresNothing)
     EXPECT_FLOAT_EQ(ring.busy(0), 5.0f);
 }
 
-TEST(TimingRing, RealCounterStoresNonNegativePairs)
+TEST(TimingStats, RealCounterStoresNonNegativePairs)
 {
-    TimingRing ring;
+    TimingStats ring;
     for (int i = 0; i < 3; ++i) {
         ring.start();
         ring.stop();
