@@ -9,8 +9,6 @@ std::string& escapeValue(std::string& text)
             out += "\\\\";
         else if (c == '\n')
             out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
         else
             out += c;
     }
@@ -28,11 +26,6 @@ std::string& unescapeValue(std::string& text)
             const char next = text[i + 1];
             if (next == 'n') {
                 out += '\n';
-                ++i;
-                continue;
-            }
-            if (next == 'r') {
-                out += '\r';
                 ++i;
                 continue;
             }

@@ -3,10 +3,10 @@
 #include <string>
 
 // Escaping of values in settings texts, so that a value can never end its line early or open a
-// section or key of its own: a backslash is written as "\\", a line break as "\n" and a carriage
-// return as "\r". Unescaping decodes exactly these pairs, left to right, and leaves any other
-// backslash as it is. The pair "\r" keeps a value's trailing carriage return, which the reader
-// would otherwise strip with the line end.
+// section or key of its own: a backslash is written as "\\" and a line break as "\n"; a carriage
+// return stays as it is (a trailing one goes with the line end when the file is read again).
+// Unescaping decodes exactly these two pairs, left to right, and leaves any other backslash as it
+// is, so a hand-written "C:\rurez" keeps its backslash.
 
 // Escapes text in place and returns it.
 std::string& escapeValue(std::string& text);

@@ -127,8 +127,8 @@ TEST(ValueEscaping, EscapeAndUnescapeTable)
         {"a\\\nb", "a\\\\\\nb"},
         {"\n\n", "\\n\\n"},
         {"\n\\", "\\n\\\\"},
-        {"ends in CR\r", "ends in CR\\r"},
-        {"mid\rCR", "mid\\rCR"},
+        {"ends in CR\r", "ends in CR\r"},
+        {"mid\rCR", "mid\rCR"},
         {std::string("ctrl-z \x1A stays"), std::string("ctrl-z \x1A stays")},
         {"", ""},
         {"C:\\new\\table", "C:\\\\new\\\\table"},
@@ -149,6 +149,7 @@ TEST(ValueEscaping, UnescapeLeavesUnknownPairsAlone)
         {"\\\\n", "\\n"},
         {"trailing\\", "trailing\\"},
         {"\\x", "\\x"},
+        {"C:\\rurez", "C:\\rurez"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(unescapedCopy(c.in), c.out) << c.in;
@@ -268,7 +269,7 @@ TEST_F(IniFileOnDisk, UnusualValuesSurviveASaveAndALoad)
         "line one\nline two\n[Injected]\nkey=value",
         "back\\slash \\n not a break",
         std::string("ctrl-z \x1A in the middle and at the end \x1A"),
-        "trailing carriage return\r",
+        "a carriage return\rinside",
         "\r\n\r\n",
         std::string(500, '\\'),
         "=starts with equals",

@@ -264,7 +264,7 @@ TEST_F(StandardTree, SaveAndLoadRoundTrip)
     text(NOSAVEPARAM_PollKpsFileName).setValue("/srv/live\\poll.kps\nsecond line");
     toggle(PARAM_AUTOSTART_ENABLE).setValue(true);
     number(PARAM_PreAmp).setIntValue(123);
-    text(PARAM_RurezIP).setValue(std::string("rds\x1A" "encoder\r"));
+    text(PARAM_RurezIP).setValue(std::string("rds\x1A" "en\rcoder"));
     const std::string path = dir.file("instance.ini");
     ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
     EXPECT_EQ(host.guiSignals, std::vector<bool>{false}) << "a save restarts the autosave wait";
@@ -285,7 +285,7 @@ TEST_F(StandardTree, SaveAndLoadRoundTrip)
     EXPECT_EQ(text(NOSAVEPARAM_PollKpsFileName).text(), "/srv/live\\poll.kps\nsecond line");
     EXPECT_TRUE(toggle(PARAM_AUTOSTART_ENABLE).current());
     EXPECT_EQ(number(PARAM_PreAmp).currentValue(), 123);
-    EXPECT_EQ(text(PARAM_RurezIP).text(), std::string("rds\x1A" "encoder\r"));
+    EXPECT_EQ(text(PARAM_RurezIP).text(), std::string("rds\x1A" "en\rcoder"));
     EXPECT_EQ(tree->pendingChangeCounter(), 1);
     EXPECT_GE(model.parsetUpdates, 1);
     EXPECT_FALSE(tree->loadingFile());
