@@ -105,7 +105,7 @@ void EnumChoiceList::refresh()
         item->refreshScope();
 }
 
-void EnumChoiceList::onActivate(HostWindow* window)
+void EnumChoiceList::activate(HostWindow* window)
 {
     (void)window;
     pick();

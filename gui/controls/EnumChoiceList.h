@@ -40,7 +40,7 @@ public:
     using Widget::refresh;
     // Before the list opens: the item refreshes its options.
     void refresh() override;
-    void onActivate(HostWindow* window) override;
+    void activate(HostWindow* window) override;
     void onRowsResized() override;
 
 protected:

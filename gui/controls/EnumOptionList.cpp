@@ -176,7 +176,7 @@ void EnumOptionList::refresh()
         item->refreshScope();
 }
 
-void EnumOptionList::onActivate(HostWindow* window)
+void EnumOptionList::activate(HostWindow* window)
 {
     (void)window;
     TreeNode* row = focusedRow();
@@ -184,7 +184,7 @@ void EnumOptionList::onActivate(HostWindow* window)
         pick();
 }
 
-void EnumOptionList::extentsChanged()
+void EnumOptionList::widthsChanged()
 {
     Widget::propagateLayoutChange(dropDown_);
 }

@@ -50,9 +50,9 @@ public:
     using Widget::refresh;
     // Before the list opens: the item refreshes its options.
     void refresh() override;
-    void onActivate(HostWindow* window) override;
-    void onKeyActivate(HostWindow* window) override { onActivate(window); }
-    void extentsChanged() override;
+    void activate(HostWindow* window) override;
+    void toggle(HostWindow* window) override { activate(window); }
+    void widthsChanged() override;
     // The list's label figure is measured again; a new figure goes to the value labels.
     void labelWidthChanged() override;
     // The drop-down's value labels keep room for the list's text capacity (its label width).

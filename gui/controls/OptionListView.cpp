@@ -135,7 +135,7 @@ void OptionListView::setEnabled(bool enabled)
         child->setState(16, 0, !enabled);
 }
 
-int32_t OptionListView::secondExtent() const
+int32_t OptionListView::captionColumnWidth() const
 {
     const Insets in = regionInsets();
     return maximumSize().width + in.left + in.right;

@@ -81,12 +81,12 @@ public:
 
     // --- RowNavigation ---
 
-    int32_t secondExtent() const override;
-    int32_t firstExtent() const override { return secondExtent(); }
+    int32_t captionColumnWidth() const override;
+    int32_t lineWidth() const override { return captionColumnWidth(); }
     bool isEmpty() const override { return children_.empty(); }
-    OptionRow* rowLeft(OptionRow* row) override { return rowAbove(row); }
-    OptionRow* rowAbove(OptionRow* row) override { return previousRow(rows(), row); }
-    OptionRow* rowBelow(OptionRow* row) override { return nextRow(rows(), row); }
+    OptionRow* parentRow(OptionRow* row) override { return rowBefore(row); }
+    OptionRow* rowBefore(OptionRow* row) override { return previousRow(rows(), row); }
+    OptionRow* rowAfter(OptionRow* row) override { return nextRow(rows(), row); }
 
 protected:
     GuiContext context_;

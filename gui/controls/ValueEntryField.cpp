@@ -192,7 +192,7 @@ void ValueEntryField::pointerMoved()
         return;
     const Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
     if (hint->owner() == owner && !hint->forcedHidden()) {
-        if (!owner->outerRect().contains(InputState::process().pointerForWidgets()))
+        if (!owner->outerRect().contains(InputState::process().getPointerPosition()))
             showRefusal(std::string());
         return;
     }
@@ -203,7 +203,7 @@ void ValueEntryField::updateWholeTextHint(HintLabel& hint)
 {
     const InputState& in = InputState::process();
     const bool over = !effectivelyHidden() && (pointerOver_ || in.hoveredWindowCount == 0)
-        && outerRect_.contains(in.pointerForWidgets());
+        && outerRect_.contains(in.getPointerPosition());
     const Size room = availableBox();
     const bool cut = naturalSize_.width > room.width || naturalSize_.height > room.height;
     const bool buttonsUp = in.leftPressPoint == kNoPoint && in.rightPressPoint == kNoPoint && in.middlePressPoint == kNoPoint;

@@ -166,7 +166,7 @@ void scopeFrameBody(ScopeFrame& f)
             R::drawGatedSpans(f.bitmapB, f.scratch->spansB(), f.scratch->spansC(), n, h, g, f.firstColumn,
                               f.endColumn);
     } else {
-        R::drawTrace(f, g, f.anchorX, f.anchorRow);
+        R::drawLineTrace(f, g, f.anchorX, f.anchorRow);
     }
 
     // The tables are built once the columns are drawn: a frame whose drawing fails (its span
@@ -315,7 +315,7 @@ void ScopeRenderer::scroll(uint8_t* bitmap, int32_t width, int32_t height, int32
     }
 }
 
-void ScopeRenderer::splat(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y)
+void ScopeRenderer::stampKernel(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y)
 {
     // Positions stay inside the picture (a coordinate a rounding step below 0 falls in column or
     // row 0); the kernel may reach the spill column and the spill row, never the save area.
@@ -334,7 +334,7 @@ void ScopeRenderer::splat(uint8_t* bitmap, int32_t width, int32_t height, const 
     p[stride + 1] = std::max(p[stride + 1], e[3]);
 }
 
-void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float startX, float startY)
+void ScopeRenderer::drawLineTrace(const ScopeFrame& f, const Geometry& g, float startX, float startY)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
@@ -365,20 +365,20 @@ void ScopeRenderer::drawTrace(const ScopeFrame& f, const Geometry& g, float star
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;
                     py += sy;
-                    splat(f.bitmapA, n, h, kernel, px, py);
-                    splat(f.bitmapB, n, h, kernel, px, py);
+                    stampKernel(f.bitmapA, n, h, kernel, px, py);
+                    stampKernel(f.bitmapB, n, h, kernel, px, py);
                 }
             } else {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;
                     py += sy;
-                    splat(f.bitmapA, n, h, kernel, px, py);
+                    stampKernel(f.bitmapA, n, h, kernel, px, py);
                 }
             }
         }
-        splat(f.bitmapA, n, h, kernel, x, y);
+        stampKernel(f.bitmapA, n, h, kernel, x, y);
         if (gated)
-            splat(f.bitmapB, n, h, kernel, x, y);
+            stampKernel(f.bitmapB, n, h, kernel, x, y);
         px = x;
         py = y;
         previousGated = gated;

@@ -97,9 +97,9 @@ public:
     static void clearColumns(uint8_t* bitmap, int32_t width, int32_t height);
     // The anti-aliased trace through samples startSample .. sampleCount - 1 (four or fewer
     // samples per column), max-blended into the bitmaps from the given start point.
-    static void drawTrace(const ScopeFrame& frame, const Geometry& g, float startX, float startY);
+    static void drawLineTrace(const ScopeFrame& frame, const Geometry& g, float startX, float startY);
     // One point of the trace: the 2 x 2 kernel of its sub-pixel position, by maximum.
-    static void splat(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);
+    static void stampKernel(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);
     // One quarter column k of the dense pass: the samples nearest to its two edges (k x s and
     // (k + 1) x s, s = samplesPerQuarter), both included, the upper one cut to the last sample;
     // and the least and the greatest of them, samples that are not numbers left out. Neighbours

@@ -48,7 +48,7 @@ void BrowserChoiceList::choose(int32_t value)
     combo_.setOpen(false);
 }
 
-void BrowserChoiceList::onActivate(HostWindow* window)
+void BrowserChoiceList::activate(HostWindow* window)
 {
     (void)window;
     if (hasValue())

@@ -30,7 +30,7 @@ public:
     // A pick of an option, as the drop-down's list makes it.
     void choose(int32_t value);
 
-    void onActivate(HostWindow* window) override;
+    void activate(HostWindow* window) override;
     void onRowsResized() override;
 
 private:

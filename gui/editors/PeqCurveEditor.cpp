@@ -17,7 +17,7 @@ constexpr int32_t kResetToLastLoaded = 3;
 
 Point pointer()
 {
-    return InputState::process().pointerForWidgets();
+    return InputState::process().getPointerPosition();
 }
 
 } // namespace

@@ -104,5 +104,5 @@ struct InputState {
     // The one state of the process.
     static InputState& process();
     // The pointer as the widgets see it: the anchor while a cursor-hiding drag runs.
-    Point pointerForWidgets() const { return dragAnchor == kNoPoint ? pointerPosition : dragAnchor; }
+    Point getPointerPosition() const { return dragAnchor == kNoPoint ? pointerPosition : dragAnchor; }
 };

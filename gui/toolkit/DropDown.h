@@ -59,8 +59,8 @@ public:
     }
     bool onListPointer(HostWindow* window) override { return router_->onPointerMove(window); }
     bool focusKey(int kind, HostWindow* window) override { return router_->focusKey(kind, window); }
-    int32_t naturalWidth() const override { return router_->firstExtent(); }
-    int32_t requiredWidth() const override { return router_->secondExtent(); }
+    int32_t naturalWidth() const override { return router_->lineWidth(); }
+    int32_t requiredWidth() const override { return router_->captionColumnWidth(); }
     bool isEmpty() const override { return router_->isEmpty(); }
     void beforeOpen() override { static_cast<RowNavigation<typename Router::RowType>*>(router_)->refresh(); }
     void forEachChoice(const std::function<void(int64_t value, Widget* row)>& visit) const override

@@ -28,26 +28,26 @@ template <class Row>
 class RowNavigation {
 public:
     virtual ~RowNavigation() = default;
-    // The list's largest second and first row extents (caption column, row line); drop-downs
-    // size their panel by them.
-    virtual int32_t secondExtent() const = 0;
-    virtual int32_t firstExtent() const = 0;
-    // Notifications after the largest row extents or the widest row label changed.
-    virtual void extentsChanged() {}
+    // The list's widest caption column and widest row line; drop-downs size
+    // their panel by them.
+    virtual int32_t captionColumnWidth() const = 0;
+    virtual int32_t lineWidth() const = 0;
+    // Notifications after those widths or the widest row label changed.
+    virtual void widthsChanged() {}
     virtual void labelWidthChanged() {}
     virtual bool isEmpty() const = 0;
     // Called by drop-downs before they open the list.
     virtual void refresh() {}
     // The focused row was activated with the pointer (after its value became the current one),
     // or with Return or Space.
-    virtual void onActivate(HostWindow* window) { (void)window; }
-    virtual void onKeyActivate(HostWindow* window) { onActivate(window); }
+    virtual void activate(HostWindow* window) { (void)window; }
+    virtual void toggle(HostWindow* window) { activate(window); }
     // The row that Left, Up and Down move to from a row.
-    virtual Row* rowLeft(Row* row) = 0;
-    virtual Row* rowAbove(Row* row) = 0;
-    virtual Row* rowBelow(Row* row) = 0;
+    virtual Row* parentRow(Row* row) = 0;
+    virtual Row* rowBefore(Row* row) = 0;
+    virtual Row* rowAfter(Row* row) = 0;
 
-    // The entry before the row in the vector (see the implementation), for rowAbove.
+    // The entry before the row in the vector (see the implementation), for rowBefore.
     Row* previousRow(const std::vector<Row*>& rows, Row* row)
     {
         if (rows.empty())
@@ -57,13 +57,13 @@ public:
             return row;
         Row* p = it == rows.end() ? rows.back() : *(it - 1);
         if (p->hidden()) {
-            p = rowAbove(p);
+            p = rowBefore(p);
             if (p == nullptr || p->hidden())
                 return row;
         }
         return p;
     }
-    // The entry after the row in the vector, for rowBelow: the last entry for the last row and
+    // The entry after the row in the vector, for rowAfter: the last entry for the last row and
     // for a row not in the vector.
     Row* nextRow(const std::vector<Row*>& rows, Row* row)
     {
@@ -74,7 +74,7 @@ public:
             return rows.back();
         Row* n = *(it + 1);
         if (n->hidden()) {
-            n = rowBelow(n);
+            n = rowAfter(n);
             if (n == nullptr || n->hidden())
                 return row;
         }
@@ -297,7 +297,7 @@ public:
         Row* n = focused_;
         Row* target = nullptr;
         if (vertical) {
-            target = forward ? this->rowBelow(n) : this->rowAbove(n);
+            target = forward ? this->rowAfter(n) : this->rowBefore(n);
         } else {
             if (Traits::expanderShown(n)) {
                 if (forward && Traits::isCollapsed(n)) {
@@ -309,7 +309,7 @@ public:
                     return true;
                 }
             }
-            target = forward ? this->rowBelow(n) : this->rowLeft(n);
+            target = forward ? this->rowAfter(n) : this->parentRow(n);
         }
         moveFocus(target);
         keyboardFocus_ = true;
@@ -336,9 +336,9 @@ public:
             if (selectsByValue_)
                 selectRowOf(v);
             if (byPointer)
-                this->onActivate(window);
+                this->activate(window);
             else
-                this->onKeyActivate(window);
+                this->toggle(window);
             unchanged = !changed;
         }
         Row* f = focused_;

@@ -66,7 +66,7 @@ void PageTree::activeChanged(Page* page, bool active)
         selectByValue(nullptr);
 }
 
-void PageTree::onActivate(HostWindow* window)
+void PageTree::activate(HostWindow* window)
 {
     (void)window;
     if (!hasValue() || value() == nullptr)

@@ -23,7 +23,7 @@ public:
     bool addLevel(Page* page, Page* parent, int32_t icon, bool withCaption) override;
     bool visibilityChanged(Page* page, bool visible) override;
     void activeChanged(Page* page, bool active) override;
-    void onActivate(HostWindow* window) override;
+    void activate(HostWindow* window) override;
     // Whether the tree has a row for the page.
     bool hasRow(Page* page) { return this->hasValueRow(page) && this->valueRows_[page] != nullptr; }
     // The page's row (null when the tree has none).

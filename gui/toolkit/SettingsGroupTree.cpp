@@ -216,7 +216,7 @@ bool SettingsGroupTree::propagateCheck(SubLevelNode& node, int32_t value)
     return false;
 }
 
-void SettingsGroupTree::activateRow(TreeNode* row)
+void SettingsGroupTree::toggleRowCheck(TreeNode* row)
 {
     if (!hasRowValue(row))
         setValue(row, 0);

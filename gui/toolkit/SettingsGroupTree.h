@@ -62,7 +62,7 @@ public:
     using Router::refresh;
     // Activation: an ordinary row toggles its mark; a remaining-settings row goes through the
     // node hierarchy, which hands its new mark to the group's other sub-groups.
-    void activateRow(TreeNode* row) override;
+    void toggleRowCheck(TreeNode* row) override;
     // True when the group is left out: its mark is not ticked, or its top group may not be
     // ticked for this selector. A group no node holds is not excluded. The model asks it while
     // it saves (fold clear) and while it walks a group's settings (fold set: the group's own

@@ -423,7 +423,7 @@ void TextLabel::updateOverflowPopup()
     if (popup == nullptr || popup == this)
         return;
     const InputState& in = InputState::process();
-    const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && outerRect_.contains(in.pointerForWidgets());
+    const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && outerRect_.contains(in.getPointerPosition());
     bool overflows = false;
     if (over) {
         const Size drawn = layout_->size();

@@ -128,7 +128,7 @@ public:
             row->setCollapsed(collapse);
     }
     // The check-mark toggle of activation (settings-group trees replace it).
-    virtual void activateRow(TreeNode* row) { row->toggleCheck(false); }
+    virtual void toggleRowCheck(TreeNode* row) { row->toggleCheck(false); }
 
     const std::vector<TreeNode*>& allRows() const { return allRows_; }
     const std::vector<TreeNode*>& topRows() const { return topRows_; }
@@ -192,10 +192,10 @@ public:
 
     // --- RowNavigation ---
 
-    int32_t secondExtent() const override { return captionExtent_; }
-    int32_t firstExtent() const override { return lineMinWidth_; }
+    int32_t captionColumnWidth() const override { return captionExtent_; }
+    int32_t lineWidth() const override { return lineMinWidth_; }
     bool isEmpty() const override { return allRows_.empty(); }
-    void onActivate(HostWindow* window) override
+    void activate(HostWindow* window) override
     {
         (void)window;
         TreeNode* row = this->focusedRow();
@@ -204,23 +204,23 @@ public:
         if (row->expanderShown() && !row->checkMarks()->isPointerInside())
             row->setCollapsed(!row->isCollapsed());
         else
-            activateRow(row);
+            toggleRowCheck(row);
     }
-    void onKeyActivate(HostWindow* window) override
+    void toggle(HostWindow* window) override
     {
         TreeNode* row = this->focusedRow();
         if (row == nullptr)
             return;
         if (row->checkMarks() == nullptr)
-            onActivate(window);
+            activate(window);
         else
-            activateRow(row);
+            toggleRowCheck(row);
     }
-    TreeNode* rowLeft(TreeNode* row) override
+    TreeNode* parentRow(TreeNode* row) override
     {
-        return row->parentRow() != nullptr ? row->parentRow() : rowAbove(row);
+        return row->parentRow() != nullptr ? row->parentRow() : rowBefore(row);
     }
-    TreeNode* rowAbove(TreeNode* row) override
+    TreeNode* rowBefore(TreeNode* row) override
     {
         TreeNode* p = row->previousVisibleRow(nullptr);
         if (p != row)
@@ -231,7 +231,7 @@ public:
             return row;
         return earlier->previousVisibleRow(row);
     }
-    TreeNode* rowBelow(TreeNode* row) override
+    TreeNode* rowAfter(TreeNode* row) override
     {
         TreeNode* n = row->nextVisibleRow(nullptr);
         if (n != row)
@@ -266,7 +266,7 @@ private:
         lineMinWidth_ = lineMin;
         captionExtent_ = extent;
         propagateLayoutChange(this);
-        this->extentsChanged();
+        this->widthsChanged();
     }
     void widenForTopRow(const TreeNode& row)
     {

@@ -34,7 +34,7 @@ namespace {
 
 Point pointer()
 {
-    return InputState::process().pointerForWidgets();
+    return InputState::process().getPointerPosition();
 }
 
 bool isPointerKind(int kind)

@@ -154,7 +154,7 @@ TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGro
     type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
     SettingsGroupTree::SubLevelNode* processing = includeNode(ID_SUBLEVEL_TOP2);
     ASSERT_NE(processing, nullptr);
-    dialog_->includeList().activateRow(processing->row);
+    dialog_->includeList().toggleRowCheck(processing->row);
     ASSERT_EQ(dialog_->includeList().isGroupTicked(ID_SUBLEVEL_TOP2), 0);
     ASSERT_TRUE(dialog_->saveAsNew());
     EXPECT_FALSE(dialog_->isShowing()) << "the dialog closes for the save";
@@ -657,7 +657,7 @@ TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndThe
     type(dialog_->entry(PresetInfoEntry::kName), "No Rurez");
     SettingsGroupTree::SubLevelNode* rurez = includeNode(ID_SUBLEVEL_RUREZ);
     ASSERT_NE(rurez, nullptr);
-    dialog_->includeList().activateRow(rurez->row);
+    dialog_->includeList().toggleRowCheck(rurez->row);
     ASSERT_TRUE(dialog_->saveAsNew());
     PresetRecord* record = listed("No Rurez");
     ASSERT_NE(record, nullptr);
@@ -826,7 +826,7 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
     ASSERT_NE(webButtons, nullptr);
     EXPECT_NE(buttons->row, webButtons->row);
     EXPECT_FALSE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
-    dialog_->includeList().activateRow(buttons->row);
+    dialog_->includeList().toggleRowCheck(buttons->row);
     EXPECT_TRUE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS, false));
     EXPECT_FALSE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
 }

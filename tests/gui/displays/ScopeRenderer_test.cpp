@@ -186,7 +186,7 @@ TEST(ScopeTrace, KernelSplatsByMaximumAtSubPixelPositions)
     };
     for (const Case& c : cases) {
         Bitmap b(40, 30);
-        ScopeRenderer::splat(b.bytes.data(), 40, 30, kernel, c.x, c.y);
+        ScopeRenderer::stampKernel(b.bytes.data(), 40, 30, kernel, c.x, c.y);
         EXPECT_EQ(b.at(10, 20), c.a) << c.x << "," << c.y;
         EXPECT_EQ(b.at(11, 20), c.b);
         EXPECT_EQ(b.at(10, 21), c.c);
@@ -196,7 +196,7 @@ TEST(ScopeTrace, KernelSplatsByMaximumAtSubPixelPositions)
     // A brighter pixel keeps its value.
     Bitmap b(40, 30);
     b.at(10, 20) = 250;
-    ScopeRenderer::splat(b.bytes.data(), 40, 30, kernel, 10.5f, 20.5f);
+    ScopeRenderer::stampKernel(b.bytes.data(), 40, 30, kernel, 10.5f, 20.5f);
     EXPECT_EQ(b.at(10, 20), 250);
     EXPECT_EQ(b.at(11, 21), 158);
 }
@@ -244,7 +244,7 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     f.gates[6] = 1.0f;
     f.frame.secondChannel = true;
     const Geometry g = f.geometry();
-    ScopeRenderer::drawTrace(f.frame, g, 0.0f, 50.0f);
+    ScopeRenderer::drawLineTrace(f.frame, g, 0.0f, 50.0f);
     // From (10, 0) to (12, 10): ten steps of (0.2, 1.0), then the sample's own point.
     EXPECT_EQ(f.a.at(10, 0), 207);
     EXPECT_EQ(f.a.at(12, 10), 207);
@@ -261,7 +261,7 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     n[2] = std::numeric_limits<float>::quiet_NaN();
     FrameFixture nan(8, 100, n);
     nan.frame.startSample = 2;
-    ScopeRenderer::drawTrace(nan.frame, nan.geometry(), 2.0f, 49.0f);
+    ScopeRenderer::drawLineTrace(nan.frame, nan.geometry(), 2.0f, 49.0f);
     EXPECT_EQ(nan.a.at(3, 49), 207);
     EXPECT_EQ(nan.a.at(4, 49), 188);
     EXPECT_EQ(nan.a.at(4, 50), 188);
@@ -276,7 +276,7 @@ TEST(ScopeTrace, LineStepsAreTheDistanceDividedByTheStepCount)
     f.frame.startSample = 1;
     Geometry g = unitRows();
     g.pixelsPerSample = 1.0f;
-    ScopeRenderer::drawTrace(f.frame, g, 0.0f, 0.0f);
+    ScopeRenderer::drawLineTrace(f.frame, g, 0.0f, 0.0f);
     EXPECT_EQ(f.a.at(0, 0) + f.a.at(1, 0), 0) << "a step fell short of its row";
     for (int row = 1; row <= 102; ++row)
         EXPECT_GT(f.a.at(0, row) + f.a.at(1, row), 0) << row;
@@ -300,7 +300,7 @@ TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
 {
     FrameFixture f(10, 10, std::vector<float>(4, 0.0f));
     f.frame.startSample = 4;
-    ScopeRenderer::drawTrace(f.frame, f.geometry(), 0.0f, 0.0f);
+    ScopeRenderer::drawLineTrace(f.frame, f.geometry(), 0.0f, 0.0f);
     EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0);
 }
 

@@ -197,7 +197,7 @@ TEST_F(InputFixture, HiddenCursorDragKeepsTheAnchor)
     EXPECT_EQ(system.cursorHides, 1);
     input.recordPointerMove(Point {60, 50});
     EXPECT_EQ(state.dragAnchor, (Point {50, 50}));
-    EXPECT_EQ(state.pointerForWidgets(), (Point {50, 50}));
+    EXPECT_EQ(state.getPointerPosition(), (Point {50, 50}));
     input.flushPointerMove();
     ASSERT_EQ(system.warps.size(), 1u);
     EXPECT_EQ(system.warps[0], (Point {50, 50}));
@@ -225,10 +225,10 @@ TEST_F(InputFixture, AHiddenCursorDragWithoutWarpFollowsThePointer)
     EXPECT_EQ(state.dragAnchor, kNoPoint);
     EXPECT_FALSE(state.cursorWarpWorks);
     EXPECT_EQ(system.cursorShows, 1) << "the cursor does not stay hidden";
-    EXPECT_EQ(state.pointerForWidgets(), (Point {60, 50}));
+    EXPECT_EQ(state.getPointerPosition(), (Point {60, 50}));
     root.got.clear();
     input.recordPointerMove(Point {70, 50});
-    EXPECT_EQ(state.pointerForWidgets(), (Point {70, 50}));
+    EXPECT_EQ(state.getPointerPosition(), (Point {70, 50}));
     input.flushPointerMove();
     EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_LEFT_DRAG, EVENT_POINTER_MOVE}));
     EXPECT_EQ(system.warps.size(), 1u) << "no second try";

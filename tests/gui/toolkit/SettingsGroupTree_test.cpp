@@ -124,14 +124,14 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
     ASSERT_NE(withOther, nullptr) << "the program has a group with settings beside its sub-groups";
 
     // An ordinary row toggles itself and its sub-rows.
-    tree->activateRow(withOther->row);
+    tree->toggleRowCheck(withOther->row);
     walk(*withOther, [&](const SettingsGroupTree::SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 0) << n.id; });
-    tree->activateRow(withOther->row);
+    tree->toggleRowCheck(withOther->row);
     walk(*withOther, [&](const SettingsGroupTree::SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 2) << n.id; });
 
     // The remaining-settings row hands its new mark to the group's sub-levels that are no
     // settings group of their own; a sub-group keeps its mark.
-    tree->activateRow(withOther->groupNode->row);
+    tree->toggleRowCheck(withOther->groupNode->row);
     EXPECT_EQ(withOther->groupNode->row->checkState(), 0);
     int groups = 0;
     int plain = 0;
@@ -173,15 +173,15 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsHandTheirOwnMarkToThePlainHeading
         group.groupNode->row->setCheckLocked(c.remainingLocked);
         const std::string which = std::string(c.headingLocked ? "locked" : "plain") + " heading, "
                                   + (c.remainingLocked ? "locked" : "plain") + " remaining settings";
-        tree.activateRow(group.groupNode->row);
+        tree.toggleRowCheck(group.groupNode->row);
         EXPECT_EQ(heading.row->checkState(), 0) << which;
-        tree.activateRow(group.groupNode->row);
+        tree.toggleRowCheck(group.groupNode->row);
         EXPECT_EQ(group.groupNode->row->checkState(), c.shown) << which;
         EXPECT_EQ(heading.row->checkState(), c.shown) << which;
         EXPECT_EQ(heading.row->checkMarks()->locked, c.headingLocked) << which;
         EXPECT_FALSE(tree.isExcluded(11, false)) << which;
-        tree.activateRow(heading.row);
-        tree.activateRow(heading.row);
+        tree.toggleRowCheck(heading.row);
+        tree.toggleRowCheck(heading.row);
         EXPECT_EQ(heading.row->checkState(), c.headingLocked ? 3 : 2) << which << ": its own tick";
     }
 }
@@ -251,14 +251,14 @@ TEST_F(SettingsGroupTreeTest, UntickedSubGroupLeavesTheGroupsOwnSettingsIn)
         if (sub == nullptr && child.get() != group->groupNode)
             sub = child.get();
     ASSERT_NE(sub, nullptr);
-    tree->activateRow(sub->row);
+    tree->toggleRowCheck(sub->row);
     ASSERT_EQ(sub->row->checkState(), 0);
     ASSERT_EQ(group->row->checkState(), 1) << "the group's mark is mixed";
     EXPECT_TRUE(tree->isExcluded(sub->id, true));
     EXPECT_FALSE(tree->isExcluded(group->id, true)) << "its own settings, asked folded, are in";
     EXPECT_TRUE(tree->isExcluded(group->id, false)) << "the group as a whole is not ticked";
     // With the remaining settings unticked too, they are out.
-    tree->activateRow(group->groupNode->row);
+    tree->toggleRowCheck(group->groupNode->row);
     EXPECT_TRUE(tree->isExcluded(group->id, true));
 }
 
@@ -468,7 +468,7 @@ TEST_F(SettingsGroupTreeTest, GroupsThatReadAlikeKeepARowEach)
     EXPECT_EQ(tree.rowValue(first), ID_SUBLEVEL_BUTTONS);
     EXPECT_EQ(tree.rowValue(second), ID_SUBLEVEL_BUTTONS_WEBINTERFACE);
 
-    tree.activateRow(first);
+    tree.toggleRowCheck(first);
     EXPECT_TRUE(tree.isExcluded(ID_SUBLEVEL_BUTTONS, false));
     EXPECT_FALSE(tree.isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
 }

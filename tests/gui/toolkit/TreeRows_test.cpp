@@ -269,11 +269,11 @@ TEST_F(TreeRowsTest, VisibleRowOrderFollowsTheRowsAsShown)
     EXPECT_EQ(nameOf(row("B")->nextVisibleRow(nullptr)), "G");
     EXPECT_EQ(nameOf(row("G")->nextVisibleRow(nullptr)), "D");
     EXPECT_EQ(nameOf(row("D")->nextVisibleRow(nullptr)), "D") << "the last shown row of a top row's subtree";
-    EXPECT_EQ(nameOf(list_->rowBelow(row("D"))), "T") << "the list then goes to the next top row";
-    EXPECT_EQ(nameOf(list_->rowAbove(row("T"))), "D");
+    EXPECT_EQ(nameOf(list_->rowAfter(row("D"))), "T") << "the list then goes to the next top row";
+    EXPECT_EQ(nameOf(list_->rowBefore(row("T"))), "D");
     EXPECT_EQ(nameOf(row("A")->lastShownRow()), "D");
     row("A")->setCollapsed(true);
-    EXPECT_EQ(nameOf(list_->rowAbove(row("T"))), "A");
+    EXPECT_EQ(nameOf(list_->rowBefore(row("T"))), "A");
     EXPECT_EQ(nameOf(row("A")->lastShownRow()), "A");
 }
 
