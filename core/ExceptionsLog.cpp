@@ -79,11 +79,15 @@ bool ExceptionsLog::appendReportEntry(const std::string& text)
         noteFailure(errno);
         return false;
     }
-    bool separator = takeSeparator();
-    std::string entry = separator ? "---\n" : "";
+    // The entry is made up before the separator is taken: between the two only the write
+    // remains, so neither a failed allocation nor a crash (whose report goes in with the
+    // separator when none has been written) takes the separator for an entry never written.
+    std::string entry = "---\n";
     entry += text;
     entry += '\n';
-    if (!file.write(entry.data(), entry.size())) {
+    const bool separator = takeSeparator();
+    const std::size_t skip = separator ? 0 : 4;
+    if (!file.write(entry.data() + skip, entry.size() - skip)) {
         noteFailure(errno);
         if (separator)
             restoreSeparator();

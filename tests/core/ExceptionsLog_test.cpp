@@ -4,12 +4,14 @@
 #include "core/TextOutbox.h"
 #include "platform/OperatorLines.h"
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/HeapExhaustion.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,6 +81,23 @@ TEST_F(ExceptionsLogTest, SymbolicLinkInPlaceOfTheLog_IsRefusedToldOnceAndTarget
     std::filesystem::remove(logPath());
     ASSERT_TRUE(log.appendReportEntry("entry"));
     EXPECT_EQ(readWholeFile(logPath()), "---\nentry\n");
+}
+
+// An entry that could not be made up (the heap ran out) has written nothing: the separator stays
+// for the entry that comes next, as it does for a crash report.
+TEST_F(ExceptionsLogTest, AnEntryThatCouldNotBeMadeUp_LeavesTheSeparatorPending)
+{
+    if (!HeapExhaustion::available())
+        GTEST_SKIP() << "the allocator is the sanitizer's here";
+    const std::string message = "No sound device found: no sound card, and no JACK server is running";
+    {
+        HeapExhaustion exhausted;
+        EXPECT_THROW(log.appendReportEntry(message), std::bad_alloc);
+    }
+    EXPECT_TRUE(log.takeSeparator()) << "the crash report that follows is the first entry of the process";
+    log.restoreSeparator();
+    ASSERT_TRUE(log.appendReportEntry("next"));
+    EXPECT_EQ(readWholeFile(logPath()), "---\nnext\n");
 }
 
 TEST_F(ExceptionsLogTest, MissingFolder_WritesNothingAndCreatesNoFolder)
