@@ -27,6 +27,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -680,19 +681,52 @@ void writeRestartOnCrashes(const std::string& data)
         << "[Quello Tone Configuration]\r\nBuilt-in Watchdog: Restart on creates and timeouts=1\r\n";
 }
 
+// The thread of that name in the program; 0 when it has none.
+pid_t threadOf(pid_t pid, const std::string& name)
+{
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+        if (readWholeFile(task.path() / "comm") == name + "\n")
+            return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    return 0;
+}
+
 // Waits until the program runs a thread of that name (it names its threads); false when the time
 // runs out first. The crash test's thread starts once the start, settings included, is done.
 bool waitForThread(pid_t pid, const std::string& name)
 {
     const int64_t deadline = processClockMs() + kGenerousMs;
     while (processClockMs() < deadline) {
-        std::error_code ec;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
-            if (readWholeFile(task.path() / "comm") == name + "\n")
-                return true;
+        if (threadOf(pid, name) != 0)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+#if defined(__SANITIZE_THREAD__)
+#define ZR_UNDER_RACE_CHECKER 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZR_UNDER_RACE_CHECKER 1
+#endif
+#endif
+
+// Sends a fault signal as kill does: to the process, where the kernel gives it to any thread
+// that does not block it. The race checker takes SIGABRT and SIGTRAP for signals an instruction
+// raised and runs the handler at once on that thread, also on one the C library has just
+// started and the checker not yet set up, where the checker's own bookkeeping faults before
+// the handler's first line. Under it the signal goes to the crash test's thread, which runs.
+void sendFaultSignal(ProgramRun& run, int signo)
+{
+#if defined(ZR_UNDER_RACE_CHECKER)
+    const pid_t thread = threadOf(run.pid(), "Crash test");
+    ASSERT_GT(thread, 0);
+    ASSERT_EQ(::syscall(SYS_tgkill, run.pid(), thread, signo), 0);
+#else
+    run.signal(signo);
+#endif
 }
 
 const char* const kRestartWait = "Zorvik Rurez starts again after a crash in 15.0 seconds; a stop signal (Ctrl+C, "
@@ -721,7 +755,7 @@ TEST_F(ProgramTest, CrashWithRestartOn_AStopToTheProgramDuringTheWaitEndsIt)
         ProgramRun run(c.args, caseHome.path());
         ASSERT_TRUE(waitForThread(run.pid(), "Crash test")) << run.output() << run.errors();
         if (c.sent != 0)
-            run.signal(c.sent);
+            sendFaultSignal(run, c.sent);
         ASSERT_TRUE(run.waitForOutput(kRestartWait)) << run.output() << run.errors();
         run.signal(SIGTERM);
         const int status = run.wait();
@@ -757,7 +791,7 @@ TEST_F(ProgramTest, AbortWithRestartOn_IsReportedAndTheSameProcessRunsAgain)
     // stopped before its own crash test fails.
     ProgramRun run({"ERROR"}, home.path());
     ASSERT_TRUE(waitForThread(run.pid(), "Crash test")) << run.output() << run.errors();
-    run.signal(SIGABRT);
+    sendFaultSignal(run, SIGABRT);
     const std::string logPath = dataFolder() + "/Quellotone_Exceptions_Log.txt";
     const std::string notice = "Zorvik Rurez was restarted after a crash; the crash is reported in " + logPath + ".\n";
     ASSERT_TRUE(run.waitForOutput(notice, 2 * kGenerousMs)) << run.output() << run.errors();
