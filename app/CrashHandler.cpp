@@ -163,10 +163,11 @@ void appendReportEntry(const char* text)
     bool separator = log.takeSeparator();
     SafeText entry(g_state.entry, sizeof(g_state.entry));
     entry.text(separator ? "---\n" : "").text(text).text("\n");
-    if (os_appendToFile(path, g_state.entry, entry.length()))
-        return;
+    const bool written = os_appendToFile(path, g_state.entry, entry.length());
     if (separator)
-        log.restoreSeparator();
+        log.settleSeparator(written);
+    if (written)
+        return;
     // Said once, as the log says its own failures: the report is on standard error only.
     if (log.takeFailureNotice()) {
         SafeText notice(g_state.notice, sizeof(g_state.notice));

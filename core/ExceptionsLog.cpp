@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 ExceptionsLog& ExceptionsLog::process()
 {
@@ -80,18 +81,48 @@ bool ExceptionsLog::appendReportEntry(const std::string& text)
         return false;
     }
     // The entry is made up before the separator is taken: between the two only the write
-    // remains, so neither a failed allocation nor a crash (whose report goes in with the
-    // separator when none has been written) takes the separator for an entry never written.
+    // remains, so a failed allocation takes the separator for no entry, and a crash report
+    // waits for this write alone.
     std::string entry = "---\n";
     entry += text;
     entry += '\n';
     const bool separator = takeSeparator();
     const std::size_t skip = separator ? 0 : 4;
-    if (!file.write(entry.data() + skip, entry.size() - skip)) {
+    const bool written = file.write(entry.data() + skip, entry.size() - skip);
+    if (separator)
+        settleSeparator(written);
+    if (!written) {
         noteFailure(errno);
-        if (separator)
-            restoreSeparator();
         return false;
     }
     return true;
+}
+
+bool ExceptionsLog::takeSeparator()
+{
+    timespec start {};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        int state = kSeparatorPending;
+        if (separator_.compare_exchange_strong(state, kSeparatorTaken))
+            return true;
+        if (state == kSeparatorWritten)
+            return false;
+        // Taken by an entry being written: its write is a matter of microseconds.
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long waitedMs = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (waitedMs >= kSeparatorWaitMs) {
+            // Its writer is stuck or gone: this entry goes in with the separator.
+            separator_.store(kSeparatorTaken);
+            return true;
+        }
+        const timespec pause {0, 200000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+void ExceptionsLog::settleSeparator(bool written)
+{
+    separator_.store(written ? kSeparatorWritten : kSeparatorPending);
 }

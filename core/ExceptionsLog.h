@@ -59,11 +59,17 @@ public:
     // when the log cannot be opened (the separator then stays pending).
     bool appendReportEntry(const std::string& text);
 
-    // Takes the separator: true exactly once per process (for the first report entry). Safe
-    // inside a signal handler.
-    bool takeSeparator() { return separatorPending_.exchange(false); }
-    // Puts the separator back when the entry that took it could not be written.
-    void restoreSeparator() { separatorPending_.store(true); }
+    // Takes the separator for a report entry about to be written: true for the first entry of
+    // the process. The entry that took it is the first in the file: while it is being written,
+    // another writer waits for it (up to kSeparatorWaitMs, for a writer that never finishes,
+    // as one a crash stopped), so that no entry of the process lands ahead of the separator.
+    // The taker settles it once its write is done. Safe inside a signal handler.
+    bool takeSeparator();
+    // The entry that took the separator is written, or could not be (written false: the
+    // separator is pending again, for the next entry).
+    void settleSeparator(bool written);
+    // Longest wait for the entry that holds the separator.
+    static constexpr int kSeparatorWaitMs = 200;
 
     // Takes the one notice of a failed write: true exactly once per process, for the first
     // writer that could not write (the crash handler's own writes among them). Safe inside a
@@ -78,6 +84,8 @@ private:
     OperatorLines* told_ = nullptr;
     char path_[kMaxPath] = {};
     char shownPath_[kMaxPath * 4] = {};
-    std::atomic<bool> separatorPending_ {true};
+    // The separator: pending, taken by the entry being written, written.
+    enum : int { kSeparatorPending, kSeparatorTaken, kSeparatorWritten };
+    std::atomic<int> separator_ {kSeparatorPending};
     std::atomic<bool> failureTold_ {false};
 };

@@ -3,12 +3,14 @@
 #include "core/RunTimeCheckLogger.h"
 #include "core/TextOutbox.h"
 #include "platform/OperatorLines.h"
+#include "platform/OsFiles.h"
 #include "tests/support/HeapCallCounter.h"
 #include "tests/support/HeapExhaustion.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -95,9 +97,38 @@ TEST_F(ExceptionsLogTest, AnEntryThatCouldNotBeMadeUp_LeavesTheSeparatorPending)
         EXPECT_THROW(log.appendReportEntry(message), std::bad_alloc);
     }
     EXPECT_TRUE(log.takeSeparator()) << "the crash report that follows is the first entry of the process";
-    log.restoreSeparator();
+    log.settleSeparator(false);
     ASSERT_TRUE(log.appendReportEntry("next"));
     EXPECT_EQ(readWholeFile(logPath()), "---\nnext\n");
+}
+
+// A crash report takes the separator while the main loop logs a line: the line waits for the
+// report's write, so that nothing of the process lands ahead of the separator.
+TEST_F(ExceptionsLogTest, AnEntryWaitsForTheEntryThatHoldsTheSeparator)
+{
+    const auto taken = std::chrono::steady_clock::now();
+    ASSERT_TRUE(log.takeSeparator());
+    std::thread mainLoop([this] { EXPECT_TRUE(log.appendReportEntry("No new style CPU preferences found")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(ExceptionsLog::kSeparatorWaitMs / 8));
+    const std::string before = readWholeFile(logPath());
+    const std::string report = "---\nUnhandled exception\n";
+    ASSERT_TRUE(os_appendToFile(logPath().c_str(), report.data(), report.size()));
+    log.settleSeparator(true);
+    const auto settled = std::chrono::steady_clock::now();
+    mainLoop.join();
+    // Only a machine too busy to settle within the wait's bound lets the line go in on its own.
+    if (settled - taken < std::chrono::milliseconds(ExceptionsLog::kSeparatorWaitMs)) {
+        EXPECT_EQ(before, "") << "the line went in ahead of the separator";
+        EXPECT_EQ(readWholeFile(logPath()), "---\nUnhandled exception\nNo new style CPU preferences found\n");
+    }
+
+    // A holder that never writes (a crash stopped it) keeps the next entry waiting only so long.
+    ExceptionsLog other;
+    TempFolder otherFolder;
+    other.setFolder(otherFolder.path());
+    ASSERT_TRUE(other.takeSeparator());
+    ASSERT_TRUE(other.appendReportEntry("report"));
+    EXPECT_EQ(readWholeFile(otherFolder / ExceptionsLog::kFileName), "---\nreport\n");
 }
 
 TEST_F(ExceptionsLogTest, MissingFolder_WritesNothingAndCreatesNoFolder)
