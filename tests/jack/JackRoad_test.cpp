@@ -415,20 +415,28 @@ struct Entry {
 };
 bool writeFirstSettings(RoadServer& road, TempFolder& home, const std::vector<Entry>& entries)
 {
-    {
+    const std::string settings = std::string(home.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
+    std::string text;
+    // The first run's file names the JACK devices only once the program has joined the server
+    // and a settings pass has taken the server's devices into the device choices after that; a
+    // loaded machine may stop it in between, when its file keeps the unnamed default device:
+    // it runs again, as an operator would start it again.
+    for (int run = 0; run < 3; ++run) {
         ProgramRun first({}, home.path(), road.env);
         if (!first.waitForOutput("Press Ctrl+C to stop."))
             return false;
-        // The first run's file names the JACK devices only once the program has joined the
-        // server; a loaded machine may take a while.
         if (!first.waitForOutput("JACK client name: "))
             return false;
         first.signal(SIGTERM);
         if (first.wait() == -1)
             return false;
+        text = readFile(settings);
+        const std::size_t input = text.find("[Soundcard - Input]");
+        const std::size_t device = input == std::string::npos ? input : text.find("\nDevice ID=", input);
+        if (device != std::string::npos && text.compare(device, 12, "\nDevice ID=\r") != 0
+            && text.compare(device, 12, "\nDevice ID=\n") != 0)
+            break;
     }
-    const std::string settings = std::string(home.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
-    std::string text = readFile(settings);
     if (text.empty())
         return false;
     for (const Entry& e : entries)
