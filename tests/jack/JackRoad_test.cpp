@@ -71,6 +71,21 @@ void setEntry(std::string& text, const std::string& section, const std::string& 
     text.insert(stop, line + value + "\r\n");
 }
 
+// The value of key in [section] of a settings text (CR LF lines); empty when it has none.
+std::string entryOf(const std::string& text, const std::string& section, const std::string& key)
+{
+    const std::string header = "[" + section + "]\r\n";
+    const std::size_t at = text.find(header);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t end = std::min(text.find("\r\n[", at + header.size()), text.size());
+    const std::size_t line = text.find("\r\n" + key + "=", at + header.size() - 2);
+    if (line == std::string::npos || line >= end)
+        return {};
+    const std::size_t value = line + 2 + key.size() + 1;
+    return text.substr(value, text.find("\r\n", value) - value);
+}
+
 // What the program said so far, on both outputs (for failure messages).
 std::string said(ProgramRun& run)
 {
@@ -431,10 +446,7 @@ bool writeFirstSettings(RoadServer& road, TempFolder& home, const std::vector<En
         if (first.wait() == -1)
             return false;
         text = readFile(settings);
-        const std::size_t input = text.find("[Soundcard - Input]");
-        const std::size_t device = input == std::string::npos ? input : text.find("\nDevice ID=", input);
-        if (device != std::string::npos && text.compare(device, 12, "\nDevice ID=\r") != 0
-            && text.compare(device, 12, "\nDevice ID=\n") != 0)
+        if (!entryOf(text, "Soundcard - Input", "Device ID").empty())
             break;
     }
     if (text.empty())
