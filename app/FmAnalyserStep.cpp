@@ -111,8 +111,12 @@ void FmAnalyserStep::analyse(FmAnalyserState& state, InstanceProcessor& p, const
                 inputTap->writeSample(chunk[j]);
         }
         markAll(inputTap);
-        if (!demodulating)
+        if (!demodulating) {
+            // Nothing went to the output capture; its markers stand at its newest sample all the
+            // same, as after every chunk.
+            markAll(outputTap);
             continue;
+        }
 
         const auto r = static_cast<float>(rate);
         state.fmPilotFilter[g]->bandSampleRate = r;

@@ -448,11 +448,15 @@ TEST_F(FmAnalyserBlock, WithoutAStereoBlockOrAFilterOnlyTheInputCaptureTakesTheC
         const std::vector<float> in = block(signal, 300, 0, c.channels);
         std::vector<float> x = in;
         const int32_t input = tap(20).stagingFill() + tap(20).writeIndex();
+        // A sample of another writer, past the output capture's markers.
+        tap(21).pushSample(1.0f);
         const int32_t output = tap(21).writeIndex();
         EXPECT_TRUE(FmAnalyserStep::run(state, p, x.data(), nullptr, 300, c.channels, kRate)) << c.name;
         EXPECT_EQ(x, in) << c.name;
         EXPECT_NE(tap(20).stagingFill() + tap(20).writeIndex(), input) << c.name;
         EXPECT_EQ(tap(21).writeIndex(), output) << c.name;
+        for (int k = 0; k < 17; ++k)
+            EXPECT_EQ(tap(21).positionSnapshot(k), output) << c.name << " marker " << k;
     }
 }
 
