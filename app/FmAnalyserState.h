@@ -18,7 +18,8 @@
 // share one work buffer). The runner releases it after its processing thread has ended.
 //
 // An allocation that fails leaves its member null and is reported on standard error; an analyser
-// with a missing filter is not ready() and the per-block step leaves it alone.
+// with a missing filter is not ready(), and the per-block step (FmAnalyserStep) only captures its
+// input: it does not demodulate it.
 class FmAnalyserState {
 public:
     static constexpr int kAnalysers = 2;

@@ -1,5 +1,6 @@
 #include "app/InstanceRunner.h"
 
+#include "app/FmAnalyserStep.h"
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
@@ -301,14 +302,13 @@ void InstanceRunner::Modify_samples(float* input, float* output, int32_t frames,
         return;
     }
     updateSchedulerThread();
-    p->mpxDecodedBlock = false;
-    bool decoded = false;
-    if (p->mpxDecodeEnabled.load(std::memory_order_relaxed) && rate > 120000 && hooks_.decodeComposite)
-        decoded = hooks_.decodeComposite(*p, input, secondInput, frames, channels, rate);
-    // Every block past the decoder stage is audio seen, also one the runner's stop or the
+    p->highRateInputPath = false;
+    // The FM analysers (nothing for a block at or below 120,000 Hz or while the first is off).
+    const bool decoded = FmAnalyserStep::run(fmAnalysers_, *p, input, secondInput, frames, channels, rate);
+    // Every block past the FM analysers is audio seen, also one the runner's stop or the
     // working buffer's size keeps from the processing.
     audioSeen_.store(true, std::memory_order_release);
-    p->mpxDecodedBlock = decoded;
+    p->highRateInputPath = decoded;
     if (runnerStopping_.load(std::memory_order_acquire))
         return;
 

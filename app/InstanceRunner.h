@@ -49,18 +49,8 @@ public:
     static constexpr const char* kStepStageText = "Modify_samples call internal";
 
     // What the per-block step hands to the parts that are not built here (each may stay empty).
-    // The instance (ConsoleInstance) sets the resampler read-outs and the capture offsets; the
-    // composite decoder stays empty, since nothing in this edition switches the composite
-    // analysers on (mpxDecodeEnabled): the "FM Analyzer" settings section has no page and its
-    // settings no items, so no setting can ask for the demodulation, and a decoder here would
-    // be code no running program reaches.
+    // The instance (ConsoleInstance) sets the resampler read-outs and the capture offsets.
     struct StepHooks {
-        // The composite decoder stage for a block above 120,000 Hz while analyser 1 is on: decodes
-        // into the block (input) and the display capture's taps; true when an analyser wrote
-        // decoded audio into the block.
-        std::function<bool(InstanceProcessor&, float* input, const float* secondInput, int32_t frames,
-                           int32_t channels, int32_t rate)>
-            decodeComposite;
         // The two resampler read-outs of the settings tree (inside the guarded part).
         std::function<void(InstanceProcessor&)> updateResamplerReadouts;
         // The display capture's time offsets (Model::updateCaptureOffsets), after the guarded part.
@@ -138,8 +128,11 @@ public:
     // --- per-block step ---
 
     // One block of interleaved float samples (width 32 bits) through the attached
-    // processor: the scheduler thread follows its settings; the composite decoder stage (rate above
-    // 120,000 Hz with analyser 1 on); then, unless the runner stops, under the guard of
+    // processor: the scheduler thread follows its settings; the processor's highRateInputPath is
+    // cleared, and on a block above 120,000 Hz with the processor's first FM analyser on the FM
+    // analysers run over the input (FmAnalyserStep: they capture it for the displays and, set so,
+    // write their demodulated audio into it), highRateInputPath telling the per-sample step
+    // whether they did; then, unless the runner stops, under the guard of
     // "Modify_samples call internal": the working copy, the resampler read-outs, every sample to
     // the per-sample step, the copy back into output, the scheduler thread's placement; last the
     // capture offsets. Without an attached processor the samples are only copied. A block larger

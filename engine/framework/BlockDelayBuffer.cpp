@@ -179,12 +179,17 @@ void BlockDelayBuffer::pushSamples(const float* source, int32_t count)
         wrapCount.fetch_add(wraps, std::memory_order_relaxed);
 }
 
+void BlockDelayBuffer::pushSample(float x)
+{
+    pushSamples(&x, 1);
+}
+
 void BlockDelayBuffer::writeSample(float x)
 {
     if (kind() > 1)
         stage(&x, 1);
     else
-        pushSamples(&x, 1);
+        pushSample(x);
 }
 
 void BlockDelayBuffer::stageRun(const float* source, int32_t count)

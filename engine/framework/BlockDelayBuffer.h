@@ -90,10 +90,13 @@ public:
     // Records the write position under a position slot 0..16; a negative slot records it under all
     // 17. Larger slots are ignored.
     void snapshotPosition(int32_t slot);
-    // count samples straight into the ring, one after the other, with one access mark; the
-    // position moves on sample by sample also while the ring is frozen (nothing is stored then).
+    // One sample (pushSample) or count samples straight into the ring, one after the other, with
+    // one access mark; the position moves on sample by sample also while the ring is frozen
+    // (nothing is stored then), and each pass of the ring's end counts a wrap. Whatever the kind.
+    void pushSample(float x);
     void pushSamples(const float* source, int32_t count);
-    // One sample of the composite input path: staged on a four-times buffer, else pushed.
+    // One sample of the composite input path: staged on a four-times buffer, else pushed
+    // (pushSample).
     void writeSample(float x);
     // Turns the full staging block into ring samples (see the class comment); leaves
     // stagingFill() at 32 with the other staging block current. Precondition: hasStaging() and a

@@ -419,7 +419,7 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), false);
     out.option01 = processor.option01;
     out.parallelProcessing = plan.parallelProcessing;
-    out.highRateInputPath = processor.mpxDecodedBlock;
+    out.highRateInputPath = processor.highRateInputPath;
     out.option03 = processor.option03;
     out.bypass = settings.bypass;
     out.stage22 = b.bandRecordA.enabled;
@@ -596,7 +596,7 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     DelayBank& bank = processor.delayBank();
     TiltFilter* tilt = processor.tiltFilter(0);
     // A block whose input the high-rate path has already filtered and captured is not tilted again.
-    if (channel < 2 && processor.blockSettings().inputTiltOn && !processor.mpxDecodedBlock) {
+    if (channel < 2 && processor.blockSettings().inputTiltOn && !processor.highRateInputPath) {
         // Without its filter (its storage could not be had) the input passes untilted.
         if (tilt != nullptr)
             y = tilt->processSample(x, channel);

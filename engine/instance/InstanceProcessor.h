@@ -523,7 +523,14 @@ public:
     // The block length of the processing in frames as the last block set-up planned it (the plan's
     // start length until a block ran), for the pages: half of it is the processing's latency.
     std::atomic<int32_t> plannedBlockLength{4096};
-    // The composite decoding of high-rate inputs: stays off (nothing switches it on).
+    // The settings of the two FM analysers, which the runner's per-block step runs on inputs
+    // sampled above 120,000 Hz (FmAnalyserStep): the first analyser on (the condition of both)
+    // and, alone, writing its audio into the block; a configuration word of the block
+    // configuration; the first analyser's source (1 the main input, else the second); the monitor
+    // mode (0 stereo, 1 the difference, 2 the difference in quadrature); the first analyser's pilot
+    // offset (samples); the second analyser on, its source and pilot offset; with both analysers
+    // the one that writes; both analysers. The analysers' settings section has no page and its
+    // settings no items, so nothing switches them on: they keep these values.
     std::atomic<bool> mpxDecodeEnabled{false};
     bool mpxDecodeWritesBlock = true;
     int32_t mpxDecodeOption = 0;
@@ -535,7 +542,12 @@ public:
     float mpxSubcarrierDelay2 = 0.0f;
     int32_t mpxDecodeOutputIndex = 0;
     bool mpxDecodeBoth = false;
-    bool mpxDecodedBlock = false;
+    // Set by the runner's per-block step for a block on which an FM analyser that is on and
+    // writes its audio ran (cleared for every other block): the block's input is then the
+    // analyser's, filtered and captured already, and the per-sample step leaves the input tilt
+    // out. A block the analysers ran on without writing keeps its input, which the per-sample step
+    // tilts and captures as any other. Processing thread.
+    bool highRateInputPath = false;
 
     // --- options ---
 

@@ -142,6 +142,44 @@ TEST(BlockDelayBuffer, AFrozenRingDropsBlocksButSampleWritesAndStagingMoveOn)
     EXPECT_EQ(four.stagingFill(), 100) << "the staged path goes on staging";
 }
 
+// One sample straight into the ring, whatever the kind: stored at the write position unless the
+// ring is frozen, the position moving on in either case and wrapping at the ring's end with a
+// counted wrap. writeSample takes the same way on a direct buffer.
+TEST(BlockDelayBuffer, ASamplePushIsStoredUnlessFrozenAndWrapsAtTheRingsEnd)
+{
+    struct Case {
+        const char* name;
+        int32_t factor;
+        bool frozen;
+        bool atEnd;
+        bool throughWriteSample;
+    };
+    const Case cases[] = {
+        {"direct", 1, false, false, false},
+        {"frozen", 1, true, false, false},
+        {"last entry", 1, false, true, false},
+        {"four-times buffer", 4, false, false, false},
+        {"writeSample, direct", 1, false, true, true},
+    };
+    for (const Case& c : cases) {
+        BlockDelayBuffer b(FftContext{}, 192000, c.factor, false);
+        b.setKind(c.factor);
+        const int32_t at = c.atEnd ? b.length() - 1 : 40;
+        b.writePosition.store(at);
+        const int32_t wraps = b.wrapCount.load();
+        b.frozen.store(c.frozen);
+        if (c.throughWriteSample)
+            b.writeSample(5.0f);
+        else
+            b.pushSample(5.0f);
+        b.frozen.store(false);
+        EXPECT_EQ(ringAt(b, at), c.frozen ? 1e-11f : 5.0f) << c.name;
+        EXPECT_EQ(b.writeIndex(), c.atEnd ? 0 : at + 1) << c.name;
+        EXPECT_EQ(b.wrapCount.load(), wraps + (c.atEnd ? 1 : 0)) << c.name;
+        EXPECT_EQ(b.stagingFill(), 0) << c.name;
+    }
+}
+
 TEST(BlockDelayBuffer, StagedWritesCompleteEvery256AndCarry32)
 {
     BlockDelayBuffer b(FftContext{}, 192000, 4, false);

@@ -1013,7 +1013,7 @@ TEST(BlockDriver, AnInputTheHighRatePathFilteredSkipsTheInputTilt)
     p.inputChannels = 2;
     p.settings.inputTiltOn = true;
     p.commitSettings();
-    p.mpxDecodedBlock = true;
+    p.highRateInputPath = true;
     BlockDriver driver;
     p.setSampleStep(&driver);
     DelayBank& bank = p.delayBank();
