@@ -593,7 +593,10 @@ void Model::prepareParSet(int view)
 
 void Model::switchWarning(int32_t id, bool on)
 {
-    // A warning the pages of this edition do not build is left alone, without a word.
+    // A warning the pages of this edition do not build (the three FM warnings, the stereo/RDS
+    // and the low input warnings) is left alone, without a word: the popup switch would name it
+    // on standard error as a popup that does not exist, a fault report where the pages simply
+    // have no such warning, at every new start of its condition.
     if (tree_ != nullptr && tree_->itemById(id) != nullptr)
         setPopup(id, on);
 }
