@@ -300,6 +300,9 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
             timedFrame_->stop();
         timedFrame_ = nullptr;
     };
+    // A window minimised while the instance restarts (no processing object) stays where it is
+    // rather than going to the tray.
+    setup.hasProcessor = [this] { return instance_.processor() != nullptr; };
     // A window minimised or hidden to the tray leaves nothing unsaved: the parameter set is
     // brought up to date and, once the instance has started, the settings are saved.
     setup.guiHidden = [this] {

@@ -593,7 +593,10 @@ void Model::prepareParSet(int view)
 
 void Model::switchWarning(int32_t id, bool on)
 {
-    // A warning the pages of this edition do not build is left alone, without a word.
+    // A warning the pages of this edition do not build (the three FM warnings, the stereo/RDS
+    // and the low input warnings) is left alone, without a word: the popup switch would name it
+    // on standard error as a popup that does not exist, a fault report where the pages simply
+    // have no such warning, at every new start of its condition.
     if (tree_ != nullptr && tree_->itemById(id) != nullptr)
         setPopup(id, on);
 }
@@ -617,9 +620,22 @@ void Model::checkWarnings()
     const InstanceProcessingSetupB& setup = processor_->setupB();
     const InstanceProcessingSetupB::FmSection& fm = setup.fmSettings;
     const int32_t* answers = processor_->displayCapture().dialogAnswers;
-    // The FM warnings only while the FM processing runs (setup B's FM mode and the processor's
-    // switch that enables it, as the per-block code reads them), each while its don't-show
-    // answer is clear; a warning pops up when its condition begins to hold (the user closes it).
+    // The three FM warnings on the FM record's switches: the quality warning while pre-emphasis
+    // is in force with neither an FM transmitter output nor the stereo or the RDS coder, the
+    // BS.412 warning on the BS.412 control switch, the polar stereo warning on the stereo coder
+    // together with polar stereo. Three gates stand on top of these conditions, each the mend of
+    // a fault:
+    // - The FM processing runs: setup B's FM mode with the processor's switch that enables it,
+    //   as every reader of the FM record takes the record's switches (the record's own rules test
+    //   all three warnings only then). Without it the BS.412 and polar stereo warnings would tell
+    //   of a BS.412 control and a polar stereo coding that are not at work: neither switch takes
+    //   effect while the FM mode is off, and nothing in this edition turns the processor's
+    //   switch on, as no composite signal is made.
+    // - The user's don't-show answer for the warning is clear: these warnings have no linked
+    //   setting that would answer them in the popup, so without it the "Don't show" flags of the
+    //   configuration page would change nothing.
+    // - The condition has just begun to hold: the check runs every frame, and a warning switched
+    //   on at every frame would come back at the frame after the user closed it.
     const bool fmOn = fm.fmMode && processor_->fmModesEnabled;
     const bool raised[3] = {
         fmOn && setup.preEmphasisInForce() && !fm.fmOutput && !fm.stereoEncoder && !fm.rdsEncoder

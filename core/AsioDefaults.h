@@ -6,7 +6,9 @@
 // The ASIO driver and block size a newly built settings tree starts with. The ASIO choices are
 // the process's, shared by all its instances: the I/O page stores a choice the user changed here,
 // and a tree built afterwards starts from it rather than from its own instance's values, which
-// still hold what the instance started with. Lock-free; any thread may read or write.
+// still hold what the instance started with. The driver is also set by every tree's
+// construction, to the driver its device lists report as the best default. Lock-free; any
+// thread may read or write.
 class AsioDefaults {
 public:
     // The value of a default no choice has set yet: a tree then starts from its instance's values.

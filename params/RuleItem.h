@@ -14,16 +14,14 @@ public:
     // A heading is always at its default.
     bool isAtDefault() const override { return true; }
 
-    // The heading values the page builder gave: the rule flag (1 in every use), the level (1, 2,
-    // 3 or 5) and two further numbers (-1 in every use).
+    // The heading values the page builder gave: the rule flag (1 in every use), the level (the
+    // item's own, level(): 1, 2, 3 or 5) and two further numbers (-1 in every use).
     bool ruleFlag() const { return ruleFlag_; }
-    int32_t level() const { return level_; }
     int32_t first() const { return first_; }
     int32_t second() const { return second_; }
 
 private:
     bool ruleFlag_;
-    int32_t level_;
     int32_t first_;
     int32_t second_;
 };

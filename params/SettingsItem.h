@@ -111,6 +111,9 @@ public:
     void setFourthLayoutNumber(int32_t v) { fourthLayoutNumber_ = v; }
     uint8_t layoutFlag(int i) const { return layoutFlags_[i & 1]; }
     void setLayoutFlag(int i, uint8_t v) { layoutFlags_[i & 1] = v; }
+    // The item's nesting level (0 at the top, the start value): a heading's or a sub-level's
+    // depth as its constructor gives it; a warning sets its own to 0.
+    int32_t level() const { return level_; }
 
     // --- Presentation state and its derived states ---
 
@@ -430,6 +433,7 @@ protected:
     int32_t layoutValue_ = 0;
     int32_t fourthLayoutNumber_ = 0;
     uint8_t layoutFlags_[2] = {0, 0};
+    int32_t level_ = 0;
 
     std::atomic<int32_t> lastChangeKind_{0};
     SlotFlags valueMarks_;

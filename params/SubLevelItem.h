@@ -18,8 +18,6 @@ public:
     SubLevelItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t level, const char* groupTitle,
                  const LabelPair& groupLabels, const ItemLabels& labels);
 
-    // Nesting level, 0 at the top.
-    int32_t level() const { return level_; }
     // True when the sub-level is a settings group (it was given a group title). The title is
     // the group's value: a header has a group value exactly when it has a title.
     bool isGroup() const { return isGroup_; }
@@ -51,7 +49,6 @@ private:
     bool isGroup_;
     const char* groupTitle_;
     LabelPair sectionRecord_;
-    int32_t level_;
     SlotFlags controlEnabledIn_{1};
     SlotFlags controlChanged_;
 };

@@ -9,15 +9,18 @@ WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumIt
                  width, height),
       withChoices_(withChoices), closeAction_(this, model, nullptr, "Close", false, 4)
 {
-    setDisplayWidth(0);
+    // A warning stands at the top level; its display numbers stay those of the plain item (a
+    // question sets its first to 0, a warning does not).
+    level_ = 0;
     if (withChoices_) {
         options_.emplace_back(0, "0", "Warn me", 0, true);
         options_.emplace_back(4, "1", "Don't warn me again", 0, true);
         publishOptions();
-        // The setting now offers "Don't warn me again" and is hidden (its page shows it where it
-        // belongs).
+        // The setting now offers "Warn me" and "Don't warn me again": it comes into view on its
+        // page (the notice part hid it), where the user takes back a "Don't warn me again" given
+        // in the popup.
         if (linkedItem_ != nullptr)
-            linkedItem_->setVisible(false);
+            linkedItem_->setVisible(true);
     }
 }
 

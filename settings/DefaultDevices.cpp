@@ -1,5 +1,6 @@
 #include "settings/DefaultDevices.h"
 
+#include "core/AsioDefaults.h"
 #include "core/GuiRequests.h"
 #include "settings/PageLiveValues.h"
 
@@ -9,9 +10,12 @@
 void chooseDefaultDevices(PageLiveValues& live, const DeviceDefaults& found)
 {
     IoHubValues& io = live.io;
+    // The report goes into the hub and into both of the process's copies, whatever they held:
+    // the request the window's pass hands to every instance, and the driver the I/O page gives a
+    // tree built from here on (this tree's item among them).
     io.asioDevice = found.asioDriver;
-    // The choice the window's pass hands to every instance.
     GuiRequests::process().asioDevice.store(found.asioDriver, std::memory_order_release);
+    AsioDefaults::process().driver.store(found.asioDriver, std::memory_order_release);
     if (found.asioDriver == -1 || found.asioDriver == 0) {
         // The FM and the low latency output on the first two channels, input 1 and input 2 on
         // the next two; the HD output keeps its pair.

@@ -19,7 +19,8 @@ struct DeviceDefaults {
 
 // Fills every device choice of the I/O hub that is still unset (below 0) from the reports, so
 // that a first start without a configuration file opens sensible devices; a configured choice
-// stays. The ASIO driver choice, the driver of new trees and the process's pending driver
-// request always take the report, and a report of -1 or 0 puts the ASIO channel pairs of the FM
-// output, the low latency output and the two inputs at their defaults.
+// stays. The ASIO driver choice and the process's two copies of it, the pending driver request
+// and the driver the I/O page gives new trees (AsioDefaults), always take the report, and a
+// report of -1 or 0 puts the ASIO channel pairs of the FM output, the low latency output and the
+// two inputs at their defaults.
 void chooseDefaultDevices(PageLiveValues& live, const DeviceDefaults& found);

@@ -283,8 +283,10 @@ void asioBlockSizeChosen(PageContext& c)
     }
 }
 
-// A new tree starts with the ASIO driver and block size last chosen in any tree of the process,
-// and with its instance's values while none was chosen.
+// A new tree starts with the process's ASIO driver and block size. The driver is the one its own
+// construction reported as the best default (the device lists report it before the pages are
+// built, and the report replaces a driver chosen in another tree); the block size is the one last
+// chosen in any tree. Either falls back to the instance's values while nothing set it.
 double asioDriverStart(PageContext& c)
 {
     return AsioDefaults::valueOr(AsioDefaults::process().driver, c.live().io.asioDevice);

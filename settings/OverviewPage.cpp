@@ -16,7 +16,8 @@ namespace {
 // warnings' headings, stay in English and out of language files.
 constexpr uint32_t kWindowItem = kNoReset | kNotTranslated;
 // The don't-show flags: no options of their own (a warning or question lends its choices to
-// the flag it is linked to), stored, hidden.
+// the flag it is linked to), stored, hidden until a warning that offers its choices, or one of
+// the close questions, brings its flag into view.
 constexpr uint32_t kDontShow = kNotTranslated | kHidden;
 
 // The client size follows the host window, and only shows inside one.

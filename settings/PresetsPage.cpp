@@ -270,10 +270,10 @@ void linkedFlagVisible(PageContext& c)
     c.visible(kNotices[c.row().index].linked, model == nullptr || model->alwaysTrueFeatureGate());
 }
 
-// A notice that hands its choices to its linked flag leaves the flag hidden; the page offers
-// only the two close questions' flags (linkedFlagVisible), the others stay out of view: the
-// warnings' "Don't warn me again" and the Extreme Tweaker question's answer are given in the
-// popups themselves.
+// The Extreme Tweaker question's flag stays out of view: its answer is given in the popup. The
+// two close questions' flags come into view (linkedFlagVisible), and so do the flags of the
+// warnings that offer "Don't warn me again": the warning itself shows its flag as it hands the
+// flag its choices.
 void linkedFlagHidden(PageContext& c)
 {
     c.visible(kNotices[c.row().index].linked, false);
@@ -428,8 +428,7 @@ PageRow warning(int32_t id, int32_t notice)
 {
     const NoticeSpec& n = kNotices[notice];
     return {.id = id, .kind = ItemKind::Custom, .after = n.basic ? kNotShown : 0u, .make = makeWarning,
-            .index = notice, .level = 0, .mask = 2, .build = n.choices ? linkedFlagHidden : nullptr,
-            .pageState = syncNotice, .readout = syncNotice};
+            .index = notice, .level = 0, .mask = 2, .pageState = syncNotice, .readout = syncNotice};
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "gui/editors/BrowserChoiceList.h"
 
+#include "gui/editors/PresetBrowser.h"
+
 namespace {
 
 // The plain kind of drop-down; its panel goes to the screen's popup overlay.
@@ -15,11 +17,11 @@ BrowserChoiceList::BrowserChoiceList(const GuiContext& context, int32_t iconFace
       onChosen_(std::move(onChosen))
 {
     combo_.setOptionSource(this);
-    // The browser lays its choices out itself; the box looks like the browser's other buttons
-    // and its icon like the panel's text.
+    // The browser lays its choices out itself; the box takes the look it shares with the clear
+    // button, its parts the drop-downs' own.
     combo_.detachFromRegion();
-    combo_.setStyle(context.style(GuiContext::kClickableStyle));
-    combo_.setPartsStyle(context.style(GuiContext::kPanelTextStyle));
+    combo_.setStyle(context.style(PresetBrowser::kButtonStyle));
+    combo_.setPartsStyle(context.style(PresetBrowser::kChoicePartsStyle));
     // The list opens below the box with its right edge at the box's.
     combo_.setPlacement(0, 1);
 }

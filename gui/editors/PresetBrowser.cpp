@@ -70,14 +70,18 @@ PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& brows
     const PresetBrowser::TabSpec& spec = PresetBrowser::tabSpec(tab);
     click_.bind(this, &PresetTabButton::onClicked);
     setClick(&click_);
-    setLook(context.style(GuiContext::kClickableStyle), context.style(GuiContext::kPanelTextStyle));
     // A tab beyond the six has no icon of its own and keeps the normal face in either form.
     const bool knownTab = tab >= 0 && tab < PresetBrowser::kTabCount;
     setIcon(compact && knownTab ? kCompactTabFace : kIconFace, spec.icon);
     if (!compact)
         setCaption(WindowTexts::text(spec.caption));
     available_ = spec.group == -1 || (spec.group >= 0 && model != nullptr && model->itemById(spec.group) != nullptr);
-    if (!available_ || model == nullptr)
+    // A tab that is not available stands nowhere and takes none of the tabs' looks.
+    if (!available_)
+        return;
+    // The tab buttons' look, and one look for the icons and captions of all of them.
+    setLook(context.style(PresetBrowser::kTabStyle), context.style(PresetBrowser::kTabPartStyle));
+    if (model == nullptr)
         return;
     if (SettingsItem* item = model->listItemById(spec.activeItem)) {
         // The button follows its item's visibility and enabled state; childrenChanged gives it
@@ -143,9 +147,9 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
         // It sits inside the "Recent" tab, laid out by the tab: no region of its own, the look
         // of the drop-downs beside the tabs.
         clearButton_->detachFromRegion();
-        clearButton_->setStyle(context.style(GuiContext::kClickableStyle));
+        clearButton_->setStyle(context.style(kButtonStyle));
         if (clearButton_->icon() != nullptr)
-            clearButton_->icon()->setStyle(context.style(ItemButton::iconStyleFor(1)));
+            clearButton_->icon()->setStyle(context.style(kClearIconStyle));
         // The hover handler takes the place of the button's own (it sets the cursor too).
         clearButton_->subscribeMessage(EVENT_POINTER_MOVE, &clearHover_);
     }
@@ -179,10 +183,10 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     header_.addChild(&tabBar_);
     header_.addChild(&choiceBar_);
 
-    noResults_.setStyle(context.style(GuiContext::kPanelTextStyle));
+    noResults_.setStyle(context.style(kNoResultsStyle));
     noResults_.setSizePolicy(3, 4);
     noResults_.attachToRegion(context.region(RegionId::labelCell));
-    hint_.setStyle(context.style(GuiContext::kHintStyle));
+    hint_.setStyle(context.style(kHintStyle));
     hint_.setSizePolicy(3, 4);
     hint_.forceHide();
     hint_.attachToRegion(context.region(RegionId::labelCell));
@@ -194,7 +198,7 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     scroll_.attachToRegion(context.region(RegionId::browserPanel));
     // The rows' overflow bands are as wide as those of the popups' own scrolled content.
     scroll_.applyLayout(context.region(RegionId::scrollArea));
-    scroll_.setStyle(context.style(GuiContext::kPlainStyle));
+    scroll_.setStyle(context.style(kScrollStyle));
 
     addChild(&header_);
     addChild(&hint_);

@@ -80,6 +80,20 @@ public:
     static constexpr int32_t kSortByLastLoaded = 1;
     static constexpr int32_t kSortByName = 2;
 
+    // The browser's eight looks (style numbers), each a record of its own, taken by exactly the
+    // widgets named: the buttons beside the tabs (the clear button and both drop-downs), the
+    // clear button's icon, the drop-downs' parts, "No results", the hint line, the scroll
+    // panel, the tab buttons, and the icons and captions of all tab buttons (the accent marks
+    // the selected tab).
+    static constexpr int kButtonStyle = 24;
+    static constexpr int kClearIconStyle = 38;
+    static constexpr int kChoicePartsStyle = 26;
+    static constexpr int kNoResultsStyle = 30;
+    static constexpr int kHintStyle = 47;
+    static constexpr int kScrollStyle = 0;
+    static constexpr int kTabStyle = 22;
+    static constexpr int kTabPartStyle = 43;
+
     // The caption, icon, settings group (-1: none, always available) and active-preset item of
     // a tab.
     struct TabSpec {

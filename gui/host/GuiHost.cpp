@@ -61,6 +61,7 @@ bool GuiHost::start(std::string& reason)
         if (!shown && setup_.guiHidden)
             setup_.guiHidden();
     };
+    hooks.trayAllowed = [this] { return (!setup_.hasProcessor || setup_.hasProcessor()) && !inTray_; };
     hooks.hideToTray = [this](bool force) { return onHideToTray(force); };
     hooks.restoreFromTray = [this] { return onRestoreFromTray(); };
     hooks.processParameterChanges = [this] { processParameterChanges(); };
@@ -327,9 +328,10 @@ bool GuiHost::onCloseRequest()
 
 bool GuiHost::onHideToTray(bool force)
 {
-    // The window asks only when the tray is wanted (the setting, or forced).
+    // The window asks only when the tray is allowed (trayAllowed: a processing object, not in the
+    // tray yet) and wanted (the setting, or forced).
     (void)force;
-    if (!tray_ || inTray_)
+    if (!tray_)
         return false;
     // The bypass is offered only by an instance that has the bypass switch.
     int64_t bypass = 0;

@@ -75,6 +75,10 @@ struct GuiHostSetup {
     // never rests).
     std::function<bool()> beginRest;
     std::function<void()> endRest;
+    // Whether the instance has its processing object now (false during a restart, between the
+    // old one and the new one): without one the window does not go to the tray. May be empty
+    // (always).
+    std::function<bool()> hasProcessor;
     // The window was minimised or hidden to the tray (not when it only changes between its
     // shown modes): the instance brings its parameter set up to date and saves its settings, so
     // that nothing changed so far waits on a window nobody looks at. May be empty.

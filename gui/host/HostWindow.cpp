@@ -677,6 +677,10 @@ void HostWindow::onGuiHidden()
 
 void HostWindow::hideToTray(bool force)
 {
+    // Nothing without the instance's processing object or when it is in the tray already: a
+    // minimise during a restart leaves the window where the minimise put it.
+    if (hooks_.trayAllowed && !hooks_.trayAllowed())
+        return;
     // A minimise goes to the tray when the setting says so; the close question's answers and a
     // start in the tray force it.
     int64_t toTray = 1;

@@ -38,6 +38,11 @@ struct HostWindowHooks {
     std::function<bool()> requestClose;
     // The window was hidden (minimised, to the tray) or shown again.
     std::function<void(bool shown)> shownChanged;
+    // Whether the window may go to the tray at all now, asked first by every hide to the tray
+    // (before the minimise-to-tray setting): false while the instance has no processing object
+    // (a restart is between its old one and its new one) or is in the tray already. Empty:
+    // always.
+    std::function<bool()> trayAllowed;
     // Hide to the tray (force: also when the setting is off); false when there is no tray, and
     // the window is then only minimised.
     std::function<bool(bool force)> hideToTray;

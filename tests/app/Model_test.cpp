@@ -5,12 +5,14 @@
 #include "core/MessageChannel.h"
 #include "core/UserPaths.h"
 #include "engine/instance/BlockDriver.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
 #include "params/MeterValueCheck.h"
+#include "params/ParamIdNames.h"
 #include "params/ParamIds.h"
 #include "params/PeqCurveItem.h"
 #include "params/QuestionItem.h"
@@ -1462,6 +1464,103 @@ TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
         model->prepareParSet(0);
         processor.setupB().fmSettings.bs412Control = true;
     }
+    model->closeInstance();
+}
+
+// The three FM warnings on the FM record's switches: the quality warning on pre-emphasis without
+// a transmitter output or a coder, the BS.412 warning on its switch, the polar stereo warning on
+// the stereo coder with polar stereo; each only while the FM processing runs and its don't-show
+// answer is clear, and once as its condition begins to hold: closed, it stays closed.
+TEST_F(ModelTest, TheFmWarningsFollowTheirSwitchesTheirDontShowAnswersAndComeOnceAConditionBegins)
+{
+    TreePages fmPages = instanceSetup().pages;
+    const int32_t ids[3] = {PARAM_WARNING_FM_QUAL, PARAM_WARNING_BS412, PARAM_WARNING_POLARST};
+    TreeTestPage withWarnings{[&ids](SettingsTree& t, WalkFrame& f) {
+        for (int32_t id : PresetCatalog::kActivePresetItems)
+            I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
+        for (int32_t id : ids)
+            t.addItem(new WarningItem(t.model(), t.itemData(), id, nullptr, "FM", "Warning", 300, 100, false), f);
+    }};
+    fmPages.overview = &withWarnings;
+    model->closeInstance();
+    InstanceSetup setup = processorSetup();
+    setup.pagesFor = [&fmPages](InstanceProcessor&) { return fmPages; };
+    ASSERT_TRUE(model->startInstance(setup));
+    InstanceProcessor& processor = *model->processor();
+    InstanceProcessingSetupB::FmSection& fm = processor.setupB().fmSettings;
+    int32_t* answers = processor.displayCapture().dialogAnswers;
+    using Fm = InstanceProcessingSetupB::FmSection;
+    const struct {
+        const char* what;
+        std::function<void(Fm&)> set;
+        bool enabled;
+        int answer; // the don't-show answer set to 1 (-1: none)
+        bool fmQuality, bs412, polar;
+    } cases[] = {
+        {"pre-emphasis alone", [](Fm&) {}, true, -1, true, false, false},
+        {"pre-emphasis with the FM output", [](Fm& f) { f.fmOutput = true; }, true, -1, false, false, false},
+        {"pre-emphasis with the RDS coder", [](Fm& f) { f.rdsEncoder = true; }, true, -1, false, false, false},
+        {"no pre-emphasis", [](Fm& f) { f.preEmphasis = false; }, true, -1, false, false, false},
+        {"BS.412 control", [](Fm& f) { f.preEmphasis = false; f.bs412Control = true; }, true, -1, false, true, false},
+        {"stereo with polar stereo",
+         [](Fm& f) {
+             f.stereoEncoder = true;
+             f.polarStereo = true;
+         },
+         true, -1, false, false, true},
+        {"polar stereo alone", [](Fm& f) { f.preEmphasis = false; f.polarStereo = true; }, true, -1, false, false,
+         false},
+        {"stereo alone", [](Fm& f) { f.stereoEncoder = true; }, true, -1, false, false, false},
+        {"every switch, FM processing not enabled",
+         [](Fm& f) {
+             f.bs412Control = true;
+             f.stereoEncoder = true;
+             f.polarStereo = true;
+         },
+         false, -1, false, false, false},
+        {"quality warning not to be shown", [](Fm&) {}, true, 14, false, false, false},
+        {"BS.412 warning not to be shown", [](Fm& f) { f.preEmphasis = false; f.bs412Control = true; }, true, 15,
+         false, false, false},
+        {"polar stereo warning not to be shown",
+         [](Fm& f) {
+             f.stereoEncoder = true;
+             f.polarStereo = true;
+         },
+         true, 20, false, false, false},
+    };
+    const auto closeAll = [&] {
+        for (int32_t id : ids)
+            item(id)->trigger(false);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new minute for each case (the popups' flood guard counts switches within seconds),
+        // and a frame with the FM processing off: every condition starts from not holding.
+        clockSeconds += 60;
+        fm = Fm {};
+        processor.fmModesEnabled = false;
+        for (int a : {14, 15, 20})
+            answers[a] = 0;
+        model->prepareParSet(0);
+        closeAll();
+
+        fm.fmMode = true;
+        c.set(fm);
+        processor.fmModesEnabled = c.enabled;
+        if (c.answer >= 0)
+            answers[c.answer] = 1;
+        model->prepareParSet(0);
+        EXPECT_EQ(item(PARAM_WARNING_FM_QUAL)->visible(), c.fmQuality);
+        EXPECT_EQ(item(PARAM_WARNING_BS412)->visible(), c.bs412);
+        EXPECT_EQ(item(PARAM_WARNING_POLARST)->visible(), c.polar);
+        // The user closes the warning; the condition still holds at the next frame.
+        closeAll();
+        model->prepareParSet(0);
+        for (int32_t id : ids)
+            EXPECT_FALSE(item(id)->visible()) << IdNameTable(id) << " came back after it was closed";
+    }
+    for (int a : {14, 15, 20})
+        answers[a] = 0;
     model->closeInstance();
 }
 

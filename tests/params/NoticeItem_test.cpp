@@ -262,14 +262,22 @@ TEST_F(NoticeItemTest, QuestionAnswerSelection)
 
 TEST_F(NoticeItemTest, WarningChoicesAndCloseAction)
 {
+    // The flag is registered hidden, as its page does; the warning that hands it its choices
+    // brings it into view.
     auto linked = makeLinked();
+    linked->setVisible(false);
     WarningItem w(&host, data.get(), 14400, linked.get(), "T", "M", 0, 0, true);
     ASSERT_EQ(w.options().size(), 2u);
     EXPECT_EQ(w.options()[1].value, 4);
     EXPECT_EQ(w.options()[1].label, "1");
     EXPECT_EQ(w.options()[1].text, "Don't warn me again");
     EXPECT_EQ(linked->optionCount(), 2);
-    EXPECT_FALSE(linked->visible()) << "the linked setting is hidden; its page shows it where it belongs";
+    EXPECT_EQ(linked->options(), w.options().data());
+    EXPECT_TRUE(linked->visible()) << "the user takes back \"Don't warn me again\" on the flag's page";
+    // A warning's level is 0; its display numbers stay the plain item's.
+    EXPECT_EQ(w.level(), 0);
+    EXPECT_EQ(w.displayWidth(), 100);
+    EXPECT_EQ(w.displayHeight(), 50);
     EXPECT_EQ(w.closeAction().text(), "Close");
     EXPECT_EQ(w.closeAction().value(), 4);
 

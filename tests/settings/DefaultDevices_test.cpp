@@ -1,5 +1,6 @@
 #include "settings/DefaultDevices.h"
 
+#include "core/AsioDefaults.h"
 #include "core/GuiRequests.h"
 #include "settings/PageLiveValues.h"
 
@@ -70,12 +71,16 @@ TEST(DefaultDevices, TheAsioDriverAlwaysTakesTheReport)
     for (const auto& c : cases) {
         PageLiveValues live;
         live.io.asioDevice = 5;
-        GuiRequests::process().asioDevice = GuiRequests::kNone;
+        // Both process-wide copies hold another tree's choice.
+        GuiRequests::process().asioDevice = 5;
+        AsioDefaults::process().driver = 5;
         live.io.asioChannels = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
         chooseDefaultDevices(live, DeviceDefaults{.asioDriver = c.reported});
         EXPECT_EQ(live.io.asioDevice, c.reported);
-        // The choice the window's pass hands to every instance.
+        // The choice the window's pass hands to every instance, and the driver the I/O page gives
+        // the trees built from here on.
         EXPECT_EQ(GuiRequests::process().asioDevice.load(), c.reported);
+        EXPECT_EQ(AsioDefaults::process().driver.load(), c.reported);
         // The FM output, the low latency output, input 1 and input 2; the HD output keeps its pair.
         const std::array<int32_t, 10> expected = c.channelDefaults
                                                      ? std::array<int32_t, 10>{0, 1, 0, 1, 2, 3, 2, 3, 7, 7}
@@ -83,4 +88,5 @@ TEST(DefaultDevices, TheAsioDriverAlwaysTakesTheReport)
         EXPECT_EQ(live.io.asioChannels, expected) << c.reported;
     }
     GuiRequests::process().asioDevice = GuiRequests::kNone;
+    AsioDefaults::process().driver = AsioDefaults::kNone;
 }

@@ -304,7 +304,9 @@ TEST_F(Pages, TheCloseQuestionsFlagsFollowTheStandaloneAnswer)
     model.standalone = true;
 }
 
-TEST_F(Pages, OnlyTheCloseQuestionsFlagsAreOffered)
+// The don't-show flags are registered hidden; the close questions and the warnings that offer
+// "Don't warn me again" bring theirs into view, the Extreme Tweaker question leaves its own hidden.
+TEST_F(Pages, TheCloseQuestionsAndTheWarningsWithChoicesOfferTheirFlags)
 {
     refresh();
     const struct {
@@ -315,18 +317,19 @@ TEST_F(Pages, OnlyTheCloseQuestionsFlagsAreOffered)
         {PARAM_close_dontshow, true, 2},
         {PARAM_close_or_tray, true, 3},
         {PARAM_warning_extreme_dontshow, false, 2},
-        {PARAM_low_latency_quality_warning_dontshow, false, 2},
-        {PARAM_breakaway_warning_dontshow, false, 2},
-        {PARAM_toohighcpu_warning_dontshow, false, 2},
-        {PARAM_scheduler_dontshow, false, 2},
-        {PARAM_controlkey_dontshow, false, 2},
-        {PARAM_buffer_normal_failed_warning_dontshow, false, 2},
-        {PARAM_autodep_dontshow, false, 2},
+        {PARAM_low_latency_quality_warning_dontshow, true, 2},
+        {PARAM_breakaway_warning_dontshow, true, 2},
+        {PARAM_toohighcpu_warning_dontshow, true, 2},
+        {PARAM_scheduler_dontshow, true, 2},
+        {PARAM_controlkey_dontshow, true, 2},
+        {PARAM_buffer_normal_failed_warning_dontshow, true, 2},
+        {PARAM_autodep_dontshow, true, 2},
     };
     for (const auto& f : flags) {
         const auto* flag = dynamic_cast<const EnumItem*>(&item(f.id));
         ASSERT_NE(flag, nullptr) << IdNameTable(f.id);
         EXPECT_EQ(flag->visible(), f.visible) << IdNameTable(f.id);
+        EXPECT_EQ(flag->isShownInSlot0(), f.visible) << IdNameTable(f.id) << ": on its page of the window";
         EXPECT_EQ(flag->optionCount(), f.options) << IdNameTable(f.id) << ": the popup's choices all the same";
     }
 }

@@ -587,27 +587,32 @@ TEST_F(IoPageTree, TheFirstRefreshShowsTheConnectionHeadingsWithoutRealIo)
         EXPECT_FALSE(item(id).visible()) << id << " after a page-state pass";
 }
 
-// The ASIO choices are the process's: a tree built after a change starts with the choice made in
-// another tree, not with its own instance's value.
-TEST_F(IoPageTree, ANewTreeStartsWithTheAsioChoicesMadeInAnother)
+// The ASIO choices are the process's. A tree's construction stores the driver its device lists
+// report in both of the process's copies, so a new tree starts with that report, also after a
+// driver was chosen in another tree; the block size a new tree starts with is the one chosen in
+// another tree, not its own instance's value.
+TEST_F(IoPageTree, ANewTreeStartsWithItsReportedDriverAndTheBlockSizeChosenInAnother)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
     devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    devices.reportedDriver = 0;
     AsioDefaults& defaults = AsioDefaults::process();
+    defaults.driver = 1;
     build();
-    const int32_t instanceDriver = live().io.asioDevice;
     const int32_t instanceBlockSize = live().processor.asioBlockSize;
-    ASSERT_NE(instanceDriver, 1);
     ASSERT_NE(instanceBlockSize, 5);
-    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), instanceDriver) << "no choice yet: the instance's driver";
-    EXPECT_EQ(value(PARAM_ASIO_BlockSize), instanceBlockSize);
+    EXPECT_EQ(live().io.asioDevice, 0);
+    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), 0) << "a first start takes the reported driver";
+    EXPECT_EQ(value(PARAM_ASIO_BlockSize), instanceBlockSize) << "no choice yet: the instance's block size";
 
     set(NOSAVEPARAM_ASIO_Device, 1);
     set(PARAM_ASIO_BlockSize, 5);
     refresh();
+    EXPECT_EQ(defaults.driver.load(), 1);
     build();
-    EXPECT_EQ(live().io.asioDevice, instanceDriver) << "the second instance still holds its own values";
-    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), 1);
+    EXPECT_EQ(defaults.driver.load(), 0);
+    EXPECT_EQ(GuiRequests::process().asioDevice.load(), 0) << "the request every instance takes";
+    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), 0) << "the new tree's report, not the other tree's choice";
     EXPECT_EQ(value(PARAM_ASIO_BlockSize), 5);
 
     defaults.driver = AsioDefaults::kNone;

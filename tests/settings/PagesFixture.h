@@ -73,6 +73,8 @@ public:
 class FakeDevices : public DeviceOptionSource {
 public:
     std::vector<OptionEntry> drivers;
+    // The driver the ASIO list reports as the best default (-2: none).
+    int32_t reportedDriver = -2;
     std::map<int32_t, int32_t> hostApis{{0, 2}, {1, 13}};
 
     FakeDevices() { drivers.emplace_back(-1, "", ""); }
@@ -110,7 +112,7 @@ public:
     }
     void buildAsioDriverOptions(std::vector<OptionEntry>& list, int32_t& knownDriver) override
     {
-        (void)knownDriver;
+        knownDriver = reportedDriver;
         list = drivers;
     }
     int32_t deviceHostApiType(int32_t deviceValue) override

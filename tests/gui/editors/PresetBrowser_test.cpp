@@ -1097,6 +1097,62 @@ TEST_F(PresetBrowserTest, ClearButtonSharesTheDropDownsLookAndHasNoRegion)
     EXPECT_EQ(clear->icon()->style(), context.style(ItemButton::iconStyleFor(1)));
 }
 
+// The browser's looks are eight style records, each taken by exactly the widgets of its group:
+// the clear button with both drop-downs, the clear icon, the drop-downs' parts, "No results",
+// the hint, the scroll panel, the tab buttons, and the icons and captions of all tab buttons. A
+// tab that is not available takes none of them.
+TEST_F(PresetBrowserTest, EightStyleRecordsEachTakenByExactlyItsWidgets)
+{
+    PresetsControl* control = buildScreen();
+    ASSERT_NE(control, nullptr);
+    changePass();
+    PresetBrowser& browser = browserOf(*control);
+    IconItemButton* clear = browser.clearButton();
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(clear->icon(), nullptr);
+    EnumControlBase& filter = browser.filterChoice().comboBox();
+    EnumControlBase& sort = browser.sortChoice().comboBox();
+    std::vector<const Widget*> tabs;
+    std::vector<const Widget*> tabParts;
+    for (int t = 0; t < PresetBrowser::kTabCount; ++t) {
+        PresetTabButton& tab = browser.tabButton(t);
+        if (!tab.available()) {
+            EXPECT_EQ(tab.style(), nullptr) << "tab " << t;
+            continue;
+        }
+        tabs.push_back(&tab);
+        tabParts.push_back(tab.icon());
+        ASSERT_NE(tab.caption(), nullptr) << "tab " << t;
+        tabParts.push_back(tab.caption());
+    }
+    ASSERT_GE(tabs.size(), 2u);
+    const struct {
+        const char* what;
+        std::vector<const Widget*> widgets;
+    } groups[] = {
+        {"the buttons beside the tabs", {clear, &filter, &sort}},
+        {"the clear icon", {clear->icon()}},
+        {"the drop-downs' parts", {filter.icon(), sort.icon()}},
+        {"\"No results\"", {&browser.noResultsLabel()}},
+        {"the hint", {&browser.hintLabel()}},
+        {"the scroll panel", {&browser.scrollPanel()}},
+        {"the tab buttons", tabs},
+        {"the tabs' icons and captions", tabParts},
+    };
+    std::vector<std::pair<const WidgetStyle*, const char*>> records;
+    for (const auto& g : groups) {
+        SCOPED_TRACE(g.what);
+        ASSERT_NE(g.widgets.front(), nullptr);
+        const WidgetStyle* style = g.widgets.front()->style();
+        ASSERT_NE(style, nullptr);
+        for (const Widget* w : g.widgets)
+            EXPECT_EQ(w->style(), style);
+        for (const auto& [other, otherWhat] : records)
+            EXPECT_NE(other, style) << "the record of " << otherWhat;
+        records.emplace_back(style, g.what);
+    }
+}
+
 // Re-deciding the rows while some stay shown leaves the grid in place: it is not dismissed
 // (EVENT_ESCAPE) nor hidden on the way.
 TEST_F(PresetBrowserTest, UpdatingShownRowsLeavesTheGridInPlace)

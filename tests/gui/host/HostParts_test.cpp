@@ -362,6 +362,51 @@ TEST(WindowModeLogic, AMinimiseGoesToTheTrayOnlyAsTheSettingSays)
     }
 }
 
+// A hide to the tray asks first whether the tray is allowed now (a processing object, not in the
+// tray yet), then the minimise setting unless forced, then the tray; not allowed, it asks nothing
+// more, forced or not.
+TEST(WindowModeLogic, AHideToTheTrayAsksWhetherItIsAllowedFirst)
+{
+    struct LoggingSettings : FakeGuiSettings {
+        std::string* log = nullptr;
+        bool readInt(int32_t id, int64_t& out) const override
+        {
+            if (id == HostWindow::kMinimiseToTray)
+                *log += "s";
+            return FakeGuiSettings::readInt(id, out);
+        }
+    };
+    const struct {
+        bool allowed, forced;
+        int64_t setting;
+        const char* asked;
+    } cases[] = {
+        {false, false, 1, "a"}, {false, true, 1, "a"}, {true, false, 0, "as"},
+        {true, false, 1, "ast"}, {true, true, 0, "aT"},
+    };
+    for (const auto& c : cases) {
+        std::string asked;
+        LoggingSettings settings;
+        settings.log = &asked;
+        settings.ints[HostWindow::kMinimiseToTray] = c.setting;
+        HostWindow window(&settings);
+        HostWindowHooks hooks;
+        hooks.trayAllowed = [&asked, &c] {
+            asked += "a";
+            return c.allowed;
+        };
+        hooks.hideToTray = [&asked](bool force) {
+            asked += force ? "T" : "t";
+            return false;
+        };
+        window.setHooks(std::move(hooks));
+        asked.clear();
+        window.modes().minimiseFromSystem(c.forced);
+        EXPECT_EQ(asked, c.asked) << (c.allowed ? "allowed" : "not allowed") << (c.forced ? ", forced" : "")
+                                  << ", setting " << c.setting;
+    }
+}
+
 namespace {
 
 // A root that records the event kinds it is given and takes none.

@@ -771,6 +771,53 @@ std::string trayReturnWalk()
     return wrong;
 }
 
+// Minimises a window, forced to the tray and not, while the instance has no processing object (a
+// restart), then once it has one again; says what did not hold ("" when all did).
+std::string trayDuringRestartWalk()
+{
+    std::string wrong;
+    auto check = [&wrong](bool held, const char* what) {
+        if (!held)
+            wrong += std::string(wrong.empty() ? "" : "; ") + what;
+    };
+    FakeTrayHost tray;
+    if (!tray.ready())
+        return "the test's tray did not start";
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    bool processor = false;
+    setup.hasProcessor = [&processor] { return processor; };
+    int refreshed = 0;
+    setup.trayChanged = [&refreshed] { ++refreshed; };
+    bool inTrayState = false;
+    setup.windowState = [&inTrayState](bool, bool inTray, const void*) { inTrayState = inTray; };
+    GuiHost host(setup);
+    std::string reason;
+    if (!host.start(reason))
+        return "no window: " + reason;
+    HostWindow& window = *host.window();
+    for (const bool forced : {false, true}) {
+        window.modes().applyWindowMode(true);
+        window.modes().minimiseFromSystem(forced);
+        check(window.modes().mode() == MODE_MINIMISED, "a minimise during a restart left the window's place");
+        check(!host.inTray() && !inTrayState, "the window went to the tray during a restart");
+        check(host.tray() != nullptr && !host.tray()->added(), "the icon went to the tray during a restart");
+        check(refreshed == 0, "the read-outs were refreshed as for the tray");
+        check(window.isOpen(), "the window closed");
+    }
+    window.modes().applyWindowMode(true);
+    processor = true;
+    window.modes().minimiseFromSystem(true);
+    check(window.modes().mode() == MODE_TRAY && host.inTray(), "with its processing object back it went nowhere");
+    for (int i = 0; i < 100 && tray.registered() == 0; ++i)
+        host.pumpEvents();
+    check(tray.registered() == 1, "the icon did not go to the tray once");
+    host.stop();
+    return wrong;
+}
+
 // Takes a window to the tray with full meters to show, and runs frames while the runner stops
 // and after; says what did not hold ("" when all did).
 std::string trayWhileStoppingWalk()
@@ -935,6 +982,22 @@ TEST_F(OffscreenVideo, TheWindowLeavesTheTrayWithItsFrameShownAndExitLeavesItToo
     EXPECT_EXIT(
         {
             const std::string wrong = trayReturnWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
+}
+
+// A minimise while the instance has no processing object (during a restart) leaves the window
+// minimised where it is, forced to the tray or not: no tray, no icon, no refresh.
+TEST_F(OffscreenVideo, AMinimiseDuringARestartLeavesTheWindowWhereItIs)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = trayDuringRestartWalk();
             std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
             std::_Exit(wrong.empty() ? 0 : 1);
         },
