@@ -34,14 +34,3 @@ QuadBufferSet::Ptr QuadBufferSet::create(int32_t n)
     set->buffer3 = area + 3 * bufferFloats;
     return set;
 }
-
-float* QuadBufferSet::buffer(int c) const
-{
-    switch (c) {
-    case 0: return buffer0;
-    case 1: return buffer1;
-    case 2: return buffer2;
-    case 3: return buffer3;
-    default: return nullptr;
-    }
-}

@@ -31,8 +31,6 @@ struct QuadBufferSet {
     // Floats in the data area, and its size in bytes.
     std::size_t areaFloats() const { return 4 * (static_cast<std::size_t>(frames) + kPad); }
     std::size_t areaBytes() const { return areaFloats() * sizeof(float); }
-    // Buffer c (0..3).
-    float* buffer(int c) const;
 
     // --- the record, in its order ---
 
