@@ -185,6 +185,9 @@ void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
 {
     init_denormal_noise(denormalNoiseA);
     init_denormal_noise(denormalNoiseB);
+    // The schedule table starts cleared (no rows, no events, nothing applied); its one rebuild
+    // finds no row and leaves no event and no test row.
+    scheduler.rebuildTable();
     settings.quality = 0;
     instanceNumber = start != nullptr ? start->instanceNumber : 0;
     scratchA_ = allocateBytesOrNull(kScratchBytes, false);
