@@ -205,8 +205,9 @@ TEST(QuadBufferSet, RecordFieldsStartValuesAndBlocks)
         const QuadBufferSet::Ptr set = QuadBufferSet::create(c.n);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(set.get()) % 64, 0u) << c.n;
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(set->data) % 64, 0u) << c.n;
-        EXPECT_GE(reinterpret_cast<const char*>(set->data) - reinterpret_cast<const char*>(set.get()),
-                  static_cast<std::ptrdiff_t>(QuadBufferSet::kStorageBytes))
+        const char* block = reinterpret_cast<const char*>(set.get());
+        const char* area = reinterpret_cast<const char*>(set->data);
+        EXPECT_TRUE(area >= block + QuadBufferSet::kStorageBytes || area + set->areaBytes() <= block)
             << "the area lies outside the set's own block";
         EXPECT_EQ(set->areaBytes(), c.areaBytes) << c.n;
         EXPECT_EQ(set->buffer0, set->data) << c.n;
