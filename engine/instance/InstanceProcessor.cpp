@@ -130,10 +130,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildBandFilters();
     frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
                               start != nullptr ? start->frameworkBOption : 0);
+    // The self-test's settings and report; framework B makes its checking and sending sides
+    // when its chain step first needs them.
     selfTest_ = std::make_unique<SelfTest>();
     frameworkB_->attachSelfTestCheck(selfTest_.get());
-    // The collect pass puts the self-test's signal in place of the input while sending is on.
-    frameworkB_->attachSelfTest(&selfTest_->analyser(), selfTest_->signalBuffer());
 
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);

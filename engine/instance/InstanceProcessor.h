@@ -243,7 +243,8 @@ public:
     // The per-block timer record (its start values; see BlockTimerRecord).
     BlockTimerRecord& timerRecord() { return *timerRecord_; }
     // The automatic self-test (its switches, test type, threshold and report folder come with
-    // the settings commit); framework B's chain step runs its check.
+    // the settings commit, its report with its writer thread); framework B makes its checking
+    // and sending sides on their first need and runs them.
     SelfTest& selfTest() { return *selfTest_; }
 
     // --- the per-block step's side (processing thread) ---
@@ -722,7 +723,8 @@ private:
     };
     OffsetPlacements frameworkAPlacements_{*this, TargetSlots::kFrameworkAFirst};
     std::unique_ptr<StftGeometry> geometryA_;
-    // Framework B's chain step checks the blocks against it: it goes after framework B.
+    // Framework B's chain and collect steps report through it and read its switches: it goes
+    // after framework B.
     std::unique_ptr<SelfTest> selfTest_;
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.
