@@ -61,12 +61,6 @@ void SelfTest::detachRunner(const SelfTestRunner* runner)
         runner_ = nullptr;
 }
 
-const SelfTestRunner* SelfTest::runner() const
-{
-    const std::lock_guard<std::mutex> lock(runnerMutex_);
-    return runner_;
-}
-
 void SelfTest::checkBlock(SelfTestRunner& runner, const float* planes, int32_t stride, int32_t channels,
                           int32_t count, float rate)
 {

@@ -102,7 +102,11 @@ public:
     // What the two sides queue for the report writer (any thread may add to it).
     SelfTestEventQueue& events() { return events_; }
     // The attached checking side (null before makeParts made one).
-    const SelfTestRunner* runner() const;
+    const SelfTestRunner* runner() const
+    {
+        const std::lock_guard<std::mutex> lock(runnerMutex_);
+        return runner_;
+    }
     // The current report file (empty before the first).
     std::string reportPath() const;
     // Whether the writer thread runs.

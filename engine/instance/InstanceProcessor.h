@@ -611,7 +611,9 @@ public:
     // it for the action, waiting at most 1000 ms), so that one higher-level action runs at a
     // time. The model's own description counts an action mutex among the model's members; the
     // processor's, which create it and give it its name and its place, are followed: it is the
-    // instance's, and lives and goes with the processing object.
+    // instance's, and lives and goes with the processing object. Being an in-process mutex, it
+    // holds no system handle for the destructor to close with the FFT context: it goes with the
+    // other members, once no model can reach the processor.
     CSimpleMutex actionMutex;
 
     // --- end of construction ---
