@@ -260,8 +260,7 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
     rurez.lastResult = [sender] { return sender != nullptr ? sender->statusText() : std::string(); };
     rurez.levelSource = pageLinks_.rurezLevel();
     pages_ = std::make_unique<InstancePages>(&pageLinks_, road_.get(), std::move(rurez));
-    if (starting_ != nullptr)
-        pages_->setScheduler(&starting_->scheduleTable());
+    pages_->setScheduler(&processor.scheduler);
     return pages_->treePages();
 }
 

@@ -1030,12 +1030,31 @@ bool Model::lockTickMutex(std::chrono::milliseconds timeout)
 
 void Model::unlockTickMutex() { tickMutex_.unlock(); }
 
+// The higher level action mutex is the processing object's. A model without one (a tree built
+// for its pages alone) has no instance whose actions could meet: the action runs without it.
 bool Model::lockActionMutex(std::chrono::milliseconds timeout)
 {
-    return actionMutex_.tryLockFor(static_cast<int>(timeout.count()));
+    InstanceProcessor* processor = processor_.get();
+    return processor == nullptr || processor->actionMutex.tryLockFor(static_cast<int>(timeout.count()));
 }
 
-void Model::unlockActionMutex() { actionMutex_.unlock(); }
+void Model::unlockActionMutex()
+{
+    if (InstanceProcessor* processor = processor_.get())
+        processor->actionMutex.unlock();
+}
+
+void Model::rebuildSchedule()
+{
+    if (InstanceProcessor* processor = processor_.get())
+        processor->scheduler.rebuildTable();
+}
+
+Scheduler* Model::schedule()
+{
+    InstanceProcessor* processor = processor_.get();
+    return processor != nullptr ? &processor->scheduler : nullptr;
+}
 
 bool Model::bypassProcessing() const { return hooks_.bypassProcessing ? hooks_.bypassProcessing() : false; }
 

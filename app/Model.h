@@ -11,7 +11,6 @@
 #include "settings/ModalActionThread.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
-#include "settings/Scheduler.h"
 #include "settings/SettingsTree.h"
 
 #include <array>
@@ -112,8 +111,8 @@ struct InstanceSetup {
 // It keeps no pointer to the GUI or its window; the notices are notice items of the tree
 // (switched by setPopup), the popup dialogs of its popup items are kept by identifier while the
 // screen that shows them lives (createPopups), the window reaches the model through the hooks, and the
-// page in view is kept by its identifier. A model action runs at once under the action mutex
-// (1000 ms wait) rather than waiting in a queue for the next frame; while the frame's change
+// page in view is kept by its identifier. A model action runs at once under the processing
+// object's higher level action mutex (1000 ms wait) rather than waiting in a queue for the next frame; while the frame's change
 // pass has started (changePassStarted) the item bindings leave the change marks alone.
 class Model : public ItemHost,
               public SettingsTreeHost,
@@ -235,7 +234,6 @@ public:
     PresetCatalog* catalog() const { return catalog_.get(); }
     ModelAutoSave& autosave() { return *autosave_; }
     ModalActionThread& modalActions() { return *modal_; }
-    Scheduler& scheduleTable() { return schedule_; }
 
     // --- Per-frame and per-change updates ---
 
@@ -398,7 +396,8 @@ public:
     void clearGroupSelection(int32_t slot) override;
     bool keepDeprecatedSettings() override;
     void updateCaptureLength() override;
-    void rebuildSchedule() override { schedule_.rebuildTable(); }
+    // The processing object's schedule table (nothing without one).
+    void rebuildSchedule() override;
     void commitSettings() override;
     void applyCpuPreset() override;
     std::string programFolder() override { return setup_.programFolder; }
@@ -444,7 +443,8 @@ public:
     bool pollEnabled() override { return pollEnabled_.load(); }
     std::string pollFilePath() override;
     bool pollIncludesConfiguration() override { return pollAll_.load(); }
-    Scheduler& schedule() override { return schedule_; }
+    // The processing object's schedule table; null without one.
+    Scheduler* schedule() override;
     bool loadSettingsFile(const std::string& path, int32_t group) override;
     bool loadScheduledFile(const std::string& path, int32_t group, std::string& failure) override;
     // Into the processing object's record of the last scheduled file (nothing without one).
@@ -483,7 +483,6 @@ private:
     InstanceSetup setup_;
     CSimpleMutex updateMutex_;
     CSimpleMutex tickMutex_;
-    CSimpleMutex actionMutex_;
     // The run state that every reset puts back, in the order the reset goes through it. The
     // first flag and the two state words are only ever cleared by it (nothing else in the
     // program uses them).
@@ -565,7 +564,6 @@ private:
         bool highCpu = false;
         bool normalBuffer = false;
     } warnings_;
-    Scheduler schedule_;
     uint8_t warningFlag_ = 0;
     std::atomic<int32_t> languageIndex_{0};
     std::atomic<bool> pollEnabled_{false};

@@ -7,35 +7,21 @@
 
 #include "platform/AlignedAlloc.h"
 
-namespace {
-
-float* allocateFloatsOrThrow(std::size_t count)
-{
-    auto* p = static_cast<float*>(malloc_aligned(sizeof(float) * count));
-    if (p == nullptr)
-        throw std::bad_alloc();
-    std::memset(p, 0, sizeof(float) * count);
-    return p;
-}
-
-}  // namespace
-
 void SelfTest::FreeFloats::operator()(float* p) const
 {
     free_aligned(p);
 }
 
-SelfTest::SelfTest(std::string outputFolder)
-    : analyser_(&settings_, &events_),
-      runner_(&settings_, &events_),
-      signal_(allocateFloatsOrThrow(static_cast<std::size_t>(kPlanes) * kPlaneFloats)),
-      report_(std::move(outputFolder))
+template <class T>
+void SelfTest::FreeAligned<T>::operator()(T* p) const
 {
-    if (!runner_.prepare())
-        throw std::bad_alloc();
-    analyser_.reset();
-    analyser_.startAllPaths();
+    delete_aligned(p);
 }
+
+template struct SelfTest::FreeAligned<SelfTestRunner>;
+template struct SelfTest::FreeAligned<SelfTestAnalyser>;
+
+SelfTest::SelfTest(std::string outputFolder) : report_(std::move(outputFolder)) {}
 
 SelfTest::~SelfTest()
 {
@@ -45,16 +31,48 @@ SelfTest::~SelfTest()
     writeQueued();
 }
 
-void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t count, float rate)
+SelfTest::Parts SelfTest::makeParts()
+{
+    Parts parts;
+    // The runner first, bound to the settings and the report queue and reset; its history,
+    // window and spectrum scratch are its own.
+    parts.runner.reset(new_aligned<SelfTestRunner>(&settings_, &events_));
+    if (!parts.runner || !parts.runner->prepare())
+        return {};
+    parts.runner->reset();
+    parts.analyser.reset(new_aligned<SelfTestAnalyser>(&settings_, &events_));
+    if (!parts.analyser)
+        return {};
+    parts.analyser->reset();
+    parts.analyser->startAllPaths();
+    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(kPlanes) * kPlaneFloats;
+    parts.signal.reset(static_cast<float*>(malloc_aligned(bytes)));
+    if (parts.signal)
+        std::memset(parts.signal.get(), 0, bytes);
+    const std::lock_guard<std::mutex> lock(runnerMutex_);
+    runner_ = parts.runner.get();
+    return parts;
+}
+
+void SelfTest::detachRunner(const SelfTestRunner* runner)
+{
+    const std::lock_guard<std::mutex> lock(runnerMutex_);
+    if (runner_ == runner)
+        runner_ = nullptr;
+}
+
+void SelfTest::checkBlock(SelfTestRunner& runner, const float* planes, int32_t stride, int32_t channels,
+                          int32_t count, float rate)
 {
     const bool check = settings_.check.load(std::memory_order_relaxed);
     if (!check || planes == nullptr) {
-        checking_.store(check, std::memory_order_relaxed);
+        runner.testRunning = false;
         return;
     }
-    if (!checking_.exchange(true, std::memory_order_relaxed)) {
+    if (!runner.testRunning) {
         // A new run of the check gets a report of its own and listens from the start.
-        runner_.restart();
+        runner.testRunning = true;
+        runner.reset();
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::Reset;
         events_.push(event);
@@ -62,16 +80,19 @@ void SelfTest::checkBlock(const float* planes, int32_t stride, int32_t channels,
     lastBlockNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now().time_since_epoch()).count(),
                        std::memory_order_relaxed);
-    runner_.processBlock(planes, stride, channels, count, rate);
+    runner.processBlock(planes, stride, channels, count, rate);
 }
 
 void SelfTest::watchInput(std::chrono::steady_clock::time_point now)
 {
-    if (!settings_.check.load(std::memory_order_relaxed) || !runner_.runOpen())
+    if (!settings_.check.load(std::memory_order_relaxed))
+        return;
+    const std::lock_guard<std::mutex> lock(runnerMutex_);
+    if (runner_ == nullptr || !runner_->runOpen())
         return;
     const int64_t last = lastBlockNs_.load(std::memory_order_relaxed);
     const int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
-    if (static_cast<double>(nowNs - last) * 1e-9 <= SelfTestRunner::kCutShortSeconds || !runner_.closeRun())
+    if (static_cast<double>(nowNs - last) * 1e-9 <= SelfTestRunner::kCutShortSeconds || !runner_->closeRun())
         return;
     SelfTestEvent event;
     event.kind = SelfTestEvent::Kind::CutShort;
@@ -87,7 +108,12 @@ void SelfTest::apply(bool send, bool check, int32_t type, float thresholdPercent
     settings_.send.store(send, std::memory_order_relaxed);
     settings_.check.store(check, std::memory_order_relaxed);
     // A run the check is switched off in never reaches its end: the report says so.
-    if (!check && runner_.closeRun()) {
+    bool cutOff = false;
+    if (!check) {
+        const std::lock_guard<std::mutex> lock(runnerMutex_);
+        cutOff = runner_ != nullptr && runner_->closeRun();
+    }
+    if (cutOff) {
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::CutShort;
         event.cutShort = SelfTestEvent::CutShortReason::CheckOff;

@@ -15,18 +15,18 @@
 #include "platform/CSimpleThread.h"
 #include "platform/Event.h"
 
-// The automatic self-test of one instance, all its parts together: the settings the audio
-// threads read, the sending side (the analyser, which the collect pass asks for each output
-// path's test signal, and the signal buffer it writes into), the checking side (the runner,
-// which the chain step hands every input block while checking is on) and the report, written
-// by a thread of its own from what the two sides queue. So the audio threads never format text,
-// read the clock's calendar or touch a file.
+// The automatic self-test of one instance: the settings the audio threads read, the queue of
+// what the checking and sending sides have to report, and the report, written by a thread of
+// its own from that queue. So the audio threads never format text, read the clock's calendar or
+// touch a file.
 //
-// Made while the instance is built (it allocates); the audio threads then only call
-// checkBlock and the analyser. Framework B's chain step does not make the analyser on the
-// test's first need, as it would then allocate on the audio path; the analyser is reset and
-// its paths put at their scripts' start here instead, before any block runs. The writer thread runs from the first time either switch is on
-// until the object ends; what is still queued then is written before it goes.
+// The two sides themselves and the sending side's signal buffer (Parts: the runner, which the
+// chain step hands every input block while checking is on; the analyser, which the collect pass
+// asks for each output path's test signal; the two planes it writes into) are made on the test's
+// first need, as the framework's chain step asks for them, and belong to that framework
+// (makeParts). The object itself is made with the instance; the writer thread runs from the first
+// time either switch is on until the object ends; what is still queued then is written before it
+// goes.
 class SelfTest {
 public:
     // Floats from one plane of the signal buffer to the next, and the planes.
@@ -36,9 +36,22 @@ public:
     static constexpr int kWriterPeriodMs = 200;
     static constexpr const char* kWriterThreadName = "SelfTestReport";
 
-    // Reports into outputFolder (empty: the user data folder). Resets the analyser and puts
-    // every output path at the start of its script. Throws std::bad_alloc (after the allocation
-    // message) when the signal buffer or the measuring scratch cannot be had.
+    // The checking and sending sides and the signal buffer, as the framework keeps them.
+    struct FreeFloats {
+        void operator()(float* p) const;
+    };
+    template <class T>
+    struct FreeAligned {
+        void operator()(T* p) const;
+    };
+    struct Parts {
+        std::unique_ptr<SelfTestRunner, FreeAligned<SelfTestRunner>> runner;
+        std::unique_ptr<SelfTestAnalyser, FreeAligned<SelfTestAnalyser>> analyser;
+        // kPlanes planes of kPlaneFloats floats, cleared; null when they could not be had.
+        std::unique_ptr<float, FreeFloats> signal;
+    };
+
+    // Reports into outputFolder (empty: the user data folder).
     explicit SelfTest(std::string outputFolder = {});
     // Stops the writer thread after it has written what is queued.
     ~SelfTest();
@@ -49,17 +62,26 @@ public:
 
     // The settings in effect (switches, type, threshold), written by the settings side.
     SelfTestSettings& settings() { return settings_; }
-    // The sending side, for the collect pass.
-    SelfTestAnalyser& analyser() { return analyser_; }
-    // Two planes of kPlaneFloats floats that the analyser writes a path's test signal into.
-    float* signalBuffer() { return signal_.get(); }
-
     // The checking side, once per block in block order (a chain slot's thread): takes the count
     // frames the block brings that the block before did not (its hop), channels planes stride
-    // floats apart, sampled at rate, into the check's own history and measures it there (see
-    // SelfTestRunner). Does nothing while checking is off; the first block after it is switched
-    // on starts a new report and listens for the sequence from its start.
-    void checkBlock(const float* planes, int32_t stride, int32_t channels, int32_t count, float rate);
+    // floats apart, sampled at rate, into the runner's own history and measures it there (see
+    // SelfTestRunner). While checking is off (or without planes) it clears the runner's
+    // testRunning; the first block after checking is switched on starts a new report and the
+    // runner listens for the sequence from its start.
+    void checkBlock(SelfTestRunner& runner, const float* planes, int32_t stride, int32_t channels, int32_t count,
+                    float rate);
+
+    // --- the framework's set-up side (never the audio path: it allocates) ---
+
+    // Makes the checking side (64-byte aligned, bound to the settings and the queue, its history
+    // made, reset), the sending side (likewise, reset, every path at the start of its script) and
+    // the signal buffer (64-byte aligned), and attaches the checking side here. A part that
+    // cannot be had is left null after "Memory allocation of size %d failed.\n": without the
+    // runner or the analyser nothing is made (the next request tries again); without the buffer
+    // the two sides are made and the collect pass substitutes nothing.
+    Parts makeParts();
+    // Forgets the attached checking side before its owner frees it.
+    void detachRunner(const SelfTestRunner* runner);
 
     // --- settings side ---
 
@@ -79,25 +101,26 @@ public:
     void watchInput(std::chrono::steady_clock::time_point now);
     // What the two sides queue for the report writer (any thread may add to it).
     SelfTestEventQueue& events() { return events_; }
-    // The checking side, for its last measurement.
-    const SelfTestRunner& runner() const { return runner_; }
+    // The attached checking side (null before makeParts made one).
+    const SelfTestRunner* runner() const
+    {
+        const std::lock_guard<std::mutex> lock(runnerMutex_);
+        return runner_;
+    }
     // The current report file (empty before the first).
     std::string reportPath() const;
     // Whether the writer thread runs.
     bool writerRunning() const { return writer_.isStarted(); }
 
 private:
-    struct FreeFloats {
-        void operator()(float* p) const;
-    };
     void writerLoop();
 
     SelfTestSettings settings_;
     SelfTestEventQueue events_;
-    SelfTestAnalyser analyser_;
-    SelfTestRunner runner_;
-    std::unique_ptr<float, FreeFloats> signal_;
-    std::atomic<bool> checking_{false};
+    // The framework's checking side, for the settings side's and the writer's look at its run
+    // (their lock; the chain step reaches the runner through its framework, never by it).
+    mutable std::mutex runnerMutex_;
+    SelfTestRunner* runner_ = nullptr;
     // When the check last took a block (steady clock, ns since its epoch).
     std::atomic<int64_t> lastBlockNs_{0};
 

@@ -94,8 +94,9 @@ int32_t SelfTestRunner::windowOrder(float sampleRate)
     return order;
 }
 
-void SelfTestRunner::restart()
+void SelfTestRunner::reset()
 {
+    FftFrameBlock::reset();
     phase_ = Phase::WaitIdent;
     heardEntry_ = 0;
     windows_ = 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/chain/FftFrameBlock.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 
 struct SelfTestSettings;
@@ -36,7 +37,10 @@ struct SelfTestSignal;
 //
 // processBlock runs on a chain slot's thread once per block, in block order. It allocates nothing
 // once prepared.
-class SelfTestRunner {
+//
+// An FFT-frame block: its base part keeps the family's defaults (order 13 and the lengths that
+// go with it, run state cleared), and its reset clears that run state with its own.
+class SelfTestRunner : public FftFrameBlock {
 public:
     // Longest window: 2^kMaxOrder frames (the history holds one).
     static constexpr int32_t kMaxOrder = 16;
@@ -73,7 +77,7 @@ public:
     enum class Phase { WaitIdent, HeardIdent, WaitTest, InTest };
 
     SelfTestRunner(const SelfTestSettings* settings, SelfTestEventQueue* events);
-    ~SelfTestRunner();
+    ~SelfTestRunner() override;
     SelfTestRunner(const SelfTestRunner&) = delete;
     SelfTestRunner& operator=(const SelfTestRunner&) = delete;
 
@@ -86,9 +90,10 @@ public:
     // afresh. Does nothing while checking is off, or without frames. A chain slot's thread.
     void processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count, float sampleRate);
 
-    // Back to waiting for an identification tone, with an empty history (a new run of the check).
-    // The thread that calls processBlock, or while it does not run.
-    void restart();
+    // The base part's run state cleared, and back to waiting for an identification tone with an
+    // empty history (a new run of the check). The thread that calls processBlock, or while it
+    // does not run.
+    void reset() override;
 
     // The order of the window measured at sampleRate: the shortest with bins at most
     // kWidestBinHz wide, at most kMaxOrder.
@@ -109,6 +114,11 @@ public:
     // Closes the open run; true when there was one (the caller then tells it as cut short), so
     // that a run is told once whichever thread finds it cut off. Any thread.
     bool closeRun() { return runOpen_.exchange(false, std::memory_order_acq_rel); }
+
+    // A run of the check is under way: set by the first block the check takes after it was
+    // switched on (that block starts a new report), cleared by the chain step while checking is
+    // off. The chain slot's thread.
+    bool testRunning = false;
 
 private:
     // Measures the window of 2^order_ frames that ends where the history held end frames;

@@ -79,6 +79,68 @@ ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* place
     lastResultB.store(slotResultB[0][0].load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
+void ChainContext::storeSettingsMembers(const ChainSettings& s)
+{
+    constexpr auto r = std::memory_order_relaxed;
+    hearAndDifferenceEnabled.store(s.diffListening, r);
+    bypass.store(s.processingOff, r);
+    tapInputAtEntry.store(s.captureAtInput, r);
+    inputGain.store(s.prEtcGain, r);
+    tapInputAfterPrEtc.store(s.captureAtPrEtc, r);
+    prEtcLowpassOn.store(s.prEtcLowpassOn, r);
+    biyfMode.store(s.biyfPosition, r);
+    secondLowpassOn.store(s.guardOn, r);
+    rollOffVariant.store(s.highpassHalfBinMode, r);
+    secondLowpassAllowed.store(s.guardUsed, r);
+    secondLowpassOptionA.store(s.guardFractionalEdge, r);
+    secondLowpassOptionB.store(s.guardEdgeDown, r);
+    secondLowpassLate.store(s.guardLate, r);
+    secondLowpassEarly.store(s.guardEarly, r);
+    tapInputAfterLp2Etc.store(s.captureAtLp2, r);
+    midSideOutput.store(s.midSideOutput, r);
+    cutoffSource1On.store(s.bandLimitOn, r);
+    clFinalLowpassOn.store(s.transitionLowpassOn, r);
+    outputGain.store(s.endGain, r);
+    modeSixExtension.store(s.dualOutputAllowed, r);
+    modeThreeSwitch.store(s.separateOutputs, r);
+    endRoutingSwitch.store(s.altOutCopy, r);
+    passOneReduction.store(s.levelOffset, r);
+    processingMode.store(s.processMode, r);
+    cutoffSource2On.store(s.cutoff2Used, r);
+    cutoffSource3On.store(s.cutoff3Used, r);
+}
+
+void ChainContext::loadSettingsMembers(ChainSettings& s) const
+{
+    constexpr auto r = std::memory_order_relaxed;
+    s.diffListening = hearAndDifferenceEnabled.load(r);
+    s.processingOff = bypass.load(r);
+    s.captureAtInput = tapInputAtEntry.load(r);
+    s.prEtcGain = inputGain.load(r);
+    s.captureAtPrEtc = tapInputAfterPrEtc.load(r);
+    s.prEtcLowpassOn = prEtcLowpassOn.load(r);
+    s.biyfPosition = biyfMode.load(r);
+    s.guardOn = secondLowpassOn.load(r);
+    s.highpassHalfBinMode = rollOffVariant.load(r);
+    s.guardUsed = secondLowpassAllowed.load(r);
+    s.guardFractionalEdge = secondLowpassOptionA.load(r);
+    s.guardEdgeDown = secondLowpassOptionB.load(r);
+    s.guardLate = secondLowpassLate.load(r);
+    s.guardEarly = secondLowpassEarly.load(r);
+    s.captureAtLp2 = tapInputAfterLp2Etc.load(r);
+    s.midSideOutput = midSideOutput.load(r);
+    s.bandLimitOn = cutoffSource1On.load(r);
+    s.transitionLowpassOn = clFinalLowpassOn.load(r);
+    s.endGain = outputGain.load(r);
+    s.dualOutputAllowed = modeSixExtension.load(r);
+    s.separateOutputs = modeThreeSwitch.load(r);
+    s.altOutCopy = endRoutingSwitch.load(r);
+    s.levelOffset = passOneReduction.load(r);
+    s.processMode = processingMode.load(r);
+    s.cutoff2Used = cutoffSource2On.load(r);
+    s.cutoff3Used = cutoffSource3On.load(r);
+}
+
 ChainContext::~ChainContext()
 {
     stopSecondThreads();

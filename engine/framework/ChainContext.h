@@ -218,15 +218,26 @@ public:
     // taps (filled by initFrameworkB; all null before).
     const ZidudShared& zidudShared() const { return zidudShared_; }
 
-    // The snapshot side publishes the chain settings of the next blocks; the launcher takes a
-    // copy when it hands a block over (false, out unchanged, in the rare case that publishes kept
-    // overlapping the copy: the step keeps its last copy).
+    // The snapshot side stores the chain settings of the next blocks: the record's settings
+    // members (below) and, beside them, the rest of a block's settings (its copy of the user's
+    // low-pass record, the copy requests, the skip bytes, the block configuration). Framework B's
+    // block set-up stores them before every block, framework A's settings capture when its feed
+    // sets a series up. The launcher takes them for a block when it hands the block over: the
+    // rest as stored (out unchanged in the rare case that stores kept overlapping the copy: the
+    // step keeps its last copy), the settings members from the record; false in that rare case.
+    // The chain body reads the block's own copy, so that a block in flight never sees the values
+    // of a later block, which the processing thread stores while earlier blocks still run.
     void publishSettings(const ChainSettings& settings)
     {
-        hearAndDifferenceEnabled.store(settings.diffListening, std::memory_order_relaxed);
+        storeSettingsMembers(settings);
         settings_.store(settings);
     }
-    bool readSettings(ChainSettings& out) const { return settings_.tryLoad(out); }
+    bool readSettings(ChainSettings& out) const
+    {
+        const bool whole = settings_.tryLoad(out);
+        loadSettingsMembers(out);
+        return whole;
+    }
 
     // The C/L stage of the slot's block: the first of the slot's slotResultB pair into lastResultB
     // and the slot's slotResultA into lastResultA. The blocks' output stages overlap, so the last
@@ -266,6 +277,8 @@ private:
     };
 
     int previousSlot(int ringSlot) const { return ringSlot == 0 ? ringSize_ - 1 : ringSlot - 1; }
+    void storeSettingsMembers(const ChainSettings& s);
+    void loadSettingsMembers(ChainSettings& s) const;
     void secondThreadBody(int slot);
     void stopSecondThreads();
 
@@ -295,18 +308,48 @@ public:
 
     // --- the record, in its order (arrays per slot are sized for the largest framework) ---
 
+    // The chain step's copies of each slot's stage-0 geometry (its order, hop, frame and two
+    // overlap lengths), written before every block, and whether the second overlaps of stages 0
+    // and 1 differ (one for all slots). Framework A's view of the record has them first, as
+    // frameOrder, frameHop, frameLength and frameOverlap, with overlapChanged.
+    int32_t slotShapeKey[kMaxSlots] = {};
+    int32_t slotHopFrames[kMaxSlots] = {};
+    int32_t slotBlockFrames[kMaxSlots] = {};
+    int32_t slotOverlapFrames[kMaxSlots] = {};
+    int32_t slotOverlapFrames2[kMaxSlots] = {};
+    std::atomic<bool> overlapMismatch{false};
     // Frames per channel of the slot's current block and (below) the channels in its buffers:
     // the chain step sets them before every block.
     int32_t frameCount[kMaxSlots] = {};
-    // The context's copy of the Hear and Difference switch, refreshed with every settings publish.
+    // The context's copy of the Hear and Difference switch, refreshed with every settings publish
+    // (framework A's view of the record calls it diffMonitorOn).
     std::atomic<bool> hearAndDifferenceEnabled{true};
 
 private:
     // Per slot: the two FFT work pairs (scratch area and transform work buffers), the difference
     // monitor and the two C/L low-pass blocks, made by startSecondThread.
     SlotStorage storage_[kMaxSlots];
-    // The chain's settings for the next blocks (bypass, mode, switches, gains), one whole record.
-    SeqlockValue<ChainSettings> settings_;
+
+public:
+    // The chain's settings members, as the snapshots store them for the next blocks (see
+    // publishSettings; their start values are a block's settings before any store). Framework
+    // A's view of the record names several of them apart: bypass is its bypassProcessing,
+    // inputGain its preGain, biyfMode its biyfPlace, rollOffVariant its highpassCentredSetting,
+    // midSideOutput its amSumDifference, cutoffSource1On its globalLowpassOn, clFinalLowpassOn its
+    // finalEdgeOn, outputGain its finalGain, modeSixExtension its highRateMode, modeThreeSwitch
+    // its distributeOutputs, processingMode its outputMode, modeSixActive its dualOutput and
+    // cutoffSource2On and cutoffSource3On its FM and AM output switches (fmOutputOn, amOutputOn);
+    // the record's own names are kept. Written and read on the thread that stores and launches.
+    //
+    // The bypass switch (mode 6 and the optional steps left out), where the input taps are written
+    // (at the entry, after PR ETC, after LP2 ETC), PR ETC's linear gain and its low-pass switch.
+    std::atomic<bool> bypass{false};
+    std::atomic<bool> tapInputAtEntry{false};
+    std::atomic<float> inputGain{1.0f};
+    std::atomic<bool> tapInputAfterPrEtc{false};
+    std::atomic<bool> prEtcLowpassOn{false};
+
+private:
     std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_;
 
 public:
@@ -315,9 +358,40 @@ public:
 
 private:
     std::unique_ptr<VazurAzeRovede, BlockFree> rdsSender_;
+
+public:
+    // The BIYF stage point (0 or 2), the second LP ETC low-pass (its switch, its permission, its
+    // two edge options and its late place; the exact edge is the opposite of the first option)
+    // and the roll-off variant of the LP ETC low-passes' half-bin rule.
+    std::atomic<int32_t> biyfMode{0};
+    std::atomic<bool> secondLowpassOn{false};
+    std::atomic<bool> rollOffVariant{true};
+    std::atomic<bool> secondLowpassAllowed{false};
+    std::atomic<bool> secondLowpassOptionA{false};
+    std::atomic<bool> secondLowpassOptionB{true};
+    std::atomic<bool> secondLowpassLate{false};
+
+private:
     std::unique_ptr<FftLowpass, BlockFree> lpEtcLowpass2_, lp2EtcLowpass_;
 
 public:
+    // The second low-pass's early place, the input taps after LP2 ETC, the mid/side output, cutoff
+    // source 1 (the user's band limit), the second C/L low-pass, END's linear gain, the mode-six
+    // extension of modes 4 and 5, the mode-three switch (END's distribution), END's second
+    // routing switch (its copy into the second output), what the first pass gives up of its
+    // level, and the processing mode (1..6).
+    std::atomic<bool> secondLowpassEarly{false};
+    std::atomic<bool> tapInputAfterLp2Etc{false};
+    std::atomic<bool> midSideOutput{false};
+    std::atomic<bool> cutoffSource1On{false};
+    std::atomic<bool> clFinalLowpassOn{false};
+    std::atomic<float> outputGain{1.0f};
+    std::atomic<bool> modeSixExtension{false};
+    std::atomic<bool> modeThreeSwitch{false};
+    std::atomic<bool> endRoutingSwitch{true};
+    std::atomic<float> passOneReduction{0.0f};
+    std::atomic<int32_t> processingMode{6};
+
     // Values the chain publishes for the rest of the instance (written by the chain step, read
     // without a lock by the block set-up, the I/O exchange and the settings pages). The block that
     // entered the chain last has the mode-six behaviour (two passes), stored as it enters.
@@ -339,6 +413,10 @@ public:
     // edition (none of the monitor's histories, levels or warnings depends on the first pass's
     // share), so nothing reads it yet.
     std::atomic<float> passOneLevel{1.0f};
+    // Cutoff sources 2 and 3 (the user's FM and AM cutoffs, each with its own switch in the
+    // record) may come into force: chain settings members, as above.
+    std::atomic<bool> cutoffSource2On{false};
+    std::atomic<bool> cutoffSource3On{false};
     // Per slot, the results the slot's block leaves for C/L to publish (a 32-bit value and a pair
     // of them; no stage of this edition writes them, so they keep their start value 0), and the
     // last published ones, which start as slot 0's. Atomic 32-bit words: the output stages of
@@ -386,15 +464,6 @@ public:
     // Stage selection of the chain bodies (processing setup B's record; may be null) and the
     // limit switch the chain step copies into it every block.
     ChainStageControl* stageControl = nullptr;
-    // The chain step's copies of each slot's stage-0 geometry (its order, hop, frame and two
-    // overlap lengths), written before every block, and whether the second overlaps of stages 0
-    // and 1 differ (one for all slots).
-    int32_t slotShapeKey[kMaxSlots] = {};
-    int32_t slotHopFrames[kMaxSlots] = {};
-    int32_t slotBlockFrames[kMaxSlots] = {};
-    int32_t slotOverlapFrames[kMaxSlots] = {};
-    int32_t slotOverlapFrames2[kMaxSlots] = {};
-    std::atomic<bool> overlapMismatch{false};
     // Handed to each slot's frame block with every block.
     bool frameFlag = true;
     // Processing setup B's mode byte, which framework B's chain step sets from frameFlag with
@@ -406,6 +475,11 @@ public:
 
     // --- beside the record ---
 
+private:
+    // The rest of the settings of the next blocks, one whole record (see publishSettings).
+    SeqlockValue<ChainSettings> settings_;
+
+public:
     // Read by the chain and collect steps: either request keeps framework B's FM-rate rings (0
     // and 1) gathered while the FM output is off (they would feed the meter and the displays).
     // Nothing in the program asks for that: no setting or display requests the FM rings apart

@@ -16,13 +16,14 @@ ChainWorker::ChainWorker()
     pool.reset(SampleSetPool::create());
     if (!pool)
         throw std::bad_alloc();
-    bufferSets[0] = GeometryBufferSet::spectral(false);
-    for (int i = 1; i < FrameGeometry::kPerSlot; ++i)
-        bufferSets[i] = GeometryBufferSet::quad(kQuadFrames[i - 1]);
-    for (int i = 0; i < FrameGeometry::kPerSlot; ++i) {
-        geometry[i].buffers = &bufferSets[i];
-        geometry[i].pool = pool.get();
+    spectralSet = SpectralBufferSet::create(false);
+    geometry[0].bufferSet = spectralSet.get();
+    for (int i = 1; i < FrameGeometry::kPerSlot; ++i) {
+        quadSets[i - 1] = QuadBufferSet::create(kQuadFrames[i - 1]);
+        geometry[i].bufferSet = quadSets[i - 1].get();
     }
+    for (FrameGeometry& g : geometry)
+        g.pool = pool.get();
     fftScratch = allocateBytes(kFftScratchBytes, true);
     // The work buffer serves the process-wide transforms (up to order 16) and the real DFTs of any
     // frame length a plane holds.

@@ -3,8 +3,9 @@
 #include "dsp/chain/FftContext.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/FrameGeometry.h"
-#include "engine/framework/GeometryBufferSet.h"
+#include "engine/framework/QuadBufferSet.h"
 #include "engine/framework/SampleSetPool.h"
+#include "engine/framework/SpectralBufferSet.h"
 
 #include <cstddef>
 
@@ -34,7 +35,10 @@ public:
     AlignedFloats input1, input2;
     AlignedFloats chainOutputs[4];
     SampleSetPoolPtr pool;
-    GeometryBufferSet bufferSets[FrameGeometry::kPerSlot];
+    // The geometry records' buffer sets: record 0's a spectral set, records 1 to 4 a quad set each
+    // (kQuadFrames), each in a block of its own.
+    SpectralBufferSet::Ptr spectralSet;
+    QuadBufferSet::Ptr quadSets[FrameGeometry::kPerSlot - 1];
     FrameGeometry geometry[FrameGeometry::kPerSlot];
     // The transform pair of the slot's FFT-domain blocks: a cleared scratch area and the work
     // buffer of the process-wide transforms.

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 class FrameGeometry;
-class GeometryBufferSet;
 class SampleSetPool;
 struct BlockConfiguration;
 
@@ -35,12 +34,14 @@ public:
     int32_t order = -1;            // log2 of the frame length
     float rate = -1.0f;            // sample rate of the stage in Hz
     bool overlapAboveHalf = false; // overlap > frameSize / 2
-    GeometryWindows* windowObject = nullptr;
+    // The chain worker's buffer set of this stage: record 0's a SpectralBufferSet, the others' a
+    // QuadBufferSet each (ChainWorker keeps them typed).
+    const void* bufferSet = nullptr;
     SampleSetPool* pool = nullptr; // the slot's pool, the same in all five records
     int32_t hop = -1;              // frameSize - overlap
-    // The chain worker's buffer set of this stage: the worker's own addition, kept after the
-    // record's ten fields so that they keep their order.
-    GeometryBufferSet* buffers = nullptr;
+    // The window object that follows the record's geometry: the chain body's addition, kept after
+    // the record's ten fields so that they keep their order.
+    GeometryWindows* windowObject = nullptr;
 
     // After a change of the frame and overlap lengths: the hop, the over-half flag (integer
     // halving), then the window object's rebuild when there is one.

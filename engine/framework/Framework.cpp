@@ -144,6 +144,10 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
 Framework::~Framework()
 {
     stop();
+    // The threads are gone; the self-test's writer may still look at the runner's run until it
+    // is detached.
+    if (SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire))
+        selfTest->detachRunner(selfTestParts_.runner.get());
 }
 
 void Framework::startCollectThread()
@@ -280,6 +284,8 @@ void Framework::slotSetupThread()
         setupWake_.wait();
         if (setupStop_.load(std::memory_order_acquire))
             return;
+        if (selfTestRequested_.load(std::memory_order_acquire))
+            buildSelfTestParts();
         const int asked = slotsRequested_.load(std::memory_order_acquire);
         if (asked > slotsPrepared())
             prepareSlots(asked);
@@ -308,8 +314,25 @@ void Framework::attachSelfTest(SelfTestAnalyser* analyser, float* buffer)
 {
     if (analyser == nullptr || buffer == nullptr)
         return;
-    selfTestBuffer_.store(buffer, std::memory_order_release);
+    selfTestSignal_.store(buffer, std::memory_order_release);
     selfTestAnalyser_.store(analyser, std::memory_order_release);
+}
+
+void Framework::buildSelfTestParts()
+{
+    SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire);
+    // Taken before the attempt: a block that finds no parts after a failed one asks again.
+    selfTestRequested_.store(false, std::memory_order_release);
+    if (selfTest == nullptr || selfTestParts_.runner)
+        return;
+    SelfTest::Parts parts = selfTest->makeParts();
+    if (!parts.runner)
+        return;
+    selfTestParts_ = std::move(parts);
+    // The collect pass takes the analyser with its buffer (none without the buffer); the chain
+    // step the runner last, once everything else is in place.
+    attachSelfTest(selfTestParts_.analyser.get(), selfTestParts_.signal.get());
+    selfTestRunner_.store(selfTestParts_.runner.get(), std::memory_order_release);
 }
 
 const FrameGeometry* Framework::slotGeometry(int slot) const
@@ -766,9 +789,15 @@ void Framework::runChainBlock(int slot, bool threaded)
         collectStep(false);
 }
 
-// The check is made with the instance, before any block runs (it allocates its history, window
-// and scratch), and only attached here: a block never creates it, so no allocation and no
-// failed allocation can happen on the chain thread.
+// The self-test's parts are made on the first block with either switch on, after the block is
+// announced (stage 1) and before its FFT-domain step. Made on the chain thread they would
+// allocate on the audio path (the runner's history and scratch, the analyser, the signal
+// planes), which no audio thread may do: the block asks the slot set-up thread for them instead
+// (an atomic flag and an event, no heap call, no lock) and goes on as a block without a runner
+// does, without the check; the blocks after the hand-over find them. So the check starts a few
+// blocks after the switch, and the sending side with it, where the parts would have been made
+// in the very block; the first block of an identification tone comes a second after its
+// entry's start, and the check listens for the sequence from a run's start anyway.
 //
 // The check gets the input block's new frames at the input stage's rate and no second geometry.
 // A stage geometry of the input block's order (the scaled output stage, else the output stage,
@@ -782,12 +811,21 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
     SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire);
     if (selfTest == nullptr)
         return;
+    const SelfTestSettings& settings = selfTest->settings();
+    const bool check = settings.check.load(std::memory_order_relaxed);
+    SelfTestRunner* runner = selfTestRunner_.load(std::memory_order_acquire);
+    if (runner == nullptr) {
+        if ((check || settings.send.load(std::memory_order_relaxed))
+            && !selfTestRequested_.exchange(true, std::memory_order_acq_rel))
+            setupWake_.set();
+        return;
+    }
     const float* input = worker.input1.get();
     const int32_t frames = config.inputBlockFrames;
     const float rate = worker.geometry[2].rate;
-    if (!selfTest->settings().check.load(std::memory_order_relaxed)) {
-        // Lets the check see it was off, so that its next run starts a new report.
-        selfTest->checkBlock(nullptr, 0, 0, 0, rate);
+    if (!check) {
+        // Clears the runner's testRunning, so that the check's next run starts a new report.
+        selfTest->checkBlock(*runner, nullptr, 0, 0, 0, rate);
         return;
     }
     // The check follows the test sequence from block to block: the blocks pass it in order, each
@@ -795,8 +833,8 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
     ChainContext& context = *links_.context;
     const int32_t overlap = std::clamp(config.inputOverlapFrames, 0, frames);
     context.waitThenPublish(slot, kStageSelfTestCheck);
-    selfTest->checkBlock(input + overlap, static_cast<int32_t>(ChainWorker::kPlaneFloats), config.samplesPerFrame,
-                         frames - overlap, rate);
+    selfTest->checkBlock(*runner, input + overlap, static_cast<int32_t>(ChainWorker::kPlaneFloats),
+                         config.samplesPerFrame, frames - overlap, rate);
     context.publishStage(slot, kStageSelfTestCheck + 1);
 }
 
@@ -1065,7 +1103,7 @@ bool Framework::substituteSelfTest(int ring, const FrameGeometry& g, int channel
     SelfTestAnalyser* analyser = selfTestAnalyser_.load(std::memory_order_acquire);
     if (analyser == nullptr)
         return false;
-    float* signal = selfTestBuffer_.load(std::memory_order_acquire);
+    float* signal = selfTestSignal_.load(std::memory_order_acquire);
     SelfTestAnalyser::PathRecord record;
     record.frameCount = g.frameSize;
     record.sampleRate = g.rate;

@@ -2,6 +2,7 @@
 
 #include "dsp/spectral/DftSetupCache.h"
 #include "dsp/spectral/DftSetupPreparer.h"
+#include "dsp/spectral/SelfTest.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainThreadRecord.h"
@@ -24,6 +25,7 @@ class BlockDelivery;
 class ChainBody;
 class ChainContext;
 class SelfTestAnalyser;
+class SelfTestRunner;
 class CollectOutputs;
 class DelayBank;
 class SelfTest;
@@ -216,7 +218,18 @@ public:
     // The self-test whose checking side the chain step runs over every block's input, in block
     // order, between stages 2 and 3 while its check switch is on (null: none). It must outlive
     // the framework. Any thread.
+    //
+    // The self-test's runner (its checking side), its analyser (its sending side) and the
+    // analyser's signal buffer are the framework's: made on the test's first need, as the chain
+    // step asks for them, and freed with the framework. The chain step's first block with either
+    // switch on finds none and asks for them: the slot set-up thread makes them (SelfTest::
+    // makeParts) and hands them over for the blocks after it, since the chain thread never
+    // allocates. A request whose parts could not be had is made again by the next block.
     void attachSelfTestCheck(SelfTest* selfTest) { selfTestCheck_.store(selfTest, std::memory_order_release); }
+    // The self-test's parts once made (null before). Any thread.
+    const SelfTestRunner* selfTestRunner() const { return selfTestRunner_.load(std::memory_order_acquire); }
+    const SelfTestAnalyser* selfTestAnalyser() const { return selfTestAnalyser_.load(std::memory_order_acquire); }
+    const float* selfTestSignal() const { return selfTestSignal_.load(std::memory_order_acquire); }
 
     // Collect rings: frame p of ring k is floats 2p, 2p + 1 (channel 0, 1).
     float* collectRing(int k) { return collectRing_[k].get(); }
@@ -291,8 +304,8 @@ public:
     // The self-test sender: once attached, every ring of every gathered block is offered to the
     // analyser, which may replace it by its test signal (written into buffer, two planes of
     // 25,088 floats). Both are published together, the buffer first, so the collect step never
-    // sees the analyser without its buffer; a null buffer attaches nothing. Both must outlive
-    // the framework. Any thread.
+    // sees the analyser without its buffer; a null buffer attaches nothing. The framework
+    // attaches the parts it made; parts attached from outside must outlive it. Any thread.
     void attachSelfTest(SelfTestAnalyser* analyser, float* buffer);
     // The placement the collect thread applies to itself at every pass (the block set-up copies
     // it from the instance's table). Each field is one atomic value: a pass may see a change half
@@ -464,8 +477,11 @@ private:
     // One block of slot s (threaded: loops, one block per slotWork, until stop).
     void chainStep(int slot, bool threaded);
     void runChainBlock(int slot, bool threaded);
-    // The self-test's check of the block's input (stages 2 and 3) when a self-test is attached.
+    // The self-test's step of the block when a self-test is attached: the request of its parts
+    // on its first need, then the check of the block's input (stages 2 and 3).
     void checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker);
+    // Makes the self-test's parts the chain step asked for (the slot set-up thread).
+    void buildSelfTestParts();
     // Keeps the stage ring, the launcher and the collect step going after a block failed.
     void releaseFailedBlock(int slot, bool threaded);
     // Records a failure of slot s; true when it is to count as an error.
@@ -498,6 +514,11 @@ private:
     DftSetupPreparer transformPreparer_{transformSetups_};
     bool configWaiting_ = false;
     std::atomic<SelfTest*> selfTestCheck_{nullptr};
+    // The self-test's parts (see attachSelfTestCheck): owned here, published to the chain and
+    // collect steps through the atomics below; asked for by the chain step.
+    SelfTest::Parts selfTestParts_;
+    std::atomic<SelfTestRunner*> selfTestRunner_{nullptr};
+    std::atomic<bool> selfTestRequested_{false};
 
     ChainSlot slot_[kMaxSlots];
     std::atomic<uint8_t> completionFlags_[kMaxSlots] = {};
@@ -573,6 +594,6 @@ private:
     std::atomic<bool> collectThreadBusy_{false};
     Event collectThreadIdle_;
     std::atomic<SelfTestAnalyser*> selfTestAnalyser_{nullptr};
-    std::atomic<float*> selfTestBuffer_{nullptr};
+    std::atomic<float*> selfTestSignal_{nullptr};
     CpuPlacementState placementState_[2];
 };

@@ -34,7 +34,8 @@ SchedulerThread::~SchedulerThread()
 
 bool SchedulerThread::anyFeatureEnabled()
 {
-    return host_.pollEnabled() || host_.schedule().enabled();
+    const Scheduler* schedule = host_.schedule();
+    return host_.pollEnabled() || (schedule != nullptr && schedule->enabled());
 }
 
 void SchedulerThread::update()
@@ -117,9 +118,10 @@ void SchedulerThread::runCycle()
         }
     }
 
-    Scheduler& schedule = host_.schedule();
-    if (!schedule.enabled())
+    Scheduler* table = host_.schedule();
+    if (table == nullptr || !table->enabled())
         return;
+    Scheduler& schedule = *table;
     int32_t row = schedule.testRow();
     if (row < 0) {
         if (schedule.eventCount() <= 0) {

@@ -18,8 +18,9 @@ public:
     virtual bool pollEnabled() = 0;
     virtual std::string pollFilePath() = 0;
     virtual bool pollIncludesConfiguration() = 0;
-    // The instance's weekly schedule.
-    virtual Scheduler& schedule() = 0;
+    // The instance's weekly schedule (its processing object's); null while the instance has
+    // none, and the thread then schedules nothing.
+    virtual Scheduler* schedule() = 0;
     // Loads a settings file on top of the current settings (built-in 0, spare 0, no display
     // slot); true when it was read and applied.
     virtual bool loadSettingsFile(const std::string& path, int32_t group) = 0;

@@ -41,5 +41,8 @@ ChainCapturePoints chainCapturePoints(bool captureWanted, bool prEtcForm, int32_
 // set-up's plan, under framework A's fixed values (cleared flags set, no spectral or long-block
 // stages of its own, unity control ratio, stage release on, heavy block 4). Like framework B's
 // snapshot it applies the composite hold and leaves the composite gains on the processor. The
-// thread of the engine's attach, after the block set-up's plan part.
+// feed stores the result in framework A's chain context when it sets a series up, before the
+// series' first block: that store is framework A's settings capture, which writes the context's
+// settings members (ChainContext::publishSettings). The thread of the engine's attach, after the
+// block set-up's plan part.
 ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& processor, const BlockPlan& plan);

@@ -130,10 +130,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildBandFilters();
     frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
                               start != nullptr ? start->frameworkBOption : 0);
+    // The self-test's settings and report; framework B makes its checking and sending sides
+    // when its chain step first needs them.
     selfTest_ = std::make_unique<SelfTest>();
     frameworkB_->attachSelfTestCheck(selfTest_.get());
-    // The collect pass puts the self-test's signal in place of the input while sending is on.
-    frameworkB_->attachSelfTest(&selfTest_->analyser(), selfTest_->signalBuffer());
 
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);
@@ -185,6 +185,9 @@ void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
 {
     init_denormal_noise(denormalNoiseA);
     init_denormal_noise(denormalNoiseB);
+    // The schedule table starts cleared (no rows, no events, nothing applied); its one rebuild
+    // finds no row and leaves no event and no test row.
+    scheduler.rebuildTable();
     settings.quality = 0;
     instanceNumber = start != nullptr ? start->instanceNumber : 0;
     scratchA_ = allocateBytesOrNull(kScratchBytes, false);

@@ -4,8 +4,8 @@
 // runner's processing thread drives block by block. It owns the I/O hub, framework B with its
 // chain context and chain blocks, processing setup B, the processing state, the drift resampler
 // of the first input, the FFT context, the band-filter, low-pass, meter and tilt blocks, the
-// display capture, the thread placements and the settings values that the per-block code and the
-// settings commit share. Framework A (the low latency output's framework) and its chain context
+// display capture, the thread placements, the schedule table, the higher level action mutex and
+// the settings values that the per-block code and the settings commit share. Framework A (the low latency output's framework) and its chain context
 // are built by createFrameworkA only while frameworkAEnabled is set and restrictedIo is clear:
 // the switch is off, so the instance runs framework B alone, every user of framework A (the
 // engine's attach and frame balance, the low latency output's switch) finds it absent, and the
@@ -53,9 +53,11 @@
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/ProcessorSettings.h"
 #include "engine/instance/TargetSlots.h"
+#include "platform/CSimpleMutex.h"
 #include "platform/CpuInfo.h"
 #include "platform/NetworkAdapters.h"
 #include "platform/ThreadPlacement.h"
+#include "settings/Scheduler.h"
 
 #include <atomic>
 #include <cstddef>
@@ -177,6 +179,10 @@ public:
 
     DenormalNoise denormalNoiseA;
     DenormalNoise denormalNoiseB;
+    // The weekly schedule of settings files: cleared, then its table rebuilt once by the
+    // construction. The settings pages write its rows and rebuild it (through the model); the
+    // scheduler thread reads it once a second (through the model, the thread's host).
+    Scheduler scheduler;
     int32_t instanceNumber = 0;
     // Two raw 262,144-byte buffers (contents not set); null where the storage could not be had.
     static constexpr std::size_t kScratchBytes = 262144;
@@ -237,7 +243,8 @@ public:
     // The per-block timer record (its start values; see BlockTimerRecord).
     BlockTimerRecord& timerRecord() { return *timerRecord_; }
     // The automatic self-test (its switches, test type, threshold and report folder come with
-    // the settings commit); framework B's chain step runs its check.
+    // the settings commit, its report with its writer thread); framework B makes its checking
+    // and sending sides on their first need and runs them.
     SelfTest& selfTest() { return *selfTest_; }
 
     // --- the per-block step's side (processing thread) ---
@@ -569,9 +576,8 @@ public:
     int32_t frameworkAOverlapMode = 1;
     bool derivedModeFlags[18] = {};
     // The schedule entry the scheduler thread applied last, and whether its file loaded (the
-    // model hands them over from the thread). The schedule table itself, the polled settings
-    // file's settings and the higher level action mutex are the model's (Model): the model runs
-    // its actions, its schedule and its polling whether or not it holds a processing object.
+    // model hands them over from the thread). The polled settings file's settings are the
+    // model's (Model), which polls the file.
     std::atomic<int32_t> lastScheduledEntry{-1};
     std::atomic<bool> lastScheduledLoadOk{false};
     bool levelOptionAEnabled = false;
@@ -612,6 +618,15 @@ public:
     // has no settings item (the I/O page's tilt settings are the main input's), so it stays off:
     // the construction's set-up clears it and nothing sets it.
     bool input2TiltOn = false;
+
+    // The "higher level action mutex": an item's model operation runs under it (the model takes
+    // it for the action, waiting at most 1000 ms), so that one higher-level action runs at a
+    // time. The model's own description counts an action mutex among the model's members; the
+    // processor's, which create it and give it its name and its place, are followed: it is the
+    // instance's, and lives and goes with the processing object. Being an in-process mutex, it
+    // holds no system handle for the destructor to close with the FFT context: it goes with the
+    // other members, once no model can reach the processor.
+    CSimpleMutex actionMutex;
 
     // --- end of construction ---
 
@@ -722,7 +737,8 @@ private:
     };
     OffsetPlacements frameworkAPlacements_{*this, TargetSlots::kFrameworkAFirst};
     std::unique_ptr<StftGeometry> geometryA_;
-    // Framework B's chain step checks the blocks against it: it goes after framework B.
+    // Framework B's chain and collect steps report through it and read its switches: it goes
+    // after framework B.
     std::unique_ptr<SelfTest> selfTest_;
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.

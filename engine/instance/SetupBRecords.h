@@ -95,10 +95,11 @@ struct alignas(64) FactorTable {
 };
 
 // A table block of the history kind: an on switch, the curve record, a trailing switch and two
-// gains.
-struct HistoryTable {
+// gains. 64-byte aligned like every table block; the curve state starts after the 64-byte head
+// region.
+struct alignas(64) HistoryTable {
     bool enabled = false;
-    EqResponseCurve curve;
+    alignas(64) EqResponseCurve curve;
     bool trailingSwitch = false;
     float trailingGains[2] = {};
 

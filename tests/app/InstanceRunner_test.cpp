@@ -469,7 +469,7 @@ public:
     bool pollEnabled() override { return true; }
     std::string pollFilePath() override { return "/nonexistent/file.kps"; }
     bool pollIncludesConfiguration() override { return false; }
-    Scheduler& schedule() override { return table; }
+    Scheduler* schedule() override { return &table; }
     bool loadSettingsFile(const std::string&, int32_t) override { return true; }
     bool loadScheduledFile(const std::string&, int32_t, std::string&) override { return true; }
     void noteScheduledLoad(int32_t, bool) override {}

@@ -12,6 +12,7 @@
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
 #include "params/MeterValueCheck.h"
+#include "params/ModelAction.h"
 #include "params/ParamIdNames.h"
 #include "params/ParamIds.h"
 #include "params/PeqCurveItem.h"
@@ -1259,16 +1260,49 @@ TEST_F(ModelTest, RestingWindowIsWokenOnceByTheFirstChangeAnyThreadQueues)
 
 TEST_F(ModelTest, OverlongPollAndSchedulePathsAreRefused)
 {
+    restartWithProcessor();
+    Scheduler& table = model->processor()->scheduler;
     testing::internal::CaptureStderr();
     model->setPolling(true, "/" + std::string(300, 'p'), false);
-    model->scheduleTable().setRowFile(2, "/" + std::string(300, 's'));
+    table.setRowFile(2, "/" + std::string(300, 's'));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(model->pollFilePath(), "");
-    EXPECT_EQ(model->scheduleTable().rowFile(2), "");
+    EXPECT_EQ(table.rowFile(2), "");
     EXPECT_NE(err.find("longer than 256"), std::string::npos);
     EXPECT_NE(err.find("longer than 260"), std::string::npos);
-    model->scheduleTable().setRowFile(2, "/" + std::string(259, 's'));
-    EXPECT_EQ(model->scheduleTable().rowFile(2).size(), 260u);
+    table.setRowFile(2, "/" + std::string(259, 's'));
+    EXPECT_EQ(table.rowFile(2).size(), 260u);
+}
+
+// The schedule table and the higher level action mutex are the processing object's: the
+// scheduler thread reads the processor's table through the model, the tree's rebuild rebuilds
+// it, and an item's model operation runs holding the processor's mutex. Without a processing
+// object there is no table to schedule by.
+TEST_F(ModelTest, TheScheduleAndTheActionMutexAreTheProcessingObjects)
+{
+    restartWithProcessor();
+    InstanceProcessor& processor = *model->processor();
+    SchedulerHost& host = *model;
+    EXPECT_EQ(host.schedule(), &processor.scheduler);
+    processor.scheduler.setRowTime(0, "mon 10:30");
+    model->rebuildSchedule();
+    EXPECT_EQ(processor.scheduler.eventCount(), 1);
+
+    bool heldByAction = false;
+    ModelAction action(model.get(), [&](int32_t) {
+        std::thread other([&] { heldByAction = !processor.actionMutex.tryLockFor(0); });
+        other.join();
+    });
+    action.run(0);
+    EXPECT_TRUE(heldByAction) << "the operation runs under the processor's mutex";
+    std::thread after([&] {
+        EXPECT_TRUE(processor.actionMutex.tryLockFor(0)) << "the action gave it back";
+        processor.actionMutex.unlock();
+    });
+    after.join();
+
+    model->closeInstance();
+    EXPECT_EQ(host.schedule(), nullptr);
 }
 
 // A failure inside either guarded stage of the model leaves its report in the message channel

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -15,6 +17,8 @@
 
 #include "DftBlockFixture.h"
 #include "dsp/spectral/SelfTest.h"
+#include "dsp/chain/FftFrameBlock.h"
+#include "platform/AlignedAlloc.h"
 #include "dsp/spectral/SelfTestAnalyser.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestReport.h"
@@ -376,7 +380,7 @@ TEST_F(SelfTestScript, PerfectPathPassesEveryStep)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         SetUp();
-        checker.restart();
+        checker.reset();
         const std::array<Step, 13> steps = play(c.rate, c.hop, perfect);
         for (int32_t step : {0, 1, 12})
             EXPECT_EQ(steps[static_cast<size_t>(step)].windows, 0) << "no test signal in step " << step;
@@ -405,7 +409,7 @@ TEST_F(SelfTestScript, CheckFollowsTheSequenceWhateverItHearsFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        checker.restart();
+        checker.reset();
         const std::array<Step, 13> steps = play(48000.0f, 2048, perfect, c.start);
         for (int32_t step = 0; step <= 12; ++step) {
             SCOPED_TRACE(step);
@@ -440,7 +444,7 @@ TEST_F(SelfTestScript, FaultyPathFailsTheStepsItSpoils)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        checker.restart();
+        checker.reset();
         const std::array<Step, 13> steps = play(48000.0f, 1024, c.path);
         for (int32_t step = 2; step <= 11; ++step) {
             const bool fails = std::find(c.failing.begin(), c.failing.end(), step) != c.failing.end();
@@ -481,7 +485,8 @@ TEST_F(SelfTestTest, LoopbackWritesAReportOfEveryStep)
 }
 
 
-// The self-test as the instance holds it: both sides, the report and its writer thread.
+// The self-test as the instance holds it: the report and its writer thread, with both sides and
+// the signal buffer made as the framework makes them on the test's first need.
 class SelfTestObject : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { transforms = new TransformTables(); }
@@ -491,6 +496,101 @@ protected:
 };
 
 TransformTables* SelfTestObject::transforms = nullptr;
+
+// A self-test with its parts made, the runner detached before they go (as the framework does).
+struct MadeSelfTest {
+    explicit MadeSelfTest(const std::string& folder) : selfTest(folder), parts(selfTest.makeParts()) {}
+    ~MadeSelfTest() { selfTest.detachRunner(parts.runner.get()); }
+    SelfTestRunner& runner() { return *parts.runner; }
+    SelfTest selfTest;
+    SelfTest::Parts parts;
+};
+
+// The checking side is an FFT-frame block: its base part holds the family's order-13 defaults
+// and its reset, reached through the base, clears the base's run state with its own.
+TEST_F(SelfTestObject, TheRunnerIsAnFftFrameBlock)
+{
+    static_assert(std::is_base_of_v<FftFrameBlock, SelfTestRunner>);
+    SelfTestSettings settings;
+    SelfTestRunner runner(&settings, nullptr);
+    const FftFrameBlock& base = runner;
+    struct Value {
+        const char* name;
+        int32_t value, expected;
+    };
+    const Value values[] = {
+        {"frameOrder", base.frameOrder, 13},       {"frameLength", base.frameLength, 8192},
+        {"halfLength", base.halfLength, 4096},     {"hopLength", base.hopLength, 1024},
+        {"frameMask", base.frameMask, 8191},       {"halfMask", base.halfMask, 4095},
+        {"spanLength", base.spanLength, 14272},    {"historyCount", base.historyCount, 14336},
+        {"historyRingLength", base.historyRingLength, 14338}, {"innerLength", base.innerLength, 12288},
+        {"historyMark", base.historyMark, 14337},  {"runValueA", base.runValueA, 0},
+        {"runFlag", base.runFlag, 0},
+    };
+    for (const Value& v : values)
+        EXPECT_EQ(v.value, v.expected) << v.name;
+    EXPECT_FALSE(runner.testRunning);
+    FftFrameBlock& block = runner;
+    block.runFlag = 1;
+    block.runValueB = 8;
+    block.reset();
+    EXPECT_EQ(block.runFlag, 0);
+    EXPECT_EQ(block.runValueB, 0);
+    EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::WaitIdent);
+}
+
+// The parts are made on request, not with the self-test: the runner (its history made, reset),
+// the analyser (reset, every path at the start of its script) and the cleared signal planes,
+// each on a 64-byte boundary, the runner attached. A runner or an analyser that cannot be had
+// makes none; a buffer that cannot be had leaves the two sides without it.
+TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
+{
+    SelfTest selfTest(scratch.path());
+    EXPECT_EQ(selfTest.runner(), nullptr) << "nothing is made with the self-test";
+    fail_aligned_allocation_after(-1);
+    SelfTest::Parts parts = selfTest.makeParts();
+    const long allocations = aligned_allocations_counted();
+    ASSERT_TRUE(parts.runner);
+    ASSERT_TRUE(parts.analyser);
+    ASSERT_TRUE(parts.signal);
+    EXPECT_EQ(selfTest.runner(), parts.runner.get());
+    for (const void* part : {static_cast<const void*>(parts.runner.get()), static_cast<const void*>(parts.analyser.get()),
+                             static_cast<const void*>(parts.signal.get())})
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(part) % 64, 0u);
+    for (int32_t p = 0; p < SelfTestAnalyser::kPaths; ++p) {
+        EXPECT_EQ(parts.analyser->cursorEntry[p], 1);
+        EXPECT_EQ(parts.analyser->cursorPosition[p], 0);
+    }
+    const float* signal = parts.signal.get();
+    EXPECT_TRUE(std::all_of(signal, signal + SelfTest::kPlanes * SelfTest::kPlaneFloats, [](float v) { return v == 0.0f; }));
+    selfTest.detachRunner(parts.runner.get());
+    EXPECT_EQ(selfTest.runner(), nullptr);
+
+    struct Case {
+        const char* name;
+        long succeeding;
+        bool runner, signal;
+    };
+    const Case cases[] = {
+        {"no runner", 0, false, false},
+        {"no analyser", allocations - 2, false, false},
+        {"no signal buffer", allocations - 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(c.succeeding);
+        SelfTest::Parts failed = selfTest.makeParts();
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Memory allocation of size"), std::string::npos) << err;
+        EXPECT_EQ(static_cast<bool>(failed.runner), c.runner);
+        EXPECT_EQ(static_cast<bool>(failed.analyser), c.runner);
+        EXPECT_EQ(static_cast<bool>(failed.signal), c.signal);
+        EXPECT_EQ(selfTest.runner(), failed.runner.get());
+        selfTest.detachRunner(failed.runner.get());
+    }
+}
 
 TEST_F(SelfTestObject, WriterStartsWithTheFirstSwitchAndWritesWhatIsQueuedAtTheEnd)
 {
@@ -521,7 +621,9 @@ TEST_F(SelfTestObject, WriterStartsWithTheFirstSwitchAndWritesWhatIsQueuedAtTheE
 
 TEST_F(SelfTestObject, CheckListensOnlyWhileOnAndFromTheStartOfEachRun)
 {
-    SelfTest selfTest(scratch.path());
+    MadeSelfTest made(scratch.path());
+    SelfTest& selfTest = made.selfTest;
+    SelfTestRunner& runner = made.runner();
     // Blocks of 2048 frames: a second of silence, then the identification tone of entry 4.
     std::vector<float> planes(2 * static_cast<size_t>(SelfTest::kPlaneFloats));
     int64_t frame = 0;
@@ -531,25 +633,25 @@ TEST_F(SelfTestObject, CheckListensOnlyWhileOnAndFromTheStartOfEachRun)
             planes[static_cast<size_t>(i)] = x;
             planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = x;
         }
-        selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+        selfTest.checkBlock(runner, planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
     };
     for (int i = 0; i < 40; ++i)
         check(i < 24 ? 0.0 : 2000.0);
-    EXPECT_EQ(selfTest.runner().windowsMeasured(), 0) << "checking is off";
+    EXPECT_EQ(runner.windowsMeasured(), 0) << "checking is off";
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
     for (int i = 0; i < 40; ++i)
         check(i < 24 ? 0.0 : 2000.0);
-    EXPECT_GT(selfTest.runner().windowsMeasured(), 0);
-    EXPECT_EQ(selfTest.runner().phase(), SelfTestRunner::Phase::HeardIdent);
-    EXPECT_NEAR(selfTest.runner().lastMeasurement().frequency[0], 2000.0f, 3.0f);
+    EXPECT_GT(runner.windowsMeasured(), 0);
+    EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::HeardIdent);
+    EXPECT_NEAR(runner.lastMeasurement().frequency[0], 2000.0f, 3.0f);
 
     // Off and on again: the next run listens for the sequence from its start.
     selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(nullptr, 0, 0, 0, 48000.0f);
+    selfTest.checkBlock(runner, nullptr, 0, 0, 0, 48000.0f);
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
     check(2000.0);
-    EXPECT_EQ(selfTest.runner().phase(), SelfTestRunner::Phase::WaitIdent);
-    EXPECT_EQ(selfTest.runner().windowsMeasured(), 0);
+    EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::WaitIdent);
+    EXPECT_EQ(runner.windowsMeasured(), 0);
 }
 
 // The window holds the lowest tone clear of the DC's bins: bins of at most 3 Hz at every rate
@@ -567,27 +669,29 @@ TEST_F(SelfTestObject, WindowIsLongEnoughForTheLowestTone)
 
 TEST_F(SelfTestObject, EveryRunOfTheCheckStartsANewReport)
 {
-    SelfTest selfTest(scratch.path());
+    MadeSelfTest made(scratch.path());
+    SelfTest& selfTest = made.selfTest;
+    SelfTestRunner& runner = made.runner();
     std::vector<float> planes(2 * static_cast<size_t>(SelfTest::kPlaneFloats));
     SelfTestEvent step;
     step.kind = SelfTestEvent::Kind::StepStart;
     step.step = 1;
     step.time = std::time(nullptr);
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    selfTest.checkBlock(runner, planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
     ASSERT_TRUE(selfTest.events().push(step));
     selfTest.writeQueued();
     EXPECT_FALSE(selfTest.reportPath().empty());
 
     // Still on: the same report goes on.
-    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    selfTest.checkBlock(runner, planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
     selfTest.writeQueued();
     EXPECT_FALSE(selfTest.reportPath().empty());
 
     selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(nullptr, 0, 0, 0, 48000.0f);
+    selfTest.checkBlock(runner, nullptr, 0, 0, 0, 48000.0f);
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    selfTest.checkBlock(runner, planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
     selfTest.writeQueued();
     EXPECT_TRUE(selfTest.reportPath().empty()) << "the next step names a new report file";
 }
@@ -621,14 +725,16 @@ TEST_F(SelfTestObject, RunCutOffBeforeItsEndIsToldAsCutShort)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ScratchFolder folder;
-        SelfTest selfTest(folder.path());
+        MadeSelfTest made(folder.path());
+        SelfTest& selfTest = made.selfTest;
+        SelfTestRunner& runner = made.runner();
         selfTest.apply(true, true, SelfTestSettings::kStandard, 1.0f, folder.path());
-        float* signal = selfTest.signalBuffer();
+        float* signal = made.parts.signal.get();
         double seconds = 0.0;
         int32_t blocks = 0;
         bool faulted = false;
         while (blocks++ < 20000 && seconds < 330.0) {
-            const bool sent = selfTest.analyser().processBlock({kHop, kRate, 11}, 0, 2, kHop, signal);
+            const bool sent = made.parts.analyser->processBlock({kHop, kRate, 11}, 0, 2, kHop, signal);
             if (!sent)
                 std::fill(signal, signal + 2 * SelfTest::kPlaneFloats, 0.0f);
             seconds += kHop / static_cast<double>(kRate);
@@ -640,7 +746,7 @@ TEST_F(SelfTestObject, RunCutOffBeforeItsEndIsToldAsCutShort)
                 if (c.fault == Fault::NoBlocks) {
                     selfTest.watchInput(std::chrono::steady_clock::now() + std::chrono::seconds(39));
                     selfTest.writeQueued();
-                    EXPECT_EQ(selfTest.runner().runOpen(), true) << "39 s without a block is not yet cut off";
+                    EXPECT_EQ(runner.runOpen(), true) << "39 s without a block is not yet cut off";
                     selfTest.watchInput(std::chrono::steady_clock::now() + std::chrono::seconds(41));
                     break;
                 }
@@ -648,7 +754,7 @@ TEST_F(SelfTestObject, RunCutOffBeforeItsEndIsToldAsCutShort)
             if (c.fault == Fault::ChannelSilent || (inFault && c.fault == Fault::InputSilent))
                 std::fill(signal + (c.fault == Fault::ChannelSilent ? SelfTest::kPlaneFloats : 0),
                           signal + 2 * SelfTest::kPlaneFloats, 0.0f);
-            selfTest.checkBlock(signal, SelfTest::kPlaneFloats, 2, kHop, kRate);
+            selfTest.checkBlock(runner, signal, SelfTest::kPlaneFloats, 2, kHop, kRate);
             if (blocks % 64 == 0)
                 selfTest.writeQueued();
         }
@@ -664,7 +770,7 @@ TEST_F(SelfTestObject, RunCutOffBeforeItsEndIsToldAsCutShort)
             EXPECT_EQ(at, r.rfind("\nCut short:")) << "told once\n" << r;
             EXPECT_LT(r.find("\nStep 3: "), at) << r;
             EXPECT_EQ(r.find("\nStep 4: "), std::string::npos) << r;
-            EXPECT_FALSE(selfTest.runner().runOpen());
+            EXPECT_FALSE(runner.runOpen());
             continue;
         }
         EXPECT_EQ(r.find("Cut short"), std::string::npos) << r;

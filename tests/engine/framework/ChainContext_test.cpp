@@ -161,6 +161,123 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
     }
 }
 
+// The chain's settings members lie in the record, in its order between the geometry copies and
+// the stage ring, and start as a block's settings before any store: processing on, mode 6,
+// unity gains, every tap and low-pass switch clear but the roll-off variant and END's second
+// routing, and no block with the mode-six behaviour yet. A store of the chain settings writes
+// them, and the launcher's read takes them from the record.
+TEST(ChainContextRecord, SettingsMembersLieInTheRecordWithTheirStartValues)
+{
+    for (bool frameworkB : {true, false}) {
+        SCOPED_TRACE(frameworkB);
+        auto context = frameworkB ? ChainContext::forFrameworkB(nullptr) : ChainContext::forFrameworkA(nullptr);
+        ChainContext& c = *context;
+        struct Start {
+            const char* name;
+            double value, expected;
+        };
+        const Start starts[] = {
+            {"bypass", double(c.bypass.load()), 0},
+            {"tapInputAtEntry", double(c.tapInputAtEntry.load()), 0},
+            {"inputGain", double(c.inputGain.load()), 1.0},
+            {"tapInputAfterPrEtc", double(c.tapInputAfterPrEtc.load()), 0},
+            {"prEtcLowpassOn", double(c.prEtcLowpassOn.load()), 0},
+            {"biyfMode", double(c.biyfMode.load()), 0},
+            {"secondLowpassOn", double(c.secondLowpassOn.load()), 0},
+            {"rollOffVariant", double(c.rollOffVariant.load()), 1},
+            {"secondLowpassAllowed", double(c.secondLowpassAllowed.load()), 0},
+            {"secondLowpassOptionA", double(c.secondLowpassOptionA.load()), 0},
+            {"secondLowpassOptionB", double(c.secondLowpassOptionB.load()), 1},
+            {"secondLowpassLate", double(c.secondLowpassLate.load()), 0},
+            {"secondLowpassEarly", double(c.secondLowpassEarly.load()), 0},
+            {"tapInputAfterLp2Etc", double(c.tapInputAfterLp2Etc.load()), 0},
+            {"midSideOutput", double(c.midSideOutput.load()), 0},
+            {"cutoffSource1On", double(c.cutoffSource1On.load()), 0},
+            {"clFinalLowpassOn", double(c.clFinalLowpassOn.load()), 0},
+            {"outputGain", double(c.outputGain.load()), 1.0},
+            {"modeSixExtension", double(c.modeSixExtension.load()), 0},
+            {"modeThreeSwitch", double(c.modeThreeSwitch.load()), 0},
+            {"endRoutingSwitch", double(c.endRoutingSwitch.load()), 1},
+            {"passOneReduction", double(c.passOneReduction.load()), 0.0},
+            {"processingMode", double(c.processingMode.load()), 6},
+            {"modeSixActive", double(c.modeSixActive.load()), 0},
+            {"cutoffSource2On", double(c.cutoffSource2On.load()), 0},
+            {"cutoffSource3On", double(c.cutoffSource3On.load()), 0},
+        };
+        for (const Start& f : starts)
+            EXPECT_EQ(f.value, f.expected) << f.name;
+
+        const std::uintptr_t at[] = {
+            reinterpret_cast<std::uintptr_t>(&c.slotShapeKey),
+            reinterpret_cast<std::uintptr_t>(&c.slotHopFrames),
+            reinterpret_cast<std::uintptr_t>(&c.slotBlockFrames),
+            reinterpret_cast<std::uintptr_t>(&c.slotOverlapFrames),
+            reinterpret_cast<std::uintptr_t>(&c.overlapMismatch),
+            reinterpret_cast<std::uintptr_t>(&c.frameCount),
+            reinterpret_cast<std::uintptr_t>(&c.hearAndDifferenceEnabled),
+            reinterpret_cast<std::uintptr_t>(&c.bypass),
+            reinterpret_cast<std::uintptr_t>(&c.tapInputAtEntry),
+            reinterpret_cast<std::uintptr_t>(&c.inputGain),
+            reinterpret_cast<std::uintptr_t>(&c.tapInputAfterPrEtc),
+            reinterpret_cast<std::uintptr_t>(&c.prEtcLowpassOn),
+            reinterpret_cast<std::uintptr_t>(&c.lowpassSettings),
+            reinterpret_cast<std::uintptr_t>(&c.biyfMode),
+            reinterpret_cast<std::uintptr_t>(&c.secondLowpassOn),
+            reinterpret_cast<std::uintptr_t>(&c.rollOffVariant),
+            reinterpret_cast<std::uintptr_t>(&c.secondLowpassAllowed),
+            reinterpret_cast<std::uintptr_t>(&c.secondLowpassOptionA),
+            reinterpret_cast<std::uintptr_t>(&c.secondLowpassOptionB),
+            reinterpret_cast<std::uintptr_t>(&c.secondLowpassLate),
+            reinterpret_cast<std::uintptr_t>(&c.secondLowpassEarly),
+            reinterpret_cast<std::uintptr_t>(&c.tapInputAfterLp2Etc),
+            reinterpret_cast<std::uintptr_t>(&c.midSideOutput),
+            reinterpret_cast<std::uintptr_t>(&c.cutoffSource1On),
+            reinterpret_cast<std::uintptr_t>(&c.clFinalLowpassOn),
+            reinterpret_cast<std::uintptr_t>(&c.outputGain),
+            reinterpret_cast<std::uintptr_t>(&c.modeSixExtension),
+            reinterpret_cast<std::uintptr_t>(&c.modeThreeSwitch),
+            reinterpret_cast<std::uintptr_t>(&c.endRoutingSwitch),
+            reinterpret_cast<std::uintptr_t>(&c.passOneReduction),
+            reinterpret_cast<std::uintptr_t>(&c.processingMode),
+            reinterpret_cast<std::uintptr_t>(&c.modeSixActive),
+            reinterpret_cast<std::uintptr_t>(&c.threadEntry(0, 0)),
+            reinterpret_cast<std::uintptr_t>(&c.twoPassActive),
+            reinterpret_cast<std::uintptr_t>(&c.passOneLevel),
+            reinterpret_cast<std::uintptr_t>(&c.cutoffSource2On),
+            reinterpret_cast<std::uintptr_t>(&c.cutoffSource3On),
+            reinterpret_cast<std::uintptr_t>(&c.effectiveCutoff),
+            reinterpret_cast<std::uintptr_t>(&c.slotBlockDescriptors),
+            reinterpret_cast<std::uintptr_t>(&c.channelCount),
+            reinterpret_cast<std::uintptr_t>(&c.stageControl),
+        };
+        for (std::size_t i = 1; i < std::size(at); ++i)
+            EXPECT_LT(at[i - 1], at[i]) << "field " << i;
+
+        ChainContext::ChainSettings stored;
+        stored.processingOff = true;
+        stored.prEtcGain = 0.5f;
+        stored.processMode = 3;
+        stored.separateOutputs = true;
+        stored.cutoff3Used = true;
+        stored.levelOffset = 0.25f;
+        c.publishSettings(stored);
+        EXPECT_TRUE(c.bypass.load());
+        EXPECT_EQ(c.inputGain.load(), 0.5f);
+        EXPECT_EQ(c.processingMode.load(), 3);
+        EXPECT_TRUE(c.modeThreeSwitch.load());
+        EXPECT_TRUE(c.cutoffSource3On.load());
+        EXPECT_EQ(c.passOneReduction.load(), 0.25f);
+        c.processingMode.store(5);
+        c.outputGain.store(2.0f);
+        ChainContext::ChainSettings launched;
+        ASSERT_TRUE(c.readSettings(launched));
+        EXPECT_EQ(launched.processMode, 5) << "the block's mode is the record's";
+        EXPECT_EQ(launched.endGain, 2.0f);
+        EXPECT_TRUE(launched.processingOff);
+        EXPECT_EQ(launched.prEtcGain, 0.5f);
+    }
+}
+
 TEST(InputSection, StepsThroughItsStagesAndLeavesSetZeroOnTheStack)
 {
     ChainContext context(8, 7, nullptr);

@@ -3,6 +3,10 @@
 // measures the blocks that come in over a loopback and writes its report.
 #include "tests/engine/framework/FrameworkFixture.h"
 
+#include "tests/engine/framework/BlockToBlockCount.h"
+
+#include "engine/framework/PassThroughBody.h"
+
 #include "dsp/spectral/SelfTest.h"
 #include "platform/Dft.h"
 #include "platform/RealFft.h"
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -77,11 +82,25 @@ protected:
     static constexpr int32_t kBlock = 1024;
     static constexpr int32_t kHop = kBlock / 2;
 
-    // Plays path 3's script into the framework for as long as more says so.
+    // Plays path 3's script into the framework for as long as more says so, once the framework
+    // has made the self-test's parts (its chain step asks for them on the first block with a
+    // switch on: silence goes in until they are there).
     template <class More>
     void play(More more)
     {
-        SelfTestAnalyser& sender = selfTest.analyser();
+        const float silence[2] = {0.0f, 0.0f};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (rig.framework->selfTestRunner() == nullptr && std::chrono::steady_clock::now() < deadline) {
+            for (int32_t i = 0; i < kHop; ++i) {
+                float frame[2] = {0.0f, 0.0f};
+                ASSERT_FALSE(rig.framework->submitFrames(frame, silence));
+            }
+        }
+        ASSERT_NE(rig.framework->selfTestRunner(), nullptr);
+        // The sending side of the other end of the cable (another instance's).
+        SelfTestAnalyser sender(&selfTest.settings(), &selfTest.events());
+        sender.reset();
+        sender.startAllPaths();
         SelfTestAnalyser::PathRecord record;
         record.frameCount = kHop;
         record.sampleRate = kRate;
@@ -187,7 +206,7 @@ TEST_F(ChainSelfTestLoopback, MeasurementAtExactlyTheThresholdLogsNoLine)
 
     // The last block the chain measured, reported again at a threshold equal to its distortion,
     // then just below it.
-    const SelfTestRunner::Measurement& m = selfTest.runner().lastMeasurement();
+    const SelfTestRunner::Measurement& m = rig.framework->selfTestRunner()->lastMeasurement();
     ASSERT_EQ(m.count, 2);
     float distortion = 0.0f;
     for (int32_t j = 0; j < m.count; ++j)
@@ -217,6 +236,81 @@ TEST_F(ChainSelfTestLoopback, MeasurementAtExactlyTheThresholdLogsNoLine)
     const size_t step1 = text.find("\nStep 2: Sweep -18 dB\n\nTT   Freq 1   Freq 2  HARMDIS 1  HARMDIS 2    Peak 1    Peak 2\n");
     ASSERT_NE(step1, std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin() + static_cast<std::ptrdiff_t>(step1), text.end(), '%'), 2) << "one value line";
+}
+
+// Framework B makes the self-test's parts on their first need, not before: a chain step whose
+// block finds a switch on and no parts asks the slot set-up thread for them, so the chain thread
+// (or the submitting thread that runs the step inline) makes no heap call for them, and the
+// blocks after the hand-over find the runner, the analyser and the signal buffer, each on a
+// 64-byte boundary, the runner and the analyser reset and the buffer cleared.
+class CountingPassThrough : public PassThroughBody {
+public:
+    void writeOutputs(ChainBlock& block) override
+    {
+        PassThroughBody::writeOutputs(block);
+        count.mark(block.slot);
+    }
+    BlockToBlockCount count;
+};
+
+TEST(ChainSelfTestParts, TheChainStepAsksForThemOnTheirFirstNeedWithoutAHeapCall)
+{
+    const struct {
+        const char* name;
+        int threads;
+        bool send, check;
+    } cases[] = {{"sending, a chain thread", 1, true, false}, {"checking, inline", 0, false, true}, {"sending, inline", 0, true, false}, {"checking, a chain thread", 1, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        SelfTest selfTest{folder.path()};
+        CountingPassThrough body;
+        FrameworkRig rig(&body);
+        FrameworkB& fw = *rig.framework;
+        fw.attachSelfTestCheck(&selfTest);
+        ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(1024)));
+        ASSERT_TRUE(fw.prepareSlots(std::max(c.threads, 1)));
+        fw.setThreadsInUse(c.threads);
+        ASSERT_TRUE(rig.feedRamp(1, 512 * 20));
+        EXPECT_EQ(fw.selfTestRunner(), nullptr) << "no part before a switch is on";
+        EXPECT_EQ(fw.selfTestAnalyser(), nullptr);
+        EXPECT_EQ(fw.selfTestSignal(), nullptr);
+        EXPECT_EQ(selfTest.runner(), nullptr);
+
+        // The switches as the settings side stores them (its apply also starts the report writer,
+        // on the thread that applies, which here is the one that runs the chain step inline).
+        selfTest.settings().send.store(c.send);
+        selfTest.settings().check.store(c.check);
+        body.count.measuring = true;
+        HeapCallCounter submitting;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (fw.selfTestRunner() == nullptr && std::chrono::steady_clock::now() < deadline)
+            ASSERT_TRUE(rig.feedRamp(1, 512));
+        const HeapCalls submitCalls = submitting.calls();
+        body.count.measuring = false;
+        ASSERT_NE(fw.selfTestRunner(), nullptr);
+        EXPECT_EQ(body.count.calls.load(), 0) << "chain step";
+        EXPECT_GE(body.count.spans.load(), 1);
+        if (c.threads > 0) {
+            EXPECT_EQ(submitCalls.total(), 0) << submitCalls;
+        }
+
+        const SelfTestRunner& runner = *fw.selfTestRunner();
+        ASSERT_NE(fw.selfTestAnalyser(), nullptr);
+        ASSERT_NE(fw.selfTestSignal(), nullptr);
+        EXPECT_EQ(selfTest.runner(), &runner) << "the settings side and the writer look at the same runner";
+        for (const void* part : {static_cast<const void*>(&runner), static_cast<const void*>(fw.selfTestAnalyser()),
+                                 static_cast<const void*>(fw.selfTestSignal())})
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(part) % 64, 0u);
+        for (int32_t p = 0; p < SelfTestAnalyser::kPaths; ++p) {
+            EXPECT_EQ(fw.selfTestAnalyser()->cursorEntry[p], 1);
+            EXPECT_EQ(fw.selfTestAnalyser()->cursorPosition[p], 0);
+        }
+        EXPECT_EQ(runner.frameOrder, 13);
+        EXPECT_EQ(runner.runFlag, 0);
+        EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::WaitIdent);
+        fw.stop();
+    }
 }
 
 }  // namespace

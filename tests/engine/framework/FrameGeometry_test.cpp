@@ -1,11 +1,13 @@
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
-#include "engine/framework/GeometryBufferSet.h"
+#include "engine/framework/QuadBufferSet.h"
+#include "engine/framework/SpectralBufferSet.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -43,7 +45,7 @@ TEST(FrameGeometry, AFreshRecordHoldsMinusOneInEveryNumber)
     EXPECT_FALSE(g.overlapAboveHalf);
     EXPECT_EQ(g.windowObject, nullptr);
     EXPECT_EQ(g.pool, nullptr);
-    EXPECT_EQ(g.buffers, nullptr);
+    EXPECT_EQ(g.bufferSet, nullptr);
 }
 
 TEST(FrameGeometry, FactorsOtherThanOneTwoFourGiveTheBaseOrderLessOne)
@@ -60,21 +62,22 @@ TEST(FrameGeometry, FactorsOtherThanOneTwoFourGiveTheBaseOrderLessOne)
 }
 
 // The record's fields lie in their order: the geometry numbers and the over-half flag, the
-// window object that follows them, the pool right after it and then the hop; the worker's
-// buffer set comes after the hop, last of all.
+// worker's buffer set that follows them, the pool right after it and then the hop; the window
+// object the chain body hangs on the record comes after the hop, last of all.
 TEST(FrameGeometry, FieldsLieInTheRecordOrder)
 {
     const std::size_t offsets[] = {offsetof(FrameGeometry, frameSize),     offsetof(FrameGeometry, overlap),
                                    offsetof(FrameGeometry, overlap2),      offsetof(FrameGeometry, overlapFactor),
                                    offsetof(FrameGeometry, order),         offsetof(FrameGeometry, rate),
-                                   offsetof(FrameGeometry, overlapAboveHalf), offsetof(FrameGeometry, windowObject),
+                                   offsetof(FrameGeometry, overlapAboveHalf), offsetof(FrameGeometry, bufferSet),
                                    offsetof(FrameGeometry, pool),          offsetof(FrameGeometry, hop),
-                                   offsetof(FrameGeometry, buffers)};
+                                   offsetof(FrameGeometry, windowObject)};
     for (std::size_t i = 1; i < std::size(offsets); ++i)
         EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
-    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, windowObject) + sizeof(void*));
+    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, bufferSet) + sizeof(void*));
     EXPECT_EQ(offsetof(FrameGeometry, hop), offsetof(FrameGeometry, pool) + sizeof(void*));
-    EXPECT_LE(sizeof(FrameGeometry), offsetof(FrameGeometry, buffers) + sizeof(void*)) << "the buffer set comes last";
+    EXPECT_LE(sizeof(FrameGeometry), offsetof(FrameGeometry, windowObject) + sizeof(void*))
+        << "the window object comes last";
 }
 
 // Records the geometries its windows were rebuilt for.
@@ -146,68 +149,79 @@ TEST(BlockConfiguration, FitsOnlyWhatTheSlotPlanesAndRingsHold)
     }
 }
 
-TEST(GeometryBufferSet, SpectralAndQuadLayouts)
+TEST(SpectralBufferSet, CompactAndFullLayouts)
 {
-    const GeometryBufferSet compact = GeometryBufferSet::spectral(true);
-    EXPECT_EQ(compact.frames(), 256);
-    EXPECT_EQ(compact.areaBytes(), 60672u);
-    EXPECT_EQ(compact.channel(1) - compact.data(), 832);
-    EXPECT_EQ(compact.band(0) - compact.data(), 2496);
-    const GeometryBufferSet full = GeometryBufferSet::spectral(false);
-    EXPECT_EQ(full.frames(), 4096);
-    EXPECT_EQ(full.areaBytes(), 490752u);
-    EXPECT_EQ(full.positions[3], -1);
-    const GeometryBufferSet quad = GeometryBufferSet::quad(6272);
-    EXPECT_EQ(quad.areaBytes(), 105472u);
-    EXPECT_EQ(quad.channel(3) - quad.data(), 3 * (6272 + 320));
+    const SpectralBufferSet::Ptr compact = SpectralBufferSet::create(true);
+    EXPECT_EQ(compact->frames, 256);
+    EXPECT_EQ(compact->areaBytes(), 60672u);
+    EXPECT_EQ(compact->channel0, compact->data);
+    EXPECT_EQ(compact->channel1 - compact->data, 832);
+    EXPECT_EQ(compact->band[0] - compact->data, 2496);
+    const SpectralBufferSet::Ptr full = SpectralBufferSet::create(false);
+    EXPECT_EQ(full->frames, 4096);
+    EXPECT_EQ(full->areaBytes(), 490752u);
+    EXPECT_EQ(full->band[21] - full->data, 3 * (2 * 4096 + 320) + 21 * (4096 + 320));
 }
 
-} // namespace
-
-// Where each field of a buffer set lies, from the start of the set.
-struct GeometryBufferSetLayout {
+// A buffer set's record: the data area, its buffer references (the first the area itself), a
+// counter, the frame count, four positions, the flag and two more positions, one after the other.
+// The quad set keeps a word the worker start does not write between its counter and its frame
+// count. Each record sits at the start of a 64-byte aligned block of its own, and its data area
+// is a 64-byte aligned allocation of its own.
+TEST(QuadBufferSet, RecordFieldsStartValuesAndBlocks)
+{
     struct Field {
         const char* name;
         std::size_t offset;
-        std::size_t size;
+        std::size_t expected;
     };
-    static std::vector<Field> recordFields(const GeometryBufferSet& set)
-    {
-        const auto at = [&set](const void* field) {
-            return static_cast<std::size_t>(static_cast<const char*>(field) - reinterpret_cast<const char*>(&set));
-        };
-        return {{"data", at(&set.data_), sizeof set.data_},
-                {"buffers", at(&set.buffers_), sizeof set.buffers_},
-                {"counter", at(&set.counter), sizeof set.counter},
-                {"frames", at(&set.frames_), sizeof set.frames_},
-                {"positions", at(&set.positions), sizeof set.positions},
-                {"flag", at(&set.flag), sizeof set.flag},
-                {"tailPositions", at(&set.tailPositions), sizeof set.tailPositions}};
-    }
-};
+    constexpr std::size_t p = sizeof(float*);
+    const Field quad[] = {
+        {"data", offsetof(QuadBufferSet, data), 0},
+        {"buffer0", offsetof(QuadBufferSet, buffer0), p},
+        {"buffer1", offsetof(QuadBufferSet, buffer1), 2 * p},
+        {"buffer2", offsetof(QuadBufferSet, buffer2), 3 * p},
+        {"buffer3", offsetof(QuadBufferSet, buffer3), 4 * p},
+        {"counter", offsetof(QuadBufferSet, counter), 5 * p},
+        {"unwritten", offsetof(QuadBufferSet, unwritten), 5 * p + 4},
+        {"frames", offsetof(QuadBufferSet, frames), 5 * p + 8},
+        {"positions", offsetof(QuadBufferSet, positions), 5 * p + 12},
+        {"flag", offsetof(QuadBufferSet, flag), 5 * p + 28},
+        {"tailPositions", offsetof(QuadBufferSet, tailPositions), 5 * p + 32},
+        {"spectral counter", offsetof(SpectralBufferSet, counter), 26 * p},
+        {"spectral frames", offsetof(SpectralBufferSet, frames), 26 * p + 4},
+        {"spectral positions", offsetof(SpectralBufferSet, positions), 26 * p + 8},
+        {"spectral flag", offsetof(SpectralBufferSet, flag), 26 * p + 24},
+        {"spectral tailPositions", offsetof(SpectralBufferSet, tailPositions), 26 * p + 28},
+    };
+    for (const Field& f : quad)
+        EXPECT_EQ(f.offset, f.expected) << f.name;
 
-namespace {
-
-// A buffer set starts with its record: the data area, the buffer references (the first of them
-// the area itself), the counter, the frame count, four positions, the flag and two more
-// positions, one after the other; the set's own bookkeeping follows the record.
-TEST(GeometryBufferSet, FieldsLieInTheRecordOrder)
-{
-    const GeometryBufferSet quad = GeometryBufferSet::quad(6272);
-    const std::vector<GeometryBufferSetLayout::Field> fields = GeometryBufferSetLayout::recordFields(quad);
-    EXPECT_EQ(fields[0].offset, 0u) << fields[0].name;
-    for (std::size_t i = 1; i < fields.size(); ++i) {
-        const GeometryBufferSetLayout::Field& before = fields[i - 1];
-        // Only the flag leaves room behind it: the positions after it are 32-bit aligned.
-        const std::size_t next = before.offset + before.size;
-        const std::size_t aligned = (next + alignof(int32_t) - 1) / alignof(int32_t) * alignof(int32_t);
-        EXPECT_EQ(fields[i].offset, aligned) << fields[i].name << " follows " << before.name;
+    struct Case {
+        int32_t n;
+        std::size_t areaBytes;
+    };
+    for (const Case c : {Case{6272, 105472}, Case{25088, 406528}, Case{16384, 267264}}) {
+        const QuadBufferSet::Ptr set = QuadBufferSet::create(c.n);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(set.get()) % 64, 0u) << c.n;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(set->data) % 64, 0u) << c.n;
+        const char* block = reinterpret_cast<const char*>(set.get());
+        const char* area = reinterpret_cast<const char*>(set->data);
+        EXPECT_TRUE(area >= block + QuadBufferSet::kStorageBytes || area + set->areaBytes() <= block)
+            << "the area lies outside the set's own block";
+        EXPECT_EQ(set->areaBytes(), c.areaBytes) << c.n;
+        EXPECT_EQ(set->buffer0, set->data) << c.n;
+        EXPECT_EQ(set->buffer3 - set->data, 3 * (c.n + 320)) << c.n;
+        EXPECT_EQ(set->frames, c.n);
+        EXPECT_EQ(set->counter, 0);
+        for (int32_t v : set->positions)
+            EXPECT_EQ(v, -1);
+        EXPECT_FALSE(set->flag);
+        EXPECT_EQ(set->tailPositions[0], -1);
+        EXPECT_EQ(set->tailPositions[1], -1);
     }
-    EXPECT_EQ(quad.channel(0), quad.data());
-    EXPECT_EQ(quad.counter, 0);
-    EXPECT_EQ(quad.positions[0], -1);
-    EXPECT_FALSE(quad.flag);
-    EXPECT_EQ(quad.tailPositions[1], -1);
+    EXPECT_EQ(QuadBufferSet::kStorageBytes, 102464u);
+    EXPECT_EQ(SpectralBufferSet::kStorageBytes, 102592u);
 }
 
 TEST(ChainWorker, BuildsItsBuffersPoolAndGeometryRecords)
@@ -216,7 +230,11 @@ TEST(ChainWorker, BuildsItsBuffersPoolAndGeometryRecords)
     EXPECT_EQ(worker.pool->set(0)[0], -1.0f);
     const std::size_t areas[5] = {490752, 105472, 406528, 267264, 406528};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(worker.geometry[i].buffers->areaBytes(), areas[i]) << i;
+        const std::size_t area = i == 0 ? worker.spectralSet->areaBytes() : worker.quadSets[i - 1]->areaBytes();
+        EXPECT_EQ(area, areas[i]) << i;
+        const void* set = i == 0 ? static_cast<const void*>(worker.spectralSet.get())
+                                 : static_cast<const void*>(worker.quadSets[i - 1].get());
+        EXPECT_EQ(worker.geometry[i].bufferSet, set) << i;
         EXPECT_EQ(worker.geometry[i].pool, worker.pool.get());
         EXPECT_EQ(worker.geometry[i].frameSize, -1) << "no geometry before the first block";
         EXPECT_EQ(worker.geometry[i].rate, -1.0f);

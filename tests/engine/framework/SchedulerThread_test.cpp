@@ -33,7 +33,7 @@ public:
     bool pollEnabled() override { return polling; }
     std::string pollFilePath() override { return pollPath; }
     bool pollIncludesConfiguration() override { return pollAll; }
-    Scheduler& schedule() override { return table; }
+    Scheduler* schedule() override { return &table; }
     bool loadSettingsFile(const std::string& path, int32_t group) override
     {
         {

@@ -225,6 +225,56 @@ TEST(FrameworkAFeed, TheLowLatencyOutputTakesThePostAmplifierAndTheChainKeepsUni
     }
 }
 
+// Framework A's settings capture, on the feed's set-up call, writes the instance's settings into
+// the settings members of framework A's chain context: the bypass, the pre-amplifier as the
+// input gain, the band-limit switch as cutoff source 1 and the second C/L low-pass, the BIYF
+// place, the roll-off variant, the Hear and Difference switch; the single-pass mode 1 without
+// the mode-six extension or the mode-three switch, and unity at END. The blocks it launches
+// take those members from the record.
+TEST(FrameworkAFeed, TheSettingsCaptureWritesTheChainContextsSettingsMembers)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    p.settings.bypass = true;
+    p.settings.preAmpGain = 0.5f;
+    p.settings.lowpassFilterEnabled = true;
+    p.settings.hearDifferenceEnabled = false;
+    p.setupB().biyf.place = 2;
+    p.setupB().lowpassSettings.highpassHalfBin = false;
+    p.commitSettings();
+    p.takeBlockSettings();
+    ChainContext& c = *p.chainContextA();
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
+    struct Member {
+        const char* name;
+        double value, expected;
+    };
+    const Member members[] = {
+        {"bypass", double(c.bypass.load()), 1},
+        {"inputGain", double(c.inputGain.load()), 0.5},
+        {"cutoffSource1On", double(c.cutoffSource1On.load()), 1},
+        {"clFinalLowpassOn", double(c.clFinalLowpassOn.load()), 1},
+        {"biyfMode", double(c.biyfMode.load()), 2},
+        {"rollOffVariant", double(c.rollOffVariant.load()), 0},
+        {"hearAndDifferenceEnabled", double(c.hearAndDifferenceEnabled.load()), 0},
+        {"processingMode", double(c.processingMode.load()), 1},
+        {"modeSixExtension", double(c.modeSixExtension.load()), 0},
+        {"modeThreeSwitch", double(c.modeThreeSwitch.load()), 0},
+        {"midSideOutput", double(c.midSideOutput.load()), 0},
+        {"outputGain", double(c.outputGain.load()), 1.0},
+        {"cutoffSource2On", double(c.cutoffSource2On.load()), 0},
+        {"cutoffSource3On", double(c.cutoffSource3On.load()), 0},
+    };
+    for (const Member& m : members)
+        EXPECT_EQ(m.value, m.expected) << m.name;
+    c.inputGain.store(0.75f);
+    ChainBlockSettings launched;
+    ASSERT_TRUE(c.readSettings(launched));
+    EXPECT_EQ(launched.prEtcGain, 0.75f) << "a launched block takes the record's member";
+    EXPECT_TRUE(launched.processingOff);
+    EXPECT_TRUE(launched.bandLimitOn);
+}
+
 // Framework A's chain takes the alternative cutoffs by setup B's modes as framework B's does,
 // and holds back what the block set-up leaves of the main channel's share.
 TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft)

@@ -377,6 +377,39 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // (81 entries of 1,024.0, the last of them setup B's) and its 80 values of 0.0, ten values of 0.0
 // and a unit value, a 2,048-byte area, the counters {0, 0, -1} and a 65,536-byte area, all
 // cleared, in this order.
+// The schedule table and the higher level action mutex are the processor's: the table cleared
+// and rebuilt once by the construction (no event, no test row, nothing applied, one row shown),
+// the table after the denormal-noise sources and before the instance number, the mutex after it
+// and before the final values; the mutex free.
+TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+
+    const Scheduler& table = p.scheduler;
+    struct Case {
+        const char* name;
+        int32_t value, expected;
+    };
+    const Case cases[] = {
+        {"enabled", table.enabled(), 0},       {"load all", table.loadAll(), 0},
+        {"rows shown", table.rowsShown(), 1},  {"events", table.eventCount(), 0},
+        {"test row", table.testRow(), -1},     {"row in force", table.currentRow(), -1},
+        {"last loaded", table.lastLoadedRow(), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.name;
+    for (int row = 0; row < Scheduler::kRows; ++row) {
+        EXPECT_EQ(table.rowTime(row), "") << row;
+        EXPECT_EQ(table.rowFile(row), "") << row;
+    }
+    EXPECT_FALSE(table.event(0).valid);
+    EXPECT_EQ(table.event(0).timeOfWeek, -1);
+    EXPECT_TRUE(inOrder(p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex, p.planRate));
+    ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
+    EXPECT_TRUE(p.actionMutex.unlock());
+}
+
 TEST(InstanceConstruction, TheStateTablesAfterTheInputMembersHoldTheirStartValuesInOrder)
 {
     TestStart start;

@@ -12,6 +12,7 @@
 
 #include "dsp/chain/SharedRurezSettings.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "dsp/spectral/SelfTest.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainBodyB.h"
 #include "engine/framework/ChainContext.h"
@@ -336,6 +337,31 @@ TEST_F(RunningChainB, TheStagesTouchNoHeapOnTheChainThreadsWhileTheSenderSwitche
     body.measuring = false;
     EXPECT_GT(body.blocks.load(), 20);
     EXPECT_EQ(body.calls.load(), 0);
+    processor_.reset();
+}
+
+// The instance makes the self-test's checking and sending sides on their first need: none with
+// the instance or while both switches are off; once the settings switch sending on, the chain
+// step's next block asks for them and the blocks after it find them in framework B, the same
+// runner the self-test's settings side looks at.
+TEST_F(RunningChainB, TheSelfTestsPartsComeWithTheFirstBlockThatNeedsThem)
+{
+    FrameworkB& framework = processor_->frameworkB();
+    EXPECT_EQ(framework.selfTestRunner(), nullptr) << "not made with the instance";
+    EXPECT_EQ(framework.selfTestAnalyser(), nullptr);
+    EXPECT_EQ(framework.selfTestSignal(), nullptr);
+    play(8 * 4096, [](int64_t) { return 0.0f; });
+    EXPECT_EQ(framework.selfTestRunner(), nullptr) << "not made while both switches are off";
+
+    processor_->selfTest().apply(true, false, SelfTestSettings::kStandard, 1.0f, std::string());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (framework.selfTestRunner() == nullptr && std::chrono::steady_clock::now() < deadline)
+        play(4096, [](int64_t) { return 0.0f; });
+    ASSERT_NE(framework.selfTestRunner(), nullptr);
+    EXPECT_NE(framework.selfTestAnalyser(), nullptr);
+    EXPECT_NE(framework.selfTestSignal(), nullptr);
+    EXPECT_EQ(processor_->selfTest().runner(), framework.selfTestRunner());
+    processor_->selfTest().apply(false, false, SelfTestSettings::kStandard, 1.0f, std::string());
     processor_.reset();
 }
 

@@ -1035,11 +1035,13 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
     const auto factor = std::make_unique<FactorTable>();
     const auto parameter = std::make_unique<NineBandBand>();
     const auto emphasis = std::make_unique<TableBlock>();
+    const auto history = std::make_unique<HistoryTable>();
     const Case cases[] = {
         {"gain", alignof(GainTable), curveOffset(*gain), 64},
         {"factor", alignof(FactorTable), curveOffset(*factor), 64},
         {"parameter", alignof(NineBandBand), curveOffset(*parameter), 128},
         {"emphasis and equaliser", alignof(TableBlock), curveOffset(*emphasis), 64},
+        {"history", alignof(HistoryTable), curveOffset(*history), 64},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.align, 64u) << c.kind;
