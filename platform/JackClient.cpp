@@ -155,7 +155,7 @@ JackConnectionRule::NamedPort namedPort(void* client, const char* name)
 } // namespace
 
 std::vector<std::string> JackClient::feedingLoopbacks(const char* const* playback,
-                                                      const std::vector<std::string>& joined) const
+                                                      const std::vector<std::string>& joined)
 {
     // What the inputs hear: the capture ports this join gave them, and those connected to them.
     std::vector<JackConnectionRule::NamedPort> heard;
@@ -174,7 +174,17 @@ std::vector<std::string> JackClient::feedingLoopbacks(const char* const* playbac
             candidates.push_back(namedPort(client_, playback[i]));
     if (heard.empty() || candidates.empty())
         return {};
-    return JackConnectionRule::feedingLoopbacks(heard, candidates, PipeWireGraph::loopbackPorts());
+    // The join watch looks again every few tens of milliseconds while ports come: PipeWire is
+    // asked again only when the ports are others than at the last look.
+    std::string key;
+    for (const std::vector<JackConnectionRule::NamedPort>* ports : {&heard, &candidates})
+        for (const JackConnectionRule::NamedPort& port : *ports)
+            key += port.name + '\n';
+    if (key != lookedAt_) {
+        lookedAt_ = key;
+        feeding_ = JackConnectionRule::feedingLoopbacks(heard, candidates, PipeWireGraph::loopbackPorts());
+    }
+    return feeding_;
 }
 
 void JackClient::connectDue()
@@ -303,6 +313,8 @@ bool JackClient::activate(ProcessFn fn, void* user)
         const std::lock_guard<std::mutex> lock(connectMutex_);
         rule_.begin();
         heldBackTold_.clear();
+        lookedAt_.clear();
+        feeding_.clear();
     }
     connectDue();
     startJoinWatch();

@@ -111,7 +111,7 @@ private:
     void connectDue();
     // Of the server's playback ports (null-terminated), those of a loopback whose capture side
     // the inputs hear (joined: the capture ports this join gave them so far). Under connectMutex_.
-    std::vector<std::string> feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined) const;
+    std::vector<std::string> feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined);
     // The thread that connects the physical ports that appear after an activation.
     void startJoinWatch();
     void stopJoinWatch();
@@ -137,8 +137,11 @@ private:
     // Orders the connecting (control thread and join watch); never held by a server callback.
     std::mutex connectMutex_;
     JackConnectionRule rule_;
-    // The ports told as held back in this join.
+    // The ports told as held back in this join; the ports of the last look at PipeWire's graph
+    // (heard and playback ports, one name a line) and what it found.
     std::vector<std::string> heldBackTold_;
+    std::string lookedAt_;
+    std::vector<std::string> feeding_;
     // The join watch's wake-up: new physical ports, or the end. Held only to change the flags.
     std::mutex watchMutex_;
     std::condition_variable watchWake_;
