@@ -221,7 +221,11 @@ int DeviceDirectory::findByIdentity(const std::string& identity, bool input) con
         PortAudioApi::DeviceFacts facts;
         if (!api_.deviceFacts(i, facts) || (input ? facts.maxInputChannels : facts.maxOutputChannels) <= 0)
             continue;
-        if (directionNames(i, input).identity == identity)
+        // A device the program cannot run (a JACK server back at a rate none of the probed ones)
+        // is not found again: the lists do not offer it either, so that its return at such a rate
+        // is what a start on it is, a device waited for, not one opened at that rate.
+        const Names names = directionNames(i, input);
+        if (names.usable && names.identity == identity)
             return i;
     }
     return -1;

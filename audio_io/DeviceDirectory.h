@@ -60,8 +60,8 @@ public:
     Description describeInputDevice(int index) const { return describe(index, true); }
     Description describeOutputDevice(int index) const { return describe(index, false); }
 
-    // The index of the device whose identity text (for the direction) equals identity; -1 when
-    // none. Finds a device again after the library re-read its devices.
+    // The index of the usable device whose identity text (for the direction) equals identity; -1
+    // when none. Finds a device again after the library re-read its devices.
     int findByIdentity(const std::string& identity, bool input) const;
 
 private:

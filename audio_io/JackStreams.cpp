@@ -1,6 +1,7 @@
 #include "audio_io/JackStreams.h"
 
 #include "audio_io/DeviceDirectory.h"
+#include "core/TerminalText.h"
 #include "platform/OperatorLines.h"
 #include "platform/PerfCounter.h"
 
@@ -19,6 +20,18 @@ constexpr int kOutputSide = 1;
 JackStreams::JackStreams(std::string clientName)
     : wantedName_(std::move(clientName)), client_(std::make_unique<JackClient>())
 {
+    client_->heldBackTold = &JackStreams::tellHeldBack;
+    client_->heldBackContext = this;
+}
+
+void JackStreams::tellHeldBack(void*, const std::vector<std::string>& ports)
+{
+    std::string names;
+    for (const std::string& port : ports)
+        names += (names.empty() ? "" : ", ") + port;
+    // Port names are the server's, which a desktop's user may have set: escaped for the terminal.
+    OperatorLines::process().tell(terminalText("The outputs are not joined to " + names
+                                               + ": they play into a loopback whose capture side the inputs hear."));
 }
 
 JackStreams::~JackStreams()

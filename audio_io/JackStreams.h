@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The JACK server as one sound-card device, served by a JACK client of the program's own
 // ("zorvikrurez") and offered through the same interface as PortAudio's devices, so that the
@@ -124,6 +125,9 @@ private:
     // Whether a request ran (result not LibraryGate::kBusy); when the server did not answer, says
     // so (once until a join works) and keeps it as the host error.
     bool answered(int result);
+    // Tells the operator which playback ports the client left unjoined because they feed what
+    // the inputs hear (a PipeWire loopback's), on the thread of the join.
+    static void tellHeldBack(void* self, const std::vector<std::string>& ports);
     std::string unusableHostTextLocked() const;
 
     // The name asked for at a join: the program's until the first join, then the one it got.

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "platform/AudioLibraryMessages.h"
+#include "platform/PipeWireGraph.h"
 
 namespace {
 
@@ -131,29 +133,112 @@ bool JackClient::ensurePorts(bool input, int count)
     return true;
 }
 
+namespace {
+
+// A port of the server by its full name, with the aliases the server gives it.
+JackConnectionRule::NamedPort namedPort(void* client, const char* name)
+{
+    JackConnectionRule::NamedPort named {name, {}};
+    jack_port_t* port = jack_port_by_name(handle(client), name);
+    if (port == nullptr)
+        return named;
+    const int size = jack_port_name_size();
+    std::vector<char> first(std::size_t(size), '\0');
+    std::vector<char> second(std::size_t(size), '\0');
+    char* aliases[2] = {first.data(), second.data()};
+    const int count = jack_port_get_aliases(port, aliases);
+    for (int i = 0; i < count && i < 2; ++i)
+        named.aliases.emplace_back(aliases[i]);
+    return named;
+}
+
+} // namespace
+
+std::vector<std::string> JackClient::feedingLoopbacks(const char* const* playback,
+                                                      const std::vector<std::string>& joined)
+{
+    // What the inputs hear: the capture ports this join gave them, and those connected to them.
+    std::vector<JackConnectionRule::NamedPort> heard;
+    for (const std::string& name : joined)
+        heard.push_back(namedPort(client_, name.c_str()));
+    for (int i = 0; i < portCount(true); ++i) {
+        const char** connected = jack_port_get_all_connections(
+            handle(client_), static_cast<jack_port_t*>(inputs_[i].load(std::memory_order_acquire)));
+        for (int k = 0; connected != nullptr && connected[k] != nullptr; ++k)
+            heard.push_back(namedPort(client_, connected[k]));
+        jack_free(connected);
+    }
+    std::vector<JackConnectionRule::NamedPort> candidates;
+    for (int i = 0; playback != nullptr && playback[i] != nullptr; ++i)
+        if (JackConnectionRule::connectable(false, playback[i]))
+            candidates.push_back(namedPort(client_, playback[i]));
+    if (heard.empty() || candidates.empty())
+        return {};
+    // The join watch looks again every few tens of milliseconds while ports come: PipeWire is
+    // asked again only when the ports are others than at the last look.
+    std::string key;
+    for (const std::vector<JackConnectionRule::NamedPort>* ports : {&heard, &candidates})
+        for (const JackConnectionRule::NamedPort& port : *ports)
+            key += port.name + '\n';
+    if (key != lookedAt_) {
+        lookedAt_ = key;
+        feeding_ = JackConnectionRule::feedingLoopbacks(heard, candidates, PipeWireGraph::loopbackPorts());
+    }
+    return feeding_;
+}
+
 void JackClient::connectDue()
 {
-    const std::lock_guard<std::mutex> lock(connectMutex_);
-    if (client_ == nullptr || lost())
-        return;
-    for (bool input : {true, false}) {
-        const int count = portCount(input);
-        if (count == 0)
-            continue;
-        const char** physical = physicalOf(client_, input);
-        for (int i = 0; i < count; ++i) {
-            const char* target = rule_.due(input, i, physical);
-            if (target == nullptr)
+    std::vector<std::string> heldBack;
+    {
+        const std::lock_guard<std::mutex> lock(connectMutex_);
+        if (client_ == nullptr || lost())
+            return;
+        // The capture ports the inputs were joined to in this call.
+        std::vector<std::string> joined;
+        for (bool input : {true, false}) {
+            const int count = portCount(input);
+            if (count == 0)
                 continue;
-            const char* ours = jack_port_name(static_cast<jack_port_t*>((input ? inputs_ : outputs_)[i].load()));
-            // A connection that exists already, or that the server refuses, leaves the port as it is.
-            if (input)
-                jack_connect(handle(client_), target, ours);
-            else
-                jack_connect(handle(client_), ours, target);
+            const char** physical = physicalOf(client_, input);
+            // The outputs are offered the playback ports but those of a loopback the inputs hear,
+            // and only while one of them is still to be joined (the look asks PipeWire).
+            std::vector<const char*> offered;
+            bool due = false;
+            for (int i = 0; i < count && !input; ++i)
+                due = due || !rule_.settled(false, i);
+            if (due && physical != nullptr) {
+                const std::vector<std::string> feeding = feedingLoopbacks(physical, joined);
+                for (int k = 0; physical[k] != nullptr; ++k)
+                    if (std::find(feeding.begin(), feeding.end(), physical[k]) == feeding.end())
+                        offered.push_back(physical[k]);
+                offered.push_back(nullptr);
+                for (const std::string& port : feeding)
+                    if (std::find(heldBackTold_.begin(), heldBackTold_.end(), port) == heldBackTold_.end()) {
+                        heldBackTold_.push_back(port);
+                        heldBack.push_back(port);
+                    }
+            }
+            const char* const* list = offered.empty() ? physical : offered.data();
+            for (int i = 0; i < count; ++i) {
+                const char* target = rule_.due(input, i, list);
+                if (target == nullptr)
+                    continue;
+                const char* ours = jack_port_name(static_cast<jack_port_t*>((input ? inputs_ : outputs_)[i].load()));
+                // A connection that exists already, or that the server refuses, leaves the port as it is.
+                if (input) {
+                    jack_connect(handle(client_), target, ours);
+                    joined.emplace_back(target);
+                } else {
+                    jack_connect(handle(client_), ours, target);
+                }
+            }
+            jack_free(physical);
         }
-        jack_free(physical);
     }
+    // Told without the lock: whoever is told may ask the client about its ports.
+    if (!heldBack.empty() && heldBackTold != nullptr)
+        heldBackTold(heldBackContext, heldBack);
 }
 
 void JackClient::startJoinWatch()
@@ -227,6 +312,9 @@ bool JackClient::activate(ProcessFn fn, void* user)
     {
         const std::lock_guard<std::mutex> lock(connectMutex_);
         rule_.begin();
+        heldBackTold_.clear();
+        lookedAt_.clear();
+        feeding_.clear();
     }
     connectDue();
     startJoinWatch();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // One client of a JACK server (or of PipeWire's JACK), through the JACK library: its input and
 // output ports, its process callback and the server's shutdown. A server is never started by the
@@ -28,6 +29,10 @@
 // The server may change its rate and period while the client runs (PipeWire does, when a desktop
 // forces another rate): the client takes them as the server tells them, so that whoever runs at
 // the rate sees that it moved, and the cycles after a new rate start afresh.
+//
+// Under PipeWire the outputs are never joined to the playback side of a loopback whose capture
+// side the inputs hear (JackConnectionRule): the ports left unjoined for that are told through
+// heldBackTold, once per join.
 //
 // Threads: open, close, addPorts, activate and deactivate on one control thread; the process
 // function on the server's thread; lost(), sampleRate() and bufferFrames() from any thread.
@@ -80,6 +85,13 @@ public:
     void deactivate();
     bool active() const { return active_; }
 
+    // Told the playback ports (full names) that the outputs were not joined to because they feed
+    // what the inputs hear, on the thread that made the join (the control thread or the join
+    // watch); set by the client's owner before the first activation. Null: told to nobody.
+    using HeldBackFn = void (*)(void* context, const std::vector<std::string>& ports);
+    HeldBackFn heldBackTold = nullptr;
+    void* heldBackContext = nullptr;
+
     // The server shut down or dropped the client: it will not call back again.
     bool lost() const { return lost_.load(std::memory_order_acquire); }
     // What the road lost since the program started (xruns the server reported, periods without a
@@ -97,6 +109,9 @@ private:
     friend struct JackClientProbe;
     // Makes the connections that the rule has due now.
     void connectDue();
+    // Of the server's playback ports (null-terminated), those of a loopback whose capture side
+    // the inputs hear (joined: the capture ports this join gave them so far). Under connectMutex_.
+    std::vector<std::string> feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined);
     // The thread that connects the physical ports that appear after an activation.
     void startJoinWatch();
     void stopJoinWatch();
@@ -122,6 +137,11 @@ private:
     // Orders the connecting (control thread and join watch); never held by a server callback.
     std::mutex connectMutex_;
     JackConnectionRule rule_;
+    // The ports told as held back in this join; the ports of the last look at PipeWire's graph
+    // (heard and playback ports, one name a line) and what it found.
+    std::vector<std::string> heldBackTold_;
+    std::string lookedAt_;
+    std::vector<std::string> feeding_;
     // The join watch's wake-up: new physical ports, or the end. Held only to change the flags.
     std::mutex watchMutex_;
     std::condition_variable watchWake_;

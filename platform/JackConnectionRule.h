@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/PipeWireGraph.h"
+
 #include <bitset>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Which physical port each port of the program's JACK client is connected to when it joins a
 // server: input port N ("in_N") from the server's Nth capture port, output port N ("out_N") to its
@@ -15,6 +19,11 @@
 // connection once per join, whenever its physical port is there (at the join or later, as a
 // session manager makes the ports of its devices): a connection that the operator took off is
 // never made again.
+//
+// Under PipeWire a loopback's two nodes (what is played into its playback side comes out of its
+// capture side) are one device: the outputs are never joined to the playback side of a loopback
+// whose capture side an input hears, which would bring the program's own tone back to it. The
+// client says which ports it left unjoined for that.
 //
 // Threads: one thread at a time (the client's owner orders the calls).
 class JackConnectionRule {
@@ -40,6 +49,17 @@ public:
     const char* due(bool input, int index, const char* const* physical);
     // Whether the port had its connection in this join.
     bool settled(bool input, int index) const;
+
+    // A port of the server by its full name and the aliases the server gives it.
+    struct NamedPort {
+        std::string name;
+        std::vector<std::string> aliases;
+    };
+    // Of the playback ports, those of a loopback (under PipeWire) whose capture side has one of
+    // the heard ports: the ports the outputs are not joined to. In the order of `playback`.
+    static std::vector<std::string> feedingLoopbacks(const std::vector<NamedPort>& heard,
+                                                     const std::vector<NamedPort>& playback,
+                                                     const std::vector<PipeWireGraph::LoopbackPort>& loopbacks);
 
 private:
     std::bitset<kMaxPorts> settled_[2];

@@ -1,19 +1,27 @@
 #include "platform/JackPeriodWatch.h"
 
+#include <algorithm>
+
 void JackPeriodWatch::cycle(uint32_t startFrame, uint32_t frames, uint64_t startMicros, uint32_t periodMicros)
 {
-    const uint32_t period = lastPeriod_.load(std::memory_order_relaxed);
+    const int64_t told = toldXruns_.exchange(0, std::memory_order_acq_rel);
+    const uint32_t period = lastPeriod_;
     if (fresh_.exchange(false, std::memory_order_acq_rel) || period == 0 || lastFrames_ == 0) {
         lastStartFrame_ = startFrame;
         lastFrames_ = frames;
         lastStart_ = startMicros;
-        lastPeriod_.store(periodMicros, std::memory_order_relaxed);
+        lastPeriod_ = periodMicros;
+        // A fresh start is a break: nothing told before it was the client's loss.
+        breakEnd_ = startMicros;
         return;
     }
-    // A clock that went back (a server that was restarted under the client) is no loss.
+    // A clock that went back (a server that was restarted under the client) is no loss, but a
+    // break all the same.
     const uint64_t moved = startMicros > lastStart_ ? startMicros - lastStart_ : 0;
+    bool broke = startMicros < lastStart_;
     // Half a period of slack: a server's cycles start a little early or late.
     if (moved > uint64_t(period) + period / 2) {
+        broke = true;
         // The frames that time stands for at the last period's pace. Frame times wrap around at
         // 2^32: the difference in unsigned arithmetic is the true one.
         const uint64_t expectedFrames = moved * lastFrames_ / period;
@@ -31,16 +39,19 @@ void JackPeriodWatch::cycle(uint32_t startFrame, uint32_t frames, uint64_t start
             skippedMicros_.fetch_add(missed * int64_t(period), std::memory_order_relaxed);
         }
     }
+    // The xruns told since the last call are the break's when this call ends one, or comes soon
+    // after one; otherwise each is a period of the last call's length.
+    const uint64_t tail = std::max<uint64_t>(kXrunTailMicros, kXrunTailPeriods * period);
+    if (broke) {
+        breakEnd_ = startMicros;
+    } else if (told > 0 && startMicros > breakEnd_ + tail) {
+        xruns_.fetch_add(told, std::memory_order_relaxed);
+        xrunMicros_.fetch_add(told * int64_t(period), std::memory_order_relaxed);
+    }
     lastStartFrame_ = startFrame;
     lastFrames_ = frames;
     lastStart_ = startMicros;
-    lastPeriod_.store(periodMicros, std::memory_order_relaxed);
-}
-
-void JackPeriodWatch::xrun()
-{
-    xruns_.fetch_add(1, std::memory_order_relaxed);
-    xrunMicros_.fetch_add(int64_t(lastPeriod_.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+    lastPeriod_ = periodMicros;
 }
 
 JackPeriodWatch::Totals JackPeriodWatch::totals() const

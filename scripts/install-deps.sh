@@ -24,4 +24,7 @@ apt_get install -y --no-install-recommends jackd2 libjack-jackd2-dev
 # PipeWire with its JACK library and its session manager, on a session bus of its own: the
 # end-to-end test of a desktop's sound server (run under pw-jack) starts its own daemon.
 apt_get install -y --no-install-recommends pipewire pipewire-bin pipewire-jack wireplumber dbus
+# PipeWire's headers: the program reads PipeWire's graph (which nodes form one loopback) through
+# the library PipeWire's JACK library loads.
+apt_get install -y --no-install-recommends libpipewire-0.3-dev
 bash "$(dirname "$0")/install-icon-fonts.sh"

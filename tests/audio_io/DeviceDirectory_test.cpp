@@ -1,5 +1,6 @@
 #include "FakePortAudio.h"
 #include "audio_io/DeviceDirectory.h"
+#include "audio_io/DeviceOptionLists.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -100,6 +101,33 @@ TEST_F(DirectoryFixture, AnInvalidIndexIsNoUsableDevice)
     EXPECT_EQ(directory.findByIdentity("system (JACK Audio Connection Kit)", true), 0);
     api.isInitialized = false;
     EXPECT_EQ(directory.deviceCount(DeviceDirectory::kOutput), 0); // the library's error counts as none
+}
+
+// A device is found again by its identity only while the program can run it: a JACK server back
+// at a rate none of the probed ones is not the device the settings chose, as the lists do not offer
+// it either; unprobed devices (ALSA) always count as usable.
+TEST_F(DirectoryFixture, ADeviceIsFoundByItsIdentityOnlyWhileItIsUsable)
+{
+    const struct {
+        const char* what;
+        int host;
+        std::set<int> rates;
+        const char* identity;
+        int found;
+    } cases[] = {
+        {"a JACK server at 48 kHz", PortAudioApi::kHostJack, {48000}, "system (JACK Audio Connection Kit)", 0},
+        {"a JACK server at 22.05 kHz", PortAudioApi::kHostJack, {22050}, "system (JACK Audio Connection Kit)", -1},
+        {"an ALSA device", PortAudioApi::kHostAlsa, {}, "system (ALSA)", 0},
+    };
+    for (const auto& c : cases) {
+        api.devices.clear();
+        const char* hostName = c.host == PortAudioApi::kHostJack ? "JACK Audio Connection Kit" : "ALSA";
+        api.addDevice("system", c.host, hostName, 2, 2, c.rates);
+        for (bool input : {true, false}) {
+            EXPECT_EQ(directory.findByIdentity(c.identity, input), c.found) << c.what << (input ? ", input" : ", output");
+            EXPECT_EQ(DeviceOptionLists::findByLabel(directory, input, c.identity), c.found) << c.what;
+        }
+    }
 }
 
 TEST_F(DirectoryFixture, LongNamesKeepTheirFullLengthButAppendedPartsStopAt254)

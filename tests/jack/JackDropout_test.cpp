@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -149,4 +150,98 @@ TEST(JackDropout, AStallOfTheProgramIsToldWithTheAudioItLostAndHowLongItLasted)
     EXPECT_LE(audio, 6.0) << said;
     EXPECT_GE(lasted, audio) << said;
     EXPECT_LE(lasted, audio + DropoutReport::kQuietMs / 1000.0) << said;
+}
+
+namespace {
+
+// A JACK period of the test's server (1024 frames at 48 kHz), in seconds.
+constexpr double kPeriodSeconds = 1024.0 / 48000.0;
+// The periods a loaded machine may lose of its own after a stall, beside the stall's.
+constexpr long kLoadPeriods = 3;
+// How long jackd waits for a client that does not finish its cycle unless told otherwise.
+constexpr int kJackdClientTimeoutMs = 500;
+
+// The count of the dropout line that begins at `at` ("Audio dropouts: 46 JACK periods lost").
+long periodsOf(const std::string& said, std::size_t at)
+{
+    return std::strtol(said.c_str() + said.find(": ", at) + 2, nullptr, 10);
+}
+
+// A time as the lines give it: seconds with one decimal from a second on, milliseconds below (an
+// episode's length below a second is "under 1 s").
+std::string shown(double seconds, bool episode)
+{
+    char text[32];
+    if (seconds >= 1.0)
+        std::snprintf(text, sizeof text, "%.1f s", seconds);
+    else if (episode)
+        std::snprintf(text, sizeof text, "under 1 s");
+    else
+        std::snprintf(text, sizeof text, "%d ms", int(seconds * 1000.0 + 0.5));
+    return text;
+}
+
+} // namespace
+
+// The program stalls (SIGSTOP, SIGCONT) for 1.005 s and for 2 s on a server that waits for a
+// client half a second (jackd's default) and tells of the stall in notices of its own: each stall
+// is one episode whose lines both name the periods it lost (those that started while it stood,
+// but the one it served at once when it ran again), the audio those held, and as long an episode,
+// whatever the server told about the stall.
+TEST(JackDropout, AStallOfTheProgramIsToldWithThePeriodsItLostAtItsBeginningAndItsEnd)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    const std::string server = "zrlines" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const std::vector<std::string> env = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
+    JackServer jack(server, 48000, kJackdClientTimeoutMs);
+    JackToneClient client;
+    if (!client.openWhen("rurezlines", [&] { return jack.running(); }))
+        GTEST_SKIP() << "No JACK server could be started here: " << client.error();
+
+    TempFolder home;
+    ProgramRun run({}, home.path(), env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's JACK ports did not appear\n" << run.output()
+                                                   << run.errors();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (const double stall : {1.005, 2.0}) {
+        SCOPED_TRACE("a stall of " + std::to_string(stall) + " s");
+        const int ends = occurrences(run.output(), "Audio dropouts ended: ");
+        const auto stopped = Clock::now();
+        run.signal(SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::duration<double>(stall));
+        run.signal(SIGCONT);
+        const double stood = std::chrono::duration<double>(Clock::now() - stopped).count();
+        for (int waited = 0; waited < kGenerousMs && occurrences(run.output(), "Audio dropouts ended: ") == ends;
+             waited += 100)
+            run.waitForOutput("\x01", 100);
+        ASSERT_TRUE(run.waitForOutput(" s\n", 1000)) << run.output();
+        const std::string said = run.output();
+        ASSERT_EQ(occurrences(said, "Audio dropouts ended: "), ends + 1) << said;
+        const std::size_t ended = said.rfind("Audio dropouts ended: ");
+        const std::size_t began = said.rfind("Audio dropouts: ", ended);
+        ASSERT_NE(began, std::string::npos) << said;
+        // Every period that started while the program stood but the last, which it served in time
+        // once it ran again; one more when the stop cut a period short.
+        const long started = long(stood / kPeriodSeconds);
+        const long first = periodsOf(said, began);
+        const long total = periodsOf(said, ended);
+        EXPECT_GE(first, started - 1) << said;
+        EXPECT_LE(first, started + 1) << said;
+        EXPECT_GE(total, first) << said;
+        EXPECT_LE(total, started + 1 + kLoadPeriods) << said;
+        // One loss: the episode lasted as long as the audio it lost.
+        if (total == first) {
+            const double audio = double(total) * kPeriodSeconds;
+            const std::string end = said.substr(ended, said.find('\n', ended) - ended);
+            EXPECT_EQ(end, "Audio dropouts ended: " + std::to_string(total) + " JACK periods (" + shown(audio, false)
+                               + " of audio) lost in " + shown(audio, true))
+                << said;
+        }
+    }
+    client.close();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
 }

@@ -632,3 +632,87 @@ TEST(JackRoad, TwoInstancesKeepTheirClientNamesThroughAServerRestart)
         EXPECT_EQ(occurrences(run->output(), "JACK client name: "), 1) << run->output();
     }
 }
+
+// The server stops under the running program and comes back under its name at 22050 Hz, a rate
+// the program cannot use, with a 1000 Hz tone playing: the program waits for it as for a server
+// found at that rate at the start (no ports, its one line), so the closed data set it sent before
+// stays the last one sent. The server comes back once more at 44.1 kHz: the program runs at that
+// rate (the regenerated tone is 1000 Hz on the server's clock, the detector hears a 1000 Hz tone),
+// and its rate line names the rate it ran at before, 48 kHz.
+TEST(JackRoad, AServerBackAtARateTheProgramCannotUse_IsWaitedForAndOneBackAtARateItUsesIsFollowed)
+{
+    ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+    RoadServer road("zrrerate");
+    if (!road.joined("rureztest"))
+        GTEST_SKIP() << "No JACK server could be started here: " << road.client.error();
+    UdpListener udp;
+    ASSERT_GT(udp.port(), 0);
+    const std::string port = std::to_string(udp.port());
+    const std::string openPi = std::to_string(kOpenPi);
+    const std::string closedPi = std::to_string(kClosedPi);
+    TempFolder home;
+    ASSERT_TRUE(writeFirstSettings(road, home,
+                                   {{"Rurez", "Enabled", "1"},
+                                    {"Rurez", "Port", port.c_str()},
+                                    {"Rurez", "Rurez OFF PI", openPi.c_str()},
+                                    {"Rurez", "Rurez ON PI", closedPi.c_str()},
+                                    {"Soundcard - Input", "Sample rate", "48000"}}));
+
+    JackToneClient& client = road.client;
+    ProgramRun run({}, home.path(), road.env);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << said(run);
+    connectClient(client, run, kSwitchMs);
+    if (HasFailure())
+        return;
+    client.setTone(true);
+    ASSERT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log() << said(run);
+
+    client.close();
+    road.jack.stop();
+    ASSERT_TRUE(run.waitForOutput("Input: No JACK server is running, waiting for it", kRecoveryMs)) << said(run);
+    road.jack.start(22050);
+    ASSERT_TRUE(client.openWhen("rureztest", [&] { return road.jack.running(); }, std::chrono::seconds(60)))
+        << "the JACK server did not start again: " << client.error();
+    ASSERT_EQ(client.sampleRate(), 22050);
+    const std::string unusable = "JACK server at 22050 Hz, a rate the program cannot use; waiting for 32, 44.1, 48, "
+                                 "88.2, 96, 128, 176.4 or 192 kHz";
+    for (int waited = 0; waited < kRecoveryMs && run.errors().find(unusable) == std::string::npos; waited += 100)
+        run.waitForOutput("\x01", 100);
+    ASSERT_NE(run.errors().find(unusable), std::string::npos) << said(run);
+    // Seconds of looks for the server and readings of the devices: the program's ports never come
+    // (the tone would reach its inputs through them), and nothing of the other data set goes out.
+    bool ported = false;
+    for (const auto until = Clock::now() + std::chrono::seconds(6); Clock::now() < until;) {
+        ported = client.connectTo("zorvikrurez") || client.hasPort("zorvikrurez:in_1") || ported;
+        udp.receiveOne(200);
+    }
+    EXPECT_FALSE(ported) << "the program made its ports on a server at 22050 Hz\n" << said(run);
+    const std::size_t outageAt = udp.log().rfind(kClosedPiText);
+    EXPECT_EQ(udp.log().find(kOpenPiText, outageAt), std::string::npos) << "received:\n" << udp.log() << said(run);
+
+    client.close();
+    road.jack.stop();
+    road.jack.start(44100);
+    ASSERT_TRUE(client.openWhen("rureztest", [&] { return road.jack.running(); }, std::chrono::seconds(60)))
+        << "the JACK server did not start again: " << client.error();
+    connectClient(client, run, kRecoveryMs);
+    if (HasFailure())
+        return;
+    EXPECT_TRUE(run.waitForOutput("Input: Device working again", kRecoveryMs)) << said(run);
+    EXPECT_TRUE(run.waitForOutput(
+        "The JACK server's sample rate changed from 48000 Hz to 44100 Hz: the processing follows it\n", kRecoveryMs))
+        << said(run);
+    // The closed data set is still the one on air: silence opens it, the tone closes it again.
+    client.setTone(false);
+    EXPECT_TRUE(udp.waitFor(kOpenPiText, kRecoveryMs)) << "received:\n" << udp.log() << said(run);
+    client.setTone(true);
+    EXPECT_TRUE(udp.waitFor(kClosedPiText, kRecoveryMs)) << "received:\n" << udp.log() << said(run);
+    expectRegeneratedTone(client, run, 1.0, kRecoveryMs);
+
+    client.close();
+    run.signal(SIGTERM);
+    ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
+    const std::string out = run.output();
+    EXPECT_EQ(occurrences(run.errors(), unusable + ".\n"), 1) << run.errors();
+    EXPECT_EQ(occurrences(out, "sample rate changed"), 1) << out;
+}

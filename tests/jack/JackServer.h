@@ -15,7 +15,15 @@
 // go, killed) at the end of the test, whatever the test's outcome.
 class JackServer {
 public:
-    explicit JackServer(std::string name, int rate = 48000) : name_(std::move(name)) { start(rate); }
+    // clientTimeoutMs: how long the server waits for a client that does not finish its cycle
+    // before it goes on without it (jackd's -t; jackd's own default is 500 ms).
+    explicit JackServer(std::string name, int rate = 48000, int clientTimeoutMs = kTestClientTimeoutMs)
+        : name_(std::move(name)), clientTimeout_(std::to_string(clientTimeoutMs))
+    {
+        start(rate);
+    }
+    // Ten seconds: a client that falls behind under load is not left behind by the server.
+    static constexpr int kTestClientTimeoutMs = 10000;
     // Starts the server (again, after stop()) at the sample rate.
     void start(int rate = 48000)
     {
@@ -97,9 +105,8 @@ private:
                 ::dup2(null, 2);
             }
             ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-            // A client that falls behind under load is given ten seconds before the server drops it.
-            ::execlp("jackd", "jackd", "--no-realtime", "-t", "10000", "-n", name_.c_str(), "-d", "dummy", "-r",
-                     rateText.c_str(), "-p", "1024", static_cast<char*>(nullptr));
+            ::execlp("jackd", "jackd", "--no-realtime", "-t", clientTimeout_.c_str(), "-n", name_.c_str(), "-d",
+                     "dummy", "-r", rateText.c_str(), "-p", "1024", static_cast<char*>(nullptr));
             ::_exit(127);
         }
     }
@@ -107,6 +114,7 @@ private:
     // How long after start() a server that found no room is started again.
     static constexpr std::chrono::seconds kRetryWindow{60};
     std::string name_;
+    std::string clientTimeout_;
     pid_t pid_ = -1;
     int rate_ = 48000;
     std::chrono::steady_clock::time_point startedAt_;

@@ -1,9 +1,10 @@
 #pragma once
 
 // A PipeWire daemon of the test's own, as a desktop runs it but with no sound card: a session bus,
-// the daemon with a null sink ("Test Output") and a virtual source ("Test Input"), or the source
-// alone (a desktop whose sound card's sink has not come yet), and WirePlumber, which gives the
-// sink and the source their ports. Everything lives in a folder of the test's (runtime directory,
+// the daemon with a null sink ("Test Output") and a virtual source ("Test Input"), the source
+// alone (a desktop whose sound card's sink has not come yet) or neither (a desktop whose only
+// devices are a loopback pair, which the test starts with pw-loopback), and WirePlumber, which
+// gives the sink and the source their ports. Everything lives in a folder of the test's (runtime directory,
 // configuration, state); the processes are stopped (killed when they do not go) at the end,
 // whatever the test's outcome.
 
@@ -21,7 +22,7 @@
 
 class PipeWireDaemon {
 public:
-    enum class Devices { SinkAndSource, SourceOnly };
+    enum class Devices { SinkAndSource, SourceOnly, None };
 
     explicit PipeWireDaemon(std::string folder, Devices devices = Devices::SinkAndSource)
         : folder_(std::move(folder))
@@ -29,13 +30,15 @@ public:
         for (const char* sub : {"/run", "/config", "/state"})
             ::mkdir((folder_ + sub).c_str(), 0700);
         std::ofstream(folder_ + "/pipewire.conf")
-            << kConfiguration << (devices == Devices::SinkAndSource ? kSink : "") << kSource << "]\n";
+            << kConfiguration << (devices == Devices::SinkAndSource ? kSink : "")
+            << (devices != Devices::None ? kSource : "") << "]\n";
         env_ = {"XDG_RUNTIME_DIR=" + runtimeDir(), "PIPEWIRE_RUNTIME_DIR=" + runtimeDir(),
                 "DBUS_SESSION_BUS_ADDRESS=" + busAddress(), "XDG_CONFIG_HOME=" + folder_ + "/config",
                 "XDG_STATE_HOME=" + folder_ + "/state", "HOME=" + folder_, "PATH=/usr/local/bin:/usr/bin:/bin"};
     }
     ~PipeWireDaemon()
     {
+        end(loopback_);
         stopDaemon();
         end(bus_);
     }
@@ -81,6 +84,20 @@ public:
         end(daemon_);
     }
     bool running() const { return daemon_ > 0 && ::kill(daemon_, 0) == 0; }
+    // Starts pw-loopback (once) under the name: a virtual sink and a virtual source of one
+    // loopback, what is played into the sink coming out of the source (JACK shows both under the
+    // name: its playback_* and monitor_* ports, and its capture_* ports). Stopped at the end.
+    // False when pw-loopback is not there.
+    bool startLoopback(const std::string& name)
+    {
+        if (::access("/usr/bin/pw-loopback", X_OK) != 0)
+            return false;
+        if (loopback_ <= 0)
+            loopback_ = spawn({"pw-loopback", "-n", name, "--capture-props=media.class=Audio/Sink",
+                               "--playback-props=media.class=Audio/Source"},
+                              "pw-loopback");
+        return loopback_ > 0;
+    }
     // Sets a key of the daemon's "settings" metadata (clock.force-rate, ...) as a desktop user does
     // with pw-metadata; false when pw-metadata is not there or failed.
     bool setSetting(const std::string& key, const std::string& value)
@@ -102,7 +119,7 @@ public:
     std::string log() const
     {
         std::string text;
-        for (const char* name : {"pipewire", "wireplumber"}) {
+        for (const char* name : {"pipewire", "wireplumber", "pw-loopback"}) {
             std::ifstream in(folder_ + "/" + name + ".log");
             text += std::string("--- ") + name + ":\n" + std::string(std::istreambuf_iterator<char>(in), {});
         }
@@ -199,4 +216,5 @@ context.objects = [
     pid_t bus_ = -1;
     pid_t daemon_ = -1;
     pid_t sessionManager_ = -1;
+    pid_t loopback_ = -1;
 };

@@ -235,7 +235,12 @@ protected:
         daemon_->start();
         if (!opens(client, kDaemonStartMs))
             GTEST_SKIP() << "No PipeWire daemon could be started here: " << client.error() << "\n" << daemon_->log();
-        if (!waitUntil([&] { return holds(client.ports(), "Test Input:capture_FR"); }, kDaemonStartMs))
+        // Without a device of the daemon's own, the desktop's only devices are a loopback pair.
+        if (devices == PipeWireDaemon::Devices::None && !daemon_->startLoopback(kLoopback))
+            GTEST_SKIP() << "pw-loopback is not installed here";
+        const std::string source = devices == PipeWireDaemon::Devices::None ? std::string(kLoopback) + ":capture_FR"
+                                                                           : "Test Input:capture_FR";
+        if (!waitUntil([&] { return holds(client.ports(), source); }, kDaemonStartMs))
             GTEST_SKIP() << "WirePlumber gave the test's source no ports here\n" << daemon_->log();
         ASSERT_GT(udp.port(), 0);
         const std::string settings = std::string(home_.path()) + "/.config/zorvikrurez/ZorvikRurez.ini";
@@ -265,6 +270,10 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.errors();
         return run.output();
     }
+
+    // The name of the loopback pair of a desktop without devices of its own (the JACK client
+    // name of both its nodes).
+    static constexpr const char* kLoopback = "zrloop";
 
     TempFolder folder_;
     TempFolder home_;
@@ -444,4 +453,35 @@ TEST_F(PipeWireDesktop, AfterALiveRateChangeTheOutputsStaySilentUntilTheyFadeInF
             << "the fade-in did not end within the recording: " << fadecheck::around(x, x.size() - 24000);
     }
     stopProgram(*run);
+}
+
+// A desktop whose only devices are a loopback pair (pw-loopback: a virtual sink whose audio comes
+// out of a virtual source): the program joins its inputs to the loopback's capture side and never
+// its outputs to its playback side, which would bring its own regenerated tone back to its first
+// input (the closed data set on air, with nothing on the line); it says which ports it left
+// unjoined, once.
+TEST_F(PipeWireDesktop, ALoopbackPairIsOneDevice_TheOutputsNeverPlayIntoWhatTheInputsHear)
+{
+    start(PipeWireDaemon::Devices::None);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::unique_ptr<ProgramRun> run = startProgram();
+    if (run == nullptr)
+        return;
+    const std::string loopback = kLoopback;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return holds(client.connectionsOf("zorvikrurez:in_1"), loopback + ":capture_FL")
+                   && holds(client.connectionsOf("zorvikrurez:in_2"), loopback + ":capture_FR");
+        },
+        kPortsMs))
+        << "the inputs were not joined to the loopback's capture side\n" << said(*run, *daemon_);
+    // The join watch's look at the ports that come after the join, a few times over.
+    run->waitForOutput("never printed", 2000);
+    for (const char* port : {"zorvikrurez:out_1", "zorvikrurez:out_2"})
+        EXPECT_EQ(client.connectionsOf(port), Names {}) << port << "\n" << said(*run, *daemon_);
+    stopProgram(*run);
+    const std::string told = "The outputs are not joined to " + loopback + ":playback_FL, " + loopback
+                             + ":playback_FR: they play into a loopback whose capture side the inputs hear.\n";
+    EXPECT_EQ(occurrences(run->errors(), told), 1) << run->errors();
 }

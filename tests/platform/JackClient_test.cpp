@@ -222,3 +222,65 @@ TEST(JackClient, TheProcessCallbackTouchesNoHeap)
     EXPECT_EQ(watch.heapCalls.load(), 0);
     client.close();
 }
+
+namespace {
+
+// A process function that stands still once for the time asked (a client stopped by its
+// machine), on the server's thread, and counts its calls.
+struct Stall {
+    std::atomic<int> ms {0};
+    std::atomic<int> calls {0};
+};
+
+void standStillOnce(const float* const*, int, float* const*, int, int, void* user)
+{
+    Stall& stall = *static_cast<Stall*>(user);
+    if (const int ms = stall.ms.exchange(0, std::memory_order_acq_rel); ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    stall.calls.fetch_add(1, std::memory_order_release);
+}
+
+} // namespace
+
+// The client stands still for 1.005 s (47 periods of 1024 frames at 48 kHz) on a server that waits
+// half a second for it (jackd's default), which tells of it at every period until then: the
+// periods that started meanwhile, but the one it serves when it runs again, are lost, counted
+// from the server's clocks; the xruns the server tells about the stall count nothing beside them.
+TEST(JackClient, AStallIsCountedInThePeriodsItLostAndTheServersXrunsAboutItAddNothing)
+{
+    const std::string server = "zrstand" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    // jackd's own client time-out.
+    JackServer jack(server, 48000, 500);
+    JackClient client;
+    std::string error;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = client.open("zrstand", error)) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy): " << error;
+    ASSERT_TRUE(client.ensurePorts(true, 2) && client.ensurePorts(false, 2));
+    Stall stall;
+    ASSERT_TRUE(client.activate(&standStillOnce, &stall));
+    const auto waitCalls = [&](int count) {
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (stall.calls.load(std::memory_order_acquire) < count && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return stall.calls.load(std::memory_order_acquire) >= count;
+    };
+    // A second of calls first: the server tells of the graph's change at the activation a moment
+    // later.
+    ASSERT_TRUE(waitCalls(50)) << "the server did not call the client back";
+    const JackPeriodWatch::Totals before = client.periodWatch().totals();
+    const int called = stall.calls.load(std::memory_order_acquire);
+    stall.ms.store(1005, std::memory_order_release);
+    // The stall, then half a second of calls (the server's notices about it come meanwhile).
+    ASSERT_TRUE(waitCalls(called + 1 + 24));
+    const JackPeriodWatch::Totals after = client.periodWatch().totals();
+    client.close();
+    EXPECT_GE(after.skipped - before.skipped, 46);
+    EXPECT_LE(after.skipped - before.skipped, 48);
+    EXPECT_EQ(after.xruns, before.xruns);
+}

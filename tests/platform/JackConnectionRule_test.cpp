@@ -135,3 +135,46 @@ TEST(JackConnectionRule, APortGetsItsConnectionOncePerJoinWhenItsPhysicalPortCom
     EXPECT_EQ(rule.due(false, -1, two.get()), nullptr);
     EXPECT_EQ(rule.due(false, JackConnectionRule::kMaxPorts, two.get()), nullptr);
 }
+
+// Under PipeWire a loopback's playback side feeds its capture side: the outputs are not joined to
+// the playback ports of a loopback whose capture ports the inputs hear. A sound card's playback
+// and capture (one JACK client under their common description, as a loopback's two nodes are) are
+// no loopback; another loopback, whose capture the inputs do not hear, is joined as any device. A
+// port is known by its aliases, which stay PipeWire's when the JACK library renames a client.
+TEST(JackConnectionRule, TheOutputsAreNotJoinedToALoopbackThatFeedsWhatTheInputsHear)
+{
+    using Port = JackConnectionRule::NamedPort;
+    const auto port = [](const std::string& name, const std::string& path) {
+        return Port {name, {path, name}};
+    };
+    const std::vector<PipeWireGraph::LoopbackPort> loopbacks = {
+        {"zrloop:capture_0", "zrloop:capture_FL", "loopback-1-18"},
+        {"zrloop:capture_1", "zrloop:capture_FR", "loopback-1-18"},
+        {"zrloop:playback_0", "zrloop:playback_FL", "loopback-1-18"},
+        {"zrloop:playback_1", "zrloop:playback_FR", "loopback-1-18"},
+        {"other:capture_0", "other:capture_FL", "loopback-1-19"},
+        {"other:playback_0", "other:playback_FL", "loopback-1-19"},
+    };
+    const std::vector<Port> playback = {port("Built-in Audio:playback_FL", "alsa:pcm:0:playback_0"),
+                                        port("zrloop:playback_FL", "zrloop:playback_0"),
+                                        port("zrloop:playback_FR", "zrloop:playback_1"),
+                                        port("other:playback_FL", "other:playback_0")};
+    const struct {
+        const char* what;
+        std::vector<Port> heard;
+        std::vector<std::string> feeding;
+    } cases[] = {
+        {"the loopback's capture heard",
+         {port("zrloop:capture_FL", "zrloop:capture_0")},
+         {"zrloop:playback_FL", "zrloop:playback_FR"}},
+        {"a sound card's capture heard", {port("Built-in Audio:capture_FL", "alsa:pcm:0:capture_0")}, {}},
+        {"the other loopback's capture heard", {port("other:capture_FL", "other:capture_0")}, {"other:playback_FL"}},
+        {"the loopback renamed by the JACK library", {Port {"zrloop-01:capture_FR", {"zrloop:capture_1"}}},
+         {"zrloop:playback_FL", "zrloop:playback_FR"}},
+        {"nothing heard", {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JackConnectionRule::feedingLoopbacks(c.heard, playback, loopbacks), c.feeding) << c.what;
+    // Without PipeWire's graph (JACK2's server) nothing is a loopback.
+    EXPECT_EQ(JackConnectionRule::feedingLoopbacks(cases[0].heard, playback, {}), std::vector<std::string> {});
+}

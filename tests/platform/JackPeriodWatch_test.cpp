@@ -33,6 +33,15 @@ JackPeriodWatch::Totals after(JackPeriodWatch& watch, const std::vector<Cycle>& 
     return watch.totals();
 }
 
+// The cycles of a steady server from period `from` to `to` (inclusive).
+std::vector<Cycle> steady(uint32_t from, uint32_t to)
+{
+    std::vector<Cycle> cycles;
+    for (uint32_t n = from; n <= to; ++n)
+        cycles.push_back(at(n));
+    return cycles;
+}
+
 } // namespace
 
 // Periods that went by without a process call show as a start more than one period after the
@@ -91,7 +100,9 @@ TEST(JackPeriodWatch, AStopOfTheClientIsNoLossAndTheCountsStay)
 {
     JackPeriodWatch watch;
     after(watch, {at(0), at(2)});
+    after(watch, steady(3, 10));
     watch.xrun();
+    after(watch, {at(11)});
     ASSERT_EQ(watch.totals().skipped, 1);
     // Deactivated and activated again ten seconds later (or told of a new rate).
     watch.restart();
@@ -110,8 +121,76 @@ TEST(JackPeriodWatch, TheProcessCallsTouchNoHeap)
         const Cycle c = at(k + (k % 7 == 0 ? 2 : 0));
         watch.cycle(c.startFrame, c.frames, c.start, c.period);
     }
+    // Xruns judged by calls a while after the last break, and after a break.
+    for (uint32_t k = 1000; k < 1020; ++k) {
+        watch.xrun();
+        const Cycle c = at(k + (k == 1010 ? 2 : 0));
+        watch.cycle(c.startFrame, c.frames, c.start, c.period);
+    }
     watch.xrun();
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_GT(watch.totals().skipped, 0);
+    EXPECT_GT(watch.totals().xruns, 0);
+}
+
+// An xrun counts by the call after it was told. A client stopped for 1.005 s (47 periods of 1024
+// frames at 48 kHz; the period it catches up with at once is served) lost 46, whatever the server
+// told about it: while it stood, or once it ran again, and some servers tell more than the
+// stall's periods. A client late by a period lost that period, not one more for the xrun. An xrun
+// while the calls come as they should is a period lost on its own; nothing counts before the
+// first period or between a restart and the cycle that starts afresh.
+TEST(JackPeriodWatch, XrunsToldAboutABreakInTheCallsAreTheBreaksAndOthersCountOnTheirOwn)
+{
+    // The xruns told before the call of period n (a restart first, when asked).
+    struct Step {
+        uint32_t n;
+        int xruns = 0;
+        bool restart = false;
+    };
+    const auto calls = [](uint32_t from, uint32_t to) {
+        std::vector<Step> steps;
+        for (uint32_t n = from; n <= to; ++n)
+            steps.push_back({n});
+        return steps;
+    };
+    const auto join = [](std::vector<std::vector<Step>> parts) {
+        std::vector<Step> steps;
+        for (const std::vector<Step>& part : parts)
+            steps.insert(steps.end(), part.begin(), part.end());
+        return steps;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        int64_t xruns;
+        int64_t skipped;
+    } cases[] = {
+        {"an xrun while the calls come", join({calls(0, 10), {{11, 1}}, calls(12, 13)}), 1, 0},
+        {"xruns at every look", join({calls(0, 10), {{11, 1}, {12, 2}, {13, 1}}, calls(14, 15)}), 4, 0},
+        {"a stall told while it lasts", join({calls(0, 10), {{57, 53}}, calls(58, 60)}), 0, 46},
+        // The 53 notices a server with a short client time-out told once the client ran again.
+        {"a stall told once it is over", join({calls(0, 10), {{57}, {58, 53}}, calls(59, 60)}), 0, 46},
+        {"the late cycle told at the next but one call", join({calls(0, 10), {{57}, {58}, {59, 1}}, calls(60, 61)}), 0,
+         46},
+        {"an xrun a while after a stall", join({calls(0, 10), {{57}}, calls(58, 62), {{63, 1}}, calls(64, 65)}), 1, 46},
+        {"a client late by a period", join({calls(0, 10), {{12, 1}}, calls(13, 20)}), 0, 1},
+        {"before the first period", join({{{0, 1}}, calls(1, 10)}), 0, 0},
+        {"between a restart and the fresh cycle", join({calls(0, 10), {{11, 1, true}}, calls(12, 20)}), 0, 0},
+    };
+    for (const auto& c : cases) {
+        JackPeriodWatch watch;
+        for (const Step& step : c.steps) {
+            if (step.restart)
+                watch.restart();
+            for (int k = 0; k < step.xruns; ++k)
+                watch.xrun();
+            const Cycle cycle = at(step.n);
+            watch.cycle(cycle.startFrame, cycle.frames, cycle.start, cycle.period);
+        }
+        const JackPeriodWatch::Totals totals = watch.totals();
+        EXPECT_EQ(totals.xruns, c.xruns) << c.what;
+        EXPECT_EQ(totals.xrunMicros, c.xruns * int64_t(kPeriod)) << c.what;
+        EXPECT_EQ(totals.skipped, c.skipped) << c.what;
+    }
 }

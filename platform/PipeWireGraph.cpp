@@ -1,0 +1,216 @@
+#include "platform/PipeWireGraph.h"
+
+#include <dlfcn.h>
+#include <pipewire/pipewire.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+// PipeWire's library as PipeWire's JACK library loaded it: its functions, looked up once. The
+// program is not linked to it (see the class comment); the rest of its interface is inline.
+struct Library {
+    decltype(&pw_init) init = nullptr;
+    decltype(&pw_main_loop_new) mainLoopNew = nullptr;
+    decltype(&pw_main_loop_get_loop) mainLoopGetLoop = nullptr;
+    decltype(&pw_main_loop_destroy) mainLoopDestroy = nullptr;
+    decltype(&pw_context_new) contextNew = nullptr;
+    decltype(&pw_context_connect) contextConnect = nullptr;
+    decltype(&pw_context_destroy) contextDestroy = nullptr;
+    decltype(&pw_core_disconnect) coreDisconnect = nullptr;
+    decltype(&pw_proxy_destroy) proxyDestroy = nullptr;
+
+    // Null when PipeWire's library is not in the process.
+    static const Library* loaded()
+    {
+        void* handle = ::dlopen("libpipewire-0.3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (handle == nullptr)
+            return nullptr;
+        static const Library library = [handle] {
+            Library l;
+            const auto find = [handle](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+                return function != nullptr;
+            };
+            const bool all = find(l.init, "pw_init") && find(l.mainLoopNew, "pw_main_loop_new")
+                             && find(l.mainLoopGetLoop, "pw_main_loop_get_loop")
+                             && find(l.mainLoopDestroy, "pw_main_loop_destroy")
+                             && find(l.contextNew, "pw_context_new") && find(l.contextConnect, "pw_context_connect")
+                             && find(l.contextDestroy, "pw_context_destroy")
+                             && find(l.coreDisconnect, "pw_core_disconnect")
+                             && find(l.proxyDestroy, "pw_proxy_destroy");
+            if (!all)
+                l.init = nullptr;
+            return l;
+        }();
+        // The JACK library keeps PipeWire's loaded: this reference is not the one that holds it.
+        ::dlclose(handle);
+        return library.init != nullptr ? &library : nullptr;
+    }
+};
+
+std::string lookup(const spa_dict* props, const char* key)
+{
+    const char* value = props != nullptr ? spa_dict_lookup(props, key) : nullptr;
+    return value != nullptr ? value : "";
+}
+
+// One reading of the graph: the nodes (bound for their properties, which name the link group)
+// and the ports (whose global properties name their node and their names).
+struct Reading {
+    struct Node {
+        uint32_t id = 0;
+        pw_proxy* proxy = nullptr;
+        spa_hook listener {};
+        std::string loopback;
+    };
+    struct Port {
+        uint32_t node = 0;
+        std::string path;
+        std::string alias;
+    };
+
+    const Library* library = nullptr;
+    pw_registry* registry = nullptr;
+    pw_core* core = nullptr;
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<Port> ports;
+    // The round of the core's sync under way: 1 for the globals, 2 for the bound nodes' info.
+    int round = 0;
+    int pending = 0;
+    bool done = false;
+    bool failed = false;
+};
+
+void nodeInfo(void* data, const pw_node_info* info)
+{
+    auto& node = *static_cast<Reading::Node*>(data);
+    if (info != nullptr)
+        node.loopback = lookup(info->props, PW_KEY_NODE_LINK_GROUP);
+}
+
+// The events listened to; the others stay null (the versions of the headers may add some).
+const pw_node_events kNodeEvents = [] {
+    pw_node_events events {};
+    events.version = PW_VERSION_NODE_EVENTS;
+    events.info = nodeInfo;
+    return events;
+}();
+
+void global(void* data, uint32_t id, uint32_t, const char* type, uint32_t, const spa_dict* props)
+{
+    auto& reading = *static_cast<Reading*>(data);
+    if (std::strcmp(type, PW_TYPE_INTERFACE_Port) == 0) {
+        const std::string node = lookup(props, PW_KEY_NODE_ID);
+        if (!node.empty())
+            reading.ports.push_back({uint32_t(std::strtoul(node.c_str(), nullptr, 10)),
+                                     lookup(props, PW_KEY_OBJECT_PATH), lookup(props, PW_KEY_PORT_ALIAS)});
+        return;
+    }
+    if (std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0)
+        return;
+    auto node = std::make_unique<Reading::Node>();
+    node->id = id;
+    node->proxy = static_cast<pw_proxy*>(pw_registry_bind(reading.registry, id, type, PW_VERSION_NODE, 0));
+    if (node->proxy == nullptr)
+        return;
+    pw_node_add_listener(reinterpret_cast<pw_node*>(node->proxy), &node->listener, &kNodeEvents, node.get());
+    reading.nodes.push_back(std::move(node));
+}
+
+const pw_registry_events kRegistryEvents = [] {
+    pw_registry_events events {};
+    events.version = PW_VERSION_REGISTRY_EVENTS;
+    events.global = global;
+    return events;
+}();
+
+void coreDone(void* data, uint32_t id, int seq)
+{
+    auto& reading = *static_cast<Reading*>(data);
+    if (id != PW_ID_CORE || seq != reading.pending)
+        return;
+    // After the globals, the nodes bound meanwhile have their info sent before a second sync's
+    // answer.
+    if (reading.round == 1) {
+        reading.round = 2;
+        reading.pending = pw_core_sync(reading.core, PW_ID_CORE, 0);
+    } else {
+        reading.done = true;
+    }
+}
+
+void coreError(void* data, uint32_t id, int, int, const char*)
+{
+    if (id == PW_ID_CORE)
+        static_cast<Reading*>(data)->failed = true;
+}
+
+const pw_core_events kCoreEvents = [] {
+    pw_core_events events {};
+    events.version = PW_VERSION_CORE_EVENTS;
+    events.done = coreDone;
+    events.error = coreError;
+    return events;
+}();
+
+} // namespace
+
+std::vector<PipeWireGraph::LoopbackPort> PipeWireGraph::loopbackPorts(int timeoutMs)
+{
+    std::vector<LoopbackPort> found;
+    const Library* library = Library::loaded();
+    if (library == nullptr)
+        return found;
+    library->init(nullptr, nullptr);
+    pw_main_loop* mainLoop = library->mainLoopNew(nullptr);
+    if (mainLoop == nullptr)
+        return found;
+    pw_loop* loop = library->mainLoopGetLoop(mainLoop);
+    pw_context* context = library->contextNew(loop, nullptr, 0);
+    Reading reading;
+    reading.library = library;
+    reading.core = context != nullptr ? library->contextConnect(context, nullptr, 0) : nullptr;
+    spa_hook coreListener {};
+    spa_hook registryListener {};
+    if (reading.core != nullptr) {
+        pw_core_add_listener(reading.core, &coreListener, &kCoreEvents, &reading);
+        reading.registry = pw_core_get_registry(reading.core, PW_VERSION_REGISTRY, 0);
+    }
+    if (reading.registry != nullptr) {
+        pw_registry_add_listener(reading.registry, &registryListener, &kRegistryEvents, &reading);
+        reading.round = 1;
+        reading.pending = pw_core_sync(reading.core, PW_ID_CORE, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        pw_loop_enter(loop);
+        while (!reading.done && !reading.failed && std::chrono::steady_clock::now() < until)
+            pw_loop_iterate(loop, 10);
+        pw_loop_leave(loop);
+    }
+    if (reading.done) {
+        for (const Reading::Port& port : reading.ports)
+            for (const auto& node : reading.nodes)
+                if (node->id == port.node && !node->loopback.empty())
+                    found.push_back({port.path, port.alias, node->loopback});
+    }
+    for (const auto& node : reading.nodes) {
+        spa_hook_remove(&node->listener);
+        library->proxyDestroy(node->proxy);
+    }
+    if (reading.registry != nullptr) {
+        spa_hook_remove(&registryListener);
+        library->proxyDestroy(reinterpret_cast<pw_proxy*>(reading.registry));
+    }
+    if (reading.core != nullptr) {
+        spa_hook_remove(&coreListener);
+        library->coreDisconnect(reading.core);
+    }
+    if (context != nullptr)
+        library->contextDestroy(context);
+    library->mainLoopDestroy(mainLoop);
+    return found;
+}

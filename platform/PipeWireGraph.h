@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the PipeWire daemon tells about the nodes behind the JACK ports when the JACK library in
+// use is PipeWire's (the program run under pw-jack): which ports belong to one loopback, two
+// nodes of which what goes into the one comes out of the other (one node.link-group, as
+// pw-loopback and the loopback module give their capture and playback sides, or one module). A
+// JACK client does not see that: the JACK library shows the two sides as ports of a client each,
+// or of one client under their common description, alike with a sound card's playback and capture.
+//
+// PipeWire's own library is used only when PipeWire's JACK library has loaded it already: on
+// JACK2's server PipeWire's graph is not the one the ports are in, and the program needs no
+// library of PipeWire's of its own.
+//
+// Threads: any thread but the audio path (it talks to the daemon and waits for it, bounded).
+class PipeWireGraph {
+public:
+    // A port of a loopback's node: its names as PipeWire gives them, which JACK shows as the
+    // port's aliases (object.path "test-loop:capture_0", port.alias "test-loop:capture_FL"), and
+    // the loopback it belongs to.
+    struct LoopbackPort {
+        std::string path;
+        std::string alias;
+        std::string loopback;
+    };
+
+    // How long a reading waits for the daemon at most.
+    static constexpr int kAnswerMs = 1000;
+
+    // The ports of every loopback's nodes in the graph now; empty when the JACK library is not
+    // PipeWire's, or the daemon did not answer in time.
+    static std::vector<LoopbackPort> loopbackPorts(int timeoutMs = kAnswerMs);
+};
