@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -544,6 +545,55 @@ TEST_F(SettingsAtStart, OutsideEditDuringTheStopsSave_IsKeptAsTheFileAndSaid)
     EXPECT_EQ(occurrences(said, "The settings file " + settingsFile() + " was changed by another program while the "
                                 "settings were being saved: the change is kept as the file, and the settings in use "
                                 "were not saved over it (the next start reads it)."),
+              1)
+        << said;
+}
+
+// An outside edit renamed over the settings file right after the start has read it (here a start
+// held there, as a loaded machine holds it) is no less an outside edit: the program notices it
+// and loads it before the stop's save, which then keeps what the edit brought.
+TEST_F(SettingsAtStart, OutsideEditRightAfterTheStartsRead_IsLoadedNotSavedOver)
+{
+    runAndStop();
+    ASSERT_NE(readWholeFile(settingsFile()).find("\r\nPort="), std::string::npos) << readWholeFile(settingsFile());
+    const std::string edit = withEntries(readWholeFile(settingsFile()), {{{"Rurez", "Port"}, "4555"}});
+    // Every read of the file that ends: the TCP console's look at its whitelist comes first, the
+    // start's read of the settings second.
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, settingsFile().c_str(), IN_CLOSE_NOWRITE), 0);
+    ProgramRun run({"RUN"}, home.path(),
+                   {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid()), "ZORVIKRUREZ_TEST_LOAD_PAUSE_MS=2000"});
+    int reads = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
+    while (reads < 2 && std::chrono::steady_clock::now() < until) {
+        struct pollfd ready {watch, POLLIN, 0};
+        if (::poll(&ready, 1, 20) <= 0)
+            continue;
+        alignas(struct inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            reads += (event->mask & IN_CLOSE_NOWRITE) != 0 ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    ASSERT_EQ(reads, 2) << run.output() << run.errors();
+    writeWholeFile(settingsFile() + ".edit", edit);
+    std::filesystem::rename(settingsFile() + ".edit", settingsFile());
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.output() << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+
+    const Entries saved = entriesOf(readWholeFile(settingsFile()));
+    const auto port = saved.find({"Rurez", "Port"});
+    EXPECT_TRUE(port != saved.end() && port->second == "4555") << readWholeFile(settingsFile());
+    const std::string said = run.output() + run.errors();
+    EXPECT_EQ(occurrences(said, "The settings file " + settingsFile()
+                                    + " was changed by another program; its settings were loaded."),
               1)
         << said;
 }
