@@ -239,8 +239,17 @@ bool Model::loadInstanceSettings()
         settlingStamp_ = settingsStamp_;
         backupInUse_ = read.source == InstanceSettingsRead::Source::Backup;
     }
-    if (!read.report.empty() && !read.reportTold)
-        postWarning(read.report);
+    // When the sender's line follows, the report goes the way that line goes (told at once), so
+    // that the two come in one order on the terminal and in the log; through the message channel
+    // the report would reach the terminal after it but the log before it.
+    const bool senderLineFollows = (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
+                                || !read.senderKeptOff.empty();
+    if (!read.report.empty() && !read.reportTold) {
+        if (senderLineFollows)
+            tellOperator(read.report);
+        else
+            postWarning(read.report);
+    }
     if (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
         keepSenderOff(read.unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
     else if (!read.senderKeptOff.empty())

@@ -1122,7 +1122,11 @@ TEST_F(ProgramTest, SettingsFileThatCannotBeUsed_EndsAsAFailedSave)
         const std::string settingsFile = data + "/ZorvikRurez.ini";
         c.make(settingsFile);
         ProgramRun run({}, caseHome.path());
-        ASSERT_TRUE(run.waitForOutput("settings will not be saved until it")) << run.output() << run.errors();
+        // Told with the sender's line that follows it, on standard error.
+        const int64_t deadline = processClockMs() + kGenerousMs;
+        while (run.errors().find("settings will not be saved until it") == std::string::npos && processClockMs() < deadline)
+            run.waitForOutput("\x01 never printed", 50);
+        ASSERT_NE(run.errors().find("settings will not be saved until it"), std::string::npos) << run.output() << run.errors();
         run.signal(SIGTERM);
         const int status = run.wait();
         ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;

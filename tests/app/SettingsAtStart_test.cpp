@@ -461,6 +461,44 @@ TEST_F(SettingsAtStart, UnusableSettingsFileWithoutBackup_KeepsTheSenderOffAndSa
     }
 }
 
+// A settings file that cannot be used, with no backup, is told in two lines, what became of the
+// file and then what the sender does about it: in that order on the terminal (the program's
+// output and error on one terminal) and in the exceptions log alike.
+TEST_F(SettingsAtStart, UnusableSettingsFileWithoutBackup_TheTwoLinesComeInOneOrderEverywhere)
+{
+    const std::string file = settingsFile();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string told;  // the end of the line on the file
+    } cases[] = {
+        {"damaged", [&] { writeWholeFile(file, "[Rurez]\r\nEnabled=0\r\n\001\002\r\n"); },
+         "There is no backup " + file + ".bak, so the settings start from their defaults."},
+        {"a folder", [&] { std::filesystem::create_directory(file); },
+         "could not be read (it is a folder); settings will not be saved until it can. There is no backup " + file
+             + ".bak, so the settings start from their defaults."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        std::filesystem::remove_all(dataFolder(), ec);
+        std::filesystem::create_directories(dataFolder());
+        c.make();
+        ProgramRun run({"-c", "exec \"$0\" RUN 2>&1", kProgram}, home.path(),
+                       {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())}, {}, "/bin/sh");
+        ASSERT_TRUE(run.waitForOutput(kSenderStaysOff)) << run.output();
+        ASSERT_TRUE(run.waitForOutput(c.told, 1000)) << run.output();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        const std::string log = readWholeFile(dataFolder() + "/Quellotone_Exceptions_Log.txt");
+        for (const std::string& where : {run.output(), log}) {
+            ASSERT_EQ(occurrences(where, c.told), 1) << where;
+            ASSERT_EQ(occurrences(where, kSenderStaysOff), 1) << where;
+            EXPECT_LT(where.find(c.told), where.find(kSenderStaysOff)) << where;
+        }
+    }
+}
+
 // The desktop autostart entry follows the switch at every start, whatever it was at the last
 // stop: written while it is on, removed while it is off if it is the program's own (it starts
 // this program); an entry of that name that the user made for another command stays as it is.
