@@ -507,6 +507,7 @@ TEST_F(SettingsAtStart, AutostartEntry_FollowsTheSwitchAtEveryStart)
     const std::string entry = home / ".config/autostart/zorvikrurez.desktop";
     const std::string program = std::filesystem::canonical(kProgram).string();
     const std::string users = "[Desktop Entry]\nType=Application\nExec=\"/usr/bin/other\" -DELAY1.0\n";
+    const std::string byHand = "[Desktop Entry]\nType=Application\nExec=" + program + "\n";
     const struct {
         const char* what;
         const char* autoStart;  // the switch in the settings file
@@ -518,6 +519,7 @@ TEST_F(SettingsAtStart, AutostartEntry_FollowsTheSwitchAtEveryStart)
         {"switched off while the program was stopped", "0", nullptr, false, false},
         {"off, with the user's entry for another command", "0", users.c_str(), true, true},
         {"on again", "1", nullptr, true, false},
+        {"off, with an entry for this program written by hand, its path unquoted", "0", byHand.c_str(), false, false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
