@@ -1231,15 +1231,28 @@ TEST_F(ProgramTest, QuitPowerFailureAndCpuLimit_StopAsSigtermDoes)
 
 // The signals a program like this one is not meant to die of are ignored: the user signals, the
 // timers, a write above the file-size limit or to a closed pipe, I/O possible, a stack fault and
-// the real-time signals. The program runs on and stops as usual.
+// the real-time signals; and, as it never reads its terminal, the terminal's stops of a program
+// in a shell's background that reads it or writes to it (SIGTTIN, SIGTTOU), which would hold it
+// until a SIGCONT. The program runs on and stops as usual.
 TEST_F(ProgramTest, StraySignals_AreIgnored)
 {
     ProgramRun run({"RUN"}, home.path());
     ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
-    for (int sent : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXFSZ, SIGIO, SIGSTKFLT, SIGRTMIN,
-                     SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX}) {
+    const int stray[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXFSZ, SIGIO, SIGSTKFLT, SIGTTIN,
+                         SIGTTOU, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX};
+    // Ignored, not merely lost: the kernel drops a terminal stop sent to a process group that no
+    // shell controls, which the test's may be.
+    std::string ignoredLine;
+    std::ifstream proc("/proc/" + std::to_string(run.pid()) + "/status");
+    for (std::string line; std::getline(proc, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            ignoredLine = line;
+    ASSERT_FALSE(ignoredLine.empty());
+    const unsigned long long ignored = std::stoull(ignoredLine.substr(7), nullptr, 16);
+    for (int sent : stray)
+        EXPECT_NE(ignored & (1ull << (sent - 1)), 0u) << strsignal(sent);
+    for (int sent : stray)
         run.signal(sent);
-    }
     // A signal whose default action ends the process would have begun its end when kill returned:
     // the stop could not make it end otherwise.
     run.signal(SIGTERM);
