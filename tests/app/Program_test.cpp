@@ -1336,6 +1336,86 @@ TEST_F(ProgramTest, FileSizeLimit_MakesTheSaveFailNotTheProgram)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZR_UNDER_SANITIZER 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZR_UNDER_SANITIZER 1
+#endif
+#endif
+
+const char* const kPrlimit = "/usr/bin/prlimit";
+
+// Limits the program cannot run under, set with prlimit as an operator sets them: each is told in
+// one line that names the limit, and the start ends with status 1 before anything runs: no abort
+// in a library, no exception that nothing catches, no other cause named (the TCP console's ports).
+TEST_F(ProgramTest, ResourceLimitsTooLowToRun_AreToldAndTheStartEnds)
+{
+    if (!std::filesystem::exists(kPrlimit))
+        GTEST_SKIP() << kPrlimit << " is not installed";
+    const struct {
+        const char* limit;
+        bool memory;  // a sanitizer's reservations take more than any such limit leaves
+        const char* told;
+    } cases[] = {
+        {"--nofile=10", false,
+         "The limit on open files is 10 (ulimit -n, prlimit --nofile, LimitNOFILE= in a service unit): Zorvik Rurez "
+         "needs at least 128 and does not start.\n"},
+        {"--nofile=17", false,
+         "The limit on open files is 17 (ulimit -n, prlimit --nofile, LimitNOFILE= in a service unit): Zorvik Rurez "
+         "needs at least 128 and does not start.\n"},
+        {"--as=209715200", true,
+         "The address-space limit is 200 MiB (ulimit -v, prlimit --as, LimitAS= in a service unit): Zorvik Rurez "
+         "needs at least 1024 MiB and does not start.\n"},
+        {"--as=419430400", true,
+         "The address-space limit is 400 MiB (ulimit -v, prlimit --as, LimitAS= in a service unit): Zorvik Rurez "
+         "needs at least 1024 MiB and does not start.\n"},
+        {"--data=209715200", true,
+         "The data-size limit is 200 MiB (ulimit -d, prlimit --data, LimitDATA= in a service unit): Zorvik Rurez "
+         "needs at least 1024 MiB and does not start.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+#if defined(ZR_UNDER_SANITIZER)
+        if (c.memory)
+            continue;
+#endif
+        TempFolder caseHome;
+        ProgramRun run({c.limit, kProgram, "RUN"}, caseHome.path(), {}, {}, kPrlimit);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << run.output() << run.errors();
+        ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.output() << run.errors();
+        EXPECT_EQ(run.errors(), c.told);
+        EXPECT_EQ(run.output(), "");
+    }
+}
+
+// An address-space limit the program can run under (1 GiB) leaves room for all of it: every
+// thread starts, nothing fails for want of memory, and the run stops as usual.
+TEST_F(ProgramTest, AddressSpaceLimitOfAGigabyte_LeavesRoomForTheWholeProgram)
+{
+#if defined(ZR_UNDER_SANITIZER)
+    GTEST_SKIP() << "a sanitizer's reservations take more address space than the limit";
+#endif
+    if (!std::filesystem::exists(kPrlimit))
+        GTEST_SKIP() << kPrlimit << " is not installed";
+    ProgramRun run({"--as=1073741824", kProgram, "RUN"}, home.path(), {}, {}, kPrlimit);
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+    // The chain's threads and the set-up of its further slots come with the first blocks.
+    ASSERT_TRUE(waitForThread(run.pid(), "Framework<LQLL>")) << run.output() << run.errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_NE(status, -1) << run.output() << run.errors();
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+    const std::string said = run.output() + run.errors();
+    for (const char* failure : {"failed", "could not", "cannot", "Unhandled exception"})
+        EXPECT_EQ(said.find(failure), std::string::npos) << failure << "\n" << said;
+}
+
 // A crash after a stop was asked for - with the stop signal, or while the program stops - is
 // reported and logged, and the program ends by it: the restart would undo the operator's stop.
 TEST_F(ProgramTest, CrashWhileStopping_IsReportedAndEndsWithoutARestart)
