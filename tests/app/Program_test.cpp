@@ -1392,28 +1392,41 @@ TEST_F(ProgramTest, ResourceLimitsTooLowToRun_AreToldAndTheStartEnds)
     }
 }
 
-// An address-space limit the program can run under (1 GiB) leaves room for all of it: every
-// thread starts, nothing fails for want of memory, and the run stops as usual.
-TEST_F(ProgramTest, AddressSpaceLimitOfAGigabyte_LeavesRoomForTheWholeProgram)
+// Limits the program runs under whole: an address-space limit of 1 GiB leaves room for all of it,
+// and a low soft limit on open files that the hard limit lets it raise is raised. Every thread
+// starts, nothing fails for want of memory or descriptors, and the run stops as usual.
+TEST_F(ProgramTest, LimitsTheProgramCanRunUnder_LeaveRoomForTheWholeProgram)
 {
-#if defined(ZR_UNDER_SANITIZER)
-    GTEST_SKIP() << "a sanitizer's reservations take more address space than the limit";
-#endif
     if (!std::filesystem::exists(kPrlimit))
         GTEST_SKIP() << kPrlimit << " is not installed";
-    ProgramRun run({"--as=1073741824", kProgram, "RUN"}, home.path(), {}, {}, kPrlimit);
-    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
-    // The chain's threads and the set-up of its further slots come with the first blocks.
-    ASSERT_TRUE(waitForThread(run.pid(), "Framework<LQLL>")) << run.output() << run.errors();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run.signal(SIGTERM);
-    const int status = run.wait();
-    ASSERT_NE(status, -1) << run.output() << run.errors();
-    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
-    EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
-    const std::string said = run.output() + run.errors();
-    for (const char* failure : {"failed", "could not", "cannot", "Unhandled exception"})
-        EXPECT_EQ(said.find(failure), std::string::npos) << failure << "\n" << said;
+    const struct {
+        const char* limit;
+        bool memory;  // a sanitizer's reservations take more than such a limit leaves
+    } cases[] = {
+        {"--as=1073741824", true},
+        {"--nofile=20:4096", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+#if defined(ZR_UNDER_SANITIZER)
+        if (c.memory)
+            continue;
+#endif
+        TempFolder caseHome;
+        ProgramRun run({c.limit, kProgram, "RUN"}, caseHome.path(), {}, {}, kPrlimit);
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        // The chain's threads and the set-up of its further slots come with the first blocks.
+        ASSERT_TRUE(waitForThread(run.pid(), "Framework<LQLL>")) << run.output() << run.errors();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << run.output() << run.errors();
+        ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+        const std::string said = run.output() + run.errors();
+        for (const char* failure : {"failed", "could not", "cannot", "Unhandled exception"})
+            EXPECT_EQ(said.find(failure), std::string::npos) << failure << "\n" << said;
+    }
 }
 
 // A crash after a stop was asked for - with the stop signal, or while the program stops - is
