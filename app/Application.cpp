@@ -140,6 +140,9 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     paths.resolve(0, 0);
     // The folder's path is outside input, named in many reports: shown escaped in all of them.
     quotePathInTerminalText(paths.userFolder());
+    // Every resolve of the run finds the record as this one does; told once, here.
+    if (!paths.pointerFileProblem().empty())
+        printTerminalLine(stderr, paths.pointerFileProblem());
     // A cut path would put the lock, the presets and the plans into a sibling folder while the
     // settings could never be saved: the program says so and does not start.
     std::string overlong = paths.overlongPath();

@@ -101,9 +101,17 @@ public:
     // folder is too long a path); empty when it fits. A cut name would be another file: such a
     // pointer file is neither written, deleted nor read.
     const std::string& overlongPointerFile() const { return overlongPointerFile_; }
+    // The line that tells why the pointer file found at the last resolve was not used, for the
+    // start to tell once: one that cannot be read, is no regular file, could have been written by
+    // another user or holds no record, or whose recorded path is relative, lies in something other
+    // than a folder, or names something other than a file. Empty when there is none, it was used, or it names the
+    // user's own file.
+    const std::string& pointerFileProblem() const { return pointerFileProblem_; }
 
 private:
     void readPointerFile();
+    // Keeps the files where they are and notes why the pointer file is not used.
+    void refusePointerFile(const std::string& why);
 
     // The texts are strings held to their capacities by the bounded appends and cuts of
     // resolve, so a path never grows past its limit.
@@ -123,4 +131,5 @@ private:
     std::optional<UserPathSources> sources_;
     std::string overlongPointerFile_;
     std::string overlongPath_;
+    std::string pointerFileProblem_;
 };

@@ -1136,6 +1136,52 @@ TEST_F(ProgramTest, SettingsFileThatCannotBeUsed_EndsAsAFailedSave)
     }
 }
 
+// A machine-wide record (the one -I writes) that cannot be used is told in one line and not used:
+// the program keeps to the user's own folder, saves its settings there, and never puts its files
+// where the record would have sent them (UserPath=/dev/null would send them into /dev; here a
+// named pipe of the test's stands for the device).
+TEST_F(ProgramTest, MachineWideRecordThatCannotBeUsed_IsToldOnceAndNotUsed)
+{
+    const std::string pipe = home / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::string content;
+        int mode;
+        std::string why;
+    } cases[] = {
+        {"no file", "UserPath=" + pipe + "\n", 0644, "names " + pipe + ", which is no regular file"},
+        {"damaged", "\x01\x02garbage\n", 0644, "does not hold the line UserPath=<settings file> that -I writes"},
+        {"a relative path", "UserPath=data/ZorvikRurez.ini\n", 0644,
+         "names \"data/ZorvikRurez.ini\", which is not an absolute path"},
+        {"a file as its folder", "UserPath=" + (pipe + "/ZorvikRurez.ini") + "\n", 0644,
+         "names " + (pipe + "/ZorvikRurez.ini") + ", whose folder " + pipe + " is no folder"},
+        {"writable by others", "UserPath=" + (home / "ZorvikRurez.ini") + "\n", 0666,
+         "could have been written by another user (it must belong to root or to this user, and no one else may "
+         "write it)"},
+    };
+    const std::string record = home / "etc/ZorvikRurez.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        std::filesystem::remove_all(dataFolder(), ec);
+        std::filesystem::create_directories(home / "etc");
+        std::ofstream(record, std::ios::binary | std::ios::trunc) << c.content;
+        std::filesystem::permissions(record, static_cast<std::filesystem::perms>(c.mode));
+        ProgramRun run({"RUN"}, home.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+        const std::string told = "The machine-wide record " + record + " " + c.why + "; it is not used, and the "
+                               "settings file is " + dataFolder() + "/ZorvikRurez.ini.\n";
+        EXPECT_EQ(occurrences(run.output() + run.errors(), told), 1) << run.output() << run.errors();
+        EXPECT_TRUE(std::filesystem::exists(dataFolder() + "/ZorvikRurez.ini")) << run.output() << run.errors();
+        EXPECT_FALSE(std::filesystem::exists(home / "ZorvikRurez.lock"));
+    }
+}
+
 // A user folder whose path is too long is never used cut short: the program refuses to start.
 TEST_F(ProgramTest, OverlongUserFolder_IsRefusedNotCut)
 {
