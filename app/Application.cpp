@@ -140,7 +140,10 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     paths.resolve(0, 0);
     // The folder's path is outside input, named in many reports: shown escaped in all of them.
     quotePathInTerminalText(paths.userFolder());
-    // Every resolve of the run finds the record as this one does; told once, here.
+    // Every resolve of the run finds the environment and the record as this one does; told once,
+    // here.
+    for (const std::string& problem : paths.environmentProblems())
+        printTerminalLine(stderr, problem);
     if (!paths.pointerFileProblem().empty())
         printTerminalLine(stderr, paths.pointerFileProblem());
     // A cut path would put the lock, the presets and the plans into a sibling folder while the

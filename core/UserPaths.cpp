@@ -31,25 +31,45 @@ bool endsWith(const std::string& text, const char* suffix)
 
 } // namespace
 
+std::string UserPathSources::homeFolder()
+{
+    std::string home;
+    if (!os_getEnvironment("HOME", home) || home.empty() || home[0] != '/')
+        home = os_userHomeFromDatabase();
+    if (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    return home;
+}
+
+std::string UserPathSources::configFolder()
+{
+    std::string value;
+    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] == '/')
+        return value;
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
 UserPathSources UserPathSources::fromSystem()
 {
     UserPathSources s;
-    std::string value;
-    // The configuration folder by the XDG rules (a relative XDG_CONFIG_HOME is ignored),
-    // else the home folder's .config.
-    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] == '/') {
+    // The configuration folder by the XDG rules, else the home folder's .config. A relative
+    // folder is refused, and said: it would lead into whatever folder a start runs in.
+    const std::string config = configFolder();
+    if (!config.empty()) {
         s.profileSet = true;
-        s.profileFolder = value + "/" + UserPaths::kProfileFolderName;
-    } else {
-        std::string home;
-        if (!os_getEnvironment("HOME", home) || home.empty())
-            home = os_userHomeFromDatabase();
-        if (!home.empty()) {
-            if (home.size() > 1 && home.back() == '/')
-                home.pop_back();
-            s.profileSet = true;
-            s.profileFolder = home + "/.config/" + UserPaths::kProfileFolderName;
-        }
+        s.profileFolder = config + "/" + UserPaths::kProfileFolderName;
+    }
+    std::string value;
+    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] != '/')
+        s.environmentProblems.push_back("XDG_CONFIG_HOME=\"" + value + "\" is not an absolute path and is not used: "
+                                        + (s.profileSet ? "the user data folder is " + s.profileFolder + "."
+                                                        : std::string("there is no home folder for the user data either.")));
+    if (os_getEnvironment("HOME", value) && !value.empty() && value[0] != '/') {
+        const std::string home = os_userHomeFromDatabase();
+        s.environmentProblems.push_back("HOME=\"" + value + "\" is not an absolute path and is not used: "
+                                        + (home.empty() ? std::string("the user database names no home folder either.")
+                                                        : "the home folder is " + home + ", the user database's."));
     }
     if (!os_getEnvironment("ZORVIKRUREZ_APPDATA_DIR", s.appDataFolder)
         || s.appDataFolder.empty())
@@ -87,6 +107,7 @@ UserPaths& UserPaths::operator=(const UserPaths& other)
     overlongPointerFile_ = other.overlongPointerFile_;
     overlongPath_ = other.overlongPath_;
     pointerFileProblem_ = other.pointerFileProblem_;
+    environmentProblems_ = other.environmentProblems_;
     return *this;
 }
 
@@ -115,6 +136,7 @@ bool UserPaths::resolve(int mode, int instanceIndex)
         instanceIndex_ = instanceIndex;
 
     const UserPathSources sources = sources_ ? *sources_ : UserPathSources::fromSystem();
+    environmentProblems_ = sources.environmentProblems;
     // The machine-wide folder is created only by the installation, which runs as root.
     if (mode > 0)
         os_makeDirectories(sources.appDataFolder, 0755);

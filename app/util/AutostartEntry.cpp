@@ -1,6 +1,7 @@
 #include "app/util/AutostartEntry.h"
 
 #include "core/ProductInfo.h"
+#include "core/UserPaths.h"
 #include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
@@ -123,14 +124,10 @@ AutostartEntry::AutostartEntry(std::string folder) : folder_(std::move(folder))
 
 std::string AutostartEntry::defaultFolder()
 {
-    std::string value;
-    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] == '/')
-        return value + "/autostart";
-    if (!os_getEnvironment("HOME", value) || value.empty())
-        value = os_userHomeFromDatabase();
-    if (value.empty())
-        return {};
-    return value + "/.config/autostart";
+    // The configuration folder the user data folder is in, by the same rules (a relative HOME or
+    // XDG_CONFIG_HOME is not used).
+    const std::string config = UserPathSources::configFolder();
+    return config.empty() ? std::string() : config + "/autostart";
 }
 
 std::string AutostartEntry::fileNameFor(const std::string& dataName)

@@ -1182,6 +1182,40 @@ TEST_F(ProgramTest, MachineWideRecordThatCannotBeUsed_IsToldOnceAndNotUsed)
     }
 }
 
+// A relative HOME or XDG_CONFIG_HOME would put the program's files under whatever folder a start
+// runs in: it is not used, and said once; the program keeps to an absolute folder.
+TEST_F(ProgramTest, RelativeHomeOrConfigFolder_IsToldOnceAndNotUsed)
+{
+    const std::string config = home / "config";
+    const struct {
+        const char* what;
+        std::string env;   // the variables, as a shell sets them
+        std::string told;
+        std::string data;  // the user data folder used
+    } cases[] = {
+        {"XDG_CONFIG_HOME", "XDG_CONFIG_HOME=relative",
+         "XDG_CONFIG_HOME=\"relative\" is not an absolute path and is not used: the user data folder is " + dataFolder()
+             + ".\n",
+         dataFolder()},
+        {"HOME", "XDG_CONFIG_HOME='" + config + "' HOME=somewhere",
+         "HOME=\"somewhere\" is not an absolute path and is not used: the home folder is ",
+         config + "/zorvikrurez"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run({"-c", c.env + " exec \"$0\" RUN", kProgram}, home.path(), {}, home.path(), "/bin/sh");
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+        EXPECT_EQ(occurrences(run.output() + run.errors(), c.told), 1) << run.output() << run.errors();
+        EXPECT_TRUE(std::filesystem::exists(c.data + "/ZorvikRurez.ini")) << run.output() << run.errors();
+        for (const char* relative : {"relative", "somewhere"})
+            EXPECT_FALSE(std::filesystem::exists(home / relative)) << relative;
+    }
+}
+
 // A user folder whose path is too long is never used cut short: the program refuses to start.
 TEST_F(ProgramTest, OverlongUserFolder_IsRefusedNotCut)
 {
