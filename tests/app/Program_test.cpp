@@ -1216,6 +1216,30 @@ TEST_F(ProgramTest, RelativeHomeOrConfigFolder_IsToldOnceAndNotUsed)
     }
 }
 
+// Under sudo the service is for the user who called it; a SUDO_UID that names no user of the
+// system (one made up, or of an account removed since) is told, and nothing is installed for
+// anyone else in that user's place.
+TEST_F(ProgramTest, InstallWithASudoUidOfNoUser_IsRefusedAndInstallsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "-I runs only as root";
+    const std::string units = home / "units";
+    std::filesystem::create_directories(units);
+    for (const char* uid : {"4000000000", "someone"}) {
+        SCOPED_TRACE(uid);
+        ProgramRun run({"-I"}, home.path(),
+                       {std::string("SUDO_UID=") + uid, "ZORVIKRUREZ_UNIT_DIR=" + units, "ZORVIKRUREZ_SYSTEMCTL=/bin/true"});
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.output() << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.output() << run.errors();
+        EXPECT_EQ(run.errors(), std::string("SUDO_UID=\"") + uid + "\" names no user of this system: the service is not "
+                                "installed. Run -I with sudo as the user whose settings it is to serve, or as root "
+                                "without sudo.\n");
+        EXPECT_TRUE(std::filesystem::is_empty(units)) << run.output();
+        EXPECT_FALSE(std::filesystem::exists(home / "etc/ZorvikRurez.ini"));
+    }
+}
+
 // A user folder whose path is too long is never used cut short: the program refuses to start.
 TEST_F(ProgramTest, OverlongUserFolder_IsRefusedNotCut)
 {
