@@ -660,10 +660,16 @@ TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
     EXPECT_NE(run.errors().find("\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos) << run.errors();
 }
 
-// A program the crash handler restarted (its environment says so) tells the console once.
+// A program the crash handler restarted (its environment says so, as the restart in the crashed
+// process writes it: the wait, and the process's number and start time, which stay with the
+// program it executes in its place) tells the console once.
 TEST_F(ProgramTest, RestartAfterACrash_IsSaidOnceOnTheConsole)
 {
-    ProgramRun run({}, home.path(), {"ZORVIKRUREZ_RESTARTED_AFTER_CRASH=1"});
+    // The shell's process becomes the program's, as the crashed program's becomes the restarted
+    // one's; field 22 of its stat line (the 20th after the name) is its start time.
+    const std::string restarted = "read -r line < /proc/$$/stat; set -- ${line##*) }; "
+                                  "ZORVIKRUREZ_RESTARTED_AFTER_CRASH=1:$$:${20} exec \"$0\"";
+    ProgramRun run({"-c", restarted, kProgram}, home.path(), {}, {}, "/bin/sh");
     const std::string notice = "Zorvik Rurez was restarted after a crash; the crash is reported in " + dataFolder()
                              + "/Quellotone_Exceptions_Log.txt.\n";
     ASSERT_TRUE(run.waitForOutput(notice)) << run.output() << run.errors();
@@ -671,6 +677,31 @@ TEST_F(ProgramTest, RestartAfterACrash_IsSaidOnceOnTheConsole)
     const int status = run.wait();
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
     EXPECT_EQ(run.output().find(notice), run.output().rfind(notice)) << run.output();
+}
+
+// The restart's variable set by hand (or left over from another process) is no restart: it is
+// told, and the run says nothing of a crash that did not happen, nor notes a restart in the log.
+TEST_F(ProgramTest, RestartVariableSetByHand_IsToldAndNotTaken)
+{
+    for (const char* value : {"1", "15000:1:1"}) {
+        SCOPED_TRACE(value);
+        TempFolder caseHome;
+        ProgramRun run({}, caseHome.path(), {std::string("ZORVIKRUREZ_RESTARTED_AFTER_CRASH=") + value});
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+        const std::string said = run.output() + run.errors();
+        EXPECT_EQ(occurrences(said, std::string("ZORVIKRUREZ_RESTARTED_AFTER_CRASH=\"") + value
+                                        + "\" was not set by a crash restart of this program: it is not taken, and this "
+                                          "run is no restart after a crash.\n"),
+                  1)
+            << said;
+        EXPECT_EQ(said.find("after a crash in"), std::string::npos) << said;
+        EXPECT_EQ(said.find("was restarted after a crash"), std::string::npos) << said;
+        const std::string log = readWholeFile(caseHome / ".config/zorvikrurez/Quellotone_Exceptions_Log.txt");
+        EXPECT_EQ(log.find("Restart"), std::string::npos) << log;
+    }
 }
 
 // "Restart on unsolvable crashes" on, in the settings file of a user data folder.
