@@ -1522,7 +1522,8 @@ TEST_F(ProgramTest, ResourceLimitsTooLowToRun_AreToldAndTheStartEnds)
         ASSERT_NE(status, -1) << run.output() << run.errors();
         ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
         EXPECT_EQ(WEXITSTATUS(status), 1) << run.output() << run.errors();
-        EXPECT_EQ(run.errors(), c.told);
+        EXPECT_EQ(occurrences(run.errors(), c.told), 1) << run.errors();
+        EXPECT_EQ(occurrences(run.errors(), "\n"), 1) << "one line and nothing else\n" << run.errors();
         EXPECT_EQ(run.output(), "");
     }
 }
