@@ -22,9 +22,11 @@
 #include "platform/OsProcess.h"
 #include "platform/OsSignals.h"
 #include "platform/RealFft.h"
+#include "platform/ResourceLimits.h"
 #include "settings/IniFile.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -47,6 +49,40 @@ std::string fftWisdomPath(const UserPaths& paths)
     if (paths.userFolder().empty())
         return {};
     return paths.userFolder() + "/" + paths.dataName() + "_FftPlans.wisdom";
+}
+
+// What the program needs of the process's limits to run whole: the descriptors of its files,
+// sockets, pipes and sound libraries, with room for the TCP console's clients (two each) and the
+// sound libraries' look at the devices, which aborts when it runs out; and the memory of its two
+// dozen threads and their buffers, with room to spare.
+constexpr std::uint64_t kOpenFilesNeeded = 128;
+constexpr std::uint64_t kMemoryNeededMiB = 1024;
+
+// The line a start refuses with when a limit leaves the program too little to run, checked
+// before anything starts (a library's abort, a failed thread or an exception nothing catches
+// would come later, at any place); empty when every limit leaves enough. The open-file limit is
+// raised first as far as the hard limit lets the program raise it itself.
+std::string resourceLimitRefusal()
+{
+    const std::uint64_t openFiles = os_raiseOpenFileLimit(kOpenFilesNeeded);
+    if (openFiles < kOpenFilesNeeded)
+        return "The limit on open files is " + std::to_string(openFiles)
+             + " (ulimit -n, prlimit --nofile, LimitNOFILE= in a service unit): " + kProductName + " needs at least "
+             + std::to_string(kOpenFilesNeeded) + " and does not start.";
+    const struct {
+        std::uint64_t bytes;
+        const char* name;
+        const char* set;
+    } memory[] = {
+        {os_addressSpaceLimit(), "address-space limit", "ulimit -v, prlimit --as, LimitAS= in a service unit"},
+        {os_dataSizeLimit(), "data-size limit", "ulimit -d, prlimit --data, LimitDATA= in a service unit"},
+    };
+    for (const auto& m : memory) {
+        if (m.bytes != kNoResourceLimit && (m.bytes >> 20) < kMemoryNeededMiB)
+            return std::string("The ") + m.name + " is " + std::to_string(m.bytes >> 20) + " MiB (" + m.set + "): "
+                 + kProductName + " needs at least " + std::to_string(kMemoryNeededMiB) + " MiB and does not start.";
+    }
+    return {};
 }
 
 } // namespace
@@ -91,6 +127,12 @@ int Application::run(int argc, char** argv)
 
 int Application::runProgram(const CommandLineOptions& options, int argc, char** argv)
 {
+    if (const std::string refusal = resourceLimitRefusal(); !refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 1;
+    }
+    // Before any thread starts: the heap's arenas are opened by the threads.
+    os_fitHeapToAddressSpaceLimit();
     bool serviceMode = options.mode == CommandMode::ServiceRun;
     os_installTerminationSignals();
 
@@ -98,6 +140,12 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
     paths.resolve(0, 0);
     // The folder's path is outside input, named in many reports: shown escaped in all of them.
     quotePathInTerminalText(paths.userFolder());
+    // Every resolve of the run finds the environment and the record as this one does; told once,
+    // here.
+    for (const std::string& problem : paths.environmentProblems())
+        printTerminalLine(stderr, problem);
+    if (!paths.pointerFileProblem().empty())
+        printTerminalLine(stderr, paths.pointerFileProblem());
     // A cut path would put the lock, the presets and the plans into a sibling folder while the
     // settings could never be saved: the program says so and does not start.
     std::string overlong = paths.overlongPath();

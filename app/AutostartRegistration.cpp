@@ -54,9 +54,10 @@ std::string AutostartRegistration::apply()
 
 bool AutostartRegistration::entryStartsThisProgram() const
 {
+    // The program the entry starts, however its command is written: an entry for this program
+    // written by hand (its path unquoted, other words after it) is as much the program's own.
     std::string path;
-    double seconds = 0.0;
-    if (!entry_.read(dataName_, path, seconds))
+    if (!entry_.readProgram(dataName_, path))
         return false;
     if (path == programPath_)
         return true;

@@ -4,6 +4,7 @@
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -51,10 +52,17 @@ ServiceManagerSetup ServiceManagerSetup::fromSystem()
     // sudo names the user who called it; that user's data is what the service is for.
     if (os_getEnvironment("SUDO_UID", value) && !value.empty()) {
         char* end = nullptr;
+        errno = 0;
         const unsigned long uid = std::strtoul(value.c_str(), &end, 10);
+        const bool number = end != nullptr && *end == '\0' && errno == 0 && value[0] >= '0' && value[0] <= '9'
+                         && uid <= 0xFFFFFFFFul;
         OsUserAccount account;
-        if (end != nullptr && *end == '\0' && uid != 0 && os_userById(static_cast<unsigned>(uid), account))
+        // Root calling sudo is root installing by itself. Any other value that leads to no
+        // account would make the installation serve someone it was not asked for.
+        if (number && uid != 0 && os_userById(static_cast<unsigned>(uid), account))
             s.installingUser = account;
+        else if (!number || uid != 0)
+            s.unknownSudoUid = value;
     }
     s.ownerOf = [](const std::string& path, OsUserAccount& owner) { return os_ownerOfPath(path, owner); };
     s.audioGroupExists = os_groupExists("audio");
@@ -206,6 +214,11 @@ int CServiceMgr::install()
 {
     if (!checkRoot("Installing"))
         return 1;
+    if (setup_.unknownSudoUid) {
+        err_ << "SUDO_UID=\"" << *setup_.unknownSudoUid << "\" names no user of this system: the service is not "
+                "installed. Run -I with sudo as the user whose settings it is to serve, or as root without sudo.\n";
+        return 1;
+    }
     UserPathSources sources;
     OsUserAccount account;
     if (!serviceAccount(sources, account))

@@ -26,6 +26,10 @@ struct ServiceManagerSetup {
     // The user who asked for the installation through sudo (SUDO_UID); none when root itself
     // installs. The service then serves and runs as that user.
     std::optional<OsUserAccount> installingUser;
+    // A SUDO_UID that names no user of the system (not a number, or an account that does not
+    // exist): the installation is refused, never done for root or the data folder's owner in
+    // that user's place. None when SUDO_UID is unset, names a user, or is root's own 0.
+    std::optional<std::string> unknownSudoUid;
     // The owner of a path or of its closest existing parent (os_ownerOfPath unless a test
     // gives its own).
     std::function<bool(const std::string& path, OsUserAccount& owner)> ownerOf;

@@ -36,8 +36,7 @@ int ConsoleProgram::run()
     if (consoleRunning)
         out_ << "TCP console port: " << console.port() << ".\n";
     else
-        out_ << "The TCP console could not start: no free port from " << options_.consolePort
-             << " to " << options_.consolePort + CTcpConsole::kPortSearchCount - 1 << ".\n";
+        out_ << "The TCP console could not start: " << console.startFailure() << ".\n";
     if (!options_.serviceMode)
         out_ << "Press Ctrl+C to stop.\n";
     if (CrashHandler::restartedAfterCrash())

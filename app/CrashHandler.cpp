@@ -3,6 +3,7 @@
 #include "core/ExceptionsLog.h"
 #include "core/ProductInfo.h"
 #include "core/StageGuard.h"
+#include "core/TerminalText.h"
 #include "core/TextOutbox.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
@@ -361,8 +362,11 @@ void CrashHandler::install(const CrashHandlerSetup& setup)
         g_state.argv.push_back(a.data());
     g_state.argv.push_back(nullptr);
     g_state.serviceMode = setup.serviceMode;
-    std::snprintf(g_state.restartMarker, sizeof(g_state.restartMarker), "%s=%u", kRestartVariable,
-                  setup.restartDelayMs);
+    // The wait, then who is restarted: the process's number and start time, which the program
+    // executed in its place keeps and nobody can know before the process exists, so that a value
+    // set by hand (or left over from another process) is never taken for a restart.
+    std::snprintf(g_state.restartMarker, sizeof(g_state.restartMarker), "%s=%u:%d:%llu", kRestartVariable,
+                  setup.restartDelayMs, os_processId(), static_cast<unsigned long long>(os_processStartTime()));
     // Later the standard output may be a capture pipe whose reader dies with this process (the
     // TCP console's); a restart must write where this program was started to write.
     os_closeDescriptor(g_state.restartStdout);
@@ -392,6 +396,17 @@ bool CrashHandler::waitBeforeRestart(std::ostream& out)
         return true;
     // Programs this one starts are no restarts.
     os_unsetEnvironment(kRestartVariable);
+    // "<wait>:<process number>:<start time>": only the crashed run, in this very process, could
+    // write the last two.
+    const std::size_t first = value.find(':');
+    const std::string who = first == std::string::npos ? std::string() : value.substr(first + 1);
+    const std::string self = std::to_string(os_processId()) + ":" + std::to_string(os_processStartTime());
+    if (os_processStartTime() == 0 || who != self) {
+        out << kRestartVariable << "=\"" << terminalText(value) << "\" was not set by a crash restart of this program: it "
+            << "is not taken, and this run is no restart after a crash." << std::endl;
+        return true;
+    }
+    value.resize(first);
     g_restartedAfterCrash = true;
     // Only a run with "Restart on crashes" on restarts; until this run reads its settings, a
     // crash (one during the wait among them) is restarted from as the crashed run's would be.

@@ -36,14 +36,17 @@ struct CrashHandlerSetup {
 class CrashHandler {
 public:
     // The variable of the restarted program's environment that says it was restarted; its value
-    // is the wait before the new run starts, in ms.
+    // is the wait before the new run starts, in ms, then ":" and the process's number and ":" and
+    // its start time (os_processStartTime), which only the crashed run in the same process can
+    // write: a value that does not name this process is no restart.
     static constexpr const char* kRestartVariable = "ZORVIKRUREZ_RESTARTED_AFTER_CRASH";
     // The longest wait a restart marker may ask for, in ms.
     static constexpr unsigned kLongestRestartWaitMs = 60000;
 
     // The first step of a run. When this process is a restart after a crash (its environment
     // holds the marker, which is taken out: programs it starts are no restarts), it says on out
-    // when the new run starts and waits as long as the marker says. False when a stop signal came
+    // when the new run starts and waits as long as the marker says. A marker that names another
+    // process (set by hand) is said on out and taken out, and the run is no restart. False when a stop signal came
     // during the wait (said on out as well): the run must end without starting. Until the run
     // reads its settings, "Restart on crashes" counts as on (only such a run restarts). Call it
     // before any other thread runs, with the termination signals and the handler installed.

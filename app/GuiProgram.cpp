@@ -218,8 +218,7 @@ void GuiProgram::tellConsole(const CTcpConsole& console, bool running)
     if (running)
         out_ << "TCP console port: " << console.port() << ".\n";
     else
-        out_ << "The TCP console could not start: no free port from " << consolePort_ << " to "
-             << consolePort_ + CTcpConsole::kPortSearchCount - 1 << ".\n";
+        out_ << "The TCP console could not start: " << console.startFailure() << ".\n";
 }
 
 void GuiProgram::stopConsole(CTcpConsole& console)

@@ -33,9 +33,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -65,6 +67,17 @@ std::string presetsFolderProblem(const std::string& folder, const std::error_cod
     default:
         return ec ? ec.message() : "it is not a folder";
     }
+}
+
+// Test hook: ZORVIKRUREZ_TEST_LOAD_PAUSE_MS (tests only) holds the start that many milliseconds
+// once it has read the settings file, as a loaded machine may hold it there, so that a test can
+// rename an outside edit over the file in the meantime. Nothing else reads it.
+void pauseAfterTheStartsRead()
+{
+    const char* value = std::getenv("ZORVIKRUREZ_TEST_LOAD_PAUSE_MS");
+    const long ms = value != nullptr ? std::strtol(value, nullptr, 10) : 0;
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // The five parts of a preset: the group that stands for each in a selection list, and the item
@@ -216,15 +229,27 @@ bool Model::loadInstanceSettings()
     file_removeSaveLeftovers(setup_.settingsFilePath);
     InstanceSettingsRead read;
     const bool loaded = tree_->loadInstanceSettingsFile(setup_.settingsFilePath, read);
+    pauseAfterTheStartsRead();
     saveBlocked_.store(!read.saveAllowed);
     {
         std::lock_guard<std::mutex> lock(settingsFileMutex_);
-        settingsStamp_ = file_stamp(setup_.settingsFilePath);
+        // The stamp of the bytes the start read, not the name's now: an edit renamed in after
+        // the read differs from it, and the file's check loads it.
+        settingsStamp_ = read.stamp;
         settlingStamp_ = settingsStamp_;
         backupInUse_ = read.source == InstanceSettingsRead::Source::Backup;
     }
-    if (!read.report.empty() && !read.reportTold)
-        postWarning(read.report);
+    // When the sender's line follows, the report goes the way that line goes (told at once), so
+    // that the two come in one order on the terminal and in the log; through the message channel
+    // the report would reach the terminal after it but the log before it.
+    const bool senderLineFollows = (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
+                                || !read.senderKeptOff.empty();
+    if (!read.report.empty() && !read.reportTold) {
+        if (senderLineFollows)
+            tellOperator(read.report);
+        else
+            postWarning(read.report);
+    }
     if (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
         keepSenderOff(read.unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
     else if (!read.senderKeptOff.empty())
@@ -338,7 +363,8 @@ bool Model::saveSettings()
     std::string reason;
     // An edit renamed over the file while the save is written (a slow disk) is no less an outside
     // edit than one made before: it is kept, not moved to the backup under the saved file.
-    SaveOver over{settingsStamp_};
+    SaveOver over;
+    over.expected = settingsStamp_;
     const bool saved = tree_->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1, &reason, &over);
     if (over.changedMeanwhile) {
         lastSaveFailed_ = false;
@@ -369,7 +395,7 @@ bool Model::saveSettings()
             file_syncFolderOf(path);
     }
     backupInUse_ = false;
-    settingsStamp_ = file_stamp(path);
+    settingsStamp_ = over.saved;
     settlingStamp_ = settingsStamp_;
     if (wasLink && !linkReported_) {
         // A link is never written through: whoever could plant one could make the program
@@ -429,7 +455,7 @@ bool Model::takeOutsideChange(bool beforeSave)
         lastSaveFailed_ = true;
         return false;
     }
-    settingsStamp_ = read.source == InstanceSettingsRead::Source::File ? now : file_stamp(path);
+    settingsStamp_ = read.stamp;
     settlingStamp_ = settingsStamp_;
     // The GUI override file is not read again: what it hid or locked at the start stays so (a
     // load changes neither mark, and a locked setting refuses the file's value).

@@ -4,7 +4,9 @@
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -29,25 +31,45 @@ bool endsWith(const std::string& text, const char* suffix)
 
 } // namespace
 
+std::string UserPathSources::homeFolder()
+{
+    std::string home;
+    if (!os_getEnvironment("HOME", home) || home.empty() || home[0] != '/')
+        home = os_userHomeFromDatabase();
+    if (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    return home;
+}
+
+std::string UserPathSources::configFolder()
+{
+    std::string value;
+    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] == '/')
+        return value;
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
 UserPathSources UserPathSources::fromSystem()
 {
     UserPathSources s;
-    std::string value;
-    // The configuration folder by the XDG rules (a relative XDG_CONFIG_HOME is ignored),
-    // else the home folder's .config.
-    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] == '/') {
+    // The configuration folder by the XDG rules, else the home folder's .config. A relative
+    // folder is refused, and said: it would lead into whatever folder a start runs in.
+    const std::string config = configFolder();
+    if (!config.empty()) {
         s.profileSet = true;
-        s.profileFolder = value + "/" + UserPaths::kProfileFolderName;
-    } else {
-        std::string home;
-        if (!os_getEnvironment("HOME", home) || home.empty())
-            home = os_userHomeFromDatabase();
-        if (!home.empty()) {
-            if (home.size() > 1 && home.back() == '/')
-                home.pop_back();
-            s.profileSet = true;
-            s.profileFolder = home + "/.config/" + UserPaths::kProfileFolderName;
-        }
+        s.profileFolder = config + "/" + UserPaths::kProfileFolderName;
+    }
+    std::string value;
+    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] != '/')
+        s.environmentProblems.push_back("XDG_CONFIG_HOME=\"" + value + "\" is not an absolute path and is not used: "
+                                        + (s.profileSet ? "the user data folder is " + s.profileFolder + "."
+                                                        : std::string("there is no home folder for the user data either.")));
+    if (os_getEnvironment("HOME", value) && !value.empty() && value[0] != '/') {
+        const std::string home = os_userHomeFromDatabase();
+        s.environmentProblems.push_back("HOME=\"" + value + "\" is not an absolute path and is not used: "
+                                        + (home.empty() ? std::string("the user database names no home folder either.")
+                                                        : "the home folder is " + home + ", the user database's."));
     }
     if (!os_getEnvironment("ZORVIKRUREZ_APPDATA_DIR", s.appDataFolder)
         || s.appDataFolder.empty())
@@ -84,6 +106,8 @@ UserPaths& UserPaths::operator=(const UserPaths& other)
     sources_ = other.sources_;
     overlongPointerFile_ = other.overlongPointerFile_;
     overlongPath_ = other.overlongPath_;
+    pointerFileProblem_ = other.pointerFileProblem_;
+    environmentProblems_ = other.environmentProblems_;
     return *this;
 }
 
@@ -112,6 +136,7 @@ bool UserPaths::resolve(int mode, int instanceIndex)
         instanceIndex_ = instanceIndex;
 
     const UserPathSources sources = sources_ ? *sources_ : UserPathSources::fromSystem();
+    environmentProblems_ = sources.environmentProblems;
     // The machine-wide folder is created only by the installation, which runs as root.
     if (mode > 0)
         os_makeDirectories(sources.appDataFolder, 0755);
@@ -195,25 +220,59 @@ bool UserPaths::resolve(int mode, int instanceIndex)
 
 void UserPaths::readPointerFile()
 {
+    pointerFileProblem_.clear();
     std::string content;
     OsFileStatus status;
-    if (!os_readFile(pointerFile_, kPointerFileMaxRead, content, status))
+    errno = 0;
+    if (!os_readFile(pointerFile_, kPointerFileMaxRead, content, status)) {
+        const int error = errno;
+        // No record: the usual case, nothing to tell.
+        if (error == ENOENT || error == ENOTDIR || pointerFile_.empty())
+            return;
+        refusePointerFile(error == ELOOP ? "is a symbolic link, which is not followed"
+                          : error == 0  ? "is not a regular file"
+                                        : "cannot be read (" + std::string(std::strerror(error)) + ")");
         return;
+    }
     // Only a file that no other user can have written is trusted.
     bool trusted = status.regular
         && (status.ownerUid == 0 || status.ownerUid == os_effectiveUserId())
         && (status.permissions & 022) == 0;
-    if (!trusted)
+    if (!trusted) {
+        refusePointerFile("could have been written by another user (it must belong to root or to this user, and "
+                          "no one else may write it)");
         return;
+    }
     // Trailing line ends and other control characters go; bytes of 128 and up are text.
     while (!content.empty() && static_cast<unsigned char>(content.back()) < 32)
         content.pop_back();
     static const std::string kPrefix = "UserPath=";
-    if (content.size() < 11 || content.compare(0, kPrefix.size(), kPrefix) != 0)
+    if (content.size() < 11 || content.compare(0, kPrefix.size(), kPrefix) != 0) {
+        refusePointerFile("does not hold the line UserPath=<settings file> that -I writes");
         return;
+    }
     std::string recorded = content.substr(kPrefix.size());
     if (cut(recorded, kFileCapacity) == cut(userFile_, kFileCapacity))
         return;
+    // The record sends every start's files to the folder of the settings file it names: a path
+    // that is relative (to whatever folder a start runs in), whose folder is something other than
+    // a folder, or that names something other than a file (a device, a folder) would put the
+    // lock, the presets and the logs where no settings folder is. A folder not made yet is made
+    // by the start, as the user's own is (an installation before the user's first start).
+    const std::size_t slash = recorded.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : recorded.substr(0, slash == 0 ? 1 : slash);
+    if (recorded[0] != '/') {
+        refusePointerFile("names \"" + recorded + "\", which is not an absolute path");
+        return;
+    }
+    if (os_pathExists(folder) && !os_isDirectory(folder)) {
+        refusePointerFile("names " + recorded + ", whose folder " + folder + " is no folder");
+        return;
+    }
+    if (os_pathExists(recorded) && !os_isRegularFile(recorded)) {
+        refusePointerFile("names " + recorded + ", which is no regular file");
+        return;
+    }
     overlongPath_ = recorded.size() > kFileCapacity ? recorded : std::string();
 
     userFile_ = cut(recorded, kFileCapacity);
@@ -221,11 +280,17 @@ void UserPaths::readPointerFile()
     if (overlongPath_.empty() && folderEnd != std::string::npos && folderEnd > kFolderCapacity)
         overlongPath_ = userFile_.substr(0, folderEnd);
     userFolder_ = cut(userFile_, kFolderCapacity);
-    std::size_t slash = userFolder_.find_last_of('/');
-    if (slash != std::string::npos)
-        userFolder_.resize(slash);
+    std::size_t cutAt = userFolder_.find_last_of('/');
+    if (cutAt != std::string::npos)
+        userFolder_.resize(cutAt);
     if (userFile_.size() >= 5 && endsWith(userFile_, ".ini")) {
         userFile_.resize(userFile_.size() - 4);
         appendInstanceSuffix(userFile_, true);
     }
+}
+
+void UserPaths::refusePointerFile(const std::string& why)
+{
+    pointerFileProblem_ = "The machine-wide record " + pointerFile_ + " " + why + "; it is not used, and the settings "
+                        + "file is " + userFile_ + ".";
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Where resolve looks for the user's folder, the machine-wide folder and the program file.
 // UserPaths reads the real ones unless a test gives its own.
@@ -15,9 +16,19 @@ struct UserPathSources {
     std::string appDataFolder;
     // Full path of the running program's file; empty when it cannot be read.
     std::string modulePath;
+    // The environment's folders that could not be used as they stood (a relative HOME or
+    // XDG_CONFIG_HOME, which would put the files under whatever folder a start runs in), one line
+    // each for the start to tell; empty when there were none.
+    std::vector<std::string> environmentProblems;
 
     // The sources of the running process.
     static UserPathSources fromSystem();
+    // The user's home folder: HOME when it is an absolute path, else the user database's; empty
+    // when neither names one.
+    static std::string homeFolder();
+    // The user's configuration folder: XDG_CONFIG_HOME when it is an absolute path, else the home
+    // folder's .config; empty without a home folder.
+    static std::string configFolder();
 };
 
 // Where an instance keeps its user files: the user data folder, the program folder, the data
@@ -101,9 +112,20 @@ public:
     // folder is too long a path); empty when it fits. A cut name would be another file: such a
     // pointer file is neither written, deleted nor read.
     const std::string& overlongPointerFile() const { return overlongPointerFile_; }
+    // The line that tells why the pointer file found at the last resolve was not used, for the
+    // start to tell once: one that cannot be read, is no regular file, could have been written by
+    // another user or holds no record, or whose recorded path is relative, lies in something other
+    // than a folder, or names something other than a file. Empty when there is none, it was used, or it names the
+    // user's own file.
+    const std::string& pointerFileProblem() const { return pointerFileProblem_; }
+    // The lines of the last resolve's sources about the environment's folders it did not use
+    // (UserPathSources::environmentProblems), for the start to tell once.
+    const std::vector<std::string>& environmentProblems() const { return environmentProblems_; }
 
 private:
     void readPointerFile();
+    // Keeps the files where they are and notes why the pointer file is not used.
+    void refusePointerFile(const std::string& why);
 
     // The texts are strings held to their capacities by the bounded appends and cuts of
     // resolve, so a path never grows past its limit.
@@ -123,4 +145,6 @@ private:
     std::optional<UserPathSources> sources_;
     std::string overlongPointerFile_;
     std::string overlongPath_;
+    std::string pointerFileProblem_;
+    std::vector<std::string> environmentProblems_;
 };

@@ -14,6 +14,19 @@
 
 namespace {
 
+// The stamp of a file as its status gives it.
+FileStamp stampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::int64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 // Removes a non-folder entry of that name (the entry itself: unlink never follows a link).
 // True when nothing is left in the way.
 bool removeStaleEntry(const std::string& path)
@@ -42,8 +55,9 @@ bool linkEntry(const std::string& from, const std::string& to)
 }
 
 // file_writeSynced that keeps the system error of the step that failed (0 when none could be
-// named); removing a partly written file must not lose it.
-bool writeSynced(const std::string& path, std::string_view data, int mode, int& error)
+// named); removing a partly written file must not lose it. written (when given) receives the
+// stamp of the file once its data is on the disk.
+bool writeSynced(const std::string& path, std::string_view data, int mode, int& error, FileStamp* written = nullptr)
 {
     error = 0;
     if (path.empty())
@@ -70,6 +84,15 @@ bool writeSynced(const std::string& path, std::string_view data, int mode, int& 
     if (good && ::fsync(fd) != 0) {
         good = false;
         error = errno;
+    }
+    struct stat st {};
+    if (good && written != nullptr) {
+        if (::fstat(fd, &st) == 0) {
+            *written = stampOf(st);
+        } else {
+            good = false;
+            error = errno;
+        }
     }
     if (::close(fd) != 0 && good) {
         good = false;
@@ -198,7 +221,7 @@ int replaceIfUnchanged(const std::string& fresh, const std::string& path, const 
 } // namespace
 
 BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason,
-                               const FileStamp* expected)
+                               const FileStamp* expected, FileStamp* saved)
 {
     reason.clear();
     // A folder under one of the names a save uses stays in the way of every later save: the
@@ -221,7 +244,8 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
     const int mode = hasPrevious && S_ISREG(previous.st_mode) ? static_cast<int>(previous.st_mode & 07777)
                                                               : kFileModeFromUmask;
     int error = 0;
-    if (!writeSynced(fresh, data, mode, error))
+    FileStamp written;
+    if (!writeSynced(fresh, data, mode, error, &written))
         return failedAt(BackupSave::WriteFailed, error, fresh);
     // Another writer's file under the name (found now, or met at the backup or the last step)
     // stays where it is: the new file goes.
@@ -277,6 +301,14 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data, s
         return failedAt(BackupSave::ReplaceFailed, errno, path);
     }
     file_syncFolderOf(path);
+    if (saved != nullptr) {
+        // The name's stamp, once it is seen to lead to the file written (its change time moved
+        // with the rename). A file another writer renamed over it at once is not taken for the
+        // saved one: the saved file's own stamp stays, and the next look at the name sees the
+        // other file.
+        const FileStamp now = file_stamp(path);
+        *saved = sameFile(now, written) ? now : written;
+    }
     return BackupSave::Saved;
 }
 
@@ -332,12 +364,28 @@ std::string file_writeFailure(const std::string& path, int error)
 
 FileRead file_readAll(const std::string& path, std::size_t maxBytes, std::string& content)
 {
+    return file_readAll(path, maxBytes, content, nullptr);
+}
+
+FileRead file_readAll(const std::string& path, std::size_t maxBytes, std::string& content, FileStamp* stamp)
+{
     content.clear();
+    // Taken before the open, for a file that cannot be opened: an edit after it differs from it.
+    const FileStamp byName = stamp != nullptr ? file_stamp(path) : FileStamp{};
     const int fd = posix_openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileRead::Missing : FileRead::Failed;
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        if (stamp != nullptr)
+            *stamp = missing ? FileStamp{} : byName;
+        return missing ? FileRead::Missing : FileRead::Failed;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    // The file the bytes come from, as it was before they were read: a write while they are read
+    // makes the name's next stamp differ from this one, so what it wrote is read again.
+    if (stamp != nullptr)
+        *stamp = known ? stampOf(st) : byName;
+    if (!known || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return FileRead::Failed;
     }
@@ -430,17 +478,10 @@ std::int64_t file_size(const std::string& path)
 
 FileStamp file_stamp(const std::string& path)
 {
-    FileStamp stamp;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-    stamp.size = static_cast<std::int64_t>(st.st_size);
-    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
+        return {};
+    return stampOf(st);
 }
 
 bool file_isLink(const std::string& path)

@@ -60,9 +60,11 @@ BackupSave file_saveWithBackup(const std::string& path, std::string_view data);
 // new file in place (an exchange of the two names that is undone when it met another file).
 // Test hook: while ZORVIKRUREZ_TEST_SAVE_PAUSE_MS is set (tests only), such a save pauses that many
 // milliseconds once ".NEW" is written, as a slow disk makes it wait, so that a test can bring its
-// edit in meanwhile.
+// edit in meanwhile. saved (when given) receives, after a save, the stamp of the file it put
+// under path: the name's stamp while the name still leads to that file, else (another writer's
+// file took the name at once) the written file's own, which a later look at the name tells apart.
 BackupSave file_saveWithBackup(const std::string& path, std::string_view data, std::string& reason,
-                               const FileStamp* expected = nullptr);
+                               const FileStamp* expected = nullptr, FileStamp* saved = nullptr);
 
 // Removes what a save of path that was cut short left behind (path + ".NEW", path +
 // ".bak.NEW"; a folder of either name stays). Only while nothing saves path: at the start.
@@ -92,6 +94,11 @@ enum class FileRead { Read, Missing, TooLarge, Failed };
 // a folder, pipe or device is refused without waiting on it). TooLarge when it holds more than
 // maxBytes; content is then empty.
 FileRead file_readAll(const std::string& path, std::size_t maxBytes, std::string& content);
+// The same; stamp receives the stamp of the file the bytes were read from, taken from the open
+// file before it is read (so an edit renamed over the name at any instant after the open has
+// another stamp): for a file that cannot be opened, the stamp its name had just before the try
+// (none when it is missing).
+FileRead file_readAll(const std::string& path, std::size_t maxBytes, std::string& content, FileStamp* stamp);
 
 // Flushes the folder entry of path (the folder that holds it) so that a rename survives a crash.
 bool file_syncFolderOf(const std::string& path);

@@ -62,6 +62,9 @@ bool os_removeFile(const std::string& path);
 // True when the path names an existing folder.
 bool os_isDirectory(const std::string& path);
 
+// True when the path leads to an existing regular file (a symbolic link is followed).
+bool os_isRegularFile(const std::string& path);
+
 // True when something (of any kind, a dangling symbolic link too) exists at the path.
 bool os_pathExists(const std::string& path);
 

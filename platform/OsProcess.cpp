@@ -48,6 +48,28 @@ int os_processId()
     return static_cast<int>(::getpid());
 }
 
+std::uint64_t os_processStartTime()
+{
+    // Field 22 of the stat line; the name before it (in parentheses) may hold blanks and
+    // parentheses, so the count starts after its last ')'.
+    char line[1024];
+    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t n = ::read(fd, line, sizeof line - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    line[n] = '\0';
+    const char* at = std::strrchr(line, ')');
+    if (at == nullptr)
+        return 0;
+    // After the name: field 3 (the state) and on; field 22 is the 20th of them.
+    for (int field = 2; field < 22 && at != nullptr; ++field)
+        at = std::strchr(at + 1, ' ');
+    return at != nullptr ? std::strtoull(at + 1, nullptr, 10) : 0;
+}
+
 bool os_getEnvironment(const char* name, std::string& value)
 {
     const char* v = std::getenv(name);

@@ -20,6 +20,10 @@ unsigned os_effectiveUserId();
 // Process number of the running program.
 int os_processId();
 
+// When the running process started, in clock ticks since the boot (the kernel's record of it,
+// which a program executed in the same process keeps); 0 when it cannot be read.
+std::uint64_t os_processStartTime();
+
 // Value of an environment variable; empty and false when it is not set.
 bool os_getEnvironment(const char* name, std::string& value);
 

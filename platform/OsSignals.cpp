@@ -127,7 +127,11 @@ sigset_t g_oldMask;
 // The signals of no meaning to this program whose default action would end it: a failed write
 // (a closed pipe, the file-size limit) is handled where it fails, and a stray user or timer signal
 // is nobody's request. The real-time signals join them at run time (SIGRTMIN is not constant).
-constexpr int kStraySignals[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT};
+// So do the terminal's stops of a background job that reads the terminal or writes to it
+// (SIGTTIN, SIGTTOU): the program never reads its terminal, and its output must not hold its
+// audio until someone sends SIGCONT; ignored, a write goes through (a read would fail instead).
+constexpr int kStraySignals[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT,
+                                 SIGTTIN, SIGTTOU};
 constexpr int kSignalSlots = 65;
 // Which signals os_ignoreStraySignals ignored (set at the start, read when starting programs).
 std::atomic<bool> g_ignored[kSignalSlots] {};

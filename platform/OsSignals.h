@@ -15,8 +15,11 @@
 // - ignored, for those a program like this one is not meant to die of: SIGPIPE (the write fails
 //   instead), SIGXFSZ (a write above the file-size limit fails with EFBIG instead, and is handled
 //   as a failed write), SIGUSR1, SIGUSR2, the timer signals SIGALRM, SIGVTALRM and SIGPROF, SIGIO
-//   (= SIGPOLL; nothing here asks for signal-driven input), SIGSTKFLT (never raised by the kernel)
-//   and the real-time signals SIGRTMIN..SIGRTMAX a library has not taken for itself.
+//   (= SIGPOLL; nothing here asks for signal-driven input), SIGSTKFLT (never raised by the kernel),
+//   the real-time signals SIGRTMIN..SIGRTMAX a library has not taken for itself, and the
+//   terminal's stops of a background job (SIGTTIN, SIGTTOU: the program never reads its terminal,
+//   so a write of it in a shell's background goes through instead of stopping it). SIGTSTP
+//   (Ctrl+Z) and SIGSTOP still stop it.
 
 // The kind of a hardware fault.
 enum class OsFaultKind {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <utility>
 
@@ -184,17 +185,23 @@ void TcpConnection::close()
 bool TcpListener::listen(const std::string& bindAddress, int firstPort, int portCount, int backlog)
 {
     close();
+    failure_.clear();
     uint32_t ip = 0;
-    if (!ipv4FromText(bindAddress, ip))
+    if (!ipv4FromText(bindAddress, ip)) {
+        failure_ = "\"" + bindAddress + "\" is no IPv4 address";
         return false;
+    }
     // Port 0 asks the system for any free port.
     const int lastPort = firstPort == 0 ? 0 : firstPort + portCount - 1;
     for (int port = firstPort; port <= lastPort && port <= 65535; ++port) {
         if (port < 0)
             continue;
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0)
+        if (fd < 0) {
+            // No port was tried: the cause is the system's (no descriptor left, no memory).
+            failure_ = std::strerror(errno);
             return false;
+        }
         // Lets a restarted program take its port back while old connections linger in TIME_WAIT;
         // a port with a live listener stays taken. Not for port 0: the system could then pick a
         // port another such socket holds, and listen would fail.

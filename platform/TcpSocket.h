@@ -74,6 +74,10 @@ public:
     // ("0.0.0.0" for every interface) and listens with the backlog; false when none is free. A
     // first port of 0 takes any free port the system picks.
     bool listen(const std::string& bindAddress, int firstPort, int portCount, int backlog = kSystemMaxBacklog);
+    // Why the last listen failed when it was not for taken ports: the system's text of what
+    // stopped it ("Too many open files" when no descriptor was left for a socket); empty when it
+    // listens or every port of the range was taken.
+    const std::string& failure() const { return failure_; }
     // The bound port; 0 when not listening.
     int port() const { return port_; }
     bool valid() const { return fd_ >= 0; }
@@ -86,4 +90,5 @@ public:
 private:
     int fd_ = -1;
     int port_ = 0;
+    std::string failure_;
 };

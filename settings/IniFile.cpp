@@ -158,10 +158,10 @@ void dropByteOrderMark(std::string& bytes)
 // Reads a file that must be complete settings text. Read with fault empty when it is; fault then
 // says why it is not.
 FileRead readCheckedSettings(const std::string& path, const SectionNames& readSections, std::string& bytes,
-                             std::string& fault)
+                             std::string& fault, FileStamp* stamp = nullptr)
 {
     fault.clear();
-    const FileRead got = file_readAll(path, kMaxSettingsFileBytes, bytes);
+    const FileRead got = file_readAll(path, kMaxSettingsFileBytes, bytes, stamp);
     if (got == FileRead::Read) {
         dropByteOrderMark(bytes);
         fault = settingsTextFault(bytes, readSections);
@@ -322,7 +322,7 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
         return result;
     std::string bytes;
     std::string fault;
-    const FileRead got = readCheckedSettings(name, readSections, bytes, fault);
+    const FileRead got = readCheckedSettings(name, readSections, bytes, fault, &result.stamp);
     std::vector<std::size_t> unreadable;
     if (got == FileRead::Read && fault.empty()) {
         parseFileBytes(bytes, map, &unreadable);
@@ -346,6 +346,9 @@ InstanceSettingsRead readInstanceSettingsFile(const std::string& name, IniSectio
         const std::string keptAs = freeDamagedName(name);
         if (!keptAs.empty() && file_renameNoReplace(name, keptAs)) {
             file_syncFolderOf(name);
+            // Nothing of the program's stands under the name now: a file found there later is
+            // another program's.
+            result.stamp = {};
             report += " It was kept as " + keptAs + ".";
             unusable = "The settings file " + name + " was set aside as " + keptAs;
         } else {
@@ -397,7 +400,7 @@ InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSection
     InstanceSettingsRead result;
     std::string bytes;
     std::string fault;
-    const FileRead got = readCheckedSettings(name, readSections, bytes, fault);
+    const FileRead got = readCheckedSettings(name, readSections, bytes, fault, &result.stamp);
     if (got == FileRead::Read && fault.empty()) {
         std::vector<std::size_t> unreadable;
         parseFileBytes(bytes, map, &unreadable);
@@ -418,6 +421,7 @@ InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSection
     const std::string keptAs = freeDamagedName(name);
     if (!keptAs.empty() && file_renameNoReplace(name, keptAs)) {
         file_syncFolderOf(name);
+        result.stamp = {};
         result.report += " It was kept as " + keptAs + "; the settings in use are saved in its place.";
     } else {
         result.report += " It could not be set aside; the settings are not saved over it.";
@@ -472,7 +476,8 @@ bool saveFileSafely(const std::string& name, std::string_view text, std::string*
     struct stat previous {};
     const bool rotatesFile = ::lstat(name.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)
                           && previous.st_size > 0;
-    const BackupSave saved = file_saveWithBackup(name, bytes, reason, over != nullptr ? &over->expected : nullptr);
+    const BackupSave saved = file_saveWithBackup(name, bytes, reason, over != nullptr ? &over->expected : nullptr,
+                                                 over != nullptr ? &over->saved : nullptr);
     if (over != nullptr)
         over->changedMeanwhile = saved == BackupSave::ChangedMeanwhile;
     if (saved != BackupSave::Saved)

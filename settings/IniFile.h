@@ -81,6 +81,11 @@ struct InstanceSettingsRead {
     // When the file read is one of the program's own saves cut short before the RDS sender's
     // section, the operator's sentence saying so; the sender is then kept off. Empty otherwise.
     std::string senderKeptOff;
+    // What stands under the name as this read leaves it, for telling a later change apart: the
+    // stamp of the file whose bytes were read (taken from the open file, so an edit renamed over
+    // the name at any instant after it has another), of the file that could not be read, or
+    // none when nothing was there or the file was set aside.
+    FileStamp stamp;
 };
 
 // Reads the instance's settings file into map. A file that does not read as complete settings
@@ -139,6 +144,7 @@ void writeIniSection(const IniSectionMap& map, std::string& text);
 struct SaveOver {
     FileStamp expected;             // the file as the saver last read or wrote it (exists false: none)
     bool changedMeanwhile = false;  // another program's file took the name while the save ran
+    FileStamp saved;                // after a save, the file it put under the name (file_saveWithBackup)
 };
 bool saveFileSafely(const std::string& name, std::string_view text, std::string* reason = nullptr,
                     SaveOver* over = nullptr);

@@ -1,6 +1,7 @@
 #include "app/util/AutostartEntry.h"
 
 #include "core/ProductInfo.h"
+#include "core/UserPaths.h"
 #include "platform/FileSync.h"
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
@@ -63,6 +64,58 @@ std::string unescapeValue(const std::string& value)
     return out;
 }
 
+// The Exec key of the entry's main group, its value-level escapes undone; false when there is
+// none.
+bool execOf(const std::string& text, std::string& exec)
+{
+    std::istringstream lines(text);
+    std::string line;
+    bool inMainGroup = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inMainGroup = (line == "[Desktop Entry]");
+            continue;
+        }
+        if (inMainGroup && line.compare(0, 5, "Exec=") == 0) {
+            exec = unescapeValue(line.substr(5));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first word of an Exec command, the program, from its start: quoted ("\"/opt/a b/zr\"", its
+// '"', '`', '$' and '\' after a backslash) or as it stands up to the first blank; "%%" is '%'
+// either way. end is where the word ended. False for no word or an unclosed quote.
+bool firstWord(const std::string& exec, std::string& word, std::size_t& end)
+{
+    word.clear();
+    std::size_t i = 0;
+    const bool quoted = !exec.empty() && exec[0] == '"';
+    if (quoted)
+        ++i;
+    for (; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted && c == '\\' && i + 1 < exec.size()) {
+            word += exec[++i];
+        } else if (quoted && c == '"') {
+            end = i + 1;
+            return !word.empty();
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            break;
+        } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
+            word += '%';
+            ++i;
+        } else {
+            word += c;
+        }
+    }
+    end = i;
+    return !quoted && !word.empty();
+}
+
 } // namespace
 
 AutostartEntry::AutostartEntry(std::string folder) : folder_(std::move(folder))
@@ -71,14 +124,10 @@ AutostartEntry::AutostartEntry(std::string folder) : folder_(std::move(folder))
 
 std::string AutostartEntry::defaultFolder()
 {
-    std::string value;
-    if (os_getEnvironment("XDG_CONFIG_HOME", value) && !value.empty() && value[0] == '/')
-        return value + "/autostart";
-    if (!os_getEnvironment("HOME", value) || value.empty())
-        value = os_userHomeFromDatabase();
-    if (value.empty())
-        return {};
-    return value + "/.config/autostart";
+    // The configuration folder the user data folder is in, by the same rules (a relative HOME or
+    // XDG_CONFIG_HOME is not used).
+    const std::string config = UserPathSources::configFolder();
+    return config.empty() ? std::string() : config + "/autostart";
 }
 
 std::string AutostartEntry::fileNameFor(const std::string& dataName)
@@ -118,47 +167,13 @@ std::string AutostartEntry::entryText(const std::string& programPath, double del
 bool AutostartEntry::parseEntry(const std::string& text, std::string& programPath,
                                 double& delaySeconds)
 {
-    std::istringstream lines(text);
-    std::string line;
-    bool inMainGroup = false;
     std::string exec;
-    bool found = false;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line[0] == '[') {
-            inMainGroup = (line == "[Desktop Entry]");
-            continue;
-        }
-        if (inMainGroup && line.compare(0, 5, "Exec=") == 0) {
-            exec = unescapeValue(line.substr(5));
-            found = true;
-            break;
-        }
-    }
-    if (!found || exec.empty() || exec[0] != '"')
+    if (!execOf(text, exec) || exec.empty() || exec[0] != '"')
         return false;
-
     std::string path;
-    std::size_t i = 1;
-    bool closed = false;
-    for (; i < exec.size(); ++i) {
-        char c = exec[i];
-        if (c == '\\' && i + 1 < exec.size()) {
-            path += exec[++i];
-        } else if (c == '"') {
-            closed = true;
-            ++i;
-            break;
-        } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
-            path += '%';
-            ++i;
-        } else {
-            path += c;
-        }
-    }
+    std::size_t i = 0;
     static const std::string kDelay = " -DELAY";
-    if (!closed || path.empty() || exec.compare(i, kDelay.size(), kDelay) != 0)
+    if (!firstWord(exec, path, i) || exec.compare(i, kDelay.size(), kDelay) != 0)
         return false;
     const char* first = exec.data() + i + kDelay.size();
     const char* last = exec.data() + exec.size();
@@ -169,6 +184,13 @@ bool AutostartEntry::parseEntry(const std::string& text, std::string& programPat
     programPath = path;
     delaySeconds = delay;
     return true;
+}
+
+bool AutostartEntry::parseProgram(const std::string& text, std::string& programPath)
+{
+    std::string exec;
+    std::size_t end = 0;
+    return execOf(text, exec) && firstWord(exec, programPath, end);
 }
 
 std::string AutostartEntry::pathFor(const std::string& dataName) const
@@ -199,6 +221,17 @@ bool AutostartEntry::read(const std::string& dataName, std::string& programPath,
     if (!os_readFile(pathFor(dataName), kMaxEntryBytes, text, status))
         return false;
     return parseEntry(text, programPath, delaySeconds);
+}
+
+bool AutostartEntry::readProgram(const std::string& dataName, std::string& programPath) const
+{
+    if (dataName.empty() || folder_.empty())
+        return false;
+    std::string text;
+    OsFileStatus status;
+    if (!os_readFile(pathFor(dataName), kMaxEntryBytes, text, status))
+        return false;
+    return parseProgram(text, programPath);
 }
 
 bool AutostartEntry::remove(const std::string& dataName) const

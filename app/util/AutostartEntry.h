@@ -30,6 +30,10 @@ public:
     // holds no command of the form entryText writes.
     static bool parseEntry(const std::string& text, std::string& programPath,
                            double& delaySeconds);
+    // Reads the program an entry file's text starts (the first word of its command), whether the
+    // path stands quoted, as entryText writes it, or unquoted, as an entry written by hand may
+    // have it, and whatever words follow; false when the text holds no command.
+    static bool parseProgram(const std::string& text, std::string& programPath);
 
     // Writes the entry for the data name; does nothing and answers false unless both the
     // data name and the program path are set, or when the file cannot be written.
@@ -37,6 +41,9 @@ public:
                double delaySeconds) const;
     // Reads the entry of the data name back; false when there is none or it cannot be read.
     bool read(const std::string& dataName, std::string& programPath, double& delaySeconds) const;
+    // Reads the program the entry of the data name starts (parseProgram); false when there is no
+    // entry or it cannot be read.
+    bool readProgram(const std::string& dataName, std::string& programPath) const;
     // Removes the entry of the data name; true when there is none afterwards.
     bool remove(const std::string& dataName) const;
 

@@ -194,13 +194,24 @@ bool CTcpConsole::start(const Options& options)
         address = listenAddress_ = addressFor(whitelist_);
     }
     movePending_.store(false);
+    startFailure_.clear();
     if (!listener_.listen(address, options_.basePort, kPortSearchCount)) {
-        OperatorLines::process().tell("TCP console: no free port in " + std::to_string(options_.basePort) + ".."
-                                      + std::to_string(options_.basePort + kPortSearchCount - 1));
+        // Taken ports are one cause; a listener that could not even try one (no descriptor left
+        // under the open-file limit) is told by its own cause.
+        if (listener_.failure().empty()) {
+            startFailure_ = "no free port from " + std::to_string(options_.basePort) + " to "
+                          + std::to_string(options_.basePort + kPortSearchCount - 1);
+            OperatorLines::process().tell("TCP console: no free port in " + std::to_string(options_.basePort) + ".."
+                                          + std::to_string(options_.basePort + kPortSearchCount - 1));
+        } else {
+            startFailure_ = listener_.failure();
+            OperatorLines::process().tell("TCP console: it cannot listen: " + listener_.failure());
+        }
         return false;
     }
     if (options_.captureStdout && !adoptStartOutput()
         && !capture_.start([this](const char* data, std::size_t size) { write(data, size); })) {
+        startFailure_ = "standard output cannot be captured";
         OperatorLines::process().tell("TCP console: standard output cannot be captured");
         listener_.close();
         return false;
@@ -214,6 +225,7 @@ bool CTcpConsole::start(const Options& options)
     if (options_.captureStdout)
         OperatorLines::process().setListener(&CTcpConsole::passOperatorLine, this);
     if (!server_.start("TCP console", options_.threadPriority, [this](CSimpleThreadHandler& self) { serve(self); })) {
+        startFailure_ = "its thread could not be started";
         if (options_.captureStdout)
             OperatorLines::process().setListener(nullptr, nullptr);
         running_.store(false);

@@ -71,6 +71,10 @@ public:
     std::string listenAddress() const;
     // The port the server listens on; 0 when stopped. Any thread.
     int port() const { return port_.load(); }
+    // Why the last start failed, as it ends "The TCP console could not start: ...": "no free
+    // port from 3270 to 3369", or the system's cause when it could not even try a port ("Too
+    // many open files"); empty after a start that worked. The thread that starts it.
+    const std::string& startFailure() const { return startFailure_; }
 
     // Replaces the whitelist; connections already accepted stay. Any thread. When the list starts
     // or stops naming other machines, the server thread moves the listening socket soon after.
@@ -124,6 +128,7 @@ private:
     void moveListener();
 
     Options options_;
+    std::string startFailure_;
     std::atomic<bool> running_{false};
     std::atomic<int> port_{0};
     std::atomic<bool> movePending_{false};

@@ -130,6 +130,12 @@ TEST(AutostartRegistration, TheFirstApplyBringsTheEntryOfAnEarlierRunInLine)
         {"the program's own through a link", AutostartEntry::entryText(linked.string(), 0.0), true},
         {"another program's", other, false},
         {"a command of the user's", script, false},
+        // Written by hand: the path quoted or not, with or without words after it.
+        {"the program's own, unquoted", "[Desktop Entry]\nExec=" + program.string() + "\n", true},
+        {"the program's own, unquoted, with words", "[Desktop Entry]\nExec=" + linked.string() + " -DELAY2.5 RUN\n",
+         true},
+        {"the program's own, quoted, without a delay", "[Desktop Entry]\nExec=\"" + program.string() + "\"\n", true},
+        {"another program's, unquoted", "[Desktop Entry]\nExec=/usr/bin/other " + program.string() + "\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

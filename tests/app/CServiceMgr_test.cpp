@@ -97,6 +97,18 @@ TEST_F(CServiceMgrTest, UnitText_RunsAsTheUserWithRealTimeLimits)
     }
 }
 
+// A SUDO_UID that names no user: nothing is installed, nothing is run.
+TEST_F(CServiceMgrTest, Install_WithASudoUidOfNoUser_IsRefused)
+{
+    setup.unknownSudoUid = "4000000000";
+    EXPECT_EQ(manager().install(), 1);
+    EXPECT_EQ(err.str(), "SUDO_UID=\"4000000000\" names no user of this system: the service is not installed. Run -I "
+                         "with sudo as the user whose settings it is to serve, or as root without sudo.\n");
+    EXPECT_FALSE(fs::exists(unitFile()));
+    EXPECT_FALSE(fs::exists(pointerFile()));
+    EXPECT_EQ(calls(), "");
+}
+
 // Who the service runs as: the user behind sudo; else the owner of the data folder, where a
 // root-owned folder inside a user's home still counts as that user's; root only on root's own.
 TEST_F(CServiceMgrTest, Install_ServiceRunsAsTheUserWhoseDataItServes)

@@ -223,7 +223,8 @@ TEST_F(CrashHandlerDeathTest, RestartOnCrashes_ExecutesTheProgramAgainInTheSameP
     setup.arguments = {"sh", "-c", "echo $$ $ZORVIKRUREZ_RESTARTED_AFTER_CRASH > '" + restarted + "'"};
     setup.restartDelayMs = 15000;
     auto child = [&] {
-        std::ofstream(crashed) << ::getpid() << " 15000\n";
+        // The wait, and who is restarted: this very process, by its number and start time.
+        std::ofstream(crashed) << ::getpid() << " 15000:" << ::getpid() << ":" << os_processStartTime() << "\n";
         crashInChild(setup, true);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "Crash test stage\n\\(Exception 0xc0000005");
@@ -342,31 +343,43 @@ TEST_F(CrashHandlerDeathTest, StopAskedForBeforeTheCrash_EndsTheProcessWithoutAR
 
 // The new run's first step: it says when it starts and waits; a stop during the wait ends it
 // before anything starts. The marker leaves the environment, so programs it starts are no restarts.
+// A marker that names no restart of this very process (set by hand, or left by another process)
+// is said, and the run is no restart.
 TEST_F(CrashHandlerDeathTest, WaitBeforeRestart_WaitsForTheMarkersDelayOrEndsAtAStop)
 {
     const struct {
         const char* name;
         const char* marker; // null: not set
+        bool ofThisProcess; // the marker goes on with this process's number and start time
         bool stopPending;
         bool goesOn;
         bool restarted;
         const char* said;
     } cases[] = {
-        {"no restart", nullptr, false, true, false, "^$"},
-        {"no wait", "0", false, true, true, "^$"},
-        {"not a number", "soon", false, true, true, "^$"},
-        {"a short wait", "100", false, true, true,
+        {"no restart", nullptr, true, false, true, false, "^$"},
+        {"no wait", "0", true, false, true, true, "^$"},
+        {"not a number", "soon", true, false, true, true, "^$"},
+        {"a short wait", "100", true, false, true, true,
          "^Zorvik Rurez starts again after a crash in 0.1 seconds; a stop signal \\(Ctrl\\+C, kill\\) before then "
          "cancels the restart.\n$"},
-        {"a stop during the wait", "60000", true, false, true,
+        {"a stop during the wait", "60000", true, true, false, true,
          "starts again after a crash in 60.0 seconds; .*\nA stop signal cancelled the restart after the crash; "
          "Zorvik Rurez ends without starting.\n$"},
+        {"set by hand", "100", false, false, true, false,
+         "^ZORVIKRUREZ_RESTARTED_AFTER_CRASH=\"100\" was not set by a crash restart of this program: it is not taken, "
+         "and this run is no restart after a crash.\n$"},
+        {"another process's", "100:1:1", false, false, true, false, "was not set by a crash restart of this program"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto child = [&] {
-            if (c.marker != nullptr)
-                ::setenv(CrashHandler::kRestartVariable, c.marker, 1);
+            if (c.marker != nullptr) {
+                const std::string marker = std::string(c.marker)
+                                         + (c.ofThisProcess ? ":" + std::to_string(::getpid()) + ":"
+                                                                  + std::to_string(os_processStartTime())
+                                                            : std::string());
+                ::setenv(CrashHandler::kRestartVariable, marker.c_str(), 1);
+            }
             if (!os_installTerminationSignals())
                 std::_Exit(3);
             if (c.stopPending)

@@ -660,10 +660,16 @@ TEST_F(ProgramTest, ErrorWord_FailsAfterFiveSecondsAndLogsTheCrash)
     EXPECT_NE(run.errors().find("\nSignal: SIGSEGV (invalid memory access)\n"), std::string::npos) << run.errors();
 }
 
-// A program the crash handler restarted (its environment says so) tells the console once.
+// A program the crash handler restarted (its environment says so, as the restart in the crashed
+// process writes it: the wait, and the process's number and start time, which stay with the
+// program it executes in its place) tells the console once.
 TEST_F(ProgramTest, RestartAfterACrash_IsSaidOnceOnTheConsole)
 {
-    ProgramRun run({}, home.path(), {"ZORVIKRUREZ_RESTARTED_AFTER_CRASH=1"});
+    // The shell's process becomes the program's, as the crashed program's becomes the restarted
+    // one's; field 22 of its stat line (the 20th after the name) is its start time.
+    const std::string restarted = "read -r line < /proc/$$/stat; set -- ${line##*) }; "
+                                  "ZORVIKRUREZ_RESTARTED_AFTER_CRASH=1:$$:${20} exec \"$0\"";
+    ProgramRun run({"-c", restarted, kProgram}, home.path(), {}, {}, "/bin/sh");
     const std::string notice = "Zorvik Rurez was restarted after a crash; the crash is reported in " + dataFolder()
                              + "/Quellotone_Exceptions_Log.txt.\n";
     ASSERT_TRUE(run.waitForOutput(notice)) << run.output() << run.errors();
@@ -671,6 +677,31 @@ TEST_F(ProgramTest, RestartAfterACrash_IsSaidOnceOnTheConsole)
     const int status = run.wait();
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
     EXPECT_EQ(run.output().find(notice), run.output().rfind(notice)) << run.output();
+}
+
+// The restart's variable set by hand (or left over from another process) is no restart: it is
+// told, and the run says nothing of a crash that did not happen, nor notes a restart in the log.
+TEST_F(ProgramTest, RestartVariableSetByHand_IsToldAndNotTaken)
+{
+    for (const char* value : {"1", "15000:1:1"}) {
+        SCOPED_TRACE(value);
+        TempFolder caseHome;
+        ProgramRun run({}, caseHome.path(), {std::string("ZORVIKRUREZ_RESTARTED_AFTER_CRASH=") + value});
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.errors();
+        const std::string said = run.output() + run.errors();
+        EXPECT_EQ(occurrences(said, std::string("ZORVIKRUREZ_RESTARTED_AFTER_CRASH=\"") + value
+                                        + "\" was not set by a crash restart of this program: it is not taken, and this "
+                                          "run is no restart after a crash.\n"),
+                  1)
+            << said;
+        EXPECT_EQ(said.find("after a crash in"), std::string::npos) << said;
+        EXPECT_EQ(said.find("was restarted after a crash"), std::string::npos) << said;
+        const std::string log = readWholeFile(caseHome / ".config/zorvikrurez/Quellotone_Exceptions_Log.txt");
+        EXPECT_EQ(log.find("Restart"), std::string::npos) << log;
+    }
 }
 
 // "Restart on unsolvable crashes" on, in the settings file of a user data folder.
@@ -1122,13 +1153,121 @@ TEST_F(ProgramTest, SettingsFileThatCannotBeUsed_EndsAsAFailedSave)
         const std::string settingsFile = data + "/ZorvikRurez.ini";
         c.make(settingsFile);
         ProgramRun run({}, caseHome.path());
-        ASSERT_TRUE(run.waitForOutput("settings will not be saved until it")) << run.output() << run.errors();
+        // Told with the sender's line that follows it, on standard error.
+        const int64_t deadline = processClockMs() + kGenerousMs;
+        while (run.errors().find("settings will not be saved until it") == std::string::npos && processClockMs() < deadline)
+            run.waitForOutput("\x01 never printed", 50);
+        ASSERT_NE(run.errors().find("settings will not be saved until it"), std::string::npos) << run.output() << run.errors();
         run.signal(SIGTERM);
         const int status = run.wait();
         ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 1) << run.output() << run.errors();
         EXPECT_NE(run.output().find("Stopped. The settings were not saved.\n"), std::string::npos) << run.output();
         EXPECT_FALSE(std::filesystem::exists(settingsFile + ".bak")) << "nothing was rotated";
+    }
+}
+
+// A machine-wide record (the one -I writes) that cannot be used is told in one line and not used:
+// the program keeps to the user's own folder, saves its settings there, and never puts its files
+// where the record would have sent them (UserPath=/dev/null would send them into /dev; here a
+// named pipe of the test's stands for the device).
+TEST_F(ProgramTest, MachineWideRecordThatCannotBeUsed_IsToldOnceAndNotUsed)
+{
+    const std::string pipe = home / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::string content;
+        int mode;
+        std::string why;
+    } cases[] = {
+        {"no file", "UserPath=" + pipe + "\n", 0644, "names " + pipe + ", which is no regular file"},
+        {"damaged", "\x01\x02garbage\n", 0644, "does not hold the line UserPath=<settings file> that -I writes"},
+        {"a relative path", "UserPath=data/ZorvikRurez.ini\n", 0644,
+         "names \"data/ZorvikRurez.ini\", which is not an absolute path"},
+        {"a file as its folder", "UserPath=" + (pipe + "/ZorvikRurez.ini") + "\n", 0644,
+         "names " + (pipe + "/ZorvikRurez.ini") + ", whose folder " + pipe + " is no folder"},
+        {"writable by others", "UserPath=" + (home / "ZorvikRurez.ini") + "\n", 0666,
+         "could have been written by another user (it must belong to root or to this user, and no one else may "
+         "write it)"},
+    };
+    const std::string record = home / "etc/ZorvikRurez.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        std::filesystem::remove_all(dataFolder(), ec);
+        std::filesystem::create_directories(home / "etc");
+        std::ofstream(record, std::ios::binary | std::ios::trunc) << c.content;
+        std::filesystem::permissions(record, static_cast<std::filesystem::perms>(c.mode));
+        ProgramRun run({"RUN"}, home.path());
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+        const std::string told = "The machine-wide record " + record + " " + c.why + "; it is not used, and the "
+                               "settings file is " + dataFolder() + "/ZorvikRurez.ini.\n";
+        EXPECT_EQ(occurrences(run.output() + run.errors(), told), 1) << run.output() << run.errors();
+        EXPECT_TRUE(std::filesystem::exists(dataFolder() + "/ZorvikRurez.ini")) << run.output() << run.errors();
+        EXPECT_FALSE(std::filesystem::exists(home / "ZorvikRurez.lock"));
+    }
+}
+
+// A relative HOME or XDG_CONFIG_HOME would put the program's files under whatever folder a start
+// runs in: it is not used, and said once; the program keeps to an absolute folder.
+TEST_F(ProgramTest, RelativeHomeOrConfigFolder_IsToldOnceAndNotUsed)
+{
+    const std::string config = home / "config";
+    const struct {
+        const char* what;
+        std::string env;   // the variables, as a shell sets them
+        std::string told;
+        std::string data;  // the user data folder used
+    } cases[] = {
+        {"XDG_CONFIG_HOME", "XDG_CONFIG_HOME=relative",
+         "XDG_CONFIG_HOME=\"relative\" is not an absolute path and is not used: the user data folder is " + dataFolder()
+             + ".\n",
+         dataFolder()},
+        {"HOME", "XDG_CONFIG_HOME='" + config + "' HOME=somewhere",
+         "HOME=\"somewhere\" is not an absolute path and is not used: the home folder is ",
+         config + "/zorvikrurez"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run({"-c", c.env + " exec \"$0\" RUN", kProgram}, home.path(), {}, home.path(), "/bin/sh");
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+        EXPECT_EQ(occurrences(run.output() + run.errors(), c.told), 1) << run.output() << run.errors();
+        EXPECT_TRUE(std::filesystem::exists(c.data + "/ZorvikRurez.ini")) << run.output() << run.errors();
+        for (const char* relative : {"relative", "somewhere"})
+            EXPECT_FALSE(std::filesystem::exists(home / relative)) << relative;
+    }
+}
+
+// Under sudo the service is for the user who called it; a SUDO_UID that names no user of the
+// system (one made up, or of an account removed since) is told, and nothing is installed for
+// anyone else in that user's place.
+TEST_F(ProgramTest, InstallWithASudoUidOfNoUser_IsRefusedAndInstallsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "-I runs only as root";
+    const std::string units = home / "units";
+    std::filesystem::create_directories(units);
+    for (const char* uid : {"4000000000", "someone"}) {
+        SCOPED_TRACE(uid);
+        ProgramRun run({"-I"}, home.path(),
+                       {std::string("SUDO_UID=") + uid, "ZORVIKRUREZ_UNIT_DIR=" + units, "ZORVIKRUREZ_SYSTEMCTL=/bin/true"});
+        const int status = run.wait();
+        ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.output() << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.output() << run.errors();
+        EXPECT_EQ(run.errors(), std::string("SUDO_UID=\"") + uid + "\" names no user of this system: the service is not "
+                                "installed. Run -I with sudo as the user whose settings it is to serve, or as root "
+                                "without sudo.\n");
+        EXPECT_TRUE(std::filesystem::is_empty(units)) << run.output();
+        EXPECT_FALSE(std::filesystem::exists(home / "etc/ZorvikRurez.ini"));
     }
 }
 
@@ -1227,15 +1366,28 @@ TEST_F(ProgramTest, QuitPowerFailureAndCpuLimit_StopAsSigtermDoes)
 
 // The signals a program like this one is not meant to die of are ignored: the user signals, the
 // timers, a write above the file-size limit or to a closed pipe, I/O possible, a stack fault and
-// the real-time signals. The program runs on and stops as usual.
+// the real-time signals; and, as it never reads its terminal, the terminal's stops of a program
+// in a shell's background that reads it or writes to it (SIGTTIN, SIGTTOU), which would hold it
+// until a SIGCONT. The program runs on and stops as usual.
 TEST_F(ProgramTest, StraySignals_AreIgnored)
 {
     ProgramRun run({"RUN"}, home.path());
     ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
-    for (int sent : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXFSZ, SIGIO, SIGSTKFLT, SIGRTMIN,
-                     SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX}) {
+    const int stray[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGXFSZ, SIGIO, SIGSTKFLT, SIGTTIN,
+                         SIGTTOU, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX};
+    // Ignored, not merely lost: the kernel drops a terminal stop sent to a process group that no
+    // shell controls, which the test's may be.
+    std::string ignoredLine;
+    std::ifstream proc("/proc/" + std::to_string(run.pid()) + "/status");
+    for (std::string line; std::getline(proc, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            ignoredLine = line;
+    ASSERT_FALSE(ignoredLine.empty());
+    const unsigned long long ignored = std::stoull(ignoredLine.substr(7), nullptr, 16);
+    for (int sent : stray)
+        EXPECT_NE(ignored & (1ull << (sent - 1)), 0u) << strsignal(sent);
+    for (int sent : stray)
         run.signal(sent);
-    }
     // A signal whose default action ends the process would have begun its end when kill returned:
     // the stop could not make it end otherwise.
     run.signal(SIGTERM);
@@ -1316,6 +1468,100 @@ TEST_F(ProgramTest, FileSizeLimit_MakesTheSaveFailNotTheProgram)
         } else {
             EXPECT_FALSE(std::filesystem::exists(settingsFile));
         }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZR_UNDER_SANITIZER 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZR_UNDER_SANITIZER 1
+#endif
+#endif
+
+const char* const kPrlimit = "/usr/bin/prlimit";
+
+// Limits the program cannot run under, set with prlimit as an operator sets them: each is told in
+// one line that names the limit, and the start ends with status 1 before anything runs: no abort
+// in a library, no exception that nothing catches, no other cause named (the TCP console's ports).
+TEST_F(ProgramTest, ResourceLimitsTooLowToRun_AreToldAndTheStartEnds)
+{
+    if (!std::filesystem::exists(kPrlimit))
+        GTEST_SKIP() << kPrlimit << " is not installed";
+    const struct {
+        const char* limit;
+        bool memory;  // a sanitizer's reservations take more than any such limit leaves
+        const char* told;
+    } cases[] = {
+        {"--nofile=10", false,
+         "The limit on open files is 10 (ulimit -n, prlimit --nofile, LimitNOFILE= in a service unit): Zorvik Rurez "
+         "needs at least 128 and does not start.\n"},
+        {"--nofile=17", false,
+         "The limit on open files is 17 (ulimit -n, prlimit --nofile, LimitNOFILE= in a service unit): Zorvik Rurez "
+         "needs at least 128 and does not start.\n"},
+        {"--as=209715200", true,
+         "The address-space limit is 200 MiB (ulimit -v, prlimit --as, LimitAS= in a service unit): Zorvik Rurez "
+         "needs at least 1024 MiB and does not start.\n"},
+        {"--as=419430400", true,
+         "The address-space limit is 400 MiB (ulimit -v, prlimit --as, LimitAS= in a service unit): Zorvik Rurez "
+         "needs at least 1024 MiB and does not start.\n"},
+        {"--data=209715200", true,
+         "The data-size limit is 200 MiB (ulimit -d, prlimit --data, LimitDATA= in a service unit): Zorvik Rurez "
+         "needs at least 1024 MiB and does not start.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+#if defined(ZR_UNDER_SANITIZER)
+        if (c.memory)
+            continue;
+#endif
+        TempFolder caseHome;
+        ProgramRun run({c.limit, kProgram, "RUN"}, caseHome.path(), {}, {}, kPrlimit);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << run.output() << run.errors();
+        ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.output() << run.errors();
+        EXPECT_EQ(occurrences(run.errors(), c.told), 1) << run.errors();
+        EXPECT_EQ(occurrences(run.errors(), "\n"), 1) << "one line and nothing else\n" << run.errors();
+        EXPECT_EQ(run.output(), "");
+    }
+}
+
+// Limits the program runs under whole: an address-space limit of 1 GiB leaves room for all of it,
+// and a low soft limit on open files that the hard limit lets it raise is raised. Every thread
+// starts, nothing fails for want of memory or descriptors, and the run stops as usual.
+TEST_F(ProgramTest, LimitsTheProgramCanRunUnder_LeaveRoomForTheWholeProgram)
+{
+    if (!std::filesystem::exists(kPrlimit))
+        GTEST_SKIP() << kPrlimit << " is not installed";
+    const struct {
+        const char* limit;
+        bool memory;  // a sanitizer's reservations take more than such a limit leaves
+    } cases[] = {
+        {"--as=1073741824", true},
+        {"--nofile=20:4096", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+#if defined(ZR_UNDER_SANITIZER)
+        if (c.memory)
+            continue;
+#endif
+        TempFolder caseHome;
+        ProgramRun run({c.limit, kProgram, "RUN"}, caseHome.path(), {}, {}, kPrlimit);
+        ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.\n")) << run.output() << run.errors();
+        // The chain's threads and the set-up of its further slots come with the first blocks.
+        ASSERT_TRUE(waitForThread(run.pid(), "Framework<LQLL>")) << run.output() << run.errors();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        run.signal(SIGTERM);
+        const int status = run.wait();
+        ASSERT_NE(status, -1) << run.output() << run.errors();
+        ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << run.errors();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+        const std::string said = run.output() + run.errors();
+        for (const char* failure : {"failed", "could not", "cannot", "Unhandled exception"})
+            EXPECT_EQ(said.find(failure), std::string::npos) << failure << "\n" << said;
     }
 }
 

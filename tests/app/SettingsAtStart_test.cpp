@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -460,6 +461,44 @@ TEST_F(SettingsAtStart, UnusableSettingsFileWithoutBackup_KeepsTheSenderOffAndSa
     }
 }
 
+// A settings file that cannot be used, with no backup, is told in two lines, what became of the
+// file and then what the sender does about it: in that order on the terminal (the program's
+// output and error on one terminal) and in the exceptions log alike.
+TEST_F(SettingsAtStart, UnusableSettingsFileWithoutBackup_TheTwoLinesComeInOneOrderEverywhere)
+{
+    const std::string file = settingsFile();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string told;  // the end of the line on the file
+    } cases[] = {
+        {"damaged", [&] { writeWholeFile(file, "[Rurez]\r\nEnabled=0\r\n\001\002\r\n"); },
+         "There is no backup " + file + ".bak, so the settings start from their defaults."},
+        {"a folder", [&] { std::filesystem::create_directory(file); },
+         "could not be read (it is a folder); settings will not be saved until it can. There is no backup " + file
+             + ".bak, so the settings start from their defaults."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        std::filesystem::remove_all(dataFolder(), ec);
+        std::filesystem::create_directories(dataFolder());
+        c.make();
+        ProgramRun run({"-c", "exec \"$0\" RUN 2>&1", kProgram}, home.path(),
+                       {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())}, {}, "/bin/sh");
+        ASSERT_TRUE(run.waitForOutput(kSenderStaysOff)) << run.output();
+        ASSERT_TRUE(run.waitForOutput(c.told, 1000)) << run.output();
+        run.signal(SIGTERM);
+        ASSERT_NE(run.wait(), -1);
+        const std::string log = readWholeFile(dataFolder() + "/Quellotone_Exceptions_Log.txt");
+        for (const std::string& where : {run.output(), log}) {
+            ASSERT_EQ(occurrences(where, c.told), 1) << where;
+            ASSERT_EQ(occurrences(where, kSenderStaysOff), 1) << where;
+            EXPECT_LT(where.find(c.told), where.find(kSenderStaysOff)) << where;
+        }
+    }
+}
+
 // The desktop autostart entry follows the switch at every start, whatever it was at the last
 // stop: written while it is on, removed while it is off if it is the program's own (it starts
 // this program); an entry of that name that the user made for another command stays as it is.
@@ -468,6 +507,7 @@ TEST_F(SettingsAtStart, AutostartEntry_FollowsTheSwitchAtEveryStart)
     const std::string entry = home / ".config/autostart/zorvikrurez.desktop";
     const std::string program = std::filesystem::canonical(kProgram).string();
     const std::string users = "[Desktop Entry]\nType=Application\nExec=\"/usr/bin/other\" -DELAY1.0\n";
+    const std::string byHand = "[Desktop Entry]\nType=Application\nExec=" + program + "\n";
     const struct {
         const char* what;
         const char* autoStart;  // the switch in the settings file
@@ -479,6 +519,7 @@ TEST_F(SettingsAtStart, AutostartEntry_FollowsTheSwitchAtEveryStart)
         {"switched off while the program was stopped", "0", nullptr, false, false},
         {"off, with the user's entry for another command", "0", users.c_str(), true, true},
         {"on again", "1", nullptr, true, false},
+        {"off, with an entry for this program written by hand, its path unquoted", "0", byHand.c_str(), false, false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
@@ -544,6 +585,55 @@ TEST_F(SettingsAtStart, OutsideEditDuringTheStopsSave_IsKeptAsTheFileAndSaid)
     EXPECT_EQ(occurrences(said, "The settings file " + settingsFile() + " was changed by another program while the "
                                 "settings were being saved: the change is kept as the file, and the settings in use "
                                 "were not saved over it (the next start reads it)."),
+              1)
+        << said;
+}
+
+// An outside edit renamed over the settings file right after the start has read it (here a start
+// held there, as a loaded machine holds it) is no less an outside edit: the program notices it
+// and loads it before the stop's save, which then keeps what the edit brought.
+TEST_F(SettingsAtStart, OutsideEditRightAfterTheStartsRead_IsLoadedNotSavedOver)
+{
+    runAndStop();
+    ASSERT_NE(readWholeFile(settingsFile()).find("\r\nPort="), std::string::npos) << readWholeFile(settingsFile());
+    const std::string edit = withEntries(readWholeFile(settingsFile()), {{{"Rurez", "Port"}, "4555"}});
+    // Every read of the file that ends: the TCP console's look at its whitelist comes first, the
+    // start's read of the settings second.
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, settingsFile().c_str(), IN_CLOSE_NOWRITE), 0);
+    ProgramRun run({"RUN"}, home.path(),
+                   {"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid()), "ZORVIKRUREZ_TEST_LOAD_PAUSE_MS=2000"});
+    int reads = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
+    while (reads < 2 && std::chrono::steady_clock::now() < until) {
+        struct pollfd ready {watch, POLLIN, 0};
+        if (::poll(&ready, 1, 20) <= 0)
+            continue;
+        alignas(struct inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            reads += (event->mask & IN_CLOSE_NOWRITE) != 0 ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    ASSERT_EQ(reads, 2) << run.output() << run.errors();
+    writeWholeFile(settingsFile() + ".edit", edit);
+    std::filesystem::rename(settingsFile() + ".edit", settingsFile());
+    ASSERT_TRUE(run.waitForOutput("Press Ctrl+C to stop.")) << run.output() << run.errors();
+    run.signal(SIGTERM);
+    const int status = run.wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << run.output() << run.errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.output() << run.errors();
+
+    const Entries saved = entriesOf(readWholeFile(settingsFile()));
+    const auto port = saved.find({"Rurez", "Port"});
+    EXPECT_TRUE(port != saved.end() && port->second == "4555") << readWholeFile(settingsFile());
+    const std::string said = run.output() + run.errors();
+    EXPECT_EQ(occurrences(said, "The settings file " + settingsFile()
+                                    + " was changed by another program; its settings were loaded."),
               1)
         << said;
 }

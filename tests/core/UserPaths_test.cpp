@@ -285,27 +285,38 @@ TEST_F(UserPathsTest, PointerFile_RedirectsToTheRecordedFolderWithTheInstanceSuf
 TEST_F(UserPathsTest, PointerFile_ContentTable)
 {
     std::string data = folder / "Data";
+    fs::create_directories(data);
+    fs::create_directories(data + "/sub.ini");
+    writeWholeFile(data + "/settings.txt", "a file, not a folder");
     struct Case {
         std::string content;
         std::string userFile;   // empty: not redirected
         std::string userFolder; // when redirected
+        std::string why;        // when not redirected: why the record is not used (empty: nothing to say)
     };
     const std::string normal = profile() + "/ZorvikRurez.ini";
     const Case cases[] = {
         // Not ending in ".ini": taken as it is, without a suffix.
-        {"UserPath=" + data + "/settings.txt\n", data + "/settings.txt", data},
-        // No separator: the folder is the whole path.
-        {"UserPath=plainname\n", "plainname", "plainname"},
+        {"UserPath=" + data + "/settings.txt\n", data + "/settings.txt", data, ""},
         // Ten bytes are too few.
-        {"UserPath=x", "", ""},
-        {"UserPath=xy", "xy", "xy"},
+        {"UserPath=x", "", "", "does not hold the line UserPath=<settings file> that -I writes"},
         // The prefix is exact and case-sensitive.
-        {"userpath=" + data + "/ZorvikRurez.ini\n", "", ""},
-        {"", "", ""},
+        {"userpath=" + data + "/ZorvikRurez.ini\n", "", "", "does not hold the line UserPath=<settings file> that -I writes"},
+        {"", "", "", "does not hold the line UserPath=<settings file> that -I writes"},
         // Bytes of 128 and up at the end are text, not control characters.
-        {"UserPath=" + data + "/caf\xc3\xa9\n\n", data + "/caf\xc3\xa9", data},
+        {"UserPath=" + data + "/caf\xc3\xa9\n\n", data + "/caf\xc3\xa9", data, ""},
         // The recorded path is our own file: nothing changes.
-        {"UserPath=" + normal + "\n", "", ""},
+        {"UserPath=" + normal + "\n", "", "", ""},
+        // A path relative to whatever folder a start runs in, one in no folder, and one that names
+        // no file would put the program's files where no settings folder is.
+        {"UserPath=plainname\n", "", "", "names \"plainname\", which is not an absolute path"},
+        {"UserPath=xy", "", "", "names \"xy\", which is not an absolute path"},
+        {"UserPath=" + data + "/settings.txt/ZorvikRurez.ini\n", "", "",
+         "names " + data + "/settings.txt/ZorvikRurez.ini, whose folder " + data + "/settings.txt is no folder"},
+        // A folder not made yet is the start's to make.
+        {"UserPath=" + data + "/new/ZorvikRurez.ini\n", data + "/new/ZorvikRurez.ini", data + "/new", ""},
+        {"UserPath=/dev/null\n", "", "", "names /dev/null, which is no regular file"},
+        {"UserPath=" + data + "/sub.ini\n", "", "", "names " + data + "/sub.ini, which is no regular file"},
     };
     for (const Case& c : cases) {
         writePointer(c.content);
@@ -317,24 +328,45 @@ TEST_F(UserPathsTest, PointerFile_ContentTable)
             EXPECT_EQ(p.userFile(), c.userFile) << c.content;
             EXPECT_EQ(p.userFolder(), c.userFolder) << c.content;
         }
+        EXPECT_EQ(p.pointerFileProblem(), c.why.empty() ? std::string()
+                                                         : "The machine-wide record " + appData() + "/ZorvikRurez.ini "
+                                                               + c.why + "; it is not used, and the settings file is "
+                                                               + normal + ".")
+            << c.content;
     }
+    // No record: nothing to say.
+    fs::remove(appData() + "/ZorvikRurez.ini");
+    EXPECT_EQ(resolved(0, 0).pointerFileProblem(), "");
 }
 
-TEST_F(UserPathsTest, PointerFileThatOthersCouldHaveWritten_IsIgnored)
+TEST_F(UserPathsTest, PointerFileThatOthersCouldHaveWritten_IsNotUsedAndSaid)
 {
     std::string data = folder / "Data";
+    fs::create_directories(data);
+    const std::string record = appData() + "/ZorvikRurez.ini";
+    const std::string notUsed = "; it is not used, and the settings file is " + profile() + "/ZorvikRurez.ini.";
     const fs::perms cases[] = {fs::perms(0666), fs::perms(0646), fs::perms(0664)};
     for (fs::perms perms : cases) {
         writePointer("UserPath=" + data + "/ZorvikRurez.ini\n", perms);
         UserPaths p = resolved(0, 0);
         EXPECT_EQ(p.userFile(), profile() + "/ZorvikRurez.ini") << static_cast<int>(perms);
+        EXPECT_EQ(p.pointerFileProblem(), "The machine-wide record " + record + " could have been written by another "
+                                          "user (it must belong to root or to this user, and no one else may write it)"
+                                              + notUsed);
     }
     // A symbolic link in its place is not followed.
     std::string real = folder / "real.ini";
     writeWholeFile(real, "UserPath=" + data + "/ZorvikRurez.ini\n");
-    fs::remove(appData() + "/ZorvikRurez.ini");
-    fs::create_symlink(real, appData() + "/ZorvikRurez.ini");
-    EXPECT_EQ(resolved(0, 0).userFile(), profile() + "/ZorvikRurez.ini");
+    fs::remove(record);
+    fs::create_symlink(real, record);
+    UserPaths linked = resolved(0, 0);
+    EXPECT_EQ(linked.userFile(), profile() + "/ZorvikRurez.ini");
+    EXPECT_EQ(linked.pointerFileProblem(),
+              "The machine-wide record " + record + " is a symbolic link, which is not followed" + notUsed);
+    // Nor is anything but a file.
+    fs::remove(record);
+    fs::create_directories(record);
+    EXPECT_EQ(resolved(0, 0).pointerFileProblem(), "The machine-wide record " + record + " is not a regular file" + notUsed);
 }
 
 TEST_F(UserPathsTest, ModeOne_WritesAProtectedPointerFileThatModeZeroThenAccepts)

@@ -74,7 +74,8 @@ TEST(OsSignals, TerminationSignalsAreTakenOnTheWaitingThreadOnly)
 TEST(OsSignals, AProgramStartedMeanwhileHasNoSignalBlockedOrIgnored)
 {
     ASSERT_TRUE(os_installTerminationSignals());
-    const int stray[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGRTMIN, SIGRTMAX};
+    const int stray[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGTTIN, SIGTTOU,
+                         SIGRTMIN, SIGRTMAX};
     for (int s : stray)
         EXPECT_TRUE(os_ignoresStraySignal(s)) << s;
     EXPECT_EQ(os_runProgram({"sh", "-c", "grep -q '^SigBlk:[[:space:]]*0*$' /proc/self/status"}), 0);

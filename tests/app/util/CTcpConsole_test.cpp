@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -434,6 +436,36 @@ TEST(CTcpConsole, NoFreePortInTheRangeFailsCleanly)
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(console.isRunning());
     EXPECT_EQ(console.port(), 0);
+}
+
+// A console that cannot listen for want of descriptors (the open-file limit reached) says so,
+// not that every port was taken.
+TEST(CTcpConsole, NoDescriptorLeftIsToldAsItsCauseNotAsTakenPorts)
+{
+    auto child = [] {
+        const int base = freeBasePort();
+        CTcpConsole console;
+        std::string line;
+        while (OperatorLines::process().take(line)) {
+        }
+        std::vector<int> taken;
+        for (int fd = ::dup(0); fd >= 0; fd = ::dup(0))
+            taken.push_back(fd);
+        std::fprintf(stderr, "%s\n", errno == EMFILE ? "the descriptors are taken" : "not EMFILE");
+        const bool started = console.start(testOptions(base));
+        for (int fd : taken)
+            ::close(fd);
+        std::vector<std::string> told;
+        while (OperatorLines::process().take(line))
+            told.push_back(line);
+        for (const std::string& t : told)
+            std::fprintf(stderr, "told: %s\n", t.c_str());
+        std::_Exit(!started && console.startFailure() == std::strerror(EMFILE) && told.size() == 1
+                           && told[0] == "TCP console: it cannot listen: " + std::string(std::strerror(EMFILE))
+                       ? 0
+                       : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "the descriptors are taken\n");
 }
 
 TEST(CTcpConsole, StopClosesClientsAndJoins)

@@ -189,8 +189,8 @@ TEST_F(WindowTest, WithoutASoundDeviceTheMessageLineSaysSo)
 
 // A start with several things to tell (a damaged settings file set aside, a GUI override file
 // that is a pipe, no sound device) shows them all on the window's message line, as the terminal
-// has them: the report of the settings file first, with the count of the others, and each of the
-// others in turn once the one shown is closed; after the last the line is gone.
+// has them: the first with the count of the others, and each of the others in turn once the one
+// shown is closed, in the terminal's order; after the last the line is gone.
 TEST_F(WindowTest, AStartWithSeveralThingsToTell_ShowsThemAllOnTheMessageLineInTurn)
 {
     extraEnvironment_ = {"ZORVIKRUREZ_DPI=96", "JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())};
@@ -244,7 +244,6 @@ TEST_F(WindowTest, AStartWithSeveralThingsToTell_ShowsThemAllOnTheMessageLineInT
          waiting(count) < others && Clock::now() < end; shown = line(count))
         sleepMs(50);
     ASSERT_GE(waiting(count), others) << "the message line does not count what waits behind it\n" << widgetMap();
-    EXPECT_EQ(shown.rfind(damaged, 0), 0u) << "the settings file's report is not shown first\n" << widgetMap();
 
     // Closed one by one, each line brings up the next while any waits (a line the program tells
     // meanwhile, such as a refused thread priority, joins those waiting).
@@ -270,6 +269,18 @@ TEST_F(WindowTest, AStartWithSeveralThingsToTell_ShowsThemAllOnTheMessageLineInT
         EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const std::string& s) { return s.rfind(beginning, 0) == 0; }),
                   1)
             << beginning << " was not shown once\n" << program->output();
+    // In the terminal's order (the settings file's two lines among them: what became of the file,
+    // then what the sender does about it).
+    std::string terminal;
+    for (char c : program->output())
+        terminal += c == ' ' ? '_' : c;
+    std::size_t before = 0;
+    for (const std::string& s : seen) {
+        const std::size_t at = terminal.find(s.substr(std::strlen("notice-line:")));
+        ASSERT_NE(at, std::string::npos) << s << "\n" << program->output();
+        EXPECT_GE(at, before) << s << " was shown out of the terminal's order\n" << program->output();
+        before = at;
+    }
 
     ::kill(program->pid(), SIGTERM);
     EXPECT_NE(program->waitExit(kStartMs), -1) << program->output();
