@@ -1012,9 +1012,19 @@ bool SettingsTree::retryValuesOutOfRange(std::vector<LoadProblem>& problems)
         }
         if (check.verdict == SettingsTextVerdict::Accepted)
             continue;
-        problem.detail = "=" + shownSettingsValue(problem.value) + ": " + describeVerdict(check);
+        // Built by appending: GCC 12 takes "=" + a temporary string here for an overlapping
+        // copy and warns (-Wrestrict), and the build counts a warning as an error.
+        std::string quoted = "=";
+        quoted += shownSettingsValue(problem.value);
+        quoted += ": ";
+        problem.detail = quoted;
+        problem.detail += describeVerdict(check);
         const std::string brief = briefVerdict(check);
-        problem.brief = brief.empty() ? std::string() : "=" + shownSettingsValue(problem.value) + ": " + brief;
+        problem.brief.clear();
+        if (!brief.empty()) {
+            problem.brief = quoted;
+            problem.brief += brief;
+        }
         left.push_back(std::move(problem));
     }
     problems.swap(left);
