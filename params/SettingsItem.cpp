@@ -90,6 +90,12 @@ void SettingsItem::copyLabel(char* dst, const char* src)
 char* SettingsItem::writeSlot(int slot, const char* text)
 {
     char* buf = textSlot(slot);
+    // An empty text is written at once: inlined with a literal "" at -O3, GCC 12 takes the cut's
+    // look at the byte after the text for a read past the literal (-Warray-bounds).
+    if (text == nullptr || text[0] == '\0') {
+        buf[0] = '\0';
+        return buf;
+    }
     const std::size_t n = text != nullptr ? wholeCharacterLength(text, strnlen(text, ItemData::kSlotSize - 1)) : 0;
     if (n > 0 && buf != text)
         std::memmove(buf, text, n);
