@@ -115,9 +115,13 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& words)
             }
             bool tooLong = false;
             if (!parseDelay(number, options.delaySeconds, tooLong)) {
-                options.error = "\"" + quotedWord(number)
-                    + (tooLong ? "\" seconds is too long a delay" : "\" is not a delay in seconds")
-                    + "; -DELAY needs a number from 0 to 30, for example -DELAY5.0.";
+                // Built by appending: GCC 12 takes "\"" + a temporary string for an overlapping
+                // copy and warns (-Wrestrict), and the build counts a warning as an error.
+                std::string refusal(1, '"');
+                refusal += quotedWord(number);
+                refusal += tooLong ? "\" seconds is too long a delay" : "\" is not a delay in seconds";
+                refusal += "; -DELAY needs a number from 0 to 30, for example -DELAY5.0.";
+                options.error = std::move(refusal);
                 return options;
             }
             delayGiven = true;

@@ -90,6 +90,12 @@ void SettingsItem::copyLabel(char* dst, const char* src)
 char* SettingsItem::writeSlot(int slot, const char* text)
 {
     char* buf = textSlot(slot);
+    // An empty text is written at once: inlined with a literal "" at -O3, GCC 12 takes the cut's
+    // look at the byte after the text for a read past the literal (-Warray-bounds).
+    if (text == nullptr || text[0] == '\0') {
+        buf[0] = '\0';
+        return buf;
+    }
     const std::size_t n = text != nullptr ? wholeCharacterLength(text, strnlen(text, ItemData::kSlotSize - 1)) : 0;
     if (n > 0 && buf != text)
         std::memmove(buf, text, n);
@@ -545,9 +551,14 @@ void SettingsItem::applyPendingValue()
     const char* text = pendingText();
     if (keepsValueAsText() || (text != nullptr && text[0] != '\0')) {
         // Copied first: the text setter may replace the text it is given.
+        // Counted and copied by hand: GCC 12 at -O3 takes strncpy into a buffer one longer than
+        // the count for a cut string (-Wstringop-truncation) once it sees the 128-character label.
         char kept[kPendingTextChars + 1] = {};
-        if (text != nullptr)
-            std::strncpy(kept, text, kPendingTextChars);
+        std::size_t length = 0;
+        while (text != nullptr && length < static_cast<std::size_t>(kPendingTextChars) && text[length] != '\0')
+            ++length;
+        if (length > 0)
+            std::memcpy(kept, text, length);
         loadFromSettingsText(-1, kept);
     } else if (const int64_t number = pendingNumber(); number != kNoPendingNumber) {
         setIntValue(number);

@@ -967,6 +967,7 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
             problems.push_back({"[" + section + "] " + key, "=" + shownSettingsValue(value)
                                                               + ": locked by the GUI override file, "
                                                               + shownSettingsValue(current) + " is kept"});
+            problems.back().first = item.id() == PARAM_Rurez_on;
         } else if (check.verdict != SettingsTextVerdict::Accepted) {
             LoadProblem problem{"[" + section + "] " + key, "=" + shownSettingsValue(value) + ": " + describeVerdict(check)};
             if (std::string brief = briefVerdict(check); !brief.empty())
@@ -976,6 +977,7 @@ void SettingsTree::applyItemValues(SettingsItem& item, const IniSectionMap& map,
                 problem.index = j;
                 problem.value = value;
             }
+            problem.first = item.id() == PARAM_Rurez_on;
             problems.push_back(std::move(problem));
         }
         if (!taken) {
@@ -1010,9 +1012,19 @@ bool SettingsTree::retryValuesOutOfRange(std::vector<LoadProblem>& problems)
         }
         if (check.verdict == SettingsTextVerdict::Accepted)
             continue;
-        problem.detail = "=" + shownSettingsValue(problem.value) + ": " + describeVerdict(check);
+        // Built by appending: GCC 12 takes "=" + a temporary string here for an overlapping
+        // copy and warns (-Wrestrict), and the build counts a warning as an error.
+        std::string quoted = "=";
+        quoted += shownSettingsValue(problem.value);
+        quoted += ": ";
+        problem.detail = quoted;
+        problem.detail += describeVerdict(check);
         const std::string brief = briefVerdict(check);
-        problem.brief = brief.empty() ? std::string() : "=" + shownSettingsValue(problem.value) + ": " + brief;
+        problem.brief.clear();
+        if (!brief.empty()) {
+            problem.brief = quoted;
+            problem.brief += brief;
+        }
         left.push_back(std::move(problem));
     }
     problems.swap(left);
@@ -1071,63 +1083,70 @@ void SettingsTree::reportProblems(const std::string& path, const std::vector<Loa
         return;
     const std::string& lead = ownRead_ != nullptr ? ownRead_->report : std::string();
     // One message for the whole file, whole within the 510 characters that the main loop shows
-    // of a message on the terminal and in the window. Every entry is named with what was done
-    // about it: in its whole detail as long as room is left for the others, else in the short
-    // one (a long form help comes to what the setting takes), and only past the room of the
-    // short ones by name alone, as many as fit.
+    // of a message on the terminal and in the window. The sender's switch comes first and whole:
+    // an entry that keeps the sender off must not hide behind a list of names. Every other entry
+    // is named with what was done about it, in file order: in its whole detail as long as room is
+    // left for the others, else in the short one (a long form help comes to what the setting
+    // takes), and only past the room of the short ones by name alone, as many as fit.
     constexpr std::size_t kMessageRoom = 510;
     constexpr std::size_t kNamesRoom = 200;
     constexpr std::size_t kTailRoom = 32;  // "\nAlso " and " (and 9999 more)."
-    auto brief = [](const LoadProblem& p) -> const std::string& { return p.brief.empty() ? p.detail : p.brief; };
-    std::vector<std::size_t> namesAfter(problems.size() + 1, 0);
-    for (std::size_t i = problems.size(); i-- > 0;)
-        namesAfter[i] = namesAfter[i + 1] + problems[i].setting.size() + 2;
+    auto brief = [](const LoadProblem* p) -> const std::string& { return p->brief.empty() ? p->detail : p->brief; };
+    std::vector<const LoadProblem*> firsts;
+    std::vector<const LoadProblem*> others;
+    for (const LoadProblem& p : problems)
+        (p.first ? firsts : others).push_back(&p);
+    std::vector<std::size_t> namesAfter(others.size() + 1, 0);
+    for (std::size_t i = others.size(); i-- > 0;)
+        namesAfter[i] = namesAfter[i + 1] + others[i]->setting.size() + 2;
     std::string text = "Some entries of the settings file " + path +
                        " could not be used as they are; every other setting was loaded:";
     // What reading the instance's own file did (a damaged file set aside, its backup read) leads
     // the message when both fit: the channel keeps one text until the main loop takes it, so a
     // second message would take this one's place. When they do not fit, the report of the read
     // goes through the channel and this one to the terminal only.
+    for (const LoadProblem* p : firsts)
+        text += "\n" + p->setting + p->detail;
     const bool withLead = !lead.empty() && lead.size() + 1 + text.size() + kTailRoom <= kMessageRoom;
     if (withLead) {
         text = lead + "\n" + text;
         ownRead_->reportTold = true;
     }
     std::size_t briefSize = text.size();
-    for (const LoadProblem& p : problems)
-        briefSize += 1 + p.setting.size() + brief(p).size();
+    for (const LoadProblem* p : others)
+        briefSize += 1 + p->setting.size() + brief(p).size();
     if (briefSize <= kMessageRoom) {
         // Every entry fits in short: the whole details where they fit too, in file order.
-        for (const LoadProblem& p : problems) {
-            const bool whole = briefSize - brief(p).size() + p.detail.size() <= kMessageRoom;
+        for (const LoadProblem* p : others) {
+            const bool whole = briefSize - brief(p).size() + p->detail.size() <= kMessageRoom;
             if (whole)
-                briefSize += p.detail.size() - brief(p).size();
-            text += "\n" + p.setting + (whole ? p.detail : brief(p));
+                briefSize += p->detail.size() - brief(p).size();
+            text += "\n" + p->setting + (whole ? p->detail : brief(p));
         }
     } else {
         std::size_t shown = 0;
-        for (; shown < problems.size(); ++shown) {
-            const LoadProblem& p = problems[shown];
+        for (; shown < others.size(); ++shown) {
+            const LoadProblem* p = others[shown];
             const std::size_t rest =
-                shown + 1 < problems.size() ? std::min(namesAfter[shown + 1] + kTailRoom, kNamesRoom) : 0;
-            if (text.size() + 1 + p.setting.size() + brief(p).size() + rest > kMessageRoom)
+                shown + 1 < others.size() ? std::min(namesAfter[shown + 1] + kTailRoom, kNamesRoom) : 0;
+            if (text.size() + 1 + p->setting.size() + brief(p).size() + rest > kMessageRoom)
                 break;
-            text += "\n" + p.setting + brief(p);
+            text += "\n" + p->setting + brief(p);
         }
         std::string names;
         std::size_t named = shown;
-        for (; named < problems.size(); ++named) {
-            const std::string& setting = problems[named].setting;
+        for (; named < others.size(); ++named) {
+            const std::string& setting = others[named]->setting;
             if (text.size() + names.size() + setting.size() + 2 + kTailRoom > kMessageRoom)
                 break;
             names += (named == shown ? "" : ", ") + setting;
         }
         // Names after details are the others; names alone are the entries themselves.
-        const std::string also = shown == 0 ? "\n" : "\nAlso ";
+        const std::string also = shown == 0 && firsts.empty() ? "\n" : "\nAlso ";
         if (named == shown)
-            text += "\nAnd " + std::to_string(problems.size() - shown) + " more entries.";
-        else if (named < problems.size())
-            text += also + names + " (and " + std::to_string(problems.size() - named) + " more).";
+            text += "\nAnd " + std::to_string(others.size() - shown) + " more entries.";
+        else if (named < others.size())
+            text += also + names + " (and " + std::to_string(others.size() - named) + " more).";
         else
             text += also + names + ".";
     }

@@ -464,6 +464,9 @@ private:
         std::string value{};
         // A shorter detail for a message without room for the whole one (empty: detail is short).
         std::string brief{};
+        // An entry of the RDS sender's switch: told first and whole however many entries follow,
+        // so that the line saying the sender stays off is never cut to a name.
+        bool first = false;
     };
     // Applies a settings map's values to one item; entries that do not fit the item are left
     // out and described in problems.

@@ -3,6 +3,7 @@
 #include "gui/host/Rect.h"
 
 #include <array>
+#include <cstddef>
 
 // The part of a widget's fill area that no opaque descendant paints over, as disjoint
 // rectangles. The list is bounded: a shape that needs more pieces gives up, and the whole area

@@ -663,6 +663,47 @@ TEST_F(RurezFileLoads, AnUnusableSwitchEntryAtAStartKeepsTheSenderOff)
     }
 }
 
+// However many entries before it the report has no room for, the sender's switch entry is told
+// whole: the line that says the sender stays off must not be cut to a name in a list.
+TEST_F(RurezFileLoads, TheSwitchEntryIsToldWholeInACrowdedReport)
+{
+    // Lines that are no entries lead the report, and entries of no setting follow the settings'.
+    std::string crowd;
+    for (int i = 0; i < 20; ++i)
+        crowd += "no entry " + std::to_string(i) + "\r\nUnknown " + std::to_string(i) + "=" + std::string(60, 'u')
+               + "\r\n";
+    const struct {
+        bool atStart;
+        const char* running;
+        const char* entry;
+        bool on;
+        const char* told;
+    } cases[] = {
+        {true, "", "Enabled=off", false,
+         "\n[Rurez] Enabled=\"off\": not a value of this setting, \"0\" is used: the RDS sender stays off until it "
+         "is switched on\n"},
+        {true, "", "Enabled=-1", false, "\n[Rurez] Enabled=\"-1\": out of range, \"0\" is used\n"},
+        {false, "Enabled=0\r\n", "Enabled=false", false,
+         "\n[Rurez] Enabled=\"false\": not a value of this setting, \"0\" is kept\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        rebuildFresh();
+        const std::string file = std::string("[Rurez]\r\n") + crowd + c.entry + "\r\n";
+        if (c.atStart) {
+            startFile(file);
+        } else {
+            editedFile(std::string("[Rurez]\r\n") + c.running);
+            editedFile(file);
+        }
+        EXPECT_EQ(published().enabled, c.on ? 1 : 0);
+        const std::string told = shownMessages();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find("line 2"), std::string::npos) << "the others are still named: " << told;
+        EXPECT_LE(told.substr(told.find("Some entries")).size(), 511u) << "what the window shows of a message";
+    }
+}
+
 // After the start an entry that cannot be used leaves the value the program runs with, and the
 // report names it; at a start that is the setting's start value.
 TEST_F(RurezFileLoads, AnEntryNotUsedIsReportedWithTheValueInForce)
