@@ -887,9 +887,14 @@ void Screen::writeWidgetMap() const
     for (const auto& [key, widget] : namedWidgets_) {
         if (widget == nullptr || widget->effectivelyHidden())
             continue;
-        const Rect r = widget->outerRect();
-        out << key << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
-            << widgetKindName(*widget) << '\n';
+        // A label named with a key that ends in ':' stands with its text after the key, where it
+        // is drawn (a label that draws nothing is not listed).
+        const auto* label = !key.empty() && key.back() == ':' ? dynamic_cast<const TextLabel*>(widget) : nullptr;
+        const Rect r = label != nullptr ? widget->paintedRect() : widget->outerRect();
+        if (label != nullptr && (r.empty() || label->text().empty()))
+            continue;
+        out << key << (label != nullptr ? mapText(label->text()) : std::string()) << ' ' << r.left << ' ' << r.top
+            << ' ' << r.width() << ' ' << r.height() << ' ' << widgetKindName(*widget) << '\n';
         writeOpenOptions(out, widget, key);
     }
     file_replaceSynced(widgetMapFile_, out.str());

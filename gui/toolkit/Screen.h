@@ -142,8 +142,9 @@ public:
     static std::string widgetKindName(const Widget& widget);
     // Names a widget that shows no item of its own (a dialog's button or entry, a list row) for
     // the widget map, where it stands as "<key> x y width height" while it is shown (blanks in
-    // the key written as '_'). Whoever
-    // names a widget forgets it before the widget dies.
+    // the key written as '_'). A label named with a key that ends in ':' stands as "<key><text>"
+    // at the place it is drawn, while it draws a text (a meter's caption). Whoever names a
+    // widget forgets it before the widget dies.
     void nameWidget(Widget* widget, std::string key);
     void forgetNamedWidget(Widget* widget);
 
