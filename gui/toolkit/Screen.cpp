@@ -411,6 +411,15 @@ void Screen::showNotice(const std::string& text, NoticeLine::Kind kind)
     notice_.add(text, kind);
 }
 
+void Screen::showRefusal(Widget& control, const std::string& reason)
+{
+    if (reason.empty())
+        return;
+    hintLabel_.showBeside(control, context_.font(1), reason, HintLabel::kRefusalTime);
+    widgetMapDirty_ = true;
+    showNotice(reason, NoticeLine::Kind::Answer);
+}
+
 void Screen::setHomePage(std::string address, Opener opener)
 {
     homePage_ = std::move(address);
@@ -498,6 +507,10 @@ void Screen::updateLayout()
         refreshCoveredAreas();
         widgetMapDirty_ = true;
     }
+    // A refusal's hint keeps beside its control when the page beneath moved (the refusal's own
+    // notice moves it down).
+    if (hintLabel_.followOwner())
+        widgetMapDirty_ = true;
     // A hint shown or moved since the last frame is drawn where it stands now: the hint overlay
     // takes its area from what shows on it, so while the hint was hidden it had none to keep
     // the damage of the hint's first layout in.

@@ -131,6 +131,10 @@ public:
     // Tells the user something on the notice line under the top bar, beside what it holds
     // already (NoticeLine).
     void showNotice(const std::string& text, NoticeLine::Kind kind);
+    // Says why a control did not take what the user did (a typed value, a click): in the hint
+    // beside the control for its time, wherever the pointer goes meanwhile, and on the notice
+    // line as the answer to that press, which stays there until closed.
+    void showRefusal(Widget& control, const std::string& reason);
     const TextLabel& notice() const { return notice_.label(); }
     NoticeLine& noticeLine() { return notice_; }
     // Writes where each item's widget sits after every layout and every scroll, for automated
