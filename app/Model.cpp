@@ -1300,10 +1300,10 @@ bool Model::importPresetFile(const std::string& path)
         refusal = "The file " + path + " could not be imported as a preset: " + imported.reason + ".";
         break;
     }
-    // A preset file failure is written on standard error only, with its reason: the window
-    // shows nothing of it (so no older refusal stands there in place of the latest answer).
+    // The refusal is the answer to the import: the window's message line says it in place of the
+    // earlier press's answer, and the terminal has it as an operator line.
     if (!refusal.empty())
-        printTerminalLine(stderr, refusal);
+        postPressAnswer(refusal);
     // The preset dialog shows the new preset (the window program hands it to the window's next
     // frame); marking the list again wakes a resting window for that frame.
     if (imported.record != nullptr) {

@@ -200,7 +200,7 @@ std::string FloatItem::textRefusal(const char* text)
     if (!parseTyped(text, candidate))
         return quoted(text) + " is not a number.";
     if (!(candidate >= rangeMin_ && candidate <= rangeMax_) || !isValueAllowed(candidate))
-        return rangeRefusal(displayNumber(rangeMin_), displayNumber(rangeMax_));
+        return rangeRefusalOf(candidate);
     return {};
 }
 

@@ -331,8 +331,16 @@ std::string NumericItem::textRefusal(const char* text)
     if (!parseTyped(text, value))
         return quoted(text) + " is not a number.";
     if (!isValueAllowed(value))
-        return rangeRefusal(displayNumber(rangeMin_), displayNumber(rangeMax_));
+        return rangeRefusalOf(value);
     return {};
+}
+
+std::string NumericItem::rangeRefusalOf(float value) const
+{
+    if (value > rangeMax_ && !maximumCondition_.empty())
+        return messageCaption() + " takes values from " + displayNumber(rangeMin_) + " to " + displayNumber(rangeMax_)
+               + " while " + maximumCondition_ + ".";
+    return rangeRefusal(displayNumber(rangeMin_), displayNumber(rangeMax_));
 }
 
 const char* NumericItem::valueText(int slot)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // A continuous setting (gain, time, frequency, ratio, percentage): a 32-bit float value whose
 // range maps onto a control position through a curve, whose ends can be pinned to a value shown
@@ -101,6 +102,10 @@ public:
     // Range ends; a change marks every display slot (a pinned end keeps narrowing its side).
     virtual void setMinimum(float x);
     virtual void setMaximum(float x);
+    // What holds the maximum where it stands, named when a typed value above it is refused
+    // ("<caption> takes values from <low> to <high> while <condition>."); "" names nothing.
+    void setMaximumCondition(std::string condition) { maximumCondition_ = std::move(condition); }
+    const std::string& maximumCondition() const { return maximumCondition_; }
     // Pins an end to value v shown with text t (null: no text, but the effective end still
     // narrows): values beyond the end's threshold become v. Returns the item.
     virtual NumericItem* pinLow(float v, const char* t);
@@ -162,6 +167,9 @@ public:
 protected:
     // Rounds a display value by the item's rounding group.
     float roundDisplay(float d) const;
+    // Why a value outside the range is refused: the range, and for a value above it what holds
+    // the maximum there (setMaximumCondition).
+    std::string rangeRefusalOf(float value) const;
     // Writes the label with a pin text after its '|' into the slot's buffer; null when no end
     // is pinned for value.
     char* pinnedLabel(int slot, int n, float value);
@@ -173,6 +181,7 @@ protected:
 
     float rangeMin_;
     float rangeMax_;
+    std::string maximumCondition_;
     float effMin_;
     float effMax_;
     float barScale_;

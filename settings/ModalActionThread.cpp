@@ -1,7 +1,5 @@
 #include "settings/ModalActionThread.h"
 
-#include "core/TerminalText.h"
-
 #include <cstdio>
 #include <exception>
 
@@ -89,13 +87,13 @@ void ModalActionThread::runExport(int32_t action, const std::string& path)
                               + path + ".");
         return;
     }
-    // A preset file failure is written on standard error only, with its reason; the window
-    // shows nothing of it.
+    // A failed export is the answer to the press as well: the window says which file could not
+    // be written and why, and the terminal has it as an operator line.
     if (reason.empty())
         reason = "the file could not be written";
-    printTerminalLine(stderr, (current ? "The current settings could not be exported to "
-                                       : "The preset could not be exported to ")
-                                  + path + ": " + reason + ".");
+    host_.postPressAnswer((current ? "The current settings could not be exported to "
+                                   : "The preset could not be exported to ")
+                          + path + ": " + reason + ".");
     std::fputs(current ? "Did not export current settings\n" : "Did not export preset\n", stderr);
 }
 
@@ -121,7 +119,7 @@ void ModalActionThread::runAction(int32_t action)
         if (acceptPath(path, reason))
             created = host_.importPresetFile(path);
         else
-            printTerminalLine(stderr, "The file " + path + " was not imported as a preset: " + reason + ".");
+            host_.postPressAnswer("The file " + path + " was not imported as a preset: " + reason + ".");
         if (!created)
             std::fprintf(stderr, "Did not create preset\n");
         return;

@@ -46,8 +46,9 @@ public:
 // The "Modal thread": runs one file action at a time (import a preset, export the current
 // settings, export a preset) with its file dialog, so that neither the main thread nor an action
 // item waits for the user. One more action can be queued while a dialog is open; further
-// requests are refused with a message. An export answers its press in the window with where its
-// file went; a file that could not be read or written is said on standard error only, with why.
+// requests are refused with a message. An action answers its press in the window (and on the
+// terminal): an export with where its file went, a file that could not be read, imported or
+// written with which and why.
 class ModalActionThread : public WorkerThread {
 public:
     // The actions by their identifiers.

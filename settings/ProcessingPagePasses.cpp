@@ -11,6 +11,19 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+// An item's caption for messages, or the text given.
+std::string captionOf(SettingsItem& item, const char* otherwise)
+{
+    const char* label = item.sourceLabelCount() > 0 ? item.labelPart(0, 0) : nullptr;
+    return std::string(label != nullptr && *label != '\0' ? label : otherwise);
+}
+
+constexpr const char* kLimitCaption = "Don't allow above 0 dB";
+
+} // namespace
+
 void ProcessingPagePasses::applyPostAmpRule(SettingsTree& tree)
 {
     auto* postAmp = dynamic_cast<NumericItem*>(tree.itemById(PARAM_PostAmp));
@@ -20,7 +33,11 @@ void ProcessingPagePasses::applyPostAmpRule(SettingsTree& tree)
     if (aboveLimit(*postAmp))
         limit->setIntValue(0);
     // The switch is read again: a post-amplifier above 0 dB always leaves the range open.
-    postAmp->setMaximum(limit->currentValue() != 0 ? kLimitedMaximum : kOpenMaximum);
+    const bool limited = limit->currentValue() != 0;
+    postAmp->setMaximum(limited ? kLimitedMaximum : kOpenMaximum);
+    // A value typed above 0 dB is refused naming the switch that holds the range there, so the
+    // user knows where to open it.
+    postAmp->setMaximumCondition(limited ? "\"" + captionOf(*limit, kLimitCaption) + "\" is on" : std::string());
 }
 
 bool ProcessingPagePasses::aboveLimit(const NumericItem& postAmp)
@@ -34,14 +51,10 @@ std::string ProcessingPagePasses::limitRefusal(ItemHost& host)
     SettingsItem* limit = host.itemById(PARAM_PostAmpLimit);
     if (postAmp == nullptr || limit == nullptr || !aboveLimit(*postAmp))
         return {};
-    const auto caption = [](SettingsItem& item, const char* otherwise) {
-        const char* label = item.sourceLabelCount() > 0 ? item.labelPart(0, 0) : nullptr;
-        return std::string(label != nullptr && *label != '\0' ? label : otherwise);
-    };
     char gain[32];
     std::snprintf(gain, sizeof gain, "%+.1f dB", 20.0 * std::log10(static_cast<double>(postAmp->current())));
-    return caption(*postAmp, "The post amplifier") + " is at " + gain + ", above 0 dB: \""
-        + caption(*limit, "Don't allow above 0 dB") + "\" can be switched on once it is at 0 dB or below.";
+    return captionOf(*postAmp, "The post amplifier") + " is at " + gain + ", above 0 dB: \""
+        + captionOf(*limit, kLimitCaption) + "\" can be switched on once it is at 0 dB or below.";
 }
 
 void ProcessingPagePasses::syncSetupB(SettingsTree& tree)

@@ -176,8 +176,8 @@ std::string CheckBoxControl::switchOnRefusal(SettingsItem& item)
 
 void CheckBoxControl::showHint(const std::string& text)
 {
-    if (HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr)
-        hint->showAbove(*this, context_.font(1), text, HintLabel::kRefusalTime);
+    if (context_.screen != nullptr)
+        context_.screen->showRefusal(*this, text);
 }
 
 bool CheckBoxControl::onFocusKey(int kind, HostWindow* window)
@@ -196,12 +196,6 @@ bool CheckBoxControl::onPress(HostWindow* window)
 
 bool CheckBoxControl::onMove(HostWindow* window)
 {
-    // The refusal's hint is one of this control: it goes once the pointer has left it.
-    HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
-    if (hint != nullptr && hint->owner() == this && !hint->forcedHidden() && !isPointerInside()) {
-        hint->setOwner(nullptr);
-        hint->forceHide();
-    }
     return applyCursor(window);
 }
 

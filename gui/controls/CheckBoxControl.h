@@ -22,8 +22,8 @@ struct WidgetPlacement;
 // through the binding on the next change pass. A control drawn dimmed (its item is not enabled)
 // takes no input, as a disabled one does: no click, no key, no hover look, the arrow cursor. A
 // switch-on that the page's rule would undo (the post amplifier's limit while it stands above
-// 0 dB) is not made: the screen's hint says why, above the control, until the pointer leaves it
-// or its time is up.
+// 0 dB) is not made: the screen says why, in the hint beside the control for its time and on the
+// message line (Screen::showRefusal).
 class CheckBoxControl : public BoxContainer {
 public:
     // placement.style is the style code 0 .. 4, placement.compact the hide-caption flag,

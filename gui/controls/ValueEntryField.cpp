@@ -182,25 +182,21 @@ void ValueEntryField::showRefusal(const std::string& text)
         }
         return;
     }
-    hint->showAbove(*owner, screen_->creationContext().font(1), text, HintLabel::kRefusalTime);
+    screen_->showRefusal(*owner, text);
 }
 
 void ValueEntryField::pointerMoved()
 {
-    HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
-    if (hint == nullptr)
-        return;
-    const Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
-    if (hint->owner() == owner && !hint->forcedHidden()) {
-        if (!owner->outerRect().contains(InputState::process().getPointerPosition()))
-            showRefusal(std::string());
-        return;
-    }
-    updateWholeTextHint(*hint);
+    if (HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr)
+        updateWholeTextHint(*hint);
 }
 
 void ValueEntryField::updateWholeTextHint(HintLabel& hint)
 {
+    // A refusal stays its time wherever the pointer goes: the pointer moves on as the user reads
+    // it (or clicks elsewhere, which is what applied the refused text).
+    if (hint.holdsRefusal())
+        return;
     const InputState& in = InputState::process();
     const bool over = !effectivelyHidden() && (pointerOver_ || in.hoveredWindowCount == 0)
         && outerRect_.contains(in.getPointerPosition());

@@ -11,8 +11,9 @@ class SettingsItem;
 
 // The text field of the value controls: it shows an item's value text and hands typed text back
 // to the item's text interface, which parses and checks it. A text the item refuses leaves the
-// value as it was, and the item's reason shows in the screen's hint above the control for a few
-// seconds. Every character is typed and pasted as it comes: which part of the text counts (the
+// value as it was, and the item's reason shows in the screen's hint beside the control for a few
+// seconds and on the message line (Screen::showRefusal), however the edit was left (Return, Tab,
+// a press elsewhere). Every character is typed and pasted as it comes: which part of the text counts (the
 // first run of digits of a number) is the item's reading. A masked item shows bullets, is edited
 // from an empty text and is never copied or cut to the clipboard. It offers the item's two resets
 // in the value context menu when the item offers them. GUI thread only.
@@ -50,9 +51,9 @@ public:
     // value text as it is now; true when the text changed.
     bool restoreText() override;
     void apply() override;
-    // The refusal is a hint of its control: it goes once the pointer is off the control (or its
-    // time is up, wherever the pointer is). Otherwise a value the field shows cut (a long or
-    // many-lined read-out) shows whole in the hint while the pointer rests on the field.
+    // A value the field shows cut (a long or many-lined read-out) shows whole in the hint while
+    // the pointer rests on the field; a refusal's hint stays its time meanwhile, wherever the
+    // pointer goes.
     void pointerMoved() override;
     // Room for the characters the item takes (at least 4, at most 24), whatever the text shown:
     // an empty field still shows where to type, and a value longer than the room is clipped

@@ -40,8 +40,16 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
         textBlock_ = std::make_unique<ValueTextBlock>(context, std::string());
         addChild(&textBlock_->textRow());
     }
-    if (context.screen != nullptr)
+    if (context.screen != nullptr) {
         context.screen->attachHelp(*binding_, this);
+        // The texts over the bar stand in the widget map with what they say.
+        if (textBlock_ && item != nullptr) {
+            const std::string id = std::to_string(item->id());
+            context.screen->nameWidget(&textBlock_->titleLabel(), "meter-caption:" + id + ":");
+            context.screen->nameWidget(&textBlock_->valueLabel(), "meter-value:" + id + ":");
+            namedIn_ = context.screen;
+        }
+    }
     binding_->refresh();
     if (textBlock_) {
         textBlock_->titleLabel().setSizePolicy(3, 3);
@@ -53,8 +61,13 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
 DisplayOneMeter::~DisplayOneMeter()
 {
     binding_.reset();
-    if (textBlock_)
+    if (textBlock_) {
+        if (namedIn_ != nullptr) {
+            namedIn_->forgetNamedWidget(&textBlock_->titleLabel());
+            namedIn_->forgetNamedWidget(&textBlock_->valueLabel());
+        }
         removeChild(&textBlock_->textRow());
+    }
     removeChild(&display_);
 }
 

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class Screen;
+
 // A one-value read-out (TYPE_DISPLAYONE) as a framed panel: the level bar and, for a horizontal
 // bar that is not compact, a line of text laid over it with the read-out's status text (when it
 // has one) and its value text (when it shows one). For a status meter the texts take the highlight
@@ -34,4 +36,6 @@ private:
     std::unique_ptr<ValueTextBlock> textBlock_;
     MemberDelegate<DisplayOneMeter> rightClickDelegate_;
     std::unique_ptr<KindItemBinding> binding_;
+    // The screen whose widget map lists the texts over the bar (null: none).
+    Screen* namedIn_ = nullptr;
 };

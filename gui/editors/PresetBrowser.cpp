@@ -494,7 +494,8 @@ bool PresetBrowser::onClearButtonHover(HostWindow* window)
         return false;
     const bool hovered = clearButton_->applyCursor(window);
     HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
-    if (hint == nullptr)
+    // A refusal's hint outweighs a tooltip for its time.
+    if (hint == nullptr || hint->holdsRefusal())
         return hovered;
     if (hovered) {
         hint->setOwner(clearButton_.get());

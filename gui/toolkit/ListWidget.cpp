@@ -87,6 +87,8 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
 
 ListWidget::~ListWidget()
 {
+    if (namedIn_ != nullptr)
+        namedIn_->forgetNamedWidget(&headerBox_);
     binding_.reset();
     rows_.clear();
 }
@@ -155,6 +157,11 @@ void ListWidget::makeExpander()
     headerBox_.subscribeMessage(EVENT_LEFT_PRESS, &expanderClick_);
     headerBox_.subscribeMessage(EVENT_POINTER_MOVE, &headerHover_);
     headerBox_.setCursor(CURSOR_HAND);
+    // The header that folds the list stands in the widget map, so a test can press it.
+    if (context.screen != nullptr && item_ != nullptr) {
+        namedIn_ = context.screen;
+        namedIn_->nameWidget(&headerBox_, "list-header:" + std::to_string(item_->id()));
+    }
     childrenChanged();
 }
 
@@ -258,12 +265,15 @@ bool ListWidget::isInvisible()
 
 void ListWidget::childrenChanged()
 {
-    const bool dimmed = item_ != nullptr && !item_->effectiveEnabled();
+    const bool dimmed = dimmedByItem();
     setState(kDimmedState, 0, dimmed);
     if (caption_)
         caption_->setState(kDimmedState, 0, dimmed);
-    if (expander_)
+    if (expander_) {
         expander_->setState(kDimmedState, 0, dimmed);
+        // A dimmed header takes no click: no hand invites one.
+        headerBox_.setCursor(dimmed ? CURSOR_ARROW : CURSOR_HAND);
+    }
 }
 
 void ListWidget::resolveChildColours()
@@ -281,17 +291,26 @@ void ListWidget::finishRows()
     popup_->setFillMode(1);
 }
 
+bool ListWidget::dimmedByItem() const
+{
+    return item_ != nullptr && !item_->effectiveEnabled();
+}
+
 bool ListWidget::onExpanderClick(HostWindow* window)
 {
     if (!headerBox_.tryCapturePointer(window))
         return false;
+    // Mend of a dimmed header that still opened: its settings cannot act while their item is
+    // disabled, so the header swallows the press as every dimmed control does.
+    if (dimmedByItem())
+        return true;
     setExpanded(!expanded_);
     return true;
 }
 
 bool ListWidget::onHeaderHover(HostWindow* window)
 {
-    return anySelectableVisible_ && headerBox_.applyCursor(window);
+    return anySelectableVisible_ && !dimmedByItem() && headerBox_.applyCursor(window);
 }
 
 bool ListWidget::onLinkClick(HostWindow* window)

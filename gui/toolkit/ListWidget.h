@@ -13,6 +13,7 @@
 
 class ItemBinding;
 class PopupDialog;
+class Screen;
 class SettingsItem;
 
 // A captioned list of rows inside a page or popup (a menu): a header box with the caption (the
@@ -105,7 +106,7 @@ public:
     // box shows nothing.
     bool isInvisible() override;
     // The dimmed look (state bit 2) of the list, its caption and its expander while the item is
-    // disabled.
+    // disabled; a dimmed header takes no press.
     void childrenChanged() override;
     // The rows box's size policy and the collapsed look follow the current state.
     void resolveChildColours() override;
@@ -122,6 +123,8 @@ public:
 
 protected:
     void makeExpander();
+    // Whether the list's item is disabled, so that the list is drawn dimmed.
+    bool dimmedByItem() const;
     // The spacer (modes 0, 2, 3) or the caption and the highlight (mode 1) for the current state.
     void applyFoldLook();
     void applyRowsBoxPolicy();
@@ -148,4 +151,6 @@ protected:
     bool anySelectableVisible_ = false;
     bool expanded_ = false;
     std::unique_ptr<ItemBinding> binding_;
+    // The screen whose widget map lists the header (null: none).
+    Screen* namedIn_ = nullptr;
 };

@@ -202,7 +202,8 @@ bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const
     const bool hovered = button->applyCursor(window);
     const bool show = hovered && !button->inactive();
     HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
-    if (hint == nullptr)
+    // A refusal's hint outweighs a tooltip for its time.
+    if (hint == nullptr || hint->holdsRefusal())
         return hovered;
     if (show) {
         hint->setOwner(button);

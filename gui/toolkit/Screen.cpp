@@ -411,6 +411,15 @@ void Screen::showNotice(const std::string& text, NoticeLine::Kind kind)
     notice_.add(text, kind);
 }
 
+void Screen::showRefusal(Widget& control, const std::string& reason)
+{
+    if (reason.empty())
+        return;
+    hintLabel_.showBeside(control, context_.font(1), reason, HintLabel::kRefusalTime);
+    widgetMapDirty_ = true;
+    showNotice(reason, NoticeLine::Kind::Answer);
+}
+
 void Screen::setHomePage(std::string address, Opener opener)
 {
     homePage_ = std::move(address);
@@ -498,6 +507,10 @@ void Screen::updateLayout()
         refreshCoveredAreas();
         widgetMapDirty_ = true;
     }
+    // A refusal's hint keeps beside its control when the page beneath moved (the refusal's own
+    // notice moves it down).
+    if (hintLabel_.followOwner())
+        widgetMapDirty_ = true;
     // A hint shown or moved since the last frame is drawn where it stands now: the hint overlay
     // takes its area from what shows on it, so while the hint was hidden it had none to keep
     // the damage of the hint's first layout in.
@@ -887,9 +900,14 @@ void Screen::writeWidgetMap() const
     for (const auto& [key, widget] : namedWidgets_) {
         if (widget == nullptr || widget->effectivelyHidden())
             continue;
-        const Rect r = widget->outerRect();
-        out << key << ' ' << r.left << ' ' << r.top << ' ' << r.width() << ' ' << r.height() << ' '
-            << widgetKindName(*widget) << '\n';
+        // A label named with a key that ends in ':' stands with its text after the key, where it
+        // is drawn (a label that draws nothing is not listed).
+        const auto* label = !key.empty() && key.back() == ':' ? dynamic_cast<const TextLabel*>(widget) : nullptr;
+        const Rect r = label != nullptr ? widget->paintedRect() : widget->outerRect();
+        if (label != nullptr && (r.empty() || label->text().empty()))
+            continue;
+        out << key << (label != nullptr ? mapText(label->text()) : std::string()) << ' ' << r.left << ' ' << r.top
+            << ' ' << r.width() << ' ' << r.height() << ' ' << widgetKindName(*widget) << '\n';
         writeOpenOptions(out, widget, key);
     }
     file_replaceSynced(widgetMapFile_, out.str());

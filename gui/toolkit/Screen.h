@@ -131,6 +131,10 @@ public:
     // Tells the user something on the notice line under the top bar, beside what it holds
     // already (NoticeLine).
     void showNotice(const std::string& text, NoticeLine::Kind kind);
+    // Says why a control did not take what the user did (a typed value, a click): in the hint
+    // beside the control for its time, wherever the pointer goes meanwhile, and on the notice
+    // line as the answer to that press, which stays there until closed.
+    void showRefusal(Widget& control, const std::string& reason);
     const TextLabel& notice() const { return notice_.label(); }
     NoticeLine& noticeLine() { return notice_; }
     // Writes where each item's widget sits after every layout and every scroll, for automated
@@ -142,8 +146,9 @@ public:
     static std::string widgetKindName(const Widget& widget);
     // Names a widget that shows no item of its own (a dialog's button or entry, a list row) for
     // the widget map, where it stands as "<key> x y width height" while it is shown (blanks in
-    // the key written as '_'). Whoever
-    // names a widget forgets it before the widget dies.
+    // the key written as '_'). A label named with a key that ends in ':' stands as "<key><text>"
+    // at the place it is drawn, while it draws a text (a meter's caption). Whoever names a
+    // widget forgets it before the widget dies.
     void nameWidget(Widget* widget, std::string key);
     void forgetNamedWidget(Widget* widget);
 

@@ -354,6 +354,27 @@ bool TextLabel::isInvisible()
     return forcedHidden_ || hiddenApplied_;
 }
 
+void TextLabel::commitGeometry(bool notifyParent)
+{
+    // Mend of captions that never showed: a label in a look without fill (the meters' text laid
+    // over their bar) covered only what its children paint, which for a label is nothing, so the
+    // frame never drew it though it was laid out and shown.
+    Rect cover {};
+    if (!effectivelyHidden_) {
+        for (const Widget* child : children_)
+            cover.unite(child->paintedRect());
+        cover.intersect(childClipRect_);
+        cover.unite(outerRect_);
+        if (cover.empty())
+            cover = Rect {};
+    }
+    if (cover == coverRect_)
+        return;
+    coverRect_ = cover;
+    if (notifyParent && parent_ != nullptr)
+        parent_->commitGeometry(true);
+}
+
 void TextLabel::fontChanged()
 {
     measureText();

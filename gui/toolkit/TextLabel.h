@@ -108,6 +108,9 @@ public:
     // A label moved, resized or clipped anew may now cut its text, or show it whole again.
     void geometryChanged() override { updateOverflowPopup(); }
     bool isInvisible() override;
+    // What a shown label covers is its own box (and what its children paint), whatever its
+    // style's fill: it draws its text itself.
+    void commitGeometry(bool notifyParent) override;
     bool countShownChildren() override;
     void arrangeChildren() override;
     void layoutChildren(bool force) override;

@@ -147,14 +147,14 @@ Outcome runOne(int32_t action, FakeModalHost& host, FakeChooser& chooser)
 
 } // namespace
 
-// An export answers its press in the window with where its file went; a file that could not be
-// written is said on standard error only (the reason, then the fixed line), and the message
-// channel is told nothing. An import tells the user itself.
+// An export answers its press in the window with where its file went, or which file could not be
+// written and why (the fixed line then follows on standard error), and the message channel is
+// told nothing. An import tells the user itself.
 TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
 {
-    const std::string notCurrent = "The current settings could not be exported to /tmp/chosen.rurez: Permission denied.\n";
-    const std::string notPreset = "The preset could not be exported to /tmp/chosen.rurez: Permission denied.\n";
-    const std::string noPreset = "The preset could not be exported to /tmp/chosen.rurez: no preset is shown.\n";
+    const std::string notCurrent = "The current settings could not be exported to /tmp/chosen.rurez: Permission denied.";
+    const std::string notPreset = "The preset could not be exported to /tmp/chosen.rurez: Permission denied.";
+    const std::string noPreset = "The preset could not be exported to /tmp/chosen.rurez: no preset is shown.";
     const struct {
         int32_t action;
         bool result;
@@ -171,13 +171,13 @@ TEST(ModalActions, EachActionRunsItsOperationAndReportsItsOutcome)
         {ModalActionThread::kExportCurrent, true, true, "export current /tmp/chosen.rurez", "", true, "save",
          "The current settings were exported to /tmp/chosen.rurez."},
         {ModalActionThread::kExportCurrent, false, true, "export current /tmp/chosen.rurez",
-         notCurrent + "Did not export current settings\n", true, "save", ""},
+         "Did not export current settings\n", true, "save", notCurrent},
         {ModalActionThread::kExportPreset, true, true, "export preset /tmp/chosen.rurez", "", true, "save",
          "The preset was exported to /tmp/chosen.rurez."},
-        {ModalActionThread::kExportPreset, false, true, "export preset /tmp/chosen.rurez",
-         notPreset + "Did not export preset\n", true, "save", ""},
-        {ModalActionThread::kExportPreset, true, false, "export preset /tmp/chosen.rurez",
-         noPreset + "Did not export preset\n", true, "save", ""},
+        {ModalActionThread::kExportPreset, false, true, "export preset /tmp/chosen.rurez", "Did not export preset\n",
+         true, "save", notPreset},
+        {ModalActionThread::kExportPreset, true, false, "export preset /tmp/chosen.rurez", "Did not export preset\n",
+         true, "save", noPreset},
     };
     for (const auto& c : cases) {
         FakeModalHost host;
@@ -214,18 +214,18 @@ TEST(ModalActions, CancelAndDialogFaultsWriteNothingAndKeepTheSelection)
 
 TEST(ModalActions, OverlongPathsAndUnknownActions)
 {
-    FakeModalHost host;
     FakeChooser chooser;
     chooser.answer = "/" + std::string(400, 'p');
     for (int32_t action : {ModalActionThread::kExportCurrent, ModalActionThread::kImportPreset}) {
+        FakeModalHost host;
         const Outcome o = runOne(action, host, chooser);
         EXPECT_TRUE(o.calls.empty()) << "an overlong path is refused, not cut";
-        EXPECT_NE(o.err.find("the path is longer than 384 characters.\n"), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find(action == ModalActionThread::kImportPreset ? "Did not create preset\n"
-                                                                        : "Did not export current settings\n"),
-                  std::string::npos)
-            << o.err;
-        EXPECT_TRUE(o.told.empty() && o.answered.empty()) << "the window shows nothing of a file failure";
+        // The window answers the press with the reason; the fixed line follows on standard error.
+        ASSERT_EQ(o.answered.size(), 1u);
+        EXPECT_NE(o.answered[0].find(": the path is longer than 384 characters."), std::string::npos) << o.answered[0];
+        EXPECT_EQ(o.err, action == ModalActionThread::kImportPreset ? "Did not create preset\n"
+                                                                    : "Did not export current settings\n");
+        EXPECT_TRUE(o.told.empty()) << "the message channel is told nothing";
     }
 
     FakeModalHost other;

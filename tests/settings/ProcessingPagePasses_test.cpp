@@ -82,14 +82,20 @@ TEST_F(ProcessingPageTest, PostAmplifierRuleInTheFirstRefreshAndTheAfterValuePas
         float maximum;
         // Why the limit's control does not switch it on at the gain ("" when it does).
         const char* refusal;
+        // Why +6 dB typed afterwards is refused ("" when it is taken): the limit is named.
+        const char* typedRefusal;
     } cases[] = {
         // above 0 dB: the limit goes off, the range opens
         {1.41f, true, false, 10.0f,
          "Post amplifier is at +3.0 dB, above 0 dB: \"Don't allow above 0 dB\" can be switched on once it is at 0 dB "
-         "or below."},
-        {1.0f, true, true, 1.0f, ""}, // exactly 0 dB is not above it
-        {0.5f, false, false, 10.0f, ""},
-        {0.5f, true, true, 1.0f, ""},
+         "or below.",
+         ""},
+        // exactly 0 dB is not above it
+        {1.0f, true, true, 1.0f, "",
+         "Post amplifier takes values from -100 dB to 0 dB while \"Don't allow above 0 dB\" is on."},
+        {0.5f, false, false, 10.0f, "", ""},
+        {0.5f, true, true, 1.0f, "",
+         "Post amplifier takes values from -100 dB to 0 dB while \"Don't allow above 0 dB\" is on."},
     };
     for (const auto& c : cases) {
         postAmpGain() = 1.0f;
@@ -102,6 +108,7 @@ TEST_F(ProcessingPageTest, PostAmplifierRuleInTheFirstRefreshAndTheAfterValuePas
         tree->refreshPages();
         EXPECT_EQ(limit().currentValue() != 0, c.limitAfter) << c.gain << " " << c.limit;
         EXPECT_FLOAT_EQ(postAmp().rangeMax(), c.maximum) << c.gain << " " << c.limit;
+        EXPECT_EQ(postAmp().textRefusal("+6"), c.typedRefusal) << c.gain << " " << c.limit;
 
         postAmp().setValue(1.0f);
         limit().setIntValue(1);

@@ -2,9 +2,9 @@
 // as an operator tries them: the current settings and a user preset are exported to files typed
 // in the save dialog, once into a folder that cannot be written; the files are imported back
 // through the open dialog, and so are a text file, a binary file and an empty file named as
-// settings files. Each action says what became of its file: in the window (which the window
-// program also writes to its output) where an export went and which file could not be written
-// and why; on standard error only why a file is no preset; a file imported twice is two presets. Each dialog is cancelled
+// settings files. Each action says what became of its file, on the window's message line and
+// once in the program's output: where an export went, which file could not be written and why,
+// and why a file is no preset; a file imported twice is two presets. Each dialog is cancelled
 // once first, which writes nothing. A picture of the save dialog is kept under the build folder
 // (gui-test/).
 
@@ -81,6 +81,16 @@ protected:
         ASSERT_TRUE(gone("file-dialog:name", 30000)) << "the dialog did not take " << path;
     }
 
+    // Whether the window's message line shows the text (as the map writes it, '_' for a blank)
+    // within the time a loaded machine takes.
+    bool onMessageLine(std::string text)
+    {
+        std::replace(text.begin(), text.end(), ' ', '_');
+        for (int i = 0; i < 300 && messageLine() != text; ++i)
+            sleepMs(100);
+        return messageLine() == text;
+    }
+
     // Waits until the program has said the text the given number of times (standard error and
     // the window's message: twice; the window's message alone: once).
     bool said(Child& program, const std::string& text, size_t times)
@@ -147,11 +157,10 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
     // reason.
     if (lockedFolder) {
         ASSERT_NO_FATAL_FAILURE(chooseFile(window, kExportCurrent, locked() / "studio_b"));
-        EXPECT_TRUE(said(*program,
-                         "The current settings could not be exported to " + (locked() / "studio_b.rurez").string()
-                             + ": Read-only file system.",
-                         1))
-            << program->output();
+        const std::string failure = "The current settings could not be exported to "
+                                  + (locked() / "studio_b.rurez").string() + ": Read-only file system.";
+        EXPECT_TRUE(said(*program, failure, 1)) << program->output();
+        EXPECT_TRUE(onMessageLine(failure)) << "the window does not say it: " << messageLine();
         EXPECT_TRUE(said(*program, "Did not export current settings\n", 1)) << program->output();
     } else {
         std::printf("No folder could be made unwritable here: the failed export was not tried.\n");
@@ -184,11 +193,10 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
     for (const auto& file : junk) {
         std::ofstream(home_ / file.name, std::ios::binary) << file.bytes;
         ASSERT_NO_FATAL_FAILURE(chooseFile(window, kImport, home_ / file.name));
-        EXPECT_TRUE(said(*program,
-                         "The file " + (home_ / file.name).string() + " is not a settings or preset file ("
-                             + file.reason + "); no preset was imported.",
-                         1))
-            << program->output();
+        const std::string refusal = "The file " + (home_ / file.name).string() + " is not a settings or preset file ("
+                                  + file.reason + "); no preset was imported.";
+        EXPECT_TRUE(said(*program, refusal, 1)) << program->output();
+        EXPECT_TRUE(onMessageLine(refusal)) << "the window does not say it: " << messageLine();
     }
     EXPECT_EQ(presetFiles(), 3u) << "a file that is no preset was copied";
 
@@ -215,11 +223,10 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
     EXPECT_NE(fileText(exported).find("Name=Morning Show\r\n"), std::string::npos) << fileText(exported).substr(0, 500);
     if (lockedFolder) {
         ASSERT_NO_FATAL_FAILURE(chooseFile(window, "preset-dialog:export", locked() / "exported"));
-        EXPECT_TRUE(said(*program,
-                         "The preset could not be exported to " + (locked() / "exported.rurez").string()
-                             + ": Read-only file system.",
-                         1))
-            << program->output();
+        const std::string failure =
+            "The preset could not be exported to " + (locked() / "exported.rurez").string() + ": Read-only file system.";
+        EXPECT_TRUE(said(*program, failure, 1)) << program->output();
+        EXPECT_TRUE(onMessageLine(failure)) << "the window does not say it: " << messageLine();
         EXPECT_TRUE(said(*program, "Did not export preset\n", 1)) << program->output();
     }
 

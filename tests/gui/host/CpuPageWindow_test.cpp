@@ -1,10 +1,11 @@
 // The CPU & Latency page in the real window: the meters of "Percentage of time in processing" (one
-// per processing thread and the whole CPU usage) each carry a caption, and the captions differ, so
-// the meters can be told apart.
+// per processing thread and the whole CPU usage) and of "... GUI display" each draw their caption
+// over their bar, read from the widget map where it is drawn, and the whole CPU usage its value
+// as the status panel's meter gives one.
 
 #include "WindowDriver.h"
 
-#include <map>
+#include <regex>
 
 namespace {
 
@@ -12,8 +13,6 @@ using namespace windowtest;
 
 constexpr int kConfigurationPage = 10178;
 constexpr int kCpuPage = 10181;
-// The two processing threads' usage and the CPU usage.
-constexpr int kMeters[] = {11046, 11047, 10665};
 
 class CpuPageWindowTest : public WindowTestBase {
 protected:
@@ -30,75 +29,58 @@ protected:
             }
         return false;
     }
-    // The pixels of the left part of a meter's bar (its upper half, above the scale's numbers),
-    // where its caption stands, once they have stayed the same over a few frames.
-    std::vector<uint32_t> captionPart(Window window, const std::string& key)
+    // The text a meter draws over its bar under the map's name ("meter-caption", "meter-value"),
+    // and where it stands; "" when the map lists none.
+    std::string meterText(const std::string& name, int id, MapEntry* place = nullptr)
     {
-        const auto once = [&] {
-            std::vector<uint32_t> pixels;
-            MapEntry e;
-            if (!pageMeter(key, e))
-                return pixels;
-            const Capture c = capture(window);
-            for (int y = std::max(e.top, 0); y < std::min(e.top + e.height / 2, c.height); ++y)
-                for (int x = std::max(e.left, 0); x < std::min(e.left + e.width / 3, c.width); ++x)
-                    pixels.push_back(c.pixels[static_cast<size_t>(y * c.width + x)]);
-            return pixels;
-        };
-        std::vector<uint32_t> last = once();
-        const auto end = Clock::now() + std::chrono::seconds(20);
-        for (int same = 0; same < 3 && Clock::now() < end;) {
-            sleepMs(300);
-            std::vector<uint32_t> now = once();
-            same = now == last ? same + 1 : 0;
-            last = std::move(now);
-        }
-        return last;
-    }
-    // Pixels well brighter in every channel than the most common one (the bar behind the
-    // caption): the caption's letters, which the meter text look lays over the bar half opaque.
-    static size_t letterPixels(const std::vector<uint32_t>& pixels)
-    {
-        std::map<uint32_t, size_t> counts;
-        for (uint32_t p : pixels)
-            ++counts[p & 0xFFFFFFu];
-        uint32_t ground = 0;
-        size_t most = 0;
-        for (const auto& [p, n] : counts)
-            if (n > most) {
-                most = n;
-                ground = p;
+        const std::string start = name + ":" + std::to_string(id) + ":";
+        for (const MapEntry& e : readMap())
+            if (e.key.rfind(start, 0) == 0 && e.width > 0 && e.height > 0) {
+                if (place != nullptr)
+                    *place = e;
+                return e.key.substr(start.size());
             }
-        const auto lighter = [](uint32_t p, uint32_t q, int shift) {
-            return static_cast<int>((p >> shift) & 0xFF) >= static_cast<int>((q >> shift) & 0xFF) + 48;
-        };
-        return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
-            return lighter(p, ground, 16) && lighter(p, ground, 8) && lighter(p, ground, 0);
-        }));
+        return {};
     }
 };
 
 } // namespace
 
-TEST_F(CpuPageWindowTest, TheProcessingMetersCarryCaptionsThatTellThemApart)
+TEST_F(CpuPageWindowTest, EveryMeterDrawsItsCaptionAndTheCpuUsageItsValue)
 {
     ASSERT_NO_FATAL_FAILURE(openDisplay());
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
     const Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program->output();
+    // The page's foot stands below the message line's notices otherwise.
+    closeMessageLine(window, true);
     ASSERT_NO_FATAL_FAILURE(openPage(window, {kConfigurationPage, kCpuPage}));
-    // The meters stand at the page's foot: the wheel over the page brings them into view.
+
+    const struct {
+        int id;
+        const char* caption;
+    } meters[] = {
+        {11046, "Thread_1"},
+        {11047, "Thread_2"},
+        {10665, "CPU_usage"},
+        {10667, "CPU_usage_(GUI)"},
+    };
+    // The meters stand at the page's foot: the wheel over the page's lower part brings them into
+    // view, each whole (the page clips a meter at its edge: it is then lower than the others).
     const XWindowAttributes size = geometry(window);
     const auto allShown = [&] {
         MapEntry e;
-        for (const int id : kMeters)
-            if (!pageMeter(std::to_string(id), e))
+        int height = -1;
+        for (const auto& m : meters) {
+            if (!pageMeter(std::to_string(m.id), e) || (height >= 0 && e.height != height))
                 return false;
+            height = e.height;
+        }
         return true;
     };
     for (int notch = 0; notch < 40 && !allShown(); ++notch) {
-        moveTo(window, size.width * 3 / 4, size.height / 2);
+        moveTo(window, size.width / 2, size.height - 40);
         sleepMs(100);
         XTestFakeButtonEvent(display_, 5, True, CurrentTime);
         XTestFakeButtonEvent(display_, 5, False, CurrentTime);
@@ -106,18 +88,30 @@ TEST_F(CpuPageWindowTest, TheProcessingMetersCarryCaptionsThatTellThemApart)
         sleepMs(300);
     }
     ASSERT_TRUE(allShown()) << widgetMap();
-    sleepMs(500);
-    moveTo(window, 5, size.height - 5);
 
-    std::vector<std::vector<uint32_t>> captions;
-    for (const int id : kMeters) {
-        SCOPED_TRACE(id);
-        captions.push_back(captionPart(window, std::to_string(id)));
-        ASSERT_FALSE(captions.back().empty()) << widgetMap();
-        EXPECT_GT(letterPixels(captions.back()), 20u) << "the meter has no caption";
+    for (const auto& m : meters) {
+        SCOPED_TRACE(m.id);
+        MapEntry meter, caption;
+        ASSERT_TRUE(pageMeter(std::to_string(m.id), meter));
+        std::string text;
+        for (int i = 0; i < 100 && (text = meterText("meter-caption", m.id, &caption)).empty(); ++i)
+            sleepMs(100);
+        EXPECT_EQ(text, m.caption) << "the meter draws no caption\n" << widgetMap();
+        if (text.empty())
+            continue;
+        EXPECT_GE(caption.left, meter.left);
+        EXPECT_LE(caption.left + caption.width, meter.left + meter.width) << "the caption stands outside its meter";
+        EXPECT_GE(caption.top, meter.top);
+        EXPECT_LE(caption.top + caption.height, meter.top + meter.height) << "the caption stands outside its meter";
     }
-    EXPECT_TRUE(captions[0] != captions[1]) << "the two threads' meters look alike";
-    EXPECT_TRUE(captions[0] != captions[2]) << "a thread's meter and the CPU usage look alike";
+
+    // The status panel's meter gives the CPU usage a value: the page's meter of it shows one too.
+    const std::regex percent("[0-9]+\\.[0-9]_%");
+    std::string value;
+    for (int i = 0; i < 100 && !std::regex_match(value = meterText("meter-value", 10665), percent); ++i)
+        sleepMs(100);
+    EXPECT_TRUE(std::regex_match(value, percent)) << "the CPU usage shows no value: \"" << value << "\"\n"
+                                                  << widgetMap();
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();

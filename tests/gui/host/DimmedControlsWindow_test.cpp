@@ -4,7 +4,8 @@
 // click, no key and no wheel: each is clicked, typed into, stepped with the arrows and the wheel,
 // and Tab walks the window's stops, and each control looks afterwards as it did before. A toggle
 // page's button (in a screen description of the user's) dimmed with the Rurez switch opens
-// nothing.
+// nothing, and neither does a menu's header dimmed with its settings ("Advanced synchronisation
+// settings" without a sound card), where a lit one opens.
 
 #include "WindowDriver.h"
 
@@ -26,6 +27,15 @@ constexpr int kPollLoadAll = 8105;
 constexpr int kScheduleList = 8140;
 constexpr int kFirstRowTime = 11500;
 constexpr int kRdsDataPage = 14105;
+constexpr int kIoPage = 11294;
+constexpr int kSoundCardsPage = 10185;
+constexpr int kInputPage = 10188;
+// The input page's menus: the driver workaround's (lit) and the advanced synchronisation's, dimmed
+// while no sound card feeds the resampler, with a setting of each.
+constexpr int kWorkaroundMenu = 14087;
+constexpr int kWorkaroundSetting = 8049;
+constexpr int kAdvancedSyncMenu = 13288;
+constexpr int kRelativeAdjust = 534;
 constexpr int kOpenPiCode = 8047;
 
 // The Rurez page with the switch and a toggle page of the RDS data, which the switch dims.
@@ -261,6 +271,39 @@ TEST_F(DimmedControlsWindowTest, ADimmedTogglePageButtonOpensNothing)
         focused = !(lookNow(window, button) == rest) && !(look(window, button) == rest);
         EXPECT_FALSE(focused) << "the dimmed button took the keyboard focus at Tab " << i + 1;
     }
+
+    ASSERT_TRUE(closeWithAnswer(window, 3));
+    EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
+}
+
+TEST_F(DimmedControlsWindowTest, ADimmedMenuHeaderOpensNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    std::unique_ptr<Child> program = startProgram(screen_->name());
+    ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
+    const Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program->output();
+    ASSERT_NO_FATAL_FAILURE(openPage(window, {kIoPage, kSoundCardsPage, kInputPage}));
+    const std::string lit = "list-header:" + std::to_string(kWorkaroundMenu);
+    const std::string dimmed = "list-header:" + std::to_string(kAdvancedSyncMenu);
+    const XWindowAttributes size = geometry(window);
+    ASSERT_TRUE(wheelUntilShown(window, size.width / 2, size.height - 60, dimmed)) << widgetMap();
+
+    // A lit header opens its menu, and closes it again.
+    ASSERT_TRUE(clickWidget(window, lit)) << widgetMap();
+    ASSERT_TRUE(shown(std::to_string(kWorkaroundSetting), 30000)) << "the lit header opened nothing\n" << widgetMap();
+    ASSERT_TRUE(clickWidget(window, lit)) << widgetMap();
+    ASSERT_TRUE(gone(std::to_string(kWorkaroundSetting), 30000)) << widgetMap();
+
+    // The dimmed one opens nothing, on its caption or on its chevron.
+    const std::string inside = "\n" + std::to_string(kRelativeAdjust) + " ";
+    const std::vector<Try> tries = {
+        {"a click on its caption", dimmed,
+         [&](const MapEntry& e) { click(window, e.left + e.width / 3, e.top + e.height / 2); }, inside},
+        {"a click on its chevron", dimmed,
+         [&](const MapEntry& e) { click(window, e.left + e.width - 12, e.top + e.height / 2); }, inside},
+    };
+    expectNoEffect(window, tries);
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();

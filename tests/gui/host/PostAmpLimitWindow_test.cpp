@@ -55,37 +55,59 @@ TEST_F(PostAmpLimitWindowTest, ASwitchTickedAbove0dBGoesOffAndThePostAmplifierKe
     Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program->output();
     openPage(window, {kProcessingPage, kDynamicsPage});
+    // The refused tick's answer on the message line moves the page: the switch and the slider
+    // are looked up again before each input.
     MapEntry box, slider;
-    ASSERT_TRUE(findRect(std::to_string(kPostAmpLimit), box, 30000)) << widgetMap();
-    ASSERT_TRUE(findRect(std::to_string(kPostAmp), slider, 30000)) << widgetMap();
-    const int boxX = box.left + 21, boxY = box.top + box.height / 2;
-    const int sliderY = slider.top + slider.height / 2;
+    int boxX = 0, boxY = 0, sliderY = 0;
+    const auto place = [&] {
+        int x = 0, y = 0;
+        ASSERT_TRUE(settledWidget(std::to_string(kPostAmpLimit), x, y, 30000)) << widgetMap();
+        ASSERT_TRUE(findRect(std::to_string(kPostAmpLimit), box, 30000)) << widgetMap();
+        ASSERT_TRUE(findRect(std::to_string(kPostAmp), slider, 30000)) << widgetMap();
+        boxX = box.left + 21;
+        boxY = box.top + box.height / 2;
+        sliderY = slider.top + slider.height / 2;
+    };
+    const auto tick = [&] {
+        place();
+        click(window, boxX, boxY);
+    };
+    const auto dragTo = [&](int from, int to) {
+        place();
+        drag(window, slider.left + from, sliderY, slider.left + to);
+    };
+    const auto switchLook = [&] {
+        place();
+        return boxLook(window, box);
+    };
+    ASSERT_NO_FATAL_FAILURE(place());
+    const int middle = slider.width / 2, top = slider.width - 12, low = slider.width / 5;
 
     // The switch starts on; a click puts it off.
-    const std::vector<uint32_t> on = boxLook(window, box);
-    click(window, boxX, boxY);
-    const std::vector<uint32_t> off = boxLook(window, box);
+    const std::vector<uint32_t> on = switchLook();
+    tick();
+    const std::vector<uint32_t> off = switchLook();
     ASSERT_NE(on, off) << "the click did not change the switch";
 
     // Above 0 dB and ticked again: the switch goes back off, the post amplifier stays.
-    drag(window, slider.left + slider.width / 2, sliderY, slider.left + slider.width - 12);
-    click(window, boxX, boxY);
-    EXPECT_EQ(boxLook(window, box), off) << "the switch shows on while the post amplifier is above 0 dB";
+    dragTo(middle, top);
+    tick();
+    EXPECT_EQ(switchLook(), off) << "the switch shows on while the post amplifier is above 0 dB";
 
     // Back below 0 dB the switch can be ticked on. A drag or click that a loaded display lost
     // leaves the switch off (the tick above 0 dB goes off again): it is made once more.
     std::vector<uint32_t> look;
     for (int attempt = 0; attempt < 3 && look != on; ++attempt) {
-        drag(window, slider.left + slider.width - 12, sliderY, slider.left + slider.width / 5);
-        click(window, boxX, boxY);
-        look = boxLook(window, box);
+        dragTo(top, low);
+        tick();
+        look = switchLook();
     }
     EXPECT_EQ(look, on) << "the switch did not go on below 0 dB";
     // Ticked off once more and the post amplifier dragged up: the values to be saved.
-    click(window, boxX, boxY);
-    drag(window, slider.left + slider.width / 5, sliderY, slider.left + slider.width - 12);
-    click(window, boxX, boxY);
-    EXPECT_EQ(boxLook(window, box), off);
+    tick();
+    dragTo(low, top);
+    tick();
+    EXPECT_EQ(switchLook(), off);
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();

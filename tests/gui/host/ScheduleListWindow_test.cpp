@@ -5,7 +5,8 @@
 // item", when the wheel turns over the list; at the schedule's twelve rows "Add item" draws its
 // icon dimmed with its caption. While the schedule is off its remove buttons, which cannot act,
 // take the disabled look: their glyph is no longer drawn in its strong colour. A time the
-// schedule cannot read is refused where it is typed, with the form it takes.
+// schedule cannot read is refused where it is typed, with the form it takes, however the field is
+// left (Return, Tab or a click elsewhere), in the hint and on the message line.
 
 #include "WindowDriver.h"
 
@@ -351,7 +352,9 @@ TEST_F(ScheduleListWindowTest, ATimeTheScheduleCannotReadIsRefusedWithTheFormItT
     ASSERT_TRUE(waitRows(1, 30000)) << widgetMap();
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
-    const auto typeInto = [&](int id, const std::string& text) {
+    // Types into an entry and leaves it with the key, or with a click on the empty page when
+    // the key is 0.
+    const auto typeInto = [&](int id, const std::string& text, KeySym leave = XK_Return) {
         int x = 0, y = 0;
         ASSERT_TRUE(settledWidget(std::to_string(id), x, y, 30000)) << widgetMap();
         MapEntry entry;
@@ -359,21 +362,40 @@ TEST_F(ScheduleListWindowTest, ATimeTheScheduleCannotReadIsRefusedWithTheFormItT
         click(window, entry.left + entry.width - 20, entry.top + entry.height / 2);
         sleepMs(300);
         typeTime(text);
-        pressKey(XK_Return);
+        if (leave != 0)
+            pressKey(leave);
+        else
+            click(window, geometry(window).width - 30, geometry(window).height - 30);
     };
 
-    // Times the schedule would read otherwise than meant: refused, with the form it takes.
-    const std::string refusal = "hint:Time_takes_a_time_of_day_such_as_\"mon_10:30\"";
-    for (const char* typed : {"25:99", "blah"}) {
-        SCOPED_TRACE(typed);
-        ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, typed));
-        EXPECT_FALSE(keyStartingWith(refusal, 30000).empty()) << "the time was taken\n" << widgetMap();
-        // Off the control the hint goes.
+    // Times the schedule would read otherwise than meant: refused, with the form it takes,
+    // however the field is left; the hint stays while the pointer moves on, and the message line
+    // (cleared before each) says it too.
+    const std::string form = "Time_takes_a_time_of_day_such_as_\"mon_10:30\"";
+    const struct {
+        const char* typed;
+        const char* way;
+        KeySym leave;
+    } tries[] = {
+        {"25:99", "a click elsewhere", 0},
+        {"ab", "a click elsewhere", 0},
+        {"25:99", "Return", XK_Return},
+        {"ab", "Tab", XK_Tab},
+    };
+    for (const auto& t : tries) {
+        SCOPED_TRACE(std::string(t.typed) + ", left by " + t.way);
+        closeMessageLine(window, false);
+        ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, t.typed, t.leave));
+        EXPECT_FALSE(keyStartingWith("hint:" + form, 30000).empty()) << "the time was taken\n" << widgetMap();
         moveTo(window, 5, geometry(window).height - 5);
-        for (int i = 0; i < 300 && !keyStartingWith(refusal, 0).empty(); ++i)
-            sleepMs(100);
-        EXPECT_TRUE(keyStartingWith(refusal, 0).empty()) << widgetMap();
+        sleepMs(1000);
+        EXPECT_FALSE(keyStartingWith("hint:" + form, 0).empty()) << "the hint went with the pointer\n" << widgetMap();
+        EXPECT_EQ(messageLine().rfind(form, 0), 0u) << "the message line does not say it: " << messageLine();
     }
+    // The next edit took each hint back; the last goes after its time.
+    for (int i = 0; i < 300 && !keyStartingWith("hint:" + form, 0).empty(); ++i)
+        sleepMs(100);
+    EXPECT_TRUE(keyStartingWith("hint:" + form, 0).empty()) << widgetMap();
     // A time it reads is taken.
     ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, "mon 10:30"));
     sleepMs(1000);

@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 #include "ScreenInput.h"
 #include "gui/host/ColourTheme.h"
+#include "gui/host/ImageSurface.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/HintLabel.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +243,51 @@ TEST_F(TextLabelTest, WrappedRelayoutWithinItsCapacityTouchesNoHeap)
     label->arrangeChildren(); // the size hints: a measuring wrapped pass
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
+}
+
+namespace {
+
+// A root that counts as shown, as the screen does, so that what it holds is laid out and drawn.
+class ShownLabelRoot : public BoxContainer {
+public:
+    ShownLabelRoot() : BoxContainer(1) { effectivelyHidden_ = false; }
+    bool isEffectivelyHidden() const override { return hidden_; }
+};
+
+} // namespace
+
+// A label draws its text whatever its look's fill: the meters' text look, laid over their bar,
+// has none (drawn only where a look fills, such a label once covered nothing and never showed).
+TEST_F(TextLabelTest, ALabelIsDrawnWhetherOrNotItsLookFills)
+{
+    const struct {
+        const char* look;
+        int style;
+    } looks[] = {{"the meter text look (no fill)", 7}, {"the panel text look", GuiContext::kPanelTextStyle}};
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.look);
+        auto label = make("Thread 1", LABEL_ELIDED);
+        label->setStyle(context_.style(l.style));
+        label->setSizePolicy(3, 3);
+        const Size size {label->naturalSize().width + 10, label->naturalSize().height};
+        ShownLabelRoot root;
+        root.addChild(label.get());
+        root.setForcedShown(true);
+        root.resize(size, false);
+        root.refreshCoveredAreas();
+        ASSERT_FALSE(label->outerRect().empty());
+        EXPECT_EQ(label->paintedRect(), label->outerRect()) << "the label covers less than its box";
+
+        ImageSurface surface;
+        surface.resize(size);
+        surface.setClip(Rect {0, size.width, 0, size.height});
+        surface.fillClip(0xFF000000u);
+        root.drawAt(surface, root.outerRect(), 3, true);
+        const std::vector<uint32_t> pixels(surface.pixels(), surface.pixels() + size.width * size.height);
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFFu) != 0; }), 0)
+            << "no letter of the text was drawn";
+        root.removeAllChildren();
+    }
 }
 
 namespace {
