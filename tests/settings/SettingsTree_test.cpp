@@ -970,13 +970,14 @@ TEST_F(StandardTree, LanguageExportSaysWhereTheFileWent)
 
 // A language file that cannot be read, after a language was in use, leaves the table empty and
 // every item with its standard texts; the file and the reason are told once (the message line),
-// not at every pass that asks for the language again. A file is read whatever its bytes.
+// not at every pass that asks for the language again. A line of control bytes beside one of the
+// form does not keep a file from being read.
 TEST_F(StandardTree, ABrokenLanguageFileShowsTheStandardTextsAndIsToldOnce)
 {
     host.languages.add("Test.kpw", "Server=Serveur\r\n");
     dir.write("NoLines.kpw", "Server Serveur\r\n");
     dir.write("Junk.kpw", std::string("\0\x01\x02\r\n\0", 6));
-    dir.write("ZeroByte.kpw", std::string("\0\x01\r\nServer=Vstup\r\n", 18));
+    dir.write("ZeroByte.kpw", std::string("\x01\x02\r\nServer=Vstup\r\n", 17));
     const struct {
         const char* name;
         const char* why; // empty: the file loads
@@ -984,7 +985,7 @@ TEST_F(StandardTree, ABrokenLanguageFileShowsTheStandardTextsAndIsToldOnce)
     } cases[] = {
         {"Missing", "there is no such file", "Server|%s"},
         {"NoLines", "it holds no line of the form text=translation", "Server|%s"},
-        {"Junk", "it holds no line of the form text=translation", "Server|%s"},
+        {"Junk", "it holds NUL bytes", "Server|%s"},
         {"ZeroByte", "", "Vstup|%s"},
     };
     for (const auto& c : cases) {
