@@ -399,9 +399,18 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
     std::string problem;
     const bool fromFile = loadProblems_ != nullptr;
     if (listed) {
-        // The choice stays the choice whether or not its file loads (one that does not shows the
-        // standard texts and is told), so the list, the settings and the index agree with it.
-        const bool loaded = loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr);
+        // A language chosen in the window whose file cannot be used is no choice: the texts and
+        // the choice in use stay, so the list, the settings and the index go back to it. (Taken
+        // as the choice, it showed the standard texts and the next start read the broken file.)
+        const bool loaded = loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr, !fromFile);
+        if (!loaded && !fromFile) {
+            const int32_t inUse = lastLanguage_ < 0 ? 0 : lastLanguage_;
+            languageItem.setIntValue(inUse);
+            host_->setLanguageIndex(inUse);
+            return;
+        }
+        // A settings file's choice stays the choice whether or not its file loads (one that does
+        // not shows the standard texts and is told), so that it shows once its file is readable.
         if (value != 0 && lastLanguage_ == 0)
             host_->setPopup(PARAM_WARNING_TRANSLA, true);
         lastLanguage_ = value;
@@ -1549,7 +1558,8 @@ void SettingsTree::translateAll()
         item->translateLabels(languageTable_);
 }
 
-bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut)
+bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut,
+                                    bool keepInUse)
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
@@ -1559,8 +1569,21 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
     std::string problem;
-    const bool loaded = loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_,
-                                          &problem, [this] { return host_->stopRequested(); });
+    LanguageTable read;
+    const bool loaded = loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, read, &problem,
+                                          [this] { return host_->stopRequested(); });
+    if (!loaded && keepInUse) {
+        // Nothing changes; the user hears why the choice did not take, at every choice.
+        if (!host_->stopRequested()) {
+            problem += " The texts and the language choice in use stay.";
+            if (model_ != nullptr)
+                model_->postPressAnswer(problem);
+            else
+                printTerminalLine(stderr, problem);
+        }
+        return false;
+    }
+    languageTable_ = std::move(read);
     // The labels follow the table whether or not the language loaded: one that did not leaves
     // the table empty, so every item shows its standard texts.
     translateAll();

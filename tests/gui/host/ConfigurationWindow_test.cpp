@@ -1,6 +1,7 @@
 // The configuration pages through the real window, as a user sets the program up: a language
-// chosen from the list changes the window's texts at once, a broken language file chosen after it
-// keeps them, says why and leaves the working language the choice that is saved, the language
+// chosen from the list changes the window's texts at once; a language file chosen after it that
+// cannot be used (no line of the form, over 1 MiB, random bytes, deleted since the start) keeps
+// them, says why and leaves the working language the choice that is saved; the language
 // export writes into the user's folder, the console switch that could do
 // nothing is not offered, a colour typed on the skin page shows in the next frames, the close
 // question's "Minimize to system tray" minimises the window while the program runs on, and a
@@ -107,9 +108,32 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     const fs::path programFolder = home_ / "program";
     fs::create_directories(programFolder);
     fs::copy_file(kProgram, programFolder / "zorvikrurez");
-    // The list offers the files in name order: the broken one first, then the working one.
-    const fs::path broken = programFolder / "Deutsch.kpw";
-    std::ofstream(broken, std::ios::binary) << "Language Sprache\r\n";
+    // The list offers the files in name order: the working one third, among those that cannot be
+    // used.
+    const struct {
+        int option;
+        fs::path file;
+        const char* why;
+    } broken[] = {
+        {1, programFolder / "Deutsch.kpw", "it holds no line of the form text=translation"},
+        {2, programFolder / "Groot.kpw", "it is larger than 1 MiB"},
+        {4, programFolder / "Ruis.kpw", "it holds NUL bytes"},
+        {5, programFolder / "Weg.kpw", "there is no such file"},
+    };
+    constexpr int kDutch = 3;
+    std::ofstream(broken[0].file, std::ios::binary) << "Language Sprache\r\n";
+    std::ofstream(broken[1].file, std::ios::binary) << "Language=Taal\r\n";
+    fs::resize_file(broken[1].file, (std::uintmax_t {1} << 20) + 1);
+    {
+        std::string noise(4096, '\0');
+        std::uint32_t seed = 93;
+        for (char& c : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            c = static_cast<char>(seed >> 24);
+        }
+        std::ofstream(broken[2].file, std::ios::binary) << noise;
+    }
+    std::ofstream(broken[3].file, std::ios::binary) << "Language=Weg\r\n";
     std::ofstream(programFolder / "Nederlands.kpw", std::ios::binary)
         << "Language=Taal\r\nExport language file Export.kpw=Taalbestand Export.kpw exporteren naar de map van de "
            "gebruiker\r\n";
@@ -117,6 +141,7 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
     Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program.output();
+    fs::remove(broken[3].file);
 
     // A language from the list: the window's texts change at once (the export button takes its
     // longer caption).
@@ -124,20 +149,25 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     MapEntry button;
     ASSERT_TRUE(findRect("10612", button, 30000)) << "no language export button";
     const int english = button.width;
-    chooseLanguage(window, 2);
+    chooseLanguage(window, kDutch);
     const int dutch = waitForWidth("10612", [&](int w) { return w > english; });
     EXPECT_GT(dutch, english) << "the texts did not change: " << program.output();
     closeTranslationNotice(window);
 
-    // A broken language file: the standard texts come back, and the window and standard error say
-    // why. It stays the choice (it is saved at the stop, below).
-    chooseLanguage(window, 1);
-    const std::string told = "The language file " + broken.string()
-                             + " cannot be read as a language file: it holds no line of the form text=translation."
-                               " The standard texts are shown.";
-    EXPECT_TRUE(program.waitForOutput(told, 30000)) << program.output();
-    closeTranslationNotice(window);
-    EXPECT_EQ(waitForWidth("10612", [&](int w) { return w == english; }), english);
+    // Language files that cannot be used: the texts stay Dutch, and the window and standard error
+    // say why. The Dutch file stays the choice (it is saved at the stop, below).
+    std::vector<std::string> told;
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.file.filename().string());
+        chooseLanguage(window, b.option);
+        told.push_back("The language file " + b.file.string() + " cannot be read as a language file: " + b.why
+                       + ". The texts and the language choice in use stay.");
+        EXPECT_TRUE(program.waitForOutput(told.back(), 30000)) << program.output();
+        closeTranslationNotice(window);
+        sleepMs(1000);
+        EXPECT_EQ(entryOf("10612").width, dutch) << "the texts did not stay Dutch";
+        closeMessageLine(window, false);
+    }
 
     // The language export: into the user data folder, never into the root folder.
     const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
@@ -205,10 +235,11 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
     EXPECT_NE(program.output().find("Stopped."), std::string::npos) << program.output();
-    // Once, as the window's message, which the window program also writes to its output.
-    EXPECT_EQ(occurrences(program.output(), told), 1u) << program.output();
-    // The language the next start takes is the one chosen, even though its file did not load.
-    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Deutsch");
+    // Once each, as the answer to the choice, which the window program also writes to its output.
+    for (const std::string& t : told)
+        EXPECT_EQ(occurrences(program.output(), t), 1u) << program.output();
+    // The language the next start takes is the one in use, not a file that could not be used.
+    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Nederlands");
 }
 
 TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndATranslationReachesThem)
