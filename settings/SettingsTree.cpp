@@ -13,6 +13,9 @@
 #include "params/WidgetKind.h"
 #include "params/EnumItem.h"
 #include "params/Int64Item.h"
+#include "params/NoticeAction.h"
+#include "params/QuestionItem.h"
+#include "params/WarningItem.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
 #include "settings/PresetCatalog.h"
@@ -1619,6 +1622,29 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     return false;
 }
 
+void SettingsTree::appendShownTexts(const SettingsItem& item,
+                                    std::vector<std::pair<std::string, std::string>>& lines) const
+{
+    // An item left out of translation keeps its data's texts English too.
+    if (!item.translatable())
+        return;
+    if (const auto* notice = dynamic_cast<const NoticeItem*>(&item)) {
+        WindowTexts::addExportLines(notice->builtTitle(), lines);
+        WindowTexts::addExportLines(notice->builtMessage(), lines);
+        if (const auto* question = dynamic_cast<const QuestionItem*>(notice))
+            for (const auto& answer : question->answers())
+                WindowTexts::addExportLines(answer->text(), lines);
+        if (const auto* warning = dynamic_cast<const WarningItem*>(notice))
+            WindowTexts::addExportLines(warning->closeAction().text(), lines);
+        return;
+    }
+    const auto* list = dynamic_cast<const EnumItem*>(&item);
+    if (list == nullptr || !item.shown() || namedOptions_.count(item.id()) != 0)
+        return;
+    for (int32_t i = 0; i < list->optionCount(); ++i)
+        WindowTexts::addExportLines(list->options()[i].text, lines);
+}
+
 bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name)
 {
     TreeLockGuard lock(*this);
@@ -1637,9 +1663,11 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
                     lines.emplace_back(std::move(key), std::move(text));
             }
         }
-        // The window's own texts (buttons, dialogs, hints) after the items' captions: the
-        // program draws its file dialogs and buttons itself, so their texts are translated with
-        // the rest.
+        // The texts of the items' data the window shows (the questions and warnings, the lists'
+        // options), then the window's own (buttons, dialogs, hints): the program draws its
+        // popups, file dialogs and buttons itself, so their texts are translated with the rest.
+        for (const SettingsItem* item : items_)
+            appendShownTexts(*item, lines);
         for (auto& line : WindowTexts::exportLines())
             lines.push_back(std::move(line));
         std::string where;

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class BreakItem;
@@ -410,6 +412,9 @@ public:
     // Writes every item's label keys with their current texts as a language file, then lets
     // every item rebuild its display labels; false when no file could be written.
     bool saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name);
+    // Marks an enumerated item whose options are names (of languages, sound cards, drivers,
+    // processors, CPU presets), not texts of the program's: the language export leaves them out.
+    void markNamedOptions(int32_t id) { namedOptions_.insert(id); }
     // The language value applied by a pass last (-1 after construction).
     int32_t lastLanguage() const { return lastLanguage_; }
     void setLastLanguage(int32_t value) { lastLanguage_ = value; }
@@ -450,6 +455,9 @@ private:
     void walkSegments(WalkFrame& frame, PassFunction pass);
     int32_t subLevelDepth(const SettingsItem& item) const;
     void translateAll();
+    // The export's lines of the texts of an item's data that the window shows beside its labels:
+    // a question's or warning's title, message and answers, a list's options (not names).
+    void appendShownTexts(const SettingsItem& item, std::vector<std::pair<std::string, std::string>>& lines) const;
     // Reads a settings text through readInto under the tree lock and applies it ("LoadKps").
     bool loadWith(const std::string& path, int32_t group, bool spare, int32_t slot, bool builtIn,
                   const std::function<bool(IniSectionMap&)>& readInto);
@@ -516,6 +524,7 @@ private:
     CpuPresetList cpuLatencyOptions_;
     CpuPresetList cpuThroughputOptions_;
     int32_t lastLanguage_ = -1;
+    std::unordered_set<int32_t> namedOptions_;
     std::atomic<uint32_t> languageLoads_{0};
     // The language file failure told last (empty once a language loaded).
     std::string reportedLanguageProblem_;
