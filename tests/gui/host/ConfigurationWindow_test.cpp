@@ -14,6 +14,7 @@
 #include "WindowDriver.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -86,6 +87,37 @@ protected:
             click(window, x, y);
             sleepMs(500);
         }
+    }
+
+    // How wide a widget's text is drawn: the columns of its rectangle (inset pixels in from each
+    // edge, inside a button's frame) that hold a pixel other than its background, the colour most
+    // of it has; the pointer rests away from it.
+    int inkColumns(Window window, const MapEntry& e, int inset)
+    {
+        moveTo(window, 5, geometry(window).height - 5);
+        sleepMs(500);
+        const Capture c = capture(window);
+        const int left = std::max(e.left + inset, 0), right = std::min(e.left + e.width - inset, c.width);
+        const int top = std::max(e.top + inset, 0), bottom = std::min(e.top + e.height - inset, c.height);
+        std::map<uint32_t, int> colours;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                ++colours[c.pixels[static_cast<size_t>(y * c.width + x)]];
+        uint32_t background = 0;
+        int most = 0;
+        for (const auto& [colour, n] : colours)
+            if (n > most) {
+                most = n;
+                background = colour;
+            }
+        int columns = 0;
+        for (int x = left; x < right; ++x) {
+            bool ink = false;
+            for (int y = top; y < bottom && !ink; ++y)
+                ink = c.pixels[static_cast<size_t>(y * c.width + x)] != background;
+            columns += ink;
+        }
+        return columns;
     }
 
     // How many pixels of the window have the colour.
@@ -446,6 +478,138 @@ TEST_F(ConfigurationWindowTest, TheWindowsOwnTextsAreInTheLanguageExportAndATran
     EXPECT_EQ(dutch.save, english.save) << "the save button's width followed its caption";
     EXPECT_NE(dutch.options.find(":" + mapText(texts[3].translated) + "\n"), std::string::npos) << dutch.options;
     EXPECT_EQ(dutch.notice, mapText(texts[4].translated));
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
+}
+
+// The texts of the program's data that the window draws beside the items' captions are in the
+// export and take a language's translation: the close question's title, message and answers (its
+// "Cancel" as the file dialog's), the language list's "Standard (English)", the device lists'
+// "No sound cards found" and the file dialog's file-type line.
+TEST_F(ConfigurationWindowTest, TheTextsOfTheWindowsQuestionsListsAndFileTypesAreInTheExportAndTranslated)
+{
+    constexpr int kCloseQuestion = 13286;
+    constexpr const char* kImport = "14480";
+    const std::string message = "What do you want to do? If you choose to 'Close', all processing will stop!";
+    const struct {
+        std::string english;
+        const char* translated;
+    } texts[] = {
+        {"Close warning", "Venster sluiten of verkleinen"},
+        {message, "Wat wilt u doen? Met 'Sluiten' stopt alle verwerking!"},
+        {"Cancel", "Annuleren en terug naar het venster"},
+        {"Standard (English)", "Standaard (Engels, de taal van het programma)"},
+        {"Zorvik Rurez Settings files (*.rurez)",
+         "Bestanden met de instellingen van het programma Zorvik Rurez, om te laden (*.rurez)"},
+    };
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    const fs::path programFolder = home_ / "program";
+    fs::create_directories(programFolder);
+    fs::copy_file(kProgram, programFolder / "zorvikrurez");
+    {
+        std::ofstream language(programFolder / "Nederlands.kpw", std::ios::binary);
+        for (const auto& t : texts)
+            language << t.english << '=' << t.translated << "\r\n";
+    }
+    Child program({(programFolder / "zorvikrurez").string()}, programEnvironment(home_, screen_->name().c_str()));
+    ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program.output();
+
+    // The export holds each text, and every answer of the close question.
+    openPage(window, kConfigurationPage);
+    const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
+    ASSERT_TRUE(clickWidget(window, "10612")) << "no language export button";
+    for (int i = 0; i < 300 && !fs::exists(exported); ++i)
+        sleepMs(100);
+    ASSERT_TRUE(fs::exists(exported)) << program.output();
+    sleepMs(300);
+    std::ifstream in(exported, std::ios::binary);
+    const std::string text = "\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& own : {message, std::string("Close warning"), std::string("Cancel"), std::string("Close"),
+                                   std::string("Close, and don't ask again"), std::string("Minimize to system tray"),
+                                   std::string("Minimize, and don't ask again"), std::string("Standard (English)"),
+                                   std::string("No sound cards found"),
+                                   std::string("Zorvik Rurez Settings files (*.rurez)")})
+        EXPECT_NE(text.find("\n" + own + "=" + own + "\r\n"), std::string::npos) << own << " is not in the export";
+
+    const auto mapText = [](std::string t) {
+        std::replace(t.begin(), t.end(), ' ', '_');
+        return t;
+    };
+    const auto keyStartingWith = [&](const std::string& start) {
+        for (int i = 0; i < 200; ++i) {
+            for (const MapEntry& e : readMap())
+                if (e.key.rfind(start, 0) == 0 && e.height > 0)
+                    return e.key.substr(start.size());
+            sleepMs(50);
+        }
+        return std::string();
+    };
+    struct Look {
+        std::string title, message, standard;
+        int cancel = 0;
+        int fileType = 0;
+    };
+    const auto look = [&] {
+        Look l;
+        // The close question, asked as a window manager asks; its cross closes it unanswered.
+        Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+        XEvent close {};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = protocols;
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        XSendEvent(display_, window, False, NoEventMask, &close);
+        XSync(display_, False);
+        const std::string question = std::to_string(kCloseQuestion);
+        l.title = keyStartingWith("notice-title:" + question + ":");
+        l.message = keyStartingWith("notice-message:" + question + ":");
+        MapEntry cancel;
+        if (findRect("answer:" + question + ":2", cancel, 30000))
+            l.cancel = inkColumns(window, cancel, 4);
+        clickWidget(window, "notice-close:" + question);
+        gone("answer:" + question + ":2", 30000);
+        // The language list's first row.
+        if (!shown("2607", 1000))
+            openPage(window, kConfigurationPage);
+        clickWidget(window, "2607");
+        l.standard = keyStartingWith("option:2607:0:");
+        pressKey(XK_Escape);
+        gone("option:2607:0:" + l.standard, 30000);
+        // The file dialog's file-type line, as drawn.
+        if (!shown("page:" + std::to_string(kButtonsPage), 1000))
+            openPage(window, kConfigurationPage);
+        openPage(window, kButtonsPage);
+        clickWidget(window, kImport);
+        MapEntry type;
+        if (findRect("file-dialog:type", type, 30000))
+            l.fileType = inkColumns(window, type, 0);
+        clickWidget(window, "file-dialog:cancel");
+        gone("file-dialog:name", 30000);
+        openPage(window, kConfigurationPage);
+        return l;
+    };
+    const Look english = look();
+    ASSERT_EQ(english.title, mapText(texts[0].english)) << widgetMap();
+    ASSERT_EQ(english.message, mapText(texts[1].english)) << widgetMap();
+    ASSERT_GT(english.cancel, 0) << widgetMap();
+    ASSERT_EQ(english.standard, mapText(texts[3].english)) << widgetMap();
+    ASSERT_GT(english.fileType, 0) << widgetMap();
+
+    if (!shown("2607", 1000))
+        openPage(window, kConfigurationPage);
+    chooseLanguage(window, 1);
+    closeTranslationNotice(window);
+    sleepMs(1000);
+    const Look dutch = look();
+    EXPECT_EQ(dutch.title, mapText(texts[0].translated)) << "the close question's title stayed English";
+    EXPECT_EQ(dutch.message, mapText(texts[1].translated)) << "the close question's message stayed English";
+    EXPECT_GT(dutch.cancel, 2 * english.cancel) << "the close question's \"Cancel\" stayed English";
+    EXPECT_EQ(dutch.standard, mapText(texts[3].translated)) << "\"Standard (English)\" stayed English";
+    EXPECT_GT(dutch.fileType, 3 * english.fileType / 2) << "the file-type line stayed English";
 
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
