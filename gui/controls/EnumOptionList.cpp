@@ -89,7 +89,8 @@ int32_t EnumOptionList::rebuild()
         int32_t headingLevel = 0;
         for (int32_t i = 0; i < count; ++i) {
             const bool unknown = item->isEnumIndexInvalid(i);
-            const std::string caption = unknown ? std::string(item->unknownText()) : WindowTexts::shown(item->options()[i].text);
+            const std::string caption =
+                unknown ? std::string(item->unknownText()) : WindowTexts::shown(item->options()[i].text);
             const int32_t value = unknown ? EnumItem::kNoValue : item->options()[i].value;
             const int32_t level = unknown ? -1 : item->options()[i].level;
             if (level > 0) {
