@@ -65,7 +65,9 @@ InstanceHooks ConsoleInstance::hooks()
     hooks.mainLoop.addToErrorList = [this](const std::string& text) { addToErrorList(text); };
     // What was told to the operator on the terminal and the TCP console reaches the log (and the
     // window) from the main loop.
-    hooks.mainLoop.takeOperatorLine = [](std::string& line) { return OperatorLines::process().take(line); };
+    hooks.mainLoop.takeOperatorLine = [](std::string& line, bool& report) {
+        return OperatorLines::process().take(line, &report);
+    };
     return hooks;
 }
 

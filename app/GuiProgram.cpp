@@ -509,6 +509,13 @@ int GuiProgram::run()
         if (screen)
             screen->showNotice(text, NoticeLine::Kind::Told);
     };
+    // A line that belongs with a report (the RDS sender kept off after a settings file that could
+    // not be used) stands with the reports, after the report it follows.
+    loop.showReportLine = [&host, &screen](const std::string& text) {
+        host->showMessage(text);
+        if (screen)
+            screen->showNotice(text, NoticeLine::Kind::Report);
+    };
     // Said once, where the window's messages are said.
     if (CrashHandler::restartedAfterCrash())
         loop.showErrorText(CrashHandler::restartNotice());

@@ -98,8 +98,11 @@ void MainLoop::reportOperatorLines()
     if (!hooks_.takeOperatorLine)
         return;
     std::string line;
-    while (hooks_.takeOperatorLine(line)) {
-        if (hooks_.showToldLine)
+    bool report = false;
+    while (hooks_.takeOperatorLine(line, report)) {
+        if (report && hooks_.showReportLine)
+            hooks_.showReportLine(line);
+        else if (hooks_.showToldLine)
             hooks_.showToldLine(line);
         log_.appendReportEntry(line);
         if (hooks_.addToErrorList)

@@ -25,10 +25,14 @@ struct MainLoopHooks {
     // a line told to the operator; no line end) where the window shows the program's messages;
     // the console program leaves it empty.
     std::function<void(const std::string& text)> showToldLine;
-    // Takes the oldest line told to the operator since the last call (OperatorLines::take); false
-    // when there is none. The terminal and the TCP console had it when it was told; the loop
-    // shows it in the window, appends it to the exceptions log and counts it in the error list.
-    std::function<bool(std::string& line)> takeOperatorLine;
+    // Shows a line told as a report (OperatorLines::tellReport) where the window shows the
+    // program's reports, with them; empty: showToldLine shows it.
+    std::function<void(const std::string& text)> showReportLine;
+    // Takes the oldest line told to the operator since the last call (OperatorLines::take) and
+    // whether it was told as a report; false when there is none. The terminal and the TCP
+    // console had it when it was told; the loop shows it in the window, appends it to the
+    // exceptions log and counts it in the error list.
+    std::function<bool(std::string& line, bool& report)> takeOperatorLine;
     // Counts a text in the error list of the run (the error-text item): every message the loop
     // shows and every I/O error line it reports.
     std::function<void(const std::string& text)> addToErrorList;

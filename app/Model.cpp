@@ -271,7 +271,9 @@ void Model::keepSenderOff(const std::string& told)
         tree_->unlockTree();
         tree_->refreshPageStates();
     }
-    tellOperator(told);
+    // It says what came of the settings file's report: the window shows it with that report,
+    // not behind the lines the terminal had before (a missing sound device).
+    tellOperator(told, true);
 }
 
 bool Model::closeInstance()
@@ -1332,10 +1334,12 @@ bool Model::exportShownPreset(const std::string& path, std::string& reason)
     return tree_->exportPresetFile(shownPreset_, ID_SAVE_ALLSETTINGS, path, 0, &reason);
 }
 
-void Model::tellOperator(const std::string& text)
+void Model::tellOperator(const std::string& text, bool report)
 {
     if (hooks_.postWarning)
         hooks_.postWarning(text);
+    else if (report)
+        OperatorLines::process().tellReport(terminalText(text));
     else
         OperatorLines::process().tell(terminalText(text));
 }

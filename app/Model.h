@@ -462,7 +462,8 @@ private:
     // later message may take first (a failed save, a report of the stop): once, on standard error,
     // the TCP console, the window's message line and the exceptions log (OperatorLines). A model
     // with a postWarning hook hands it there instead.
-    void tellOperator(const std::string& text);
+    // report: a line that belongs with the program's reports (OperatorLines::tellReport).
+    void tellOperator(const std::string& text, bool report = false);
     // After a start whose settings file (or its backup, the file missing) was there but could not
     // be used, nor a backup, or was cut short before the sender's section: switches the RDS sender
     // off and tells the operator told, the one line that says why.

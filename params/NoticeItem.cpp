@@ -21,7 +21,8 @@ constexpr std::size_t kTextLimit = 8192;
 NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
                        const char* title, const char* message, int32_t width, int32_t height)
     : ItemTextInterface(this), SettingsItem(model, itemData, id, widgetKind, ItemLabels("|")), linkedItem_(linkedItem),
-      title_(title != nullptr ? title : ""), message_(message != nullptr ? message : ""), width_(width), height_(height)
+      title_(title != nullptr ? title : ""), message_(message != nullptr ? message : ""), builtTitle_(title_),
+      builtMessage_(message_), width_(width), height_(height)
 {
     // A notice starts closed; nothing is bound yet, so nothing is marked or queued.
     shown_ = false;

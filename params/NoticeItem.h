@@ -28,6 +28,10 @@ public:
 
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
+    // The texts the notice was built with, which a language file translates (a help or message
+    // box shows the texts of the moment meanwhile).
+    const std::string& builtTitle() const { return builtTitle_; }
+    const std::string& builtMessage() const { return builtMessage_; }
     // A text that differs from the one held replaces it and marks every display slot, so the
     // popup shows it from the next change pass (null counts as the empty text).
     void setTitle(const char* text) override;
@@ -104,6 +108,8 @@ protected:
     EnumItem* linkedItem_;
     std::string title_;
     std::string message_;
+    std::string builtTitle_;
+    std::string builtMessage_;
     NoticeAction* pendingAction_ = nullptr;
     bool pendingFlag_ = false;
     std::vector<OptionEntry> options_;

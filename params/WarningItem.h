@@ -19,6 +19,7 @@ public:
 
     // The embedded "Close" answer (value 4, no model operation).
     NoticeAction& closeAction() { return closeAction_; }
+    const NoticeAction& closeAction() const { return closeAction_; }
     // Whether the choices are offered.
     bool withChoices() const { return withChoices_; }
 

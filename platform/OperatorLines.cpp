@@ -12,6 +12,16 @@ OperatorLines& OperatorLines::process()
 
 void OperatorLines::tell(const char* text)
 {
+    tellLine(text, false);
+}
+
+void OperatorLines::tellReport(const std::string& text)
+{
+    tellLine(text.c_str(), true);
+}
+
+void OperatorLines::tellLine(const char* text, bool report)
+{
     if (text == nullptr)
         text = "";
     const std::size_t length = std::strlen(text);
@@ -29,7 +39,9 @@ void OperatorLines::tell(const char* text)
         first_ = (first_ + 1) % kQueued;
         --count_;
     }
-    char* slot = queue_[(first_ + count_) % kQueued];
+    const int at = (first_ + count_) % kQueued;
+    report_[at] = report;
+    char* slot = queue_[at];
     const std::size_t kept = length < kLineSize - 1 ? length : kLineSize - 1;
     std::memcpy(slot, text, kept);
     slot[kept] = '\0';
@@ -43,12 +55,14 @@ void OperatorLines::setListener(Listener listener, void* context)
     context_ = context;
 }
 
-bool OperatorLines::take(std::string& line)
+bool OperatorLines::take(std::string& line, bool* report)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (count_ == 0)
         return false;
     line = queue_[first_];
+    if (report != nullptr)
+        *report = report_[first_];
     first_ = (first_ + 1) % kQueued;
     --count_;
     return true;

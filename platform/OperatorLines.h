@@ -41,19 +41,27 @@ public:
     // it (terminalText) first. Any thread but the audio path.
     void tell(const char* text);
     void tell(const std::string& text) { tell(text.c_str()); }
+    // Tells a line that belongs with the program's reports (what came of a settings file that
+    // could not be used): it goes where every line goes, and take marks it as a report, so the
+    // window shows it with the reports instead of behind the lines told before it.
+    void tellReport(const std::string& text);
 
     // Replaces the listener (null: none). Returns when no call of the previous one is under way.
     void setListener(Listener listener, void* context);
 
-    // The oldest line the main loop has not taken yet (without its line end); false when none.
-    bool take(std::string& line);
+    // The oldest line the main loop has not taken yet (without its line end), and whether it was
+    // told as a report (when report is given); false when none.
+    bool take(std::string& line, bool* report = nullptr);
 
 private:
+    void tellLine(const char* text, bool report);
+
     std::FILE* stream_;
     std::mutex mutex_;
     Listener listener_ = nullptr;
     void* context_ = nullptr;
     char queue_[kQueued][kLineSize] = {};
+    bool report_[kQueued] = {};
     int first_ = 0;
     int count_ = 0;
 };

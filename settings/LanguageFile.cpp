@@ -37,6 +37,19 @@ bool refuseLongPath(const std::string& path)
 
 } // namespace
 
+bool isLanguageLine(std::string_view line)
+{
+    const std::size_t eq = line.find('=');
+    if (eq == 0 || eq == std::string_view::npos)
+        return false;
+    // A text is printable: a tab is the one control byte a person types into one (a carriage
+    // return inside a line is a byte of its own, as the reader keeps it).
+    return std::none_of(line.begin(), line.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t' && c != '\r') || u == 0x7F;
+    });
+}
+
 void parseLanguageLine(std::string_view line, LanguageTable& table)
 {
     for (std::size_t eq = line.find('='); eq != std::string_view::npos; eq = line.find('=', eq + 1))
@@ -78,9 +91,14 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
     case FileRead::Failed:
         return fail(file_isFolder(path) ? "it is a folder" : "it cannot be opened or read");
     }
-    // Every byte is taken as it is: a translation is a byte string in its language's encoding, so
-    // no byte marks a file as no language file. One that holds no line of the form is told below.
+    // A translation is a byte string in its language's encoding, taken as it is: no byte of a
+    // code page or of UTF-8 marks a file as no language file. A NUL byte does (no text file holds
+    // one: a binary file, or text of 16-bit characters), and so does a file with no line of the
+    // form, told below.
+    if (bytes.find('\0') != std::string::npos)
+        return fail("it holds NUL bytes");
     LanguageTable read;
+    bool anyLine = false;
     // A stop need not wait for the rest of the file.
     constexpr int kPiecesPerLook = 256;
     int pieces = 0;
@@ -93,10 +111,13 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
         while (!piece.empty() && (piece.back() == '\r' || piece.back() == '\n'))
             piece.remove_suffix(1);
         parseLanguageLine(piece, read);
+        anyLine = anyLine || isLanguageLine(piece);
     });
     if (stopped)
         return fail("the program is stopping");
-    if (read.empty())
+    // A file of other bytes (a recording, random data) has "=" somewhere among them: its keys
+    // match no text, and taken as a language it would turn the window English without a word.
+    if (!anyLine)
         return fail("it holds no line of the form text=translation");
     table = std::move(read);
     return true;

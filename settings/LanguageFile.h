@@ -31,6 +31,10 @@ constexpr int kLanguagePathChars = 254;
 // The language file extension.
 inline constexpr const char* kLanguageExtension = ".kpw";
 
+// Whether a line (without its line end) is a line of the language file form: a text, "=" and its
+// translation, both printable text (no control byte but a tab or a carriage return).
+bool isLanguageLine(std::string_view line);
+
 // Applies the splitting rule to one line: for the first "=" and every later one, the text before
 // it becomes a key whose translation is the text after it. A line without "=" sets nothing.
 void parseLanguageLine(std::string_view line, LanguageTable& table);
@@ -41,8 +45,8 @@ void parseLanguageText(std::string_view text, LanguageTable& table);
 // Reads a language file into the table (replacing what it held), every byte as it is. False, with
 // the table as it was and the reason in why (when given), when the file cannot be read as a
 // language file: it is missing, a folder, unreadable or larger than kMaxLanguageFileBytes
-// (refused unread), or no line of it has the form text=translation; or when stopRequested (asked
-// as the lines are read) says the program is stopping.
+// (refused unread), it holds NUL bytes, or no line of it is of the form (isLanguageLine); or when
+// stopRequested (asked as the lines are read) says the program is stopping.
 bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why = nullptr,
                       const std::function<bool()>& stopRequested = {});
 

@@ -16,8 +16,9 @@ namespace {
 // warnings' headings, stay in English and out of language files.
 constexpr uint32_t kWindowItem = kNoReset | kNotTranslated;
 // The don't-show flags: no options of their own (a warning or question lends its choices to
-// the flag it is linked to), stored, hidden until a warning that offers its choices, or one of
-// the close questions, brings its flag into view.
+// the flag it is linked to), stored, their captions English in every language and out of language
+// files, hidden until a warning that offers its choices, or one of the close questions, brings
+// its flag into view.
 constexpr uint32_t kDontShow = kNotTranslated | kHidden;
 
 // The client size follows the host window, and only shows inside one.
@@ -65,7 +66,8 @@ std::vector<PageRow> OverviewPage::makeRows()
         // Headings.
         {.id = ID_SUBLEVEL_OBK, .kind = ItemKind::Rule, .labels = {"Rurez"}, .level = 100, .mask = 2},
         {.id = ID_GLOBAL_OVERVIEW, .kind = ItemKind::Rule, .labels = {"Overview"}, .level = 100, .mask = 0x400},
-        // The main window.
+        // The main window: its placement's captions ("Main Window position X" and on) are the
+        // same in every language and are not written to an exported language file.
         {.id = PARAM_MainWindowPos_X, .kind = ItemKind::Number, .key = "GlobWPX", .name = "Main Window position X",
          .labels = {"Main Window position X|%.0f"}, .section = Section::Configuration, .min = -32768, .max = 32768,
          .scale = 65536, .format = 1, .live = PAGE_LIVE(display.windowX), .after = kWindowItem, .level = 100,
@@ -144,6 +146,8 @@ std::vector<PageRow> OverviewPage::makeRows()
         // Headings of the warnings and questions.
         {.id = ID_Hide_WarningsQuestions, .kind = ItemKind::Rule, .labels = {"Warnings, questions and confirmations"},
          .level = 100, .mask = 1},
+        // This heading and the questions' one below keep their English captions in every language
+        // and stay out of language files.
         {.id = ID_Hide_Warnings, .kind = ItemKind::Rule, .labels = {"Show or hide warnings"},
          .after = kNotTranslated, .level = 100, .mask = 1},
         {.id = ID_Hide_Warnings_QUALITYLATENCY, .kind = ItemKind::Rule, .labels = {"Quality, latency and CPU"},

@@ -13,6 +13,9 @@
 #include "params/WidgetKind.h"
 #include "params/EnumItem.h"
 #include "params/Int64Item.h"
+#include "params/NoticeAction.h"
+#include "params/QuestionItem.h"
+#include "params/WarningItem.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
 #include "settings/PresetCatalog.h"
@@ -399,9 +402,18 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
     std::string problem;
     const bool fromFile = loadProblems_ != nullptr;
     if (listed) {
-        // The choice stays the choice whether or not its file loads (one that does not shows the
-        // standard texts and is told), so the list, the settings and the index agree with it.
-        const bool loaded = loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr);
+        // A language chosen in the window whose file cannot be used is no choice: the texts and
+        // the choice in use stay, so the list, the settings and the index go back to it. (Taken
+        // as the choice, it showed the standard texts and the next start read the broken file.)
+        const bool loaded = loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr, !fromFile);
+        if (!loaded && !fromFile) {
+            const int32_t inUse = lastLanguage_ < 0 ? 0 : lastLanguage_;
+            languageItem.setIntValue(inUse);
+            host_->setLanguageIndex(inUse);
+            return;
+        }
+        // A settings file's choice stays the choice whether or not its file loads (one that does
+        // not shows the standard texts and is told), so that it shows once its file is readable.
         if (value != 0 && lastLanguage_ == 0)
             host_->setPopup(PARAM_WARNING_TRANSLA, true);
         lastLanguage_ = value;
@@ -1568,7 +1580,8 @@ void SettingsTree::translateAll()
         item->translateLabels(languageTable_);
 }
 
-bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut)
+bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut,
+                                    bool keepInUse)
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
@@ -1578,8 +1591,21 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     const BuiltInTextTable* builtIns = host_->builtInLanguages();
     const BuiltInTextTable none;
     std::string problem;
-    const bool loaded = loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, languageTable_,
-                                          &problem, [this] { return host_->stopRequested(); });
+    LanguageTable read;
+    const bool loaded = loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, read, &problem,
+                                          [this] { return host_->stopRequested(); });
+    if (!loaded && keepInUse) {
+        // Nothing changes; the user hears why the choice did not take, at every choice.
+        if (!host_->stopRequested()) {
+            problem += " The texts and the language choice in use stay.";
+            if (model_ != nullptr)
+                model_->postPressAnswer(problem);
+            else
+                printTerminalLine(stderr, problem);
+        }
+        return false;
+    }
+    languageTable_ = std::move(read);
     // The labels follow the table whether or not the language loaded: one that did not leaves
     // the table empty, so every item shows its standard texts.
     translateAll();
@@ -1615,6 +1641,29 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     return false;
 }
 
+void SettingsTree::appendShownTexts(const SettingsItem& item,
+                                    std::vector<std::pair<std::string, std::string>>& lines) const
+{
+    // An item left out of translation keeps its data's texts English too.
+    if (!item.translatable())
+        return;
+    if (const auto* notice = dynamic_cast<const NoticeItem*>(&item)) {
+        WindowTexts::addExportLines(notice->builtTitle(), lines);
+        WindowTexts::addExportLines(notice->builtMessage(), lines);
+        if (const auto* question = dynamic_cast<const QuestionItem*>(notice))
+            for (const auto& answer : question->answers())
+                WindowTexts::addExportLines(answer->text(), lines);
+        if (const auto* warning = dynamic_cast<const WarningItem*>(notice))
+            WindowTexts::addExportLines(warning->closeAction().text(), lines);
+        return;
+    }
+    const auto* list = dynamic_cast<const EnumItem*>(&item);
+    if (list == nullptr || !item.shown() || namedOptions_.count(item.id()) != 0)
+        return;
+    for (int32_t i = 0; i < list->optionCount(); ++i)
+        WindowTexts::addExportLines(list->options()[i].text, lines);
+}
+
 bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name)
 {
     TreeLockGuard lock(*this);
@@ -1633,9 +1682,11 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
                     lines.emplace_back(std::move(key), std::move(text));
             }
         }
-        // The window's own texts (buttons, dialogs, hints) after the items' captions: the
-        // program draws its file dialogs and buttons itself, so their texts are translated with
-        // the rest.
+        // The texts of the items' data the window shows (the questions and warnings, the lists'
+        // options), then the window's own (buttons, dialogs, hints): the program draws its
+        // popups, file dialogs and buttons itself, so their texts are translated with the rest.
+        for (const SettingsItem* item : items_)
+            appendShownTexts(*item, lines);
         for (auto& line : WindowTexts::exportLines())
             lines.push_back(std::move(line));
         std::string where;

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class BreakItem;
@@ -269,11 +271,12 @@ public:
     // restores and, when the language index changed meanwhile (only the page-state pass hands
     // the item's value on), loads the chosen language from the program folder, raises the
     // translation warning when a language replaces the standard texts, and remembers the value.
-    // A language is one of the folder's, by name. One that does not load stays the choice (item,
-    // index and the settings file keep it) and shows the standard texts; the message line says
-    // why, or the load's report when a settings file gave it. A settings file's name that is no
-    // language of the folder is never read: the texts stay as they were, the choice stays and the
-    // report says so.
+    // A language is one of the folder's, by name. One that a settings file gives and that does
+    // not load stays the choice (item, index and the settings file keep it) and shows the
+    // standard texts; the load's report says why. One chosen otherwise (in the window) that does
+    // not load changes nothing: the texts and the choice in use stay (item and index go back to
+    // it), and the message line says why. A settings file's name that is no language of the
+    // folder is never read: the texts stay as they were, the choice stays and the report says so.
     int32_t noteLanguageIndex() const { return host_->languageIndex(); }
     void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
@@ -396,15 +399,22 @@ public:
     // table, and lets every item rebuild its display labels. A file that cannot be read as a
     // language file leaves the table empty, so every item shows its standard texts; the file and
     // the reason go to the model's message line (standard error without a model), once while the
-    // same file fails for the same reason, or into problem when given (nothing is said then). A
-    // read cut short by a stop is said nowhere. True when the language is loaded.
-    bool loadLanguageFile(const std::string& folder, const std::string& name, std::string* problem = nullptr);
+    // same file fails for the same reason, or into problem when given (nothing is said then). With
+    // keepInUse (a language the user chose) such a file changes nothing: the table, the labels
+    // and the window's texts stay those of the language in use, and the file and the reason are
+    // said as the answer to the choice, each time. A read cut short by a stop is said nowhere.
+    // True when the language is loaded.
+    bool loadLanguageFile(const std::string& folder, const std::string& name, std::string* problem = nullptr,
+                          bool keepInUse = false);
     // How many languages were loaded so far (the items' labels were rebuilt from each); a window
     // that built its texts from the labels earlier shows outdated ones. Any thread.
     uint32_t languageLoads() const { return languageLoads_.load(std::memory_order_acquire); }
     // Writes every item's label keys with their current texts as a language file, then lets
     // every item rebuild its display labels; false when no file could be written.
     bool saveLanguageFile(const std::string& firstFolder, const std::string& secondFolder, const std::string& name);
+    // Marks an enumerated item whose options are names (of languages, sound cards, drivers,
+    // processors, CPU presets), not texts of the program's: the language export leaves them out.
+    void markNamedOptions(int32_t id) { namedOptions_.insert(id); }
     // The language value applied by a pass last (-1 after construction).
     int32_t lastLanguage() const { return lastLanguage_; }
     void setLastLanguage(int32_t value) { lastLanguage_ = value; }
@@ -445,6 +455,9 @@ private:
     void walkSegments(WalkFrame& frame, PassFunction pass);
     int32_t subLevelDepth(const SettingsItem& item) const;
     void translateAll();
+    // The export's lines of the texts of an item's data that the window shows beside its labels:
+    // a question's or warning's title, message and answers, a list's options (not names).
+    void appendShownTexts(const SettingsItem& item, std::vector<std::pair<std::string, std::string>>& lines) const;
     // Reads a settings text through readInto under the tree lock and applies it ("LoadKps").
     bool loadWith(const std::string& path, int32_t group, bool spare, int32_t slot, bool builtIn,
                   const std::function<bool(IniSectionMap&)>& readInto);
@@ -514,6 +527,7 @@ private:
     CpuPresetList cpuLatencyOptions_;
     CpuPresetList cpuThroughputOptions_;
     int32_t lastLanguage_ = -1;
+    std::unordered_set<int32_t> namedOptions_;
     std::atomic<uint32_t> languageLoads_{0};
     // The language file failure told last (empty once a language loaded).
     std::string reportedLanguageProblem_;

@@ -220,6 +220,10 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
         const OptionEntry* options = nullptr;
         int32_t count = 0;
         optionsOf(c, row, options, count);
+        // Options that are names (of languages, sound cards, processors) are no texts to
+        // translate: the language export leaves them out.
+        if (row.optionSource != Options::Fixed && row.optionSource != Options::None)
+            c.tree().markNamedOptions(row.id);
         if (row.kind == ItemKind::DeviceChoice)
             return new DeviceChoiceItem(model, data, row.id, TYPE_ENUM, options, row.unknownAllowed, count, row.limit,
                                         static_cast<int32_t>(liveNumber(c, row)), key, section, name, labels,

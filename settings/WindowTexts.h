@@ -41,6 +41,9 @@ inline constexpr const char* kTexts[] = {
     "No social-media profile page address is set.",
     "No social-media hashtag page address is set.",
     "Web pages cannot be opened here: {}",
+    // The fixed entries of lists that are otherwise names (of languages, of sound cards).
+    "Standard (English)",
+    "No sound cards found",
     // The file dialog.
     "Open",
     "Save As",
@@ -51,6 +54,7 @@ inline constexpr const char* kTexts[] = {
     "File name:",
     "Files of type:",
     "All files",
+    "Zorvik Rurez Settings files (*.rurez)",
     "The folder {} cannot be read: {}.",
     "File not found: {}. Check the file name and try again.",
     "The folder {} does not exist.",
@@ -181,6 +185,19 @@ public:
     static void take(const LanguageTable& table);
     // The export's lines: each English text and the text shown for it.
     static std::vector<std::pair<std::string, std::string>> exportLines();
+
+    // A text of the program's data that the window shows (a question's title, message and
+    // answers, an option of a list, a file type): each of its lines as the language in use gives
+    // it, a line it does not give as it is. The key of a line is the line itself, as for the
+    // window's own texts.
+    static std::string shown(std::string_view text);
+    // Appends the export's lines of such a text: one per line of it that a language file can
+    // carry (not empty, holding a letter, at most kLongestLine characters), with the text shown
+    // for it.
+    static void addExportLines(std::string_view text, std::vector<std::pair<std::string, std::string>>& lines);
+    // The longest line of a text that the export gives: a key and a translation of its length
+    // and the "=" fill one line of a language file, which the reader takes whole.
+    static constexpr std::size_t kLongestLine = 255;
     // How many times a language was taken: what shows these texts since before (the tray menu,
     // the window's status view) compares it with the count it last saw to follow a new language.
     static uint32_t languageChanges();

@@ -4,6 +4,7 @@
 #include "gui/toolkit/Screen.h"
 #include "params/EnumItem.h"
 #include "params/WidgetKind.h"
+#include "settings/WindowTexts.h"
 
 EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem)
     : EnumChoiceList(context, item, owner, secondItem, Unrefreshed {})
@@ -39,7 +40,7 @@ int32_t EnumChoiceList::rebuild()
             if (item->isEnumIndexInvalid(i))
                 choices.emplace_back(item->unknownText(), EnumItem::kNoValue);
             else
-                choices.emplace_back(item->options()[i].text, item->options()[i].value);
+                choices.emplace_back(WindowTexts::shown(item->options()[i].text), item->options()[i].value);
         }
     }
     const int32_t created = placeRows(choices);

@@ -1,6 +1,7 @@
 #include "gui/controls/EnumDropDownList.h"
 
 #include "gui/controls/EnumDropDown.h"
+#include "settings/WindowTexts.h"
 
 EnumDropDownList::EnumDropDownList(const GuiContext& context, SettingsItem* item, EnumDropDown* owner,
                                    SettingsItem* secondItem)
@@ -13,7 +14,7 @@ void EnumDropDownList::update()
 {
     EnumChoiceList::update();
     if (const char* text = EnumItemBinding::shownValue(binding().item()))
-        dropDown_->showValueText(text);
+        dropDown_->showValueText(WindowTexts::shown(text));
     else
         dropDown_->showValueCodePoints(EnumItemBinding::nothingEntered());
 }

@@ -5,6 +5,7 @@
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
+#include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -88,7 +89,8 @@ int32_t EnumOptionList::rebuild()
         int32_t headingLevel = 0;
         for (int32_t i = 0; i < count; ++i) {
             const bool unknown = item->isEnumIndexInvalid(i);
-            const std::string caption = unknown ? std::string(item->unknownText()) : item->options()[i].text;
+            const std::string caption =
+                unknown ? std::string(item->unknownText()) : WindowTexts::shown(item->options()[i].text);
             const int32_t value = unknown ? EnumItem::kNoValue : item->options()[i].value;
             const int32_t level = unknown ? -1 : item->options()[i].level;
             if (level > 0) {
@@ -127,7 +129,7 @@ void EnumOptionList::update()
     selectByValue(EnumItemBinding::currentKey(item));
     // A device without a name shows nothing: the list has no "nothing entered" placeholder.
     const char* text = item != nullptr ? item->valuePart(0, 0) : nullptr;
-    dropDown_->showValueText(text != nullptr ? std::string(text) : std::string());
+    dropDown_->showValueText(text != nullptr ? WindowTexts::shown(text) : std::string());
 }
 
 void EnumOptionList::pick()

@@ -10,7 +10,8 @@
 //     with too little every child gives up room by (preferred - minimum);
 //   1 forward and 3 backward (the default): children take their preferred sizes in visiting
 //     order and the first stretchable child visited takes what is left;
-//   2 equal: stretchable children share the room the fixed ones leave in equal parts.
+//   2 equal: stretchable children share the room the fixed ones leave in equal parts (the
+//     fixed ones give up room down to their minimums when the box is too short for them).
 // A child is fixed along the axis when its size policy there is 0. A box with no shown child
 // other than floating ones is invisible and takes no room.
 class BoxContainer : public Widget {
@@ -53,4 +54,5 @@ protected:
     Size layoutPreferred_ {};
     int32_t stretchCount_ = 0;
     int32_t fixedPreferredSum_ = 0;
+    int32_t fixedMinimumSum_ = 0;
 };

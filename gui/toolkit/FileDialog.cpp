@@ -241,6 +241,7 @@ void FileDialog::build()
     nameWidget(cancel_.get(), "file-dialog:cancel");
     nameWidget(replace_.get(), "file-dialog:replace");
     nameWidget(keep_.get(), "file-dialog:keep");
+    nameWidget(&typeText_, "file-dialog:type");
 }
 
 PopupDialog& FileDialog::popup()
@@ -289,7 +290,7 @@ bool FileDialog::open(Kind kind, const std::string& filter, const std::string& d
             start = semicolon + 1;
         }
     }
-    typeText_.setText(description.empty() ? WindowTexts::text("All files") : description);
+    typeText_.setText(description.empty() ? WindowTexts::text("All files") : WindowTexts::shown(description));
     title_.setText(kind == Kind::Open ? WindowTexts::text("Open") : WindowTexts::text("Save As"));
     ok_->setIcon(kIconFace, kind == Kind::Open ? kOpenGlyph : kSaveGlyph);
     ok_->setCaption(kind == Kind::Open ? WindowTexts::text("Open") : WindowTexts::text("Save"));

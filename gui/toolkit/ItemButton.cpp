@@ -3,6 +3,7 @@
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/CaptionFont.h"
 #include "params/ModelAction.h"
+#include "settings/WindowTexts.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ std::unique_ptr<ItemButton> ItemButton::initLabelled(const GuiContext& context, 
                                                      int16_t styleCode)
 {
     auto button = std::make_unique<ItemButton>(context, action, click, styleCode, true);
-    button->buildCaption(action != nullptr ? action->text() : std::string())->setSizePolicy(3, 3);
+    // An answer of a question or warning, in the language in use.
+    button->buildCaption(action != nullptr ? WindowTexts::shown(action->text()) : std::string())->setSizePolicy(3, 3);
     return button;
 }
 

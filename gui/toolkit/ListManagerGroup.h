@@ -43,7 +43,12 @@ public:
     void addEntry();
     void update() override;
     void setEnabled(bool on) override;
-    void childrenChanged() override { update(); }
+    // The list's own dimmed look (its title among it) follows the item, then the buttons do.
+    void childrenChanged() override
+    {
+        ListWidget::childrenChanged();
+        update();
+    }
     bool onAddClicked(HostWindow* window);
 
     TextButton& addButton() { return addButton_; }

@@ -8,6 +8,7 @@
 #include "params/NoticeAction.h"
 #include "params/NoticeItem.h"
 #include "params/ShortLabel.h"
+#include "settings/WindowTexts.h"
 
 #include <utility>
 
@@ -181,9 +182,10 @@ void NoticeBox::update()
     const NoticeItem* notice = item();
     if (notice == nullptr)
         return;
-    titleLabel_.setText(notice->title());
+    // In the language in use, line by line (a line it does not give stays English).
+    titleLabel_.setText(WindowTexts::shown(notice->title()));
     // Decoded here, whole: a help text may be longer than a label takes through setText.
-    messageLabel_.setCodePoints(utf8ToCodePoints(notice->message()));
+    messageLabel_.setCodePoints(utf8ToCodePoints(WindowTexts::shown(notice->message())));
 }
 
 bool NoticeBox::applyRegionWidth()

@@ -30,6 +30,10 @@ NoticeLine::NoticeLine(const GuiContext& context)
     attachToRegion(context.region(3));
     setStyle(context.style(kLineStyle));
     setSizePolicy(4, 0);
+    // The text takes the room the count and the cross leave: laid out from the end, the cross
+    // was the first of them to stretch and took the blank of a short text, where a click meant
+    // for nothing closed the notice.
+    setPacking(1);
     label_.attachToRegion(context.region(3));
     label_.setStyle(context.style(kTextStyle));
     label_.setSizePolicy(4, 3);

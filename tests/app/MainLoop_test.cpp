@@ -189,7 +189,7 @@ TEST_F(MainLoopTest, OperatorLines_ReachTheWindowTheLogAndTheErrorListOnce)
     OperatorLines lines(nullptr);
     std::vector<std::string> window;
     std::vector<std::string> listed;
-    h.takeOperatorLine = [&](std::string& line) { return lines.take(line); };
+    h.takeOperatorLine = [&](std::string& line, bool& report) { return lines.take(line, &report); };
     h.showToldLine = [&](const std::string& text) { window.push_back(text); };
     h.addToErrorList = [&](const std::string& text) { listed.push_back(text); };
     h.stopInstance = [&] { lines.tell("The settings could not be saved to x.ini: disk full."); };
@@ -207,6 +207,28 @@ TEST_F(MainLoopTest, OperatorLines_ReachTheWindowTheLogAndTheErrorListOnce)
     EXPECT_EQ(listed, told);
     EXPECT_EQ(logText(), "---\n" + told[0] + "\n" + told[1] + "\n" + told[2] + "\n");
     EXPECT_TRUE(shown.empty()) << "the console printed them when they were told";
+}
+
+// A line told as a report (what came of a settings file that could not be used) reaches the log
+// and the error list as every line does, and the window as a report, in its turn among the lines.
+TEST_F(MainLoopTest, OperatorLinesToldAsReports_ReachTheWindowAsReports)
+{
+    MainLoopHooks h = recordingHooks();
+    OperatorLines lines(nullptr);
+    std::vector<std::string> window;
+    h.takeOperatorLine = [&](std::string& line, bool& report) { return lines.take(line, &report); };
+    h.showToldLine = [&](const std::string& text) { window.push_back("told: " + text); };
+    h.showReportLine = [&](const std::string& text) { window.push_back("report: " + text); };
+    lines.tell("No sound device found.");
+    lines.tellReport("The RDS sender stays off until it is switched on.");
+    lines.tell("A refused priority.");
+    MainLoop loop(channel, log, h);
+    loop.pass();
+    EXPECT_EQ(window, (std::vector<std::string>{"told: No sound device found.",
+                                                "report: The RDS sender stays off until it is switched on.",
+                                                "told: A refused priority."}));
+    EXPECT_EQ(logText(), "---\nNo sound device found.\nThe RDS sender stays off until it is switched on.\nA refused "
+                         "priority.\n");
 }
 
 TEST_F(MainLoopTest, Run_EndsOnTerminationSignalStopsTheInstanceAndLogsItsLastMessage)

@@ -653,7 +653,7 @@ TEST_F(SettingsAtStart, LanguageChoicesThatCannotBeUsed_AreToldAndKeptInTheFile)
     std::filesystem::create_hard_link(kProgram, program, linked);
     if (linked)
         std::filesystem::copy_file(kProgram, program);
-    writeWholeFile((folder / "Broken.kpw").string(), std::string("Rurez\0Rurez\r\n", 13));
+    writeWholeFile((folder / "Broken.kpw").string(), "Rurez Rurez\r\n");
     writeWholeFile((folder / "Huge.kpw").string(), std::string(std::size_t{63} << 20, '='));
     writeWholeFile(home / "x.kpw", "Rurez=Outside\r\n");
     const std::string inFolder = folder.string();

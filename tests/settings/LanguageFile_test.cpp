@@ -87,12 +87,26 @@ TEST(LanguageFile, ExportKeepsTheFirstTextOfAKeyAndFallsBackToTheSecondFolder)
 }
 
 // Every language asked for by name starts from an empty table: what cannot be read as a language
-// file leaves it empty (the standard texts) and says why. A file is read whatever its bytes.
+// file leaves it empty (the standard texts) and says why. A text is read whatever its code page;
+// a file with NUL bytes is no text, and one whose lines are all control bytes or lack a key and
+// its "=" holds no line of the form, however many "=" its bytes hold (random data, a recording).
 TEST(LanguageFile, AFileThatIsNoLanguageFileEmptiesTheTableAndSaysWhy)
 {
     ScratchFolder dir;
     dir.write("Binary.kpw", std::string("Input=Ein\0gang\r\n", 17));
     dir.write("Junk.kpw", std::string("\x7f" "ELF\0\x01\x02\0\0\r\n\0", 12));
+    // Random bytes: with NUL bytes among them, and without (every "=" stands in a line of
+    // control bytes or opens its line).
+    std::string noise(4096, '\0');
+    std::uint32_t seed = 93;
+    for (char& c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    dir.write("Random.kpw", noise);
+    dir.write("Controls.kpw", "Input\x01=Eingang\r\n\x1b[1m=bold\r\n=Eingang\r\n");
+    dir.write("OneLine.kpw", "\x01\x02=\x03\r\nInput=Eingang\r\n");
+    dir.write("Latin1.kpw", "Input=Entr\xe9\tfr\r\n");
     dir.write("NoLines.kpw", "just words\r\nno translations\r\n");
     dir.write("Empty.kpw", "");
     std::filesystem::create_directory(dir.file("Folder.kpw"));
@@ -107,11 +121,17 @@ TEST(LanguageFile, AFileThatIsNoLanguageFileEmptiesTheTableAndSaysWhy)
     } cases[] = {
         {"Missing", "there is no such file", {}},
         {"Folder", "it is a folder", {}},
-        {"Junk", "it holds no line of the form text=translation", {}},
+        {"Junk", "it holds NUL bytes", {}},
+        {"Binary", "it holds NUL bytes", {}},
+        {"Random", "it holds NUL bytes", {}},
+        {"Controls", "it holds no line of the form text=translation", {}},
         {"NoLines", "it holds no line of the form text=translation", {}},
         {"Empty", "it holds no line of the form text=translation", {}},
         {"Huge", "it is larger than 1 MiB", {}},
-        {"Binary", "", {{"Input", std::string("Ein\0gang", 8)}}},
+        // A line of the form among others: the file is a language file, each line read by the
+        // splitting rule.
+        {"OneLine", "", {{"\x01\x02", "\x03"}, {"Input", "Eingang"}}},
+        {"Latin1", "", {{"Input", "Entr\xe9\tfr"}}},
     };
     for (const auto& c : cases) {
         LanguageTable table{{"Input", "Vstup"}, {"Server", "Server"}};
@@ -222,11 +242,11 @@ TEST(LanguageFile, AFileAboveTheSizeIsRefusedUnreadAndAStopCutsTheRead)
     EXPECT_EQ(looks, 0) << "refused before a line is read";
 
     const std::string large = folder.file("Large.kpw");
-    std::ofstream(large, std::ios::binary) << std::string(kMaxLanguageFileBytes, '=');
+    std::ofstream(large, std::ios::binary) << "x" << std::string(kMaxLanguageFileBytes - 1, '=');
     EXPECT_FALSE(readLanguageFile(large, table, &why, [&] { return ++looks >= 2; }));
     EXPECT_EQ(why, "the program is stopping");
     EXPECT_EQ(looks, 2);
     EXPECT_EQ(table, (LanguageTable{{"Kept", "Gehouden"}}));
     EXPECT_TRUE(readLanguageFile(large, table, &why, [] { return false; }));
-    EXPECT_EQ(table.count(""), 1u) << "a line of \"=\" is a language file all the same";
+    EXPECT_EQ(table.count(""), 1u) << "a line of \"=\" after one of the form is read all the same";
 }

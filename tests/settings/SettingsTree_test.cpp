@@ -676,37 +676,43 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
     tree.refreshEnabled();
     EXPECT_STREQ(server.displayLabel(0), "Server|%s") << "only the page-state pass hands the choice on";
 
-    // A file that does not load stays the choice (the item, what the list shows and the settings
-    // save, and the index) and shows the standard texts; a choice other than the standard texts
-    // after them warns whether or not its file loads.
+    // A file chosen here that does not load is no choice: the texts and the choice in use stay
+    // (the item, what the list shows and the settings save, and the index go back to it), and
+    // each such choice is answered with the reason. A choice other than the standard texts after
+    // them warns.
     const struct {
         int32_t choice;
         const char* label;
+        int32_t inUse;
         bool warning;
     } steps[] = {
-        {1, "Serveur|%s", false},     // from the start: no warning
-        {3, "Server|%s", false},      // a broken file after French: the standard texts
-        {0, "Server|%s", false},      // back to the standard texts
-        {3, "Server|%s", true},       // a broken file after the standard texts: warned
-        {0, "Server|%s", false},
-        {2, "Server (DE)|%s", true},  // a language replaces the standard texts: warned
-        {1, "Serveur|%s", false},     // one language for another: no warning
+        {1, "Serveur|%s", 1, false},     // from the start: no warning
+        {3, "Serveur|%s", 1, false},     // a broken file after French: French stays
+        {0, "Server|%s", 0, false},      // back to the standard texts
+        {3, "Server|%s", 0, false},      // a broken file after the standard texts: they stay
+        {2, "Server (DE)|%s", 2, true},  // a language replaces the standard texts: warned
+        {1, "Serveur|%s", 1, false},     // one language for another: no warning
     };
     testing::internal::CaptureStderr();
     for (const auto& step : steps) {
+        SCOPED_TRACE(step.choice);
         host.popups.clear();
         language.setValue(step.choice);
         tree.refreshPageStates();
-        EXPECT_STREQ(server.displayLabel(0), step.label) << step.choice;
-        EXPECT_EQ(tree.lastLanguage(), step.choice);
-        EXPECT_EQ(language.currentValue(), step.choice);
-        EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA) != 0, step.warning) << step.choice;
-        EXPECT_EQ(host.languageIndexValue, step.choice);
+        EXPECT_STREQ(server.displayLabel(0), step.label);
+        EXPECT_EQ(tree.lastLanguage(), step.inUse);
+        EXPECT_EQ(language.currentValue(), step.inUse);
+        EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA) != 0, step.warning);
+        EXPECT_EQ(host.languageIndexValue, step.inUse);
     }
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(model.messages.size(), 2u);
-    for (const std::string& message : model.messages)
-        EXPECT_NE(message.find("Kapot.kpw cannot be read as a language file"), std::string::npos) << message;
+    EXPECT_TRUE(model.messages.empty());
+    ASSERT_EQ(model.answers.size(), 2u);
+    for (const std::string& answer : model.answers)
+        EXPECT_NE(answer.find("Kapot.kpw cannot be read as a language file: it holds no line of the form "
+                              "text=translation. The texts and the language choice in use stay."),
+                  std::string::npos)
+            << answer;
 }
 
 TEST_F(StandardTree, UptimeCountsFromTheHostsFirstFrameAcrossTrees)
@@ -970,13 +976,14 @@ TEST_F(StandardTree, LanguageExportSaysWhereTheFileWent)
 
 // A language file that cannot be read, after a language was in use, leaves the table empty and
 // every item with its standard texts; the file and the reason are told once (the message line),
-// not at every pass that asks for the language again. A file is read whatever its bytes.
+// not at every pass that asks for the language again. A line of control bytes beside one of the
+// form does not keep a file from being read.
 TEST_F(StandardTree, ABrokenLanguageFileShowsTheStandardTextsAndIsToldOnce)
 {
     host.languages.add("Test.kpw", "Server=Serveur\r\n");
     dir.write("NoLines.kpw", "Server Serveur\r\n");
     dir.write("Junk.kpw", std::string("\0\x01\x02\r\n\0", 6));
-    dir.write("ZeroByte.kpw", std::string("\0\x01\r\nServer=Vstup\r\n", 18));
+    dir.write("ZeroByte.kpw", std::string("\x01\x02\r\nServer=Vstup\r\n", 17));
     const struct {
         const char* name;
         const char* why; // empty: the file loads
@@ -984,7 +991,7 @@ TEST_F(StandardTree, ABrokenLanguageFileShowsTheStandardTextsAndIsToldOnce)
     } cases[] = {
         {"Missing", "there is no such file", "Server|%s"},
         {"NoLines", "it holds no line of the form text=translation", "Server|%s"},
-        {"Junk", "it holds no line of the form text=translation", "Server|%s"},
+        {"Junk", "it holds NUL bytes", "Server|%s"},
         {"ZeroByte", "", "Vstup|%s"},
     };
     for (const auto& c : cases) {

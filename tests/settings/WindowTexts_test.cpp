@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,4 +54,41 @@ TEST_F(WindowTextsTest, ALanguageGivesWhatItHasAndLeavesTheRestEnglish)
     // The standard texts again.
     WindowTexts::take({});
     EXPECT_EQ(WindowTexts::text("Add item"), "Add item");
+}
+
+// A text of the program's data (a question's message, an option) is translated line by line,
+// each line by its own key; a line the language does not give, or gives empty, stays English.
+// The export gives each line a language file can carry, with the text shown for it: not an empty
+// line, one without a letter (a number, a symbol), a value format, one with a control byte or one
+// too long for a key and a translation of its length to fit one line the reader takes whole.
+TEST_F(WindowTextsTest, TheProgramsTextsAreTranslatedAndExportedLineByLine)
+{
+    LanguageTable table;
+    parseLanguageText("Close warning=Waarschuwing\r\n"
+                      "Are you sure?=Zeker weten?\r\n"
+                      "Cancel=\r\n",
+                      table);
+    WindowTexts::take(table);
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Close warning", "Waarschuwing"},
+        {"Are you sure?\n\nReally sure?", "Zeker weten?\n\nReally sure?"},
+        {"Cancel", "Cancel"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowTexts::shown(c.text), c.shown) << c.text;
+
+    std::vector<std::pair<std::string, std::string>> lines;
+    const std::string longest(WindowTexts::kLongestLine, 'a');
+    WindowTexts::addExportLines("Are you sure?\n\n- 512 samples\n1024\n%s\nTab\there\nBell\x07\n" + longest + "\n"
+                                    + longest + "b",
+                                lines);
+    EXPECT_EQ(lines, (std::vector<std::pair<std::string, std::string>>{
+                         {"Are you sure?", "Zeker weten?"},
+                         {"- 512 samples", "- 512 samples"},
+                         {"Tab\there", "Tab\there"},
+                         {longest, longest}}));
 }

@@ -1,6 +1,7 @@
 // The configuration pages through the real window, as a user sets the program up: a language
-// chosen from the list changes the window's texts at once, a broken language file chosen after it
-// keeps them, says why and leaves the working language the choice that is saved, the language
+// chosen from the list changes the window's texts at once; a language file chosen after it that
+// cannot be used (no line of the form, over 1 MiB, random bytes, deleted since the start) keeps
+// them, says why and leaves the working language the choice that is saved; the language
 // export writes into the user's folder, the console switch that could do
 // nothing is not offered, a colour typed on the skin page shows in the next frames, the close
 // question's "Minimize to system tray" minimises the window while the program runs on, and a
@@ -13,6 +14,7 @@
 #include "WindowDriver.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -87,6 +89,37 @@ protected:
         }
     }
 
+    // How wide a widget's text is drawn: the columns of its rectangle (inset pixels in from each
+    // edge, inside a button's frame) that hold a pixel other than its background, the colour most
+    // of it has; the pointer rests away from it.
+    int inkColumns(Window window, const MapEntry& e, int inset)
+    {
+        moveTo(window, 5, geometry(window).height - 5);
+        sleepMs(500);
+        const Capture c = capture(window);
+        const int left = std::max(e.left + inset, 0), right = std::min(e.left + e.width - inset, c.width);
+        const int top = std::max(e.top + inset, 0), bottom = std::min(e.top + e.height - inset, c.height);
+        std::map<uint32_t, int> colours;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                ++colours[c.pixels[static_cast<size_t>(y * c.width + x)]];
+        uint32_t background = 0;
+        int most = 0;
+        for (const auto& [colour, n] : colours)
+            if (n > most) {
+                most = n;
+                background = colour;
+            }
+        int columns = 0;
+        for (int x = left; x < right; ++x) {
+            bool ink = false;
+            for (int y = top; y < bottom && !ink; ++y)
+                ink = c.pixels[static_cast<size_t>(y * c.width + x)] != background;
+            columns += ink;
+        }
+        return columns;
+    }
+
     // How many pixels of the window have the colour.
     static size_t pixelsOf(const Capture& c, uint32_t colour)
     {
@@ -107,9 +140,32 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     const fs::path programFolder = home_ / "program";
     fs::create_directories(programFolder);
     fs::copy_file(kProgram, programFolder / "zorvikrurez");
-    // The list offers the files in name order: the broken one first, then the working one.
-    const fs::path broken = programFolder / "Deutsch.kpw";
-    std::ofstream(broken, std::ios::binary) << "Language Sprache\r\n";
+    // The list offers the files in name order: the working one third, among those that cannot be
+    // used.
+    const struct {
+        int option;
+        fs::path file;
+        const char* why;
+    } broken[] = {
+        {1, programFolder / "Deutsch.kpw", "it holds no line of the form text=translation"},
+        {2, programFolder / "Groot.kpw", "it is larger than 1 MiB"},
+        {4, programFolder / "Ruis.kpw", "it holds NUL bytes"},
+        {5, programFolder / "Weg.kpw", "there is no such file"},
+    };
+    constexpr int kDutch = 3;
+    std::ofstream(broken[0].file, std::ios::binary) << "Language Sprache\r\n";
+    std::ofstream(broken[1].file, std::ios::binary) << "Language=Taal\r\n";
+    fs::resize_file(broken[1].file, (std::uintmax_t {1} << 20) + 1);
+    {
+        std::string noise(4096, '\0');
+        std::uint32_t seed = 93;
+        for (char& c : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            c = static_cast<char>(seed >> 24);
+        }
+        std::ofstream(broken[2].file, std::ios::binary) << noise;
+    }
+    std::ofstream(broken[3].file, std::ios::binary) << "Language=Weg\r\n";
     std::ofstream(programFolder / "Nederlands.kpw", std::ios::binary)
         << "Language=Taal\r\nExport language file Export.kpw=Taalbestand Export.kpw exporteren naar de map van de "
            "gebruiker\r\n";
@@ -117,6 +173,7 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
     Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program.output();
+    fs::remove(broken[3].file);
 
     // A language from the list: the window's texts change at once (the export button takes its
     // longer caption).
@@ -124,20 +181,25 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     MapEntry button;
     ASSERT_TRUE(findRect("10612", button, 30000)) << "no language export button";
     const int english = button.width;
-    chooseLanguage(window, 2);
+    chooseLanguage(window, kDutch);
     const int dutch = waitForWidth("10612", [&](int w) { return w > english; });
     EXPECT_GT(dutch, english) << "the texts did not change: " << program.output();
     closeTranslationNotice(window);
 
-    // A broken language file: the standard texts come back, and the window and standard error say
-    // why. It stays the choice (it is saved at the stop, below).
-    chooseLanguage(window, 1);
-    const std::string told = "The language file " + broken.string()
-                             + " cannot be read as a language file: it holds no line of the form text=translation."
-                               " The standard texts are shown.";
-    EXPECT_TRUE(program.waitForOutput(told, 30000)) << program.output();
-    closeTranslationNotice(window);
-    EXPECT_EQ(waitForWidth("10612", [&](int w) { return w == english; }), english);
+    // Language files that cannot be used: the texts stay Dutch, and the window and standard error
+    // say why. The Dutch file stays the choice (it is saved at the stop, below).
+    std::vector<std::string> told;
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.file.filename().string());
+        chooseLanguage(window, b.option);
+        told.push_back("The language file " + b.file.string() + " cannot be read as a language file: " + b.why
+                       + ". The texts and the language choice in use stay.");
+        EXPECT_TRUE(program.waitForOutput(told.back(), 30000)) << program.output();
+        closeTranslationNotice(window);
+        sleepMs(1000);
+        EXPECT_EQ(entryOf("10612").width, dutch) << "the texts did not stay Dutch";
+        closeMessageLine(window, false);
+    }
 
     // The language export: into the user data folder, never into the root folder.
     const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
@@ -205,10 +267,11 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
     EXPECT_NE(program.output().find("Stopped."), std::string::npos) << program.output();
-    // Once, as the window's message, which the window program also writes to its output.
-    EXPECT_EQ(occurrences(program.output(), told), 1u) << program.output();
-    // The language the next start takes is the one chosen, even though its file did not load.
-    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Deutsch");
+    // Once each, as the answer to the choice, which the window program also writes to its output.
+    for (const std::string& t : told)
+        EXPECT_EQ(occurrences(program.output(), t), 1u) << program.output();
+    // The language the next start takes is the one in use, not a file that could not be used.
+    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Nederlands");
 }
 
 TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndATranslationReachesThem)
@@ -415,6 +478,138 @@ TEST_F(ConfigurationWindowTest, TheWindowsOwnTextsAreInTheLanguageExportAndATran
     EXPECT_EQ(dutch.save, english.save) << "the save button's width followed its caption";
     EXPECT_NE(dutch.options.find(":" + mapText(texts[3].translated) + "\n"), std::string::npos) << dutch.options;
     EXPECT_EQ(dutch.notice, mapText(texts[4].translated));
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
+}
+
+// The texts of the program's data that the window draws beside the items' captions are in the
+// export and take a language's translation: the close question's title, message and answers (its
+// "Cancel" as the file dialog's), the language list's "Standard (English)", the device lists'
+// "No sound cards found" and the file dialog's file-type line.
+TEST_F(ConfigurationWindowTest, TheTextsOfTheWindowsQuestionsListsAndFileTypesAreInTheExportAndTranslated)
+{
+    constexpr int kCloseQuestion = 13286;
+    constexpr const char* kImport = "14480";
+    const std::string message = "What do you want to do? If you choose to 'Close', all processing will stop!";
+    const struct {
+        std::string english;
+        const char* translated;
+    } texts[] = {
+        {"Close warning", "Venster sluiten of verkleinen"},
+        {message, "Wat wilt u doen? Met 'Sluiten' stopt alle verwerking!"},
+        {"Cancel", "Annuleren en terug naar het venster"},
+        {"Standard (English)", "Standaard (Engels, de taal van het programma)"},
+        {"Zorvik Rurez Settings files (*.rurez)",
+         "Bestanden met de instellingen van het programma Zorvik Rurez, om te laden (*.rurez)"},
+    };
+    ASSERT_NO_FATAL_FAILURE(openDisplay());
+    const fs::path programFolder = home_ / "program";
+    fs::create_directories(programFolder);
+    fs::copy_file(kProgram, programFolder / "zorvikrurez");
+    {
+        std::ofstream language(programFolder / "Nederlands.kpw", std::ios::binary);
+        for (const auto& t : texts)
+            language << t.english << '=' << t.translated << "\r\n";
+    }
+    Child program({(programFolder / "zorvikrurez").string()}, programEnvironment(home_, screen_->name().c_str()));
+    ASSERT_TRUE(program.waitForOutput("is running with its window", kStartMs)) << program.output();
+    Window window = findWindow(kStartMs);
+    ASSERT_NE(window, 0u) << program.output();
+
+    // The export holds each text, and every answer of the close question.
+    openPage(window, kConfigurationPage);
+    const fs::path exported = home_ / ".config" / "zorvikrurez" / "Export.kpw";
+    ASSERT_TRUE(clickWidget(window, "10612")) << "no language export button";
+    for (int i = 0; i < 300 && !fs::exists(exported); ++i)
+        sleepMs(100);
+    ASSERT_TRUE(fs::exists(exported)) << program.output();
+    sleepMs(300);
+    std::ifstream in(exported, std::ios::binary);
+    const std::string text = "\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& own : {message, std::string("Close warning"), std::string("Cancel"), std::string("Close"),
+                                   std::string("Close, and don't ask again"), std::string("Minimize to system tray"),
+                                   std::string("Minimize, and don't ask again"), std::string("Standard (English)"),
+                                   std::string("No sound cards found"),
+                                   std::string("Zorvik Rurez Settings files (*.rurez)")})
+        EXPECT_NE(text.find("\n" + own + "=" + own + "\r\n"), std::string::npos) << own << " is not in the export";
+
+    const auto mapText = [](std::string t) {
+        std::replace(t.begin(), t.end(), ' ', '_');
+        return t;
+    };
+    const auto keyStartingWith = [&](const std::string& start) {
+        for (int i = 0; i < 200; ++i) {
+            for (const MapEntry& e : readMap())
+                if (e.key.rfind(start, 0) == 0 && e.height > 0)
+                    return e.key.substr(start.size());
+            sleepMs(50);
+        }
+        return std::string();
+    };
+    struct Look {
+        std::string title, message, standard;
+        int cancel = 0;
+        int fileType = 0;
+    };
+    const auto look = [&] {
+        Look l;
+        // The close question, asked as a window manager asks; its cross closes it unanswered.
+        Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+        XEvent close {};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = protocols;
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        XSendEvent(display_, window, False, NoEventMask, &close);
+        XSync(display_, False);
+        const std::string question = std::to_string(kCloseQuestion);
+        l.title = keyStartingWith("notice-title:" + question + ":");
+        l.message = keyStartingWith("notice-message:" + question + ":");
+        MapEntry cancel;
+        if (findRect("answer:" + question + ":2", cancel, 30000))
+            l.cancel = inkColumns(window, cancel, 4);
+        clickWidget(window, "notice-close:" + question);
+        gone("answer:" + question + ":2", 30000);
+        // The language list's first row.
+        if (!shown("2607", 1000))
+            openPage(window, kConfigurationPage);
+        clickWidget(window, "2607");
+        l.standard = keyStartingWith("option:2607:0:");
+        pressKey(XK_Escape);
+        gone("option:2607:0:" + l.standard, 30000);
+        // The file dialog's file-type line, as drawn.
+        if (!shown("page:" + std::to_string(kButtonsPage), 1000))
+            openPage(window, kConfigurationPage);
+        openPage(window, kButtonsPage);
+        clickWidget(window, kImport);
+        MapEntry type;
+        if (findRect("file-dialog:type", type, 30000))
+            l.fileType = inkColumns(window, type, 0);
+        clickWidget(window, "file-dialog:cancel");
+        gone("file-dialog:name", 30000);
+        openPage(window, kConfigurationPage);
+        return l;
+    };
+    const Look english = look();
+    ASSERT_EQ(english.title, mapText(texts[0].english)) << widgetMap();
+    ASSERT_EQ(english.message, mapText(texts[1].english)) << widgetMap();
+    ASSERT_GT(english.cancel, 0) << widgetMap();
+    ASSERT_EQ(english.standard, mapText(texts[3].english)) << widgetMap();
+    ASSERT_GT(english.fileType, 0) << widgetMap();
+
+    if (!shown("2607", 1000))
+        openPage(window, kConfigurationPage);
+    chooseLanguage(window, 1);
+    closeTranslationNotice(window);
+    sleepMs(1000);
+    const Look dutch = look();
+    EXPECT_EQ(dutch.title, mapText(texts[0].translated)) << "the close question's title stayed English";
+    EXPECT_EQ(dutch.message, mapText(texts[1].translated)) << "the close question's message stayed English";
+    EXPECT_GT(dutch.cancel, 2 * english.cancel) << "the close question's \"Cancel\" stayed English";
+    EXPECT_EQ(dutch.standard, mapText(texts[3].translated)) << "\"Standard (English)\" stayed English";
+    EXPECT_GT(dutch.fileType, 3 * english.fileType / 2) << "the file-type line stayed English";
 
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();

@@ -81,6 +81,12 @@ TEST(BoxLayout, PackingModesShareTheLengthAsTheRulesSay)
         // Mode 2: equal shares of what the fixed children leave, rounded, the last takes the rest.
         {2, {{0, 30, false}, {0, 0, true}, {0, 0, true}, {0, 0, true}}, 100, "30 23 24 23"},
         {2, {{30, 30, false}, {20, 20, false}}, 100, "30 20"},
+        // Too short for the fixed children's preferred lengths (a table on a narrow page): they
+        // give up room by their shares of what they can give, down to their minimums, rather
+        // than stand past the box's end.
+        {2, {{10, 40, false}, {20, 60, false}}, 60, "23 37"},
+        {2, {{10, 40, false}, {20, 60, false}}, 20, "10 20"},
+        {2, {{10, 40, false}, {5, 5, true}}, 30, "25 5"},
         // Mode 0: in proportion to the preferred lengths.
         {0, {{10, 10, true}, {20, 20, true}, {15, 15, false}}, 75, "20 40 15"},
         {0, {{5, 10, true}, {5, 20, true}, {5, 15, false}}, 30, "7 13 10"},
