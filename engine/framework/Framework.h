@@ -161,6 +161,8 @@ public:
     int ringFrames() const { return shape_.ringFrames; }
     bool slotReady(int slot) const { return slot < slotsPrepared(); }
     bool threadNeedsStart(int slot) const { return slot_[slot].threadNeedsStart.load(std::memory_order_acquire); }
+    // The slot's exit request: set by stop(), cleared by the slot's chain step as it leaves.
+    bool exitPending(int slot) const { return slot_[slot].stopSlot.load(std::memory_order_acquire); }
     int32_t crashCount(int slot) const { return slot_[slot].crashCount; }
     int32_t slotSequence(int slot) const { return slot_[slot].sequence; }
     int32_t slotBlockStart(int slot) const { return slot_[slot].blockStart; }
