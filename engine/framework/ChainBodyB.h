@@ -50,6 +50,9 @@ public:
     void takeInput(ChainBlock& block) override;
     void process(ChainBlock& block) override;
     void writeOutputs(ChainBlock& block) override;
+    // Frees the slot's FFT-domain blocks (the input conversion, then the four output
+    // conversions) with their window objects and weight tables.
+    void releaseSlot(int slot) override;
 
     // The slot's block and taps as the last block left them (tests and benchmarks).
     const float* slotSamples(int slot) const { return slots_[slot].samples.get(); }
@@ -78,6 +81,28 @@ public:
     // samples (framework A's body), else up to StftTableSet::kLargeCapacity (framework B's).
     explicit ChainBodyB(bool smallTables = false);
     ~ChainBodyB() override;
+
+protected:
+    // The buffers a block's stages work in and the two bytes they leave: the block itself
+    // (processed in place), the first and the second tap (each two channels 4,224 floats apart),
+    // and whether each tap holds the block's output.
+    struct StageBuffers {
+        float* samples = nullptr;
+        float* tapA = nullptr;
+        float* tapB = nullptr;
+        bool* tapAValid = nullptr;
+        bool* tapBValid = nullptr;
+    };
+    // The block's settings taken over from its launch, and its input conversion (geometry 2 to
+    // the chain frame) into out (two channels 4,224 floats apart).
+    void convertInput(ChainBlock& block, float* out);
+    // The Zidud_OZ stages over the slot's block: its chain geometry g0, its pool, frames per
+    // channel (at most g0's) and channels, in buffers; label receives each stage's text.
+    void runStages(ChainContext& context, int slot, const FrameGeometry& g0, SampleSetPool* pool, int32_t frames,
+                   int channels, const StageBuffers& buffers, const char** label);
+    // The output conversion of ring 3 (first tap) or 2 (second tap) from input into the slot's
+    // ring buffer, at geometry 2.
+    void convertOutput(ChainBlock& block, int ring, const float* input);
 
 private:
     // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the

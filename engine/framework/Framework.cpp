@@ -150,6 +150,23 @@ Framework::~Framework()
         selfTest->detachRunner(selfTestParts_.runner.get());
 }
 
+void Framework::releaseSlotsInOrder()
+{
+    stop();
+    // The slots' FFT-domain blocks work in their transform pairs, which go last.
+    for (int i = 0; i < shape_.slots; ++i) {
+        if (!slot_[i].worker)
+            continue;
+        if (links_.body != nullptr)
+            links_.body->releaseSlot(i);
+        slot_[i].worker->releaseSlotParts();
+    }
+    for (int i = 0; i < shape_.slots; ++i) {
+        if (slot_[i].worker)
+            slot_[i].worker->releaseTransformPair();
+    }
+}
+
 void Framework::startCollectThread()
 {
     if (!collectThread_.start([this] { collectThread(); }, "Framework<LQLL>", THREAD_PRIORITY_HIGHEST))

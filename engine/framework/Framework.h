@@ -401,6 +401,10 @@ protected:
 
     // Starts the collect thread (highest priority); the subclass constructors call it last.
     void startCollectThread();
+    // After stop(): frees what each prepared slot was given, slot by slot: the body's FFT-domain
+    // blocks of the slot, then the worker's parts (ChainWorker::releaseSlotParts); then, in a
+    // pass of its own over the same slots, each worker's transform pair. Framework A's teardown.
+    void releaseSlotsInOrder();
 
     // Input-ring frame of the next block's first frame.
     int32_t blockStart() const { return blockStart_; }
