@@ -115,15 +115,17 @@ private:
     struct Spectral {
         explicit Spectral(bool smallTables);
 
-        // The input conversion, then one output conversion per collect ring.
-        DftBlock input;
-        DftBlock output[Framework::kRings];
         SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
         // The weight tables of the chain geometry, on aligned storage of their own. When the set
         // or its memory cannot be had (after the allocation message) the slot runs without them:
         // null, or a set without tables.
         std::unique_ptr<StftTableSet, TableSetFree> tables;
         AlignedFloats frames;
+        // One output conversion per collect ring, and the input conversion: declared last, so that
+        // when the slot goes the input conversion goes first, then the output conversions, before
+        // anything they worked with.
+        DftBlock output[Framework::kRings];
+        DftBlock input;
         bool attached = false;
     };
 
