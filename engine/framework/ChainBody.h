@@ -85,4 +85,8 @@ public:
     virtual void process(ChainBlock& block) = 0;
     // Writes the slot's output buffers, once the collect step has taken the slot's previous ones.
     virtual void writeOutputs(ChainBlock& block) = 0;
+    // The framework's teardown, its threads stopped, before it frees the slot's worker: the
+    // place to free the slot's FFT-domain blocks, which work in the worker's transform pair. The
+    // slot takes no block afterwards.
+    virtual void releaseSlot(int slot) { (void)slot; }
 };

@@ -128,6 +128,11 @@ void ChainBodyB::prepareSlot(int slot)
     s.spectral = std::move(spectral);
 }
 
+void ChainBodyB::releaseSlot(int slot)
+{
+    slots_[slot].spectral.reset();
+}
+
 void ChainBodyB::attachSpectral(Slot& s, ChainBlock& block)
 {
     Spectral& sp = *s.spectral;
@@ -158,6 +163,11 @@ void ChainBodyB::launched(int slot, ChainContext& context)
 
 void ChainBodyB::takeInput(ChainBlock& block)
 {
+    convertInput(block, slots_[block.slot].samples.get());
+}
+
+void ChainBodyB::convertInput(ChainBlock& block, float* out)
+{
     Slot& s = slots_[block.slot];
     s.settings = s.launchedSettings;
     s.substitute = s.launchedSubstitute;
@@ -171,7 +181,7 @@ void ChainBodyB::takeInput(ChainBlock& block)
         std::memcpy(sp.frames.get() + c * kPlane, block.input1 + c * kPlane,
                     static_cast<std::size_t>(inFrames) * sizeof(float));
     sp.input.transformFrames(sp.windows[2].format(), sp.windows[1].format(), sp.windows[0].format(),
-                             sp.frames.get(), channels, s.samples.get());
+                             sp.frames.get(), channels, out);
 }
 
 void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool)
@@ -233,11 +243,24 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
 void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
-    ChainContext& context = *block.context;
-    fillDescriptor(s, block.geometry[0], block.pool);
+    StageBuffers buffers;
+    buffers.samples = s.samples.get();
+    buffers.tapA = s.tapA.get();
+    buffers.tapB = s.tapB.get();
+    buffers.tapAValid = &s.tapAValid;
+    buffers.tapBValid = &s.tapBValid;
+    runStages(*block.context, block.slot, block.geometry[0], block.pool, block.geometry[0].frameSize,
+              std::clamp(block.config->samplesPerFrame, 1, 2), buffers, block.label);
+}
+
+void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeometry& g0, SampleSetPool* pool,
+                           int32_t frames, int channels, const StageBuffers& buffers, const char** label)
+{
+    Slot& s = slots_[slotIndex];
+    fillDescriptor(s, g0, pool);
 
     ZidudSlot slot;
-    ChainContext::SlotStorage& storage = context.slotStorage(block.slot);
+    ChainContext::SlotStorage& storage = context.slotStorage(slotIndex);
     slot.fftContext.scratchArea = storage.scratch.get();
     slot.fftContext.transformWork = reinterpret_cast<float*>(storage.workA.get());
     slot.spareFftContext.transformWork = reinterpret_cast<float*>(storage.workC.get());
@@ -245,30 +268,44 @@ void ChainBodyB::process(ChainBlock& block)
     slot.overallLowpass = storage.clLowpass2.get();
     slot.diffMonitor = storage.diffMonitor.get();
     constexpr int kSkipBytes = static_cast<int>(std::size(ChainBlockSettings{}.slotSkip));
-    slot.skip = block.slot >= 0 && block.slot < kSkipBytes && s.settings.slotSkip[block.slot];
+    slot.skip = slotIndex >= 0 && slotIndex < kSkipBytes && s.settings.slotSkip[slotIndex];
 
     ZidudBlock zb;
-    zb.samples = s.samples.get();
-    zb.tapA = s.tapA.get();
-    zb.tapB = s.tapB.get();
-    zb.frames = s.descriptor.frames;
-    zb.channelCount = std::clamp(block.config->samplesPerFrame, 1, 2);
+    zb.samples = buffers.samples;
+    zb.tapA = buffers.tapA;
+    zb.tapB = buffers.tapB;
+    zb.frames = std::clamp(frames, 0, s.descriptor.frames);
+    zb.channelCount = std::clamp(channels, 1, 2);
     zb.descriptor = &s.descriptor;
-    zb.ringEntry = context.blockSlot(block.slot);
-    zb.stageText = block.label;
+    zb.ringEntry = context.blockSlot(slotIndex);
+    zb.stageText = label;
 
     const ZidudShared& shared = context.zidudShared();
     // Without a sender the stage RUREZ is skipped; said once, not at every block.
     if (shared.rurezSender == nullptr && !senderMissingReported_.exchange(true, std::memory_order_relaxed))
         assert_log(false, "rurezSender != NULL");
-    FrameworkBStageHost host(context, block.slot, block.pool, s.settings);
+    FrameworkBStageHost host(context, slotIndex, pool, s.settings);
     ZidudChain chain(host, shared, slot, s.settings, zb);
     const ZidudResults results = chain.run();
-    s.tapAValid = zb.tapAValid;
-    s.tapBValid = zb.tapBValid;
+    *buffers.tapAValid = zb.tapAValid;
+    *buffers.tapBValid = zb.tapBValid;
 
     if (results.outputShareSet)
         context.passOneLevel.store(results.outputShare, std::memory_order_relaxed);
+}
+
+void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
+{
+    Spectral& sp = *slots_[block.slot].spectral;
+    OutputConversion job;
+    job.chain = &sp.windows[0].format();
+    job.middle = &sp.windows[1].format();
+    job.scaledChain = &sp.windows[3].format();
+    job.output = &sp.windows[ring < 2 ? 4 : 2].format();
+    job.input = input;
+    job.work = block.outputs[ring];
+    job.channels = std::clamp(block.config->samplesPerFrame, 1, 2);
+    sp.output[ring].convertOutputFrames(job);
 }
 
 void ChainBodyB::writeOutputs(ChainBlock& block)
@@ -336,6 +373,6 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     // The rest uses only the slot's own blocks: the next block may finish meanwhile. Ring 3 takes
     // the first tap when the stages marked it valid, ring 2 the second, each else the block.
     block.publishDone();
-    sp.output[3].convertOutputFrames(conversion(3, s.tapAValid ? s.tapA.get() : s.samples.get()));
-    sp.output[2].convertOutputFrames(conversion(2, s.tapBValid ? s.tapB.get() : s.samples.get()));
+    convertOutput(block, 3, s.tapAValid ? s.tapA.get() : s.samples.get());
+    convertOutput(block, 2, s.tapBValid ? s.tapB.get() : s.samples.get());
 }

@@ -50,6 +50,9 @@ public:
     void takeInput(ChainBlock& block) override;
     void process(ChainBlock& block) override;
     void writeOutputs(ChainBlock& block) override;
+    // Frees the slot's FFT-domain blocks (the input conversion, then the four output
+    // conversions) with their window objects and weight tables.
+    void releaseSlot(int slot) override;
 
     // The slot's block and taps as the last block left them (tests and benchmarks).
     const float* slotSamples(int slot) const { return slots_[slot].samples.get(); }
@@ -79,6 +82,28 @@ public:
     explicit ChainBodyB(bool smallTables = false);
     ~ChainBodyB() override;
 
+protected:
+    // The buffers a block's stages work in and the two bytes they leave: the block itself
+    // (processed in place), the first and the second tap (each two channels 4,224 floats apart),
+    // and whether each tap holds the block's output.
+    struct StageBuffers {
+        float* samples = nullptr;
+        float* tapA = nullptr;
+        float* tapB = nullptr;
+        bool* tapAValid = nullptr;
+        bool* tapBValid = nullptr;
+    };
+    // The block's settings taken over from its launch, and its input conversion (geometry 2 to
+    // the chain frame) into out (two channels 4,224 floats apart).
+    void convertInput(ChainBlock& block, float* out);
+    // The Zidud_OZ stages over the slot's block: its chain geometry g0, its pool, frames per
+    // channel (at most g0's) and channels, in buffers; label receives each stage's text.
+    void runStages(ChainContext& context, int slot, const FrameGeometry& g0, SampleSetPool* pool, int32_t frames,
+                   int channels, const StageBuffers& buffers, const char** label);
+    // The output conversion of ring 3 (first tap) or 2 (second tap) from input into the slot's
+    // ring buffer, at geometry 2.
+    void convertOutput(ChainBlock& block, int ring, const float* input);
+
 private:
     // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
     // conversion weights them in place). The blocks work in the slot's transform pair.
@@ -90,15 +115,17 @@ private:
     struct Spectral {
         explicit Spectral(bool smallTables);
 
-        // The input conversion, then one output conversion per collect ring.
-        DftBlock input;
-        DftBlock output[Framework::kRings];
         SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
         // The weight tables of the chain geometry, on aligned storage of their own. When the set
         // or its memory cannot be had (after the allocation message) the slot runs without them:
         // null, or a set without tables.
         std::unique_ptr<StftTableSet, TableSetFree> tables;
         AlignedFloats frames;
+        // One output conversion per collect ring, and the input conversion: declared last, so that
+        // when the slot goes the input conversion goes first, then the output conversions, before
+        // anything they worked with.
+        DftBlock output[Framework::kRings];
+        DftBlock input;
         bool attached = false;
     };
 

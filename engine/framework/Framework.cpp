@@ -150,6 +150,23 @@ Framework::~Framework()
         selfTest->detachRunner(selfTestParts_.runner.get());
 }
 
+void Framework::releaseSlotsInOrder()
+{
+    stop();
+    // The slots' FFT-domain blocks work in their transform pairs, which go last.
+    for (int i = 0; i < shape_.slots; ++i) {
+        if (!slot_[i].worker)
+            continue;
+        if (links_.body != nullptr)
+            links_.body->releaseSlot(i);
+        slot_[i].worker->releaseSlotParts();
+    }
+    for (int i = 0; i < shape_.slots; ++i) {
+        if (slot_[i].worker)
+            slot_[i].worker->releaseTransformPair();
+    }
+}
+
 void Framework::startCollectThread()
 {
     if (!collectThread_.start([this] { collectThread(); }, "Framework<LQLL>", THREAD_PRIORITY_HIGHEST))
@@ -621,6 +638,12 @@ void Framework::processingChainThread(int slot)
 void Framework::chainStep(int slot, bool threaded)
 {
     ChainSlot& cs = slot_[slot];
+    // However the step leaves (a stop, the end of an inline pass, a failure), the slot's exit
+    // request has been answered.
+    struct ExitAnswered {
+        std::atomic<bool>& request;
+        ~ExitAnswered() { request.store(false, std::memory_order_release); }
+    } exitAnswered{cs.stopSlot};
     for (;;) {
         if (threaded) {
             if (!waitUnlessStopped(cs.work) || cs.stopSlot.load(std::memory_order_acquire))
@@ -713,6 +736,8 @@ void Framework::runChainBlock(int slot, bool threaded)
         const ThreadHandle second = context.secondThreadHandle(slot);
         applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
     }
+    // A second thread of the slot that ended through a failure is started again, once, here.
+    context.restartLanes(slot, config.samplesPerFrame);
     cs.inputTaken = true;
     cs.inputPending.store(false, std::memory_order_release);
     cs.idle.set();

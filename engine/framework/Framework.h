@@ -161,6 +161,8 @@ public:
     int ringFrames() const { return shape_.ringFrames; }
     bool slotReady(int slot) const { return slot < slotsPrepared(); }
     bool threadNeedsStart(int slot) const { return slot_[slot].threadNeedsStart.load(std::memory_order_acquire); }
+    // The slot's exit request: set by stop(), cleared by the slot's chain step as it leaves.
+    bool exitPending(int slot) const { return slot_[slot].stopSlot.load(std::memory_order_acquire); }
     int32_t crashCount(int slot) const { return slot_[slot].crashCount; }
     int32_t slotSequence(int slot) const { return slot_[slot].sequence; }
     int32_t slotBlockStart(int slot) const { return slot_[slot].blockStart; }
@@ -399,6 +401,10 @@ protected:
 
     // Starts the collect thread (highest priority); the subclass constructors call it last.
     void startCollectThread();
+    // After stop(): frees what each prepared slot was given, slot by slot: the body's FFT-domain
+    // blocks of the slot, then the worker's parts (ChainWorker::releaseSlotParts); then, in a
+    // pass of its own over the same slots, each worker's transform pair. Framework A's teardown.
+    void releaseSlotsInOrder();
 
     // Input-ring frame of the next block's first frame.
     int32_t blockStart() const { return blockStart_; }

@@ -1100,7 +1100,8 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
         framework.setThreadsInUse(threads);
         for (int n = 1; n <= 64 * 200; ++n) {
             const float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
-            ASSERT_FALSE(framework.feedFrame(frame));
+            float out[2] = {};
+            ASSERT_FALSE(framework.feedFrame(frame, out));
         }
         framework.stop();
         // 12,800 frames cross the 3,072-frame rings four times.
