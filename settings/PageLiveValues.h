@@ -275,9 +275,6 @@ struct PageLiveValues {
     // stays so that the setting, and the notice's close icon that switches it off, work as the
     // window offers them.
     bool showNewVersion = true;
-    // The CPU kernel permissions (SSE2, AVX2).
-    bool sse2Target = true;
-    bool avx2Target = true;
     // The TCP console's whitelist (the program's IP whitelist).
     std::string whitelist = "127.0.0.1/32";
 };

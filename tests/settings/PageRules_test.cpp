@@ -1,5 +1,6 @@
 // Rules of the overview, all-settings, scheduler, processing and presets pages in a whole tree.
 
+#include "dsp/chain/SimdKernelFlags.h"
 #include "params/DualMeterItem.h"
 #include "params/EnumItem.h"
 #include "params/HexItem.h"
@@ -236,6 +237,21 @@ TEST_F(PageRules, TheCpuKernelPermissionsStartOnAndAreNotStored)
         EXPECT_FALSE(item(id).isStored()) << id;
     }
     EXPECT_EQ(text(NOSAVEPARAM_SWVERSION), "10.11 BETA003");
+}
+
+// The two CPU feature switches are built from the process-wide kernel permissions in force.
+TEST_F(PageRules, TheCpuFeatureSwitchesStartFromTheKernelPermissions)
+{
+    const struct {
+        bool avx2, sse2;
+    } cases[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+    for (const auto& c : cases) {
+        setKernelPermissions(c.avx2, c.sse2);
+        build();
+        EXPECT_EQ(value(PARAM_CPUFEATURES_TARGET_AVX2), c.avx2 ? 1 : 0) << c.avx2 << " " << c.sse2;
+        EXPECT_EQ(value(PARAM_CPUFEATURES_TARGET_SSE2), c.sse2 ? 1 : 0) << c.avx2 << " " << c.sse2;
+    }
+    setKernelPermissions(true, true);
 }
 
 // The scheduler rows over a weekly schedule.
