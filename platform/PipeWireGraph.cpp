@@ -33,6 +33,7 @@ struct Library {
         if (handle == nullptr)
             return nullptr;
         static const Library library = [handle] {
+            // The first look-up says when a function is missing; the second fills the table.
             Library l;
             if (!PipeWireGraph::hasFunctions(handle) || !find(handle, l))
                 l.init = nullptr;
