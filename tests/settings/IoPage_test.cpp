@@ -4,6 +4,7 @@
 #include "core/GuiRequests.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/ButtonItem.h"
+#include "params/EnumItem.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
 #include "params/TextItem.h"
@@ -619,4 +620,33 @@ TEST_F(IoPageTree, ANewTreeStartsWithItsReportedDriverAndTheBlockSizeChosenInAno
     defaults.blockSize = AsioDefaults::kNone;
     GuiRequests::process().asioDevice = GuiRequests::kNone;
     GuiRequests::process().asioBlockSize = GuiRequests::kNone;
+}
+
+// A rebuild of the ASIO drivers' list under a tree that has the driver item: the item holds no
+// list while the list is refilled, then offers the new list whole, and keeps its driver.
+TEST_F(IoPageTree, ARebuiltDriverListIsRefilledWithTheItemDetachedAndThenOffered)
+{
+    devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
+    build();
+    auto& driver = dynamic_cast<EnumItem&>(item(NOSAVEPARAM_ASIO_Device));
+    set(NOSAVEPARAM_ASIO_Device, 0);
+    devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    devices.reportedDriver = 1;
+    const OptionEntry* heldWhileFilling = &devices.drivers.front();
+    int32_t countWhileFilling = -1;
+    devices.fillingAsioList = [&] {
+        heldWhileFilling = driver.options();
+        countWhileFilling = driver.optionCount();
+    };
+    int32_t known = -2;
+    pages->env().buildAsioDriverOptions(known);
+    EXPECT_EQ(heldWhileFilling, nullptr);
+    EXPECT_EQ(countWhileFilling, 0);
+    EXPECT_EQ(known, 1);
+    const std::vector<OptionEntry>& list = pages->env().asioDrivers();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(driver.options(), list.data());
+    EXPECT_EQ(driver.optionCount(), 3);
+    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), 0);
+    EXPECT_FALSE(driver.isUnknownActive());
 }
