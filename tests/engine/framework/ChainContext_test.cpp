@@ -359,16 +359,19 @@ TEST(SecondThread, StartingItFillsItsRecordAndClearsItsRestartRequest)
     EXPECT_TRUE(context.pingSecondThread(2, 5000));
 }
 
-// Calls the chain step's restart until the failed thread has ended and a new one took its record.
-bool restartOnceEnded(ChainContext& context, int slot)
+// Calls the chain step's restart until the failed thread has ended and a new one took its record,
+// once: a new thread that fails at once asks for a restart again, which is the next failure's.
+bool restartOnceEnded(FailingLaneContext& context, int slot)
 {
+    const int started = context.failures.load();
+    const auto restarted = [&] { return !context.laneRestart[slot][1].load() || context.failures.load() != started; };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (context.laneRestart[slot][1].load() && std::chrono::steady_clock::now() < deadline) {
+    while (!restarted() && std::chrono::steady_clock::now() < deadline) {
         context.restartLanes(slot, 2);
-        if (context.laneRestart[slot][1].load())
+        if (!restarted())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return !context.laneRestart[slot][1].load();
+    return restarted();
 }
 
 // A second thread that fails reports under its thread's name as a counted message, marks its
