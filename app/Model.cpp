@@ -239,14 +239,15 @@ bool Model::loadInstanceSettings()
         settlingStamp_ = settingsStamp_;
         backupInUse_ = read.source == InstanceSettingsRead::Source::Backup;
     }
-    // When the sender's line follows, the report goes the way that line goes (told at once), so
-    // that the two come in one order on the terminal and in the log; through the message channel
-    // the report would reach the terminal after it but the log before it.
+    // When the sender's line follows, the report goes the way that line goes (told at once, as a
+    // report), so that the two come in one order on the terminal, in the log and on the window's
+    // message line; through the message channel the report would reach the terminal after it but
+    // the log before it.
     const bool senderLineFollows = (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
                                 || !read.senderKeptOff.empty();
     if (!read.report.empty() && !read.reportTold) {
         if (senderLineFollows)
-            tellOperator(read.report);
+            tellOperator(read.report, true);
         else
             postWarning(read.report);
     }
