@@ -184,10 +184,9 @@ constexpr Input2Switches kInput2Patterns[5] = {
 
 // A new tree's input 2 switch starts where the processing's is. The processing's switches are
 // all off while input 2 is off, so the switches then start as the processing's input 2 mode has
-// them: a file keeps the use in the switches alone, and switches a file gives back unchanged must
-// stand for the mode the tree starts with (else a file of the SCA use, all four off, would read
-// back as the backup a new instance starts with). Bound to no live value: the read-out would turn
-// the choice made with input 2 off back into "off".
+// them: switches a file gives back unchanged must stand for the mode the tree starts with (else a
+// file of the SCA use, all four off, would read back as the backup a new instance starts with).
+// Bound to no live value: the read-out would turn the choice made with input 2 off back into "off".
 template <bool ProcessorValues::*Field, bool Input2Switches::*InMode>
 double processorSwitch(PageContext& c)
 {
@@ -755,12 +754,13 @@ std::vector<PageRow> IoPage::makeRows()
          .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},
-        // The mode has no key: files keep the input 2 use in the four switches above alone. The
-        // mode keeps its name, so the "Input 2 Mode" line of an older file (which always holds
-        // the switches beside it) is passed over without a word.
+        // The mode has no key of its own: it is saved under its name ("Input 2 Mode"), as every
+        // saved item is, beside the four switches it stands for. A file whose mode line and
+        // switches disagree (an edit by hand) gives the switches' use when the load changed one
+        // of them, as the switches' rule above runs before the mode's.
         {.id = PARAM_INPUT2_Mode, .kind = ItemKind::Enum, .name = "Input 2 Mode", .labels = {"Use for|%s"},
          .section = Section::SoundcardInput2, .options = input2ModeOptions, .limit = 128,
-         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled | kNotStored, .level = 0,
+         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled, .level = 0,
          .mask = 0x20,
          .enabled = input2Active, .pageState = switchesFromInput2Mode},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup_Level, .kind = ItemKind::Decibel, .key = "ScI2AdBL",
