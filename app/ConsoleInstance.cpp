@@ -130,7 +130,11 @@ bool ConsoleInstance::start(bool runningAsService)
         InstanceProcessor* p = processor();
         return p != nullptr && p->settings.bypass;
     };
-    modelHooks.showDeprecatedSettings = [this] { return pages_ && pages_->showDeprecatedSettings(); };
+    // The items read "Show deprecated settings" as the last settings commit gave it to the processor.
+    modelHooks.showDeprecatedSettings = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr && p->showDeprecatedSettings.load(std::memory_order_relaxed);
+    };
     modelHooks.updateCaptureLength = [this] {
         if (InstanceProcessor* p = processor())
             p->updateCaptureLength();

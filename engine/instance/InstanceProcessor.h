@@ -507,11 +507,12 @@ public:
     // --- pass bands, decoder settings, chain slots ---
 
     bool blockModeFlag = false;
-    // The block set-up divides the power meter's rate by it. The "Show deprecated settings"
-    // switch that follows it in the processor's settings is kept with the settings pages' live
-    // values (PageLiveValues::forceShowDeprecated): the pages are its only reader, and nothing of
-    // the processing reads it.
+    // The block set-up divides the power meter's rate by it.
     int32_t powerMeterRateDivisor = 1;
+    // "Show deprecated settings" as the settings commit last wrote it (off after construction):
+    // the items ask the model for it when they work out whether they are shown, and the model
+    // asks here. Any thread reads it.
+    std::atomic<bool> showDeprecatedSettings{false};
     bool configOptionFlag = false;
     // The three per-block factors are the composite gains that both block snapshots recompute
     // (first, second, trim): one storage under both names, so neither copy can fall behind the
