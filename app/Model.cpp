@@ -191,6 +191,10 @@ bool Model::startInstance(InstanceSetup setup)
     }
     catalog_ = std::make_unique<PresetCatalog>(this, setup_.presetsFolder, setup_.builtInPresets);
     try {
+        // The tree gets the model alone, through the two faces it uses (the items' host and the
+        // tree's own), and the page tables its builders and passes walk: the pages are data of
+        // the program, made over the processing object (pagesFor), not code of the tree. What
+        // the tree asks of the processing object (the program folder) it asks through the model.
         tree_ = std::make_unique<SettingsTree>(this, this, setup_.pages);
     } catch (const std::exception& e) {
         reportStageFault("Creating the settings tree", e.what());
@@ -942,23 +946,6 @@ PopupDialog* Model::popup(int32_t id) const
     return it != popups_.end() ? it->second : nullptr;
 }
 
-void Model::setPolling(bool enabled, const std::string& path, bool includesConfiguration)
-{
-    {
-        std::lock_guard<std::mutex> guard(pollMutex_);
-        if (path.size() > kPollPathChars) {
-            // A cut path could name another file: nothing is polled instead.
-            std::fprintf(stderr, "Polled settings file name is longer than %zu characters, not used: %s\n",
-                         kPollPathChars, terminalText(path).c_str());
-            pollPath_.clear();
-        } else {
-            pollPath_ = path;
-        }
-    }
-    pollAll_.store(includesConfiguration);
-    pollEnabled_.store(enabled);
-}
-
 void Model::processParameterChanges()
 {
     // A requested parameter-set update first: what it changes reaches the widgets in this pass.
@@ -1068,6 +1055,13 @@ void Model::unlockActionMutex()
 {
     if (InstanceProcessor* processor = processor_.get())
         processor->actionMutex.unlock();
+}
+
+std::string Model::programFolder()
+{
+    if (InstanceProcessor* processor = processor_.get(); processor != nullptr && processor->userPaths)
+        return processor->userPaths->programFolder();
+    return setup_.programFolder;
 }
 
 void Model::rebuildSchedule()
@@ -1404,10 +1398,23 @@ PresetRecord* Model::selectedPreset(int32_t slot) const
 
 // --- SchedulerHost ---
 
+// The polled file is the processing object's: without one nothing is polled.
+bool Model::pollEnabled()
+{
+    InstanceProcessor* p = processor_.get();
+    return p != nullptr && p->pollFileEnabled.load();
+}
+
 std::string Model::pollFilePath()
 {
-    std::lock_guard<std::mutex> guard(pollMutex_);
-    return pollPath_;
+    InstanceProcessor* p = processor_.get();
+    return p != nullptr ? p->pollFilePath() : std::string();
+}
+
+bool Model::pollIncludesConfiguration()
+{
+    InstanceProcessor* p = processor_.get();
+    return p != nullptr && p->pollIncludesConfiguration.load();
 }
 
 void Model::noteScheduledLoad(int32_t row, bool loaded)

@@ -97,7 +97,8 @@ struct InstanceSetup {
     // The instance's settings file; saved on stop and by the autosave. Empty with a processing
     // object: the one its user paths name.
     std::string settingsFilePath;
-    // The program's folder (language files) and the built-in languages.
+    // The program's folder (language files) for a model without a processing object (with one,
+    // the tree takes it from the processing object's user paths), and the built-in languages.
     std::string programFolder;
     BuiltInTextTable builtInLanguages;
     // Asked while the start reads the preset files: true (a stop is on its way) leaves the rest
@@ -139,8 +140,9 @@ public:
     // exception of the processing object's construction passes on, with nothing of the start
     // kept.
     bool startInstance(InstanceSetup setup);
-    // The processing object of the running instance (null: none).
-    InstanceProcessor* processor() const { return processor_.get(); }
+    // The processing object of the running instance (null: none; a model can run its tree
+    // without one, as the page tests do).
+    InstanceProcessor* processingObject() const { return processor_.get(); }
     // What the start took over from the processing object: its start word (before the tree was
     // built) and the instance's data folder (0 and empty without one).
     int32_t startValue() const { return startValue_; }
@@ -327,13 +329,6 @@ public:
     bool restGui();
     void endGuiRest() { guiResting_.store(false); }
 
-    // --- Polled settings file (read by the scheduler thread) ---
-
-    // Longest polled file path; a longer one is refused, never cut.
-    static constexpr std::size_t kPollPathChars = 256;
-    // Polling of one settings file: enabled, its path, and whether it brings configuration too.
-    void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
-
     // --- ItemHost ---
 
     bool lockUpdateMutex(std::chrono::milliseconds timeout) override;
@@ -400,7 +395,9 @@ public:
     void rebuildSchedule() override;
     void commitSettings() override;
     void applyCpuPreset() override;
-    std::string programFolder() override { return setup_.programFolder; }
+    // The folder of the language files: the processing object's user paths resolved it for the
+    // instance; a model without one takes the start's (InstanceSetup::programFolder).
+    std::string programFolder() override;
     const BuiltInTextTable* builtInLanguages() override { return &setup_.builtInLanguages; }
     void reportStageFault(const char* stage, const char* what) override;
     int64_t monotonicNanoseconds() override;
@@ -440,9 +437,10 @@ public:
 
     // --- SchedulerHost ---
 
-    bool pollEnabled() override { return pollEnabled_.load(); }
+    // The processing object's polled file (InstanceProcessor::setPolling); off without one.
+    bool pollEnabled() override;
     std::string pollFilePath() override;
-    bool pollIncludesConfiguration() override { return pollAll_.load(); }
+    bool pollIncludesConfiguration() override;
     // The processing object's schedule table; null without one.
     Scheduler* schedule() override;
     bool loadSettingsFile(const std::string& path, int32_t group) override;
@@ -566,8 +564,4 @@ private:
     } warnings_;
     uint8_t warningFlag_ = 0;
     std::atomic<int32_t> languageIndex_{0};
-    std::atomic<bool> pollEnabled_{false};
-    std::atomic<bool> pollAll_{false};
-    mutable std::mutex pollMutex_;
-    std::string pollPath_;
 };

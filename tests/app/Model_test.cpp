@@ -886,11 +886,45 @@ TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
         EXPECT_NE(said.find("; no setting was changed."), std::string::npos) << said;
     }
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 12) << "nothing of the refused files was applied";
+}
 
-    model->setPolling(true, "/p/x.kps", true);
-    EXPECT_TRUE(model->pollEnabled());
-    EXPECT_EQ(model->pollFilePath(), "/p/x.kps");
-    EXPECT_TRUE(model->pollIncludesConfiguration());
+// The tree takes the folder of its language files from the processing object's user paths; a
+// model without a processing object takes the start's.
+TEST_F(ModelTest, TheProgramFolderIsTheProcessingObjectsWhenThereIsOne)
+{
+    InstanceSetup bare = instanceSetup();
+    bare.programFolder = dir.file("languages");
+    model->closeInstance();
+    ASSERT_TRUE(model->startInstance(std::move(bare)));
+    EXPECT_EQ(model->programFolder(), dir.file("languages"));
+
+    processorPaths.modulePath = dir.file("program/zorvikrurez");
+    InstanceSetup withProcessor = processorSetup();
+    withProcessor.programFolder = dir.file("languages");
+    model->closeInstance();
+    ASSERT_TRUE(model->startInstance(std::move(withProcessor)));
+    EXPECT_EQ(model->programFolder(), dir.file("program"));
+}
+
+// The polled file is the processing object's: the scheduler thread asks the model, which answers
+// from the processor, and a model without one polls nothing.
+TEST_F(ModelTest, ThePolledFileIsTheProcessingObjects)
+{
+    SchedulerHost& host = *model;
+    EXPECT_FALSE(host.pollEnabled());
+    EXPECT_EQ(host.pollFilePath(), "");
+    restartWithProcessor();
+    InstanceProcessor& processor = *model->processingObject();
+    EXPECT_FALSE(processor.pollFileEnabled.load()) << "off after construction";
+    EXPECT_EQ(processor.pollFilePath(), "");
+    processor.setPolling(true, "/p/x.kps", true);
+    EXPECT_TRUE(host.pollEnabled());
+    EXPECT_EQ(host.pollFilePath(), "/p/x.kps");
+    EXPECT_TRUE(host.pollIncludesConfiguration());
+    processor.setPolling(false, "/p/y.kps", false);
+    EXPECT_FALSE(host.pollEnabled());
+    EXPECT_EQ(host.pollFilePath(), "/p/y.kps");
+    EXPECT_FALSE(host.pollIncludesConfiguration());
 }
 
 // What the scheduler thread loads is the running state: the autosave keeps it in the settings
@@ -1261,9 +1295,9 @@ TEST_F(ModelTest, RestingWindowIsWokenOnceByTheFirstChangeAnyThreadQueues)
 TEST_F(ModelTest, OverlongPollAndSchedulePathsAreRefused)
 {
     restartWithProcessor();
-    Scheduler& table = model->processor()->scheduler;
+    Scheduler& table = model->processingObject()->scheduler;
     testing::internal::CaptureStderr();
-    model->setPolling(true, "/" + std::string(300, 'p'), false);
+    model->processingObject()->setPolling(true, "/" + std::string(300, 'p'), false);
     table.setRowFile(2, "/" + std::string(300, 's'));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(model->pollFilePath(), "");
@@ -1281,7 +1315,7 @@ TEST_F(ModelTest, OverlongPollAndSchedulePathsAreRefused)
 TEST_F(ModelTest, TheScheduleAndTheActionMutexAreTheProcessingObjects)
 {
     restartWithProcessor();
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     SchedulerHost& host = *model;
     EXPECT_EQ(host.schedule(), &processor.scheduler);
     processor.scheduler.setRowTime(0, "mon 10:30");
@@ -1440,12 +1474,12 @@ TEST_F(ModelTest, ProcessorStartFailuresAreToldAndKeepNothing)
             EXPECT_FALSE(started);
         }
         EXPECT_EQ(told, "Memory allocation of size " + std::to_string(c.failedSize) + " failed.\n");
-        EXPECT_EQ(model->processor(), nullptr);
+        EXPECT_EQ(model->processingObject(), nullptr);
         EXPECT_EQ(model->tree(), nullptr);
         EXPECT_EQ(model->catalog(), nullptr);
 
         ASSERT_TRUE(model->startInstance(processorSetup()));
-        EXPECT_NE(model->processor(), nullptr);
+        EXPECT_NE(model->processingObject(), nullptr);
         EXPECT_NE(model->tree(), nullptr);
         model->closeInstance();
     }
@@ -1479,7 +1513,7 @@ TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
     InstanceSetup setup = processorSetup();
     setup.pagesFor = [&fmPages](InstanceProcessor&) { return fmPages; };
     ASSERT_TRUE(model->startInstance(setup));
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     SettingsItem& warning = *item(PARAM_WARNING_BS412);
     processor.setupB().fmSettings.fmMode = true;
     processor.setupB().fmSettings.bs412Control = true;
@@ -1520,7 +1554,7 @@ TEST_F(ModelTest, TheFmWarningsFollowTheirSwitchesTheirDontShowAnswersAndComeOnc
     InstanceSetup setup = processorSetup();
     setup.pagesFor = [&fmPages](InstanceProcessor&) { return fmPages; };
     ASSERT_TRUE(model->startInstance(setup));
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     InstanceProcessingSetupB::FmSection& fm = processor.setupB().fmSettings;
     int32_t* answers = processor.displayCapture().dialogAnswers;
     using Fm = InstanceProcessingSetupB::FmSection;
@@ -1603,7 +1637,7 @@ TEST_F(ModelTest, TheFmWarningsFollowTheirSwitchesTheirDontShowAnswersAndComeOnc
 TEST_F(ModelTest, AMessageTheTreeDoesNotHoldIsSaidByItsName)
 {
     restartWithProcessor();
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     ASSERT_NE(processor.processingState(), nullptr);
     ASSERT_EQ(item(PARAM_MESSAGE_LOWINPU), nullptr);
     ASSERT_EQ(item(ID_MESSAGE_PNR_CONTIN), nullptr);
@@ -1645,7 +1679,7 @@ TEST_F(ModelTest, AMessageTheTreeDoesNotHoldIsSaidByItsName)
 TEST_F(ModelTest, CurveEditorsDrawAtTheProcessingRateOfTheLastBlockSetUp)
 {
     restartWithProcessor();
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     PeqCurveItem curve(model.get(), model->tree()->itemData(), 565, SettingsKey(), LabelPair(), LabelPair(),
                        ItemLabels("EQ|"), PeqCurveItem::Scale {}, nullptr);
     EXPECT_EQ(processor.displaySampleRate.load(), -1.0f);
