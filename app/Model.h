@@ -386,6 +386,13 @@ public:
     int32_t languageIndex() override;
     void setLanguageIndex(int32_t index) override;
     void syncSetupB() override;
+    // Whether the user is told about newer versions: 1 from the constructor, the start value of
+    // the "Display update notification" switch, which the page-state pass writes back. No part of
+    // this edition looks for newer versions, so nothing else reads it and the notice it would
+    // allow is never raised; the switch stays so that the setting, and the notice's close icon
+    // that switches it off, work as the window offers them.
+    bool showNewVersion() override { return showNewVersion_.load(); }
+    void setShowNewVersion(bool on) override { showNewVersion_.store(on); }
     // The start's stop question (InstanceSetup::stopRequested); false without one.
     bool stopRequested() override { return setup_.stopRequested && setup_.stopRequested(); }
     void clearGroupSelection(int32_t slot) override;
@@ -564,4 +571,6 @@ private:
     } warnings_;
     uint8_t warningFlag_ = 0;
     std::atomic<int32_t> languageIndex_{0};
+    // The update notification byte (showNewVersion); the reset leaves it alone.
+    std::atomic<bool> showNewVersion_{true};
 };

@@ -142,6 +142,10 @@ public:
     virtual void setLanguageIndex(int32_t index) { (void)index; }
     // Copies the processing side's two mirror values into processing setup B.
     virtual void syncSetupB() {}
+    // The model's byte for the update notification: the start value of the "Display update
+    // notification" switch, which the page-state pass writes back.
+    virtual bool showNewVersion() { return true; }
+    virtual void setShowNewVersion(bool on) { (void)on; }
     // Whether the program is stopping: a long read (a language file) gives up rather than hold the
     // stop up.
     virtual bool stopRequested() { return false; }

@@ -1005,11 +1005,13 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
         EXPECT_EQ(model.popupBucketCount(), eightBuckets) << "the popup map is back to eight buckets";
     };
     fresh();
+    EXPECT_TRUE(model.showNewVersion()) << "the update notification byte is 1 from the constructor";
 
     InstanceSetup setup;
     setup.pages.allSettings = &page;
     setup.presetsFolder = dir.file(".presets/");
     ASSERT_TRUE(model.startInstance(setup));
+    model.setShowNewVersion(false);
     model.prepareParSet(3);
     EXPECT_EQ(model.viewValue(3), 0.75f) << "the redraw preparation keeps the view's I/O value";
     {
@@ -1029,6 +1031,7 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
 
     model.closeInstance();
     fresh();
+    EXPECT_FALSE(model.showNewVersion()) << "the reset leaves the update notification byte alone";
     ASSERT_TRUE(model.startInstance(setup)) << "a second start after a close starts from the same state";
     EXPECT_TRUE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
 }

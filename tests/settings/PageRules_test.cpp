@@ -450,10 +450,18 @@ TEST_F(PageRules, ThePotentialIssuesPanelHidesItsTopicsAndFlagsItsTexts)
     EXPECT_GT(plain, 0);
 }
 
+// The update notification switch is never stored: it starts from the model's byte for it, and
+// the page-state pass writes it back there.
 TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
 {
+    EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 1);
     set(PARAM_SHOW_NEWVERSION, 0);
     refresh();
-    EXPECT_FALSE(live().showNewVersion);
+    EXPECT_FALSE(host.newVersionShown);
     EXPECT_FALSE(item(PARAM_SHOW_NEWVERSION).isStored());
+    build();
+    EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 0) << "a new tree starts from the model's byte";
+    set(PARAM_SHOW_NEWVERSION, 1);
+    refresh();
+    EXPECT_TRUE(host.newVersionShown);
 }
