@@ -832,7 +832,8 @@ void Model::clearRecentPresets()
 {
     if (!catalog_)
         return;
-    // The catalogue marks the presets-list item itself, while it still holds the list.
+    // The catalogue deselects and marks the presets-list item itself, while it still holds the
+    // list.
     catalog_->clearRecentRanks();
 }
 
@@ -1267,6 +1268,12 @@ void Model::markPresetListDirty()
 {
     if (SettingsItem* list = itemById(ID_ENUMACTION_PRESETPELRO))
         list->markDirty(-1, true);
+}
+
+void Model::deselectPresetList()
+{
+    selectedPresets_.fill(nullptr);
+    markPresetListDirty();
 }
 
 void Model::markPresetListChanged()

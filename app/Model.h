@@ -275,7 +275,7 @@ public:
     void requestPresetImport() override { modal_->request(ModalActionThread::kImportPreset); }
     void requestPresetExport() override { modal_->request(ModalActionThread::kExportCurrent); }
     void requestPresetFileExport() override { modal_->request(ModalActionThread::kExportPreset); }
-    // Forgets every recent-load rank and deselects the presets list.
+    // Forgets every recent-load rank and leaves the presets list selecting nothing.
     void clearRecentPresets() override;
     // The preset the preset dialog shows (null: none).
     void setShownPreset(PresetRecord* record) override { shownPreset_ = record; }
@@ -416,6 +416,8 @@ public:
     void applyPresetItemText(int32_t itemId, const std::string& text) override;
     void markPresetListDirty() override;
     void markPresetListChanged() override;
+    // No display slot keeps a selected preset, and the presets list is marked.
+    void deselectPresetList() override;
 
     // --- ModalActionHost ---
 

@@ -888,6 +888,18 @@ TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 12) << "nothing of the refused files was applied";
 }
 
+// "Clear recent presets" leaves the presets list selecting nothing: no display slot keeps the
+// preset it selected.
+TEST_F(ModelTest, ClearingTheRecentPresetsSelectsNothing)
+{
+    PresetRecord* record = &model->catalog()->workingRecord();
+    for (int32_t slot : {0, 5, 30})
+        model->setSelectedPreset(slot, record);
+    model->clearRecentPresets();
+    for (int32_t slot : {0, 5, 30})
+        EXPECT_EQ(model->selectedPreset(slot), nullptr) << slot;
+}
+
 // The tree takes the folder of its language files from the processing object's user paths; a
 // model without a processing object takes the start's.
 TEST_F(ModelTest, TheProgramFolderIsTheProcessingObjectsWhenThereIsOne)
