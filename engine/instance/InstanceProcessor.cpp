@@ -838,7 +838,7 @@ float InstanceProcessor::framesPerSecond() const
     return crossThreadSettings_.load().frameRate;
 }
 
-void InstanceProcessor::chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount])
+void InstanceProcessor::chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount])
 {
     settings.cpuPreset = 0;
     settings.cpuOptThroughput = CpuPresets::default_cpu_preset_throughput(presets);

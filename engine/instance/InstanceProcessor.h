@@ -324,7 +324,7 @@ public:
     // buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
     void setupProcessingA(int32_t unused = 1);
     // The CPU preset defaults of this machine (the two default routines on its preset table).
-    void chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount]);
+    void chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount]);
 
     // The values the other threads read, as committed.
     CrossThreadSettings crossThreadSettings() const { return crossThreadSettings_.load(); }
