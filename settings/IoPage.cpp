@@ -271,7 +271,7 @@ void asioDriverChosen(PageContext& c)
         GuiRequests::process().asioDevice.store(c.itemValue(), std::memory_order_release);
         AsioDefaults::process().driver.store(c.itemValue(), std::memory_order_release);
     }
-    c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
+    c.tree().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
 }
 
 void asioBlockSizeChosen(PageContext& c)
@@ -305,8 +305,8 @@ void workaroundChosen(PageContext& c)
     c.links().setAsioSwitchSetting(value);
     std::atomic<int32_t>& request = GuiRequests::process().asioWorkaround;
     if (c.takeItemForce())
-        request.store(c.env().asioDriverQuirk ? value : 0, std::memory_order_release);
-    else if (!c.env().asioDriverQuirk)
+        request.store(c.tree().asioDriverQuirk ? value : 0, std::memory_order_release);
+    else if (!c.tree().asioDriverQuirk)
         request.store(0, std::memory_order_release);
 }
 
@@ -543,7 +543,7 @@ std::vector<PageRow> IoPage::makeRows()
          .name = "Marian hangup workaround", .labels = {"Try to fix Marian driver bug|Callback multiplier: %d"},
          .section = Section::Asio, .min = 0, .max = 9, .scale = 32, .live = PAGE_LIVE(asio.workaround),
          .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,
-         .enabled = [](PageContext& c) { return asioInUse(c) && c.env().asioDriverQuirk; },
+         .enabled = [](PageContext& c) { return asioInUse(c) && c.tree().asioDriverQuirk; },
          .pageState = workaroundChosen},
         {.id = PARAM_ASIO_OpenAllChannels, .kind = ItemKind::Switch, .key = "ScAsioAl",
          .name = "Always open all ASIO channels", .labels = {"Always open all ASIO channels|%s"},

@@ -266,9 +266,6 @@ struct PageLiveValues {
     ChainStageValues stages;
     // Three copies of the block-processing flag in processing setup B.
     std::array<bool, 3> setupBBlockProcessing{};
-    // The pages the window shows at start-up in its top and bottom areas.
-    int32_t startupTopPage = 10707;
-    int32_t startupBottomPage = 10340;
     // The CPU kernel permissions (SSE2, AVX2).
     bool sse2Target = true;
     bool avx2Target = true;

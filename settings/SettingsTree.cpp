@@ -13,6 +13,7 @@
 #include "params/WidgetKind.h"
 #include "params/EnumItem.h"
 #include "params/Int64Item.h"
+#include "settings/DeviceOptionSource.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
 #include "settings/PresetCatalog.h"
@@ -180,6 +181,7 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
         buildCpuPresetLists();
+        buildAffinityOptions();
         if (pages_.prepare)
             pages_.prepare(*this);
 
@@ -508,6 +510,28 @@ void SettingsTree::buildCpuPresetLists()
     const ProcessorInfo& machine = pages_.processor != nullptr ? *pages_.processor : processorInfo();
     CpuPresets::buildCpuPresetOptions(machine.cpuPresetTable, cpuPresetOptions_, cpuLatencyOptions_,
                                       cpuThroughputOptions_);
+}
+
+void SettingsTree::buildAffinityOptions()
+{
+    const ProcessorInfo& machine = pages_.processor != nullptr ? *pages_.processor : processorInfo();
+    CpuPresets::buildCoreOptions(machine.logicalProcessorCount, affinityOptions_);
+}
+
+int32_t SettingsTree::buildInputDeviceOptions(DeviceOptionSource& devices, int32_t& port1, int32_t& port2)
+{
+    return devices.buildInputDeviceOptions(inputDevices_, input1Devices_, input2Devices_, port1, port2);
+}
+
+int32_t SettingsTree::buildOutputDeviceOptions(DeviceOptionSource& devices, int32_t& port1, int32_t& port2,
+                                               int32_t& fast)
+{
+    return devices.buildOutputDeviceOptions(allOutputDevices_, outputDevices_, port1, port2, fast);
+}
+
+void SettingsTree::buildAsioDriverOptions(DeviceOptionSource& devices, int32_t& driver)
+{
+    devices.buildAsioDriverOptions(asioDrivers_, driver);
 }
 
 // --- The tree lock ---
