@@ -13,8 +13,10 @@
 #include "engine/instance/TargetSlots.h"
 #include "gui/controls/AboutPopup.h"
 #include "gui/host/GuiOverrideFile.h"
+#include "gui/host/HostWindow.h"
 #include "gui/toolkit/PageHost.h"
 #include "params/EnumItem.h"
+#include "params/ModelAction.h"
 #include "params/ParamIdNames.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -314,9 +316,16 @@ void Model::resetState()
         std::unique_lock<CSimpleMutex> lock(tickMutex_);
         ticks_.clear();
     }
+    {
+        std::unique_lock<CSimpleMutex> lock(actionQueueMutex_);
+        actionQueue_.clear();
+    }
     changePassStarted_.store(false);
     // The items that were bound went with the tree: the queue reserves for none.
     bound_.store(0);
+    // The window the instance was shown in is the GUI program's to tell the next instance.
+    gui_ = nullptr;
+    hostWindow_ = nullptr;
     stateFlag_ = 0;
     stateWords_ = {0, 0};
     notices_.clear();
@@ -947,11 +956,39 @@ PopupDialog* Model::popup(int32_t id) const
     return it != popups_.end() ? it->second : nullptr;
 }
 
+bool Model::queueAction(ModelAction* action)
+{
+    if (action == nullptr)
+        return false;
+    if (!actionQueueMutex_.tryLockFor(SettingsItem::kMutexWaitMs))
+        return false;
+    actionQueue_.push_back(action);
+    actionQueueMutex_.unlock();
+    noteWaitingChange();
+    return true;
+}
+
+void Model::minimizeToTray()
+{
+    if (hostWindow_ != nullptr && hostWindow_->isOpen())
+        hostWindow_->modes().minimiseFromSystem(true);
+}
+
 void Model::processParameterChanges()
 {
     // A requested parameter-set update first: what it changes reaches the widgets in this pass.
     if (parsetUpdatePending_.load())
         updateParset();
+    // The queued model actions next, each under the higher level action mutex (1000 ms wait)
+    // as every model action runs; what one queues runs at the next step. A queue that stays
+    // busy waits for the next frame.
+    if (actionQueueMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
+        runningActions_.swap(actionQueue_);
+        actionQueueMutex_.unlock();
+        for (ModelAction* action : runningActions_)
+            action->run(0);
+        runningActions_.clear();
+    }
     // The live items next (meters fetch their values, looking back by the local screen's display
     // delay), so that what they marked reaches their widgets in the same frame. Other threads add
     // and remove live items under this lock: after a wait that timed out the list may be half

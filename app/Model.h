@@ -25,7 +25,10 @@
 
 class AsioIO;
 class GroupFilter;
+class GuiHost;
+class HostWindow;
 class InstanceProcessor;
+class ModelAction;
 class PageHost;
 class PopupDialog;
 
@@ -107,14 +110,15 @@ struct InstanceSetup {
 };
 
 // The model of one processing instance: its settings tree, preset catalogue, pending-update
-// queue, autosave, modal file actions and the glue through which items, the tree, the preset
-// catalogue and the scheduler thread reach one another.
-// It keeps no pointer to the GUI or its window; the notices are notice items of the tree
-// (switched by setPopup), the popup dialogs of its popup items are kept by identifier while the
-// screen that shows them lives (createPopups), the window reaches the model through the hooks, and the
-// page in view is kept by its identifier. A model action runs at once under the processing
-// object's higher level action mutex (1000 ms wait) rather than waiting in a queue for the next frame; while the frame's change
-// pass has started (changePassStarted) the item bindings leave the change marks alone.
+// queue, action queue, autosave, modal file actions and the glue through which items, the tree,
+// the preset catalogue and the scheduler thread reach one another.
+// The GUI program tells it its GUI object and window while the window is open (attachGui); a
+// console program has neither. The notices are notice items of the tree (switched by setPopup),
+// the popup dialogs of its popup items are kept by identifier while the screen that shows them
+// lives (createPopups), the window reaches the model through the hooks, and the page in view is
+// kept by its identifier. A pressed button's model action runs at once under the processing
+// object's higher level action mutex (1000 ms wait); one queued with queueAction runs so at the
+// next frame step.
 class Model : public ItemHost,
               public SettingsTreeHost,
               public PresetCatalogHost,
@@ -315,9 +319,30 @@ public:
     // The host of the kept dialogs goes: they are no longer kept.
     void forgetPopups() { popups_.clear(); }
 
-    // The GUI step of a frame: hands the queued items' changes to their widgets, ticks the live
-    // items that are shown, and runs a requested parameter-set update.
+    // The GUI step of a frame: runs a requested parameter-set update, then the queued model
+    // actions, ticks the live items that are shown, and hands the queued items' changes to their
+    // widgets.
     void processParameterChanges();
+    // Queues a model action for the next frame step, which runs it (argument 0, the window's
+    // display slot) under the higher level action mutex. False when the queue's lock stayed busy
+    // for 1000 ms (nothing is queued then). The action must live until it ran or the instance
+    // closes (the close forgets what is still queued). Any thread.
+    bool queueAction(ModelAction* action);
+
+    // The GUI object and the window of the GUI program, while the window is open (null: none, as
+    // in a console program). GUI thread; the instance's close forgets them.
+    void attachGui(GuiHost* gui, HostWindow* window)
+    {
+        gui_ = gui;
+        hostWindow_ = window;
+    }
+    HostWindow* hostWindow() const { return hostWindow_; }
+    // "Minimize to system tray" as the window takes it on its frame: an open window goes to the
+    // tray (minimised when the tray cannot take it); nothing without one. GUI thread.
+    void minimizeToTray();
+    // While set, the item bindings' refresh leaves the items' change marks alone (the change pass
+    // hands them on). Nothing in this program freezes the window; off from the constructor on.
+    void setGuiFrozen(bool frozen) { guiFrozen_.store(frozen); }
 
     // The window's rest (an idle window builds frames a few times a second rather than at the
     // frame rate): restGui() starts it unless a change for the widgets is already waiting, and
@@ -337,6 +362,7 @@ public:
     int32_t boundItemCount() const override { return bound_.load(); }
     void addBoundItem() override { bound_.fetch_add(1); }
     bool changePassStarted() const override { return changePassStarted_.load(); }
+    bool guiFrozen() const override { return guiFrozen_.load(); }
     void setChangePassStarted() { changePassStarted_.store(true); }
     bool lockTickMutex(std::chrono::milliseconds timeout) override;
     void unlockTickMutex() override;
@@ -502,6 +528,9 @@ private:
     std::vector<ContentGroupNode> contentGroups_;
     std::unique_ptr<InstanceProcessor> processor_;
     std::unique_ptr<SettingsTree> tree_;
+    // Not owned: the GUI program's (attachGui).
+    GuiHost* gui_ = nullptr;
+    HostWindow* hostWindow_ = nullptr;
     std::atomic<bool> running_{false};
     std::array<int32_t, 3> identifierFields_{};
     // The page in view stands for the current menu choice: the page selection compares
@@ -510,6 +539,11 @@ private:
     std::atomic<bool> changePassStarted_{false};
     std::atomic<int32_t> bound_{0};
     std::vector<SettingsItem*> pending_;
+    // Model actions for the next frame step, under their own lock; the step takes them into
+    // runningActions_ (both keep their storage).
+    CSimpleMutex actionQueueMutex_;
+    std::vector<ModelAction*> actionQueue_;
+    std::vector<ModelAction*> runningActions_;
     std::vector<SettingsItem*> ticks_;
     std::vector<SettingsItem*> notices_;
     std::vector<SettingsItem*> smallWarnings_;
@@ -519,6 +553,7 @@ private:
     // What else an instance's start and stop leave behind.
     std::atomic<bool> started_{false};
     std::atomic<bool> valuesRestored_{false};
+    std::atomic<bool> guiFrozen_{false};
     int32_t startValue_ = 0;
     std::string dataPath_;
     // A change waits for the next frame's change pass; the window rests and wants a wake.

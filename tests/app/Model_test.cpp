@@ -1354,6 +1354,38 @@ TEST_F(ModelTest, TheScheduleAndTheActionMutexAreTheProcessingObjects)
     EXPECT_EQ(host.schedule(), nullptr);
 }
 
+// A queued model action waits for the next frame step, which runs each queued action once, in
+// queue order, with the window's display slot, under the processor's higher level action mutex;
+// the instance's close forgets what is still queued.
+TEST_F(ModelTest, QueuedModelActionsRunAtTheNextFrameStepUnderTheActionMutex)
+{
+    restartWithProcessor();
+    InstanceProcessor& processor = *model->processingObject();
+    std::vector<std::string> ran;
+    const auto operation = [&](const char* name) {
+        return [&, name](int32_t slot) {
+            bool held = false;
+            std::thread other([&] { held = !processor.actionMutex.tryLockFor(0); });
+            other.join();
+            ran.push_back(std::string(name) + " " + std::to_string(slot) + (held ? " held" : " free"));
+        };
+    };
+    ModelAction first(model.get(), operation("first"));
+    ModelAction second(model.get(), operation("second"));
+    ASSERT_TRUE(model->queueAction(&first));
+    ASSERT_TRUE(model->queueAction(&second));
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the frame step";
+    model->processParameterChanges();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first 0 held", "second 0 held"}));
+    model->processParameterChanges();
+    EXPECT_EQ(ran.size(), 2u) << "each queued action runs once";
+
+    ASSERT_TRUE(model->queueAction(&first));
+    restartWithProcessor();
+    model->processParameterChanges();
+    EXPECT_EQ(ran.size(), 2u) << "the close forgets the queue";
+}
+
 // A failure inside either guarded stage of the model leaves its report in the message channel
 // as a pending error, so that the main loop shows it; the model goes on with its next pass.
 TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
