@@ -2,6 +2,7 @@
 
 #include "settings/CpuPresets.h"
 #include "settings/DefaultDevices.h"
+#include "settings/SettingsTree.h"
 
 PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, const ProcessorInfo* processor)
     : links_(links != nullptr ? links : &defaultLinks_), devices_(devices != nullptr ? devices : &defaultDevices_),
