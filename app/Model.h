@@ -336,7 +336,6 @@ public:
         gui_ = gui;
         hostWindow_ = window;
     }
-    HostWindow* hostWindow() const { return hostWindow_; }
     // "Minimize to system tray" as the window takes it on its frame: an open window goes to the
     // tray (minimised when the tray cannot take it); nothing without one. GUI thread.
     void minimizeToTray();
