@@ -1018,6 +1018,10 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
     };
     fresh();
     EXPECT_TRUE(model.showNewVersion()) << "the update notification byte is 1 from the constructor";
+    EXPECT_FALSE(model.guiFrozen()) << "the GUI is not frozen from the constructor on";
+    model.setGuiFrozen(true);
+    EXPECT_TRUE(model.guiFrozen());
+    model.setGuiFrozen(false);
 
     InstanceSetup setup;
     setup.pages.allSettings = &page;
