@@ -1,7 +1,5 @@
 #include "settings/PageEnvironment.h"
 
-#include "params/EnumItem.h"
-#include "params/ParamIds.h"
 #include "settings/CpuPresets.h"
 #include "settings/DefaultDevices.h"
 #include "settings/SettingsTree.h"
@@ -21,33 +19,18 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
 void PageEnvironment::prepare(SettingsTree& tree)
 {
     tree_ = &tree;
-    // The processor list, then the sound cards' and ASIO drivers' lists.
-    CpuPresets::buildCoreOptions(processor_->logicalProcessorCount, processors_);
+    // The sound cards' and ASIO drivers' lists.
     DeviceDefaults found;
-    found.input = devices_->buildInputDeviceOptions(inputDevices_, input1Devices_, input2Devices_, found.cardInput1,
-                                                    found.cardInput2);
-    found.output = devices_->buildOutputDeviceOptions(allOutputDevices_, outputDevices_, found.cardOutput1,
-                                                      found.cardOutput2, found.fastOutput);
-    buildAsioDriverOptions(found.asioDriver);
+    found.input = tree.buildInputDeviceOptions(*devices_, found.cardInput1, found.cardInput2);
+    found.output = tree.buildOutputDeviceOptions(*devices_, found.cardOutput1, found.cardOutput2, found.fastOutput);
+    tree.buildAsioDriverOptions(*devices_, found.asioDriver);
     chooseDefaultDevices(live_, found);
 }
 
 void PageEnvironment::buildAsioDriverOptions(int32_t& knownDriver)
 {
-    // The driver item points into the list: it lets go of it before the list is refilled (which
-    // may move it) and takes the new array and count after. At the tree's start the item is not
-    // there yet and only the list is built.
-    EnumItem* item = tree_ != nullptr ? dynamic_cast<EnumItem*>(tree_->itemById(NOSAVEPARAM_ASIO_Device)) : nullptr;
-    if (item != nullptr) {
-        item->setOptions(nullptr);
-        item->setOptionCount(0);
-    }
-    asioDrivers_.clear();
-    devices_->buildAsioDriverOptions(asioDrivers_, knownDriver);
-    if (item != nullptr) {
-        item->setOptions(asioDrivers_.empty() ? nullptr : asioDrivers_.data());
-        item->setOptionCount(static_cast<int32_t>(asioDrivers_.size()));
-    }
+    if (tree_ != nullptr)
+        tree_->buildAsioDriverOptions(*devices_, knownDriver);
 }
 
 void PageEnvironment::forgetTree(const SettingsTree& tree)

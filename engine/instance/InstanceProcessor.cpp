@@ -1,6 +1,7 @@
 #include "engine/instance/InstanceProcessor.h"
 
 #include "core/GuiRequests.h"
+#include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandpass.h"
@@ -837,7 +838,7 @@ float InstanceProcessor::framesPerSecond() const
     return crossThreadSettings_.load().frameRate;
 }
 
-void InstanceProcessor::chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount])
+void InstanceProcessor::chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount])
 {
     settings.cpuPreset = 0;
     settings.cpuOptThroughput = CpuPresets::default_cpu_preset_throughput(presets);
@@ -869,4 +870,27 @@ void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, floa
         return;
     for (int c = 0; c < channels; ++c)
         returned_[c] = values_[c];
+}
+
+void InstanceProcessor::setPolling(bool enabled, const std::string& path, bool includesConfiguration)
+{
+    {
+        std::lock_guard<std::mutex> guard(pollPathMutex_);
+        if (path.size() > kPollPathChars) {
+            // A cut path could name another file: nothing is polled instead.
+            std::fprintf(stderr, "Polled settings file name is longer than %zu characters, not used: %s\n",
+                         kPollPathChars, terminalText(path).c_str());
+            pollFilePath_.clear();
+        } else {
+            pollFilePath_ = path;
+        }
+    }
+    pollIncludesConfiguration.store(includesConfiguration);
+    pollFileEnabled.store(enabled);
+}
+
+std::string InstanceProcessor::pollFilePath() const
+{
+    std::lock_guard<std::mutex> guard(pollPathMutex_);
+    return pollFilePath_;
 }

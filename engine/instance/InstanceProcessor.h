@@ -63,6 +63,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class BlockPlan;
@@ -183,6 +184,18 @@ public:
     // construction. The settings pages write its rows and rebuild it (through the model); the
     // scheduler thread reads it once a second (through the model, the thread's host).
     Scheduler scheduler;
+    // The polled settings file, as the all-settings page's polling items set it (the shell
+    // settings hand them over at every settings commit, setPolling); the scheduler thread reads
+    // them once a second (through the model, the thread's host). Off, with no path, after
+    // construction. The path has a lock of its own: a text cannot be read while it is written.
+    static constexpr std::size_t kPollPathChars = 256;
+    std::atomic<bool> pollFileEnabled{false};
+    std::atomic<bool> pollIncludesConfiguration{false};
+    // Sets the three: polling enabled, the path, and whether the file brings configuration too.
+    // A path longer than kPollPathChars is refused, never cut (a cut path could name another
+    // file): standard error says so and nothing is polled.
+    void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
+    std::string pollFilePath() const;
     int32_t instanceNumber = 0;
     // Two raw 262,144-byte buffers (contents not set); null where the storage could not be had.
     static constexpr std::size_t kScratchBytes = 262144;
@@ -311,7 +324,7 @@ public:
     // buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
     void setupProcessingA(int32_t unused = 1);
     // The CPU preset defaults of this machine (the two default routines on its preset table).
-    void chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount]);
+    void chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount]);
 
     // The values the other threads read, as committed.
     CrossThreadSettings crossThreadSettings() const { return crossThreadSettings_.load(); }
@@ -507,11 +520,12 @@ public:
     // --- pass bands, decoder settings, chain slots ---
 
     bool blockModeFlag = false;
-    // The block set-up divides the power meter's rate by it. The "Show deprecated settings"
-    // switch that follows it in the processor's settings is kept with the settings pages' live
-    // values (PageLiveValues::forceShowDeprecated): the pages are its only reader, and nothing of
-    // the processing reads it.
+    // The block set-up divides the power meter's rate by it.
     int32_t powerMeterRateDivisor = 1;
+    // "Show deprecated settings" as the settings commit last wrote it (off after construction):
+    // the items ask the model for it when they work out whether they are shown, and the model
+    // asks here. Any thread reads it.
+    std::atomic<bool> showDeprecatedSettings{false};
     bool configOptionFlag = false;
     // The three per-block factors are the composite gains that both block snapshots recompute
     // (first, second, trim): one storage under both names, so neither copy can fall behind the
@@ -662,6 +676,9 @@ public:
     static std::string dataFolderPath(const std::string& userFolder, const std::string& name, const char* suffix);
 
 private:
+    mutable std::mutex pollPathMutex_;
+    std::string pollFilePath_;
+
     struct StateDelete {
         void operator()(ProcessingState* state) const;
     };

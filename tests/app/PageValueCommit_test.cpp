@@ -171,6 +171,7 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"Enable Hear and Difference buttons",
          [](InstanceProcessor& p) { return double(p.settings.hearDifferenceEnabled); }},
         {"Old mouse behavior", [](InstanceProcessor& p) { return double(p.settings.oldMouse); }},
+        {"Show deprecated settings", [](InstanceProcessor& p) { return double(p.showDeprecatedSettings.load()); }},
         {"output override target", [](InstanceProcessor& p) { return double(p.settings.winampOutputOverruleTarget); }},
         {"input-2 mode", [](InstanceProcessor& p) { return double(p.settings.input2Mode); }},
         {"backup threshold", [](InstanceProcessor& p) { return double(p.settings.input2BackupLevel); }},
@@ -194,6 +195,19 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
     // The safety-buffer factors are the hub's (nothing commits them back on this system).
     for (int h = 0; h < IoHub::kHostApis; ++h)
         EXPECT_EQ(factory.io.latencyFactor[static_cast<std::size_t>(h)], built.ioHub().latencyOverride[h]) << h;
+}
+
+// "Show deprecated settings" is the processor's: every commit writes the switch there, on and off.
+TEST(PageValueCommit, TheShowDeprecatedSwitchReachesTheProcessor)
+{
+    InstanceProcessor processor;
+    EXPECT_FALSE(processor.showDeprecatedSettings.load()) << "off after construction";
+    PageLiveValues v;
+    for (const bool on : {true, false, true}) {
+        v.processor.forceShowDeprecated = on;
+        commitPageValues(v, processor);
+        EXPECT_EQ(processor.showDeprecatedSettings.load(), on) << on;
+    }
 }
 
 // Every settings commit writes the overview page's window items into the display record, over

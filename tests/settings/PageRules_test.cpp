@@ -466,10 +466,36 @@ TEST_F(PageRules, ThePotentialIssuesPanelHidesItsTopicsAndFlagsItsTexts)
     EXPECT_GT(plain, 0);
 }
 
+// The start-up pages are the tree's two fields: the items start from them, the page-state pass
+// copies the items there and the read-out pass writes the fields into the items again.
+TEST_F(PageRules, TheStartupPagesAreTheTreesFields)
+{
+    EXPECT_EQ(tree->startupTopPage, 10707);
+    EXPECT_EQ(tree->startupBottomPage, 10340);
+    EXPECT_EQ(value(PARAM_DISPLAY_DI_0), 10707);
+    EXPECT_EQ(value(PARAM_DISPLAY_DI_1), 10340);
+    set(PARAM_DISPLAY_DI_0, 10340);
+    set(PARAM_DISPLAY_DI_1, 10707);
+    tree->refreshPageStates();
+    EXPECT_EQ(tree->startupTopPage, 10340);
+    EXPECT_EQ(tree->startupBottomPage, 10707);
+    tree->startupTopPage = 10707;
+    tree->refreshReadouts();
+    EXPECT_EQ(value(PARAM_DISPLAY_DI_0), 10707);
+}
+
+// The update notification switch is never stored: it starts from the model's byte for it, and
+// the page-state pass writes it back there.
 TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
 {
+    EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 1);
     set(PARAM_SHOW_NEWVERSION, 0);
     refresh();
-    EXPECT_FALSE(live().showNewVersion);
+    EXPECT_FALSE(host.newVersionShown);
     EXPECT_FALSE(item(PARAM_SHOW_NEWVERSION).isStored());
+    build();
+    EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 0) << "a new tree starts from the model's byte";
+    set(PARAM_SHOW_NEWVERSION, 1);
+    refresh();
+    EXPECT_TRUE(host.newVersionShown);
 }

@@ -178,7 +178,7 @@ TEST(CpuPresets, DefaultsFollowWhatTheProcessorOffers)
     InstanceProcessor p;
     for (const Case& c : {Case{{2, 6, 7}, 7, 1}, Case{{2}, 2, 1}, Case{{}, 1, 1}, Case{{3, 9, 10}, 3, 9},
                           Case{{10}, 1, 10}}) {
-        CpuPreset presets[kCpuPresetCount] = {};
+        CpuPresetInfo presets[kCpuPresetCount] = {};
         for (int i : c.offered)
             presets[i].available = true;
         p.settings.cpuPreset = 5;
