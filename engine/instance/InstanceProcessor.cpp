@@ -797,6 +797,9 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
     setupB_->restoreDefaults(1);
     settings.setupOptions = SetupOptions{};
+    // The pre- and post-amplifier gains start at unity with the other processing defaults.
+    settings.preAmpGain = 1.0f;
+    settings.postAmpGain = 1.0f;
     // The three tilt switches: main input, second input, FM output.
     settings.inputTiltOn = false;
     input2TiltOn = false;
