@@ -94,21 +94,29 @@ void SelfTestAnalyser::startAllPaths()
 bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames,
                                     float* buffer)
 {
-    if (settings_ == nullptr || path < 0)
+    if (settings_ == nullptr)
         return false;
+    // Sending off comes first: the path goes back to the start of its script. Only a path that
+    // exists has a script to go back to; a path number outside 0 .. 3 resets nothing, where the
+    // reset would write past the four cursors.
+    if (!settings_->send.load(std::memory_order_relaxed)) {
+        if (path >= 0 && path < kPaths) {
+            cursorEntry[path] = 1;
+            cursorPosition[path] = 0;
+            cursorElapsed[path] = 0.0f;
+            phase_[path][0] = phase_[path][1] = 0.0;
+            if (path == 0)
+                run = kRunIdle;
+        }
+        return false;
+    }
     if (path >= kPaths) {
         settings_->send.store(false, std::memory_order_relaxed);
         return false;
     }
-    if (!settings_->send.load(std::memory_order_relaxed)) {
-        cursorEntry[path] = 1;
-        cursorPosition[path] = 0;
-        cursorElapsed[path] = 0.0f;
-        phase_[path][0] = phase_[path][1] = 0.0;
-        if (path == 0)
-            run = kRunIdle;
+    // A negative path number has no cursor either: nothing is written for it.
+    if (path < 0)
         return false;
-    }
     // A path whose script has ended keeps the chain output, whatever the test type: only
     // switching sending off and on again starts it anew.
     if (cursorPosition[path] < 0)

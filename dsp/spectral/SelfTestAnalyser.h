@@ -74,7 +74,8 @@ public:
     // Writes the path's test signal for this block into frames 0 .. frames - 1 of planes
     // 0 .. planes - 1 of buffer and returns true; false (writing nothing) while sending is off
     // (the path then goes back to the start of its script), for a path number of 4 or more (which
-    // switches sending off), or when the path's script has ended. The collect thread.
+    // switches sending off; while sending is off it only returns), for a negative path number, or
+    // when the path's script has ended, tested in this order. The collect thread.
     bool processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
 
     // Durations of the step codes in seconds.
