@@ -414,6 +414,7 @@ void Framework::startChainWorker(int slot)
     ChainSlot& cs = slot_[slot];
     auto worker = std::make_unique<ChainWorker>();
     links_.body->prepareSlot(slot);
+    links_.body->equipSlot(slot, *worker, &transformSetups_);
     cs.worker = std::move(worker);
     cs.threadRecord = ChainThreadRecord{this, slot, false};
     cs.threadNeedsStart.store(false, std::memory_order_release);

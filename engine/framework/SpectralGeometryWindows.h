@@ -26,10 +26,9 @@ public:
     // tables cannot be had.
     SpectralGeometryWindows();
 
+    // Takes the record's frame length, overlap, second overlap (the tail length of the tables),
+    // overlap factor, order, rate and pool, and rebuilds the window set when they changed.
     void updateWindows(const FrameGeometry& geometry) override;
-    // Lets every rebuild of this record's windows keep tables (not owned; null for none) current
-    // as well: the chain body hangs its weight tables on the chain geometry's record.
-    void setTableSet(StftTableSet* tables) { format_.tableSet = tables; }
     const float* overlapNormalisation() const override;
 
     // The record's geometry and window set as of the last updateWindows.
@@ -37,6 +36,13 @@ public:
     // True when the window set holds tables for format().
     bool ready() const;
     const SpectralBigfBlock& windows() const { return windows_; }
+
+protected:
+    // Copies the record's values into format() and completes its hop and wide-overlap flag, as
+    // the window set-ups read them.
+    StftGeometry& takeGeometry(const FrameGeometry& geometry);
+    // Rebuilds the window set for format() when its geometry changed since the last rebuild.
+    void rebuildWindows();
 
 private:
     // The big-float buffers of the record's pool, as the window set claims them.

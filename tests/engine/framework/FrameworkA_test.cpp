@@ -513,6 +513,10 @@ TEST(FrameworkA, StartsAndStopsRepeatedlyWithBlocksInFlight)
 class CountingBodyA : public ChainBody {
 public:
     void prepareSlot(int slot) override { inner.prepareSlot(slot); }
+    void equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups) override
+    {
+        inner.equipSlot(slot, worker, setups);
+    }
     void launched(int slot, ChainContext& context) override { inner.launched(slot, context); }
     void takeInput(ChainBlock& block) override { inner.takeInput(block); }
     void process(ChainBlock& block) override { inner.process(block); }
