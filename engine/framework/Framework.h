@@ -232,8 +232,8 @@ public:
     const float* selfTestSignal() const { return selfTestSignal_.load(std::memory_order_acquire); }
 
     // Collect rings: frame p of ring k is floats 2p, 2p + 1 (channel 0, 1).
-    float* collectRing(int k) { return collectRing_[k].get(); }
-    const float* collectRing(int k) const { return collectRing_[k].get(); }
+    float* collectRing(int k) { return collectRing_[k]; }
+    const float* collectRing(int k) const { return collectRing_[k]; }
     int32_t collectWritePos(int k) const { return collectWritePos_[k]; }
     // A block into an output ring of two floats a frame, from ring frame `start`: its first
     // `overlap` frames added to what the ring holds, the others stored (a block longer than the
@@ -263,7 +263,7 @@ public:
     // The collecting thread's.
     const FrameGeometry* collectGeometry(int k) const { return collectGeometry_[k]; }
     // The collect step's planar delivery block (two planes of 25,088 floats).
-    float* deliveryBlock() { return deliveryBlock_.get(); }
+    float* deliveryBlock() { return deliveryBlock_; }
     BlockDelivery* ioHub() const { return links_.ioHub; }
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
@@ -553,13 +553,16 @@ private:
     int64_t readLaunch_ = -1;
     bool outputReady_ = false;
 
-    // The rings and the delivery block are the framework's own 64-byte aligned buffers, made with
+    // The rings and the delivery block are the framework's own 64-byte aligned storage, made with
     // it (never on the audio path) rather than arrays inside the object: the two frameworks share
-    // one class whose ring length is a construction value.
+    // one class whose ring length is a construction value. The four collect rings lie in one
+    // block, in ring order, directly followed by the delivery block (with both frameworks' ring
+    // lengths each of them begins on a 64-byte boundary).
     AlignedFloats inputRing1_;
     AlignedFloats inputRing2_;
-    AlignedFloats collectRing_[kRings];
-    AlignedFloats deliveryBlock_;
+    AlignedFloats outputStorage_;
+    float* collectRing_[kRings] = {};
+    float* deliveryBlock_ = nullptr;
     int32_t collectWritePos_[kRings] = {};
     int32_t collectHop_[kRings] = {};
     const FrameGeometry* collectGeometry_[kRings] = {};
