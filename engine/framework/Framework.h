@@ -271,10 +271,11 @@ public:
     // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
     // output geometries differ in length (framework B's output stage sets it per sub-block). It is
     // headroom for a conversion of the processed block to 8-, 16- or 24-bit integer samples, where
-    // a resampler's overshoot would clip; 32-bit float samples go back unscaled. Every stream of
-    // this program (JACK, PortAudio) carries 32-bit floats, and Modify_samples is only ever called
-    // with that width, so the scale reaches no sample: it is an output-side figure, not a gain on
-    // the incoming block. Its one reader is the level history's range peak.
+    // a resampler's overshoot would clip: the per-block step (Modify_samples) multiplies the
+    // samples it converts by it; 32-bit float samples go back unscaled. Every stream of this
+    // program (JACK, PortAudio) carries 32-bit floats, so its callers pass that width and the
+    // scale reaches no sample of theirs: it is an output-side figure, not a gain on the incoming
+    // block. The level history's range peak reads it too.
     std::atomic<float> returnGain{1.0f};
     // The block geometry's state from the processor's settings: six flags, a number and two
     // flags, the last of which is the collect step's. All clear until a block geometry writes
