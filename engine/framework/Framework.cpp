@@ -145,9 +145,14 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
 Framework::~Framework()
 {
     stop();
+    releaseSelfTestCheck();
+}
+
+void Framework::releaseSelfTestCheck()
+{
     // The threads are gone; the self-test's writer may still look at the runner's run until it
     // is detached.
-    if (SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire))
+    if (SelfTest* selfTest = selfTestCheck_.exchange(nullptr, std::memory_order_acq_rel))
         selfTest->detachRunner(selfTestParts_.runner.get());
 }
 

@@ -346,6 +346,10 @@ public:
 protected:
     Framework(Shape shape, Links links);
 
+    // Forgets the attached self-test (detaching the runner from it first), for an owner of the
+    // self-test that frees it before this base goes. After stop.
+    void releaseSelfTestCheck();
+
     // Prepares slot 0 and starts the slot set-up thread; throws when either cannot be had. A
     // subclass constructor calls it (or startSlotSetup alone, when its slots come with its first
     // use) before its collect thread.

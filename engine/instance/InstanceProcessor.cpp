@@ -130,11 +130,6 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildBandFilters();
     frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
                               start != nullptr ? start->frameworkBOption : 0);
-    // The self-test's settings and report; framework B makes its checking and sending sides
-    // when its chain step first needs them.
-    selfTest_ = std::make_unique<SelfTest>();
-    frameworkB_->attachSelfTestCheck(selfTest_.get());
-
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);
     IoHub& hub = *ioHub_;
@@ -791,6 +786,11 @@ void InstanceProcessor::tellPlacementsOutside()
     OperatorLines::process().tell("CPU placement of " + names + " names no processor this program may use (it "
                                   "was started on " + processorListText(startProcessorMask()) + "): "
                                   + ((outside & (outside - 1)) != 0 ? "they run" : "it runs") + " on any of those");
+}
+
+SelfTest& InstanceProcessor::selfTest()
+{
+    return frameworkB_->selfTestControl();
 }
 
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)

@@ -242,10 +242,10 @@ public:
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
     // The per-block timer record (its start values; see BlockTimerRecord).
     BlockTimerRecord& timerRecord() { return *timerRecord_; }
-    // The automatic self-test (its switches, test type, threshold and report folder come with
-    // the settings commit, its report with its writer thread); framework B makes its checking
-    // and sending sides on their first need and runs them.
-    SelfTest& selfTest() { return *selfTest_; }
+    // The automatic self-test: framework B's self-test control (its switches, test type,
+    // threshold and report folder come with the settings commit, its report with its writer
+    // thread); framework B makes its checking and sending sides on their first need and runs them.
+    SelfTest& selfTest();
 
     // --- the per-block step's side (processing thread) ---
 
@@ -739,7 +739,6 @@ private:
     std::unique_ptr<StftGeometry> geometryA_;
     // Framework B's chain and collect steps report through it and read its switches: it goes
     // after framework B.
-    std::unique_ptr<SelfTest> selfTest_;
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.
     std::unique_ptr<ChainContext> chainContextB_;
