@@ -55,24 +55,29 @@ SelfTestAnalyser::SelfTestAnalyser(SelfTestSettings* settings, SelfTestEventQueu
 {
 }
 
+void SelfTestAnalyser::loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes])
+{
+    entries[0] = {1, {0}};
+    entries[1] = {3, {13, 1, 14}};
+    // Entries 2 .. 11 play a test signal between short silences.
+    for (int32_t k = 2; k <= 11; ++k)
+        entries[k] = {5, {13, k, 14, k + 15, 15}};
+    entries[12] = {3, {13, 12, 14}};
+    entries[13] = {0, {}};
+    for (int32_t s = 0; s < kStepCodes; ++s)
+        durations[s] = SelfTestSignal::durationOf(s);
+}
+
 void SelfTestAnalyser::reset()
 {
     FftFrameBlock::reset();
     run = kRunIdle;
-    script[0] = {1, {0}};
-    script[1] = {3, {13, 1, 14}};
-    // Entries 2 .. 11 play a test signal between short silences.
-    for (int32_t k = 2; k <= 11; ++k)
-        script[k] = {5, {13, k, 14, k + 15, 15}};
-    script[12] = {3, {13, 12, 14}};
-    script[13] = {0, {}};
+    loadProgramme(script, stepDuration);
     for (int32_t p = 0; p < kPaths; ++p) {
         cursorEntry[p] = 0;
         cursorPosition[p] = -1;
         cursorElapsed[p] = 0.0f;
     }
-    for (int32_t s = 0; s < kStepCodes; ++s)
-        stepDuration[s] = SelfTestSignal::durationOf(s);
     if (events_ != nullptr) {
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::Reset;

@@ -38,6 +38,12 @@ public:
         int32_t steps[kStepsPerEntry] = {};
     };
 
+    // Where an entry's test signal stands among its steps: after its silence, its
+    // identification tone and the short silence after that.
+    static constexpr int32_t kTestPosition = 3;
+    // The test programme as every reset loads it: the script and the durations of the step codes.
+    static void loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes]);
+
     // What processBlock reads of the gathered path's record.
     struct PathRecord {
         int32_t frameCount = 0;
