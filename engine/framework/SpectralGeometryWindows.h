@@ -7,8 +7,9 @@
 
 class SampleSetPool;
 
-// The window object a chain slot hangs on one of its geometry records: the record's window set
-// (a SpectralBigfBlock) and the record's values in the form the FFT-domain blocks read. The
+// The window object a chain slot hangs on one of its geometry records 1 to 4 (record 0 carries
+// the larger BandedBigfBlock, built on this one): the record's window set (a SpectralBigfBlock)
+// and the record's values in the form the FFT-domain blocks read. The
 // geometry record rebuilds it through updateWindows whenever the chain step rewrites the record;
 // the tables are rebuilt only when the geometry changed, with the big-float scratch borrowed from
 // the record's sample-set pool. The overlap normalisation the collect step reads is the window
