@@ -90,13 +90,9 @@ ChainBodyB::~ChainBodyB() = default;
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
 {
     const Spectral* spectral = slots_[slot].spectral.get();
-    return spectral != nullptr ? &spectral->window(g) : nullptr;
-}
-
-const BandedBigfBlock* ChainBodyB::slotBandedBlock(int slot) const
-{
-    const Spectral* spectral = slots_[slot].spectral.get();
-    return spectral != nullptr ? &spectral->banded : nullptr;
+    if (spectral == nullptr)
+        return nullptr;
+    return g == 0 ? &spectral->banded : &spectral->windows[g - 1];
 }
 
 bool ChainBodyB::stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings)

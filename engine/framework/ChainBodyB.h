@@ -67,11 +67,9 @@ public:
     static bool stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings);
     // The settings the slot's current block runs with.
     const ChainBlockSettings& slotSettings(int slot) const { return slots_[slot].settings; }
-    // The window object the body hangs on the slot's geometry record g (0..4); null before the
-    // slot is prepared.
+    // The window object the body hangs on the slot's geometry record g (0..4; record 0's the
+    // banded block); null before the slot is prepared.
     const SpectralGeometryWindows* slotWindows(int slot, int g) const;
-    // Geometry 0's window object (null before the slot is prepared).
-    const BandedBigfBlock* slotBandedBlock(int slot) const;
     // The slot's FFT-domain block k: 0 the input conversion, 1 to 4 the output conversions of
     // rings 0 to 3; null before the slot is prepared.
     const DftBlock* slotConversion(int slot, int k) const
@@ -93,7 +91,6 @@ private:
 
         // Record g's window object.
         SpectralGeometryWindows& window(int g) { return g == 0 ? banded : windows[g - 1]; }
-        const SpectralGeometryWindows& window(int g) const { return g == 0 ? banded : windows[g - 1]; }
 
         // The input conversion, then one output conversion per collect ring.
         DftBlock input;

@@ -95,8 +95,7 @@ TEST(BandedBigfBlock, IsGeometryZerosWindowObjectFromTheSlotsSetUp)
     FrameworkRig rig(&body);
     const FrameGeometry* records = rig.framework->slotGeometry(0);
     ASSERT_NE(records, nullptr);
-    ASSERT_NE(body.slotBandedBlock(0), nullptr);
-    EXPECT_EQ(records[0].windowObject, body.slotBandedBlock(0));
+    EXPECT_NE(dynamic_cast<const BandedBigfBlock*>(records[0].windowObject), nullptr);
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
         EXPECT_EQ(records[g].windowObject, body.slotWindows(0, g)) << g;
     const FftContext pair = rig.framework->slotTransform(0);
