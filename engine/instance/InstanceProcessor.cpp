@@ -131,11 +131,6 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildBandFilters();
     frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
                               start != nullptr ? start->frameworkBOption : 0);
-    // The self-test's settings and report; framework B makes its checking and sending sides
-    // when its chain step first needs them.
-    selfTest_ = std::make_unique<SelfTest>();
-    frameworkB_->attachSelfTestCheck(selfTest_.get());
-
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);
     IoHub& hub = *ioHub_;
@@ -794,10 +789,18 @@ void InstanceProcessor::tellPlacementsOutside()
                                   + ((outside & (outside - 1)) != 0 ? "they run" : "it runs") + " on any of those");
 }
 
+SelfTest& InstanceProcessor::selfTest()
+{
+    return frameworkB_->selfTestControl();
+}
+
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
     setupB_->restoreDefaults(1);
     settings.setupOptions = SetupOptions{};
+    // The pre- and post-amplifier gains start at unity with the other processing defaults.
+    settings.preAmpGain = 1.0f;
+    settings.postAmpGain = 1.0f;
     // The three tilt switches: main input, second input, FM output.
     settings.inputTiltOn = false;
     input2TiltOn = false;

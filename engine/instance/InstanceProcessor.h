@@ -255,10 +255,10 @@ public:
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
     // The per-block timer record (its start values; see BlockTimerRecord).
     BlockTimerRecord& timerRecord() { return *timerRecord_; }
-    // The automatic self-test (its switches, test type, threshold and report folder come with
-    // the settings commit, its report with its writer thread); framework B makes its checking
-    // and sending sides on their first need and runs them.
-    SelfTest& selfTest() { return *selfTest_; }
+    // The automatic self-test: framework B's self-test control (its switches, test type,
+    // threshold and report folder come with the settings commit, its report with its writer
+    // thread); framework B makes its checking and sending sides on their first need and runs them.
+    SelfTest& selfTest();
 
     // --- the per-block step's side (processing thread) ---
 
@@ -320,7 +320,7 @@ public:
     // The settings tree's pending-flag hook; does nothing.
     void onTreeFlag(int32_t) {}
     // Processing setup B's defaults again, the processing options (SetupOptions and the named
-    // settings among them), the hub's connections reset, and the FM and low-latency output
+    // settings among them, the pre- and post-amplifier gains at 1.0), the hub's connections reset, and the FM and low-latency output
     // buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
     void setupProcessingA(int32_t unused = 1);
     // The CPU preset defaults of this machine (the two default routines on its preset table).
@@ -756,7 +756,6 @@ private:
     std::unique_ptr<StftGeometry> geometryA_;
     // Framework B's chain and collect steps report through it and read its switches: it goes
     // after framework B.
-    std::unique_ptr<SelfTest> selfTest_;
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.
     std::unique_ptr<ChainContext> chainContextB_;

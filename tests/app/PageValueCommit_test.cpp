@@ -1,6 +1,7 @@
 #include "app/PageValueCommit.h"
 
 #include "dsp/chain/TiltFilter.h"
+#include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
@@ -84,7 +85,16 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
     v.tilt.fadeSpeed = 0.2f;
     v.resampler[0] = {1, 0.02f, 12, 0.03f};
     v.resampler[1] = {2, 0.04f, 24, 0.05f};
+    v.selfTest.type = 1;
+    v.selfTest.glitchThreshold = 2.5f;
     commitPageValues(v, processor);
+
+    // The self-test items reach framework B's self-test control.
+    const SelfTestSettings& selfTest = processor.frameworkB().selfTestControl().settings();
+    EXPECT_EQ(selfTest.testType.load(), 1);
+    EXPECT_EQ(selfTest.thresholdPercent.load(), 2.5f);
+    EXPECT_FALSE(selfTest.send.load());
+    EXPECT_FALSE(selfTest.check.load());
 
     const IoHub& hub = processor.ioHub();
     EXPECT_EQ(hub.deliveryGain[4].load(), 0.25f);
@@ -188,6 +198,10 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"Start minimized in system tray", [](InstanceProcessor& p) { return double(p.displayCapture().startInTray); }},
         {"window position", [](InstanceProcessor& p) { return double(p.displayCapture().windowX); }},
         {"post amplifier limit", [](InstanceProcessor& p) { return double(p.displayCapture().postAmpLimit); }},
+        {"self-test type",
+         [](InstanceProcessor& p) { return double(p.frameworkB().selfTestControl().settings().testType); }},
+        {"glitch threshold",
+         [](InstanceProcessor& p) { return double(p.frameworkB().selfTestControl().settings().thresholdPercent); }},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.value(committed), row.value(built)) << row.what;

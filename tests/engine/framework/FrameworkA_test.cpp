@@ -610,6 +610,8 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
     ChainBodyA body;
     body.prepareSlot(0);
     ChainWorker worker;
+    // As the slot's set-up does: the records get their window objects before their geometry.
+    body.equipSlot(0, worker, nullptr);
     const BlockConfiguration config =
         FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f);
     FrameGeometry next[FrameGeometry::kPerSlot];
@@ -679,6 +681,8 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
     ChainBodyA body;
     body.prepareSlot(0);
     ChainWorker worker;
+    // As the slot's set-up does: the records get their window objects before their geometry.
+    body.equipSlot(0, worker, nullptr);
     const BlockConfiguration config =
         FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f);
     FrameGeometry next[FrameGeometry::kPerSlot];
@@ -785,6 +789,10 @@ TEST(ChainWorker, ReleasesItsPartsBeforeItsTransformPair)
 class CountingBodyA : public ChainBody {
 public:
     void prepareSlot(int slot) override { inner.prepareSlot(slot); }
+    void equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups) override
+    {
+        inner.equipSlot(slot, worker, setups);
+    }
     void launched(int slot, ChainContext& context) override { inner.launched(slot, context); }
     void takeInput(ChainBlock& block) override { inner.takeInput(block); }
     void process(ChainBlock& block) override { inner.process(block); }
