@@ -74,7 +74,8 @@ TEST(MainLoop, IoErrorLine_NamesTheConnectionIsOneLineAndIsCutAt127)
 // is escaped before it is measured, so an escape never pushes it over the limit.
 TEST(MainLoop, IoLines_FitTheLimitForEveryNameAndAreCutOnlyAfterAWholeWord)
 {
-    const std::string rates = "a rate the program cannot use; waiting for 32, 44.1, 48, 88.2, 96, 128, 176.4 or 192 kHz";
+    const std::string rates =
+        "a rate the program cannot use; waiting for 32, 44.1, 48, 88.2, 96, 128, 176.4 or 192 kHz";
     const std::string texts[] = {
         "JACK server at 22050 Hz, " + rates,
         "JACK server at 352800 Hz, " + rates,

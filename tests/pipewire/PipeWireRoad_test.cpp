@@ -423,8 +423,8 @@ TEST_F(PipeWireDesktop, ALiveChangeToARateTheProgramCannotUseIsWaitedOutAndOneTo
     const std::string cannot = "JACK server at 22050 Hz, a rate the program cannot use; waiting for ";
     const std::string unusable = cannot + "32, 44.1, 48, 88.2, 96, 128, 176.4 or 192 kHz";
     ASSERT_TRUE(run->waitForOutput("Input: " + unusable + "\n", kSwitchMs)) << said(*run, *daemon_);
-    EXPECT_TRUE(run->waitForOutput("Normal output: " + cannot + "32, 44.1, 48, 88.2, 96, 128, 176.4 or ...\n", kSwitchMs))
-        << said(*run, *daemon_);
+    const std::string normalOutput = "Normal output: " + cannot + "32, 44.1, 48, 88.2, 96, 128, 176.4 or ...\n";
+    EXPECT_TRUE(run->waitForOutput(normalOutput, kSwitchMs)) << said(*run, *daemon_);
     // Seconds at that rate with the tone stopped: the outputs stay silent, and the data set of
     // silence never goes out.
     client.setTone(false);
