@@ -42,7 +42,9 @@ void BM_FrameworkABlock(benchmark::State& state)
     auto feedHop = [&] {
         for (int32_t f = 0; f < g.hop; ++f) {
             const float frame[2] = {phase, -phase};
-            framework->feedFrame(frame);
+            float out[2];
+            framework->feedFrame(frame, out);
+            benchmark::DoNotOptimize(out);
             phase += 1.0f;
             if (phase > 30000.0f)
                 phase = -30000.0f;
