@@ -131,6 +131,11 @@ void addScheduleRow(std::vector<PageRow>& rows)
              if (Scheduler* s = c.env().scheduler())
                  s->setRowTest(R, c.live().schedule.test[R]);
          }});
+    // The built-in screen's schedule list shows this mark as its fourth column, after the time,
+    // file and test: a scheduled load that works is told nowhere else (console, TCP console and
+    // exceptions log stay silent), so the mark is how the user sees which row is in force. The
+    // list clears, copies and shows the four items of a row together, and the window brings all
+    // four columns into view on a small screen.
     rows.push_back(
         {.id = SchedulerSettings::kActiveBase + R, .kind = ItemKind::Switch, .labels = {"Active|%s"},
          .section = Section::Polling, .mode = 1, .after = kNotStored | kNotEditable, .index = R, .level = 3, .mask = 1,
