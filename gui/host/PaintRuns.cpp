@@ -24,10 +24,12 @@ void pauseBetweenRuns(const PaintPolicy& policy, const PacingWait& waitForPacing
 {
     if (!policy.safeDrawing || !policy.pauseBetweenRuns)
         return;
-    // Who sets the short wait, and when a time-out is forgotten, is this copy's choice: a wait
-    // that timed out makes the next ones short and ends the waits of its copy; one the event
-    // answers makes them long again. Without ASIO a locked copy so costs one 100 ms wait, then
-    // 1 ms a frame, and it follows the audio again as soon as the buffer switch runs.
+    // The copy alone reads and writes both flags. What makes the wait short, and when a
+    // time-out is forgotten, is ours to choose: a wait that timed out makes the next ones short
+    // and ends the waits of its copy (startPacedCopy forgets it for the next copy); one the event
+    // answers makes them long again. Without a running ASIO driver a locked copy so costs one
+    // 100 ms wait, then 1 ms a frame, and it follows the audio again as soon as the buffer switch
+    // runs.
     const bool flags = policy.waitTimedOut != nullptr && policy.waitShort != nullptr;
     if (policy.lockToAsio && flags && !policy.waitTimedOut->load(std::memory_order_relaxed)) {
         const bool shortWait = policy.waitShort->load(std::memory_order_relaxed);
