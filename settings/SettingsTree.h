@@ -391,8 +391,8 @@ public:
     // A schedule row changed; the next page-state pass rebuilds the schedule's table.
     void setScheduleChanged() { scheduleChanged_.store(true); }
     // The tree's pending flag: the next page-state pass clears it and calls the host's onTreeFlag
-    // with 0, before the schedule's rebuild. Nothing in the program raises it yet; the pass
-    // answers it all the same.
+    // with 0, before the schedule's rebuild. No step of the program is given that raises it, so
+    // nothing here does; the pass answers it all the same whenever it is set.
     void setPendingFlag() { pendingFlag_.store(true); }
     bool pendingFlag() const { return pendingFlag_.load(); }
 

@@ -340,8 +340,9 @@ public:
     }
     // Values of the settings application: a text of at most 259 characters, an int, a float and
     // two flags, to be copied in from consecutive settings items whenever settings are applied.
-    // Which items those are is said nowhere, no page registers items for them and nothing here
-    // reads them, so the settings tree has no copy to make: they keep their start values.
+    // No page registers the items they would come from (none of the five names its item), and
+    // nothing here reads them, so the settings application has no copy to make: they keep their
+    // start values.
     char settingsText[260] = {};
     int32_t settingsValue = 0;
     float settingsLevel = 0.005f;
