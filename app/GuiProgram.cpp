@@ -9,6 +9,7 @@
 #include "app/MainLoop.h"
 #include "app/Model.h"
 #include "app/util/CTcpConsole.h"
+#include "audio_io/AsioIO.h"
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
 #include "core/ProductInfo.h"
@@ -275,8 +276,16 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         policy.safeDrawing = committed.pacedDraw;
         policy.drawingSpeed = committed.drawSliceRate;
         policy.lockToAsio = committed.waitForProcessing;
+        policy.pauseBetweenRuns = committed.drawPause;
+        policy.sleepBetweenRuns = committed.drawSleep;
+        // The processor outlives the window, whose draw thread stops first.
+        policy.waitTimedOut = &processor->drawWaitTimedOut;
+        policy.waitShort = &processor->drawWaitShort;
         return true;
     };
+    // The audio's pacing event: the ASIO buffer switch, signalled at the end of each switch of a
+    // running driver. Waited for on the window's draw thread, never on an audio thread.
+    setup.waitForAudioPacing = [](int32_t ms) { return AsioIO::instance().switchEvent.wait(ms); };
     // The placement the settings commit made for the GUI threads, read as the scheduler thread's
     // step reads it.
     setup.guiPlacement = [this](CpuPlacement& placement) {

@@ -1105,6 +1105,12 @@ std::string Model::programFolder()
     return setup_.programFolder;
 }
 
+void Model::onTreeFlag(int32_t value)
+{
+    if (InstanceProcessor* processor = processor_.get())
+        processor->onTreeFlag(value);
+}
+
 void Model::rebuildSchedule()
 {
     if (InstanceProcessor* processor = processor_.get())

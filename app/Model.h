@@ -423,6 +423,8 @@ public:
     void clearGroupSelection(int32_t slot) override;
     bool keepDeprecatedSettings() override;
     void updateCaptureLength() override;
+    // The processing object's hook for the tree's pending flag (nothing without one).
+    void onTreeFlag(int32_t value) override;
     // The processing object's schedule table (nothing without one).
     void rebuildSchedule() override;
     void commitSettings() override;

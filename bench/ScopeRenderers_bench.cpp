@@ -78,8 +78,7 @@ void BM_MpxFrame(benchmark::State& state)
     TestCaptureRing capture(std::vector<float>(kRing, 0.0f), 192000.0f);
     float* ring = capture.storage.load()->samples;
     int32_t written = 0;
-    MpxItem item(&stage.host, stage.data.get(), 1, 8192, 96000, persistent);
-    item.setCaptureRings(&capture, nullptr);
+    MpxItem item(&stage.host, stage.data.get(), 1, 8192, 96000, persistent, &capture);
     MpxRenderer plot(&stage.theme, &item, &stage.pool);
     plot.resize(Size {kWidth, kHeight});
     int64_t t = 0;

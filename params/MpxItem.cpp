@@ -10,11 +10,11 @@
 #include <cmath>
 
 MpxItem::MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t windowSamples, int32_t upperFrequency,
-                 bool persistent)
+                 bool persistent, CaptureRing* capture)
     // The window is a count of samples, so the value is negative; every slot keeps the band
     // plane beside the glow plane.
     : ScopeItem(model, itemData, id, TYPE_MPX, -static_cast<float>(std::clamp(windowSamples, 0, kMaxWindowSamples)),
-                nullptr, nullptr, SettingsKey(), LabelPair(), LabelPair(), 1),
+                capture, nullptr, nullptr, SettingsKey(), LabelPair(), LabelPair(), 1),
       upperFrequency_(upperFrequency), persistent_(persistent)
 {
 }

@@ -25,9 +25,10 @@ public:
 
     // windowSamples: samples per spectrum (0 .. the scope's longest window); upperFrequency: Hz at
     // the right edge of the display; persistent: the picture fades over later passes instead of
-    // starting afresh. The capture is linked with setCaptureRings (no second ring).
+    // starting afresh; capture: the capture block whose spectrum it shows (not owned; null for
+    // none). It has no second block.
     MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t windowSamples, int32_t upperFrequency,
-            bool persistent);
+            bool persistent, CaptureRing* capture = nullptr);
     ~MpxItem() override;
 
     // The display keeps its picture from pass to pass, faded.

@@ -23,12 +23,12 @@ constexpr float kOffWindow = 0.0025025f;
 } // namespace
 
 ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
-                     CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys,
-                     const LabelPair& groupLabels, const LabelPair& extraLabels, uint8_t secondBuffers,
-                     uint8_t fixedWindow, uint8_t shortWindowAllowed)
+                     CaptureRing* capture, CaptureRing* secondCapture, ScopeItem* followed,
+                     const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
+                     uint8_t secondBuffers, uint8_t fixedWindow, uint8_t shortWindowAllowed)
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
-      hasSecondBuffers_(secondBuffers), capture_(capture), shortWindowAllowed_(shortWindowAllowed),
-      followed_(followed), fixedSpan_(fixedWindow)
+      hasSecondBuffers_(secondBuffers), capture_(capture), ring_(capture), secondRing_(secondCapture),
+      shortWindowAllowed_(shortWindowAllowed), followed_(followed), fixedSpan_(fixedWindow)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
         refreshPosition_[d] = -1;
@@ -205,13 +205,6 @@ float ScopeItem::valueFromBarPosition(int slot, float position)
 {
     (void)slot;
     return limitWindow(position * 1024.0f);
-}
-
-void ScopeItem::setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture)
-{
-    ring_ = capture;
-    capture_ = capture;
-    secondRing_ = secondCapture;
 }
 
 ScopeItem* ScopeItem::follower(int i) const

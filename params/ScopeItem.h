@@ -29,18 +29,21 @@ public:
     // Followers an item records (later ones still follow but are not told about new data).
     static constexpr int kMaxFollowers = 5;
 
-    // capture: the counters of the capture block the item shows (not owned; may be null);
+    // capture: the capture block the item shows, the ring it reads and whose counters it takes;
+    // secondCapture: the block of its second trace (null for none: no second trace is drawn,
+    // though the item still keeps the second bitmaps it was built with). Neither is owned; both
+    // may be null, and both stay for the life of the item.
     // followed: the scope item whose window and slot indexes this one shares (may be null).
     // secondBuffers: non-zero when every display slot keeps a second bitmap for the renderer's
-    // second plane; fixed for the life of the item, whatever second ring is linked later.
+    // second plane; fixed for the life of the item.
     // fixedWindow: non-zero when the trigger search works within a fixed 0.1 s (see advanceSlot).
     // shortWindowAllowed: non-zero when a short window may be drawn whole over a fading picture
     // (see isShortWindow); with 0 the display always scrolls.
     // The item starts with its restart mark set, so its first count is -1.
     ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
-              CaptureCounters* capture, ScopeItem* followed, const SettingsKey& keys, const LabelPair& groupLabels,
-              const LabelPair& extraLabels, uint8_t secondBuffers = 0, uint8_t fixedWindow = 0,
-              uint8_t shortWindowAllowed = 0);
+              CaptureRing* capture, CaptureRing* secondCapture, ScopeItem* followed, const SettingsKey& keys,
+              const LabelPair& groupLabels, const LabelPair& extraLabels, uint8_t secondBuffers = 0,
+              uint8_t fixedWindow = 0, uint8_t shortWindowAllowed = 0);
 
     CaptureCounters* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }
@@ -61,11 +64,7 @@ public:
     float zoomSettle() const { return zoomSettle_; }
     float driftCorrection() const { return driftCorrection_; }
 
-    // Links the item to the ring it reads, which is also the capture whose counters it takes, and
-    // to the ring of its second trace (null for none: no second trace is drawn, though the item
-    // still keeps the second bitmaps it was built with). Rings are not owned. The page builders
-    // call it right after construction.
-    void setCaptureRings(CaptureRing* capture, CaptureRing* secondCapture);
+    // The capture block the item shows and the one of its second trace, as built.
     CaptureRing* captureRing() const { return ring_; }
     CaptureRing* secondCaptureRing() const { return secondRing_; }
 
@@ -222,10 +221,11 @@ private:
     int32_t bitmapCapacity_[kDisplaySlots] = {};
     int32_t bitmapLength_[kDisplaySlots] = {};
     uint8_t hasSecondBuffers_;
-    // The capture whose counters the item takes, and the ring it reads.
+    // The capture whose counters the item takes, the ring it reads (the same block) and the ring
+    // of its second trace, all as built.
     CaptureCounters* capture_;
-    CaptureRing* ring_ = nullptr;
-    CaptureRing* secondRing_ = nullptr;
+    CaptureRing* ring_;
+    CaptureRing* secondRing_;
     uint8_t shortWindowAllowed_;
     // Per display slot, the ring position at which the slot last found new samples.
     int32_t refreshPosition_[kDisplaySlots];

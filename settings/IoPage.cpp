@@ -383,11 +383,9 @@ SettingsItem* makeScope(PageContext& c)
     constexpr uint8_t kSecondBitmaps = 1;
     constexpr uint8_t kFixedWindow = 1;
     constexpr uint8_t kShortWindowAllowed = 1;
-    auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
-                                ring, followed, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name),
-                                kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
-    scope->setCaptureRings(ring, nullptr);
-    return scope;
+    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
+                         nullptr, followed, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name),
+                         kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
 }
 
 SettingsItem* makeSecondTiltStage(PageContext& c)

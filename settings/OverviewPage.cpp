@@ -62,11 +62,9 @@ SettingsItem* makeInputWave(PageContext& c)
     // It always scrolls, however short its window: it is built without the fading short-window
     // picture (and so are the output scopes that follow it).
     constexpr uint8_t kShortWindowAllowed = 0;
-    auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
-                                ring, nullptr, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name),
-                                kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
-    scope->setCaptureRings(ring, c.links().capture(19));
-    return scope;
+    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
+                         c.links().capture(19), nullptr, SettingsKey(r.key), sectionLabels(r.section),
+                         LabelPair(r.name), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
 }
 
 PageRow dontShow(int32_t id, const char* key, const char* name, const char* label, LiveRef live)

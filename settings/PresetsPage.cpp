@@ -361,12 +361,9 @@ SettingsItem* makeOutputScope(PageContext& c)
     constexpr uint8_t kSecondBitmaps = 0;
     constexpr uint8_t kFixedWindow = 1;
     constexpr uint8_t kShortWindowAllowed = 0;
-    auto* scope = new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial),
-                                ring, dynamic_cast<ScopeItem*>(c.find(PARAM_INPUT_WAVE)), SettingsKey(""),
-                                sectionLabels(r.section), LabelPair(""), kSecondBitmaps, kFixedWindow,
-                                kShortWindowAllowed);
-    scope->setCaptureRings(ring, nullptr);
-    return scope;
+    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
+                         nullptr, dynamic_cast<ScopeItem*>(c.find(PARAM_INPUT_WAVE)), SettingsKey(""),
+                         sectionLabels(r.section), LabelPair(""), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
 }
 
 SettingsItem* makeMetering(PageContext& c)

@@ -15,10 +15,26 @@
 
 namespace {
 
-// Copies an item's text into a record field when it changed since the last copy (and clears the
-// item's text-changed flag), so a field changed elsewhere keeps its text until the page's text
-// changes: at most size - 1 bytes, byte for byte (line feeds and all), the rest of the field
-// cleared so the record holds nothing of an older, longer text.
+// Copies a text into a record field: at most size - 1 bytes, byte for byte (line feeds and all),
+// the rest of the field cleared so the record holds nothing of an older, longer text.
+template <std::size_t N>
+void copyText(const std::string& value, char (&field)[N])
+{
+    const std::size_t n = strnlen(value.c_str(), std::min(value.size(), N - 1));
+    std::memcpy(field, value.data(), n);
+    std::memset(field + n, 0, N - n);
+}
+
+// An item's current text into its field, on every pass.
+template <std::size_t N>
+void copyCurrentText(SettingsItem* item, char (&field)[N])
+{
+    if (const auto* text = dynamic_cast<const StringItem*>(item))
+        copyText(text->text(), field);
+}
+
+// An item's text into its field only when it changed since the last copy (clearing the item's
+// text-changed flag), so a field changed elsewhere keeps its text until the page's text changes.
 template <std::size_t N>
 void takeChangedText(SettingsItem* item, char (&field)[N])
 {
@@ -27,9 +43,7 @@ void takeChangedText(SettingsItem* item, char (&field)[N])
         return;
     std::string value;
     text->takeText(value);
-    const std::size_t n = strnlen(value.c_str(), std::min(value.size(), N - 1));
-    std::memcpy(field, value.data(), n);
-    std::memset(field + n, 0, N - n);
+    copyText(value, field);
 }
 
 // The AF method item of a state.
@@ -106,26 +120,24 @@ void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)
     out.enabled = SettingsItem::currentInt(item(PARAM_Rurez_on)) != 0 ? 1 : 0;
     if (const auto* threshold = dynamic_cast<const ValueItem<float>*>(item(PARAM_RUREZ_THRESHOLD)))
         out.threshold = threshold->current();
-    takeChangedText(item(PARAM_RurezIP), out.host);
+    // The host is copied on every pass; only the ten texts below wait for a change.
+    copyCurrentText(item(PARAM_RurezIP), out.host);
     out.port = SettingsItem::currentInt(item(PARAM_RurezPort));
-    const struct {
-        int32_t pi, method, afA, afBMain, afBSame, afBRegional, radioText;
-    } states[2] = {
-        {PARAM_RUREZ_PI_0, PARAM_RUREZ_AFMETHOD_0, PARAM_RUREZ_AFA_0, PARAM_RUREZ_AFB0MAIN_0, PARAM_RUREZ_AFB0SAME_0,
-         PARAM_RUREZ_AFB0REGI_0, PARAM_RUREZ_RT_0},
-        {PARAM_RUREZ_PI_1, PARAM_RUREZ_AFMETHOD_1, PARAM_RUREZ_AFA_1, PARAM_RUREZ_AFB0MAIN_1, PARAM_RUREZ_AFB0SAME_1,
-         PARAM_RUREZ_AFB0REGI_1, PARAM_RUREZ_RT_1},
-    };
-    for (int state = 0; state < 2; ++state) {
-        const auto& ids = states[state];
-        out.piCode[state] = SettingsItem::currentInt(item(ids.pi));
-        out.afMethod[state] = SettingsItem::currentInt(item(ids.method));
-        takeChangedText(item(ids.afA), out.afAList[state]);
-        takeChangedText(item(ids.afBMain), out.afBMain[state]);
-        takeChangedText(item(ids.afBSame), out.afBSame[state]);
-        takeChangedText(item(ids.afBRegional), out.afBRegional[state]);
-        takeChangedText(item(ids.radioText), out.radioText[state]);
-    }
+    out.piCode[0] = SettingsItem::currentInt(item(PARAM_RUREZ_PI_0));
+    out.piCode[1] = SettingsItem::currentInt(item(PARAM_RUREZ_PI_1));
+    out.afMethod[0] = SettingsItem::currentInt(item(PARAM_RUREZ_AFMETHOD_0));
+    out.afMethod[1] = SettingsItem::currentInt(item(PARAM_RUREZ_AFMETHOD_1));
+    // The ten texts in the page's order, each list open before closed.
+    takeChangedText(item(PARAM_RUREZ_AFA_0), out.afAList[0]);
+    takeChangedText(item(PARAM_RUREZ_AFA_1), out.afAList[1]);
+    takeChangedText(item(PARAM_RUREZ_AFB0MAIN_0), out.afBMain[0]);
+    takeChangedText(item(PARAM_RUREZ_AFB0MAIN_1), out.afBMain[1]);
+    takeChangedText(item(PARAM_RUREZ_AFB0SAME_0), out.afBSame[0]);
+    takeChangedText(item(PARAM_RUREZ_AFB0SAME_1), out.afBSame[1]);
+    takeChangedText(item(PARAM_RUREZ_AFB0REGI_0), out.afBRegional[0]);
+    takeChangedText(item(PARAM_RUREZ_AFB0REGI_1), out.afBRegional[1]);
+    takeChangedText(item(PARAM_RUREZ_RT_0), out.radioText[0]);
+    takeChangedText(item(PARAM_RUREZ_RT_1), out.radioText[1]);
     // The page keeps whole seconds.
     if (const SettingsItem* interval = item(PARAM_RurezRepeatInterval))
         out.repeatInterval = static_cast<float>(interval->currentValue());

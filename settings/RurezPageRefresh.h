@@ -46,9 +46,10 @@ public:
     static void showActivePi(PageContext& c);
     static void showLastResult(PageContext& c);
 
-    // Copies the page's values, found by identifier in the tree, into a record: every value, and
-    // each text only when it changed since its last copy (a text field changed elsewhere keeps
-    // its text until then). The tone frequency, which has no item, is left alone.
+    // Copies the page's values, found by identifier in the tree, into a record in the page's
+    // order: every value and the host's text on every pass, each of the ten RDS texts only when
+    // it changed since its last copy (a text field changed elsewhere keeps its text until then).
+    // The tone frequency, which has no item, is left alone.
     static void copyValues(SettingsTree& tree, RurezSettings& out);
     // The page-state pass's last step: the page's values into the record of the processing side,
     // published in one step (the chain reads either the old or the new record, never a mix).

@@ -131,6 +131,12 @@ void addScheduleRow(std::vector<PageRow>& rows)
              if (Scheduler* s = c.env().scheduler())
                  s->setRowTest(R, c.live().schedule.test[R]);
          }});
+    // The built-in screen's schedule list shows this mark as its fourth column, after the time,
+    // file and test: a row is these four items, which the list clears, copies and shows
+    // together, and a scheduled load that works is told nowhere else (console, TCP console and
+    // exceptions log stay silent; the README points the user to this mark), so the mark is how
+    // the user sees which row is in force. The window brings all four columns into view on a
+    // small screen.
     rows.push_back(
         {.id = SchedulerSettings::kActiveBase + R, .kind = ItemKind::Switch, .labels = {"Active|%s"},
          .section = Section::Polling, .mode = 1, .after = kNotStored | kNotEditable, .index = R, .level = 3, .mask = 1,

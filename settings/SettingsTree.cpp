@@ -1516,6 +1516,8 @@ void SettingsTree::refreshPageStates()
         return;
     }
     runPass("page-state", &PageSegment::refreshPageStates);
+    if (pendingFlag_.exchange(false))
+        host_->onTreeFlag(0);
     if (scheduleChanged_.exchange(false))
         host_->rebuildSchedule();
     host_->commitSettings();

@@ -119,6 +119,9 @@ public:
     virtual bool keepDeprecatedSettings() { return false; }
     // Lets the processing side recompute its capture length.
     virtual void updateCaptureLength() {}
+    // The processing side's hook for the tree's pending flag: the page-state pass calls it with 0
+    // when it finds the flag set (after clearing it).
+    virtual void onTreeFlag(int32_t value) { (void)value; }
     // Rebuilds the schedule's event table (a schedule row changed).
     virtual void rebuildSchedule() {}
     // Hands the settings snapshot to the processing side (end of the page-state pass).
@@ -387,6 +390,11 @@ public:
     bool afterValuesRunning() const { return afterValuesRunning_.load(); }
     // A schedule row changed; the next page-state pass rebuilds the schedule's table.
     void setScheduleChanged() { scheduleChanged_.store(true); }
+    // The tree's pending flag: the next page-state pass clears it and calls the host's onTreeFlag
+    // with 0, before the schedule's rebuild. No step of the program is given that raises it, so
+    // nothing here does; the pass answers it all the same whenever it is set.
+    void setPendingFlag() { pendingFlag_.store(true); }
+    bool pendingFlag() const { return pendingFlag_.load(); }
 
     // --- Languages ---
 
@@ -590,6 +598,7 @@ private:
     std::vector<LoadProblem>* loadProblems_ = nullptr;
     std::atomic<bool> afterValuesRunning_{false};
     std::atomic<bool> scheduleChanged_{false};
+    std::atomic<bool> pendingFlag_{false};
     ItemLabels labelScratch_;
     SettingsKey keyScratch_;
     std::unique_ptr<CopyItem> placeholder_;

@@ -338,7 +338,11 @@ public:
         deliveryTail = 0;
         collectMode.store(2, std::memory_order_relaxed);
     }
-    // Values the settings application copies in (a text, an int, a float and two flags).
+    // Values of the settings application: a text of at most 259 characters, an int, a float and
+    // two flags, to be copied in from consecutive settings items whenever settings are applied.
+    // No page registers the items they would come from (none of the five names its item), and
+    // nothing here reads them, so the settings application has no copy to make: they keep their
+    // start values.
     char settingsText[260] = {};
     int32_t settingsValue = 0;
     float settingsLevel = 0.005f;

@@ -13,13 +13,15 @@ struct CrossThreadSettings {
     // Rate the tray passes to its meter read-outs (the screen update setting).
     float meterRate = 1.0f;
     // With pacedDraw ("Safe drawing") the window copies its frames in runs of drawSliceRate
-    // thousand pixels (divided by the buffer width, at least one row), a pause before each run
-    // (GuiProgram hands them to the window). waitForProcessing ("Lock to ASIO") makes the pause
-    // a wait on the audio's buffer switch; nothing here signals that switch, so the wait ends at
-    // once and the window's copy makes no pause while it is set.
+    // thousand pixels (divided by the buffer width, at least one row), with a pause between runs
+    // while drawPause is set (GuiProgram hands them to the window). waitForProcessing ("Lock to
+    // ASIO") makes the pause a wait for the ASIO buffer switch, which ends each switch of a
+    // running ASIO driver; a pause that is no such wait is a 1 ms sleep while drawSleep is set.
     bool pacedDraw = false;
     bool waitForProcessing = false;
     int32_t drawSliceRate = 8;
+    bool drawPause = true;
+    bool drawSleep = true;
     // Frames per second of the display capture as committed (the runner's frame interval): a
     // rate staged on the display capture reaches the draw side with the next commit only.
     float frameRate = 60.0f;

@@ -719,6 +719,8 @@ bool InstanceProcessor::commitSettings()
     next.pacedDraw = capture.pacedDraw();
     next.waitForProcessing = capture.waitForProcessing();
     next.drawSliceRate = static_cast<int32_t>(capture.drawingSpeed + 0.5f);
+    next.drawPause = capture.safeDrawingPause;
+    next.drawSleep = capture.safeDrawingSleep;
 
     activePlacements_.store(placementSettings);
     tellPlacementsOutside();

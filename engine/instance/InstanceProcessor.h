@@ -658,12 +658,11 @@ public:
     // "Avoid screen tearing": while set the window copies each frame's damaged rows in one run
     // at full width (the page commit writes it, the window reads it through GuiProgram).
     std::atomic<bool> avoidScreenTearing{true};
-    // Would mark a paced wait of the window's copy that timed out; that wait
-    // (CrossThreadSettings::waitForProcessing) ends at once here, so it never times out and this
-    // stays false.
+    // The two draw-thread flags of the window's copy locked to ASIO
+    // (CrossThreadSettings::waitForProcessing), read and written by the window's draw thread
+    // alone (PaintRuns' pauseBetweenRuns): the last wait for the buffer switch timed out (the
+    // copy's other pauses sleep), and the next wait is the short one (1 ms, else 100 ms).
     std::atomic<bool> drawWaitTimedOut{false};
-    // Would choose the short (1 ms) wait of that paced copy over the long (100 ms) one; with no
-    // such wait it stays false too.
     std::atomic<bool> drawWaitShort{false};
     // The instance's data, upload and TLS folders (at most 255 characters each).
     std::string dataFolder;

@@ -66,6 +66,7 @@ bool GuiHost::start(std::string& reason)
     hooks.restoreFromTray = [this] { return onRestoreFromTray(); };
     hooks.processParameterChanges = [this] { processParameterChanges(); };
     hooks.paintPolicy = setup_.paintPolicy;
+    hooks.waitForAudioPacing = setup_.waitForAudioPacing;
     hooks.positionStored = setup_.windowPositionStored;
     hooks.sizeStored = setup_.windowSizeStored;
     window_->setHooks(std::move(hooks));

@@ -57,6 +57,9 @@ struct GuiHostSetup {
     // How the window copies its frames to the screen, as the instance's settings commit made it;
     // false while there is nothing to read (the window then copies whole frames). May be empty.
     std::function<bool(PaintPolicy& policy)> paintPolicy;
+    // The audio's pacing event for safe drawing locked to ASIO (HostWindowHooks::waitForAudioPacing).
+    // May be empty.
+    std::function<bool(int32_t ms)> waitForAudioPacing;
     // The window's placement in 96-dpi units, each time the window stores it (before its items).
     std::function<void(float x, float y)> windowPositionStored;
     std::function<void(float width, float height)> windowSizeStored;

@@ -1015,12 +1015,15 @@ void HostWindow::copyBufferToScreen()
     const PaintPolicy& policy = framePolicy_;
     const std::vector<Rect> runs = collectPaintRuns(surface_, full, policy);
     framePainted_ = !runs.empty();
-    for (const Rect& r : runs) {
+    startPacedCopy(policy);
+    const PauseSleep sleep = [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Rect& r = runs[i];
         const OsRect rect {r.left, r.top, r.right - r.left, r.bottom - r.top};
-        // Safe drawing: a run of drawingSpeed thousand pixels after each 1 ms pause (none while
-        // locked to the audio's buffer switch, whose wait ends at once).
-        if (const int32_t pauseMs = pauseBeforeRunMs(policy); pauseMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        // Safe drawing: runs of drawingSpeed thousand pixels with a pause between them, a wait
+        // for the audio's buffer switch while locked to it.
+        if (i > 0)
+            pauseBetweenRuns(policy, hooks_.waitForAudioPacing, sleep);
         if (!presentRect(rect)) {
             // The window surface was not there. The runs were planned, and the damage record
             // cleared, before this: show everything next time. The fault is the stage's, said

@@ -14,9 +14,33 @@ int32_t rowsPerRun(int32_t width, const PaintPolicy& policy)
     return std::max(rows, 1);
 }
 
-int32_t pauseBeforeRunMs(const PaintPolicy& policy)
+void startPacedCopy(const PaintPolicy& policy)
 {
-    return policy.safeDrawing && !policy.lockToAsio ? 1 : 0;
+    if (policy.waitTimedOut != nullptr)
+        policy.waitTimedOut->store(false, std::memory_order_relaxed);
+}
+
+void pauseBetweenRuns(const PaintPolicy& policy, const PacingWait& waitForPacing, const PauseSleep& sleep)
+{
+    if (!policy.safeDrawing || !policy.pauseBetweenRuns)
+        return;
+    // The copy alone reads and writes both flags. What makes the wait short, and when a
+    // time-out is forgotten, is ours to choose: a wait that timed out makes the next ones short
+    // and ends the waits of its copy (startPacedCopy forgets it for the next copy); one the event
+    // answers makes them long again. Without a running ASIO driver a locked copy so costs one
+    // 100 ms wait, then 1 ms a frame, and it follows the audio again as soon as the buffer switch
+    // runs.
+    const bool flags = policy.waitTimedOut != nullptr && policy.waitShort != nullptr;
+    if (policy.lockToAsio && flags && !policy.waitTimedOut->load(std::memory_order_relaxed)) {
+        const bool shortWait = policy.waitShort->load(std::memory_order_relaxed);
+        const bool came = waitForPacing && waitForPacing(shortWait ? kShortPacingWaitMs : kLongPacingWaitMs);
+        policy.waitShort->store(!came, std::memory_order_relaxed);
+        if (!came)
+            policy.waitTimedOut->store(true, std::memory_order_relaxed);
+        return;
+    }
+    if (policy.sleepBetweenRuns && sleep)
+        sleep(1);
 }
 
 std::vector<Rect> collectPaintRuns(ImageSurface& s, bool full, const PaintPolicy& policy)

@@ -87,6 +87,11 @@ std::string ScreenLoader::builtInName(int32_t edition)
     }
 }
 
+// The built-in description's schedule list (8140) has four columns: the rows' time, file and
+// test items and, beside them, their active marks (11650 + row). A schedule row is those four
+// items, which the list clears, copies and shows together; and a scheduled load that works is
+// told nowhere else (the README sends the user to this mark), so the mark is how the user sees
+// which row is in force.
 std::string ScreenLoader::builtInText(const std::string& name)
 {
     if (name == "Rurez.json")

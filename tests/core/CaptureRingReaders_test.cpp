@@ -58,9 +58,8 @@ TEST(ScopeReadersUnderAWriter, WindowsHoldWholePublishedBlocksWhileTheWriterRuns
         ring.setFrameRate(48000.0f);
         FakeItemHost host;
         std::unique_ptr<ItemData> data = makeItemData();
-        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, seconds, nullptr, nullptr, SettingsKey(), LabelPair(),
-                       LabelPair());
-        item.setCaptureRings(&ring, nullptr);
+        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, seconds, &ring, nullptr, nullptr, SettingsKey(),
+                       LabelPair(), LabelPair());
         int32_t next = 0;
         writeCounted(ring, next, 80);
 

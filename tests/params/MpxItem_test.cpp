@@ -66,14 +66,12 @@ TEST_F(MpxItemTest, PointCountCoversZeroToTheUpperFrequency)
     };
     for (const Case& c : cases) {
         TestCaptureRing ring(std::vector<float>(16, 0.0f), c.rate, c.step);
-        MpxItem item(&host, data.get(), 1, 1024, c.upper, false);
-        item.setCaptureRings(&ring, nullptr);
+        MpxItem item(&host, data.get(), 1, 1024, c.upper, false, &ring);
         EXPECT_EQ(item.binCount(c.window), c.points) << c.upper << " Hz, " << c.window;
     }
     // Passes without a new window: each shows the points of the one before.
     TestCaptureRing ring(std::vector<float>(16, 0.0f), 192000.0f);
-    MpxItem item(&host, data.get(), 1, 1024, 10000, false);
-    item.setCaptureRings(&ring, nullptr);
+    MpxItem item(&host, data.get(), 1, 1024, 10000, false, &ring);
     const int32_t chain[] = {8192, 427, 22, 1, 0};
     for (size_t k = 0; k + 1 < std::size(chain); ++k)
         EXPECT_EQ(item.binCount(chain[k]), chain[k + 1]);
@@ -89,8 +87,7 @@ TEST_F(MpxItemTest, SpectrumPeaksAtTheToneBinWithZerosAroundTheMagnitudes)
         tone[static_cast<size_t>(i)] = static_cast<float>(10000.0 * std::sin(2.0 * kPi * 32.0 * i / 1024.0));
     TestCaptureRing ring(tone, 48000.0f);
     ring.viewAt(kRing);
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    item.setCaptureRings(&ring, nullptr);
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &ring);
     std::vector<float> spectrum(2048, -1.0f);
     ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1024));
     EXPECT_EQ(spectrum[0], 0.0f);
@@ -106,8 +103,7 @@ TEST_F(MpxItemTest, SpectrumPeaksAtTheToneBinWithZerosAroundTheMagnitudes)
     // A step of 2 reads every other sample, times 2.
     TestCaptureRing steppedRing(tone, 48000.0f, 2);
     steppedRing.viewAt(kRing);
-    MpxItem stepped(&host, data.get(), 2, 512, 24000, false);
-    stepped.setCaptureRings(&steppedRing, nullptr);
+    MpxItem stepped(&host, data.get(), 2, 512, 24000, false, &steppedRing);
     ASSERT_TRUE(stepped.readSamples(0, 0.0f, spectrum.data(), 512));
     const auto steppedPeak = std::max_element(spectrum.begin() + 1, spectrum.begin() + 257) - spectrum.begin();
     EXPECT_EQ(steppedPeak, 33);
@@ -122,8 +118,7 @@ TEST_F(MpxItemTest, AReadHoldsTheRingAndCopiesNothingWhileItIsReleased)
     constexpr int32_t kRing = 4096;
     TestCaptureRing ring(toneRing(kRing, 32.0, 1024.0), 48000.0f);
     ring.viewAt(kRing);
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    item.setCaptureRings(&ring, nullptr);
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &ring);
     std::vector<float> before(1024 + 4);
     ASSERT_TRUE(item.readSamples(0, 0.0f, before.data(), 1024));
     EXPECT_EQ(ring.storage.load()->readers[0].load(), 0);
@@ -155,12 +150,12 @@ TEST_F(MpxItemTest, AReadHoldsTheRingAndCopiesNothingWhileItIsReleased)
 TEST_F(MpxItemTest, WindowsTheTransformCannotTakeReadAsSilence)
 {
     TestCaptureRing ring(std::vector<float>(256, 1000.0f), 48000.0f);
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
     std::vector<float> spectrum(8, -1.0f);
     // No capture: nothing is written.
-    EXPECT_FALSE(item.readSamples(0, 0.0f, spectrum.data(), 4));
+    MpxItem bare(&host, data.get(), 1, 1024, 24000, false);
+    EXPECT_FALSE(bare.readSamples(0, 0.0f, spectrum.data(), 4));
     EXPECT_EQ(spectrum[0], -1.0f);
-    item.setCaptureRings(&ring, nullptr);
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &ring);
     EXPECT_FALSE(item.readSamples(0, 0.0f, spectrum.data(), 0));
     EXPECT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1));
     for (int k = 0; k < 4; ++k)
@@ -175,11 +170,11 @@ TEST_F(MpxItemTest, TickHandsOnTheWindowOnceAWholeWindowOfNewSamplesArrived)
 {
     TestCaptureRing ring(std::vector<float>(4096, 0.0f), 48000.0f);
     int64_t written = 0;
-    MpxItem item(&host, data.get(), 1, 1024, 24000, true);
-    EXPECT_TRUE(item.isShortWindow());
-    item.tick(0.0f);
-    EXPECT_EQ(item.plotSource(0).sampleCount, 0) << "no capture, nothing to show";
-    item.setCaptureRings(&ring, nullptr);
+    MpxItem bare(&host, data.get(), 1, 1024, 24000, true);
+    EXPECT_TRUE(bare.isShortWindow());
+    bare.tick(0.0f);
+    EXPECT_EQ(bare.plotSource(0).sampleCount, 0) << "no capture, nothing to show";
+    MpxItem item(&host, data.get(), 1, 1024, 24000, true, &ring);
     // The first tick takes the window: it is new to the slot.
     item.tick(0.25f);
     EXPECT_EQ(item.plotSource(0).sampleCount, 1024);
@@ -250,8 +245,7 @@ TEST_F(MpxItemTest, PlanesAreZeroedWhenTheirLengthChanges)
 TEST_F(MpxItemTest, ClearingThePlanesMarksTheItemChanged)
 {
     TestCaptureRing ring(std::vector<float>(4096, 0.0f), 48000.0f);
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    item.setCaptureRings(&ring, nullptr);
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &ring);
     item.ensureCapacity(0, 64);
     item.ensureCapacity(0, 64);
     // The item's own count is always -1 and consumes nothing; the scope's count clears the mark.
@@ -268,11 +262,10 @@ TEST_F(MpxItemTest, ClearingThePlanesMarksTheItemChanged)
 TEST_F(MpxItemTest, ItsCountOfNewSamplesIsAlwaysMinusOneAndTakesNothing)
 {
     TestCaptureRing ring(std::vector<float>(4096, 0.0f), 48000.0f);
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    ScopeItem wave(&host, data.get(), 2, TYPE_WAVE, 0.05f, nullptr, nullptr, SettingsKey(), LabelPair(), LabelPair());
-    EXPECT_EQ(item.takeNewSampleCount(0), -1) << "without a ring";
-    item.setCaptureRings(&ring, nullptr);
-    wave.setCaptureRings(&ring, nullptr);
+    EXPECT_EQ(MpxItem(&host, data.get(), 3, 1024, 24000, false).takeNewSampleCount(0), -1) << "without a ring";
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &ring);
+    ScopeItem wave(&host, data.get(), 2, TYPE_WAVE, 0.05f, &ring, nullptr, nullptr, SettingsKey(), LabelPair(),
+                   LabelPair());
     wave.takeNewSampleCount(0);
     const struct {
         int slot;
@@ -292,8 +285,7 @@ TEST_F(MpxItemTest, AnOrderChangeWithinTheBuffersHeldTouchesNoHeap)
 {
     TestCaptureRing ring(toneRing(8192, 32.0, 1024.0), 48000.0f);
     ring.viewAt(8192);
-    MpxItem item(&host, data.get(), 1, 4096, 24000, false);
-    item.setCaptureRings(&ring, nullptr);
+    MpxItem item(&host, data.get(), 1, 4096, 24000, false, &ring);
     std::vector<float> spectrum(4096, -1.0f);
     ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 4096));
     for (int32_t n : {1024, 2048, 256, 4096}) {
@@ -314,8 +306,7 @@ TEST_F(MpxItemWithoutFftTest, WithoutTheSharedTransformAWindowReadsAsSilence)
 {
     TestCaptureRing ring(toneRing(4096, 32.0, 1024.0), 48000.0f);
     ring.viewAt(4096);
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    item.setCaptureRings(&ring, nullptr);
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &ring);
     std::vector<float> spectrum(1024, -1.0f);
     ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), 1024));
     EXPECT_TRUE(std::all_of(spectrum.begin(), spectrum.begin() + 516, [](float v) { return v == 0.0f; }));

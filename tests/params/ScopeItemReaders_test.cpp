@@ -17,12 +17,13 @@ class ScopeReaderTest : public ::testing::Test {
 protected:
     ScopeReaderTest() { numberEntries(ring); }
 
-    std::unique_ptr<ScopeItem> make(float value, ScopeItem* followed = nullptr, CaptureRing* capture = nullptr)
+    // An item on the fixture's ring unless given another (and a second ring when given one).
+    std::unique_ptr<ScopeItem> make(float value, ScopeItem* followed = nullptr, CaptureRing* capture = nullptr,
+                                    CaptureRing* second = nullptr)
     {
-        auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, value, nullptr, followed,
-                                                SettingsKey(), LabelPair(), LabelPair());
-        item->setCaptureRings(capture != nullptr ? capture : &ring, nullptr);
-        return item;
+        return std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, value,
+                                           capture != nullptr ? capture : &ring, second, followed, SettingsKey(),
+                                           LabelPair(), LabelPair());
     }
 
     static void numberEntries(CaptureRing& r)
@@ -170,8 +171,7 @@ TEST_F(ScopeReaderTest, SecondTraceFollowsTheRateRatio)
         second.viewPosition[0].store(1000);
         ring.setRingRate(c.rate);
         ring.viewPosition[0].store(1500);
-        auto item = make(0.05f);
-        item->setCaptureRings(&ring, &second);
+        auto item = make(0.05f, nullptr, &ring, &second);
         int32_t code = 0;  // as advanceSlot leaves it; the slot's time offset is 0
         std::vector<float> values(400, -1.0f);
         std::vector<float> secondValues(400, -1.0f);
@@ -216,8 +216,8 @@ TEST_F(ScopeReaderTest, StartIndexKeepsEarlierEntriesAndLongCopiesStopAfterOneTu
 
 TEST_F(ScopeReaderTest, NothingHappensWithoutARingOrWhileTheRingIsFrozen)
 {
-    auto item = make(0.05f);
-    item->setCaptureRings(nullptr, nullptr);
+    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, 0.05f, nullptr, nullptr, nullptr,
+                                            SettingsKey(), LabelPair(), LabelPair());
     int32_t code = 5;
     std::vector<float> values(10, -1.0f);
     item->advanceSlot(0, 0.0f, 10, &code);

@@ -27,11 +27,8 @@ protected:
                                     uint8_t shortWindowAllowed = 1)
     {
         const auto keep = static_cast<uint8_t>(secondBuffers < 0 ? second != nullptr : secondBuffers != 0);
-        auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, value, nullptr, followed,
-                                                SettingsKey(), LabelPair(), LabelPair(), keep, 0,
-                                                shortWindowAllowed);
-        item->setCaptureRings(ring, second);
-        return item;
+        return std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, value, ring, second, followed,
+                                           SettingsKey(), LabelPair(), LabelPair(), keep, 0, shortWindowAllowed);
     }
 
     FakeItemHost host;
@@ -176,7 +173,7 @@ TEST_F(ScopeSlotTest, ShortWindowsAreAtMostATenthOfASecondAndAtMost60Ms)
     EXPECT_FALSE(make(0.05f, &ring, nullptr, refused.get())->isShortWindow());
     // The construction bytes are the item's own: the first keeps second bitmaps, the second fixes
     // the trigger window, the third allows short windows.
-    const ScopeItem built(&host, data.get(), 12000, TYPE_WAVE, 0.05f, nullptr, nullptr, SettingsKey(), LabelPair(),
+    const ScopeItem built(&host, data.get(), 12000, TYPE_WAVE, 0.05f, nullptr, nullptr, nullptr, SettingsKey(), LabelPair(),
                           LabelPair(), 0, 1, 0);
     EXPECT_FALSE(built.hasSecondBuffer());
     EXPECT_TRUE(built.fixedSpan());
@@ -308,9 +305,8 @@ TEST_F(ScopeSlotTest, TheCompositeSignalKindKeepsItsWindowLengthWithoutReading)
 {
     CaptureRing ring {200000};
     ring.setRingRate(192000.0f);
-    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_MPX, 0.05f, nullptr, nullptr,
+    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_MPX, 0.05f, &ring, nullptr, nullptr,
                                             SettingsKey(), LabelPair(), LabelPair());
-    item->setCaptureRings(&ring, nullptr);
     ring.viewPosition[0].store(20000);
     item->refreshSlot(0, 0.0f);
     EXPECT_EQ(item->plotSource(0).sampleCount, 9600);

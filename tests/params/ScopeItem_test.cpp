@@ -1,6 +1,7 @@
 #include "params/ScopeItem.h"
 
 #include "core/CaptureCounters.h"
+#include "core/CaptureRing.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
 
@@ -52,12 +53,12 @@ class ScopeItemTest : public ::testing::Test {
 protected:
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
-    CaptureCounters capture;
+    CaptureRing capture {0};
 
-    std::unique_ptr<ScopeItem> make(CaptureCounters* c, float window = 0.05f, ScopeItem* followed = nullptr,
+    std::unique_ptr<ScopeItem> make(CaptureRing* c, float window = 0.05f, ScopeItem* followed = nullptr,
                                     int kind = TYPE_WAVE)
     {
-        return std::make_unique<ScopeItem>(&host, data.get(), 12000, kind, window, c, followed, SettingsKey(),
+        return std::make_unique<ScopeItem>(&host, data.get(), 12000, kind, window, c, nullptr, followed, SettingsKey(),
                                            LabelPair(), LabelPair());
     }
 };
@@ -88,7 +89,7 @@ TEST_F(ScopeItemTest, CountThroughTheRingRate)
         {0.25f, 2, 1},        {0.0f, 800, 0},   {48000.0f, 0, -1}, {48000.0f, -1, -1}, {std::nanf(""), 10, -1},
     };
     for (const auto& c : cases) {
-        CaptureCounters counters;
+        CaptureRing counters {0};
         auto item = make(&counters);
         counters.take(3);
         item->takeNewSampleCount(3); // clears the restart mark
@@ -140,7 +141,7 @@ TEST_F(ScopeItemTest, WithoutACaptureEverythingStaysAsItWas)
 
 TEST_F(ScopeItemTest, FollowerUsesItsOwnCaptureAndMark)
 {
-    CaptureCounters other;
+    CaptureRing other {0};
     auto leader = make(&capture);
     auto follower = make(&other, 0.05f, leader.get());
     other.setRingRate(100.0f);

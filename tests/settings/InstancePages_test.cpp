@@ -6,6 +6,7 @@
 #include "params/ScopeItem.h"
 #include "params/SlotFlags.h"
 #include "params/TextValueItem.h"
+#include "params/WidgetKind.h"
 #include "settings/CpuLatencyPage.h"
 #include "settings/IniFile.h"
 #include "settings/PresetCatalog.h"
@@ -678,26 +679,33 @@ TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
 // window does.
 TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
 {
+    links.giveCaptureRings();
+    build();
     const struct {
         int32_t id;
         bool fixedSpan;
         int32_t followed;  // 0: none
         bool secondBuffers;
         bool shortWindow;
+        int captureSlot, secondSlot;  // -1: none
     } cases[] = {
-        {PARAM_INPUT_WAVE, true, 0, true, false},
-        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false, false},
-        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE, false, false},
-        {INPUT_WAVE2, true, 0, true, true},
-        {INPUT_WAVE_DETILTED, true, INPUT_WAVE2, true, true},
+        {PARAM_INPUT_WAVE, true, 0, true, false, 4, 19},
+        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false, false, 10, -1},
+        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE, false, false, 16, -1},
+        {INPUT_WAVE2, true, 0, true, true, 8, -1},
+        {INPUT_WAVE_DETILTED, true, INPUT_WAVE2, true, true, 6, -1},
     };
     for (const auto& c : cases) {
         auto* scope = dynamic_cast<ScopeItem*>(&item(c.id));
         ASSERT_NE(scope, nullptr) << IdNameTable(c.id);
+        EXPECT_EQ(scope->widgetKind(), TYPE_WAVE) << IdNameTable(c.id);
         EXPECT_EQ(scope->fixedSpan(), c.fixedSpan) << IdNameTable(c.id);
         EXPECT_EQ(scope->followedItem(), c.followed == 0 ? nullptr : &item(c.followed)) << IdNameTable(c.id);
         EXPECT_EQ(scope->hasSecondBuffer(), c.secondBuffers) << IdNameTable(c.id);
         EXPECT_EQ(scope->shortWindowAllowed(), c.shortWindow) << IdNameTable(c.id);
+        EXPECT_EQ(scope->captureRing(), links.capture(c.captureSlot)) << IdNameTable(c.id);
+        EXPECT_EQ(scope->capture(), links.capture(c.captureSlot)) << IdNameTable(c.id);
+        EXPECT_EQ(scope->secondCaptureRing(), links.capture(c.secondSlot)) << IdNameTable(c.id);
     }
 }
 

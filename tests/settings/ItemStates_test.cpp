@@ -22,7 +22,7 @@ protected:
     }
     std::unique_ptr<ScopeItem> scope(float window, ScopeItem* followed = nullptr)
     {
-        return std::make_unique<ScopeItem>(&model, data.get(), 2612, TYPE_WAVE, window, nullptr, followed,
+        return std::make_unique<ScopeItem>(&model, data.get(), 2612, TYPE_WAVE, window, nullptr, nullptr, followed,
                                            SettingsKey(), LabelPair(), LabelPair());
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AsioDefaults.h"
+#include "core/CaptureRing.h"
 #include "params/SettingsItem.h"
 #include "platform/CpuInfo.h"
 #include "settings/DeviceOptionSource.h"
@@ -67,6 +68,21 @@ public:
     void setAsioOpenAllChannels(bool on) override { asioOpenAllChannels = on ? 1 : 0; }
     void applyColourTheme() override { ++themeUpdates; }
     void updateRegions() override { ++regionUpdates; }
+
+    // A ring of its own for every display capture slot 0..29 once a test gives them (slot 19
+    // included, which the program's capture leaves without one), so that the slot a page's item
+    // is built on can be told; none before.
+    std::vector<std::unique_ptr<CaptureRing>> rings;
+    void giveCaptureRings()
+    {
+        rings.clear();
+        for (int slot = 0; slot < 30; ++slot)
+            rings.push_back(std::make_unique<CaptureRing>(0));
+    }
+    CaptureRing* capture(int slot) override
+    {
+        return slot >= 0 && slot < static_cast<int>(rings.size()) ? rings[static_cast<size_t>(slot)].get() : nullptr;
+    }
 };
 
 // The sound-card side with lists the test chooses: one MME input and output card (0) and one

@@ -826,20 +826,24 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     tree->refreshPageStates();
     ASSERT_STREQ(published().radioText[0], "on air");
 
-    // Fields changed elsewhere keep their texts while the page's texts stay as they are.
+    // Text fields changed elsewhere keep their texts while the page's texts stay as they are;
+    // the host is no such text: every pass copies the page's.
     publishRecord([](RurezSettings& s) {
         std::strcpy(s.radioText[0], "X");
+        std::strcpy(s.radioText[1], "Y");
         std::strcpy(s.host, "elsewhere");
     });
     tree->refreshPageStates();
     EXPECT_STREQ(published().radioText[0], "X");
-    EXPECT_STREQ(published().host, "elsewhere");
+    EXPECT_STREQ(published().host, "127.0.0.1");
 
     // A changed text reaches its field once; the others are still left alone.
     get<StringItem>(PARAM_RUREZ_RT_0).setValue(std::string("next"));
+    publishRecord([](RurezSettings& s) { std::strcpy(s.host, "elsewhere"); });
     tree->refreshPageStates();
     EXPECT_STREQ(published().radioText[0], "next");
-    EXPECT_STREQ(published().host, "elsewhere");
+    EXPECT_STREQ(published().radioText[1], "Y");
+    EXPECT_STREQ(published().host, "127.0.0.1");
 }
 
 TEST_F(RurezPageTest, ReadoutsShowTheSendersState)

@@ -238,6 +238,35 @@ TEST(SettingsTreeBasics, SlotMarksAndQueries)
     EXPECT_EQ(textAfterBar("no bar"), "");
 }
 
+// The page-state pass ends by answering the tree's pending flag (cleared, the hook called with
+// 0), then the schedule's change, then the commit, each flag once.
+TEST_F(StandardTree, ThePageStatePassEndsWithThePendingFlagTheScheduleAndTheCommit)
+{
+    const struct {
+        bool pending, scheduleChanged;
+        std::vector<std::string> ends;
+    } cases[] = {
+        {false, false, {"commit"}},
+        {true, false, {"flag 0", "commit"}},
+        {false, true, {"schedule", "commit"}},
+        {true, true, {"flag 0", "schedule", "commit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pending) + " " + std::to_string(c.scheduleChanged));
+        if (c.pending)
+            tree->setPendingFlag();
+        if (c.scheduleChanged)
+            tree->setScheduleChanged();
+        host.passEnds.clear();
+        tree->refreshPageStates();
+        EXPECT_EQ(host.passEnds, c.ends);
+        EXPECT_FALSE(tree->pendingFlag());
+        host.passEnds.clear();
+        tree->refreshPageStates();
+        EXPECT_EQ(host.passEnds, std::vector<std::string>{"commit"}) << "both flags were answered once";
+    }
+}
+
 TEST_F(StandardTree, GroupRanges)
 {
     const auto range = [&](int32_t group) {

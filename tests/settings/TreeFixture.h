@@ -90,6 +90,9 @@ public:
     int captureUpdates = 0;
     int scheduleRebuilds = 0;
     int commits = 0;
+    // The steps at the end of the page-state passes, in order: "flag <value>", "schedule",
+    // "commit".
+    std::vector<std::string> passEnds;
     int64_t nanoseconds = 0;
     std::string folder;
     BuiltInTextTable languages;
@@ -114,8 +117,17 @@ public:
         if (onCaptureUpdate)
             onCaptureUpdate();
     }
-    void rebuildSchedule() override { ++scheduleRebuilds; }
-    void commitSettings() override { ++commits; }
+    void onTreeFlag(int32_t value) override { passEnds.push_back("flag " + std::to_string(value)); }
+    void rebuildSchedule() override
+    {
+        ++scheduleRebuilds;
+        passEnds.push_back("schedule");
+    }
+    void commitSettings() override
+    {
+        ++commits;
+        passEnds.push_back("commit");
+    }
     std::string programFolder() override { return folder; }
     const BuiltInTextTable* builtInLanguages() override { return &languages; }
     void reportStageFault(const char* stage, const char* what) override { faults.push_back(std::string(stage) + ": " + what); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -410,17 +411,39 @@ TEST(CTcpConsole, TakesTheNextFreePortWhenTheBaseIsTaken)
     EXPECT_TRUE(client.valid());
 }
 
+namespace {
+
+// Listeners on every port of a run of the console's search length starting at base: a run that
+// this test holds whole, so that what the console then finds taken is taken by the test alone.
+// A busy machine holds ports of its own (a run that meets one is let go, and another base is
+// tried); empty when no run could be had.
+std::vector<std::unique_ptr<TcpListener>> holdWholeRun(int& base)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        base = freeBasePort();
+        std::vector<std::unique_ptr<TcpListener>> run;
+        for (int port = base; port < base + CTcpConsole::kPortSearchCount; ++port) {
+            auto listener = std::make_unique<TcpListener>();
+            if (!listener->listen("127.0.0.1", port, 1))
+                break;
+            run.push_back(std::move(listener));
+        }
+        if (run.size() == static_cast<size_t>(CTcpConsole::kPortSearchCount))
+            return run;
+    }
+    return {};
+}
+
+} // namespace
+
 TEST(CTcpConsole, NoFreePortInTheRangeFailsCleanly)
 {
-    // Occupy a run of 99 ports starting at a free one, as far as they are free: the hundredth is
-    // the console's last chance, and it takes it.
-    std::vector<std::unique_ptr<TcpListener>> occupants;
-    const int base = freeBasePort();
-    for (int port = base; port < base + 99; ++port) {
-        auto listener = std::make_unique<TcpListener>();
-        if (listener->listen("127.0.0.1", port, 1))
-            occupants.push_back(std::move(listener));
-    }
+    // The test holds a whole run of the console's hundred ports, then lets the hundredth go: the
+    // console's last chance, and it takes it.
+    int base = 0;
+    std::vector<std::unique_ptr<TcpListener>> occupants = holdWholeRun(base);
+    ASSERT_EQ(occupants.size(), static_cast<size_t>(CTcpConsole::kPortSearchCount)) << "no run of free ports";
+    occupants.pop_back();
     {
         CTcpConsole last;
         ASSERT_TRUE(last.start(testOptions(base)));

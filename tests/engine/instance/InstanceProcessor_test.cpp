@@ -34,11 +34,17 @@ TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
         EXPECT_TRUE(c.auxLevelEnabled);
         EXPECT_EQ(c.auxLevel, 0.0f);
     }
+    EXPECT_TRUE(p.crossThreadSettings().drawPause);
+    EXPECT_TRUE(p.crossThreadSettings().drawSleep);
     p.displayCapture().safeDrawing = true;
     p.displayCapture().safeDrawingLockToAsio = true;
+    p.displayCapture().safeDrawingPause = false;
+    p.displayCapture().safeDrawingSleep = false;
     p.commitSettings();
     EXPECT_TRUE(p.crossThreadSettings().pacedDraw);
     EXPECT_TRUE(p.crossThreadSettings().waitForProcessing);
+    EXPECT_FALSE(p.crossThreadSettings().drawPause);
+    EXPECT_FALSE(p.crossThreadSettings().drawSleep);
 }
 
 // The display frame rate reaches the draw side with the commit, not when it is staged.

@@ -349,7 +349,9 @@ TEST_F(GoniometerTest, PlottingPairsIsTheWholeDrawingPass)
 
 TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
 {
-    ScopeItem scope(&host, data.get(), 12001, TYPE_GONIO, 0.2f, nullptr, nullptr, SettingsKey(), LabelPair(),
+    CaptureRing ring {1000};
+    ring.setRingRate(48000.0f);
+    ScopeItem scope(&host, data.get(), 12001, TYPE_GONIO, 0.2f, &ring, nullptr, nullptr, SettingsKey(), LabelPair(),
                     LabelPair());
     GoniometerRenderer plot(&theme, nullptr, &scope, dynamic_cast<PairFeed*>(&scope), &pool);
     plot.resize(Size {200, 100});
@@ -357,9 +359,6 @@ TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
     scope.plotSource(0).sampleCount = 10;
     EXPECT_TRUE(plot.invalidate()) << "the item's window holds pairs";
     // A window its ring cannot hold yet keeps its length but is not read.
-    CaptureRing ring {1000};
-    ring.setRingRate(48000.0f);
-    scope.setCaptureRings(&ring, nullptr);
     scope.refreshSlot(0, 0.0f);
     EXPECT_EQ(scope.plotSource(0).sampleCount, 9600);
     EXPECT_FALSE(plot.invalidate());

@@ -417,11 +417,6 @@ protected:
         capture.load(ring);
         capture.viewAt(written);
     }
-    void attach(MpxItem& item)
-    {
-        sync();
-        item.setCaptureRings(&capture, nullptr);
-    }
     // One frame after a window of new samples: the item's tick, the renderer's prepare and a
     // draw. The series repeats every 16 samples, so the window read keeps its phase.
     static constexpr int32_t kFrameAdvance = 1025;
@@ -441,8 +436,8 @@ protected:
 TEST_F(MpxRenderTest, PassDrawsTheSpectrumPixelExact)
 {
     for (bool persistent : {false, true}) {
-        MpxItem item(&host, data.get(), 1, 1024, 24000, persistent);
-        attach(item);
+        sync();
+        MpxItem item(&host, data.get(), 1, 1024, 24000, persistent, &capture);
         MpxRenderer plot(&theme, &item, &pool);
         plot.resize(Size {24, 16});
         EXPECT_TRUE(frame(item, plot));
@@ -473,8 +468,8 @@ TEST_F(MpxRenderTest, FrameProtocolAndEarlyEnds)
     EXPECT_TRUE(plot.rendered());
 
     // An upper frequency of 0 shows no points: the count becomes 0 and nothing is drawn.
-    MpxItem silent(&host, data.get(), 2, 1024, 0, false);
-    attach(silent);
+    sync();
+    MpxItem silent(&host, data.get(), 2, 1024, 0, false, &capture);
     MpxRenderer quiet(&theme, &silent, &pool);
     quiet.resize(Size {12, 6});
     EXPECT_TRUE(frame(silent, quiet));
@@ -485,8 +480,8 @@ TEST_F(MpxRenderTest, FrameProtocolAndEarlyEnds)
 
 TEST_F(MpxRenderTest, FailedScratchReservationKeepsPictureAndCount)
 {
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    attach(item);
+    sync();
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &capture);
     MpxRenderer plot(&theme, &item, &pool);
     plot.resize(Size {12, 6});
     ImageSurface fresh;
@@ -507,8 +502,8 @@ TEST_F(MpxRenderTest, FailedScratchReservationKeepsPictureAndCount)
 
 TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAFailedGrowthLeavesThePass)
 {
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    attach(item);
+    sync();
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &capture);
     MpxRenderer plot(&theme, &item, &pool);
     plot.resize(Size {24, 16});
     EXPECT_TRUE(frame(item, plot));
@@ -545,8 +540,8 @@ TEST_F(MpxRenderTest, TheSpectrumIsReadAtTheModelsDelayOfThePass)
         noise = noise * 1664525u + 1013904223u;
         v = static_cast<float>(static_cast<int32_t>(noise >> 8) - (1 << 23));
     }
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    attach(item);
+    sync();
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &capture);
     MpxRenderer plot(&theme, &item, &pool);
     plot.resize(Size {24, 16});
     ASSERT_TRUE(frame(item, plot));
@@ -576,8 +571,8 @@ TEST_F(MpxRenderTest, TheSpectrumIsReadAtTheModelsDelayOfThePass)
 // first spans and writes nothing else.
 TEST_F(MpxRenderTest, APassBeforeTheFirstResizeStillEmptiesTheFirstSpans)
 {
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    attach(item);
+    sync();
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &capture);
     MpxRenderer plot(&theme, &item, &pool);
     MpxRenderer::RowSpan* left = surface.reserveSpans(0, 4, false);
     for (int k = 0; k < 5; ++k)
@@ -595,8 +590,8 @@ TEST_F(MpxRenderTest, APassBeforeTheFirstResizeStillEmptiesTheFirstSpans)
 TEST_F(MpxRenderTest, PassUsesOnlyThePictureAreaOfThePlanes)
 {
     for (bool persistent : {false, true}) {
-        MpxItem item(&host, data.get(), 1, 1024, 24000, persistent);
-        attach(item);
+        sync();
+        MpxItem item(&host, data.get(), 1, 1024, 24000, persistent, &capture);
         MpxRenderer plot(&theme, &item, &pool);
         plot.resize(Size {4, 3});
         const int32_t bytes = (4 + 5) * (3 + 1);
@@ -621,8 +616,8 @@ TEST_F(MpxRenderTest, PassUsesOnlyThePictureAreaOfThePlanes)
 
 TEST_F(MpxRenderTest, APassWithoutRowsLeavesBothPlanesAsTheyWere)
 {
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    attach(item);
+    sync();
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &capture);
     MpxRenderer plot(&theme, &item, &pool);
     // Shrunk to no rows, the renderer keeps its canvas and still runs its passes, which find no
     // cell to write: the only row left is the planes' spare one.
@@ -645,14 +640,14 @@ TEST_F(MpxRenderTest, APassWithoutRowsLeavesBothPlanesAsTheyWere)
 TEST_F(MpxRenderTest, APassWithoutRowsLeavesNothingForALaterSizeOfTheSameByteLength)
 {
     std::fill(ring.begin(), ring.end(), 0.0f);
-    MpxItem fresh(&host, data.get(), 1, 1024, 24000, true);
-    attach(fresh);
+    sync();
+    MpxItem fresh(&host, data.get(), 1, 1024, 24000, true, &capture);
     MpxRenderer expected(&theme, &fresh, &pool);
     expected.resize(Size {1, 4});
     ASSERT_TRUE(frame(fresh, expected));
 
-    MpxItem item(&host, data.get(), 2, 1024, 24000, true);
-    attach(item);
+    sync();
+    MpxItem item(&host, data.get(), 2, 1024, 24000, true, &capture);
     MpxRenderer plot(&theme, &item, &pool);
     plot.resize(Size {1, 4});
     frame(item, plot);
@@ -668,8 +663,8 @@ TEST_F(MpxRenderTest, APassWithoutRowsLeavesNothingForALaterSizeOfTheSameByteLen
 
 TEST_F(MpxRenderTest, APassWithoutColumnsStillRunsAndEmptiesTheFirstSpans)
 {
-    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
-    attach(item);
+    sync();
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false, &capture);
     MpxRenderer plot(&theme, &item, &pool);
     plot.resize(Size {4, 3});
     frame(item, plot);

@@ -42,7 +42,7 @@ protected:
     RegionSet regions;
     ColourTheme theme;
     GuiContext context {&regions, &theme, nullptr};
-    ScopeItem scope {&host, data.get(), 2612, TYPE_WAVE, 0.5f, nullptr, nullptr, SettingsKey(""), LabelPair(""),
+    ScopeItem scope {&host, data.get(), 2612, TYPE_WAVE, 0.5f, nullptr, nullptr, nullptr, SettingsKey(""), LabelPair(""),
                      LabelPair("")};
 
     // Each test starts from no registered plot: another suite of this program may have

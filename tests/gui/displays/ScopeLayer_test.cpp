@@ -24,7 +24,7 @@ protected:
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
     // No capture: the layer draws the samples the draw context's floats hold.
-    ScopeItem item {&host, data.get(), 12000, TYPE_WAVE, 0.5f, nullptr, nullptr, SettingsKey(), LabelPair(),
+    ScopeItem item {&host, data.get(), 12000, TYPE_WAVE, 0.5f, nullptr, nullptr, nullptr, SettingsKey(), LabelPair(),
                     LabelPair()};
     ColourTheme theme;
     PlotBufferPool pool;
@@ -127,9 +127,8 @@ TEST_F(ScopeLayerTest, AWindowTheRingCannotHoldYetKeepsItsLengthAndIsNotRead)
 {
     CaptureRing ring {1000};
     ring.setRingRate(48000.0f);
-    ScopeItem scope {&host, data.get(), 12000, TYPE_WAVE, 0.5f, nullptr, nullptr, SettingsKey(), LabelPair(),
+    ScopeItem scope {&host, data.get(), 12000, TYPE_WAVE, 0.5f, &ring, nullptr, nullptr, SettingsKey(), LabelPair(),
                      LabelPair()};
-    scope.setCaptureRings(&ring, nullptr);
     ScopeLayer layer(&theme, &scope, &pool);
     layer.resize(Size {40, 30});
     layer.drawAt(surface, Point {0, 0}, 0);

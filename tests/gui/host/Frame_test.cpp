@@ -68,25 +68,101 @@ TEST(PaintRuns, RowModeWidensTheSpanOverRuns)
     EXPECT_TRUE(collectPaintRuns(empty, true, rows).empty());
 }
 
-// The pause before each run: 1 ms only with safe drawing; locked to the audio's buffer switch
-// the pause is a wait on that switch, which nothing signals here, so it ends at once.
-TEST(PaintRuns, PauseBeforeEachRunFollowsSafeDrawingAndTheAudioLock)
+// The pause between runs: with safe drawing and its pause switch, a wait for the audio's pacing
+// event while locked to it and no wait of the copy timed out (1 ms after a time-out, else 100 ms),
+// otherwise a 1 ms sleep with the sleep switch; nothing without safe drawing or the pause switch.
+TEST(PaintRuns, PauseBetweenRunsFollowsSafeDrawingItsSwitchesAndTheAudioLock)
 {
     const struct {
-        bool avoidTearing, safeDrawing, lockToAsio;
-        int32_t pauseMs;
+        bool safeDrawing, pause, sleep, lock, timedOut, shortWait, eventComes;
+        int32_t waitedMs;  // -1: no wait
+        int32_t sleptMs;   // -1: no sleep
+        bool timedOutAfter, shortAfter;
     } cases[] = {
-        {true, false, false, 0}, {false, false, false, 0}, {false, true, false, 1},
-        {true, true, false, 1},  {false, true, true, 0},   {false, false, true, 0},
+        {false, true, true, false, false, false, false, -1, -1, false, false},
+        {false, true, true, true, false, false, true, -1, -1, false, false},
+        {true, false, true, false, false, false, false, -1, -1, false, false},
+        {true, false, true, true, false, false, true, -1, -1, false, false},
+        {true, true, true, false, false, false, false, -1, 1, false, false},
+        {true, true, false, false, false, false, false, -1, -1, false, false},
+        // Locked: the event answers the long wait, or the short one, which it makes long again.
+        {true, true, true, true, false, false, true, 100, -1, false, false},
+        {true, true, true, true, false, true, true, 1, -1, false, false},
+        // A wait that times out is remembered, and the next is short.
+        {true, true, true, true, false, false, false, 100, -1, true, true},
+        {true, true, true, true, false, true, false, 1, -1, true, true},
+        // After a time-out the pauses sleep, or make none without the sleep switch.
+        {true, true, true, true, true, true, true, -1, 1, true, true},
+        {true, true, false, true, true, true, true, -1, -1, true, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.safeDrawing << c.pause << c.sleep << c.lock << c.timedOut
+                                          << c.shortWait << c.eventComes);
+        std::atomic<bool> timedOut {c.timedOut};
+        std::atomic<bool> shortWait {c.shortWait};
         PaintPolicy policy;
-        policy.avoidTearing = c.avoidTearing;
+        policy.avoidTearing = false;
         policy.safeDrawing = c.safeDrawing;
-        policy.lockToAsio = c.lockToAsio;
-        EXPECT_EQ(pauseBeforeRunMs(policy), c.pauseMs)
-            << c.avoidTearing << " " << c.safeDrawing << " " << c.lockToAsio;
+        policy.pauseBetweenRuns = c.pause;
+        policy.sleepBetweenRuns = c.sleep;
+        policy.lockToAsio = c.lock;
+        policy.waitTimedOut = &timedOut;
+        policy.waitShort = &shortWait;
+        int32_t waited = -1;
+        int32_t slept = -1;
+        pauseBetweenRuns(
+            policy,
+            [&](int32_t ms) {
+                waited = ms;
+                return c.eventComes;
+            },
+            [&](int32_t ms) { slept = ms; });
+        EXPECT_EQ(waited, c.waitedMs);
+        EXPECT_EQ(slept, c.sleptMs);
+        EXPECT_EQ(timedOut.load(), c.timedOutAfter);
+        EXPECT_EQ(shortWait.load(), c.shortAfter);
     }
+}
+
+// A copy forgets the time-out of an earlier copy and keeps the short wait: locked to the audio,
+// each copy tries the pacing event again, briefly while it stays away. Without the processor's
+// flags, or without a pacing event, a locked copy never waits long.
+TEST(PaintRuns, EachCopyTriesThePacingEventAgain)
+{
+    std::atomic<bool> timedOut {true};
+    std::atomic<bool> shortWait {true};
+    PaintPolicy policy;
+    policy.safeDrawing = true;
+    policy.lockToAsio = true;
+    policy.waitTimedOut = &timedOut;
+    policy.waitShort = &shortWait;
+    startPacedCopy(policy);
+    EXPECT_FALSE(timedOut.load());
+    EXPECT_TRUE(shortWait.load());
+    std::vector<int32_t> waits;
+    const PacingWait never = [&](int32_t ms) {
+        waits.push_back(ms);
+        return false;
+    };
+    int sleeps = 0;
+    const PauseSleep sleep = [&](int32_t) { ++sleeps; };
+    for (int run = 0; run < 3; ++run)
+        pauseBetweenRuns(policy, never, sleep);
+    EXPECT_EQ(waits, std::vector<int32_t> {1});
+    EXPECT_EQ(sleeps, 2);
+
+    PaintPolicy bare = policy;
+    bare.waitTimedOut = nullptr;
+    bare.waitShort = nullptr;
+    waits.clear();
+    pauseBetweenRuns(bare, never, sleep);
+    EXPECT_TRUE(waits.empty()) << "no flags, no wait";
+    startPacedCopy(policy);
+    shortWait = false;
+    pauseBetweenRuns(policy, PacingWait {}, sleep);
+    EXPECT_TRUE(timedOut.load()) << "no pacing event: the wait times out at once";
+    EXPECT_TRUE(shortWait.load());
+    EXPECT_TRUE(PaintPolicy {}.pauseBetweenRuns && PaintPolicy {}.sleepBetweenRuns);
     EXPECT_FALSE(PaintPolicy {}.lockToAsio);
 }
 

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -93,6 +94,41 @@ TEST_F(BuiltInScreen, EveryPageOfTheDescriptionIsRegisteredUnderItsAddress)
         ASSERT_NE(built, nullptr) << url;
         ASSERT_NE(built->item(), nullptr) << url;
         EXPECT_EQ(built->item()->id(), page.at("page").get<int32_t>()) << url;
+    }
+}
+
+// The schedule list's columns are each row's time, file and test items and its active mark: a
+// scheduled load that works is told nowhere else, so the mark is how the user sees the row in
+// force. Header i names column i; entry r holds row r's four items.
+TEST_F(BuiltInScreen, TheScheduleListShowsEachRowsTimeFileTestAndActiveMark)
+{
+    const nlohmann::json description = nlohmann::json::parse(ScreenLoader::builtInText("Rurez.json"));
+    std::vector<const nlohmann::json*> groups;
+    const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        if (node.is_object() && node.contains("listGroup"))
+            groups.push_back(&node);
+        if (node.is_structured())
+            for (const auto& child : node)
+                walk(child);
+    };
+    walk(description);
+    ASSERT_EQ(groups.size(), 1u);
+    const nlohmann::json& group = *groups[0];
+    EXPECT_EQ(group.at("listGroup"), 8140);
+    const int32_t columns[] = {11500, 11550, 11600, 11650};
+    std::vector<int32_t> headers;
+    for (const auto& h : group.at("listGroupHeaders"))
+        headers.push_back(h.at("widget").get<int32_t>());
+    EXPECT_EQ(headers, std::vector<int32_t>(std::begin(columns), std::end(columns)));
+    const auto& entries = group.at("listGroupWidgets");
+    ASSERT_EQ(entries.size(), 12u) << "one entry per schedule row";
+    for (size_t r = 0; r < entries.size(); ++r) {
+        std::vector<int32_t> cells, wanted;
+        for (const auto& w : entries[r].at("widgets"))
+            cells.push_back(w.at("widget").get<int32_t>());
+        for (int32_t base : columns)
+            wanted.push_back(base + static_cast<int32_t>(r));
+        EXPECT_EQ(cells, wanted) << "row " << r;
     }
 }
 
