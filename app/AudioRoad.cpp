@@ -120,7 +120,7 @@ bool AudioRoad::start(InstanceProcessor& processor)
     }
     // The engine's record lists exist from the attach on: the watchdogs may measure the outputs.
     outputSlots_ = std::make_unique<EngineOutputSlots>(engine_, processor.ioHub());
-    processor.frameworkB().ioSlots.store(outputSlots_.get(), std::memory_order_release);
+    processor.ioHub().slotTable.store(outputSlots_.get(), std::memory_order_release);
     // The engine's two threads follow the instance's placements in force: the device service
     // thread its own entry, the hand-over thread the audio input entry that the hub links to.
     const IoHub& hub = processor.ioHub();
@@ -136,7 +136,7 @@ void AudioRoad::stop()
         return;
     // The outputs fade out while the processing still fills them, then the processing stops.
     engine_.fadeOutBeforeStop(kStopFadeWaitMs);
-    processor->frameworkB().ioSlots.store(nullptr, std::memory_order_release);
+    processor->ioHub().slotTable.store(nullptr, std::memory_order_release);
     if (outputSlots_)
         outputSlots_->close();
     // The engine's threads keep what they applied, and read the processor's table no more.

@@ -885,7 +885,7 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
         state.append(kIoStatusHistory + input, 1.0f, static_cast<float>(status), fill, -1.0f, -1.0f);
     }
 
-    // The normal output: its device's fill through the framework's slot table (none: no device).
+    // The normal output: its device's fill through the hub's slot table (none: no device).
     // The I/O status histories are those of Input, Input 2 and the normal output, which the
     // program page shows; beside the output's fill goes its buffer watch's ratio.
     float fill = -1.0f;
@@ -893,7 +893,7 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
     bool measured = false;
     const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
     if (asked) {
-        IoSlotTable* slots = processor.frameworkB().ioSlots.load(std::memory_order_acquire);
+        IoSlotTable* slots = hub.slotTable.load(std::memory_order_acquire);
         if (slots != nullptr)
             measured = slots->bufferFill(kNormalOutputKind, fill, status);
         else

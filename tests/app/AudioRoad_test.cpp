@@ -591,7 +591,7 @@ TEST_P(AudioRoadWatchRestart, TheWatchsRestartKeepsItsCauseInTheStatusText)
 
         // What the watch leaves on its limit: the request, the cause, a stretch that is over.
         IoHub& hub = processor.ioHub();
-        IoSlotTable* slots = processor.frameworkB().ioSlots.load();
+        IoSlotTable* slots = processor.ioHub().slotTable.load();
         ASSERT_NE(slots, nullptr);
         slots->requestRestart(kKindNormalOutput);
         hub.restartedAfterUnderflow[kKindNormalOutput] = true;

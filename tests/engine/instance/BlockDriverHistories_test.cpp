@@ -382,7 +382,7 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly
         FillSlots slots;
         slots.answers = c.answers;
         slots.fill = c.fill;
-        rig.p.frameworkB().ioSlots.store(&slots);
+        rig.p.ioHub().slotTable.store(&slots);
         IoHub& hub = rig.p.ioHub();
         hub.connectionEnabled[4].store(true);
         hub.appliedBufferSize[4].store(c.extraSeconds);
@@ -414,7 +414,7 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly
         rig.record();
         EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load());
         EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).b, 0.0f);
-        rig.p.frameworkB().ioSlots.store(nullptr);
+        rig.p.ioHub().slotTable.store(nullptr);
     }
 }
 
@@ -425,7 +425,7 @@ TEST(BlockDriverHistories, OnlyTheInputsAndTheNormalOutputHaveStatusHistories)
     Rig rig(16384.0f, 0.0f);
     FillSlots slots;
     slots.fill = 0.3f;
-    rig.p.frameworkB().ioSlots.store(&slots);
+    rig.p.ioHub().slotTable.store(&slots);
     IoHub& hub = rig.p.ioHub();
     hub.connectionEnabled[0].store(true);
     hub.connectionEnabled[4].store(true);
@@ -437,7 +437,7 @@ TEST(BlockDriverHistories, OnlyTheInputsAndTheNormalOutputHaveStatusHistories)
         EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + h].writePosition(), 2) << h;
     EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + 3].writePosition(), 0);
     EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).c, 0.75f);
-    rig.p.frameworkB().ioSlots.store(nullptr);
+    rig.p.ioHub().slotTable.store(nullptr);
 }
 
 TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChangesNothing)
