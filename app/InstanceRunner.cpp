@@ -2,6 +2,7 @@
 
 #include "app/FmAnalyserStep.h"
 #include "app/IntegerSamples.h"
+#include "audio_io/ResamplerControl.h"
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
@@ -340,7 +341,18 @@ void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, i
             hooks_.updateResamplerReadouts(*p);
         const float* second = secondInput != nullptr && !p->secondInputExcluded ? secondInput : nullptr;
         p->blockFromDevice = fromDevice;
-        p->runSamples(work, static_cast<float>(rate), true, frames, second);
+        // The resampling feed serves one or two channels; other blocks go to the direct feed.
+        bool resampling = false;
+        if (kResampleInput) {
+            (void)p->driftStep(static_cast<float>(rate), frames);
+            const ResamplerControl* control = p->resamplerControl();
+            resampling = control != nullptr && control->active.load(std::memory_order_relaxed) != 0
+                         && channels <= 2;
+        }
+        if (resampling)
+            p->feedProcessingRings(work, static_cast<float>(rate), true, frames);
+        else
+            p->runSamples(work, static_cast<float>(rate), true, frames, second);
         // Framework B's output scale, read once for the block, is the headroom of the integer
         // conversion, where a resampler's overshoot would clip; floats go back as they are.
         if (integer)

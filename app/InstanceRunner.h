@@ -45,6 +45,12 @@ public:
     static constexpr const char* kOverrunText =
         "A piece of audio was ignored due to a timeout. This may have caused an audio glitch.\n\n"
         "This may have been caused by a (momentary) spike in CPU usage on your pc.";
+    // The per-block step's switch of the processor's own resampling of the input (its drift step
+    // and resampling feed, in place of the direct feed): off. The sound-card engine corrects the
+    // input's drift on its own side and reports into the same control block; the two together
+    // would resample the input twice, so the switch goes on only with the engine's correction of
+    // the input off.
+    static constexpr bool kResampleInput = false;
     // The stage text of the per-block step's guard.
     static constexpr const char* kStepStageText = "Modify_samples call internal";
 

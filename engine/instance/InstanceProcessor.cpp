@@ -20,6 +20,7 @@
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/RecordHelpers.h"
 #include "audio_io/ResamplerControl.h"
+#include "engine/framework/IoSlotTable.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/CrtRandom.h"
 #include "platform/OperatorLines.h"
@@ -105,6 +106,12 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
     driftResampler_.reset(new_aligned<DriftResampler>());
     resamplerControl_ = driftResampler_ ? &driftResampler_->control : nullptr;
+    // The drift step's work buffer at its largest (8 bytes a frame and 256 more); without the
+    // resampler there is nothing to read into it.
+    if (driftResampler_)
+        resampleBuffer_ = allocateFloatsOrNull(2 * std::size_t{kResampleBufferFrames} + 64, true);
+    resampleBufferCapacity = resampleBuffer_ ? kResampleBufferFrames : 0;
+    resampleBufferFill = 0;
     crossThreadSettings_.store(CrossThreadSettings{});
     // Setup B's storage that cannot be had ends the construction here (std::bad_alloc) instead of
     // leaving a null record that the defaults pass and framework B's blocks would go through.
@@ -492,10 +499,93 @@ void InstanceProcessor::setSampleStep(SampleStep* step)
     sampleStep_ = step != nullptr ? step : &directStep_;
 }
 
+bool InstanceProcessor::driftResamplingWanted() const
+{
+    if (resamplerControl_ == nullptr)
+        return false;
+    const IoHub& hub = *ioHub_;
+    return resamplerControl_->mode.load(std::memory_order_relaxed) == DriftControlBlock::kModeOn
+           && (hub.active[IoHub::kFmOutput].load(std::memory_order_relaxed)
+               || hub.active[IoHub::kNormalOutput].load(std::memory_order_relaxed));
+}
+
 void InstanceProcessor::resampleDrift()
 {
-    const bool active = resamplerControl_ != nullptr && resamplerControl_->active.load(std::memory_order_relaxed) != 0;
-    displayCapture_->driftResamplingActive.store(active, std::memory_order_relaxed);
+    displayCapture_->driftResamplingActive.store(driftResamplingWanted(), std::memory_order_relaxed);
+}
+
+int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
+{
+    DriftResampler* resampler = driftResampler_.get();
+    if (resampler == nullptr)
+        return frames;
+    // Without its work buffer the resampler cannot be read: it stays off.
+    const bool active = driftResamplingWanted() && frames >= 1 && resampleBuffer_ != nullptr;
+    resampler->control.active.store(active ? 1 : 0, std::memory_order_relaxed);
+    if (!active)
+        return frames;
+    const IoHub& hub = *ioHub_;
+    const int32_t kind = hub.active[IoHub::kFmOutput].load(std::memory_order_relaxed) ? IoHub::kFmOutput : IoHub::kNormalOutput;
+    // A device that does not answer (or no engine table yet) gives no measure: the fill counts as
+    // on target, so the correction holds instead of running off at an empty reading.
+    float fill = 0.5f;
+    if (IoSlotTable* table = hub.slotTable.load(std::memory_order_acquire)) {
+        float measured = 0.0f;
+        int32_t status = 0;
+        if (table->bufferFill(kind, measured, status))
+            fill = measured;
+    }
+    const float scale = hub.connectionBufferMs[kind].load(std::memory_order_relaxed);
+    resampler->setRatio(rate, fill, scale, 1.0f);
+    resampleBufferFill = 0;
+    // The frames the feed can read once this block is in the ring.
+    const ResamplerRing& ring = resampler->ring;
+    const int32_t held = (ring.writeIndex - static_cast<int32_t>(ring.readPosition)) & DriftResampler::kRingMask;
+    const int32_t room = DriftResampler::kRingFrames - held;
+    const float readable = static_cast<float>(held + std::min(room, frames) - ring.halfLength) / ring.step;
+    const int32_t count = std::max(0, static_cast<int32_t>(readable) + 2);
+    return std::min(count, resampleBufferCapacity - kResampleReserveFrames);
+}
+
+void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool setUp, int32_t frames)
+{
+    resampleDrift();
+    DriftResampler& resampler = *driftResampler_;
+    ResamplerRing& ring = resampler.ring;
+    const int32_t channels = inputChannels;
+    if (frames > 0) {
+        if (channels == 2)
+            resampler.append(samples, frames);
+        else
+            resampler.appendPlanar(samples, nullptr, frames);
+    }
+    const int32_t n = ring.halfLength;
+    auto fill = [&ring] {
+        return (ring.writeIndex - static_cast<int32_t>(ring.readPosition)) & DriftResampler::kRingMask;
+    };
+    const int32_t count = std::max(0, static_cast<int32_t>(static_cast<float>(fill() - n) / ring.step) - 1);
+    float* out = resampleBuffer_.get();
+    // The count reads what the fill allows at the step; past it, frames are read while the fill
+    // still reaches beyond the taps, up to the buffer's capacity.
+    int32_t produced = 0;
+    while (produced < resampleBufferCapacity && (produced < count || fill() > n)) {
+        float left = 0.0f;
+        float right = 0.0f;
+        resampler.produceFrame(left, right);
+        float* frame = out + static_cast<std::ptrdiff_t>(produced) * channels;
+        frame[0] = left;
+        if (channels == 2)
+            frame[1] = right;
+        ++produced;
+    }
+    resampleBufferFill = produced;
+    SampleStep& step = *sampleStep_;
+    for (int32_t i = 0; i < produced; ++i) {
+        float* frame = out + static_cast<std::ptrdiff_t>(i) * channels;
+        for (int32_t c = 0; c < channels; ++c)
+            step.runBlock(*this, &frame[c], rate, setUp && i == 0, c, 0.0f);
+    }
+    std::fill(samples, samples + static_cast<std::ptrdiff_t>(std::max(frames, 0)) * channels, 0.0f);
 }
 
 void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput)
