@@ -308,8 +308,10 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
     EXPECT_FALSE(p.busy);
     EXPECT_TRUE(inOrder(p.webServerWhitelist, p.userPaths, p.saveSettingsOnStop, p.busy, p.viewUserNames));
 
-    EXPECT_EQ(p.resampleBuffer(), nullptr);
-    EXPECT_EQ(p.resampleBufferCapacity, 0);
+    // The drift step's work buffer comes with the resampler at its largest: the step runs on the
+    // processing thread and never grows it.
+    EXPECT_NE(p.resampleBuffer(), nullptr);
+    EXPECT_EQ(p.resampleBufferCapacity, InstanceProcessor::kResampleBufferFrames);
     EXPECT_EQ(p.resampleBufferFill, 0);
     EXPECT_FALSE(p.fmWaveActive.load()) << "the normal output's scope until a block says otherwise";
 
