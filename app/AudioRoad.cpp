@@ -520,8 +520,10 @@ void AudioRoad::prepareBlock(float rate)
 
 void AudioRoad::requestReconfigure()
 {
+    // The processor's restart request: the pre-roll's first block turns it into the runner's
+    // restart flag, which has that block's set-up build the plan afresh.
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
-        p->blockSetupPending.store(true, std::memory_order_release);
+        p->restartRequested.store(true, std::memory_order_release);
 }
 
 void AudioRoad::addFramesInFlight(bool frameworkA, int frames)
