@@ -831,9 +831,7 @@ bool InstanceProcessor::commitSettings()
     hub.connectionEnabled[3].store(settings.input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(settings.normalOutputEnabled, std::memory_order_relaxed);
     hub.normalOutputHeld.store(restrictedIo, std::memory_order_relaxed);
-    // Only framework A serves the low-latency output: without it nothing may ask the engine for it.
-    hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
-                                   std::memory_order_relaxed);
+    hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[0].store(settings.fmOutputEnabled, std::memory_order_relaxed);
     // The normal output's delivery gain is otherwise fixed by the connection reset; the operator's
     // volume setting for that output has no other way to the blocks, so the commit carries it

@@ -8,9 +8,11 @@
 // the settings values that the per-block code and the settings commit share. Framework A (the low latency output's framework) and its chain context
 // are built by createFrameworkA only while frameworkAEnabled is set and restrictedIo is clear:
 // the switch is off, so the instance runs framework B alone, every user of framework A (the
-// engine's attach and frame balance, the low latency output's switch) finds it absent, and the
-// low latency output stays off. With framework A built, the engine's attach primes it, and it
-// delivers to the low latency output while the hub's switch of that output is on.
+// engine's attach and frame balance) finds it absent, and the low latency output stays off: the
+// engine opens it only while the hub allows it as well (IoHub::connectionAllowed), which needs the
+// hub's lowLatencyAllowed condition, and nothing of this edition raises that. With framework A
+// built, the engine's attach primes it, and it delivers to the low latency output while the hub's
+// switch of that output is on.
 //
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,

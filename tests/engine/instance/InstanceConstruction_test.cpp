@@ -811,7 +811,7 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         ASSERT_EQ(p.frameworkA(), nullptr) << "not built with the instance";
         p.settings.lowLatencyOutputEnabled = true;
         p.commitSettings();
-        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "no low latency output without framework A";
+        EXPECT_TRUE(p.ioHub().connectionEnabled[1].load()) << "wanted without framework A too";
         p.settings.lowLatencyOutputEnabled = false;
         p.createFrameworkA();
         ASSERT_NE(p.frameworkA(), nullptr);

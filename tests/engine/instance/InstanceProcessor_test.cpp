@@ -77,10 +77,10 @@ TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffTheLowLatencyOutputClosedAndHol
     p.commitSettings();
     EXPECT_FALSE(hub.normalOutputHeld.load());
     EXPECT_TRUE(hub.connectionEnabled[3].load());
-    EXPECT_FALSE(hub.connectionEnabled[1].load()) << "the instance has no framework A to serve the low-latency output";
-    p.createFrameworkA();
-    p.commitSettings();
-    EXPECT_TRUE(hub.connectionEnabled[1].load()) << "framework A, where it is built, serves the low-latency output";
+    EXPECT_TRUE(hub.connectionEnabled[1].load()) << "wanted with or without framework A";
+    // The settings pass to the engine works out the allowed flag before the engine's settings.
+    hub.updateLowLatencyAllowed();
+    EXPECT_FALSE(hub.connectionAllowed[1].load()) << "the engine opens it only where the hub allows it too";
 }
 
 TEST(SettingsCommit, NegativeBufferSizesCommitAsZeroAndNaNPasses)
