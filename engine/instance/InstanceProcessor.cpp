@@ -95,7 +95,6 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     }
     links.body = body;
     links.outputs = outputs;
-    links.ioHub = ioHub_.get();
     // Framework B's storage that cannot be had ends the construction here (std::bad_alloc, after
     // the allocation message): every block of the processor is handed to it without a test.
     frameworkB_ = std::make_unique<FrameworkB>(links);
@@ -171,6 +170,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // The fixed seed of the noise tables gives way to the time: what this thread draws from its
     // generator from here on differs from run to run.
     crt_srand(static_cast<uint32_t>(std::time(nullptr)));
+    // Framework B's links to the hub and to setup B come last, once both are complete.
+    frameworkB_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
     frameworkB_->setupBLink = setupB_.get();
     planRate = -1.0f;
     planRateFrames = -1;
@@ -353,6 +354,10 @@ void InstanceProcessor::createFrameworkA()
     if (frameworkA_)
         return;
     try {
+        // The chain context comes before framework A, not after it: a framework is built linked
+        // to its context (Framework::Links), which its collect thread and chain slots use from
+        // their first moment, as framework B's do; a framework without one would have to be
+        // linked later while its threads run.
         chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
         ChainContext::FrameworkBLinks contextLinks;
         contextLinks.rurez = &setupB_->rurez;
@@ -363,11 +368,16 @@ void InstanceProcessor::createFrameworkA()
         Framework::Links links;
         links.context = chainContextA_.get();
         links.body = bodyA_.get();
-        links.ioHub = ioHub_.get();
         frameworkA_ = std::make_unique<FrameworkA>(links);
-        frameworkA_->setupBLink = setupB_.get();
+        // The two members the processor clears on the new framework: its heavy processing block
+        // and its whole-block delivery switch (its feed sets both again for every series).
+        frameworkA_->heavyProcessingBlock = 0;
+        frameworkA_->setDeliverFullBlock(false);
         frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
         geometryA_ = std::make_unique<StftGeometry>();
+        // Its links to the hub and to setup B last.
+        frameworkA_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
+        frameworkA_->setupBLink = setupB_.get();
     } catch (...) {
         frameworkA_.reset();
         bodyA_.reset();
@@ -894,6 +904,7 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
     input2TiltOn = false;
     outputTiltOn = false;
     settings.setupOptionGate = false;
+    pollFileEnabled.store(false, std::memory_order_relaxed);
     settings.bypass = false;
     settings.optionalBlockPercentA = settings.optionalBlockPercentB = 10.0f;
     settings.scaBandWidth = 7000.0f;

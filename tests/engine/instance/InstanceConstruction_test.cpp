@@ -816,6 +816,8 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         p.createFrameworkA();
         ASSERT_NE(p.frameworkA(), nullptr);
         EXPECT_EQ(p.frameworkA()->setupBLink, &p.setupB()) << "framework A reads the instance's setup B";
+        EXPECT_EQ(p.frameworkA()->ioHub(), &p.ioHub()) << "and delivers to the instance's hub";
+        EXPECT_EQ(p.frameworkA()->heavyProcessingBlock, 0);
         p.commitSettings();
         EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "the output is off until it is asked for";
         FrameworkA* built = p.frameworkA();

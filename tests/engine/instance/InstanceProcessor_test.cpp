@@ -150,7 +150,11 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     p.settings.scaBandWidth = 1.0f;
     p.settings.preAmpGain = 2.0f;
     p.settings.postAmpGain = 0.5f;
+    p.settings.bypass = true;
+    p.setPolling(true, "/tmp/polled.kps", false);
     p.setupProcessingA(1);
+    EXPECT_FALSE(p.pollFileEnabled.load()) << "the polled settings file is off after the set-up";
+    EXPECT_FALSE(p.settings.bypass);
     EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
     EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
     EXPECT_EQ(hub.deliveryGain[4].load(), 1.0f);
