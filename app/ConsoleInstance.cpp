@@ -126,7 +126,12 @@ bool ConsoleInstance::start(bool runningAsService)
             pages_->applyCpuPreset();
     };
     modelHooks.deviceHostApiType = [this](int32_t value) { return pages_ ? pages_->deviceHostApiType(value) : 0; };
-    modelHooks.keepDeprecatedSettings = [this] { return pages_ && pages_->keepDeprecatedSettings(); };
+    // The application of pending changes asks the processor's keep-deprecated flag, which the
+    // settings commit gives it.
+    modelHooks.keepDeprecatedSettings = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr && p->busy.load(std::memory_order_relaxed);
+    };
     // The items copy the processor's bypass flag whenever their enabled state is set.
     modelHooks.bypassProcessing = [this] {
         InstanceProcessor* p = processor();
