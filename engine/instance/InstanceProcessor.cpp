@@ -152,10 +152,16 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     settings.normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
-    // The first instance's construction brings the process-wide window state back to shown; the
-    // window of a later instance keeps what the GUI left there.
-    if (instanceNumber == 0)
-        GuiRequests::process().guiShown.store(true);
+    // The first instance's construction brings the process-wide window state back to no show
+    // request, shown and no popup; the window of a later instance keeps what the GUI left there.
+    if (instanceNumber == 0) {
+        GuiRequests& requests = GuiRequests::process();
+        requests.showRequest.store(0);
+        requests.guiShown.store(true);
+        requests.popupRequest.store(false);
+        requests.popupId.front() = '\0';
+        requests.popupId.back() = '\0';
+    }
     buildFilterBlocks();
     displayCapture_ = std::make_unique<DisplayCapture>(fftContext_);
     commitSettings();

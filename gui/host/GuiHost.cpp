@@ -270,6 +270,16 @@ void GuiHost::applyGuiRequests()
                       [this](int32_t v) { settings_.writeInt(kAsioWorkaround, v); });
     GuiRequests::take(requests.asioOpenAllChannels, 0,
                       [this](int32_t v) { settings_.writeInt(kAsioOpenAllChannels, v >= 0 ? 1 : 0); });
+    GuiRequests::take(requests.showRequest, 0, [this](int32_t v) {
+        if (!window_ || !window_->isOpen())
+            return;
+        if (v > 0)
+            window_->bringBack();
+        else
+            window_->show(ShowCommand::Minimise);
+    });
+    // The window has no popup to open by name: a waiting popup request is dropped.
+    requests.popupRequest.store(false, std::memory_order_release);
 }
 
 void GuiHost::applyTitleText()
