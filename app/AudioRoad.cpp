@@ -346,11 +346,12 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
         const IoConfig& config = settings.io[kind];
         const bool chosen = config.device == IoConfig::kAsioDevice || config.device >= 0 || !config.deviceLabel.empty();
         hub.active[kind].store(config.enabled && chosen, std::memory_order_relaxed);
+        // The connection type the status codes follow, for the inputs as for the outputs: 1 on
+        // the ASIO driver, else 0.
+        hub.ioState[kind].store(config.device == IoConfig::kAsioDevice ? 1 : 0, std::memory_order_relaxed);
     }
     for (int kind : {kKindFmOutput, kKindLowLatencyOutput, kKindNormalOutput, kKindStreamingOutput}) {
         const IoConfig& config = settings.io[kind];
-        // The connection type the status codes follow: 1 on the ASIO driver, else 0.
-        hub.ioState[kind].store(config.device == IoConfig::kAsioDevice ? 1 : 0, std::memory_order_relaxed);
         // The watchdog's time and the restart causes are cleared when the output's configuration
         // changed, not on every apply: the settings are applied on every change of any setting,
         // and clearing them then would take the restart's cause off the status text before anyone

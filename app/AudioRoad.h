@@ -217,8 +217,8 @@ public:
     int32_t deviceHostApiType(int32_t deviceValue) override;
 
 private:
-    // After the engine took a configuration: which I/Os are active (IoHub::active), the outputs'
-    // connection types, and for an output whose configuration changed its applied buffer size,
+    // After the engine took a configuration: which I/Os are active (IoHub::active), the
+    // connection type of every I/O (IoHub::ioState, the inputs' too), and for an output whose configuration changed its applied buffer size,
     // with its watchdog's time cleared.
     void noteAppliedOutputs(IoHub& hub, const IoSettings& settings);
 

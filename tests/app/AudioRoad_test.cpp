@@ -557,6 +557,41 @@ TEST_F(AudioRoadOverCard, TheFmOutputIsActiveOnlyWithADeviceAndWhileAllowed)
     engine.shutdown();
 }
 
+// A settings pass writes the connection type of every I/O, the inputs' as well: 1 on the ASIO
+// driver, else 0, which the inputs' status history follows (-2 or -1).
+TEST_F(AudioRoadOverCard, TheInputsConnectionTypesFollowTheirDevices)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.input2Enabled = true;
+    processor.commitSettings();
+    const struct {
+        int32_t input1, input2;
+        int32_t state1, state2;
+    } cases[] = {
+        {IoConfig::kAsioDevice, card, 1, 0},
+        {card, IoConfig::kAsioDevice, 0, 1},
+        {card, card, 0, 0},
+    };
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    IoHub& hub = processor.ioHub();
+    for (const auto& c : cases) {
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.processor.input2Enabled = true;
+        live.io.input1Device = c.input1;
+        live.io.input2Device = c.input2;
+        live.io.normalOutputDevice = card;
+        road.applySettings(live);
+        EXPECT_EQ(hub.ioState[kKindInput].load(), c.state1) << c.input1 << " " << c.input2;
+        EXPECT_EQ(hub.ioState[kKindInput2].load(), c.state2) << c.input1 << " " << c.input2;
+    }
+    road.stop();
+    engine.shutdown();
+}
+
 // The restart the output's buffer watch asks for reopens the device and starts the output's fade
 // and its watch afresh, but the cause of the restart stays in the output's status text: the user
 // reads it after the stream runs again. A changed configuration of the output takes it away.
