@@ -396,10 +396,12 @@ void GuiHost::onTrayCommand(int32_t command)
         settings_.readInt(kBypass, bypass);
         // The user's change, as the window's own switch makes it: the item's popup rule, then the
         // model hears that its parameter set is due and that the settings wait for the autosave.
-        // Nothing carries the switch on to the processing: the settings tree builds no bypass
-        // switch (only its heading), so the menu does not offer the entry and the processor's
-        // bypass flag keeps its default, off.
+        // The processor's bypass switch then takes the setting's value. (The settings tree builds
+        // no bypass switch of its own, only its heading, so the menu does not offer the entry.)
         settings_.commitInt(kBypass, bypass != 0 ? 0 : 1);
+        int64_t now = 0;
+        if (setup_.bypassSet && settings_.readInt(kBypass, now))
+            setup_.bypassSet(now != 0);
         break;
     }
     case TrayIcon::kCommandExit: {
