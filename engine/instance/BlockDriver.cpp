@@ -780,6 +780,10 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     const ThreadLoad gui = ThreadLoad::measure(processor.frameTiming(), frequency_);
     state.append(kGuiHistory, gui.shown, gui.history, -1.0f, -1.0f, period);
     processor.recordRurezLevel(period);
+    // The chain's level share, read without a lock as the chain threads write it.
+    const float share = processor.chainContextB().passOneLevel.load(std::memory_order_relaxed);
+    state.append(ProcessingState::kChainShareHistory, share * ProcessingState::kChainShareScale, -1.0f, -1.0f, -1.0f,
+                 period);
     state.inputs.historyUpdated = true;
     recordings_.fetch_add(1, std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 #include "core/MessageChannel.h"
 #include "engine/framework/BlockDelayBuffer.h"
+#include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/instance/BlockDriver.h"
@@ -210,6 +211,23 @@ TEST(BlockDriverHistories, ARecordingStoresThePowerMetersFigures)
     rig.record();
     EXPECT_EQ(rig.state.inputs.powerLevel, BlockDriver::compositePowerLevel(meter->runningSum(), meter->blocksFilled()));
     EXPECT_EQ(rig.state.inputs.powerFill, BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()));
+}
+
+// Every recording appends the chain's level share, as the last block left it, times 1/51200 to
+// its history, with the period's length.
+TEST(BlockDriverHistories, ARecordingStoresTheChainsLevelShare)
+{
+    Rig rig(0.0f, 0.0f);
+    MeterHistory& history = rig.state.histories[ProcessingState::kChainShareHistory];
+    for (const float share : {1.0f, 0.75f, 0.5f}) {
+        rig.p.chainContextB().passOneLevel.store(share);
+        rig.record();
+        const MeterHistory::Entry e = history.newest();
+        EXPECT_FLOAT_EQ(e.a, share * 1.953125e-05f) << share;
+        EXPECT_EQ(e.b, -1.0f) << share;
+        EXPECT_EQ(e.d, -1.0f) << share;
+    }
+    EXPECT_FLOAT_EQ(history.period(), 512.0f / 48000.0f);
 }
 
 // The published level is the root of the mean square over the filled blocks, scaled so that a
