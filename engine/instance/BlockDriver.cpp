@@ -492,8 +492,9 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.rateCorrection = m.rateCorrection;
     out.controlRatio = m.controlRatio;
     out.stage40 = b.channelMatrix[3].flags[0];
-    // Stage 41 has no switch in this edition's setup B: it stays off.
-    out.stage41 = false;
+    // Stage 41's switch is the leading switch of setup B's sixth parameter record, copied by
+    // both snapshots (this fill serves both).
+    out.stage41 = b.paramRecordF.switchA;
     out.stage15LongFree = m.stage15 && !m.fixedStageOption && order > 10;
     out.stageHoldPending = (m.compositeOn || m.outputModeFlag) && m.stageHoldAny;
     out.clearedFlag2 = false;
