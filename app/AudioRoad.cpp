@@ -507,6 +507,12 @@ int AudioRoad::sampleRate() const
     return fromProcessor(48000, [](const ProcessorSettings& p) { return p.inputSampleRate; });
 }
 
+bool AudioRoad::addHandOverFault(float seconds)
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->addHandOverFault(seconds);
+}
+
 int AudioRoad::chainSlotsB() const
 {
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);

@@ -174,6 +174,7 @@ public:
     float backupSeconds() const override;
     float backupFadeInSeconds() const override;
     float backupFadeOutSeconds() const override;
+    bool addHandOverFault(float seconds) override;
     bool ioEnabled(int kind) const override;
     bool input2On() const override;
     void setInputsActive(bool input1, bool input2) override;

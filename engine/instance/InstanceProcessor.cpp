@@ -663,6 +663,16 @@ void InstanceProcessor::takeBlockSettings()
     publishedSettings_.tryLoad(blockSettings_);
 }
 
+bool InstanceProcessor::addHandOverFault(float seconds)
+{
+    if (handOverFaultSeconds + seconds > handOverFaultLimit) {
+        handOverFaultSeconds = 0.0f;
+        return true;
+    }
+    handOverFaultSeconds += seconds;
+    return false;
+}
+
 void InstanceProcessor::recordRurezLevel(float secondsPerEntry)
 {
     if (!processingState_)

@@ -334,6 +334,10 @@ public:
 
     // The Rurez sender's detected level appended to the Rurez page's level history (the per-block
     // I/O exchange does it once per block; secondsPerEntry its period). The processing thread.
+    // Adds the seconds of a block whose input check failed to handOverFaultSeconds; when the sum
+    // would exceed handOverFaultLimit it sets it to 0 instead and answers true (the input is to
+    // be reset). No heap call, no wait.
+    bool addHandOverFault(float seconds);
     void recordRurezLevel(float secondsPerEntry);
     // The display delays of the capture blocks the block driver writes (the six input buffers and
     // the delayed chain buffer), from the current block figures, after every block: the per-block
@@ -510,6 +514,9 @@ public:
     // The composite gains of the last block configuration (all 1.0 until one is made).
     float compositeGains[3] = {1.0f, 1.0f, 1.0f};
     // Run-time members.
+    // Seconds of input blocks whose capture check failed in the engine's hand-over, and the
+    // sum at which the hand-over resets its input (addHandOverFault). The engine's service
+    // thread alone writes them.
     float handOverFaultSeconds = 0.0f;
     float handOverFaultLimit = 30.0f;
     bool gapRestartEnabled = false;

@@ -592,6 +592,23 @@ TEST_F(AudioRoadOverCard, TheInputsConnectionTypesFollowTheirDevices)
     engine.shutdown();
 }
 
+// The engine's hand-over reports its failed input checks to the processor the road serves:
+// the processor's fault time adds up and, past its limit, asks for the input's reset.
+TEST_F(AudioRoadOverCard, TheHandOversFaultTimeIsTheProcessors)
+{
+    AudioRoad road(runner, engine);
+    EXPECT_FALSE(road.addHandOverFault(1.0f)) << "no processor yet";
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    processor.handOverFaultSeconds = 0.0f;
+    EXPECT_FALSE(road.addHandOverFault(20.0f));
+    EXPECT_EQ(processor.handOverFaultSeconds, 20.0f);
+    EXPECT_TRUE(road.addHandOverFault(20.0f));
+    EXPECT_EQ(processor.handOverFaultSeconds, 0.0f);
+    road.stop();
+    engine.shutdown();
+}
+
 // The restart the output's buffer watch asks for reopens the device and starts the output's fade
 // and its watch afresh, but the cause of the restart stays in the output's status text: the user
 // reads it after the stream runs again. A changed configuration of the output takes it away.

@@ -784,3 +784,26 @@ TEST(InputDriftStep, AToneReadAtAStepComesOutAtThatRatio)
         ASSERT_EQ(rig.step.calls[2 * k + 1].sample, rig.step.calls[2 * k].sample) << k;
     }
 }
+
+// The hand-over's fault time adds up block by block; a block that would take it past the limit
+// (30 s from the construction) sets it back to 0 and asks for the input's reset, reaching the
+// limit exactly does not.
+TEST(InstanceProcessor, TheHandOverFaultTimeResetsTheInputWhenItWouldPassItsLimit)
+{
+    InstanceProcessor p;
+    const struct {
+        float seconds;
+        bool reset;
+        float after;
+    } steps[] = {{10.0f, false, 10.0f}, {20.0f, false, 30.0f}, {0.5f, true, 0.0f}, {29.0f, false, 29.0f},
+                 {2.0f, true, 0.0f}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(p.addHandOverFault(step.seconds), step.reset) << step.seconds;
+        EXPECT_EQ(p.handOverFaultSeconds, step.after) << step.seconds;
+    }
+    HeapCallCounter counter;
+    counter.restart();
+    for (int i = 0; i < 100; ++i)
+        p.addHandOverFault(0.5f);
+    EXPECT_EQ(counter.calls().total(), 0);
+}
