@@ -181,20 +181,27 @@ TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
     const struct {
         bool fm, lowLatency;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    // The low latency output follows its switch and the hub's allowance of it, with framework A
+    // or without: the settings commit wants it from its switch alone, and the allowance (which
+    // nothing of this edition raises) keeps the engine from opening it.
+    IoHub& hub = processor.ioHub();
     for (bool frameworkA : {false, true}) {
         if (frameworkA)
             processor.createFrameworkA();
-        for (const auto& c : cases) {
-            processor.settings.fmOutputEnabled = c.fm;
-            processor.settings.lowLatencyOutputEnabled = c.lowLatency;
-            processor.commitSettings();
-            const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
-            EXPECT_EQ(s.io[0].enabled, c.fm);
-            EXPECT_EQ(s.io[1].enabled, c.lowLatency && frameworkA) << "only framework A serves it";
-            EXPECT_EQ(s.io[0].device, 5);
-            EXPECT_EQ(s.io[1].device, 6);
-            EXPECT_FALSE(s.io[5].enabled);
-            EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+        for (const bool allowed : {true, false}) {
+            for (const auto& c : cases) {
+                hub.connectionAllowed[1] = allowed;
+                processor.settings.fmOutputEnabled = c.fm;
+                processor.settings.lowLatencyOutputEnabled = c.lowLatency;
+                processor.commitSettings();
+                const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
+                EXPECT_EQ(s.io[0].enabled, c.fm);
+                EXPECT_EQ(s.io[1].enabled, c.lowLatency && allowed) << "framework A " << frameworkA;
+                EXPECT_EQ(s.io[0].device, 5);
+                EXPECT_EQ(s.io[1].device, 6);
+                EXPECT_FALSE(s.io[5].enabled);
+                EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+            }
         }
     }
     const IoSettings none = AudioRoad::ioSettingsFrom(live);
