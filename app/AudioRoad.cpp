@@ -120,7 +120,7 @@ bool AudioRoad::start(InstanceProcessor& processor)
     }
     // The engine's record lists exist from the attach on: the watchdogs may measure the outputs.
     outputSlots_ = std::make_unique<EngineOutputSlots>(engine_, processor.ioHub());
-    processor.frameworkB().ioSlots.store(outputSlots_.get(), std::memory_order_release);
+    processor.ioHub().slotTable.store(outputSlots_.get(), std::memory_order_release);
     // The engine's two threads follow the instance's placements in force: the device service
     // thread its own entry, the hand-over thread the audio input entry that the hub links to.
     const IoHub& hub = processor.ioHub();
@@ -136,7 +136,7 @@ void AudioRoad::stop()
         return;
     // The outputs fade out while the processing still fills them, then the processing stops.
     engine_.fadeOutBeforeStop(kStopFadeWaitMs);
-    processor->frameworkB().ioSlots.store(nullptr, std::memory_order_release);
+    processor->ioHub().slotTable.store(nullptr, std::memory_order_release);
     if (outputSlots_)
         outputSlots_->close();
     // The engine's threads keep what they applied, and read the processor's table no more.
@@ -346,11 +346,12 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
         const IoConfig& config = settings.io[kind];
         const bool chosen = config.device == IoConfig::kAsioDevice || config.device >= 0 || !config.deviceLabel.empty();
         hub.active[kind].store(config.enabled && chosen, std::memory_order_relaxed);
+        // The connection type the status codes follow, for the inputs as for the outputs: 1 on
+        // the ASIO driver, else 0.
+        hub.ioState[kind].store(config.device == IoConfig::kAsioDevice ? 1 : 0, std::memory_order_relaxed);
     }
     for (int kind : {kKindFmOutput, kKindLowLatencyOutput, kKindNormalOutput, kKindStreamingOutput}) {
         const IoConfig& config = settings.io[kind];
-        // The connection type the status codes follow: 1 on the ASIO driver, else 0.
-        hub.ioState[kind].store(config.device == IoConfig::kAsioDevice ? 1 : 0, std::memory_order_relaxed);
         // The watchdog's time and the restart causes are cleared when the output's configuration
         // changed, not on every apply: the settings are applied on every change of any setting,
         // and clearing them then would take the restart's cause off the status text before anyone
@@ -506,6 +507,12 @@ int AudioRoad::sampleRate() const
     return fromProcessor(48000, [](const ProcessorSettings& p) { return p.inputSampleRate; });
 }
 
+bool AudioRoad::addHandOverFault(float seconds)
+{
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->addHandOverFault(seconds);
+}
+
 int AudioRoad::chainSlotsB() const
 {
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
@@ -525,8 +532,10 @@ void AudioRoad::prepareBlock(float rate)
 
 void AudioRoad::requestReconfigure()
 {
+    // The processor's restart request: the pre-roll's first block turns it into the runner's
+    // restart flag, which has that block's set-up build the plan afresh.
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
-        p->blockSetupPending.store(true, std::memory_order_release);
+        p->restartRequested.store(true, std::memory_order_release);
 }
 
 void AudioRoad::addFramesInFlight(bool frameworkA, int frames)

@@ -174,6 +174,7 @@ public:
     float backupSeconds() const override;
     float backupFadeInSeconds() const override;
     float backupFadeOutSeconds() const override;
+    bool addHandOverFault(float seconds) override;
     bool ioEnabled(int kind) const override;
     bool input2On() const override;
     void setInputsActive(bool input1, bool input2) override;
@@ -217,8 +218,8 @@ public:
     int32_t deviceHostApiType(int32_t deviceValue) override;
 
 private:
-    // After the engine took a configuration: which I/Os are active (IoHub::active), the outputs'
-    // connection types, and for an output whose configuration changed its applied buffer size,
+    // After the engine took a configuration: which I/Os are active (IoHub::active), the
+    // connection type of every I/O (IoHub::ioState, the inputs' too), and for an output whose configuration changed its applied buffer size,
     // with its watchdog's time cleared.
     void noteAppliedOutputs(IoHub& hub, const IoSettings& settings);
 

@@ -126,7 +126,12 @@ bool ConsoleInstance::start(bool runningAsService)
             pages_->applyCpuPreset();
     };
     modelHooks.deviceHostApiType = [this](int32_t value) { return pages_ ? pages_->deviceHostApiType(value) : 0; };
-    modelHooks.keepDeprecatedSettings = [this] { return pages_ && pages_->keepDeprecatedSettings(); };
+    // The application of pending changes asks the processor's keep-deprecated flag, which the
+    // settings commit gives it.
+    modelHooks.keepDeprecatedSettings = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr && p->busy.load(std::memory_order_relaxed);
+    };
     // The items copy the processor's bypass flag whenever their enabled state is set.
     modelHooks.bypassProcessing = [this] {
         InstanceProcessor* p = processor();
@@ -197,6 +202,13 @@ bool ConsoleInstance::start(bool runningAsService)
     }
     auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
     starting_ = model.get();
+    // The instance is made before the sound-card engine's attach (AudioRoad::start), not by the
+    // runner's start inside that attach: the attach primes the processing path (the block set-up
+    // at the instance's rate, the pre-roll through the per-block step) and then opens the
+    // devices, and here the instance's settings file is loaded first, so that the pre-roll plans
+    // with the user's settings and the devices open as the file says. So the start record holds
+    // no engine record yet (and its channel word -1); the attach links the hub to the engine
+    // (IoHub::setEngine) and gives the hub the channel word's 0.
     if (!model->startInstance(std::move(setup))) {
         std::fprintf(stderr, "Could not start the processing instance.\n");
         runner_.stop();
@@ -294,6 +306,10 @@ bool ConsoleInstance::close()
 {
     if (!model_)
         return true;
+    // The model's stop (closeInstance: its threads stopped, the pending settings applied, the
+    // save on stop, the tree and the processor released) comes from here rather than from the
+    // runner's stop: the runner is the process-wide processing side and holds no model, the
+    // instance holds both. The order is the same: the processing stops first, then the model.
     stopProcessing();
     if (road_)
         road_->setInputReadouts(nullptr, nullptr);

@@ -243,6 +243,21 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         model->tree()->unlockTree();
         return true;
     };
+    // The tray's Bypass: the processor's bypass switch, in the settings that the block set-up
+    // takes, follows the setting it toggled. The settings commit writes the same record under
+    // the tree lock, so the switch is set under it too (waited for: the user's command is not
+    // dropped for a busy tree).
+    setup.bypassSet = [this](bool on) {
+        Model* model = instance_.model();
+        InstanceProcessor* processor = instance_.processor();
+        if (model == nullptr || processor == nullptr || model->tree() == nullptr)
+            return;
+        const bool locked = model->tree()->lockTree(kBypassLockWaitMs);
+        processor->settings.bypass = on;
+        processor->publishSettings();
+        if (locked)
+            model->tree()->unlockTree();
+    };
     setup.trayLevels = [this](TrayIcon::Levels& levels) {
         // The meters stay dark until the runner has processed audio.
         InstanceProcessor* processor = instance_.processor();

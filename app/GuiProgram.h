@@ -34,6 +34,9 @@ public:
 private:
     // How long the title pass waits for the settings tree before trying again next pass (ms).
     static constexpr int kTitleLockWaitMs = 5;
+    // How long the tray's Bypass waits for a settings commit to finish before it sets the
+    // processor's switch all the same.
+    static constexpr int kBypassLockWaitMs = 1000;
     // The longest sleep of the idle main loop (ms): the frame ticker wakes it sooner, this bounds
     // how late the loop's other work (messages of other threads) runs should no frame come.
     static constexpr int kGuiIdleWaitMs = 100;

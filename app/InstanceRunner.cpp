@@ -2,6 +2,7 @@
 
 #include "app/FmAnalyserStep.h"
 #include "app/IntegerSamples.h"
+#include "audio_io/ResamplerControl.h"
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
@@ -110,6 +111,11 @@ bool InstanceRunner::start(InstanceProcessor* processor)
     fmAnalysers_.setup(maxFftWorkBytes);
     if (starts_++ > 0)
         updateSchedulerThread();
+    restartFlag_ = false;
+    blockSeen_ = false;
+    lastBlockRate_ = -1;
+    lastBlockQuality_ = -1.0f;
+    outputSilence_ = 0;
     attachedProcessor_.store(processor, std::memory_order_release);
     runnerStopping_.store(false, std::memory_order_release);
     return true;
@@ -338,9 +344,47 @@ void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, i
         std::memcpy(work, block, static_cast<std::size_t>(samples) * sizeof(float));
         if (hooks_.updateResamplerReadouts)
             hooks_.updateResamplerReadouts(*p);
+        if (p->restartRequested.exchange(false, std::memory_order_acq_rel))
+            restartFlag_ = true;
+        const auto now = std::chrono::steady_clock::now();
+        if (blockSeen_ && p->gapRestartEnabled
+            && std::chrono::duration<float>(now - lastBlockTime_).count() > p->gapRestartSeconds)
+            restartFlag_ = true;
+        blockSeen_ = true;
+        lastBlockTime_ = now;
+        // Every block asks for the set-up with its first sample (so that it takes the settings
+        // committed since the last one); a restart also has it build the block plan afresh.
+        if (restartFlag_) {
+            p->blockSetupPending.store(true, std::memory_order_release);
+            restartFlag_ = false;
+        }
         const float* second = secondInput != nullptr && !p->secondInputExcluded ? secondInput : nullptr;
         p->blockFromDevice = fromDevice;
-        p->runSamples(work, static_cast<float>(rate), true, frames, second);
+        // The resampling feed serves one or two channels; other blocks go to the direct feed.
+        bool resampling = false;
+        if (kResampleInput) {
+            (void)p->driftStep(static_cast<float>(rate), frames);
+            const ResamplerControl* control = p->resamplerControl();
+            resampling = control != nullptr && control->active.load(std::memory_order_relaxed) != 0
+                         && channels <= 2;
+        }
+        if (resampling)
+            p->feedProcessingRings(work, static_cast<float>(rate), true, frames);
+        else
+            p->runSamples(work, static_cast<float>(rate), true, frames, second);
+        // A new rate or quality setting gives a new plan: its latency's worth of output is silenced.
+        const float quality = p->blockSettings().qualitySetting;
+        if (rate != lastBlockRate_ || quality != lastBlockQuality_) {
+            if (lastBlockRate_ >= 0)
+                outputSilence_ = p->latencySamples;
+            lastBlockRate_ = rate;
+            lastBlockQuality_ = quality;
+        }
+        if (outputSilence_ > 0 && frames > 0) {
+            const int64_t silenced = std::min<int64_t>(outputSilence_, frames);
+            std::fill(work, work + silenced * channels, 0.0f);
+            outputSilence_ -= silenced;
+        }
         // Framework B's output scale, read once for the block, is the headroom of the integer
         // conversion, where a resampler's overshoot would clip; floats go back as they are.
         if (integer)

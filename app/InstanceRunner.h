@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,12 @@ public:
     static constexpr const char* kOverrunText =
         "A piece of audio was ignored due to a timeout. This may have caused an audio glitch.\n\n"
         "This may have been caused by a (momentary) spike in CPU usage on your pc.";
+    // The per-block step's switch of the processor's own resampling of the input (its drift step
+    // and resampling feed, in place of the direct feed): off. The sound-card engine corrects the
+    // input's drift on its own side and reports into the same control block; the two together
+    // would resample the input twice, so the switch goes on only with the engine's correction of
+    // the input off.
+    static constexpr bool kResampleInput = false;
     // The stage text of the per-block step's guard.
     static constexpr const char* kStepStageText = "Modify_samples call internal";
 
@@ -137,6 +144,15 @@ public:
     // the per-sample step, the copy back into output, the scheduler thread's placement; last the
     // capture offsets. Without an attached processor the samples are only copied. A block larger
     // than the working buffer is refused with a run-time check (output is then left as it was).
+    // Before the feed, the runner's restart flag: the processor's restart request (its
+    // construction's, the engine attach's) is turned into it and cleared, and a block that comes
+    // more than gapRestartSeconds after the previous one raises it while gapRestartEnabled is set
+    // (the gap on the monotonic clock: a step of the wall clock is no gap of the audio). The flag
+    // restarts the processing path: the block's set-up builds its plan afresh
+    // (blockSetupPending). After the block, a rate or quality setting that differs from the
+    // previous block's silences the next latencySamples output frames (the new plan's latency)
+    // in what is copied back (the first block after the start has no previous one to differ
+    // from).
     // fromDevice: the block holds audio a device captured (false while no input delivers any:
     // the tone detector then holds its decision). The pre-roll's silence counts as captured: the
     // start decides on it. Runs on the processing thread (and on the engine's attach for the
@@ -253,6 +269,17 @@ private:
     CpuPlacementState processingPlacementState_;
     StepHooks hooks_;
     FmAnalyserState fmAnalysers_;
+    // The per-block step's own state (processing thread; start() resets it before it attaches an
+    // instance): the runner's restart flag, which the processor's restart request and a gap
+    // between two blocks raise; the time the previous block came (none before the first); the
+    // rate and quality setting of the previous block (-1: none yet) and the output samples still
+    // to be silenced after one of them changed.
+    bool restartFlag_ = false;
+    bool blockSeen_ = false;
+    std::chrono::steady_clock::time_point lastBlockTime_{};
+    int32_t lastBlockRate_ = -1;
+    float lastBlockQuality_ = -1.0f;
+    int64_t outputSilence_ = 0;
 
     std::unique_ptr<SchedulerThread> scheduler_;
     CpuPlacementState schedulerPlacementState_{0xFFFFFFFF, -1, false};

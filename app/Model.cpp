@@ -290,7 +290,9 @@ bool Model::closeInstance()
     autosave_->stop();
     updateParset();
     // With a processing object the stop saves only while its save-on-stop switch is set (the
-    // start sets it once the instance runs), and clears it.
+    // start sets it once the instance runs), and clears it. A model that runs its pages without
+    // a processing object (one built on given page tables, as its own tests are) has no such
+    // switch: its stop saves as a started instance's does. The program's instance always has one.
     if (processor_ == nullptr || processor_->saveSettingsOnStop.exchange(false))
         saveSettings();
     bool saveFailed = false;

@@ -49,6 +49,12 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
     if (input != nullptr && !input->gatherBlock(instance.instanceNumber, n, inputBlock, false)) {
         instance.slots[kSlotInput].ready.store(false, std::memory_order_release);
         std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
+        // An input whose capture has not run for the instance for the processing's fault limit
+        // in all is taken again: the next device step releases its record and opens it anew.
+        const int rate = processor->sampleRate();
+        const float seconds = static_cast<float>(n) / static_cast<float>(rate > 0 ? rate : kFallbackRate);
+        if (processor->addHandOverFault(seconds))
+            input->record(0).releasePending = true;
     } else {
         fromDevice = input != nullptr && input->deviceAudio;
     }

@@ -22,6 +22,8 @@ public:
     static constexpr int kRight = 2;
     static constexpr int kMono = 3;
     static constexpr int kSwap = 1000;
+    // The rate a block's duration is taken at while the processing has no rate of its own.
+    static constexpr int kFallbackRate = 48000;
 
     // The Input block and the Input 2 block, interleaved stereo on the 16-bit scale.
     float inputBlock[2 * kMaxBlockFrames] = {};
@@ -32,7 +34,9 @@ public:
     // Hands n frames (1 to 4096) of the instance over. feed says whether the small-block
     // framework is fed too; the hand-over itself does not use it. Whatever an input could not
     // deliver (a failed gathering, a disabled input) goes out as silence, never as an earlier block.
-    // The block goes with whether Input's gathering held audio a device captured.
+    // The block goes with whether Input's gathering held audio a device captured. A failed
+    // gathering of Input counts its block's duration as the processing's hand-over fault time;
+    // when that passes its limit, Input's record is released and opened anew.
     void run(EngineInstance& instance, bool feed, int n);
 
     // Applies a channel selection to n interleaved frames in place.

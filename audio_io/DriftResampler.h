@@ -135,6 +135,10 @@ public:
     // Produces up to n output frames (at most kScratchFrames) into scratch, channel 0 into its
     // first row and channel 1 into its second, and returns how many it produced.
     int produceIntoScratch(int n);
+    // One output frame at the read position (a mono stream reads left alone), then the read
+    // position moved on by the step, wrapping at the ring's end. It does not look at the write
+    // index: the caller makes sure the taps reach only frames that were appended.
+    void produceFrame(float& left, float& right);
 
 private:
     // Appended frames beyond what the taps of the next output frame need, wrapped into half a ring
@@ -149,5 +153,4 @@ private:
     // other copy, which becomes the current one.
     void replaceSorted(float leaving, float entering);
     float ratioEstimate() const;
-    void produceFrame(float& left, float& right);
 };

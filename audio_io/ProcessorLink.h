@@ -27,6 +27,10 @@ public:
     virtual float backupFadeOutSeconds() const { return 0.1f; }
     // The instance's sample rate in Hz.
     virtual int sampleRate() const = 0;
+    // The hand-over's input check failed for a block of the given seconds: the processing adds
+    // them to its fault time. True when the sum would pass the processing's limit; the fault time
+    // is then 0 again and the hand-over resets its input.
+    virtual bool addHandOverFault(float seconds) = 0;
 
     // The hub's I/O flags by kind: the I/O is enabled; Input 2 is switched on.
     virtual bool ioEnabled(int kind) const = 0;

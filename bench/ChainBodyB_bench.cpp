@@ -133,9 +133,9 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
         context->initFrameworkB(blinks);
         Framework::Links links;
         links.context = context.get();
-        links.ioHub = &hub;
         links.body = &body;
         auto framework = std::make_unique<FrameworkB>(links);
+        framework->ioHubLink.store(&hub);
         BlockConfiguration c;
         c.order = 12;
         c.inputBlockFrames = c.blockFrames = c.outputBlockFrames = kBlock;

@@ -29,8 +29,8 @@ void BM_FrameworkABlock(benchmark::State& state)
     Framework::Links links;
     links.context = context.get();
     links.body = &body;
-    links.ioHub = &hub;
     auto framework = std::make_unique<FrameworkA>(links);
+    framework->ioHubLink.store(&hub);
     framework->linkConnectionEnabled(&enabled);
     framework->setDeliveryGain(1.0f);
     const FrameworkA::Geometry g = FrameworkA::geometryFor(8, 1, rate);

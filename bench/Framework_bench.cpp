@@ -42,9 +42,9 @@ void BM_FrameworkBBlock(benchmark::State& state)
     auto context = ChainContext::forFrameworkB(nullptr);
     Framework::Links links;
     links.context = context.get();
-    links.ioHub = &hub;
     MpxPowerMeter meter;
     auto framework = std::make_unique<FrameworkB>(links);
+    framework->ioHubLink.store(&hub);
     framework->outputGain = 1.0f;
     framework->outputHub.enabled[OutputHubState::kNormalOutput] = true;
     DelayBank bank;

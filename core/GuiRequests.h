@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -14,11 +15,20 @@ public:
     // The none value of the three value requests.
     static constexpr int32_t kNone = -9999;
 
+    // A request to show the window (1) or to minimise it (-1); 0: none. The GUI pass carries it
+    // out and clears it. No code of this edition writes one yet; the first instance's
+    // construction resets it.
+    std::atomic<int32_t> showRequest{0};
     // The instance's window is shown: the window sets it when it is shown in a window mode and
     // clears it when it is hidden; the first instance's construction sets it (a window opens
-    // shown unless it is told otherwise). Requests to show or minimise the window, or to pop up
-    // a named popup, are not among these values: no part of this program makes them.
+    // shown unless it is told otherwise).
     std::atomic<bool> guiShown{true};
+    // A popup named by popupId is waiting (released after the name is written, taken with
+    // acquire). No code of this edition writes one, and the window has no popup by that name to
+    // open: the GUI pass drops a request.
+    std::atomic<bool> popupRequest{false};
+    // The waiting popup's name: up to 31 characters and the terminator.
+    std::array<char, 32> popupId{};
 
     // ASIO device value to show (kNone: none).
     std::atomic<int32_t> asioDevice{kNone};

@@ -52,7 +52,6 @@ public:
     // settings" is the processor's, which the settings commit writes).
     void applyCpuPreset();
     int32_t deviceHostApiType(int32_t deviceValue);
-    bool keepDeprecatedSettings() const { return env_.live().processor.keepDeprecated; }
 
     OverviewPage& overview() { return overview_; }
     AllSettingsPage& allSettings() { return allSettings_; }

@@ -183,7 +183,7 @@ void CollectOutputStage::prepareSubBlock()
 
 void CollectOutputStage::watchOutputBuffer(int32_t kind, float elapsedSeconds)
 {
-    IoSlotTable* table = fw_.ioSlots.load(std::memory_order_acquire);
+    IoSlotTable* table = fw_.hub().slotTable.load(std::memory_order_acquire);
     if (table == nullptr)
         return;
     float fill = 0.0f;

@@ -68,12 +68,12 @@ public:
         int sequences;  // sequence numbers (the chain context's stage ring size)
     };
     // What a framework is linked to. The context is required; a null body runs the pass-through
-    // chain, null outputs deliver ring 3 to the normal output.
+    // chain, null outputs deliver ring 3 to the normal output. The I/O hub is not among them: the
+    // framework starts without it (ioHubLink) and its owner links it last.
     struct Links {
         ChainContext* context = nullptr;
         ChainBody* body = nullptr;
         CollectOutputs* outputs = nullptr;
-        BlockDelivery* ioHub = nullptr;
     };
 
     static constexpr int kMaxSlots = 7;
@@ -266,7 +266,8 @@ public:
     const FrameGeometry* collectGeometry(int k) const { return collectGeometry_[k]; }
     // The collect step's planar delivery block (two planes of 25,088 floats).
     float* deliveryBlock() { return deliveryBlock_; }
-    BlockDelivery* ioHub() const { return links_.ioHub; }
+    // The I/O hub the collect step delivers to (ioHubLink, below).
+    BlockDelivery* ioHub() const { return ioHubLink.load(std::memory_order_acquire); }
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
 
@@ -279,6 +280,10 @@ public:
     // scale reaches no sample of theirs: it is an output-side figure, not a gain on the incoming
     // block. The level history's range peak reads it too.
     std::atomic<float> returnGain{1.0f};
+    // The I/O hub the collect step delivers to: null from the construction on, until the owner
+    // links it (the instance does so last, with setup B); a block collected before has no
+    // delivery. Any thread reads it; link it before the first block.
+    std::atomic<BlockDelivery*> ioHubLink{nullptr};
     // The block geometry's state from the processor's settings: six flags, a number and two
     // flags, the last of which is the collect step's. All clear until a block geometry writes
     // them; no setting of this system gives them a value yet.

@@ -13,7 +13,6 @@
 
 class EmphasisCurve;
 class InstanceProcessingSetupB;
-class IoSlotTable;
 class MpxBandShaper;
 class TableBlock;
 class TiltFilter;
@@ -103,8 +102,6 @@ public:
     OutputHubState outputHub;
     std::atomic<OutputHubState*> hubState{&outputHub};
     OutputHubState& hub() const { return *hubState.load(std::memory_order_acquire); }
-    // The output devices the watchdogs measure and restart (null: no watchdog measures).
-    std::atomic<IoSlotTable*> ioSlots{nullptr};
 
     // The output stage (also when the links named other output work).
     CollectOutputStage& outputStage() { return outputStage_; }

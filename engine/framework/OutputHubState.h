@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+class IoSlotTable;
+
 // What framework B's output stage reads and keeps of the instance's I/O hub, by I/O kind (0 FM
 // output, 1 low latency output, 2 input, 3 input 2, 4 normal output, 5 streaming output): the
 // output switches, the buffer-fill watchdogs with their settings and state, and the FM output's
@@ -51,6 +53,14 @@ struct OutputHubState {
     std::atomic<bool> restartedAfterUnderflow[kKinds];
     // Seconds of the output's buffer as the engine applied it (-1.0 until it has).
     std::atomic<float> appliedBufferSize[kKinds];
+
+    // The instance's slot table in the sound-card engine: the output devices the watchdogs, the
+    // block driver's status history and the input drift step measure, and the restarts the
+    // watchdogs request (null: nothing is measured). The hub's init clears it. The engine's
+    // record lists behind it exist only from the engine's attach of the instance on, which comes
+    // after the processor's construction, so the audio road sets it at that attach and clears it
+    // before the detach (AudioRoad::start and stop), not the processor's constructor.
+    std::atomic<IoSlotTable*> slotTable{nullptr};
 
     // Thin the FM output block to the normal output's rate (the block preparation sets it).
     std::atomic<bool> fmDecimation{false};

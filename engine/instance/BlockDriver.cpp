@@ -492,8 +492,9 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.rateCorrection = m.rateCorrection;
     out.controlRatio = m.controlRatio;
     out.stage40 = b.channelMatrix[3].flags[0];
-    // Stage 41 has no switch in this edition's setup B: it stays off.
-    out.stage41 = false;
+    // Stage 41's switch is the leading switch of setup B's sixth parameter record, copied by
+    // both snapshots (this fill serves both).
+    out.stage41 = b.paramRecordF.switchA;
     out.stage15LongFree = m.stage15 && !m.fixedStageOption && order > 10;
     out.stageHoldPending = (m.compositeOn || m.outputModeFlag) && m.stageHoldAny;
     out.clearedFlag2 = false;
@@ -780,6 +781,10 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
     const ThreadLoad gui = ThreadLoad::measure(processor.frameTiming(), frequency_);
     state.append(kGuiHistory, gui.shown, gui.history, -1.0f, -1.0f, period);
     processor.recordRurezLevel(period);
+    // The chain's level share, read without a lock as the chain threads write it.
+    const float share = processor.chainContextB().passOneLevel.load(std::memory_order_relaxed);
+    state.append(ProcessingState::kChainShareHistory, share * ProcessingState::kChainShareScale, -1.0f, -1.0f, -1.0f,
+                 period);
     state.inputs.historyUpdated = true;
     recordings_.fetch_add(1, std::memory_order_relaxed);
 }
@@ -885,7 +890,7 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
         state.append(kIoStatusHistory + input, 1.0f, static_cast<float>(status), fill, -1.0f, -1.0f);
     }
 
-    // The normal output: its device's fill through the framework's slot table (none: no device).
+    // The normal output: its device's fill through the hub's slot table (none: no device).
     // The I/O status histories are those of Input, Input 2 and the normal output, which the
     // program page shows; beside the output's fill goes its buffer watch's ratio.
     float fill = -1.0f;
@@ -893,7 +898,7 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
     bool measured = false;
     const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
     if (asked) {
-        IoSlotTable* slots = processor.frameworkB().ioSlots.load(std::memory_order_acquire);
+        IoSlotTable* slots = hub.slotTable.load(std::memory_order_acquire);
         if (slots != nullptr)
             measured = slots->bufferFill(kNormalOutputKind, fill, status);
         else

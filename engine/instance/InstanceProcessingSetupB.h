@@ -518,6 +518,7 @@ public:
     alignas(64) NineBandBand sourceTableD;
     alignas(64) SourcedBlock sourcedBlockD;
     struct alignas(64) ParamRecordF {
+        // Copied once per block into the block configuration (stage 41) by both snapshots.
         bool switchA = false;
         bool switchB = false;
         // Mirror of the setting PARAM_ALL_collect_immediately; nothing reads this copy.

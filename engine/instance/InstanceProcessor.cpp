@@ -20,6 +20,7 @@
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/RecordHelpers.h"
 #include "audio_io/ResamplerControl.h"
+#include "engine/framework/IoSlotTable.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/CrtRandom.h"
 #include "platform/OperatorLines.h"
@@ -94,7 +95,6 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     }
     links.body = body;
     links.outputs = outputs;
-    links.ioHub = ioHub_.get();
     // Framework B's storage that cannot be had ends the construction here (std::bad_alloc, after
     // the allocation message): every block of the processor is handed to it without a test.
     frameworkB_ = std::make_unique<FrameworkB>(links);
@@ -105,6 +105,12 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
     driftResampler_.reset(new_aligned<DriftResampler>());
     resamplerControl_ = driftResampler_ ? &driftResampler_->control : nullptr;
+    // The drift step's work buffer at its largest (8 bytes a frame and 256 more); without the
+    // resampler there is nothing to read into it.
+    if (driftResampler_)
+        resampleBuffer_ = allocateFloatsOrNull(2 * std::size_t{kResampleBufferFrames} + 64, true);
+    resampleBufferCapacity = resampleBuffer_ ? kResampleBufferFrames : 0;
+    resampleBufferFill = 0;
     crossThreadSettings_.store(CrossThreadSettings{});
     // Setup B's storage that cannot be had ends the construction here (std::bad_alloc) instead of
     // leaving a null record that the defaults pass and framework B's blocks would go through.
@@ -146,10 +152,16 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     settings.normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
-    // The first instance's construction brings the process-wide window state back to shown; the
-    // window of a later instance keeps what the GUI left there.
-    if (instanceNumber == 0)
-        GuiRequests::process().guiShown.store(true);
+    // The first instance's construction brings the process-wide window state back to no show
+    // request, shown and no popup; the window of a later instance keeps what the GUI left there.
+    if (instanceNumber == 0) {
+        GuiRequests& requests = GuiRequests::process();
+        requests.showRequest.store(0);
+        requests.guiShown.store(true);
+        requests.popupRequest.store(false);
+        requests.popupId.front() = '\0';
+        requests.popupId.back() = '\0';
+    }
     buildFilterBlocks();
     displayCapture_ = std::make_unique<DisplayCapture>(fftContext_);
     commitSettings();
@@ -164,6 +176,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // The fixed seed of the noise tables gives way to the time: what this thread draws from its
     // generator from here on differs from run to run.
     crt_srand(static_cast<uint32_t>(std::time(nullptr)));
+    // Framework B's links to the hub and to setup B come last, once both are complete.
+    frameworkB_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
     frameworkB_->setupBLink = setupB_.get();
     planRate = -1.0f;
     planRateFrames = -1;
@@ -346,6 +360,10 @@ void InstanceProcessor::createFrameworkA()
     if (frameworkA_)
         return;
     try {
+        // The chain context comes before framework A, not after it: a framework is built linked
+        // to its context (Framework::Links), which its collect thread and chain slots use from
+        // their first moment, as framework B's do; a framework without one would have to be
+        // linked later while its threads run.
         chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
         ChainContext::FrameworkBLinks contextLinks;
         contextLinks.rurez = &setupB_->rurez;
@@ -356,11 +374,16 @@ void InstanceProcessor::createFrameworkA()
         Framework::Links links;
         links.context = chainContextA_.get();
         links.body = bodyA_.get();
-        links.ioHub = ioHub_.get();
         frameworkA_ = std::make_unique<FrameworkA>(links);
-        frameworkA_->setupBLink = setupB_.get();
+        // The two members the processor clears on the new framework: its heavy processing block
+        // and its whole-block delivery switch (its feed sets both again for every series).
+        frameworkA_->heavyProcessingBlock = 0;
+        frameworkA_->setDeliverFullBlock(false);
         frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
         geometryA_ = std::make_unique<StftGeometry>();
+        // Its links to the hub and to setup B last.
+        frameworkA_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
+        frameworkA_->setupBLink = setupB_.get();
     } catch (...) {
         frameworkA_.reset();
         bodyA_.reset();
@@ -492,10 +515,93 @@ void InstanceProcessor::setSampleStep(SampleStep* step)
     sampleStep_ = step != nullptr ? step : &directStep_;
 }
 
+bool InstanceProcessor::driftResamplingWanted() const
+{
+    if (resamplerControl_ == nullptr)
+        return false;
+    const IoHub& hub = *ioHub_;
+    return resamplerControl_->mode.load(std::memory_order_relaxed) == DriftControlBlock::kModeOn
+           && (hub.active[IoHub::kFmOutput].load(std::memory_order_relaxed)
+               || hub.active[IoHub::kNormalOutput].load(std::memory_order_relaxed));
+}
+
 void InstanceProcessor::resampleDrift()
 {
-    const bool active = resamplerControl_ != nullptr && resamplerControl_->active.load(std::memory_order_relaxed) != 0;
-    displayCapture_->driftResamplingActive.store(active, std::memory_order_relaxed);
+    displayCapture_->driftResamplingActive.store(driftResamplingWanted(), std::memory_order_relaxed);
+}
+
+int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
+{
+    DriftResampler* resampler = driftResampler_.get();
+    if (resampler == nullptr)
+        return frames;
+    // Without its work buffer the resampler cannot be read: it stays off.
+    const bool active = driftResamplingWanted() && frames >= 1 && resampleBuffer_ != nullptr;
+    resampler->control.active.store(active ? 1 : 0, std::memory_order_relaxed);
+    if (!active)
+        return frames;
+    const IoHub& hub = *ioHub_;
+    const int32_t kind = hub.active[IoHub::kFmOutput].load(std::memory_order_relaxed) ? IoHub::kFmOutput : IoHub::kNormalOutput;
+    // A device that does not answer (or no engine table yet) gives no measure: the fill counts as
+    // on target, so the correction holds instead of running off at an empty reading.
+    float fill = 0.5f;
+    if (IoSlotTable* table = hub.slotTable.load(std::memory_order_acquire)) {
+        float measured = 0.0f;
+        int32_t status = 0;
+        if (table->bufferFill(kind, measured, status))
+            fill = measured;
+    }
+    const float scale = hub.connectionBufferMs[kind].load(std::memory_order_relaxed);
+    resampler->setRatio(rate, fill, scale, 1.0f);
+    resampleBufferFill = 0;
+    // The frames the feed can read once this block is in the ring.
+    const ResamplerRing& ring = resampler->ring;
+    const int32_t held = (ring.writeIndex - static_cast<int32_t>(ring.readPosition)) & DriftResampler::kRingMask;
+    const int32_t room = DriftResampler::kRingFrames - held;
+    const float readable = static_cast<float>(held + std::min(room, frames) - ring.halfLength) / ring.step;
+    const int32_t count = std::max(0, static_cast<int32_t>(readable) + 2);
+    return std::min(count, resampleBufferCapacity - kResampleReserveFrames);
+}
+
+void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool setUp, int32_t frames)
+{
+    resampleDrift();
+    DriftResampler& resampler = *driftResampler_;
+    ResamplerRing& ring = resampler.ring;
+    const int32_t channels = inputChannels;
+    if (frames > 0) {
+        if (channels == 2)
+            resampler.append(samples, frames);
+        else
+            resampler.appendPlanar(samples, nullptr, frames);
+    }
+    const int32_t n = ring.halfLength;
+    auto fill = [&ring] {
+        return (ring.writeIndex - static_cast<int32_t>(ring.readPosition)) & DriftResampler::kRingMask;
+    };
+    const int32_t count = std::max(0, static_cast<int32_t>(static_cast<float>(fill() - n) / ring.step) - 1);
+    float* out = resampleBuffer_.get();
+    // The count reads what the fill allows at the step; past it, frames are read while the fill
+    // still reaches beyond the taps, up to the buffer's capacity.
+    int32_t produced = 0;
+    while (produced < resampleBufferCapacity && (produced < count || fill() > n)) {
+        float left = 0.0f;
+        float right = 0.0f;
+        resampler.produceFrame(left, right);
+        float* frame = out + static_cast<std::ptrdiff_t>(produced) * channels;
+        frame[0] = left;
+        if (channels == 2)
+            frame[1] = right;
+        ++produced;
+    }
+    resampleBufferFill = produced;
+    SampleStep& step = *sampleStep_;
+    for (int32_t i = 0; i < produced; ++i) {
+        float* frame = out + static_cast<std::ptrdiff_t>(i) * channels;
+        for (int32_t c = 0; c < channels; ++c)
+            step.runBlock(*this, &frame[c], rate, setUp && i == 0, c, 0.0f);
+    }
+    std::fill(samples, samples + static_cast<std::ptrdiff_t>(std::max(frames, 0)) * channels, 0.0f);
 }
 
 void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput)
@@ -555,6 +661,16 @@ void InstanceProcessor::advanceCaptureProgress()
 void InstanceProcessor::takeBlockSettings()
 {
     publishedSettings_.tryLoad(blockSettings_);
+}
+
+bool InstanceProcessor::addHandOverFault(float seconds)
+{
+    if (handOverFaultSeconds + seconds > handOverFaultLimit) {
+        handOverFaultSeconds = 0.0f;
+        return true;
+    }
+    handOverFaultSeconds += seconds;
+    return false;
 }
 
 void InstanceProcessor::recordRurezLevel(float secondsPerEntry)
@@ -627,7 +743,9 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     in.stageSwitch[10] = b.nineBandD.enabled;
     in.stageSwitch[12] = b.nineBandE.enabled;
     // The linked stage is the first parameter record's, taken with the ratio control; the second
-    // nine-band block has no part in it.
+    // nine-band block has no part in it. Its on switch feeds no flag at all: every mode-flag rule
+    // names the switch it reads, none of them is the second block's, and the switches no rule
+    // reads (7, 9, 20) would carry it nowhere, so it is not copied.
     in.stageSwitch[21] = b.paramRecordA.enabled;
     // The leading header byte of the fourth late sourced block's table, as it stands.
     const NineBandBand* lateTable = b.sourcedBlockD.kindRecord;
@@ -743,9 +861,7 @@ bool InstanceProcessor::commitSettings()
     hub.connectionEnabled[3].store(settings.input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(settings.normalOutputEnabled, std::memory_order_relaxed);
     hub.normalOutputHeld.store(restrictedIo, std::memory_order_relaxed);
-    // Only framework A serves the low-latency output: without it nothing may ask the engine for it.
-    hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo && frameworkA_ != nullptr,
-                                   std::memory_order_relaxed);
+    hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[0].store(settings.fmOutputEnabled, std::memory_order_relaxed);
     // The normal output's delivery gain is otherwise fixed by the connection reset; the operator's
     // volume setting for that output has no other way to the blocks, so the commit carries it
@@ -808,6 +924,7 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
     input2TiltOn = false;
     outputTiltOn = false;
     settings.setupOptionGate = false;
+    pollFileEnabled.store(false, std::memory_order_relaxed);
     settings.bypass = false;
     settings.optionalBlockPercentA = settings.optionalBlockPercentB = 10.0f;
     settings.scaBandWidth = 7000.0f;

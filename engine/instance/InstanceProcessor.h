@@ -8,9 +8,11 @@
 // the settings values that the per-block code and the settings commit share. Framework A (the low latency output's framework) and its chain context
 // are built by createFrameworkA only while frameworkAEnabled is set and restrictedIo is clear:
 // the switch is off, so the instance runs framework B alone, every user of framework A (the
-// engine's attach and frame balance, the low latency output's switch) finds it absent, and the
-// low latency output stays off. With framework A built, the engine's attach primes it, and it
-// delivers to the low latency output while the hub's switch of that output is on.
+// engine's attach and frame balance) finds it absent, and the low latency output stays off: the
+// engine opens it only while the hub allows it as well (IoHub::connectionAllowed), which needs the
+// hub's lowLatencyAllowed condition, and nothing of this edition raises that. With framework A
+// built, the engine's attach primes it, and it delivers to the low latency output while the hub's
+// switch of that output is on.
 //
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
@@ -214,12 +216,13 @@ public:
     InstanceProcessingSetupB& setupB() { return *setupB_; }
     const InstanceProcessingSetupB& setupB() const { return *setupB_; }
     DisplayCapture& displayCapture() { return *displayCapture_; }
-    // The first input's drift resampler (built, never run in this edition: the block front end
-    // does not resample; the sound-card engine corrects drift on its own side; null when its
-    // storage could not be had) and the
+    // The first input's drift resampler (null when its storage could not be had) and the
     // synchronisation records of the first and second input: the settings commit writes their
     // settings, the engine takes them and reports its ratio and active flag back into them. The
-    // first input's record is the resampler's own control block, so it is null with it.
+    // first input's record is the resampler's own control block, so it is null with it. The
+    // resampler itself runs only in the resampling feed (driftStep, feedProcessingRings), which
+    // the runner's resampling switch keeps off: the sound-card engine corrects the input's drift
+    // on its own side.
     DriftResampler* driftResampler() { return driftResampler_.get(); }
     ResamplerControl* resamplerControl() { return resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
@@ -267,11 +270,34 @@ public:
     // input (same layout, may be null) gives each sample its partner, else 0.0. Nothing for 0
     // frames.
     void runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput);
-    // Once per block, first thing in runSamples (also for an empty block): tells the display
-    // record whether the first input's drift resampling is in use. The sound-card engine runs
-    // the correction and reports it into the input's synchronisation record, so its active flag
-    // is the answer; without that record (the resampler could not be had) nothing resamples.
+    // Whether the first input's drift resampling is wanted: its control block's mode is 1 (on)
+    // and the FM output or the normal output is active (the hub's switches of the two outputs
+    // whose device fill steers the ratio). False without the resampler.
+    bool driftResamplingWanted() const;
+    // Once per block, first thing in runSamples and in feedProcessingRings (also for an empty
+    // block): tells the display record whether drift resampling is wanted.
     void resampleDrift();
+    // The input drift step, once per block just before the feed, while the runner's resampling
+    // switch is on (rate: the block's rate; frames: its frame count). Sets the control block's
+    // active flag to driftResamplingWanted() with at least one frame; not active: returns frames.
+    // Active: takes the fill of the FM output's device while that output is active, else the
+    // normal output's (through the hub's slot table; a device that does not answer counts as on
+    // target, 0.5), with that output's buffer size from the hub as the fill offset's scale, sets
+    // the resampler's ratio (DriftResampler::setRatio at the nominal ratio 1: the processing runs
+    // at the input's own rate), empties the work buffer and returns the frames the feed can read
+    // after this block is appended: max(0, trunc((fill + min(room, frames) - halfLength) / step)
+    // + 2), at most the work buffer's frames less its reserve. The processing thread: no heap
+    // call (the work buffer is made at its largest with the processor).
+    int32_t driftStep(float rate, int32_t frames);
+    // The resampling feed, in place of runSamples for a block of one or two channels while the
+    // resampler is active (driftStep): appends the block's frames to the resampler's ring from
+    // its write index on (in two runs at the ring's end, modulo 32,768; a mono block into the
+    // left column), reads the ring at the resampler's step into the work buffer (the frames the
+    // fill allows beyond the kernel's half-length, at most the buffer's capacity), hands every
+    // frame read to the per-sample step, channel by channel, with the set-up request on the
+    // first frame's channels only and no second-input sample (the ring carries the main input
+    // alone), and clears the caller's block. The processing thread: no heap call.
+    void feedProcessingRings(float* samples, float rate, bool setUp, int32_t frames);
     // The per-sample step in use (DirectFrameStep until another is set; null restores it).
     void setSampleStep(SampleStep* step);
     SampleStep& sampleStep() { return *sampleStep_; }
@@ -279,10 +305,17 @@ public:
     // The per-block step's conversion buffer (kInputConversionFloats, made here; never grown).
     float* inputConversionBuffer() { return inputConversionBuffer_.get(); }
     int32_t inputConversionCapacity() const { return kInputConversionFloats; }
-    // The work buffer of an input drift step, its capacity in stereo frames and the frames it
-    // holds: none, 0 and 0. The block front end of this edition does not resample (the drift
-    // resampler is never run), so nothing grows it.
-    unsigned char* resampleBuffer() { return resampleBuffer_.get(); }
+    // The work buffer of the input drift step, its capacity in stereo frames and the frames it
+    // holds (the drift step empties it, the feed fills it). It is made with the resampler at its
+    // largest rather than grown by the drift step when a block needs more: the step runs on the
+    // processing thread, which never allocates. Its frames serve every step down to 0.5 input
+    // frames per output frame (a full ring read at twice its rate), plus the reserve of 32; the
+    // ratio update keeps the step within 1 +- (its deviation limits), far from that. Null, with
+    // capacity 0, when the resampler or the buffer's storage could not be had: then the drift
+    // step never turns resampling on.
+    static constexpr int32_t kResampleReserveFrames = 32;
+    static constexpr int32_t kResampleBufferFrames = 2 * 32768 + kResampleReserveFrames;
+    float* resampleBuffer() { return resampleBuffer_.get(); }
     int32_t resampleBufferCapacity = 0;
     int32_t resampleBufferFill = 0;
 
@@ -301,6 +334,10 @@ public:
 
     // The Rurez sender's detected level appended to the Rurez page's level history (the per-block
     // I/O exchange does it once per block; secondsPerEntry its period). The processing thread.
+    // Adds the seconds of a block whose input check failed to handOverFaultSeconds; when the sum
+    // would exceed handOverFaultLimit it sets it to 0 instead and answers true (the input is to
+    // be reset). No heap call, no wait.
+    bool addHandOverFault(float seconds);
     void recordRurezLevel(float secondsPerEntry);
     // The display delays of the capture blocks the block driver writes (the six input buffers and
     // the delayed chain buffer), from the current block figures, after every block: the per-block
@@ -477,6 +514,9 @@ public:
     // The composite gains of the last block configuration (all 1.0 until one is made).
     float compositeGains[3] = {1.0f, 1.0f, 1.0f};
     // Run-time members.
+    // Seconds of input blocks whose capture check failed in the engine's hand-over, and the
+    // sum at which the hand-over resets its input (addHandOverFault). The engine's service
+    // thread alone writes them.
     float handOverFaultSeconds = 0.0f;
     float handOverFaultLimit = 30.0f;
     bool gapRestartEnabled = false;
@@ -738,7 +778,7 @@ private:
     std::unique_ptr<DisplayCapture> displayCapture_;
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
     std::unique_ptr<BlockTimerRecord> timerRecord_;
-    AlignedBytes resampleBuffer_;
+    AlignedFloats resampleBuffer_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
     // Framework A's chain context reads the placements from entry 14 on.

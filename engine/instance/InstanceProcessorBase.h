@@ -56,9 +56,11 @@ public:
     // Set by the instance's start once it runs with its settings loaded; the model's stop clears
     // it and saves the settings file only while it was set.
     std::atomic<bool> saveSettingsOnStop{false};
-    // The settings refresh passes' hold on the application of pending changes. Nothing sets it in
-    // this edition: the settings tree's own lock holds a change back while a pass runs.
-    bool busy = false;
+    // The keep-deprecated flag ("Keep deprecated settings") as the settings commit of the page
+    // pass last wrote it: while it is set, the application of pending settings changes after a
+    // load (SettingsTree::applyPendingChanges, through the model) leaves the deprecated settings
+    // that are not in use as they came and keeps its pending count. Any thread reads it.
+    std::atomic<bool> busy{false};
     // The access protection's storage: per display slot a user name and a password, two
     // switches and ten accounts. Nothing checks access in this edition; names and passwords are
     // never shown in the clear.

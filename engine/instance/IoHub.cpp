@@ -37,6 +37,7 @@ void IoHub::init(int32_t number)
     // The hub starts unlinked; the instance links its engine after init. A hub initialised again
     // while deliveries may run is unlinked through setEngine first.
     engineRecord_.store(nullptr, std::memory_order_seq_cst);
+    slotTable.store(nullptr, std::memory_order_release);
     stereoRdsWarning.store(false, std::memory_order_relaxed);
     applyHold.store(false, std::memory_order_relaxed);
     lowLatencyAllowed.store(false, std::memory_order_relaxed);

@@ -50,6 +50,13 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     gates.streamMeterBlocked.store(processor.streamMeterBlocked, std::memory_order_relaxed);
     // The third output is measured while pre-emphasis is in force: setup B's pre-emphasis switch
     // and the mode table's emphasis choice (0 or more) travel as the stage's selection pair.
+    // The stage's condition names a table block's on byte (on from the construction) and the
+    // first entry of its first cache table (-1 after the block's reset), and leaves open which
+    // settings they stand for. Setup B as laid out has no such byte, and no code of this program
+    // fills a cache slot of setup B's table blocks, so that pair could never switch. The
+    // pre-emphasis pair, a switch and a choice that counts from 0, of setup B's first table
+    // block, stands in for it: it is off from the construction as the pair is (the gates start
+    // with the choice at -1, and the switch stays off until pre-emphasis is switched on).
     const InstanceProcessingSetupB& setupB = processor.setupB();
     gates.streamMeterSelect.store(setupB.fmSettings.preEmphasis, std::memory_order_relaxed);
     gates.streamMeterIndex.store(setupB.modeTable.emphasisChoice, std::memory_order_relaxed);

@@ -20,6 +20,12 @@ public:
     static constexpr int kHistories = 116;
     // The history of the Rurez page's level read-out: series A the detected tone level.
     static constexpr int kRurezLevelHistory = 86;
+    // The history of framework B's chain level share: series A the share the chain's final
+    // low-pass pass reported for its last block, times 1/51200. No read-out shows it yet; the
+    // ring beside the Rurez page's is ours to choose, as is leaving the entry's other series
+    // unset (-1.0).
+    static constexpr int kChainShareHistory = 87;
+    static constexpr float kChainShareScale = 1.953125e-05f;
     // Sample rings the monitor measures.
     static constexpr int kRingRefs = 13;
 

@@ -271,6 +271,16 @@ void GuiHost::applyGuiRequests()
                       [this](int32_t v) { settings_.writeInt(kAsioWorkaround, v); });
     GuiRequests::take(requests.asioOpenAllChannels, 0,
                       [this](int32_t v) { settings_.writeInt(kAsioOpenAllChannels, v >= 0 ? 1 : 0); });
+    GuiRequests::take(requests.showRequest, 0, [this](int32_t v) {
+        if (!window_ || !window_->isOpen())
+            return;
+        if (v > 0)
+            window_->bringBack();
+        else
+            window_->show(ShowCommand::Minimise);
+    });
+    // The window has no popup to open by name: a waiting popup request is dropped.
+    requests.popupRequest.store(false, std::memory_order_release);
 }
 
 void GuiHost::applyTitleText()
@@ -387,10 +397,12 @@ void GuiHost::onTrayCommand(int32_t command)
         settings_.readInt(kBypass, bypass);
         // The user's change, as the window's own switch makes it: the item's popup rule, then the
         // model hears that its parameter set is due and that the settings wait for the autosave.
-        // Nothing carries the switch on to the processing: the settings tree builds no bypass
-        // switch (only its heading), so the menu does not offer the entry and the processor's
-        // bypass flag keeps its default, off.
+        // The processor's bypass switch then takes the setting's value. (The settings tree builds
+        // no bypass switch of its own, only its heading, so the menu does not offer the entry.)
         settings_.commitInt(kBypass, bypass != 0 ? 0 : 1);
+        int64_t now = 0;
+        if (setup_.bypassSet && settings_.readInt(kBypass, now))
+            setup_.bypassSet(now != 0);
         break;
     }
     case TrayIcon::kCommandExit: {

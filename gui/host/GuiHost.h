@@ -89,6 +89,9 @@ struct GuiHostSetup {
     // The window went to the tray or came back from it: the instance refreshes the read-outs of
     // its settings (the pages show what is left of the window's state). May be empty.
     std::function<void()> trayChanged;
+    // The tray's Bypass toggled the setting: the instance sets its processor's bypass switch to
+    // the setting's new value, which the next block set-up hands to the chain. May be empty.
+    std::function<void(bool on)> bypassSet;
     // The window asked the program to end (its close button with no close question to ask, or
     // the tray's Exit): the instance stops handing blocks over at once, as any quit request
     // does, rather than at the main loop's next pass. May be empty.

@@ -181,20 +181,27 @@ TEST(AudioRoad, TheFmAndLowLatencyOutputsFollowTheHubsSwitches)
     const struct {
         bool fm, lowLatency;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    // The low latency output follows its switch and the hub's allowance of it, with framework A
+    // or without: the settings commit wants it from its switch alone, and the allowance (which
+    // nothing of this edition raises) keeps the engine from opening it.
+    IoHub& hub = processor.ioHub();
     for (bool frameworkA : {false, true}) {
         if (frameworkA)
             processor.createFrameworkA();
-        for (const auto& c : cases) {
-            processor.settings.fmOutputEnabled = c.fm;
-            processor.settings.lowLatencyOutputEnabled = c.lowLatency;
-            processor.commitSettings();
-            const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
-            EXPECT_EQ(s.io[0].enabled, c.fm);
-            EXPECT_EQ(s.io[1].enabled, c.lowLatency && frameworkA) << "only framework A serves it";
-            EXPECT_EQ(s.io[0].device, 5);
-            EXPECT_EQ(s.io[1].device, 6);
-            EXPECT_FALSE(s.io[5].enabled);
-            EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+        for (const bool allowed : {true, false}) {
+            for (const auto& c : cases) {
+                hub.connectionAllowed[1] = allowed;
+                processor.settings.fmOutputEnabled = c.fm;
+                processor.settings.lowLatencyOutputEnabled = c.lowLatency;
+                processor.commitSettings();
+                const IoSettings s = AudioRoad::ioSettingsFrom(live, &processor.ioHub());
+                EXPECT_EQ(s.io[0].enabled, c.fm);
+                EXPECT_EQ(s.io[1].enabled, c.lowLatency && allowed) << "framework A " << frameworkA;
+                EXPECT_EQ(s.io[0].device, 5);
+                EXPECT_EQ(s.io[1].device, 6);
+                EXPECT_FALSE(s.io[5].enabled);
+                EXPECT_GT(s.io[1].bufferSeconds, 0.0f);
+            }
         }
     }
     const IoSettings none = AudioRoad::ioSettingsFrom(live);
@@ -557,6 +564,58 @@ TEST_F(AudioRoadOverCard, TheFmOutputIsActiveOnlyWithADeviceAndWhileAllowed)
     engine.shutdown();
 }
 
+// A settings pass writes the connection type of every I/O, the inputs' as well: 1 on the ASIO
+// driver, else 0, which the inputs' status history follows (-2 or -1).
+TEST_F(AudioRoadOverCard, TheInputsConnectionTypesFollowTheirDevices)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    processor.settings.inputSampleRate = 48000;
+    processor.settings.input2Enabled = true;
+    processor.commitSettings();
+    const struct {
+        int32_t input1, input2;
+        int32_t state1, state2;
+    } cases[] = {
+        {IoConfig::kAsioDevice, card, 1, 0},
+        {card, IoConfig::kAsioDevice, 0, 1},
+        {card, card, 0, 0},
+    };
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    IoHub& hub = processor.ioHub();
+    for (const auto& c : cases) {
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.processor.input2Enabled = true;
+        live.io.input1Device = c.input1;
+        live.io.input2Device = c.input2;
+        live.io.normalOutputDevice = card;
+        road.applySettings(live);
+        EXPECT_EQ(hub.ioState[kKindInput].load(), c.state1) << c.input1 << " " << c.input2;
+        EXPECT_EQ(hub.ioState[kKindInput2].load(), c.state2) << c.input1 << " " << c.input2;
+    }
+    road.stop();
+    engine.shutdown();
+}
+
+// The engine's hand-over reports its failed input checks to the processor the road serves:
+// the processor's fault time adds up and, past its limit, asks for the input's reset.
+TEST_F(AudioRoadOverCard, TheHandOversFaultTimeIsTheProcessors)
+{
+    AudioRoad road(runner, engine);
+    EXPECT_FALSE(road.addHandOverFault(1.0f)) << "no processor yet";
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    processor.handOverFaultSeconds = 0.0f;
+    EXPECT_FALSE(road.addHandOverFault(20.0f));
+    EXPECT_EQ(processor.handOverFaultSeconds, 20.0f);
+    EXPECT_TRUE(road.addHandOverFault(20.0f));
+    EXPECT_EQ(processor.handOverFaultSeconds, 0.0f);
+    road.stop();
+    engine.shutdown();
+}
+
 // The restart the output's buffer watch asks for reopens the device and starts the output's fade
 // and its watch afresh, but the cause of the restart stays in the output's status text: the user
 // reads it after the stream runs again. A changed configuration of the output takes it away.
@@ -591,7 +650,7 @@ TEST_P(AudioRoadWatchRestart, TheWatchsRestartKeepsItsCauseInTheStatusText)
 
         // What the watch leaves on its limit: the request, the cause, a stretch that is over.
         IoHub& hub = processor.ioHub();
-        IoSlotTable* slots = processor.frameworkB().ioSlots.load();
+        IoSlotTable* slots = processor.ioHub().slotTable.load();
         ASSERT_NE(slots, nullptr);
         slots->requestRestart(kKindNormalOutput);
         hub.restartedAfterUnderflow[kKindNormalOutput] = true;

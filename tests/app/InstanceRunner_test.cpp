@@ -508,6 +508,82 @@ TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsSeenButNotProcessed)
     EXPECT_EQ(rig.step.count.load(), 0u);
 }
 
+// The processor's restart request becomes the runner's restart flag and is cleared; a block that
+// comes more than gapRestartSeconds after the previous one raises the flag too, while
+// gapRestartEnabled is set. The flag has the block's set-up build its plan afresh.
+TEST(PerBlockStep, ARestartRequestOrAGapBetweenBlocksRestartsTheProcessingPath)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    InstanceProcessor& p = rig.processor;
+    float block[4] = {1, 2, 3, 4};
+    const struct {
+        const char* what;
+        bool requested, gapEnabled;
+        float gapSeconds;
+        bool restarts;
+    } cases[] = {
+        {"the construction's request", true, false, 1.0f, true},
+        {"nothing asks", false, false, 0.0f, false},
+        {"the engine's request", true, false, 1000.0f, true},
+        {"a gap longer than the limit", false, true, 0.0f, true},
+        {"a gap within the limit", false, true, 1000.0f, false},
+        {"a gap with the switch off", false, false, 0.0f, false},
+    };
+    ASSERT_TRUE(p.restartRequested.load());
+    for (const auto& c : cases) {
+        p.blockSetupPending.store(false);
+        if (c.requested)
+            p.restartRequested.store(true);
+        p.gapRestartEnabled = c.gapEnabled;
+        p.gapRestartSeconds = c.gapSeconds;
+        HeapCallCounter heap;
+        rig.runner.Modify_samples(block, block, 2, 32, 2, 48000, nullptr);
+        const HeapCalls calls = heap.calls();
+        EXPECT_EQ(calls.total(), 0) << c.what << ": " << calls;
+        EXPECT_FALSE(p.restartRequested.load()) << c.what;
+        EXPECT_EQ(p.blockSetupPending.load(), c.restarts) << c.what;
+    }
+}
+
+// After a block whose rate or quality setting differs from the previous block's, the next
+// latencySamples output frames are silenced, across blocks where they reach further; the first
+// block has no previous one.
+TEST(PerBlockStep, ANewRateOrQualitySilencesTheLatencysOutputFrames)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    InstanceProcessor& p = rig.processor;
+    const struct {
+        const char* what;
+        int32_t rate;
+        float quality;
+        int32_t latency;
+        int silencedFrames;
+    } steps[] = {
+        {"the first block", 48000, 1.0f, 3, 0},
+        {"nothing changed", 48000, 1.0f, 3, 0},
+        {"a new rate", 44100, 1.0f, 3, 3},
+        {"the same again", 44100, 1.0f, 3, 0},
+        {"a new quality", 44100, 2.0f, 6, 4},
+        {"the rest of that latency", 44100, 2.0f, 6, 2},
+        {"a rate back", 48000, 2.0f, 2, 2},
+    };
+    for (const auto& s : steps) {
+        p.settings.qualitySetting = s.quality;
+        p.publishSettings();
+        p.takeBlockSettings();
+        p.latencySamples = s.latency;
+        float block[8] = {1, -1, 2, -2, 3, -3, 4, -4};
+        rig.runner.Modify_samples(block, block, 4, 32, 2, s.rate, nullptr);
+        for (int f = 0; f < 4; ++f) {
+            const float left = f < s.silencedFrames ? 0.0f : static_cast<float>(f + 1);
+            EXPECT_EQ(block[2 * f], left) << s.what << " frame " << f;
+            EXPECT_EQ(block[2 * f + 1], -left) << s.what << " frame " << f;
+        }
+    }
+}
+
 class PollingHost : public SchedulerHost {
 public:
     bool pollEnabled() override { return true; }

@@ -224,6 +224,20 @@ TEST(PageValueCommit, TheShowDeprecatedSwitchReachesTheProcessor)
     }
 }
 
+// "Keep deprecated settings" is the processor's hold on the application of pending changes after
+// a load: every commit writes it into the processor's busy switch, on and off.
+TEST(PageValueCommit, TheKeepDeprecatedSwitchReachesTheProcessorsHold)
+{
+    InstanceProcessor processor;
+    EXPECT_FALSE(processor.busy.load()) << "off after construction";
+    PageLiveValues v;
+    for (const bool on : {true, false, true}) {
+        v.processor.keepDeprecated = on;
+        commitPageValues(v, processor);
+        EXPECT_EQ(processor.busy.load(), on) << on;
+    }
+}
+
 // Every settings commit writes the overview page's window items into the display record, over
 // what the window stored there itself (also a placement the items refused), and copies them as
 // they are: a negative position or a zero width is no reason to keep the record's own.

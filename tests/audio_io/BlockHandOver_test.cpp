@@ -110,6 +110,28 @@ TEST_F(HandOverFixture, AFailedGatheringHandsOverSilenceNotThePreviousBlock)
     EXPECT_FALSE(sink.blocks[1].fromDevice) << "silence that no device captured";
 }
 
+// A block whose Input capture does not run for the instance counts its duration as hand-over
+// fault time; when the processing says the sum passed its limit, Input's record is released
+// for the next device step to open it anew. A gathered block counts nothing.
+TEST_F(HandOverFixture, AFailedGatheringCountsItsTimeAndAtTheLimitResetsTheInput)
+{
+    EngineInputRecord& record = instance.inputList(0)->record(0);
+    capture(1000.0f, -500.0f, 480);
+    instance.handOver.run(instance, false, 480);
+    EXPECT_TRUE(processor.faultSeconds.empty()) << "the capture runs";
+    device.requestResync(0);
+    instance.handOver.run(instance, false, 480);
+    ASSERT_EQ(processor.faultSeconds.size(), 1u);
+    EXPECT_FLOAT_EQ(processor.faultSeconds[0], 0.01f);
+    EXPECT_FALSE(record.releasePending) << "below the limit";
+    processor.faultLimitPassed = true;
+    processor.rate = 0; // no rate of its own: the fallback rate
+    instance.handOver.run(instance, false, 96);
+    ASSERT_EQ(processor.faultSeconds.size(), 2u);
+    EXPECT_FLOAT_EQ(processor.faultSeconds[1], 0.002f);
+    EXPECT_TRUE(record.releasePending);
+}
+
 // Only Input's block counts for what the processing hears: a failed Input (its warning tone) goes
 // over as captured by no device, also while an independent Input 2 delivers beside it.
 TEST_F(HandOverFixture, AFailedInputGoesOverAsNoDevicesAudio)

@@ -123,6 +123,14 @@ public:
     float backupFadeInSeconds() const override { return fadeIn; }
     float backupFadeOutSeconds() const override { return fadeOut; }
     int sampleRate() const override { return rate; }
+    // The hand-over's fault seconds as reported, and whether the next report passes the limit.
+    std::vector<float> faultSeconds;
+    bool faultLimitPassed = false;
+    bool addHandOverFault(float s) override
+    {
+        faultSeconds.push_back(s);
+        return faultLimitPassed;
+    }
     bool ioEnabled(int kind) const override { return enabled[kind]; }
     bool input2On() const override { return input2Switch; }
     void setInputsActive(bool one, bool two) override

@@ -573,7 +573,7 @@ public:
 };
 
 struct WatchRig {
-    WatchRig() : s(0) { s.fw().ioSlots = &slots; }
+    WatchRig() : s(0) { s.fw().outputHub.slotTable = &slots; }
     OutputHubState& hub() { return s.fw().outputHub; }
     void step(int kind, float elapsed) { s.fw().outputStage().watchOutputBuffer(kind, elapsed); }
     StageRig s;

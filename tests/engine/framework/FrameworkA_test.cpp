@@ -416,8 +416,8 @@ struct RigA {
         Framework::Links links;
         links.context = context.get();
         links.body = body;
-        links.ioHub = &delivery;
         framework = std::make_unique<FrameworkA>(links);
+        framework->ioHubLink.store(&delivery);
         framework->linkConnectionEnabled(&enabled);
         framework->setDeliveryGain(1.0f);
     }

@@ -116,9 +116,9 @@ struct FrameworkRig {
         Framework::Links links;
         links.context = context.get();
         links.body = body;
-        links.ioHub = delivery;
         links.outputs = outputs;
         framework = std::make_unique<FrameworkB>(links);
+        framework->ioHubLink.store(delivery);
         framework->outputGain.store(1.0f);
         framework->outputHub.enabled[OutputHubState::kNormalOutput].store(true);
     }

@@ -1098,8 +1098,8 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
         auto context = ChainContext::forFrameworkA(nullptr);
         Framework::Links links;
         links.context = context.get();
-        links.ioHub = &delivery;
         FrameworkA framework(links);
+        framework.ioHubLink.store(&delivery);
         const std::atomic<bool> lowLatencyOn{true};
         framework.linkConnectionEnabled(&lowLatencyOn);
         framework.setDeliveryGain(1.0f);

@@ -459,7 +459,33 @@ TEST(BlockConfigSnapshot, TheLastTwoChannelMatricesSwitchTheirStages)
         const BlockConfig config = configAfterSetUp(p);
         EXPECT_EQ(config.stage39, c.s39) << c.what;
         EXPECT_EQ(config.stage40, c.s40) << c.what;
-        EXPECT_FALSE(config.stage41) << c.what;
+        EXPECT_FALSE(config.stage41) << c.what << ": a matrix switch is not stage 41's";
+    }
+}
+
+// The leading switch of the sixth parameter record is copied into stage 41 by both snapshots,
+// framework B's block configuration and framework A's chain settings; its other switches are not.
+TEST(BlockConfigSnapshot, TheSixthParameterRecordsLeadingSwitchReachesStage41)
+{
+    const struct {
+        const char* what;
+        bool switchA, switchB, switchD;
+        bool s41;
+    } cases[] = {
+        {"off", false, false, false, false},
+        {"leading switch", true, false, false, true},
+        {"second and fourth switch", false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        auto& record = p.setupB().paramRecordF;
+        record.switchA = c.switchA;
+        record.switchB = c.switchB;
+        record.switchD = c.switchD;
+        EXPECT_EQ(configAfterSetUp(p).stage41, c.s41) << c.what;
+        BlockConfig a;
+        BlockDriver::fillBlockConfig(p, BlockPlan{}, a, 0);
+        EXPECT_EQ(a.stage41, c.s41) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/MessageChannel.h"
 #include "engine/framework/BlockDelayBuffer.h"
+#include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/instance/BlockDriver.h"
@@ -212,6 +213,23 @@ TEST(BlockDriverHistories, ARecordingStoresThePowerMetersFigures)
     EXPECT_EQ(rig.state.inputs.powerFill, BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()));
 }
 
+// Every recording appends the chain's level share, as the last block left it, times 1/51200 to
+// its history, with the period's length.
+TEST(BlockDriverHistories, ARecordingStoresTheChainsLevelShare)
+{
+    Rig rig(0.0f, 0.0f);
+    MeterHistory& history = rig.state.histories[ProcessingState::kChainShareHistory];
+    for (const float share : {1.0f, 0.75f, 0.5f}) {
+        rig.p.chainContextB().passOneLevel.store(share);
+        rig.record();
+        const MeterHistory::Entry e = history.newest();
+        EXPECT_FLOAT_EQ(e.a, share * 1.953125e-05f) << share;
+        EXPECT_EQ(e.b, -1.0f) << share;
+        EXPECT_EQ(e.d, -1.0f) << share;
+    }
+    EXPECT_FLOAT_EQ(history.period(), 512.0f / 48000.0f);
+}
+
 // The published level is the root of the mean square over the filled blocks, scaled so that a
 // sine of 19 kHz deviation reads 1, and the fill the filled share of the minute; an empty meter
 // counts one block and one ring entry so that neither divides by 0.
@@ -382,7 +400,7 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly
         FillSlots slots;
         slots.answers = c.answers;
         slots.fill = c.fill;
-        rig.p.frameworkB().ioSlots.store(&slots);
+        rig.p.ioHub().slotTable.store(&slots);
         IoHub& hub = rig.p.ioHub();
         hub.connectionEnabled[4].store(true);
         hub.appliedBufferSize[4].store(c.extraSeconds);
@@ -414,7 +432,7 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly
         rig.record();
         EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load());
         EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).b, 0.0f);
-        rig.p.frameworkB().ioSlots.store(nullptr);
+        rig.p.ioHub().slotTable.store(nullptr);
     }
 }
 
@@ -425,7 +443,7 @@ TEST(BlockDriverHistories, OnlyTheInputsAndTheNormalOutputHaveStatusHistories)
     Rig rig(16384.0f, 0.0f);
     FillSlots slots;
     slots.fill = 0.3f;
-    rig.p.frameworkB().ioSlots.store(&slots);
+    rig.p.ioHub().slotTable.store(&slots);
     IoHub& hub = rig.p.ioHub();
     hub.connectionEnabled[0].store(true);
     hub.connectionEnabled[4].store(true);
@@ -437,7 +455,7 @@ TEST(BlockDriverHistories, OnlyTheInputsAndTheNormalOutputHaveStatusHistories)
         EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + h].writePosition(), 2) << h;
     EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + 3].writePosition(), 0);
     EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).c, 0.75f);
-    rig.p.frameworkB().ioSlots.store(nullptr);
+    rig.p.ioHub().slotTable.store(nullptr);
 }
 
 TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChangesNothing)

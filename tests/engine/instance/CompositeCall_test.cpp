@@ -283,9 +283,9 @@ TEST(CompositeCallMode, TheChainStepHandsTheModeToTheCompositeCall)
         Framework::Links links;
         links.context = context.get();
         links.body = &body;
-        links.ioHub = &hub;
         links.outputs = &rings;
         FrameworkB framework(links);
+        framework.ioHubLink.store(&hub);
         const BlockConfiguration c = blocks(4096);
         ASSERT_TRUE(waitForTransforms(framework, c));
         ASSERT_TRUE(framework.setRequestedConfig(c));

@@ -308,8 +308,10 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
     EXPECT_FALSE(p.busy);
     EXPECT_TRUE(inOrder(p.webServerWhitelist, p.userPaths, p.saveSettingsOnStop, p.busy, p.viewUserNames));
 
-    EXPECT_EQ(p.resampleBuffer(), nullptr);
-    EXPECT_EQ(p.resampleBufferCapacity, 0);
+    // The drift step's work buffer comes with the resampler at its largest: the step runs on the
+    // processing thread and never grows it.
+    EXPECT_NE(p.resampleBuffer(), nullptr);
+    EXPECT_EQ(p.resampleBufferCapacity, InstanceProcessor::kResampleBufferFrames);
     EXPECT_EQ(p.resampleBufferFill, 0);
     EXPECT_FALSE(p.fmWaveActive.load()) << "the normal output's scope until a block says otherwise";
 
@@ -477,17 +479,30 @@ TEST(InstanceConstruction, TheConstructingThreadsGeneratorIsSeededWithTheTime)
     EXPECT_NE(drawn[0] * 32768 + drawn[1], zero.next() * 32768 + zero.next()) << "not the noise tables' sequence";
 }
 
-// The first instance's construction counts the window as shown in the process-wide GUI state;
-// another instance leaves what the GUI put there.
-TEST(InstanceConstruction, TheFirstInstanceCountsItsWindowAsShown)
+// The first instance's construction resets the process-wide GUI state: no show request, the
+// window counted as shown, no popup request and an empty popup name; another instance leaves
+// what the GUI put there.
+TEST(InstanceConstruction, TheFirstInstanceResetsTheWindowRequests)
 {
+    GuiRequests& requests = GuiRequests::process();
     for (int32_t instance : {1, 0}) {
         TestStart start(instance);
-        GuiRequests::process().guiShown.store(false);
+        requests.showRequest.store(-1);
+        requests.guiShown.store(false);
+        requests.popupRequest.store(true);
+        requests.popupId.fill('p');
         { InstanceProcessor p(nullptr, &start.start); }
-        EXPECT_EQ(GuiRequests::process().guiShown.load(), instance == 0) << instance;
+        const bool reset = instance == 0;
+        EXPECT_EQ(requests.showRequest.load(), reset ? 0 : -1) << instance;
+        EXPECT_EQ(requests.guiShown.load(), reset) << instance;
+        EXPECT_EQ(requests.popupRequest.load(), !reset) << instance;
+        EXPECT_EQ(requests.popupId.front(), reset ? '\0' : 'p') << instance;
+        EXPECT_EQ(requests.popupId.back(), reset ? '\0' : 'p') << instance;
     }
-    GuiRequests::process().guiShown.store(true);
+    requests.showRequest.store(0);
+    requests.guiShown.store(true);
+    requests.popupRequest.store(false);
+    requests.popupId.fill('\0');
 }
 
 // The processor, its I/O hub, framework B and its chain context live on 64-byte aligned storage;
@@ -809,11 +824,13 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         ASSERT_EQ(p.frameworkA(), nullptr) << "not built with the instance";
         p.settings.lowLatencyOutputEnabled = true;
         p.commitSettings();
-        EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "no low latency output without framework A";
+        EXPECT_TRUE(p.ioHub().connectionEnabled[1].load()) << "wanted without framework A too";
         p.settings.lowLatencyOutputEnabled = false;
         p.createFrameworkA();
         ASSERT_NE(p.frameworkA(), nullptr);
         EXPECT_EQ(p.frameworkA()->setupBLink, &p.setupB()) << "framework A reads the instance's setup B";
+        EXPECT_EQ(p.frameworkA()->ioHub(), &p.ioHub()) << "and delivers to the instance's hub";
+        EXPECT_EQ(p.frameworkA()->heavyProcessingBlock, 0);
         p.commitSettings();
         EXPECT_FALSE(p.ioHub().connectionEnabled[1].load()) << "the output is off until it is asked for";
         FrameworkA* built = p.frameworkA();

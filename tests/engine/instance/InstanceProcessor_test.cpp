@@ -1,4 +1,7 @@
+#include "audio_io/DriftResampler.h"
+#include "audio_io/ResamplerControl.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/framework/IoSlotTable.h"
 #include "engine/instance/DenormalNoise.h"
 #include "engine/framework/PassThroughBody.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -6,6 +9,7 @@
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/TargetSlots.h"
 #include "engine/instance/ProcessingState.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +83,10 @@ TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffTheLowLatencyOutputClosedAndHol
     p.commitSettings();
     EXPECT_FALSE(hub.normalOutputHeld.load());
     EXPECT_TRUE(hub.connectionEnabled[3].load());
-    EXPECT_FALSE(hub.connectionEnabled[1].load()) << "the instance has no framework A to serve the low-latency output";
-    p.createFrameworkA();
-    p.commitSettings();
-    EXPECT_TRUE(hub.connectionEnabled[1].load()) << "framework A, where it is built, serves the low-latency output";
+    EXPECT_TRUE(hub.connectionEnabled[1].load()) << "wanted with or without framework A";
+    // The settings pass to the engine works out the allowed flag before the engine's settings.
+    hub.updateLowLatencyAllowed();
+    EXPECT_FALSE(hub.connectionAllowed[1].load()) << "the engine opens it only where the hub allows it too";
 }
 
 TEST(SettingsCommit, NegativeBufferSizesCommitAsZeroAndNaNPasses)
@@ -152,7 +156,11 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     p.settings.scaBandWidth = 1.0f;
     p.settings.preAmpGain = 2.0f;
     p.settings.postAmpGain = 0.5f;
+    p.settings.bypass = true;
+    p.setPolling(true, "/tmp/polled.kps", false);
     p.setupProcessingA(1);
+    EXPECT_FALSE(p.pollFileEnabled.load()) << "the polled settings file is off after the set-up";
+    EXPECT_FALSE(p.settings.bypass);
     EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
     EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
     EXPECT_EQ(hub.deliveryGain[4].load(), 1.0f);
@@ -528,21 +536,280 @@ TEST(InstanceProcessor, TheModeStepWorksOutTheProcessorsModeFields)
     EXPECT_EQ(p.effectiveInputGains[1], 1.0f) << "the balance doubles the second gain";
 }
 
-// Every block tells the display record whether the first input's drift resampling is in use, as
-// the engine reports it into the input's synchronisation record; an empty block too.
-TEST(InstanceProcessor, EachBlockTellsTheDisplayRecordWhetherDriftResamplingRuns)
+// Every block tells the display record whether drift resampling is wanted: the input resampler's
+// mode is 1 and the FM output or the normal output is active; an empty block too. What the engine
+// reports into the control block's active flag has no part in it.
+TEST(InstanceProcessor, EachBlockTellsTheDisplayRecordWhetherDriftResamplingIsWanted)
 {
     InstanceProcessor p;
     ASSERT_NE(p.resamplerControl(), nullptr);
     float block[2 * 64] = {};
     const struct {
+        int32_t mode;
+        bool fmActive, normalActive;
         uint8_t reported;
         int32_t frames;
-        bool active;
-    } cases[] = {{1, 64, true}, {0, 64, false}, {1, 0, true}, {0, 0, false}};
+        bool wanted;
+    } cases[] = {
+        {1, true, false, 0, 64, true},   {1, false, true, 0, 64, true},  {1, true, true, 0, 0, true},
+        {1, false, false, 1, 64, false}, {0, true, true, 1, 64, false},  {2, true, false, 0, 64, false},
+        {1, false, false, 0, 0, false},
+    };
     for (const auto& c : cases) {
+        p.resamplerControl()->mode.store(c.mode);
         p.resamplerControl()->active.store(c.reported);
+        p.ioHub().active[0].store(c.fmActive);
+        p.ioHub().active[4].store(c.normalActive);
         p.runSamples(block, 48000.0f, true, c.frames, nullptr);
-        EXPECT_EQ(p.displayCapture().driftResamplingActive.load(), c.active) << int(c.reported) << " " << c.frames;
+        EXPECT_EQ(p.displayCapture().driftResamplingActive.load(), c.wanted)
+            << c.mode << " " << c.fmActive << c.normalActive << " " << c.frames;
     }
+}
+
+namespace {
+
+// The output devices as the drift step reaches them: answers with a fill, or not at all, and keeps
+// the kinds asked for.
+class DriftSlots : public IoSlotTable {
+public:
+    bool bufferFill(int32_t kind, float& fill, int32_t& status) override
+    {
+        asked[askedCount++ % 8] = kind;
+        if (answers) {
+            fill = reportedFill;
+            status = -1;
+        }
+        return answers;
+    }
+    void requestRestart(int32_t) override {}
+    bool answers = true;
+    float reportedFill = 0.5f;
+    int32_t asked[8] = {};
+    int askedCount = 0;
+};
+
+// The per-sample step of the resampling feed's tests: keeps every call (up to its capacity).
+class DriftFeedStep : public SampleStep {
+public:
+    struct Call {
+        float sample;
+        bool setUp;
+        int32_t channel;
+        float second;
+    };
+    void runBlock(InstanceProcessor&, float* sample, float, bool setUp, int32_t channel, float second) override
+    {
+        if (count < kCalls)
+            calls[count] = Call{*sample, setUp, channel, second};
+        ++count;
+    }
+    static constexpr int kCalls = 16384;
+    // Made before the feed runs, so that keeping a call takes no heap.
+    std::vector<Call> calls = std::vector<Call>(kCalls);
+    int count = 0;
+};
+
+struct DriftRig {
+    DriftRig()
+    {
+        p.resamplerControl()->mode.store(1);
+        p.ioHub().active[4].store(true);
+        p.ioHub().slotTable.store(&slots);
+        p.setSampleStep(&step);
+    }
+    ~DriftRig()
+    {
+        p.setSampleStep(nullptr);
+        p.ioHub().slotTable.store(nullptr);
+    }
+    DriftResampler& resampler() { return *p.driftResampler(); }
+    InstanceProcessor p;
+    DriftSlots slots;
+    DriftFeedStep step;
+};
+
+} // namespace
+
+// The drift step turns the resampler on only with mode 1, an active FM or normal output and at
+// least one frame; off, the block's frame count comes back and no device is asked.
+TEST(InputDriftStep, ResamplesOnlyInModeOneWithAnActiveOutputAndAFrame)
+{
+    DriftRig rig;
+    const struct {
+        int32_t mode;
+        bool fmActive, normalActive;
+        int32_t frames;
+        bool active;
+    } cases[] = {
+        {1, false, true, 64, true}, {1, true, false, 64, true}, {1, true, true, 0, false},
+        {0, true, true, 64, false}, {2, false, true, 64, false}, {1, false, false, 64, false},
+    };
+    for (const auto& c : cases) {
+        rig.p.resamplerControl()->mode.store(c.mode);
+        rig.p.ioHub().active[0].store(c.fmActive);
+        rig.p.ioHub().active[4].store(c.normalActive);
+        const int before = rig.slots.askedCount;
+        const int32_t count = rig.p.driftStep(48000.0f, c.frames);
+        EXPECT_EQ(rig.p.resamplerControl()->active.load(), c.active ? 1 : 0) << c.mode << " " << c.frames;
+        EXPECT_EQ(rig.slots.askedCount - before, c.active ? 1 : 0) << c.mode << " " << c.frames;
+        if (!c.active) {
+            EXPECT_EQ(count, c.frames);
+        }
+    }
+}
+
+// The fill comes from the FM output's device while that output is active, else from the normal
+// output's; the block's rate goes to the ratio update; a device that does not answer counts as on
+// target.
+TEST(InputDriftStep, TakesTheFmOutputsFillFirstAndTheNormalOutputsOtherwise)
+{
+    DriftRig rig;
+    for (const bool fm : {true, false}) {
+        rig.p.ioHub().active[0].store(fm);
+        rig.p.ioHub().active[4].store(true);
+        rig.slots.askedCount = 0;
+        rig.p.driftStep(44100.0f, 64);
+        ASSERT_EQ(rig.slots.askedCount, 1);
+        EXPECT_EQ(rig.slots.asked[0], fm ? 0 : 4);
+        EXPECT_EQ(rig.resampler().lastRate, 44100.0f);
+    }
+    // A fill far above target pulls the ratio samples up; an unanswered query holds them at 1.
+    rig.slots.answers = false;
+    rig.p.driftStep(48000.0f, 64);
+    const int unanswered = (rig.resampler().historyIndex + DriftResampler::kHistoryEntries - 1)
+                           % DriftResampler::kHistoryEntries;
+    EXPECT_EQ(rig.resampler().ratioHistory[unanswered], 1.0f);
+    EXPECT_EQ(rig.resampler().fillHistory[unanswered], 0.5f);
+    rig.slots.answers = true;
+    rig.slots.reportedFill = 0.75f;
+    rig.p.driftStep(48000.0f, 64);
+    const int answered = (unanswered + 1) % DriftResampler::kHistoryEntries;
+    EXPECT_EQ(rig.resampler().fillHistory[answered], 0.75f);
+    EXPECT_FLOAT_EQ(rig.resampler().ratioHistory[answered], 1.5f);
+}
+
+// From a fresh resampler (the first ratio update builds the kernel and puts both ring positions at
+// 0): the step counts the frames after the block less the kernel's half-length, plus 2; the feed
+// reads until the fill is down to the half-length, hands every frame's channels to the per-sample
+// step with the set-up request on the first frame only and no second-input sample, and clears the
+// caller's block. A block shorter than the half-length gives no frame.
+TEST(InputDriftStep, TheFeedReadsTheRingDownToTheKernelsHalfLengthAndClearsTheBlock)
+{
+    const struct {
+        int32_t channels, frames, counted, produced;
+    } cases[] = {{2, 64, 50, 48}, {1, 64, 50, 48}, {2, 10, 0, 0}};
+    for (const auto& c : cases) {
+        DriftRig rig;
+        rig.p.inputChannels = c.channels;
+        std::vector<float> block(static_cast<std::size_t>(c.frames * c.channels));
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] = 100.0f + static_cast<float>(i);
+        ASSERT_EQ(rig.p.driftStep(48000.0f, c.frames), c.counted) << c.channels << " " << c.frames;
+        EXPECT_EQ(rig.resampler().ring.halfLength, 16);
+        EXPECT_FLOAT_EQ(rig.resampler().ring.step, 1.0f);
+        HeapCallCounter heap;
+        rig.p.feedProcessingRings(block.data(), 48000.0f, true, c.frames);
+        const HeapCalls calls = heap.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        EXPECT_EQ(rig.resampler().ring.writeIndex, c.frames);
+        EXPECT_EQ(rig.p.resampleBufferFill, c.produced);
+        ASSERT_EQ(rig.step.count, c.produced * c.channels);
+        for (int i = 0; i < rig.step.count; ++i) {
+            EXPECT_EQ(rig.step.calls[i].channel, i % c.channels);
+            EXPECT_EQ(rig.step.calls[i].setUp, i < c.channels) << i;
+            EXPECT_EQ(rig.step.calls[i].second, 0.0f);
+        }
+        EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float v) { return v == 0.0f; }));
+        if (c.produced > 0) {
+            const DriftResampler& r = rig.resampler();
+            const int32_t fill = (r.ring.writeIndex - static_cast<int32_t>(r.ring.readPosition)) & 0x7fff;
+            EXPECT_EQ(fill, r.ring.halfLength) << "the ring is read down to the kernel's half-length";
+        }
+    }
+}
+
+// With step 1, kernel scale 1 and whole read positions every frame read is the ring's frame at
+// its read position; a block that crosses the ring's end is stored in two runs and the write index
+// wraps.
+TEST(InputDriftStep, AUnitStepReadsTheRingsFramesBackAcrossTheRingsEnd)
+{
+    DriftRig rig;
+    rig.p.inputChannels = 2;
+    rig.p.driftStep(48000.0f, 64);
+    ResamplerRing& ring = rig.resampler().ring;
+    ring.step = 1.0f;
+    ring.cutoffScale = 1.0f;
+    // The reader sits 40 frames before the ring's end, 24 frames behind the writer.
+    ring.writeIndex = 32768 - 16;
+    ring.readPosition = 32768.0 - 40.0;
+    for (int k = -40; k < -16; ++k) {
+        ring.frames[32768 + k][0] = static_cast<float>(k);
+        ring.frames[32768 + k][1] = -static_cast<float>(k);
+    }
+    std::vector<float> block(2 * 64);
+    for (int f = 0; f < 64; ++f) {
+        block[2 * f] = static_cast<float>(f - 16);
+        block[2 * f + 1] = -static_cast<float>(f - 16);
+    }
+    rig.p.feedProcessingRings(block.data(), 48000.0f, true, 64);
+    EXPECT_EQ(ring.writeIndex, 48);
+    EXPECT_EQ(ring.frames[32767][0], -1.0f);
+    EXPECT_EQ(ring.frames[0][0], 0.0f);
+    EXPECT_EQ(ring.frames[47][1], -47.0f);
+    // 88 frames from the reader to the writer, read down to 16.
+    ASSERT_EQ(rig.p.resampleBufferFill, 72);
+    for (int i = 0; i < 72; ++i) {
+        ASSERT_NEAR(rig.step.calls[2 * i].sample, static_cast<float>(i - 40), 1e-3f) << i;
+        ASSERT_NEAR(rig.step.calls[2 * i + 1].sample, -static_cast<float>(i - 40), 1e-3f) << i;
+    }
+    EXPECT_EQ(ring.readPosition, 32.0);
+}
+
+// A tone read at a step of 1.001 comes out at 1.001 times its frequency: frame k is the tone at
+// input position 1.001 k.
+TEST(InputDriftStep, AToneReadAtAStepComesOutAtThatRatio)
+{
+    DriftRig rig;
+    rig.p.inputChannels = 2;
+    constexpr float kRate = 48000.0f;
+    constexpr double kOmega = 2.0 * 3.14159265358979323846 * 1000.0 / kRate;
+    constexpr int kFrames = 4096;
+    rig.p.driftStep(kRate, kFrames);
+    DriftResampler& r = rig.resampler();
+    r.ring.step = 1.001f;
+    std::vector<float> block(2 * kFrames);
+    for (int f = 0; f < kFrames; ++f)
+        block[2 * f] = block[2 * f + 1] = static_cast<float>(0.5 * std::sin(kOmega * f));
+    rig.p.feedProcessingRings(block.data(), kRate, true, kFrames);
+    const int produced = rig.p.resampleBufferFill;
+    EXPECT_NEAR(produced, static_cast<int>((kFrames - 16) / 1.001), 2);
+    // Past the first frames, whose taps reach before the first input frame.
+    for (int k = 32; k < produced; ++k) {
+        const double expected = 0.5 * std::sin(kOmega * 1.001 * k);
+        ASSERT_NEAR(rig.step.calls[2 * k].sample, expected, 5e-3) << k;
+        ASSERT_EQ(rig.step.calls[2 * k + 1].sample, rig.step.calls[2 * k].sample) << k;
+    }
+}
+
+// The hand-over's fault time adds up block by block; a block that would take it past the limit
+// (30 s from the construction) sets it back to 0 and asks for the input's reset, reaching the
+// limit exactly does not.
+TEST(InstanceProcessor, TheHandOverFaultTimeResetsTheInputWhenItWouldPassItsLimit)
+{
+    InstanceProcessor p;
+    const struct {
+        float seconds;
+        bool reset;
+        float after;
+    } steps[] = {{10.0f, false, 10.0f}, {20.0f, false, 30.0f}, {0.5f, true, 0.0f}, {29.0f, false, 29.0f},
+                 {2.0f, true, 0.0f}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(p.addHandOverFault(step.seconds), step.reset) << step.seconds;
+        EXPECT_EQ(p.handOverFaultSeconds, step.after) << step.seconds;
+    }
+    HeapCallCounter counter;
+    counter.restart();
+    for (int i = 0; i < 100; ++i)
+        p.addHandOverFault(0.5f);
+    EXPECT_EQ(counter.calls().total(), 0);
 }

@@ -1,3 +1,4 @@
+#include "engine/framework/IoSlotTable.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/IoHubDefaults.h"
@@ -719,13 +720,21 @@ TEST(IoHubDefaults, TheTableRowsNameTheConnections)
         EXPECT_STREQ(IoHubDefaults::kConnections[k].name, names[k]);
 }
 
-// init starts the hub unlinked: a hub initialised again delivers to no engine until one is set.
-TEST(IoHubDefaults, InitClearsTheEngineLink)
+// init starts the hub unlinked: a hub initialised again delivers to no engine until one is set,
+// and measures no device through the engine's slot table until that is set again.
+TEST(IoHubDefaults, InitClearsTheEngineLinkAndTheSlotTable)
 {
+    struct NoSlots : IoSlotTable {
+        bool bufferFill(int32_t, float&, int32_t&) override { return false; }
+        void requestRestart(int32_t) override {}
+    } slots;
     HubRig rig;
+    EXPECT_EQ(rig.hub.slotTable.load(), nullptr);
+    rig.hub.slotTable.store(&slots);
     ASSERT_EQ(rig.hub.engineRecord(), &rig.engine);
     rig.hub.init(2);
     EXPECT_EQ(rig.hub.engineRecord(), nullptr);
+    EXPECT_EQ(rig.hub.slotTable.load(), nullptr);
     auto b = rig.block(100.0f, 64);
     rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
     EXPECT_TRUE(rig.engine.calls.empty());

@@ -46,6 +46,8 @@ protected:
         requests.asioBlockSize = GuiRequests::kNone;
         requests.asioWorkaround = GuiRequests::kNone;
         requests.asioOpenAllChannels = 0;
+        requests.showRequest = 0;
+        requests.popupRequest = false;
     }
     int64_t value(int32_t id) { return tree->itemById(id)->currentValue(); }
     StringItem& name() { return *dynamic_cast<StringItem*>(tree->itemById(PARAM_INSTANCE_NAME_0)); }
@@ -99,9 +101,14 @@ TEST_F(GuiPassTest, RequestsAreClearedWithoutAModel)
     GuiHost host(GuiHostSetup {});
     requests.asioDevice = 5;
     requests.asioOpenAllChannels = 1;
+    requests.showRequest = -1;
+    requests.popupRequest = true;
     host.applyGuiRequests();
     EXPECT_EQ(requests.asioDevice.load(), GuiRequests::kNone);
     EXPECT_EQ(requests.asioOpenAllChannels.load(), 0);
+    // A window request without a window to carry it out is taken all the same.
+    EXPECT_EQ(requests.showRequest.load(), 0);
+    EXPECT_FALSE(requests.popupRequest.load());
 }
 
 TEST_F(GuiPassTest, TitleTextReachesTheInstanceNameOnlyWhenItChanged)

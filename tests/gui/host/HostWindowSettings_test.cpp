@@ -730,6 +730,8 @@ std::string trayReturnWalk()
     setup.trayChanged = [&refreshed] { ++refreshed; };
     int quitsAsked = 0;
     setup.quitAsked = [&quitsAsked] { ++quitsAsked; };
+    std::vector<bool> bypassSet;
+    setup.bypassSet = [&bypassSet](bool on) { bypassSet.push_back(on); };
     GuiHost host(setup);
     std::string reason;
     if (!host.start(reason))
@@ -759,7 +761,10 @@ std::string trayReturnWalk()
         check(items.model.dirty > dirtyBefore && items.model.autosaveSignals > autosavesBefore
                   && items.model.parsetDue > parsetsBefore,
               "the tray's Bypass left the settings unmarked for saving and the processing unasked");
+        check(!bypassSet.empty() && bypassSet.back() == (expected != 0),
+              "the tray's Bypass did not set the processor's switch to the setting's value");
     }
+    check(bypassSet.size() == 2, "the processor's switch was not set once per Bypass");
     os_wakeGui(WAKE_TRAY, TrayIcon::kCommandExit);
     for (int i = 0; i < 100 && !host.quitRequested(); ++i)
         host.pumpEvents();
