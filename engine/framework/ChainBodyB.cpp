@@ -52,7 +52,7 @@ public:
     }
     bool stageRuns(int32_t element) override
     {
-        return ChainBodyB::stageRuns(context_.stageControl, element, settings_);
+        return ChainBodyB::stageRuns(context_.stageControl(), element, settings_);
     }
     // The cutoff and the mode-six behaviour of the block that entered the chain last: the block
     // set-up plans the next block's rate from the cutoff.
@@ -250,14 +250,14 @@ void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeom
     Slot& s = slots_[slotIndex];
     fillDescriptor(s, g0, pool);
 
+    // The slot's FFT work pairs: the first context of the first pair goes to the low-pass passes,
+    // the first of the second pair to the RDS sender.
     ZidudSlot slot;
-    ChainContext::SlotStorage& storage = context.slotStorage(slotIndex);
-    slot.fftContext.scratchArea = storage.scratch.get();
-    slot.fftContext.transformWork = reinterpret_cast<float*>(storage.workA.get());
-    slot.spareFftContext.transformWork = reinterpret_cast<float*>(storage.workC.get());
-    slot.passLowpass = storage.clLowpass1.get();
-    slot.overallLowpass = storage.clLowpass2.get();
-    slot.diffMonitor = storage.diffMonitor.get();
+    slot.fftContext = context.firstFftWork[slotIndex][0];
+    slot.spareFftContext = context.secondFftWork[slotIndex][0];
+    slot.passLowpass = context.clLowpass1[slotIndex].get();
+    slot.overallLowpass = context.clLowpass2[slotIndex].get();
+    slot.diffMonitor = context.diffMonitors[slotIndex].get();
     constexpr int kSkipBytes = static_cast<int>(std::size(ChainBlockSettings{}.slotSkip));
     slot.skip = slotIndex >= 0 && slotIndex < kSkipBytes && s.settings.slotSkip[slotIndex];
 

@@ -769,19 +769,19 @@ void Framework::runChainBlock(int slot, bool threaded)
         frameBlock->modeFlag = context.frameFlag;
         frameBlock->frameSize = w.geometry[0].frameSize;
     }
-    if (context.setupModeFlag != nullptr)
-        context.setupModeFlag->store(context.frameFlag, std::memory_order_relaxed);
+    if (std::atomic<bool>* modeFlag = context.setupModeFlag())
+        modeFlag->store(context.frameFlag, std::memory_order_relaxed);
     // The pool's reset has given back whatever the monitor held; the chain body sets the block's
     // frames, channels and switch as it starts.
-    if (ChainDiffMonitor* monitor = context.slotStorage(slot).diffMonitor.get()) {
+    if (ChainDiffMonitor* monitor = context.diffMonitors[slot].get()) {
         monitor->pool = w.pool.get();
         monitor->drop();
     }
     // The stage limit is on exactly while Hear and Difference is: the context's copy of that
     // switch, as the last settings publish left it. The chain's own stage queries go by the
     // block's settings; this shared switch shows the block that started last.
-    if (context.stageControl != nullptr)
-        context.stageControl->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
+    if (ChainStageControl* stages = context.stageControl())
+        stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
     context.runInputSection(slot, cs.label);
     links_.body->process(block);
     cs.timing.stop();

@@ -8,6 +8,7 @@
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
 #include "engine/framework/TimingStats.h"
@@ -156,7 +157,7 @@ TEST(FrameworkB, TheChainStepGivesTheSlotsFrameBlockItsPoolAndTheBlocksShape)
     EXPECT_EQ(block->channelCount, 1);
     EXPECT_EQ(block->frameSize, 256);
     EXPECT_EQ(block->frameSize, rig.framework->slotGeometry(0)[0].frameSize);
-    const ChainDiffMonitor* monitor = rig.context->slotStorage(0).diffMonitor.get();
+    const ChainDiffMonitor* monitor = rig.context->diffMonitors[0].get();
     ASSERT_NE(monitor, nullptr);
     EXPECT_EQ(monitor->pool, rig.context->threadPool(0)) << "the monitor takes the slot's pool too";
     EXPECT_EQ(monitor->heldSet, nullptr);
@@ -172,8 +173,9 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     EXPECT_FALSE(c.overlapMismatch.load());
     EXPECT_EQ(c.slotBlockFrames[0], 0);
     c.frameFlag = false;
-    std::atomic<bool> setupModeByte{true};
-    c.setupModeFlag = &setupModeByte;
+    const InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
+    setup->modeFlag.store(true);
+    c.initFrameworkB({.setupB = setup.get()});
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
     ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
     rig.framework->stop();
@@ -189,7 +191,7 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     EXPECT_EQ(c.channelCount.load(), 1);
     EXPECT_EQ(c.slotBlockDescriptors[0], &g0);
     EXPECT_FALSE(c.slotStorage(0).frameBlock->modeFlag) << "the context's frame flag";
-    EXPECT_FALSE(setupModeByte.load()) << "processing setup B's mode byte takes the frame flag too";
+    EXPECT_FALSE(setup->modeFlag.load()) << "processing setup B's mode byte takes the frame flag too";
 }
 
 // Before every block the chain step switches the stage limit by the context's Hear and Difference
@@ -198,9 +200,10 @@ TEST(FrameworkB, TheChainStepSwitchesTheStageLimitByTheContextsHearAndDifference
 {
     for (const bool listening : {false, true}) {
         FrameworkRig rig;
-        ChainStageControl control;
+        const InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
+        ChainStageControl& control = setup->stageControl;
         control.setLimitActive(!listening);
-        rig.context->stageControl = &control;
+        rig.context->initFrameworkB({.setupB = setup.get()});
         ChainBlockSettings settings;
         settings.diffListening = listening;
         rig.context->publishSettings(settings);
