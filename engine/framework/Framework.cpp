@@ -812,8 +812,13 @@ void Framework::runChainBlock(int slot, bool threaded)
     }
     links_.body->writeOutputs(block);
     cs.fmAltReady.store(cs.fmAltPending.load(std::memory_order_relaxed), std::memory_order_release);
-    if (!cs.donePublished)
-        block.publishDone();
+    // The block is marked done once more after its outputs, also when the body marked it (a body
+    // that did not gets its only mark here). The mark rewrites this block's ring position and
+    // clears its predecessor's, which no block in flight holds now: the blocks that take them
+    // next are launched only after this block has been collected, and the next block, which may
+    // be waiting on this position, finds the 99 it may have seen already.
+    context.publishStage(slot, ChainContext::kStageDone);
+    cs.donePublished = true;
     cs.outputHeld = false;
     if (threaded)
         cs.outputReady.set();
@@ -1181,10 +1186,14 @@ void Framework::stop()
     stopping_.store(true, std::memory_order_release);
     // Let the blocks in flight finish, however long they take: raising the stop flags while a
     // block runs would cut it short. The chain threads are joined without a time-out below anyway.
+    // Every busy slot found starts the check again from slot 0: a slot passed as idle may have
+    // been launched again meanwhile.
     for (int i = 0; i < shape_.slots; ++i) {
-        while (slot_[i].inputPending.load(std::memory_order_acquire)
-               || slot_[i].processing.load(std::memory_order_acquire))
+        if (slot_[i].inputPending.load(std::memory_order_acquire)
+            || slot_[i].processing.load(std::memory_order_acquire)) {
             Sleep(10);
+            i = -1;
+        }
     }
     for (int i = 0; i < shape_.slots; ++i)
         slot_[i].stopSlot.store(true, std::memory_order_release);
@@ -1200,8 +1209,8 @@ void Framework::stop()
         cs.outputReady.set();
         cs.lock.release();
     }
-    collectWake_.set();
-    collectReleased_.set();
+    // The collect lock's two events are not set: the collect step waits on them at most 1000 ms
+    // and 100 ms and looks at the stop flag after each wait, so it ends soon enough without them.
     for (int i = 0; i < shape_.slots; ++i)
         slot_[i].thread.join();
     collectThread_.join();

@@ -93,10 +93,11 @@ public:
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
 
-    // Ends the framework's threads: lets the blocks in flight finish (10 ms polls, for as long as
-    // they take: a block cut short would reach the outputs half processed), raises the stop flags, wakes every wait of every party and joins every chain
-    // thread and the collect thread. Runs once; later calls return at once. Not from a thread of
-    // the framework.
+    // Ends the framework's threads: lets the blocks in flight finish (10 ms polls over every slot,
+    // from slot 0 again after each busy one, for as long as they take: a block cut short would
+    // reach the outputs half processed), raises the stop flags, wakes every slot's waits (not the
+    // collect lock's two events, whose waits are bounded) and joins every chain thread and the
+    // collect thread. Runs once; later calls return at once. Not from a thread of the framework.
     void stop();
 
     // --- block configuration (submitting thread) ---
@@ -203,6 +204,10 @@ public:
     int32_t fillCount() const { return fillCount_.load(std::memory_order_relaxed); }
     int64_t launches() const { return launches_.load(std::memory_order_relaxed); }
     bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
+    // Whether the collect lock's wake event (the engine side gave the lock back) and its release
+    // event (the engine side took it) are set and not yet taken by a collect step.
+    bool collectWakePending() const { return collectWake_.isSet(); }
+    bool collectReleasePending() const { return collectReleased_.isSet(); }
     bool collectStopped() const { return collectStopped_.load(std::memory_order_acquire); }
     ChainContext* chainContext() const { return links_.context; }
 
