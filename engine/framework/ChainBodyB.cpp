@@ -354,7 +354,11 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         }
         sp.output[0].convertOutputFrames(job);
         if (!(bandShape || emphasis)) {
-            // Without one, ring 1 carries the plain frames of ring 0.
+            // Without one, ring 1 carries the plain frames of ring 0. The collect step adds the
+            // slot's ring-1 buffer into ring 1 for every block whose FM rings it takes, and each
+            // block's frames there are the overlap the next block adds onto: left unwritten, the
+            // buffer would still hold an earlier block's frames, which would be added in out of
+            // time, and the first block with a treatment on would find them under its overlap.
             const auto frames = static_cast<std::size_t>(std::clamp(block.geometry[4].frameSize, 0,
                                                                     static_cast<int32_t>(kPlane)));
             for (int c = 0; c < channels; ++c)

@@ -1012,6 +1012,9 @@ void Framework::collectSlot(int slot, bool threaded)
     CollectedSubBlock& sb = subBlock_;
     sb.slot = slot;
     sb.ownThread = threaded;
+    // One or two channels: a configuration with more is refused before it is launched
+    // (BlockConfiguration::fits), since its later channel pairs would be written over the ring
+    // frames of later time steps; the clamp keeps a count that slipped past from doing so.
     sb.subChannels = std::clamp(cs.config.samplesPerFrame, 0, 2);
     sb.slotIndex = cs.sequence;
     sb.dryStart = cs.blockStart;
