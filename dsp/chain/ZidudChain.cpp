@@ -311,7 +311,7 @@ void ZidudChain::labelStages()
 void ZidudChain::latchHiyf(int32_t position)
 {
     // Position first: the stage control is asked only at the latch's own place.
-    if (shared_.hiyfPosition != position)
+    if (settings_.hiyfPosition != position)
         return;
     if (!host_.stageRuns(kHiyfElement))
         return;
