@@ -30,8 +30,6 @@ namespace {
 
 constexpr int32_t kStride = kBlockChannelStride;
 constexpr std::size_t kPlane = ChainWorker::kPlaneFloats;
-// The second tap is a larger buffer of its own, addressed with the block's channel stride.
-constexpr std::size_t kTapBFloats = 50176;
 // The longest block the stages and the tone detector take.
 constexpr int32_t kMaxChainFrames = 4096;
 
@@ -81,10 +79,9 @@ private:
 
 } // namespace
 
-// Banded tables that cannot be had cost the slot its weight tables only, never the slot itself.
-ChainBodyB::Spectral::Spectral(bool smallTables) : banded(1, 1, smallTables) {}
+ChainBodyB::Spectral::Spectral() : banded(1, 1) {}
 
-ChainBodyB::ChainBodyB(bool smallTables) : smallTables_(smallTables) {}
+ChainBodyB::ChainBodyB() = default;
 ChainBodyB::~ChainBodyB() = default;
 
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
@@ -106,16 +103,13 @@ bool ChainBodyB::stageRuns(const ChainStageControl* control, int32_t element, co
 void ChainBodyB::prepareSlot(int slot)
 {
     Slot& s = slots_[slot];
-    if (s.samples)
+    if (s.window)
         return;
-    s.samples = allocateFloats(2 * kStride, true);
-    s.tapA = allocateFloats(2 * kStride, true);
-    s.tapB = allocateFloats(kTapBFloats, true);
     s.window = allocateFloats(kStride, true);
     s.captureWeights = allocateFloats(kStride, true);
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
-    auto spectral = std::make_unique<Spectral>(smallTables_);
+    auto spectral = std::make_unique<Spectral>();
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
@@ -142,7 +136,9 @@ void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
     for (DftBlock& b : sp->output)
         b.bind(transform, setups);
     // The records have no geometry yet: the chain step's first rewrite of them (under the slot's
-    // lock) builds the windows, and every later change rebuilds them.
+    // lock) builds the windows, and every later change rebuilds them. Geometry 0's window object
+    // works on the slot's table set (null: the slot runs without its weight tables).
+    sp->banded.attachTables(worker.tableSet.get());
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
         worker.geometry[g].windowObject = &sp->window(g);
 }
@@ -156,7 +152,7 @@ void ChainBodyB::launched(int slot, ChainContext& context)
 
 void ChainBodyB::takeInput(ChainBlock& block)
 {
-    convertInput(block, slots_[block.slot].samples.get());
+    convertInput(block, block.scratch[0]);
 }
 
 void ChainBodyB::convertInput(ChainBlock& block, float* out)
@@ -234,10 +230,11 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
 void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
+    // The block and its two taps are the slot's work buffers 0, 2 and 3.
     StageBuffers buffers;
-    buffers.samples = s.samples.get();
-    buffers.tapA = s.tapA.get();
-    buffers.tapB = s.tapB.get();
+    buffers.samples = block.scratch[0];
+    buffers.tapA = block.scratch[2];
+    buffers.tapB = block.scratch[3];
     buffers.tapAValid = &s.tapAValid;
     buffers.tapBValid = &s.tapBValid;
     runStages(*block.context, block.slot, block.geometry[0], block.pool, block.geometry[0].frameSize,
@@ -336,7 +333,7 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
         const bool bandShape = block.bandShape && shaper != nullptr;
         const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
-        OutputConversion job = conversion(0, s.samples.get());
+        OutputConversion job = conversion(0, block.scratch[0]);
         if (framework != nullptr)
             job.inputGain = framework->compositeGain;
         // Composite mode: the power-of-two pass ahead of the length change, single-channel frames
@@ -368,6 +365,6 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     // The rest uses only the slot's own blocks: the next block may finish meanwhile. Ring 3 takes
     // the first tap when the stages marked it valid, ring 2 the second, each else the block.
     block.publishDone();
-    convertOutput(block, 3, s.tapAValid ? s.tapA.get() : s.samples.get());
-    convertOutput(block, 2, s.tapBValid ? s.tapB.get() : s.samples.get());
+    convertOutput(block, 3, s.tapAValid ? block.scratch[2] : block.scratch[0]);
+    convertOutput(block, 2, s.tapBValid ? block.scratch[3] : block.scratch[0]);
 }

@@ -435,7 +435,7 @@ bool Framework::waitUnlessStopped(Event& event)
 void Framework::startChainWorker(int slot)
 {
     ChainSlot& cs = slot_[slot];
-    auto worker = std::make_unique<ChainWorker>();
+    auto worker = std::make_unique<ChainWorker>(shape_.smallTables);
     links_.body->prepareSlot(slot);
     links_.body->equipSlot(slot, *worker, &transformSetups_);
     cs.worker = std::move(worker);

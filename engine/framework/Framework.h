@@ -63,9 +63,10 @@ class Framework : public AlignedStorage64 {
 public:
     // Static shape of a framework.
     struct Shape {
-        int slots;      // chain slots N
-        int ringFrames; // ring length R in frames
-        int sequences;  // sequence numbers (the chain context's stage ring size)
+        int slots;        // chain slots N
+        int ringFrames;   // ring length R in frames
+        int sequences;    // sequence numbers (the chain context's stage ring size)
+        bool smallTables; // the slots' table sets are the small ones (StftTableSet)
     };
     // What a framework is linked to. The context is required; a null body runs the pass-through
     // chain, null outputs deliver ring 3 to the normal output.
@@ -173,6 +174,11 @@ public:
     FftContext slotTransform(int slot) const
     {
         return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
+    }
+    // The slot's table set (null before the slot is prepared, and when it could not be had).
+    const StftTableSet* slotTableSet(int slot) const
+    {
+        return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->tableSet.get() : nullptr;
     }
     const TimingStats& timing(int slot) const { return slot_[slot].timing; }
     // The slot's records token: free unless the collect step or the chain slot keeps the slot's
