@@ -418,6 +418,11 @@ int32_t AudioRoad::jackServerRate(const IoConfig& input) const
     PortAudioApi::DeviceFacts facts;
     if (device < 0 || !engine_.portAudio().deviceFacts(device, facts) || facts.hostApiType != PortAudioApi::kHostJack)
         return 0;
+    // A server that moved to a rate the program cannot use while it ran is still the device the
+    // choice found before: its rate is not followed (the processing would run at a rate it is not
+    // made for), and the rate in force stays while its device waits for a usable one.
+    if (!engine_.directory().inputDeviceNames(device).usable)
+        return 0;
     return std::max(int32_t(facts.defaultSampleRate), int32_t(0));
 }
 
