@@ -27,6 +27,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/framework/SampleSetPool.h"
 #include "tests/engine/framework/WaitForTransforms.h"
 #include "engine/instance/IoHub.h"
@@ -119,17 +120,13 @@ void BM_FrameworkBWithChainB(benchmark::State& state)
     const bool rateChange = state.range(1) != 0;
     RealFft::acquireTables();
     {
-        SharedRurezSettings rurez;
-        rurez.update([](RurezSettings& s) { s.enabled = 0; });
-        LowpassSettings lowpass;
-        ChainStageControl control;
+        const InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
+        setup->rurez.update([](RurezSettings& s) { s.enabled = 0; });
         IoHub hub;
         ChainBodyB body;
         auto context = ChainContext::forFrameworkB(nullptr);
         ChainContext::FrameworkBLinks blinks;
-        blinks.rurez = &rurez;
-        blinks.lowpassSettings = &lowpass;
-        blinks.stageControl = &control;
+        blinks.setupB = setup.get();
         context->initFrameworkB(blinks);
         Framework::Links links;
         links.context = context.get();

@@ -73,9 +73,12 @@ struct ChainBlockSettings {
     bool extraCopyRequest = false;
     // The first high-frequency reconstruction record's switch (only through the processor's gate)
     // and its place in the chain: 0 before, 1 between, 2 after the multibands. No stage of this
-    // edition reconstructs high frequencies, so nothing reads the pair.
+    // edition reconstructs high frequencies, so nothing reads the pair but the HIYF latch's place.
     bool highsStageOn = false;
     int32_t highsStageLocation = 2;
+    // Where the HIYF latch takes the block's value: 0 at HIYF0, 2 at HIYF2, any other place
+    // nowhere. The snapshot copies it every block from the same record's place.
+    int32_t hiyfPosition = 1;
     // A skip byte per chain slot: a slot whose byte is set takes no incoming copy (the chain
     // body hands the running slot's byte to the chain). Framework B's snapshot clears them every
     // block; framework A's capture sets them all, for each of its workers.

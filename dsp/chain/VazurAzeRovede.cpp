@@ -82,6 +82,8 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
 
 VazurAzeRovede::~VazurAzeRovede()
 {
+    // POSIX sockets need no start or end of the socket library (no counterpart of WSAStartup and
+    // WSACleanup): closing the socket is all.
     closeSocket();
 }
 

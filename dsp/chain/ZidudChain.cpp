@@ -311,7 +311,7 @@ void ZidudChain::labelStages()
 void ZidudChain::latchHiyf(int32_t position)
 {
     // Position first: the stage control is asked only at the latch's own place.
-    if (shared_.hiyfPosition != position)
+    if (settings_.hiyfPosition != position)
         return;
     if (!host_.stageRuns(kHiyfElement))
         return;
@@ -451,6 +451,10 @@ void ZidudChain::clStage()
     // Before the publish of 30: the blocks' passes overlap after it, so an older block stating
     // its copies there could land after a newer one.
     host_.copiesDecided(results_.multiPass);
+    // A plain publish in both bodies, never a hand-off: the context keeps no request to wait
+    // here. Nothing between here and hand-off 34 is shared with the neighbouring blocks (each
+    // output pass works on the slot's own low-pass blocks), so the block before need not have
+    // passed 30 first.
     host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {
         for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)

@@ -31,11 +31,11 @@ struct ZidudShared {
     // True for a body whose last stage waits for the previous block to be done (hand-off 35);
     // false for one that only publishes its end.
     bool endWithHandOff = true;
-    // The HIYF latch: at the stage HIYF0 (position 0) or HIYF2 (position 2) the body copies that
-    // position's value into hiyfCurrent; any other position latches nothing. The 32 bits are
-    // copied as they are. hiyfCurrent is written by the chain threads one block after another
-    // (each latch lies between two hand-offs), so it needs no lock.
-    int32_t hiyfPosition = 1;
+    // The HIYF latch: at the stage HIYF0 (position 0) or HIYF2 (position 2), the block's
+    // hiyfPosition (ChainBlockSettings), the body copies that position's value into hiyfCurrent;
+    // any other position latches nothing. The 32 bits are copied as they are. hiyfCurrent is
+    // written by the chain threads one block after another (each latch lies between two
+    // hand-offs), so it needs no lock.
     uint32_t hiyfValues[3] = {};
     mutable uint32_t hiyfCurrent = 0;
 };

@@ -63,11 +63,11 @@ struct OutputConversion {
 // once through the run-time check logger.
 //
 // The block's own memory is a low-pass block built with (-14, 1, 1, 0, 0) when the block is bound
-// (or its areas are made): its extra buffer is the block's spectrum scratch, and its owner words 6
-// and 7 keep the bins the output conversion last cleared there. The zero-padded frame of the input
-// conversion goes into the block's own inline scratch, never into the bound context's scratch
-// area, which the slot's other frame blocks share and keep their work in: a chain slot binds its
-// blocks to its transform pair, the slot's scratch area and transform work buffer.
+// (or its areas are made): its first frame buffer is the block's spectrum scratch, and its owner
+// words 6 and 7 keep the bins the output conversion last cleared there. The zero-padded frame of
+// the input conversion goes into the block's own inline scratch, never into the bound context's
+// scratch area, which the slot's other frame blocks share and keep their work in: a chain slot
+// binds its blocks to its transform pair, the slot's scratch area and transform work buffer.
 //
 // Threads: made and bound when the chain slot is set up (that allocates); afterwards used by the
 // slot's thread only. The per-block calls allocate nothing for a length the cache holds. With the
@@ -153,7 +153,7 @@ private:
     alignas(64) float scratch_[kScratchFloats];
     FftContext context_;
     FftLowpass* lowpass_ = nullptr;
-    // The low-pass block's extra buffer: the spectrum scratch.
+    // The low-pass block's first frame buffer: the spectrum scratch.
     float* spectrum_ = nullptr;
     std::unique_ptr<DftSetupCache> ownSetups_;
     DftSetupCache* setups_ = nullptr;

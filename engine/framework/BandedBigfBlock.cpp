@@ -1,16 +1,6 @@
 #include "engine/framework/BandedBigfBlock.h"
 
-#include "platform/AlignedAlloc.h"
-
-void BandedBigfBlock::TablesFree::operator()(StftTableSet* tables) const
-{
-    delete_aligned(tables);
-}
-
-BandedBigfBlock::BandedBigfBlock(int32_t /*unusedA*/, int32_t /*unusedB*/, bool compact)
-    : tables_(new_aligned<StftTableSet>(compact))
-{
-}
+BandedBigfBlock::BandedBigfBlock(int32_t /*unusedA*/, int32_t /*unusedB*/) {}
 
 void BandedBigfBlock::updateWindows(const FrameGeometry& geometry)
 {

@@ -31,6 +31,10 @@ struct BlockConfiguration {
     // Whether blocks of this configuration fit a framework with rings of ringFrames frames: one
     // or two channels, a hop of at least one frame, and every block the chain slots read or write
     // (the input block, the output geometries scaled by the output factor) inside the 25,088-frame
-    // planes and the rings.
+    // planes and the rings. Other channel counts are refused, not laid out: the slots' buffers
+    // have two planes, and the collect rings two samples a frame, so a third channel has no place;
+    // the general layout for such counts (channel pair p into both samples of ring frame w + p)
+    // would write the later pairs over the ring frames of later time steps and read the slots'
+    // planes beyond their end, corrupting the outputs.
     bool fits(int32_t ringFrames) const;
 };

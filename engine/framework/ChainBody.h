@@ -52,8 +52,9 @@ struct ChainBlock {
     const char** label = nullptr;
 
     // Marks the block done in the stage ring (99) so that the next block can finish, for a body
-    // that still has output work after its last section. The framework does it after writeOutputs
-    // when the body has not.
+    // that still has output work after its last section; once per block (later calls do
+    // nothing). The framework marks the block done once more after writeOutputs, whether the body
+    // did or not.
     void publishDone();
     // Set by publishDone (the framework's record of the block's 99).
     bool* doneFlag = nullptr;

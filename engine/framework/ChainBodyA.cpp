@@ -33,7 +33,7 @@ void ChainBodyA::process(ChainBlock& block)
     r = Results{};
     runChainA(*block.context, block.slot, block.scratch[0], block.scratch[2], &r.resultInB, block.scratch[3],
               &r.secondFlag, block.label);
-    // The stages' 99 is the block's: the framework does not publish it again.
+    // The stages' 99 is the block's mark; the framework marks it done once more after the outputs.
     if (block.doneFlag != nullptr)
         *block.doneFlag = true;
 }

@@ -30,8 +30,6 @@ namespace {
 
 constexpr int32_t kStride = kBlockChannelStride;
 constexpr std::size_t kPlane = ChainWorker::kPlaneFloats;
-// The second tap is a larger buffer of its own, addressed with the block's channel stride.
-constexpr std::size_t kTapBFloats = 50176;
 // The longest block the stages and the tone detector take.
 constexpr int32_t kMaxChainFrames = 4096;
 
@@ -52,7 +50,7 @@ public:
     }
     bool stageRuns(int32_t element) override
     {
-        return ChainBodyB::stageRuns(context_.stageControl, element, settings_);
+        return ChainBodyB::stageRuns(context_.stageControl(), element, settings_);
     }
     // The cutoff and the mode-six behaviour of the block that entered the chain last: the block
     // set-up plans the next block's rate from the cutoff.
@@ -81,10 +79,9 @@ private:
 
 } // namespace
 
-// Banded tables that cannot be had cost the slot its weight tables only, never the slot itself.
-ChainBodyB::Spectral::Spectral(bool smallTables) : banded(1, 1, smallTables) {}
+ChainBodyB::Spectral::Spectral() : banded(1, 1) {}
 
-ChainBodyB::ChainBodyB(bool smallTables) : smallTables_(smallTables) {}
+ChainBodyB::ChainBodyB() = default;
 ChainBodyB::~ChainBodyB() = default;
 
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
@@ -106,16 +103,13 @@ bool ChainBodyB::stageRuns(const ChainStageControl* control, int32_t element, co
 void ChainBodyB::prepareSlot(int slot)
 {
     Slot& s = slots_[slot];
-    if (s.samples)
+    if (s.window)
         return;
-    s.samples = allocateFloats(2 * kStride, true);
-    s.tapA = allocateFloats(2 * kStride, true);
-    s.tapB = allocateFloats(kTapBFloats, true);
     s.window = allocateFloats(kStride, true);
     s.captureWeights = allocateFloats(kStride, true);
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
-    auto spectral = std::make_unique<Spectral>(smallTables_);
+    auto spectral = std::make_unique<Spectral>();
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
@@ -142,7 +136,9 @@ void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
     for (DftBlock& b : sp->output)
         b.bind(transform, setups);
     // The records have no geometry yet: the chain step's first rewrite of them (under the slot's
-    // lock) builds the windows, and every later change rebuilds them.
+    // lock) builds the windows, and every later change rebuilds them. Geometry 0's window object
+    // works on the slot's table set (null: the slot runs without its weight tables).
+    sp->banded.attachTables(worker.tableSet.get());
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
         worker.geometry[g].windowObject = &sp->window(g);
 }
@@ -156,7 +152,7 @@ void ChainBodyB::launched(int slot, ChainContext& context)
 
 void ChainBodyB::takeInput(ChainBlock& block)
 {
-    convertInput(block, slots_[block.slot].samples.get());
+    convertInput(block, block.scratch[0]);
 }
 
 void ChainBodyB::convertInput(ChainBlock& block, float* out)
@@ -234,10 +230,11 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
 void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
+    // The block and its two taps are the slot's work buffers 0, 2 and 3.
     StageBuffers buffers;
-    buffers.samples = s.samples.get();
-    buffers.tapA = s.tapA.get();
-    buffers.tapB = s.tapB.get();
+    buffers.samples = block.scratch[0];
+    buffers.tapA = block.scratch[2];
+    buffers.tapB = block.scratch[3];
     buffers.tapAValid = &s.tapAValid;
     buffers.tapBValid = &s.tapBValid;
     runStages(*block.context, block.slot, block.geometry[0], block.pool, block.geometry[0].frameSize,
@@ -250,14 +247,14 @@ void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeom
     Slot& s = slots_[slotIndex];
     fillDescriptor(s, g0, pool);
 
+    // The slot's FFT work pairs: the first context of the first pair goes to the low-pass passes,
+    // the first of the second pair to the RDS sender.
     ZidudSlot slot;
-    ChainContext::SlotStorage& storage = context.slotStorage(slotIndex);
-    slot.fftContext.scratchArea = storage.scratch.get();
-    slot.fftContext.transformWork = reinterpret_cast<float*>(storage.workA.get());
-    slot.spareFftContext.transformWork = reinterpret_cast<float*>(storage.workC.get());
-    slot.passLowpass = storage.clLowpass1.get();
-    slot.overallLowpass = storage.clLowpass2.get();
-    slot.diffMonitor = storage.diffMonitor.get();
+    slot.fftContext = context.firstFftWork[slotIndex][0];
+    slot.spareFftContext = context.secondFftWork[slotIndex][0];
+    slot.passLowpass = context.clLowpass1[slotIndex].get();
+    slot.overallLowpass = context.clLowpass2[slotIndex].get();
+    slot.diffMonitor = context.diffMonitors[slotIndex].get();
     constexpr int kSkipBytes = static_cast<int>(std::size(ChainBlockSettings{}.slotSkip));
     slot.skip = slotIndex >= 0 && slotIndex < kSkipBytes && s.settings.slotSkip[slotIndex];
 
@@ -336,7 +333,7 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
         const bool bandShape = block.bandShape && shaper != nullptr;
         const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
-        OutputConversion job = conversion(0, s.samples.get());
+        OutputConversion job = conversion(0, block.scratch[0]);
         if (framework != nullptr)
             job.inputGain = framework->compositeGain;
         // Composite mode: the power-of-two pass ahead of the length change, single-channel frames
@@ -354,7 +351,11 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         }
         sp.output[0].convertOutputFrames(job);
         if (!(bandShape || emphasis)) {
-            // Without one, ring 1 carries the plain frames of ring 0.
+            // Without one, ring 1 carries the plain frames of ring 0. The collect step adds the
+            // slot's ring-1 buffer into ring 1 for every block whose FM rings it takes, and each
+            // block's frames there are the overlap the next block adds onto: left unwritten, the
+            // buffer would still hold an earlier block's frames, which would be added in out of
+            // time, and the first block with a treatment on would find them under its overlap.
             const auto frames = static_cast<std::size_t>(std::clamp(block.geometry[4].frameSize, 0,
                                                                     static_cast<int32_t>(kPlane)));
             for (int c = 0; c < channels; ++c)
@@ -364,6 +365,6 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     // The rest uses only the slot's own blocks: the next block may finish meanwhile. Ring 3 takes
     // the first tap when the stages marked it valid, ring 2 the second, each else the block.
     block.publishDone();
-    convertOutput(block, 3, s.tapAValid ? s.tapA.get() : s.samples.get());
-    convertOutput(block, 2, s.tapBValid ? s.tapB.get() : s.samples.get());
+    convertOutput(block, 3, s.tapAValid ? block.scratch[2] : block.scratch[0]);
+    convertOutput(block, 2, s.tapBValid ? block.scratch[3] : block.scratch[0]);
 }

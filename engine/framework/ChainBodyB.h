@@ -21,12 +21,14 @@ class ChainStageControl;
 // chain thread, from the tail of "Zidud_OZ PC IN" to "END", handing stages on through the
 // chain context's stage ring; RUREZ feeds the context's tone detector and RDS sender.
 //
-// Around the stages the body's FFT-domain blocks bring the slot's input block (geometry 2, at the
-// input rate) into the chain's frame (geometry 0: 2^order frames at the chain rate, through the
-// span of geometry 1), and the finished block, or the tap the stages marked valid, into the slot's
-// four output buffers: the block itself into the FM rings 0 and 1 at geometry 4 (ring 1 takes
-// its composite treatment, or the same frames), then, once the block is marked done, the first
-// tap into ring 3 and the second into ring 2 at geometry 2. The input is weighted by its
+// The block is processed in the slot's work buffer 0 (two channels 4,224 floats apart), and the
+// stages' two taps are its work buffers 2 and 3, all the framework slot's (ChainWorker), as
+// framework A's body has them. Around the stages the body's FFT-domain blocks bring the slot's
+// input block (geometry 2, at the input rate) into the chain's frame (geometry 0: 2^order frames
+// at the chain rate, through the span of geometry 1), and the finished block, or the tap the
+// stages marked valid, into the slot's four output buffers: the block itself into the FM rings 0
+// and 1 at geometry 4 (ring 1 takes its composite treatment, or the same frames), then, once the
+// block is marked done, the first tap into ring 3 and the second into ring 2 at geometry 2. The input is weighted by its
 // geometry's analysis window and every output by its geometry's synthesis window, so the collect
 // step's overlap-add of consecutive blocks gives the signal back. Five blocks per slot: one input
 // conversion and four output conversions, of which those of rings 0, 3 and 2 run. The window
@@ -36,10 +38,10 @@ class ChainStageControl;
 // length it lacks gives silence.
 //
 // Geometry 0's window object is the banded block (BandedBigfBlock), which keeps the weight tables
-// of the chain geometry beside its windows, rebuilt with them: the capture points weight the
-// overlapping head and tail of every frame they lay into a capture ring by its softened inverse
-// window, so that a scope shows the signal rather than the windowed frames, and the tone detector
-// shapes its tone by its window.
+// of the chain geometry (the slot's table set) beside its windows, rebuilt with them: the capture
+// points weight the overlapping head and tail of every frame they lay into a capture ring by its
+// softened inverse window, so that a scope shows the signal rather than the windowed frames, and
+// the tone detector shapes its tone by its window.
 //
 // The settings of a block are the chain context's published settings as they stood when the
 // launcher handed the block over (launched), kept by the slot until the block is taken.
@@ -58,8 +60,7 @@ public:
     // conversions) with their window objects and weight tables.
     void releaseSlot(int slot) override;
 
-    // The slot's block and taps as the last block left them (tests and benchmarks).
-    const float* slotSamples(int slot) const { return slots_[slot].samples.get(); }
+    // Whether the slot's last block left its output in its first and its second tap (tests).
     bool slotTapAValid(int slot) const { return slots_[slot].tapAValid; }
     bool slotTapBValid(int slot) const { return slots_[slot].tapBValid; }
     // The descriptor the slot's last block ran with (tests).
@@ -81,9 +82,8 @@ public:
         return sp == nullptr ? nullptr : k == 0 ? &sp->input : &sp->output[k - 1];
     }
 
-    // smallTables: the slots' weight tables hold chain frames of up to StftTableSet::kSmallCapacity
-    // samples (framework A's body), else up to StftTableSet::kLargeCapacity (framework B's).
-    explicit ChainBodyB(bool smallTables = false);
+    // The slots' weight tables are their workers' table sets (small for framework A's slots).
+    ChainBodyB();
     ~ChainBodyB() override;
 
 protected:
@@ -112,12 +112,12 @@ private:
     // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
     // conversion weights them in place). The blocks work in the slot's transform pair.
     struct Spectral {
-        explicit Spectral(bool smallTables);
+        Spectral();
 
         // Record g's window object.
         SpectralGeometryWindows& window(int g) { return g == 0 ? banded : windows[g - 1]; }
 
-        // Record 0's window object, with the chain geometry's weight tables (compact for small
+        // Record 0's window object, working on the slot's table set (the chain geometry's weight
         // tables); records 1 to 4 a window set each.
         BandedBigfBlock banded;
         SpectralGeometryWindows windows[FrameGeometry::kPerSlot - 1];
@@ -131,7 +131,6 @@ private:
 
     struct Slot {
         std::unique_ptr<Spectral> spectral;
-        AlignedFloats samples, tapA, tapB;
         // The tone window (crossfade of the overlap, for the block geometry in windowFrames /
         // windowOverlap) and capture weights of 1, for a block the weight tables do not hold.
         AlignedFloats window, captureWeights;
@@ -152,10 +151,7 @@ private:
     };
 
     void fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool);
-    // Binds the slot's blocks to the framework's set-up cache and hangs the window objects on the
-    // block's geometry records (the slot's first block; no allocation).
 
-    bool smallTables_;
     Slot slots_[7];
     std::atomic<bool> senderMissingReported_{false};
 };

@@ -9,6 +9,7 @@
 #include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
 #include "engine/framework/SampleSetPool.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
@@ -49,6 +50,21 @@ void ChainContext::BlockFree::operator()(FftLowpass* block) const
 void ChainContext::BlockFree::operator()(VazurAzeRovede* block) const
 {
     delete_aligned(block);
+}
+
+void ChainContext::BlockFree::operator()(ChainDiffMonitor* monitor) const
+{
+    deleteDiffMonitor(monitor);
+}
+
+ChainStageControl* ChainContext::stageControl() const
+{
+    return setupB != nullptr ? &setupB->stageControl : nullptr;
+}
+
+std::atomic<bool>* ChainContext::setupModeFlag() const
+{
+    return writesModeFlag_ && setupB != nullptr ? &setupB->modeFlag : nullptr;
 }
 
 ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* placements)
@@ -162,9 +178,11 @@ std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource*
 
 void ChainContext::initFrameworkB(const FrameworkBLinks& links)
 {
-    stageControl = links.stageControl;
-    setupModeFlag = links.setupModeFlag;
-    lowpassSettings = links.lowpassSettings;
+    // One link to setup B and a second one to its low-pass settings; the sender gets one to its
+    // Rurez settings. Nothing else inside the record is taken here.
+    setupB = links.setupB;
+    writesModeFlag_ = true;
+    lowpassSettings = setupB != nullptr ? &setupB->lowpassSettings : nullptr;
     prEtcLowpass_.reset(newLowpassBlock());
     lpEtcLowpass_.reset(newLowpassBlock());
     lpEtcLowpass2_.reset(newLowpassBlock());
@@ -172,8 +190,8 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
     // The constructor resets the sender: nothing sent yet, PI 0xFFFF, no socket. Without its
     // storage (the allocation message says so) the context has no sender, and the stage RUREZ is
     // left out of every block.
-    if (links.rurez != nullptr)
-        rdsSender_.reset(new_aligned<VazurAzeRovede>(*links.rurez));
+    if (setupB != nullptr)
+        rdsSender_.reset(new_aligned<VazurAzeRovede>(setupB->rurez));
     ndTap = links.ndTap;
     for (int c = 0; c < 2; ++c) {
         outputTaps[c] = links.outputTaps[c];
@@ -202,10 +220,9 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
 void ChainContext::initFrameworkA(const FrameworkBLinks& links)
 {
     FrameworkBLinks own;
-    own.rurez = links.rurez;
-    own.lowpassSettings = links.lowpassSettings;
-    own.stageControl = links.stageControl;
+    own.setupB = links.setupB;
     initFrameworkB(own);
+    writesModeFlag_ = false;
     zidudShared_.endWithHandOff = false;
     // Framework A's context keeps its PR ETC low-pass like framework B's, but its chain's PR ETC
     // stage only applies its gain, so the chain is not given the block. Its settings never switch
@@ -288,9 +305,9 @@ void ChainContext::startSecondThread(int slot)
     fresh.largeA = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.largeB = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.frameBlock = std::shared_ptr<ChainFrameBlock>(new_aligned<ChainFrameBlock>(), deleteFrameBlock);
-    fresh.diffMonitor = std::shared_ptr<ChainDiffMonitor>(new_aligned<ChainDiffMonitor>(), deleteDiffMonitor);
-    fresh.clLowpass1 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
-    fresh.clLowpass2 = std::shared_ptr<FftLowpass>(newLowpassBlock(), deleteLowpassBlock);
+    std::unique_ptr<ChainDiffMonitor, BlockFree> monitor(new_aligned<ChainDiffMonitor>());
+    std::unique_ptr<FftLowpass, BlockFree> cut(newLowpassBlock());
+    std::unique_ptr<FftLowpass, BlockFree> edge(newLowpassBlock());
     std::fill(std::begin(fresh.values), std::end(fresh.values), 0);
     fresh.framedLowpass = std::shared_ptr<FftLowpass>(new_aligned<FftLowpass>(-14, 0, 2, 0, 0), deleteLowpassBlock);
 
@@ -306,6 +323,15 @@ void ChainContext::startSecondThread(int slot)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
                                 "second chain thread");
     storage_[slot] = std::move(fresh);
+    SlotStorage& st = storage_[slot];
+    auto work = [](const AlignedBytes& buffer) { return reinterpret_cast<float*>(buffer.get()); };
+    firstFftWork[slot][0] = FftContext{st.scratch.get(), work(st.workA)};
+    firstFftWork[slot][1] = FftContext{nullptr, work(st.workB)};
+    secondFftWork[slot][0] = FftContext{nullptr, work(st.workC)};
+    secondFftWork[slot][1] = FftContext{nullptr, work(st.workD)};
+    diffMonitors[slot] = std::move(monitor);
+    clLowpass1[slot] = std::move(cut);
+    clLowpass2[slot] = std::move(edge);
     CpuPlacement placement;
     if (secondaryPlacement(slot, placement)) {
         const ThreadHandle handle = second.threadHandle.handle();

@@ -2,6 +2,7 @@
 
 #include "dsp/chain/ChainBlockSettings.h"
 #include "core/SeqlockValue.h"
+#include "dsp/chain/FftContext.h"
 #include "dsp/chain/ZidudChain.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "platform/AlignedAlloc.h"
@@ -19,8 +20,8 @@ class ChainFrameBlock;
 class FrameGeometry;
 class ChainStageControl;
 class FftLowpass;
+class InstanceProcessingSetupB;
 class SampleSetPool;
-class SharedRurezSettings;
 class VazurAzeRovede;
 struct LowpassSettings;
 
@@ -57,45 +58,45 @@ public:
     // Label of the input section.
     static constexpr const char* kInputSectionLabel = "Zidud_OZ PC IN";
 
-    // Work storage of one chain slot (bytes and floats as the chain bodies expect them).
+    // The owned work storage of one chain slot that stands beside the record: the scratch area and
+    // the four transform work buffers behind the slot's FFT work pairs (firstFftWork,
+    // secondFftWork), and the slot's further buffers and blocks (bytes and floats as the chain
+    // bodies expect them).
     struct SlotStorage {
         static constexpr std::size_t kScratchBytes = 1052800;
         static constexpr std::size_t kSmallFloats = 8448;
         static constexpr std::size_t kLargeFloats = 65536;
         static constexpr float kSmallMark = 9029.0f;
 
-        AlignedBytes scratch;         // cleared; with workA it forms the first transform record
-        AlignedBytes workA, workB;    // transform work buffers of the first record
-        AlignedBytes workC, workD;    // the work buffers of the two further records
+        AlignedBytes scratch;         // cleared; the first pair's first context's scratch area
+        AlignedBytes workA, workB;    // the transform work buffers of the first pair
+        AlignedBytes workC, workD;    // those of the second pair
         AlignedFloats small;          // cleared, its last float 9029.0
         AlignedFloats largeA, largeB; // cleared
         // The slot's FFT-frame block of the chain body; the chain step gives it the slot's pool and
         // the block's shape before every block.
         std::shared_ptr<ChainFrameBlock> frameBlock;
-        // The slot's difference monitor (64-byte aligned; null when its storage could not be had,
-        // and the chain then plays the filtered block); the chain step gives it the slot's pool
-        // before every block.
-        std::shared_ptr<ChainDiffMonitor> diffMonitor;
-        // The slot's two low-pass blocks of the per-output pass (order 0: no buffers of their own)
-        // and a third with two frame buffers of its own for frames up to 2^14 (no stage of this
-        // edition runs it); each null when its storage could not be had, and the pass then runs
-        // without it.
-        std::shared_ptr<FftLowpass> clLowpass1, clLowpass2;
+        // A low-pass block with two frame buffers of its own for frames up to 2^14 (no stage of
+        // this edition runs it); null when its storage could not be had.
         std::shared_ptr<FftLowpass> framedLowpass;
         int32_t values[6] = {};
+    };
+
+    // The aligned release of the blocks the context owns.
+    struct BlockFree {
+        void operator()(FftLowpass* block) const;
+        void operator()(VazurAzeRovede* block) const;
+        void operator()(ChainDiffMonitor* monitor) const;
     };
 
     // What framework B's chain context links to (initFrameworkB). Every pointer must outlive the
     // context; a null capture link leaves that tap without a block.
     struct FrameworkBLinks {
-        // The Rurez settings the RDS sender reads.
-        const SharedRurezSettings* rurez = nullptr;
-        // The user's low-pass settings (processing setup B's).
-        LowpassSettings* lowpassSettings = nullptr;
-        // The stage selection (processing setup B's).
-        ChainStageControl* stageControl = nullptr;
-        // Processing setup B's mode byte (see setupModeFlag).
-        std::atomic<bool>* setupModeFlag = nullptr;
+        // Processing setup B: the context keeps this link, a second one to the record's low-pass
+        // settings, and gives the RDS sender a link to its Rurez settings; it takes no other
+        // address inside the record (its stage control and mode byte it reaches through this
+        // link). Null: no low-pass settings, no sender, no stage selection, no mode byte.
+        InstanceProcessingSetupB* setupB = nullptr;
         // Capture taps: the ND stage's (set entry 2), the END stage's outputs (set entries 16 and
         // 17), the block's inputs (set entries 20 and 21), and the three pairs after the PR ETC
         // low-pass (the display capture's own slots 24 to 29).
@@ -162,11 +163,16 @@ public:
 
     // Whether the slot's storage exists and its second thread runs.
     bool slotReady(int slot) const { return slotStarted[slot].load(std::memory_order_acquire); }
-    // Builds the slot's storage and starts its second thread (normal priority), then applies the
-    // slot's secondary placement to it. Allocates: off the audio path, when the framework prepares
-    // the slot. Throws std::bad_alloc (after the allocation message) when its work storage cannot
-    // be had, or std::system_error when a thread cannot be had; the slot is then left as it was.
-    // Its frame block and three low-pass blocks are left null when they cannot be had.
+    // Builds the slot's storage and fills its FFT work pairs, its difference monitor and its two
+    // C/L low-pass blocks, then starts its second thread (normal priority) and applies the slot's
+    // secondary placement to it. Allocates: off the audio path, when the framework prepares the
+    // slot. Its frame block, difference monitor and three low-pass blocks are left null when they
+    // cannot be had (the stages that use them leave their work out). Its work storage is not: a
+    // scratch area or work buffer that cannot be had throws std::bad_alloc (after the allocation
+    // message) rather than leave a null in the FFT work pairs, which every block hands to its
+    // transforms without a test, so that the slot's chain thread would fault on its first
+    // transform. std::system_error when a thread cannot be had. Either way the slot is left as
+    // it was.
     void startSecondThread(int slot);
     // Marks the slot's storage ready (the framework's slot preparation does after
     // startSecondThread).
@@ -213,11 +219,13 @@ public:
 
     // --- framework B's links, shared blocks and published values ---
 
-    // Links the context to processing setup B's records and the display capture's taps, and
-    // makes the blocks all slots share: the four low-pass blocks of the stages PR ETC, LP ETC
-    // (two) and LP2 ETC and the Rurez RDS sender, reset. Run once, while the instance is built,
-    // before any block. A block whose storage cannot be had is left null after the allocation
-    // message, and the stage that would run it leaves its work out; the set-up goes on.
+    // Links the context to processing setup B (setupB, and lowpassSettings to its low-pass
+    // settings) and the display capture's taps, and makes the blocks all slots share: the four
+    // low-pass blocks of the stages PR ETC, LP ETC (two) and LP2 ETC and the Rurez RDS sender on
+    // setup B's Rurez settings, reset (no sender without a setup B). Run once, while the instance
+    // is built, before any block. A block whose storage cannot be had is left null after the
+    // allocation message, and the stage that would run it leaves its work out; the set-up goes
+    // on.
     void initFrameworkB(const FrameworkBLinks& links);
     // Framework A's counterpart: its own LP ETC low-pass and RDS sender on the same settings, no
     // PR ETC low-pass (the stage only applies its gain there), no display captures (they show
@@ -289,11 +297,6 @@ private:
         StageEvent() : Event(Event::Reset::Auto, false, Event::Wait::Sleep) {}
     };
 
-    struct BlockFree {
-        void operator()(FftLowpass* block) const;
-        void operator()(VazurAzeRovede* block) const;
-    };
-
     int previousSlot(int ringSlot) const { return ringSlot == 0 ? ringSize_ - 1 : ringSlot - 1; }
     void storeSettingsMembers(const ChainSettings& s);
     void loadSettingsMembers(ChainSettings& s) const;
@@ -342,7 +345,16 @@ public:
     // Ten failures of a lane within this span make the tenth an error, not a counted message.
     static constexpr uint32_t kFailureSpanMs = 599999;
 
-    // --- the record, in its order (arrays per slot are sized for the largest framework) ---
+    // --- the record, in its order ---
+    //
+    // The slot count N is the context's construction parameter (slots(): 7 for framework B, 3 for
+    // framework A; the stage ring has N + 1 entries, ringSize()). The arrays per slot have room for
+    // framework B's 7 slots and those per ring entry for its 8 entries; framework A's context uses
+    // the first 3 and 4, and every loop and index over them stops at slots() and ringSize(). Both
+    // frameworks run one framework, chain step and chain body code, which take the context by
+    // reference and index these arrays directly: arrays sized by N would make the context two
+    // types, and each of those with it, or put every per-slot access of the chain threads behind
+    // a call.
 
     // The chain step's copies of each slot's stage-0 geometry (its order, hop, frame and two
     // overlap lengths), written before every block, and whether the second overlaps of stages 0
@@ -361,12 +373,19 @@ public:
     // (framework A's view of the record calls it diffMonitorOn).
     std::atomic<bool> hearAndDifferenceEnabled{true};
 
-private:
-    // Per slot: the two FFT work pairs (scratch area and transform work buffers), the difference
-    // monitor and the two C/L low-pass blocks, made by startSecondThread.
-    SlotStorage storage_[kMaxSlots];
+    // Per slot, the two FFT work pairs, null until startSecondThread fills them: the first pair
+    // {the slot's scratch area, a work buffer} and {null, a work buffer}, which the chain body
+    // hands to the low-pass passes (its first context); the second pair {null, a work buffer}
+    // twice, which it hands to the RDS sender (its first context). The buffers behind them are
+    // the slot's storage (slotStorage). Framework B's body calls them fftContext and
+    // spareFftContext, framework A's view lowpassWorkContext and fftWorkContext.
+    FftContext firstFftWork[kMaxSlots][2] = {};
+    FftContext secondFftWork[kMaxSlots][2] = {};
+    // Per slot, the difference monitor (64-byte aligned; null before startSecondThread and when
+    // its storage could not be had, and the chain then plays the filtered block); the chain step
+    // gives it the slot's pool before every block.
+    std::unique_ptr<ChainDiffMonitor, BlockFree> diffMonitors[kMaxSlots];
 
-public:
     // The chain's settings members, as the snapshots store them for the next blocks (see
     // publishSettings; their start values are a block's settings before any store). Framework
     // A's view of the record names several of them apart: bypass is its bypassProcessing,
@@ -389,7 +408,16 @@ private:
     std::unique_ptr<FftLowpass, BlockFree> prEtcLowpass_, lpEtcLowpass_;
 
 public:
-    // The user's low-pass settings the chain reads every block (null before initFrameworkB).
+    // Per slot, the C/L stage's two low-pass blocks of the per-output pass, its cut block and its
+    // edge block (order 0: no buffers of their own; framework A's view calls them outputLowpass
+    // and outputEdgeLowpass); each null before startSecondThread and when its storage could not
+    // be had, and the pass then runs without it.
+    std::unique_ptr<FftLowpass, BlockFree> clLowpass1[kMaxSlots];
+    std::unique_ptr<FftLowpass, BlockFree> clLowpass2[kMaxSlots];
+    // The second link into processing setup B: its low-pass settings (null before initFrameworkB
+    // and without a setup B). No stage reads the record through it: each block takes its copy of
+    // the record from the settings the snapshot published for it (ChainBlockSettings::bandLimit),
+    // so that a block in flight never sees an edit meant for a later block.
     LowpassSettings* lowpassSettings = nullptr;
 
 private:
@@ -497,14 +525,21 @@ private:
     std::atomic<bool> slotStarted[kMaxSlots];
 
 public:
-    // Stage selection of the chain bodies (processing setup B's record; may be null) and the
-    // limit switch the chain step copies into it every block.
-    ChainStageControl* stageControl = nullptr;
+    // Processing setup B, the record's last member (null before initFrameworkB and without a setup
+    // B): the chain bodies ask its stage control which stages run (stageControl()).
+    InstanceProcessingSetupB* setupB = nullptr;
+
+    // --- beside the record ---
+
+    // The stage selection of the chain bodies, setup B's (null without a setup B), into which the
+    // chain step copies the limit switch every block.
+    ChainStageControl* stageControl() const;
+    // Processing setup B's mode byte, which framework B's chain step sets from frameFlag with
+    // every block (null without a setup B, and in framework A's context, whose chain step writes
+    // no such byte).
+    std::atomic<bool>* setupModeFlag() const;
     // Handed to each slot's frame block with every block.
     bool frameFlag = true;
-    // Processing setup B's mode byte, which framework B's chain step sets from frameFlag with
-    // every block (framework A's context leaves it null: its chain step writes no such byte).
-    std::atomic<bool>* setupModeFlag = nullptr;
     // Per thread entry: start the thread again at the slot's next block (restartLanes). Set by a
     // second thread that ended through a failure, as its last act.
     std::atomic<bool> laneRestart[kMaxSlots][2] = {};
@@ -512,9 +547,10 @@ public:
     // set (runInputSection). Nothing in this edition reads it. The slot's chain thread.
     int32_t inputStageWord[kMaxSlots] = {};
 
-    // --- beside the record ---
-
 private:
+    // Per slot: the buffers behind the FFT work pairs and the slot's further buffers and blocks,
+    // made by startSecondThread.
+    SlotStorage storage_[kMaxSlots];
     // The rest of the settings of the next blocks, one whole record (see publishSettings).
     SeqlockValue<ChainSettings> settings_;
 
@@ -540,5 +576,7 @@ private:
     const int slots_;
     std::atomic<bool> stageStop_{false};
     bool substituteNoted_ = false;
+    // Framework B's context writes setup B's mode byte; framework A's does not.
+    bool writesModeFlag_ = false;
     ZidudShared zidudShared_;
 };

@@ -1,11 +1,17 @@
 #include "engine/framework/ChainWorker.h"
 
+#include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
 #include <algorithm>
 #include <new>
 
-ChainWorker::ChainWorker()
+void ChainWorker::TableSetFree::operator()(StftTableSet* tables) const
+{
+    delete_aligned(tables);
+}
+
+ChainWorker::ChainWorker(bool smallTables)
 {
     for (AlignedFloats& buffer : scratch)
         buffer = allocateFloats(kScratchFloats, true);
@@ -16,6 +22,7 @@ ChainWorker::ChainWorker()
     pool.reset(SampleSetPool::create());
     if (!pool)
         throw std::bad_alloc();
+    tableSet.reset(new_aligned<StftTableSet>(smallTables));
     spectralSet = SpectralBufferSet::create(false);
     geometry[0].bufferSet = spectralSet.get();
     for (int i = 1; i < FrameGeometry::kPerSlot; ++i) {
@@ -39,6 +46,7 @@ ChainWorker::~ChainWorker()
 void ChainWorker::releaseSlotParts()
 {
     pool.reset();
+    tableSet.reset();
     spectralSet.reset();
     for (QuadBufferSet::Ptr& set : quadSets)
         set.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/chain/FftContext.h"
+#include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/QuadBufferSet.h"
@@ -11,8 +12,10 @@
 
 // The working storage of one chain slot: everything its chain thread touches per block, made
 // once so that no block allocates. The slot's five FFT-domain blocks are the chain body's
-// (ChainBodyB keeps them with the windows they convert by), bound to this worker's transform pair. About 8 MB; a framework makes workers only for the slots its
-// thread count reaches. Every buffer starts on a 64-byte boundary.
+// (ChainBodyB keeps them with the windows they convert by), bound to this worker's transform
+// pair; the body's processing runs in the worker's work buffers 0, 2 and 3 and its geometry 0's
+// window object works on the worker's table set. About 8 MB; a framework makes workers only for
+// the slots its thread count reaches. Every buffer starts on a 64-byte boundary.
 class ChainWorker {
 public:
     // Floats of a two-plane buffer (two channels of 25,088 frames).
@@ -23,30 +26,42 @@ public:
     // Frames of the quad buffer sets of geometry records 2 to 5.
     static constexpr int32_t kQuadFrames[4] = {6272, 25088, 16384, 25088};
 
-    // Builds every buffer (cleared), the sample-set pool (every value -1.0), the five geometry
-    // records without geometry, each with its buffer set and the pool, and the transform pair.
-    // Throws std::bad_alloc (after "Memory allocation of size %d failed.\n") when any part cannot
-    // be had; nothing is left behind.
-    ChainWorker();
+    // Builds every buffer (cleared), the sample-set pool (every value -1.0), the slot's table set
+    // (the small one for framework A's slots), the five geometry records without geometry, each
+    // with its buffer set and the pool, and the transform pair. Throws std::bad_alloc (after
+    // "Memory allocation of size %d failed.\n") when any part but the table set cannot be had;
+    // nothing is left behind. A table set that cannot be had leaves tableSet null after the
+    // message (its tables alone: the set without them), and the slot runs without it.
+    explicit ChainWorker(bool smallTables = false);
     // releaseSlotParts, then releaseTransformPair.
     ~ChainWorker();
     ChainWorker(const ChainWorker&) = delete;
     ChainWorker& operator=(const ChainWorker&) = delete;
 
-    // Frees all but the transform pair, in this order: the pool, each geometry record's buffer
-    // set (its data area, then its block), the records' links to them and to their window
-    // objects, the four work buffers,
-    // then the two input and the four output buffers. The slot's FFT-domain blocks, bound to the
+    // Frees all but the transform pair, in this order: the pool, the table set (its table block,
+    // then the set), each geometry record's buffer set (its data area, then its block), the
+    // records' links to them and to their window objects, the four work buffers, then the two
+    // input and the four output buffers. The slot's FFT-domain blocks, bound to the
     // transform pair, must be gone or unused by then. Later calls free nothing more.
     void releaseSlotParts();
     // Frees the transform pair: the scratch area, then the work buffer. Framework A's teardown
     // frees every slot's other parts first and the slots' transform pairs in a pass of their own.
     void releaseTransformPair();
 
+    struct TableSetFree {
+        void operator()(StftTableSet* tables) const;
+    };
+
+    // The four work buffers of 8,448 floats (two channels 4,224 floats apart): 0 the block the
+    // chain processes, 2 and 3 its second and third buffers (the stages' two taps), 1 spare.
     AlignedFloats scratch[4];
     AlignedFloats input1, input2;
     AlignedFloats chainOutputs[4];
     SampleSetPoolPtr pool;
+    // The slot's table set (the weight tables of the chain geometry): the slot's, not its window
+    // object's, which works on it (geometry 0's, BandedBigfBlock, given it when the slot is set
+    // up). Null when it could not be had.
+    std::unique_ptr<StftTableSet, TableSetFree> tableSet;
     // The geometry records' buffer sets: record 0's a spectral set, records 1 to 4 a quad set each
     // (kQuadFrames), each in a block of its own.
     SpectralBufferSet::Ptr spectralSet;

@@ -23,6 +23,13 @@ public:
 // One short-time transform stage of a chain slot. Each chain worker has five (geometry 0 to 4),
 // rewritten from the slot's block configuration before every block; the collect step reads the
 // records of the block it collects. A fresh record has no geometry: every number is -1.
+//
+// The record's ten fields lie in the framework record's order, the window object eighth, before
+// the pool and the hop, as the chain body and its capture and tone steps take them. The worker's
+// description of the same five records sees each as the window state of a spectral block, whose
+// eighth and ninth fields are its buffer set and the pool: the window object is that block here,
+// and the buffer set, which only the worker that made it reads, is kept after the ten fields so
+// that they keep their order.
 class FrameGeometry {
 public:
     static constexpr int kPerSlot = 5;
@@ -34,14 +41,14 @@ public:
     int32_t order = -1;            // log2 of the frame length
     float rate = -1.0f;            // sample rate of the stage in Hz
     bool overlapAboveHalf = false; // overlap > frameSize / 2
+    // The window object that follows the record's geometry (geometry 0's the banded block, the
+    // others' a window set each), hung on the record when the slot is set up; may be null.
+    GeometryWindows* windowObject = nullptr;
+    SampleSetPool* pool = nullptr; // the slot's pool, the same in all five records
+    int32_t hop = -1;              // frameSize - overlap
     // The chain worker's buffer set of this stage: record 0's a SpectralBufferSet, the others' a
     // QuadBufferSet each (ChainWorker keeps them typed).
     const void* bufferSet = nullptr;
-    SampleSetPool* pool = nullptr; // the slot's pool, the same in all five records
-    int32_t hop = -1;              // frameSize - overlap
-    // The window object that follows the record's geometry: the chain body's addition, kept after
-    // the record's ten fields so that they keep their order.
-    GeometryWindows* windowObject = nullptr;
 
     // After a change of the frame and overlap lengths: the hop, the over-half flag (integer
     // halving), then the window object's rebuild when there is one.

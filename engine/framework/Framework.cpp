@@ -435,7 +435,7 @@ bool Framework::waitUnlessStopped(Event& event)
 void Framework::startChainWorker(int slot)
 {
     ChainSlot& cs = slot_[slot];
-    auto worker = std::make_unique<ChainWorker>();
+    auto worker = std::make_unique<ChainWorker>(shape_.smallTables);
     links_.body->prepareSlot(slot);
     links_.body->equipSlot(slot, *worker, &transformSetups_);
     cs.worker = std::move(worker);
@@ -769,19 +769,19 @@ void Framework::runChainBlock(int slot, bool threaded)
         frameBlock->modeFlag = context.frameFlag;
         frameBlock->frameSize = w.geometry[0].frameSize;
     }
-    if (context.setupModeFlag != nullptr)
-        context.setupModeFlag->store(context.frameFlag, std::memory_order_relaxed);
+    if (std::atomic<bool>* modeFlag = context.setupModeFlag())
+        modeFlag->store(context.frameFlag, std::memory_order_relaxed);
     // The pool's reset has given back whatever the monitor held; the chain body sets the block's
     // frames, channels and switch as it starts.
-    if (ChainDiffMonitor* monitor = context.slotStorage(slot).diffMonitor.get()) {
+    if (ChainDiffMonitor* monitor = context.diffMonitors[slot].get()) {
         monitor->pool = w.pool.get();
         monitor->drop();
     }
     // The stage limit is on exactly while Hear and Difference is: the context's copy of that
     // switch, as the last settings publish left it. The chain's own stage queries go by the
     // block's settings; this shared switch shows the block that started last.
-    if (context.stageControl != nullptr)
-        context.stageControl->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
+    if (ChainStageControl* stages = context.stageControl())
+        stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
     context.runInputSection(slot, cs.label);
     links_.body->process(block);
     cs.timing.stop();
@@ -812,8 +812,13 @@ void Framework::runChainBlock(int slot, bool threaded)
     }
     links_.body->writeOutputs(block);
     cs.fmAltReady.store(cs.fmAltPending.load(std::memory_order_relaxed), std::memory_order_release);
-    if (!cs.donePublished)
-        block.publishDone();
+    // The block is marked done once more after its outputs, also when the body marked it (a body
+    // that did not gets its only mark here). The mark rewrites this block's ring position and
+    // clears its predecessor's, which no block in flight holds now: the blocks that take them
+    // next are launched only after this block has been collected, and the next block, which may
+    // be waiting on this position, finds the 99 it may have seen already.
+    context.publishStage(slot, ChainContext::kStageDone);
+    cs.donePublished = true;
     cs.outputHeld = false;
     if (threaded)
         cs.outputReady.set();
@@ -1007,6 +1012,9 @@ void Framework::collectSlot(int slot, bool threaded)
     CollectedSubBlock& sb = subBlock_;
     sb.slot = slot;
     sb.ownThread = threaded;
+    // One or two channels: a configuration with more is refused before it is launched
+    // (BlockConfiguration::fits), since its later channel pairs would be written over the ring
+    // frames of later time steps; the clamp keeps a count that slipped past from doing so.
     sb.subChannels = std::clamp(cs.config.samplesPerFrame, 0, 2);
     sb.slotIndex = cs.sequence;
     sb.dryStart = cs.blockStart;
@@ -1181,10 +1189,14 @@ void Framework::stop()
     stopping_.store(true, std::memory_order_release);
     // Let the blocks in flight finish, however long they take: raising the stop flags while a
     // block runs would cut it short. The chain threads are joined without a time-out below anyway.
+    // Every busy slot found starts the check again from slot 0: a slot passed as idle may have
+    // been launched again meanwhile.
     for (int i = 0; i < shape_.slots; ++i) {
-        while (slot_[i].inputPending.load(std::memory_order_acquire)
-               || slot_[i].processing.load(std::memory_order_acquire))
+        if (slot_[i].inputPending.load(std::memory_order_acquire)
+            || slot_[i].processing.load(std::memory_order_acquire)) {
             Sleep(10);
+            i = -1;
+        }
     }
     for (int i = 0; i < shape_.slots; ++i)
         slot_[i].stopSlot.store(true, std::memory_order_release);
@@ -1200,8 +1212,8 @@ void Framework::stop()
         cs.outputReady.set();
         cs.lock.release();
     }
-    collectWake_.set();
-    collectReleased_.set();
+    // The collect lock's two events are not set: the collect step waits on them at most 1000 ms
+    // and 100 ms and looks at the stop flag after each wait, so it ends soon enough without them.
     for (int i = 0; i < shape_.slots; ++i)
         slot_[i].thread.join();
     collectThread_.join();

@@ -63,9 +63,10 @@ class Framework : public AlignedStorage64 {
 public:
     // Static shape of a framework.
     struct Shape {
-        int slots;      // chain slots N
-        int ringFrames; // ring length R in frames
-        int sequences;  // sequence numbers (the chain context's stage ring size)
+        int slots;        // chain slots N
+        int ringFrames;   // ring length R in frames
+        int sequences;    // sequence numbers (the chain context's stage ring size)
+        bool smallTables; // the slots' table sets are the small ones (StftTableSet)
     };
     // What a framework is linked to. The context is required; a null body runs the pass-through
     // chain, null outputs deliver ring 3 to the normal output. The I/O hub is not among them: the
@@ -93,10 +94,11 @@ public:
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
 
-    // Ends the framework's threads: lets the blocks in flight finish (10 ms polls, for as long as
-    // they take: a block cut short would reach the outputs half processed), raises the stop flags, wakes every wait of every party and joins every chain
-    // thread and the collect thread. Runs once; later calls return at once. Not from a thread of
-    // the framework.
+    // Ends the framework's threads: lets the blocks in flight finish (10 ms polls over every slot,
+    // from slot 0 again after each busy one, for as long as they take: a block cut short would
+    // reach the outputs half processed), raises the stop flags, wakes every slot's waits (not the
+    // collect lock's two events, whose waits are bounded) and joins every chain thread and the
+    // collect thread. Runs once; later calls return at once. Not from a thread of the framework.
     void stop();
 
     // --- block configuration (submitting thread) ---
@@ -173,6 +175,11 @@ public:
     {
         return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
     }
+    // The slot's table set (null before the slot is prepared, and when it could not be had).
+    const StftTableSet* slotTableSet(int slot) const
+    {
+        return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->tableSet.get() : nullptr;
+    }
     const TimingStats& timing(int slot) const { return slot_[slot].timing; }
     // The slot's records token: free unless the collect step or the chain slot keeps the slot's
     // records still.
@@ -203,6 +210,10 @@ public:
     int32_t fillCount() const { return fillCount_.load(std::memory_order_relaxed); }
     int64_t launches() const { return launches_.load(std::memory_order_relaxed); }
     bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
+    // Whether the collect lock's wake event (the engine side gave the lock back) and its release
+    // event (the engine side took it) are set and not yet taken by a collect step.
+    bool collectWakePending() const { return collectWake_.isSet(); }
+    bool collectReleasePending() const { return collectReleased_.isSet(); }
     bool collectStopped() const { return collectStopped_.load(std::memory_order_acquire); }
     ChainContext* chainContext() const { return links_.context; }
 

@@ -22,7 +22,7 @@ class InstanceProcessingSetupB;
 // its collect thread for the next block, without a time-out and without spinning, until stop().
 class FrameworkA : public Framework {
 public:
-    static constexpr Shape kShape{3, 3072, 4};
+    static constexpr Shape kShape{3, 3072, 4, true};
 
     // The block geometry of framework A for a requested order and overlap mode at a device rate.
     struct Geometry {

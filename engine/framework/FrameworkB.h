@@ -33,7 +33,7 @@ struct MpxBandSettings;
 // what it reads back; each is one atomic value, taken once per block or sub-block.
 class FrameworkB : public Framework {
 public:
-    static constexpr Shape kShape{7, 175616, 8};
+    static constexpr Shape kShape{7, 175616, 8, false};
 
     // The normal feed's sources (normalSource).
     static constexpr int32_t kSourceDry = 0;

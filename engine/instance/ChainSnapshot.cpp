@@ -11,6 +11,37 @@ float chainFinalGain(const InstanceProcessingSetupB& setupB, bool finalGainSwitc
     return finalGainSwitch && !twoPassModes45Allowed ? setupB.finalGain : 1.0f;
 }
 
+int32_t chainProcessMode(int32_t modeWord, bool modeSwitch, bool outputConditions)
+{
+    return modeSwitch && outputConditions ? modeWord : 1;
+}
+
+bool chainMidSideOutput(bool amOutputOn, bool sumDifferenceByte, bool followingByte)
+{
+    return amOutputOn && sumDifferenceByte && !followingByte;
+}
+
+bool chainSecondPassOn(bool secondPassSetting, int32_t level)
+{
+    constexpr int32_t kSecondPassLevel = 10;
+    return secondPassSetting && level > kSecondPassLevel;
+}
+
+bool chainDeferSecondPass(bool setupBSwitch, bool instanceSetting)
+{
+    return setupBSwitch && instanceSetting;
+}
+
+void chainInputCopyRequests(const ChainCopySwitches& in, bool (&requests)[6])
+{
+    requests[0] = in.a;
+    requests[1] = in.b;
+    requests[2] = in.c && !in.d;
+    requests[3] = in.d;
+    requests[4] = in.e;
+    requests[5] = in.instanceFlagF && in.f1 && in.f2;
+}
+
 ChainCapturePoints chainCapturePoints(bool captureWanted, bool prEtcForm, int32_t level)
 {
     ChainCapturePoints points;
@@ -34,13 +65,15 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     const LowpassSettings& lowpass = setupB.lowpassSettings;
     // The block configuration's bypass turns the processing off.
     s.processingOff = config.bypass;
-    // The configured two-pass mode (6) holds only while the instance's mode switch is on; no
-    // setting of this edition turns that switch on, so the chain runs its single-pass mode 1
-    // (the bypass still selects mode 6 in the chain).
-    s.processMode = 1;
-    // Two passes in modes 4 and 5 belong to the composite output's high-rate mode, which this
-    // edition does not run.
-    s.dualOutputAllowed = false;
+    // The mode is the instance's output-mode word, which the mode fields take from the host
+    // return request (6 until one comes), while its switch, engaged by that request, is on and the
+    // instance's further output conditions hold. Which conditions those are is named by their
+    // role alone, and no output of this edition has one: they do not hold, and the chain runs its
+    // single-pass mode 1 (the bypass still selects mode 6 in the chain).
+    constexpr bool furtherOutputConditions = false;
+    s.processMode = chainProcessMode(p.snapshotValue, p.snapshotValueOverride, furtherOutputConditions);
+    // Two passes in modes 4 and 5 belong to the instance's high-rate FM path.
+    s.dualOutputAllowed = p.highRatePath;
     // The user's low-pass is in force while the band-limit filter is switched on (the pre-filter
     // before the processing with it); its two alternative cutoffs follow setup B's modes through
     // the block configuration.
@@ -51,7 +84,12 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // The C/L stage's edge low-pass follows the same switch (the chain leaves it out while the
     // user listens to a difference).
     s.transitionLowpassOn = s.bandLimitOn;
-    s.midSideOutput = false;
+    // Mid/side follows the AM output (the AM cutoff's source) with a sum-and-difference byte of
+    // setup B and the byte after it. Setup B's record names no such pair of bytes (only their
+    // role is given), so the sum-and-difference byte is taken as clear.
+    constexpr bool sumDifferenceByte = false;
+    constexpr bool sumDifferenceFollowingByte = false;
+    s.midSideOutput = chainMidSideOutput(config.outputModeFlag, sumDifferenceByte, sumDifferenceFollowingByte);
     // "Enable Hear and Difference buttons": while it is on the difference monitor may keep its
     // copy and the stage limit of the Hear selection holds; off, neither touches the outputs. (What
     // is listened to is the low-pass record's own request, which the chain reads itself.)
@@ -63,16 +101,22 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // rule, and the phase-linear term also asks for the input copy.
     s.guardUsed = p.modeFields.stage20Boost;
     s.guardFractionalEdge = p.modeFields.stage20Mode;
-    // The LP ETC stage's guard pass (guardOn; in place with guardEarly or deferred to LP2 ETC with
-    // guardLate) would follow a second-pass setting, and its deferral a switch of setup B; this
-    // edition has neither, so the band-limit filter runs its high-pass in the first pass only.
-    s.guardOn = false;
-    s.guardLate = false;
+    // The LP ETC stage's guard pass (guardOn; in place with guardEarly, or deferred to LP2 ETC
+    // with guardLate) follows a second-pass setting at a level above 10, and its deferral a switch
+    // of setup B with an instance setting. Those settings are named by their role alone, and none
+    // of this edition's settings is one: they are off, and the band-limit filter runs its
+    // high-pass in the first pass only. Its in-place switch has no rule of its own: it stays off.
+    constexpr bool secondPassSetting = false;
+    constexpr bool deferralSwitch = false;
+    constexpr bool deferralSetting = false;
+    s.guardOn = chainSecondPassOn(secondPassSetting, settings.blockSizeSetting);
+    s.guardLate = chainDeferSecondPass(deferralSwitch, deferralSetting);
     s.guardEarly = false;
     s.highpassHalfBinMode = lowpass.highpassHalfBin;
     s.guardEdgeDown = lowpass.highpassEdgeDown;
-    // Separate outputs fill the second output buffer; the output modes of this edition have one
-    // output (processMode 1 above), so END never fills it.
+    // Separate outputs (END's distribution into the second output buffer) follow a combination of
+    // setup B's flags that is named by its role alone; setup B's record names none, so they stay
+    // off, and with mode 1 above END fills one output.
     s.separateOutputs = false;
     // Separate outputs, when a mode has them, always take their own copy of the block; without
     // them there is no second output to copy into, and the copy is not asked for.
@@ -82,9 +126,10 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // The input-copy requests are the enable switches of setup B's processing blocks that work on
     // the incoming copy. Those blocks are known only by that role: no setup B record names one,
     // and no stage of this chain works on the copy (the stages between ICN1 and ICN3 only hand
-    // on), so none asks, and the copy is made only for the band-limit filter's high-pass.
-    for (bool& request : s.inputCopyRequest)
-        request = false;
+    // on), so every switch reads off, none asks, and the copy is made only for the band-limit
+    // filter's high-pass.
+    const ChainCopySwitches copySwitches;
+    chainInputCopyRequests(copySwitches, s.inputCopyRequest);
     // The input display captures' point follows the level setting (the block size setting, 12
     // by default) while an input capture is wanted. No setting or display request of this
     // program asks for an input capture, nor chooses its PR ETC form, so neither is ever on and
@@ -99,8 +144,9 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     // The pre-amplifier (a factor), as set, bypass or not: the chain's processing switch
     // (processingOff, the bypass) skips it, so the bypass plays the input untouched. The final
     // gain of the chain is setup B's, which only the instance's final-gain switch puts in force,
-    // and no setting of this edition turns that switch on, so the chain ends at unity; the
-    // post-amplifier is the outputs' (the collect step applies it).
+    // and only off the high-rate path; that switch is named by its role alone and none of this
+    // edition's settings is it, so the chain ends at unity; the post-amplifier is the outputs'
+    // (the collect step applies it).
     s.prEtcGain = settings.preAmpGain;
     constexpr bool finalGainSwitchOn = false;
     s.endGain = chainFinalGain(setupB, finalGainSwitchOn, s.dualOutputAllowed);
@@ -113,6 +159,9 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     const auto& highs = setupB.levelBlockA;
     s.highsStageOn = p.highsStageGate && highs.on;
     s.highsStageLocation = highs.location;
+    // The HIYF latch takes its place from the same record: 0 before the multibands (HIYF0), 2 after
+    // them (HIYF2), 1 between them, where it latches nothing.
+    s.hiyfPosition = highs.location;
     for (bool& skip : s.slotSkip)
         skip = false;
     return s;
@@ -168,19 +217,26 @@ ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& p, const B
     config.stageRelease = true;
     config.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
     ChainContext::ChainSettings s = snapshotChainSettings(p, config);
-    // The stages' copy requests stay as the instance's settings give them, but every worker's
-    // slot takes no incoming copy: framework A's chain makes none once its capture has run.
+    // Of the feature bytes the capture copies five, the first five copy requests as the
+    // instance's settings give them, and clears the others (the sixth and the further request);
+    // and every worker's slot takes no incoming copy: framework A's chain makes none once its
+    // capture has run.
     for (bool& skip : s.slotSkip)
         skip = true;
+    s.inputCopyRequest[5] = false;
     s.extraCopyRequest = false;
     s.guardFractionalEdge = false;
     s.guardUsed = false;
     s.guardOn = false;
     s.guardEdgeDown = false;
     s.guardLate = false;
-    s.captureAtInput = true;
+    // None of the input-tap points: framework A's chain has no display captures, and its body
+    // feeds a tap where the block enters the chain when none is set.
+    s.captureAtInput = false;
     s.captureAtPrEtc = false;
     s.captureAtLp2 = false;
+    // END's second routing switch is always on (it matters only with separate outputs).
+    s.altOutCopy = true;
     // Framework A's block low-pass applies no low cut, and what it listens to is what the
     // low-pass removes alone: its band-limit record takes neither high-pass term.
     s.bandLimit.highpassOn = false;

@@ -22,6 +22,36 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& proce
 // Any thread; reads one float of setup B without a lock.
 float chainFinalGain(const InstanceProcessingSetupB& setupB, bool finalGainSwitch, bool twoPassModes45Allowed);
 
+// The chain's processing mode: the instance's output-mode word (6 after construction) while the
+// instance's mode switch is on and its further output conditions hold, else 1 (a single pass).
+// Any thread; no state.
+int32_t chainProcessMode(int32_t modeWord, bool modeSwitch, bool outputConditions);
+
+// The C/L stage's mid/side output: the AM output on (the source of the AM cutoff's switch), setup
+// B's sum-and-difference byte set and the byte after it clear. Any thread; no state.
+bool chainMidSideOutput(bool amOutputOn, bool sumDifferenceByte, bool followingByte);
+
+// The LP ETC guard pass (the second pass of the band-limit filter's high-pass): on with its
+// second-pass setting at a level above 10; deferred to LP2 ETC with a switch of setup B together
+// with an instance setting. Any thread; no state.
+bool chainSecondPassOn(bool secondPassSetting, int32_t level);
+bool chainDeferSecondPass(bool setupBSwitch, bool instanceSetting);
+
+// The six requests of the block's input copy, from the enable switches of the setup B blocks that
+// work on the copy: A, B, D and E copy one switch each, C is its switch while D's is off, F its
+// switch pair together with an instance flag. Any thread; no state.
+struct ChainCopySwitches {
+    bool a = false;
+    bool b = false;
+    bool c = false;
+    bool d = false;
+    bool e = false;
+    bool instanceFlagF = false;
+    bool f1 = false;
+    bool f2 = false;
+};
+void chainInputCopyRequests(const ChainCopySwitches& switches, bool (&requests)[6]);
+
 // Where the input display captures take the block: where it enters the chain, at the start of
 // PR ETC, or at the end of LP2 ETC. Only while an input capture is wanted: at a level setting
 // below 11 where the block enters, from 11 on at PR ETC when that form is chosen and at the end
@@ -36,7 +66,8 @@ ChainCapturePoints chainCapturePoints(bool captureWanted, bool prEtcForm, int32_
 
 // The same for framework A's chain threads, with the switches framework A keeps off whatever the
 // settings say: no input copy, no second LP ETC low-pass (in either place) with its edge rules,
-// and the taps fed where the block enters the chain. Its block configuration follows framework
+// none of the three input-tap points (so the taps are fed where the block enters the chain), and
+// END's second routing switch always on. Its block configuration follows framework
 // B's member rules (BlockDriver::fillBlockConfig) for the same processor state and the last
 // set-up's plan, under framework A's fixed values (cleared flags set, no spectral or long-block
 // stages of its own, unity control ratio, stage release on, heavy block 4). Like framework B's

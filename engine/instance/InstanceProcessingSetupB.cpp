@@ -53,6 +53,9 @@ InstanceProcessingSetupB::InstanceProcessingSetupB()
 
 InstanceProcessingSetupB::~InstanceProcessingSetupB()
 {
+    // The seven nine-band blocks' band objects and records first, then the heap table block.
+    for (NineBandBlock* block : {&nineBandA, &nineBandB, &nineBandC, &nineBandD, &nineBandE, &nineBandF, &nineBandG})
+        block->releaseRecords();
     delete_aligned(linkedStage.link);
     linkedStage.link = nullptr;
 }

@@ -59,7 +59,8 @@ public:
 
     InstanceProcessingSetupB(const InstanceProcessingSetupB&) = delete;
     InstanceProcessingSetupB& operator=(const InstanceProcessingSetupB&) = delete;
-    // Frees the heap table block and what the nine-band blocks own.
+    // Frees what the seven nine-band blocks own (their band objects and the records their flags
+    // announce), then the heap table block.
     ~InstanceProcessingSetupB();
 
     // The defaults routine the processor applies right after construction (its argument is not

@@ -366,9 +366,7 @@ void InstanceProcessor::createFrameworkA()
         // linked later while its threads run.
         chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
         ChainContext::FrameworkBLinks contextLinks;
-        contextLinks.rurez = &setupB_->rurez;
-        contextLinks.lowpassSettings = &setupB_->lowpassSettings;
-        contextLinks.stageControl = &setupB_->stageControl;
+        contextLinks.setupB = setupB_.get();
         chainContextA_->initFrameworkA(contextLinks);
         bodyA_ = std::make_unique<ChainBodyA>();
         Framework::Links links;
@@ -404,10 +402,7 @@ void InstanceProcessor::linkChainContext()
     // and the three display pairs 24..29) and, beside them, the set's other blocks and the
     // capture's spare link (slot 19, always empty).
     ChainContext::FrameworkBLinks links;
-    links.rurez = &setupB_->rurez;
-    links.lowpassSettings = &setupB_->lowpassSettings;
-    links.stageControl = &setupB_->stageControl;
-    links.setupModeFlag = &setupB_->modeFlag;
+    links.setupB = setupB_.get();
     DisplayCapture& capture = *displayCapture_;
     links.ndTap = capture.setSlot(2);
     links.outputTaps[0] = capture.setSlot(16);

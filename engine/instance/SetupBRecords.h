@@ -341,8 +341,8 @@ struct alignas(64) NineBandBlock {
     void initPart10();
     // The four-band defaults (after the reset, on the last block of setup B).
     void initPart11();
-
-private:
+    // Frees the band objects and the records flags announces, clearing each pointer (the
+    // destructor runs it; a later call frees nothing more).
     void releaseRecords();
 };
 

@@ -431,7 +431,7 @@ TEST_F(ZidudChainTest, HiyfLatchCopiesItsPositionsValueAtItsOwnStage)
         } latch;
         latch.shared = &shared;
         latch.limit = c.limit;
-        shared.hiyfPosition = c.position;
+        settings.hiyfPosition = c.position;
         shared.hiyfValues[0] = 1u;
         shared.hiyfValues[1] = 2u;
         shared.hiyfValues[2] = 0x80000003u;

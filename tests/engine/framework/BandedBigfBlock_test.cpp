@@ -1,20 +1,27 @@
-// Geometry 0's window object: the banded tables beside the window set, built and kept as the
-// record's geometry asks, and hung with the other records' window objects when the slot is set up.
+// Geometry 0's window object: the banded tables (the slot's table set) beside the window set,
+// built and kept as the record's geometry asks, and hung with the other records' window objects,
+// on the slot's table set, when the slot is set up.
 #include "engine/framework/BandedBigfBlock.h"
 
+#include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainBodyB.h"
+#include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/SampleSetPool.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
 using Table = StftTableSet::Table;
 
+// The slot's worker makes the table set, the small one for framework A's slots: three parts and
+// twenty-two bands of its length, no geometry yet. The banded block works on the set it is given.
 TEST(BandedBigfBlock, HoldsThreePartsAndTwentyTwoBandsOfItsLengthWithNoGeometryYet)
 {
     struct Case {
@@ -23,9 +30,13 @@ TEST(BandedBigfBlock, HoldsThreePartsAndTwentyTwoBandsOfItsLengthWithNoGeometryY
     };
     for (const Case c : {Case{true, 256}, Case{false, 4096}}) {
         SCOPED_TRACE(c.length);
-        BandedBigfBlock block(1, 1, c.compact);
+        ChainWorker worker(c.compact);
+        BandedBigfBlock block(1, 1);
+        EXPECT_EQ(block.tables(), nullptr) << "none until it is given the slot's";
+        block.attachTables(worker.tableSet.get());
         const StftTableSet* tables = block.tables();
         ASSERT_NE(tables, nullptr);
+        EXPECT_EQ(tables, worker.tableSet.get());
         ASSERT_TRUE(tables->hasTables());
         EXPECT_EQ(tables->capacity(), c.length);
         const float* base = tables->table(Table::SoftWindowInvPairs);
@@ -49,7 +60,9 @@ TEST(BandedBigfBlock, FollowsTheRecordsLengthsAndOrderAndItsForceFlag)
 {
     SampleSetPoolPtr pool(SampleSetPool::create());
     ASSERT_NE(pool, nullptr);
-    BandedBigfBlock banded(1, 1, true);
+    const auto set = std::make_unique<StftTableSet>(true);
+    BandedBigfBlock banded(1, 1);
+    banded.attachTables(set.get());
     SpectralGeometryWindows plain;
     FrameGeometry records[2];
     records[0].windowObject = &banded;
@@ -102,6 +115,35 @@ TEST(BandedBigfBlock, IsGeometryZerosWindowObjectFromTheSlotsSetUp)
     ASSERT_NE(pair.scratchArea, nullptr);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(body.slotConversion(0, k)->scratchArea, pair.scratchArea) << k;
+    // The banded block works on the slot's own table set, framework B's the large one.
+    const auto* banded = dynamic_cast<const BandedBigfBlock*>(records[0].windowObject);
+    ASSERT_NE(banded, nullptr);
+    ASSERT_NE(rig.framework->slotTableSet(0), nullptr);
+    EXPECT_EQ(banded->tables(), rig.framework->slotTableSet(0));
+    EXPECT_EQ(banded->tables()->capacity(), StftTableSet::kLargeCapacity);
+}
+
+// Framework A's slots have the small table sets, each its own, and their banded blocks work on
+// them.
+TEST(BandedBigfBlock, FrameworkAsSlotsHaveTheSmallTableSets)
+{
+    ChainBodyA body;
+    auto context = ChainContext::forFrameworkA(nullptr);
+    Framework::Links links;
+    links.context = context.get();
+    links.body = &body;
+    FrameworkA framework(links);
+    ASSERT_TRUE(framework.prepareSlots(2));
+    for (int slot = 0; slot < 2; ++slot) {
+        const StftTableSet* tables = framework.slotTableSet(slot);
+        ASSERT_NE(tables, nullptr) << slot;
+        EXPECT_EQ(tables->capacity(), StftTableSet::kSmallCapacity);
+        const auto* banded = dynamic_cast<const BandedBigfBlock*>(body.slotWindows(slot, 0));
+        ASSERT_NE(banded, nullptr);
+        EXPECT_EQ(banded->tables(), tables) << slot;
+    }
+    EXPECT_NE(framework.slotTableSet(0), framework.slotTableSet(1));
+    framework.stop();
 }
 
 } // namespace

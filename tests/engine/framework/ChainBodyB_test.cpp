@@ -72,6 +72,70 @@ TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
     EXPECT_EQ(body.slotSettings(1).processMode, 5);
 }
 
+// Framework B's body works in the slot's work buffers, as framework A's does: the block in buffer
+// 0, its first tap in buffer 2 (filled with two output copies, untouched with one), and ring 3
+// takes the tap the block was marked in.
+TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    ChainContext& c = *context;
+    c.initFrameworkB({});
+    ChainBodyB body;
+    body.prepareSlot(0);
+    ChainWorker worker;
+    body.equipSlot(0, worker, nullptr);
+    const BlockConfiguration config = smallBlocks(256);
+    FrameGeometry next[FrameGeometry::kPerSlot];
+    FrameGeometry::fromConfiguration(config, next);
+    FrameGeometry::assign(worker.geometry, next);
+    const int32_t frames = worker.geometry[0].frameSize;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int32_t i = 0; i < config.inputBlockFrames; ++i)
+            worker.input1[ch * ChainWorker::kPlaneFloats + i] = 1000.0f * std::sin(0.05f * static_cast<float>(i + ch));
+    const char* label = nullptr;
+    bool done = false;
+    ChainBlock block;
+    block.context = &c;
+    block.slot = 0;
+    block.config = &config;
+    block.geometry = worker.geometry;
+    block.input1 = worker.input1.get();
+    block.input2 = worker.input2.get();
+    for (int k = 0; k < 4; ++k) {
+        block.outputs[k] = worker.chainOutputs[k].get();
+        block.scratch[k] = worker.scratch[k].get();
+    }
+    block.pool = worker.pool.get();
+    block.transform = worker.transform();
+    block.label = &label;
+    block.doneFlag = &done;
+    int entry = 0;
+    for (const int32_t mode : {6, 1}) {
+        SCOPED_TRACE(mode);
+        ChainBlockSettings settings;
+        settings.processMode = mode;
+        c.publishSettings(settings);
+        body.launched(0, c);
+        worker.pool->reset();
+        c.setBlockSlot(0, entry);
+        c.publishStage(0, 1);
+        std::fill_n(worker.scratch[0].get(), ChainWorker::kScratchFloats, 0.0f);
+        std::fill_n(worker.scratch[2].get(), ChainWorker::kScratchFloats, -5.0f);
+        body.takeInput(block);
+        EXPECT_NE(worker.scratch[0][10], 0.0f) << "the input conversion writes buffer 0";
+        body.process(block);
+        EXPECT_EQ(body.slotTapAValid(0), mode == 6);
+        bool tapFilled = true;
+        for (int32_t i = 0; i < frames; ++i)
+            tapFilled = tapFilled && worker.scratch[2][i] != -5.0f;
+        EXPECT_EQ(tapFilled, mode == 6) << "the first tap is buffer 2";
+        done = false;
+        body.writeOutputs(block);
+        EXPECT_TRUE(done);
+        entry = (entry + 1) % c.ringSize();
+    }
+}
+
 // At C/L a block publishes its slot's results: lastResultA takes the slot's slotResultA and
 // lastResultB the first of the slot's slotResultB pair, whichever slot ran last.
 TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
@@ -491,48 +555,59 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
 }
 
 // A slot whose weight-table set cannot be had says so with the set's size and still runs: its
-// blocks take the slot's own tone window and capture weights of 1.
+// worker is made without it, and its blocks take the slot's own tone window and capture weights
+// of 1.
 TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
 {
     const std::string message = "Memory allocation of size " + std::to_string(sizeof(StftTableSet)) + " failed.\n";
     fail_aligned_allocation_after(-1);
     long total = 0;
     {
-        ChainBodyB whole;
-        whole.prepareSlot(0);
+        ChainWorker whole;
         total = aligned_allocations_counted();
     }
-    std::unique_ptr<ChainBodyB> body;
-    for (long n = 0; n < total && !body; ++n) {
-        auto candidate = std::make_unique<ChainBodyB>();
+    long tableSet = -1;
+    for (long n = 0; n < total && tableSet < 0; ++n) {
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
         bool threw = false;
+        bool withoutTables = false;
         try {
-            candidate->prepareSlot(0);
+            ChainWorker worker;
+            withoutTables = worker.tableSet == nullptr;
         } catch (const std::bad_alloc&) {
             threw = true;
         }
         fail_aligned_allocation_after(-1);
         if (testing::internal::GetCapturedStderr() == message) {
-            EXPECT_FALSE(threw) << "the slot is prepared without its table set";
-            body = std::move(candidate);
+            EXPECT_FALSE(threw) << "the worker is made without its table set";
+            EXPECT_TRUE(withoutTables);
+            tableSet = n;
         }
     }
-    ASSERT_TRUE(body) << "no allocation of the table set itself";
+    ASSERT_GE(tableSet, 0) << "no allocation of the table set itself";
 
     RealFft::acquireTables();
     {
-        FrameworkRig rig(body.get());
+        ChainBodyB body;
+        FrameworkRig rig(&body);
         rig.context->initFrameworkB({});
-        ASSERT_TRUE(rig.framework->prepareSlots(1));
-        rig.framework->setThreadsInUse(1);
+        // Slot 1's worker, the first thing its preparation makes, comes without its table set.
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(tableSet);
+        const bool prepared = rig.framework->prepareSlots(2);
+        fail_aligned_allocation_after(-1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(rig.framework->slotTableSet(1), nullptr);
+        EXPECT_NE(rig.framework->slotTableSet(0), nullptr);
+        rig.framework->setThreadsInUse(2);
         BlockConfiguration c = smallBlocks(256);
         ASSERT_TRUE(waitForTransforms(*rig.framework, c));
         ASSERT_TRUE(rig.framework->setRequestedConfig(c));
         ASSERT_TRUE(rig.feedRamp(0, 4096));
         rig.framework->stop();
-        const BlockDescriptor& d = body->slotDescriptor(0);
+        const BlockDescriptor& d = body.slotDescriptor(1);
         ASSERT_EQ(d.frames, 256);
         ASSERT_NE(d.windowSet, nullptr);
         ASSERT_NE(d.windowSet->captureWindow, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "tests/engine/framework/FailingLaneContext.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
@@ -121,9 +122,19 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
         // The last published results start as slot 0's.
         EXPECT_EQ(c.lastResultA.load(), c.slotResultA[0].load());
         EXPECT_EQ(c.lastResultB.load(), c.slotResultB[0][0].load());
+        EXPECT_EQ(c.setupB, nullptr) << "linked by the init functions";
+        EXPECT_EQ(c.stageControl(), nullptr);
         for (int slot = 0; slot < c.slots(); ++slot) {
             EXPECT_EQ(c.frameCount[slot], 0);
             EXPECT_EQ(c.slotBlockDescriptors[slot], nullptr);
+            // Framework B's slot 0 has its storage from the construction on, every other slot's
+            // FFT work pairs start empty.
+            const bool started = frameworkB && slot == 0;
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(c.firstFftWork[slot][k].transformWork == nullptr, !started) << slot << "/" << k;
+                EXPECT_EQ(c.secondFftWork[slot][k].transformWork == nullptr, !started) << slot << "/" << k;
+            }
+            EXPECT_EQ(c.diffMonitors[slot] == nullptr, !started) << slot;
             for (int entry = 0; entry < 2; ++entry) {
                 const ChainContext::ThreadEntry& e = c.threadEntry(slot, entry);
                 EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&e) % 64, 0u);
@@ -143,6 +154,12 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
         }
         const std::uintptr_t at[] = {reinterpret_cast<std::uintptr_t>(&c.frameCount),
                                      reinterpret_cast<std::uintptr_t>(&c.hearAndDifferenceEnabled),
+                                     reinterpret_cast<std::uintptr_t>(&c.firstFftWork),
+                                     reinterpret_cast<std::uintptr_t>(&c.secondFftWork),
+                                     reinterpret_cast<std::uintptr_t>(&c.diffMonitors),
+                                     reinterpret_cast<std::uintptr_t>(&c.bypass),
+                                     reinterpret_cast<std::uintptr_t>(&c.clLowpass1),
+                                     reinterpret_cast<std::uintptr_t>(&c.clLowpass2),
                                      reinterpret_cast<std::uintptr_t>(&c.lowpassSettings),
                                      reinterpret_cast<std::uintptr_t>(&c.modeSixActive),
                                      reinterpret_cast<std::uintptr_t>(&c.threadEntry(0, 0)),
@@ -152,7 +169,7 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
                                      reinterpret_cast<std::uintptr_t>(&c.ndTap),
                                      reinterpret_cast<std::uintptr_t>(&c.slotBlockDescriptors),
                                      reinterpret_cast<std::uintptr_t>(&c.channelCount),
-                                     reinterpret_cast<std::uintptr_t>(&c.stageControl)};
+                                     reinterpret_cast<std::uintptr_t>(&c.setupB)};
         for (std::size_t i = 1; i < std::size(at); ++i)
             EXPECT_LT(at[i - 1], at[i]) << "field " << i;
         // The settings publish refreshes the Hear and Difference copy.
@@ -222,6 +239,7 @@ TEST(ChainContextRecord, SettingsMembersLieInTheRecordWithTheirStartValues)
             reinterpret_cast<std::uintptr_t>(&c.inputGain),
             reinterpret_cast<std::uintptr_t>(&c.tapInputAfterPrEtc),
             reinterpret_cast<std::uintptr_t>(&c.prEtcLowpassOn),
+            reinterpret_cast<std::uintptr_t>(&c.clLowpass1),
             reinterpret_cast<std::uintptr_t>(&c.lowpassSettings),
             reinterpret_cast<std::uintptr_t>(&c.biyfMode),
             reinterpret_cast<std::uintptr_t>(&c.secondLowpassOn),
@@ -250,7 +268,7 @@ TEST(ChainContextRecord, SettingsMembersLieInTheRecordWithTheirStartValues)
             reinterpret_cast<std::uintptr_t>(&c.effectiveCutoff),
             reinterpret_cast<std::uintptr_t>(&c.slotBlockDescriptors),
             reinterpret_cast<std::uintptr_t>(&c.channelCount),
-            reinterpret_cast<std::uintptr_t>(&c.stageControl),
+            reinterpret_cast<std::uintptr_t>(&c.setupB),
         };
         for (std::size_t i = 1; i < std::size(at); ++i)
             EXPECT_LT(at[i - 1], at[i]) << "field " << i;
@@ -461,9 +479,9 @@ TEST(ChainContextTeardown, PublishesNinetyNineEverywhereAndJoinsTheSecondThreads
 // missing and every other one is there.
 TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn)
 {
-    SharedRurezSettings rurez;
+    const InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
     ChainContext::FrameworkBLinks links;
-    links.rurez = &rurez;
+    links.setupB = setup.get();
     auto missing = [](ChainContext& c) {
         const ChainContext::SlotStorage& s = c.slotStorage(3);
         const ZidudShared& z = c.zidudShared();
@@ -478,13 +496,13 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
             names.emplace_back("LP2 ETC low-pass");
         if (c.rdsSender() == nullptr)
             names.emplace_back("RDS sender");
-        if (s.clLowpass1 == nullptr)
+        if (c.clLowpass1[3] == nullptr)
             names.emplace_back("first C/L low-pass");
         if (s.frameBlock == nullptr)
             names.emplace_back("frame block");
-        if (s.diffMonitor == nullptr)
+        if (c.diffMonitors[3] == nullptr)
             names.emplace_back("difference monitor");
-        if (s.clLowpass2 == nullptr)
+        if (c.clLowpass2[3] == nullptr)
             names.emplace_back("second C/L low-pass");
         // The framed low-pass keeps its place without a frame buffer it could not have.
         if (s.framedLowpass == nullptr)
@@ -540,10 +558,10 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
                                               "framed low-pass buffer", "framed low-pass buffer"}));
 }
 
-// A slot's storage as the second thread's start lays it out: the scratch area and the small and
-// large work buffers, the plain order-13 frame block with nothing held and its flag set, the two
-// C/L low-passes without buffers of their own, the third with its two frame buffers for frames
-// of up to 2^14, and the six per-slot values at 0.
+// A slot's storage as the second thread's start lays it out: its two FFT work pairs, the scratch
+// area and the small and large work buffers, the plain order-13 frame block with nothing held and
+// its flag set, the two C/L low-passes without buffers of their own, the third with its two frame
+// buffers for frames of up to 2^14, and the six per-slot values at 0.
 TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
 {
     ChainContext context(8, 7, nullptr);
@@ -552,6 +570,22 @@ TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
     EXPECT_EQ(s.small[ChainContext::SlotStorage::kSmallFloats - 1], 9029.0f);
     EXPECT_EQ(s.small[0], 0.0f);
     EXPECT_EQ(s.largeB[ChainContext::SlotStorage::kLargeFloats - 1], 0.0f);
+
+    // The first pair {the slot's scratch area, a work buffer} and {null, a work buffer}; the
+    // second pair {null, a work buffer} twice; four buffers of their own.
+    const FftContext* first = context.firstFftWork[2];
+    const FftContext* second = context.secondFftWork[2];
+    EXPECT_EQ(first[0].scratchArea, s.scratch.get());
+    EXPECT_EQ(first[1].scratchArea, nullptr);
+    EXPECT_EQ(second[0].scratchArea, nullptr);
+    EXPECT_EQ(second[1].scratchArea, nullptr);
+    const float* buffers[] = {first[0].transformWork, first[1].transformWork, second[0].transformWork,
+                              second[1].transformWork};
+    for (std::size_t i = 0; i < std::size(buffers); ++i) {
+        ASSERT_NE(buffers[i], nullptr) << i;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(buffers[i], buffers[j]) << i << " " << j;
+    }
 
     ASSERT_NE(s.frameBlock, nullptr);
     const ChainFrameBlock& f = *s.frameBlock;
@@ -570,8 +604,8 @@ TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
 
     // The difference monitor: a frame block with the base's defaults, holding nothing, without a
     // pool, enabled.
-    ASSERT_NE(s.diffMonitor, nullptr);
-    const ChainDiffMonitor& m = *s.diffMonitor;
+    ASSERT_NE(context.diffMonitors[2], nullptr);
+    const ChainDiffMonitor& m = *context.diffMonitors[2];
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&m) % 64, 0u);
     EXPECT_EQ(m.frameOrder, 13);
     EXPECT_EQ(m.frameLength, 8192);
@@ -581,7 +615,7 @@ TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
     EXPECT_EQ(m.blockFrames, 0);
     EXPECT_TRUE(m.enabled);
 
-    for (const FftLowpass* plain : {s.clLowpass1.get(), s.clLowpass2.get()}) {
+    for (const FftLowpass* plain : {context.clLowpass1[2].get(), context.clLowpass2[2].get()}) {
         ASSERT_NE(plain, nullptr);
         EXPECT_EQ(plain->frameBufferCount, 0);
         EXPECT_EQ(plain->frameBuffers[0], nullptr);
@@ -643,10 +677,8 @@ TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
         // Both contexts keep the stage's block; only framework B's chain is given it.
         ASSERT_NE(context->prEtcLowpass(), nullptr);
         EXPECT_EQ(context->zidudShared().prEtcLowpass == nullptr, frameworkA);
-        ChainContext::SlotStorage& storage = context->slotStorage(0);
         ZidudSlot slot;
-        slot.fftContext.scratchArea = storage.scratch.get();
-        slot.fftContext.transformWork = reinterpret_cast<float*>(storage.workA.get());
+        slot.fftContext = context->firstFftWork[0][0];
         std::vector<float> samples(2 * kStride, 0.0f);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < kFrames; ++i)

@@ -61,23 +61,23 @@ TEST(FrameGeometry, FactorsOtherThanOneTwoFourGiveTheBaseOrderLessOne)
     EXPECT_EQ(g[0].order, 12);
 }
 
-// The record's fields lie in their order: the geometry numbers and the over-half flag, the
-// worker's buffer set that follows them, the pool right after it and then the hop; the window
-// object the chain body hangs on the record comes after the hop, last of all.
+// The record's fields lie in their order: the geometry numbers and the over-half flag, the window
+// object, the pool right after it and then the hop; the worker's buffer set comes after the hop,
+// last of all.
 TEST(FrameGeometry, FieldsLieInTheRecordOrder)
 {
     const std::size_t offsets[] = {offsetof(FrameGeometry, frameSize),     offsetof(FrameGeometry, overlap),
                                    offsetof(FrameGeometry, overlap2),      offsetof(FrameGeometry, overlapFactor),
                                    offsetof(FrameGeometry, order),         offsetof(FrameGeometry, rate),
-                                   offsetof(FrameGeometry, overlapAboveHalf), offsetof(FrameGeometry, bufferSet),
+                                   offsetof(FrameGeometry, overlapAboveHalf), offsetof(FrameGeometry, windowObject),
                                    offsetof(FrameGeometry, pool),          offsetof(FrameGeometry, hop),
-                                   offsetof(FrameGeometry, windowObject)};
+                                   offsetof(FrameGeometry, bufferSet)};
     for (std::size_t i = 1; i < std::size(offsets); ++i)
         EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
-    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, bufferSet) + sizeof(void*));
+    EXPECT_EQ(offsetof(FrameGeometry, pool), offsetof(FrameGeometry, windowObject) + sizeof(void*));
     EXPECT_EQ(offsetof(FrameGeometry, hop), offsetof(FrameGeometry, pool) + sizeof(void*));
-    EXPECT_LE(sizeof(FrameGeometry), offsetof(FrameGeometry, windowObject) + sizeof(void*))
-        << "the window object comes last";
+    EXPECT_LE(sizeof(FrameGeometry), offsetof(FrameGeometry, bufferSet) + sizeof(void*))
+        << "the buffer set comes last";
 }
 
 // Records the geometries its windows were rebuilt for.

@@ -671,7 +671,8 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
 }
 
 // The body's output step converts ring 3 alone, the only ring framework A's collect step takes,
-// from the buffer the first result byte names.
+// from the buffer the first result byte names, as a plain conversion (no composite, band-shape
+// or emphasis pass, unity input gain) whatever the block asks of the FM rings.
 TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
 {
     auto context = ChainContext::forFrameworkA(nullptr);
@@ -739,6 +740,20 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
         EXPECT_EQ(sounding, mode == 1) << "ring 3 from the buffer the block ended in";
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(worker.chainOutputs[k][5], 7.0f) << "ring " << k << " untouched";
+        // A plain conversion whatever the block asks of the FM rings: the composite, band-shape and
+        // emphasis requests and their time constants change nothing, and no other ring is made.
+        const std::vector<float> plain(ring3, ring3 + ChainWorker::kTwoPlaneFloats);
+        block.fmRingsWanted = true;
+        block.composite = true;
+        block.bandShape = true;
+        block.emphasis = true;
+        block.timeConstants[0] = block.timeConstants[1] = 50e-6f;
+        body.writeOutputs(block);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), ring3)) << "ring 3 converted as before";
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(worker.chainOutputs[k][5], 7.0f) << "ring " << k << " still untouched";
+        block.fmRingsWanted = block.composite = block.bandShape = block.emphasis = false;
+        block.timeConstants[0] = block.timeConstants[1] = 0.0f;
         entry = (entry + 1) % c.ringSize();
     }
 }
@@ -763,8 +778,10 @@ TEST(FrameworkA, TheTeardownFreesEachSlotsConversionsBeforeItsWorker)
 TEST(ChainWorker, ReleasesItsPartsBeforeItsTransformPair)
 {
     ChainWorker w;
+    ASSERT_NE(w.tableSet, nullptr);
     w.releaseSlotParts();
     EXPECT_EQ(w.pool, nullptr);
+    EXPECT_EQ(w.tableSet, nullptr);
     EXPECT_EQ(w.spectralSet, nullptr);
     for (const auto& set : w.quadSets)
         EXPECT_EQ(set, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
 #include "engine/framework/TimingStats.h"
@@ -156,7 +157,7 @@ TEST(FrameworkB, TheChainStepGivesTheSlotsFrameBlockItsPoolAndTheBlocksShape)
     EXPECT_EQ(block->channelCount, 1);
     EXPECT_EQ(block->frameSize, 256);
     EXPECT_EQ(block->frameSize, rig.framework->slotGeometry(0)[0].frameSize);
-    const ChainDiffMonitor* monitor = rig.context->slotStorage(0).diffMonitor.get();
+    const ChainDiffMonitor* monitor = rig.context->diffMonitors[0].get();
     ASSERT_NE(monitor, nullptr);
     EXPECT_EQ(monitor->pool, rig.context->threadPool(0)) << "the monitor takes the slot's pool too";
     EXPECT_EQ(monitor->heldSet, nullptr);
@@ -172,8 +173,9 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     EXPECT_FALSE(c.overlapMismatch.load());
     EXPECT_EQ(c.slotBlockFrames[0], 0);
     c.frameFlag = false;
-    std::atomic<bool> setupModeByte{true};
-    c.setupModeFlag = &setupModeByte;
+    const InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
+    setup->modeFlag.store(true);
+    c.initFrameworkB({.setupB = setup.get()});
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256, 1)));
     ASSERT_TRUE(rig.feedRamp(1, 128 * 8));
     rig.framework->stop();
@@ -189,7 +191,37 @@ TEST(FrameworkB, TheChainStepCopiesTheBlocksGeometryIntoTheContext)
     EXPECT_EQ(c.channelCount.load(), 1);
     EXPECT_EQ(c.slotBlockDescriptors[0], &g0);
     EXPECT_FALSE(c.slotStorage(0).frameBlock->modeFlag) << "the context's frame flag";
-    EXPECT_FALSE(setupModeByte.load()) << "processing setup B's mode byte takes the frame flag too";
+    EXPECT_FALSE(setup->modeFlag.load()) << "processing setup B's mode byte takes the frame flag too";
+}
+
+// A body that marks its block done in the chain, and then leaves another stage at the block's
+// ring position in its output step.
+class EarlyDoneBody : public PassThroughBody {
+public:
+    void process(ChainBlock& block) override
+    {
+        PassThroughBody::process(block);
+        block.publishDone();
+    }
+    void writeOutputs(ChainBlock& block) override
+    {
+        PassThroughBody::writeOutputs(block);
+        block.context->publishStage(block.slot, 50);
+    }
+};
+
+// After the body's outputs the chain step marks the block done once more, also when the body
+// marked it already: its ring position ends at 99 and its predecessor's at 0.
+TEST(FrameworkB, TheChainStepMarksABlockDoneOnceMoreAfterItsOutputs)
+{
+    EarlyDoneBody body;
+    FrameworkRig rig(&body);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feedRamp(1, 128));
+    rig.framework->stop();
+    ASSERT_EQ(rig.framework->launches(), 1);
+    EXPECT_EQ(rig.context->stageCounter(0), 99);
+    EXPECT_EQ(rig.context->stageCounter(7), 0);
 }
 
 // Before every block the chain step switches the stage limit by the context's Hear and Difference
@@ -198,9 +230,10 @@ TEST(FrameworkB, TheChainStepSwitchesTheStageLimitByTheContextsHearAndDifference
 {
     for (const bool listening : {false, true}) {
         FrameworkRig rig;
-        ChainStageControl control;
+        const InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
+        ChainStageControl& control = setup->stageControl;
         control.setLimitActive(!listening);
-        rig.context->stageControl = &control;
+        rig.context->initFrameworkB({.setupB = setup.get()});
         ChainBlockSettings settings;
         settings.diffListening = listening;
         rig.context->publishSettings(settings);
@@ -710,7 +743,64 @@ TEST(FrameworkB, StopWithoutAnyBlockReleasesTheWaitingCollectThread)
     FrameworkRig rig;
     rig.framework->stop();
     EXPECT_TRUE(rig.framework->collectStopped());
+    // The collect lock's own events are left alone: nothing waited on them, and they stay clear.
+    EXPECT_FALSE(rig.framework->collectWakePending());
+    EXPECT_FALSE(rig.framework->collectReleasePending());
     rig.framework->stop();
+}
+
+// Blocks that wait in the chain until the test lets their slot go (or the framework stops): a
+// slot holds its blocks from the one numbered holdFrom on.
+class GatedBody : public PassThroughBody {
+public:
+    void process(ChainBlock& block) override
+    {
+        PassThroughBody::process(block);
+        const int n = started[block.slot].fetch_add(1) + 1;
+        if (n < holdFrom[block.slot])
+            return;
+        while (!open[block.slot].load() && !block.framework->stopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int holdFrom[2] = {2, 1};
+    std::atomic<bool> open[2] = {false, false};
+    std::atomic<int> started[2] = {0, 0};
+};
+
+// The stop waits for the blocks in flight from slot 0 again after each busy slot: a block launched
+// on slot 0 after the check passed it, while slot 1's block still ran, is let finish before the
+// stop flags go up.
+TEST(FrameworkB, StopWaitsForASlotLaunchedAgainAfterItsCheck)
+{
+    GatedBody body;
+    FrameworkRig rig(&body);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.framework->prepareSlots(2));
+    rig.framework->setThreadsInUse(2);
+    auto waitFor = [](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    // Slot 0's first block passes, slot 1's first block is held.
+    ASSERT_TRUE(rig.feedRamp(1, 256));
+    ASSERT_TRUE(waitFor([&] { return body.started[1].load() == 1; }));
+    std::thread stopper([&] { rig.framework->stop(); });
+    // The check has passed the idle slot 0 and waits for slot 1; slot 0 takes its next block,
+    // which waits in the stage ring for slot 1's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::thread submitter([&] { rig.feedRamp(257, 128); });
+    ASSERT_TRUE(waitFor([&] { return rig.framework->launches() == 3; }));
+    // Slot 1's block ends; slot 0's goes on into the chain, where it is held.
+    body.open[1] = true;
+    ASSERT_TRUE(waitFor([&] { return body.started[0].load() == 2 || rig.framework->stopRequested(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(rig.framework->stopRequested()) << "slot 0's block still runs";
+    body.open[0] = true;
+    stopper.join();
+    submitter.join();
+    EXPECT_TRUE(rig.framework->stopRequested());
 }
 
 // The fields a fresh framework starts with: silent until the block set-up gives it its gain, one

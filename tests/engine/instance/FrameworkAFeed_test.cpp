@@ -333,13 +333,13 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     for (bool skip : s.slotSkip)
         EXPECT_TRUE(skip);
     EXPECT_FALSE(s.extraCopyRequest);
-    EXPECT_TRUE(!s.altOutCopy || s.separateOutputs) << "no second output's copy without separate outputs";
+    EXPECT_TRUE(s.altOutCopy) << "END's second routing switch is always on";
     ChainBlockSettings requested = s;
     requested.inputCopyRequest[0] = true;
     EXPECT_TRUE(ZidudEntry::decide(requested, 48000.0f).inputCopyWanted);
     EXPECT_FALSE(ZidudEntry::decide(requested, 48000.0f, requested.slotSkip[0]).inputCopyWanted);
     EXPECT_FALSE(s.guardUsed || s.guardOn || s.guardLate);
-    EXPECT_TRUE(s.captureAtInput && !s.captureAtPrEtc && !s.captureAtLp2);
+    EXPECT_FALSE(s.captureAtInput || s.captureAtPrEtc || s.captureAtLp2) << "none of the tap points";
     EXPECT_TRUE(s.transitionLowpassOn) << "the output edge low-pass follows the low-pass switch";
 
     // The band-limit filter switched off takes the low-pass, and with it the edge, away.

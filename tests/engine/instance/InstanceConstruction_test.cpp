@@ -787,8 +787,10 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
     }
 
     ChainContext& context = p.chainContextB();
+    EXPECT_EQ(context.setupB, &setup) << "the context's link to setup B";
     EXPECT_EQ(context.lowpassSettings, &setup.lowpassSettings);
-    EXPECT_EQ(context.stageControl, &setup.stageControl);
+    EXPECT_EQ(context.stageControl(), &setup.stageControl) << "reached through the link";
+    EXPECT_EQ(context.setupModeFlag(), &setup.modeFlag);
     ASSERT_NE(context.rdsSender(), nullptr);
     EXPECT_EQ(context.rdsSender()->lastPiCode(), 0xFFFF) << "a sender that sent nothing yet";
     EXPECT_EQ(context.effectiveCutoff.load(), 100000.0f);
@@ -812,7 +814,7 @@ TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
                                context.lp2EtcLowpass()})
         EXPECT_NE(shared, nullptr);
     EXPECT_TRUE(context.slotReady(0));
-    EXPECT_NE(context.slotStorage(0).clLowpass1, nullptr);
+    EXPECT_NE(context.clLowpass1[0], nullptr);
 }
 
 TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
@@ -841,7 +843,9 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         ASSERT_NE(p.chainContextA(), nullptr);
         EXPECT_EQ(p.chainContextA()->ringSize(), 4);
         ASSERT_NE(p.chainContextA()->rdsSender(), nullptr);
-        EXPECT_EQ(p.chainContextA()->stageControl, &p.setupB().stageControl);
+        EXPECT_EQ(p.chainContextA()->setupB, &p.setupB());
+        EXPECT_EQ(p.chainContextA()->stageControl(), &p.setupB().stageControl);
+        EXPECT_EQ(p.chainContextA()->setupModeFlag(), nullptr) << "framework A's chain step writes no mode byte";
         EXPECT_NE(p.chainContextA()->zidudShared().lpEtcLowpass, nullptr);
         EXPECT_EQ(p.chainContextA()->lpEtcLowpass2(), nullptr) << "framework A has no second LP ETC low-pass";
         EXPECT_EQ(p.chainContextA()->lp2EtcLowpass(), nullptr);
@@ -1149,8 +1153,8 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"LP2 ETC low-pass", c.lp2EtcLowpass() == nullptr},
         {"RDS sender", c.rdsSender() == nullptr},
         {"frame block of the chain body", slot.frameBlock == nullptr},
-        {"first C/L low-pass", slot.clLowpass1 == nullptr},
-        {"second C/L low-pass", slot.clLowpass2 == nullptr},
+        {"first C/L low-pass", c.clLowpass1[0] == nullptr},
+        {"second C/L low-pass", c.clLowpass2[0] == nullptr},
         {"framed low-pass", slot.framedLowpass == nullptr || slot.framedLowpass->frameBuffers[0] == nullptr
                                 || slot.framedLowpass->frameBuffers[1] == nullptr},
         {"first subcarrier band low-pass", p.scaBandFilter(0) == nullptr},
