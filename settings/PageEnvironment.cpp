@@ -27,12 +27,6 @@ void PageEnvironment::prepare(SettingsTree& tree)
     chooseDefaultDevices(live_, found);
 }
 
-void PageEnvironment::buildAsioDriverOptions(int32_t& knownDriver)
-{
-    if (tree_ != nullptr)
-        tree_->buildAsioDriverOptions(*devices_, knownDriver);
-}
-
 void PageEnvironment::forgetTree(const SettingsTree& tree)
 {
     if (tree_ == &tree)

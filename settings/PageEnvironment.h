@@ -48,11 +48,6 @@ public:
     // and fills the unset device choices (the start of every tree; the tree builds its CPU preset
     // and processor lists itself).
     void prepare(SettingsTree& tree);
-    // Builds the ASIO drivers' list again, as prepare does; knownDriver gets the driver the list
-    // reports as the default (it stays as it is when the list reports none). When the tree has
-    // its driver item, the item is detached from the list while the list is refilled and then
-    // offered the new list.
-    void buildAsioDriverOptions(int32_t& knownDriver);
     // The tree goes away: nothing may reach it from here any more.
     void forgetTree(const SettingsTree& tree);
 

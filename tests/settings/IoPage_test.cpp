@@ -641,7 +641,7 @@ TEST_F(IoPageTree, ARebuiltDriverListIsRefilledWithTheItemDetachedAndThenOffered
         countWhileFilling = driver.optionCount();
     };
     int32_t known = -2;
-    pages->env().buildAsioDriverOptions(known);
+    tree->buildAsioDriverOptions(devices, known);
     EXPECT_EQ(heldWhileFilling, nullptr);
     EXPECT_EQ(countWhileFilling, 0);
     EXPECT_EQ(known, 1);
