@@ -2,6 +2,7 @@
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/IoSlotRecord.h"
+#include "platform/PerfCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,41 @@ struct EngineInputListLayout {
         return reinterpret_cast<const char*>(&field);
     }
 };
+
+// Reads a record's device configuration: where its fields lie, in the order they are declared.
+struct DeviceSlotLayout {
+    static std::vector<const char*> fields(const DeviceSlot& d)
+    {
+        return {at(d.primary),    at(d.open),       at(d.enabled),        at(d.device),
+                at(d.sampleRate), at(d.deviceNumber), at(d.kindCode),     at(d.rateConflict),
+                at(d.channelConflict), at(d.leftChannel), at(d.rightChannel), at(d.leftGain),
+                at(d.rightGain),  at(d.createdAt),  at(d.deviceNames),    at(d.ownText_),
+                at(d.latencyMode), at(d.framesPerBuffer), at(d.latencyFactor), at(d.pushRequested)};
+    }
+    template <typename T>
+    static const char* at(const T& field)
+    {
+        return reinterpret_cast<const char*>(&field);
+    }
+};
+
+TEST(DeviceSlot, FieldsLieInTheConfigurationOrderWithItsOwnAdditionsBehind)
+{
+    const DeviceSlot slot;
+    const std::vector<const char*> fields = DeviceSlotLayout::fields(slot);
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        EXPECT_LT(fields[i - 1], fields[i]) << "field " << i;
+}
+
+TEST(DeviceSlot, ASlotIsStampedWithThePerformanceCounterWhenBuilt)
+{
+    const int64_t before = perfCounter();
+    const DeviceSlot slot;
+    const int64_t after = perfCounter();
+    EXPECT_GE(slot.createdAt, before);
+    EXPECT_LE(slot.createdAt, after);
+    EXPECT_GT(slot.createdAt, 0);
+}
 
 TEST(IoSlotRecord, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
 {
