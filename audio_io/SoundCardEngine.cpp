@@ -200,6 +200,12 @@ bool SoundCardEngine::detachRunner(int timeoutMs)
             attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);
         if (record == nullptr)
             return true;
+        // A record waiting for its start (1) goes straight to 4; any other is asked to stop (3),
+        // except a record that never started (0) or is disabled already (6). Mend of a stop that
+        // would hang: asked to stop, such a record would need the engine's threads to take it
+        // through 4, 5 and 6 once more, but it has nothing in service to disable, and after a
+        // failed set-up or a second stop no engine thread runs at all, so the stop would wait its
+        // whole bound and report the instance as not disabled. It returns at once instead.
         int32_t expected = EngineInstance::kStartRequested;
         if (!record->state.compare_exchange_strong(expected, EngineInstance::kStopAcknowledged))
             if (!disabled(expected))
