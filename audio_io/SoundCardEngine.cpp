@@ -421,6 +421,14 @@ void SoundCardEngine::processingPass()
         record->startedAt = perfCounter();
         record->state.store(EngineInstance::kRunning, std::memory_order_release);
     } else if (state == EngineInstance::kStopRequested) {
+        // The runner is forgotten as the stop is taken: the overseer's disable step that follows
+        // must not reach into a processor that is going away. The device mutex is held for it,
+        // as the overseer reads the processor under it when a device changes state.
+        AudioMutexGuard guard(locks_.deviceMutex, kEngineMutexWaitMs);
+        if (!guard)
+            return;
+        record->sink = nullptr;
+        record->processor = nullptr;
         record->state.store(EngineInstance::kStopAcknowledged, std::memory_order_release);
         overseerEvent_.set();
         return;

@@ -169,6 +169,24 @@ TEST_F(EngineFixture, PushedIoSettingsHoldTheDeliveriesUntilTheDeviceStepTakesTh
     EXPECT_FALSE(processor.reconfigurePending);
 }
 
+// The pass that takes a stop forgets the runner at once: the disable step that follows reaches
+// no block ring and no processor of a runner that is going away.
+TEST_F(EngineFixture, TheStopStepForgetsTheRunnerAsItMovesTheRecordOn)
+{
+    passes();
+    EngineInstance* record = engine.engineInstance();
+    ASSERT_EQ(record->state.load(), EngineInstance::kRunning);
+    ASSERT_NE(record->sink, nullptr);
+    record->state.store(EngineInstance::kStopRequested);
+    engine.processingPass();
+    EXPECT_EQ(record->state.load(), EngineInstance::kStopAcknowledged);
+    EXPECT_EQ(record->sink, nullptr);
+    EXPECT_EQ(record->processor, nullptr);
+    engine.overseerPass(10);
+    engine.overseerPass(10);
+    EXPECT_EQ(record->state.load(), EngineInstance::kDisabled);
+}
+
 // A refresh request of the hub is taken by the next I/O-settings step: every open device shows
 // again what its streams say (a text they no longer say goes), and every connection is pushed
 // anew, also with settings that did not change, without reopening a device that runs. Without
