@@ -153,7 +153,13 @@ bool SoundCardEngine::setUp(bool runningAsService)
     // The start event is new for every set-up: a signal left by an earlier overseer whose start
     // was not waited for must not pass for this one's.
     overseerStartEvent_.wait(0);
-    if (!overseerThread_.start([this] { overseerMain(); }, "OverseerThread", THREAD_PRIORITY_NORMAL)) {
+    // Once the overseer has ended, the stop it ended on is over: the engine no longer shows as
+    // stopping.
+    const auto overseer = [this] {
+        overseerMain();
+        stopping_.store(false, std::memory_order_release);
+    };
+    if (!overseerThread_.start(overseer, "OverseerThread", THREAD_PRIORITY_NORMAL)) {
         std::fprintf(stderr, "The sound card engine could not start its OverseerThread\n");
         return false;
     }
@@ -418,6 +424,10 @@ void SoundCardEngine::processingPass()
         record->restartRequested.store(false, std::memory_order_release);
         record->flushPending = false;
         record->flushNow = false;
+        // No ASIO choice is in effect yet; the device step hands the requested ones to the
+        // engine's ASIO device.
+        record->asioDriverChoice.setCurrent(-1);
+        record->asioBlockSizeChoice.setCurrent(0);
         record->startedAt = perfCounter();
         record->state.store(EngineInstance::kRunning, std::memory_order_release);
     } else if (state == EngineInstance::kStopRequested) {
@@ -847,6 +857,10 @@ int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::Op
     std::unique_ptr<StreamDevice> stream(new StreamDevice(api_, directory_));
     stream->syncHost = this;
     stream->wakeEvent = &processingEvent_;
+    // The new device is entered in the table once it is open, not before: the overseer's device
+    // pass reads the table without the device mutex, and would otherwise work on a device whose
+    // stream areas, channel values and error text this open is still building (a data race on
+    // every one of them).
     stream->open(parameters);
     return registerDevice(stream.release());
 }

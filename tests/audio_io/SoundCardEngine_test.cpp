@@ -169,6 +169,22 @@ TEST_F(EngineFixture, PushedIoSettingsHoldTheDeliveriesUntilTheDeviceStepTakesTh
     EXPECT_FALSE(processor.reconfigurePending);
 }
 
+// The start step leaves no ASIO choice in effect (driver -1, block size 0) whatever was in effect
+// before; the requested choices stay for the device step to hand on.
+TEST_F(EngineFixture, TheStartStepPutsTheAsioChoicesInEffectBackToNone)
+{
+    EngineInstance* record = engine.engineInstance();
+    ASSERT_EQ(record->state.load(), EngineInstance::kStartRequested);
+    record->asioDriverChoice.set(3);
+    record->asioBlockSizeChoice.set(2);
+    engine.processingPass();
+    ASSERT_EQ(record->state.load(), EngineInstance::kRunning);
+    EXPECT_EQ(record->asioDriverChoice.current(), -1);
+    EXPECT_EQ(record->asioBlockSizeChoice.current(), 0);
+    EXPECT_EQ(record->asioDriverChoice.committed(), 3);
+    EXPECT_EQ(record->asioBlockSizeChoice.committed(), 2);
+}
+
 // The pass that takes a stop forgets the runner at once: the disable step that follows reaches
 // no block ring and no processor of a runner that is going away.
 TEST_F(EngineFixture, TheStopStepForgetsTheRunnerAsItMovesTheRecordOn)
@@ -655,6 +671,7 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
         EXPECT_EQ(engine.attachedRunners(), 0);
         engine.shutdown();
         EXPECT_FALSE(api.isInitialized.load());
+        EXPECT_FALSE(engine.isStopping()) << "the overseer's end takes the stop back";
     }
 }
 
