@@ -243,7 +243,8 @@ TEST(EngineTargetRecord, AClaimNamesTheHolderOfEveryTakenChannel)
     EXPECT_EQ(statusText(fm.target(3).deviceSlot),
               "Channel 2 already in use in instance 1, target 2-0, channel 1 in instance 1, target 2-0");
 
-    // Claiming again what the record holds itself is no conflict; releasing frees the channels.
+    // Claiming again what the record holds itself is no conflict; releasing frees the channels,
+    // also before a channel sync has made the claim current.
     EXPECT_TRUE(normal.target(0).claimChannels(0));
     EXPECT_TRUE(normal.target(0).releaseChannels(0));
     EXPECT_EQ(device.channels[0].committed(), ChannelAssignment::unassigned());
