@@ -354,12 +354,9 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
         slot.enabled.setCurrent(first.deviceSlot.enabled.current());
         slot.applyValues();
         if (slot.enabled.current()) {
-            bool ready = first.deviceSlot.open.load(std::memory_order_acquire);
-            for (int i = 1; i < kRecordsPerSlot && !ready; ++i) {
-                const DeviceSlot& other = slot.list->recordAt(i).deviceSlot;
-                ready = other.enabled.current() && other.open.load(std::memory_order_acquire);
-            }
-            slot.ready.store(ready, std::memory_order_release);
+            // Record 0 is enabled here (the slot follows it), so the check over the enabled
+            // records finds it open first when it is.
+            slot.ready.store(slot.list->anyRecordOpen(true), std::memory_order_release);
         } else {
             slot.ready.store(false, std::memory_order_release);
         }

@@ -62,6 +62,37 @@ TEST(DeviceSlot, ASlotIsStampedWithThePerformanceCounterWhenBuilt)
     EXPECT_GT(slot.createdAt, 0);
 }
 
+// The check over the eight records is true when any record is open; with enabledOnly only an
+// enabled record counts. Both list kinds answer the same.
+TEST(EngineRecordList, TheCheckOverTheRecordsFindsAnyOpenRecord)
+{
+    const struct {
+        const char* name;
+        int record;
+        bool open, enabled;
+        bool any, anyEnabled;
+    } cases[] = {
+        {"nothing open", -1, false, false, false, false},
+        {"enabled but closed", 2, false, true, false, false},
+        {"open, not enabled", 3, true, false, true, false},
+        {"open and enabled", 7, true, true, true, true},
+        {"record 0 open and enabled", 0, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        EngineInputList inputs(0);
+        EngineTargetList targets(2);
+        for (EngineRecordList* list : {static_cast<EngineRecordList*>(&inputs), static_cast<EngineRecordList*>(&targets)}) {
+            if (c.record >= 0) {
+                DeviceSlot& slot = list->recordAt(c.record).deviceSlot;
+                slot.open.store(c.open);
+                slot.enabled.set(c.enabled);
+            }
+            EXPECT_EQ(list->anyRecordOpen(false), c.any) << c.name;
+            EXPECT_EQ(list->anyRecordOpen(true), c.anyEnabled) << c.name;
+        }
+    }
+}
+
 TEST(IoSlotRecord, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
 {
     const IoSlotRecord slot;
