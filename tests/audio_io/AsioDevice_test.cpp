@@ -305,6 +305,28 @@ TEST_F(AsioFixture, TheBufferSwitchOfAnOutputsOnlyDriverWakesTheEngineEveryPerio
     device->stop();
 }
 
+// The open recounts the channels requested on each side into the committed counts; the channel
+// set-up puts them in effect.
+TEST_F(AsioFixture, TheOpenRecountsTheRequestedChannelsOfEachSide)
+{
+    registry.script.inputs = 8;
+    registry.script.outputs = 8;
+    request({0, 1}, {2, 3, 4});
+    EXPECT_EQ(device->requestedInputs.committed(), 0);
+    EXPECT_EQ(device->requestedOutputs.committed(), 0);
+    ASSERT_TRUE(device->open());
+    EXPECT_EQ(device->requestedInputs.committed(), 2);
+    EXPECT_EQ(device->requestedOutputs.committed(), 3);
+    EXPECT_EQ(device->requestedInputs.current(), 0);
+    EXPECT_EQ(host->inputBufferCount, 2);
+    EXPECT_EQ(host->outputBufferCount, 3);
+    ASSERT_TRUE(device->setupChannels(48000));
+    EXPECT_EQ(device->requestedInputs.current(), 2);
+    EXPECT_EQ(device->requestedOutputs.current(), 3);
+    EXPECT_EQ(device->channelCount.current(), 3);
+    device->stop();
+}
+
 TEST_F(AsioFixture, TheDriversResetRequestsAreNoted)
 {
     for (int selector : {3, 5, 6}) {
