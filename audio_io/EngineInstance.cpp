@@ -65,8 +65,7 @@ EngineTargetList* EngineInstance::targetList(int slot)
 bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui)
 {
     state.store(kDisabled, std::memory_order_release);
-    sink = nullptr;
-    processor = nullptr;
+    setRunner(nullptr, nullptr);
     restartRequested.store(false, std::memory_order_release);
     asioDriverChoice.set(-1);
     asioBlockSizeChoice.set(-1);
@@ -98,8 +97,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
                     slot.list = std::make_unique<EngineTargetList>(i);
             }
         }
-        sink = blockSink;
-        processor = link;
+        setRunner(blockSink, link);
         if (!attach.startRunner(withGui))
             throw std::runtime_error("the runner started without a processing instance");
         lastTargetValues = attach.audioInputPlacement();
@@ -123,8 +121,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
         attached = true;
     });
     if (!attached) {
-        sink = nullptr;
-        processor = nullptr;
+        setRunner(nullptr, nullptr);
         lastTargetValues = {};
         return false;
     }
@@ -425,8 +422,7 @@ void EngineInstance::takeOutOfService(SoundCardEngine& engine)
             slot.restartPending = true;
         slot.list->applyRecords();
     }
-    sink = nullptr;
-    processor = nullptr;
+    setRunner(nullptr, nullptr);
 }
 
 int EngineInstance::inputFramesReady(bool raw)

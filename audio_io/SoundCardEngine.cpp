@@ -437,8 +437,7 @@ void SoundCardEngine::processingPass()
         AudioMutexGuard guard(locks_.deviceMutex, kEngineMutexWaitMs);
         if (!guard)
             return;
-        record->sink = nullptr;
-        record->processor = nullptr;
+        record->setRunner(nullptr, nullptr);
         record->state.store(EngineInstance::kStopAcknowledged, std::memory_order_release);
         overseerEvent_.set();
         return;

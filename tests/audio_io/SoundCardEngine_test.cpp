@@ -193,11 +193,13 @@ TEST_F(EngineFixture, TheStopStepForgetsTheRunnerAsItMovesTheRecordOn)
     EngineInstance* record = engine.engineInstance();
     ASSERT_EQ(record->state.load(), EngineInstance::kRunning);
     ASSERT_NE(record->sink, nullptr);
+    EXPECT_EQ(record->handOver.runner, record->sink) << "the hand-over serves the attached runner";
     record->state.store(EngineInstance::kStopRequested);
     engine.processingPass();
     EXPECT_EQ(record->state.load(), EngineInstance::kStopAcknowledged);
     EXPECT_EQ(record->sink, nullptr);
     EXPECT_EQ(record->processor, nullptr);
+    EXPECT_EQ(record->handOver.runner, nullptr);
     engine.overseerPass(10);
     engine.overseerPass(10);
     EXPECT_EQ(record->state.load(), EngineInstance::kDisabled);
@@ -1272,7 +1274,7 @@ TEST_F(EngineFixture, DriftCorrectionSwitchedOnMidRunKeepsTheHandOverOffTheHeap)
     ASSERT_TRUE(api.running());
     EngineInstance& record = *engine.engineInstance();
     TakingSink taking;
-    record.sink = &taking;
+    record.setRunner(&taking, record.processor);
     std::vector<float> out(2 * 256);
     const auto in = frames(256, 0.25f);
     api.runOutput(out.data(), 256);
