@@ -386,9 +386,16 @@ void SoundCardEngine::reportDeviceScan() const
         AudioLibraryMessages::noDeviceFound();
 }
 
+bool SoundCardEngine::handoverStopped() const
+{
+    // The overseer takes the stop flag back once it has ended, possibly before this thread has
+    // seen the flag: an ended overseer means a stop as well.
+    return stopping_.load(std::memory_order_acquire) || overseerExited_.load(std::memory_order_acquire);
+}
+
 void SoundCardEngine::handoverMain()
 {
-    while (!stopping_.load(std::memory_order_acquire) && handoverRound()) {
+    while (!handoverStopped() && handoverRound()) {
     }
     handoverThread_.exited.store(true, std::memory_order_release);
 }
@@ -401,7 +408,7 @@ bool SoundCardEngine::handoverRound()
     applyPlacement(handoverThread_.placement);
     if (!locks_.workPending.load(std::memory_order_acquire))
         processingEvent_.wait(kHandoverWaitMs);
-    if (stopping_.load(std::memory_order_acquire))
+    if (handoverStopped())
         return false;
     locks_.workPending.store(false, std::memory_order_release);
     const uint64_t sets = processingEvent_.setCount();
