@@ -32,6 +32,12 @@ int AsioDevice::requestedOutputCount() const
     return count;
 }
 
+void AsioDevice::recountRequested()
+{
+    requestedInputs.setCommitted(requestedInputCount());
+    requestedOutputs.setCommitted(requestedOutputCount());
+}
+
 void AsioDevice::resetChannelValues()
 {
     DeviceInput::resetChannelValues();
@@ -64,8 +70,9 @@ bool AsioDevice::open()
     const int32_t fixedSize = kBlockSizes[std::clamp(blockSizeChoice.committed(), 0, kBlockSizeChoices - 1)];
 
     host_.periodMeter.reset();
-    host_.inputBufferCount = std::min(requestedInputCount(), 64);
-    host_.outputBufferCount = std::min(requestedOutputCount(), 64);
+    recountRequested();
+    host_.inputBufferCount = std::min(requestedInputs.committed(), 64);
+    host_.outputBufferCount = std::min(requestedOutputs.committed(), 64);
     host_.useOutputReady.store(true, std::memory_order_release);
     std::fill(std::begin(host_.inputChannelOpen), std::end(host_.inputChannelOpen), false);
     std::fill(std::begin(host_.outputChannelOpen), std::end(host_.outputChannelOpen), false);
@@ -242,7 +249,10 @@ bool AsioDevice::setupChannels(int rate)
     highestChannel.store(host_.driverOutputCount - 1, std::memory_order_release);
     for (int c = 0; c < kDeviceChannels; ++c)
         channelInStream[c].store(outputOpen[c], std::memory_order_release);
-    channelCount.setCommitted(requestedOutputCount());
+    recountRequested();
+    requestedInputs.revert();
+    requestedOutputs.revert();
+    channelCount.setCommitted(requestedOutputs.current());
     channelCount.revert();
     for (auto& owner : channels)
         owner.revert();

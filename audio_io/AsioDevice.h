@@ -21,13 +21,16 @@ public:
     // The chosen driver (index into the catalogue; -1 none) and block-size choice.
     DeviceInterface<int32_t> driverSelection {-1};
     DeviceInterface<int32_t> blockSizeChoice {0};
-    // What the open found: the driver's channel counts, whether a requested channel is missing,
-    // and which channels are open.
+    // Per side, inputs first: the requested channel count (committed: what the recount found
+    // requested; current: what the channel set-up put in effect), and what the open found: the
+    // driver's channel count, whether a requested channel is missing, and which channels are open.
+    DeviceInterface<int32_t> requestedInputs {0};
     int32_t driverInputChannels = 0;
-    int32_t driverOutputChannels = 0;
     bool inputMissing = false;
-    bool outputMissing = false;
     bool inputOpen[kDeviceChannels] = {};
+    DeviceInterface<int32_t> requestedOutputs {0};
+    int32_t driverOutputChannels = 0;
+    bool outputMissing = false;
     bool outputOpen[kDeviceChannels] = {};
 
     AsioIO& host() { return host_; }
@@ -55,6 +58,9 @@ public:
     bool takeOverError();
     // The host's status text is the device's.
     bool updateStatusText() override { return takeOverError(); }
+    // The recount: sets the committed requested count of each side to the channels requested on
+    // it now (input channels with users, output channels with an owner). Overseer thread.
+    void recountRequested();
     void resetChannelValues() override;
 
 private:

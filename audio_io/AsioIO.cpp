@@ -234,7 +234,15 @@ void AsioIO::bufferSwitch(int32_t index, bool)
                     scratch[i * inputStride_ + channel] = readSample(source, channelInfos[b].type, i);
             }
             own->captureFrames(scratch, frames, inputStride_);
+        } else {
+            // A driver with outputs alone advances the input side all the same: its period is
+            // still the engine's clock.
+            own->captureFrames(nullptr, frames, 0);
         }
+        // Every period wakes the engine's hand-over thread, also one without inputs to capture:
+        // it fills the outputs this driver plays.
+        if (own->wakeEvent != nullptr)
+            own->wakeEvent->set();
         own->completePeriod(frames);
         if (sampleRate > 0.0f)
             periodMeter.recordPeriod(double(frames) / double(sampleRate), perfCounter());

@@ -3,6 +3,7 @@
 #include "audio_io/EngineLayout.h"
 
 class EngineInstance;
+class InputBlockSink;
 
 // The block hand-over of an engine-side instance: turns the frames the service step decided to
 // take into one input block (Input's gains, the gathering of Input and of an independent Input 2,
@@ -25,6 +26,9 @@ public:
     // The rate a block's duration is taken at while the processing has no rate of its own.
     static constexpr int kFallbackRate = 48000;
 
+    // The runner whose block ring the hand-over fills; null while none is attached. Set and
+    // cleared with the instance's runner (EngineInstance::setRunner).
+    InputBlockSink* runner = nullptr;
     // The Input block and the Input 2 block, interleaved stereo on the 16-bit scale.
     float inputBlock[2 * kMaxBlockFrames] = {};
     float input2Block[2 * kMaxBlockFrames] = {};

@@ -2,6 +2,7 @@
 
 #include "audio_io/DeviceInterface.h"
 #include "audio_io/DeviceText.h"
+#include "platform/PerfCounter.h"
 
 #include <atomic>
 #include <cstddef>
@@ -47,12 +48,8 @@ struct DeviceSlot {
     // lists before any block reads them).
     float leftGain = 0.0f;
     float rightGain = 0.0f;
-    // How the device's stream is opened: latency mode, frames per buffer and latency factor.
-    DeviceInterface<int32_t> latencyMode {0};
-    DeviceInterface<int32_t> framesPerBuffer {0};
-    DeviceInterface<float> latencyFactor {1.0f};
     // When the slot was built (performance-counter nanoseconds).
-    int64_t createdAt = 0;
+    const int64_t createdAt = perfCounter();
     // The names of the record's device, empty when built. No step writes them: the stream device
     // keeps the names of the device it opened (its identity and display texts) itself.
     std::string deviceNames;
@@ -69,10 +66,6 @@ struct DeviceSlot {
     std::string ownText() const { return ownText_.get(); }
     bool ownTextEmpty() const { return ownText_.empty(); }
 
-    // The record is to be pushed again as if its request had changed (set by the I/O-settings
-    // step on the hub's refresh request, cleared when the request is brought into effect).
-    std::atomic<bool> pushRequested {false};
-
     // Whether any value of the request differs from the value in effect, or a push was asked for.
     bool requestChanged() const;
     // Brings every requested value into effect.
@@ -81,5 +74,18 @@ struct DeviceSlot {
     SoundCardDevice* deviceNow() const { return device.load(std::memory_order_acquire); }
 
 private:
+    friend struct DeviceSlotLayout;
+    // The record's own status text (at most 127 characters and its end).
     DeviceText ownText_;
+
+public:
+    // What this system keeps beside the record's device configuration, after it so that the
+    // configuration keeps its order: how the device's stream is opened (latency mode, frames per
+    // buffer, latency factor), and a push of the request asked for again.
+    DeviceInterface<int32_t> latencyMode {0};
+    DeviceInterface<int32_t> framesPerBuffer {0};
+    DeviceInterface<float> latencyFactor {1.0f};
+    // The record is to be pushed again as if its request had changed (set by the I/O-settings
+    // step on the hub's refresh request, cleared when the request is brought into effect).
+    std::atomic<bool> pushRequested {false};
 };

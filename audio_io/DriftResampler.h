@@ -48,6 +48,9 @@ public:
     // ring reads both through its kernelTables.
     alignas(64) float window[kWindowEntries];
     float sincTable[kKernelEntries];
+    // Resampling mode is on for the block front end (0 when built). The front end that would set
+    // it is switched off in this system, so it stays 0 and every block is fed directly.
+    uint8_t enabled = 0;
     // The input frames and the read state.
     ResamplerRing ring{window};
     // The output of one chunk of a delivery to an output ring, one row per channel: the delivery

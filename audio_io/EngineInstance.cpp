@@ -65,8 +65,7 @@ EngineTargetList* EngineInstance::targetList(int slot)
 bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui)
 {
     state.store(kDisabled, std::memory_order_release);
-    sink = nullptr;
-    processor = nullptr;
+    setRunner(nullptr, nullptr);
     restartRequested.store(false, std::memory_order_release);
     asioDriverChoice.set(-1);
     asioBlockSizeChoice.set(-1);
@@ -98,8 +97,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
                     slot.list = std::make_unique<EngineTargetList>(i);
             }
         }
-        sink = blockSink;
-        processor = link;
+        setRunner(blockSink, link);
         if (!attach.startRunner(withGui))
             throw std::runtime_error("the runner started without a processing instance");
         lastTargetValues = attach.audioInputPlacement();
@@ -123,8 +121,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
         attached = true;
     });
     if (!attached) {
-        sink = nullptr;
-        processor = nullptr;
+        setRunner(nullptr, nullptr);
         lastTargetValues = {};
         return false;
     }
@@ -354,12 +351,9 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
         slot.enabled.setCurrent(first.deviceSlot.enabled.current());
         slot.applyValues();
         if (slot.enabled.current()) {
-            bool ready = first.deviceSlot.open.load(std::memory_order_acquire);
-            for (int i = 1; i < kRecordsPerSlot && !ready; ++i) {
-                const DeviceSlot& other = slot.list->recordAt(i).deviceSlot;
-                ready = other.enabled.current() && other.open.load(std::memory_order_acquire);
-            }
-            slot.ready.store(ready, std::memory_order_release);
+            // Record 0 is enabled here (the slot follows it), so the check over the enabled
+            // records finds it open first when it is.
+            slot.ready.store(slot.list->anyRecordOpen(true), std::memory_order_release);
         } else {
             slot.ready.store(false, std::memory_order_release);
         }
@@ -428,8 +422,7 @@ void EngineInstance::takeOutOfService(SoundCardEngine& engine)
             slot.restartPending = true;
         slot.list->applyRecords();
     }
-    sink = nullptr;
-    processor = nullptr;
+    setRunner(nullptr, nullptr);
 }
 
 int EngineInstance::inputFramesReady(bool raw)

@@ -70,7 +70,8 @@ public:
     // Index into the devices' per-instance tables (0).
     const int32_t instanceNumber;
     std::atomic<int32_t> state {kIdle};
-    // The runner served: its block ring and its processor. Null while detached.
+    // The runner served: its block ring and its processor. Null while detached. Written through
+    // setRunner, which gives the hand-over the same runner.
     InputBlockSink* sink = nullptr;
     ProcessorLink* processor = nullptr;
     // A device that an input uses changed: the runner's queued blocks are to be flushed.
@@ -98,6 +99,15 @@ public:
     // The list of an input slot / an output slot, or null before the attach.
     EngineInputList* inputList(int slot);
     EngineTargetList* targetList(int slot);
+
+    // Serves a runner (its block ring and its processor), or none with two nulls; the hand-over
+    // takes the same runner.
+    void setRunner(InputBlockSink* blockSink, ProcessorLink* link)
+    {
+        sink = blockSink;
+        processor = link;
+        handOver.runner = blockSink;
+    }
 
     // Attaches the runner: resets the record (state 6, then 0), builds the missing record lists,
     // links and starts the runner, prepares the processing for its rate and primes it with

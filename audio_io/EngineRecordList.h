@@ -22,6 +22,10 @@ public:
     // Applies every record (the target lists set up their streams; the input lists do nothing).
     // True when a record put a new ring in use.
     virtual bool applyRecords() { return false; }
+    // The check over the eight records: true when any record reports that its stream is open on
+    // its device; with enabledOnly a record counts only while it is enabled (the value in
+    // effect). No side effect. The device step works out a slot's readiness with it.
+    virtual bool anyRecordOpen(bool enabledOnly);
     // The list as an input list / a target list, or null.
     virtual EngineInputList* asInputList() { return nullptr; }
     virtual EngineTargetList* asTargetList() { return nullptr; }

@@ -78,6 +78,11 @@ bool EngineTargetRecord::releaseChannels(int instanceNumber)
         if (channel < 0)
             continue;
         if (bank != nullptr && channel < kDeviceChannels) {
+            // A channel whose committed owner alone is this record is released as well: mend of a
+            // claim left behind. The claim writes the committed owner, and the current one follows
+            // only at the next channel sync; a record released before that sync (its device or
+            // channels changed again at once) would otherwise leave its claim standing, and every
+            // other target would find the channel "already in use" by a record that holds nothing.
             if (bank->channels[channel].current() == me || bank->channels[channel].committed() == me) {
                 bank->bindRing(channel, nullptr, -1);
                 bank->channels[channel].setCommitted(ChannelAssignment::unassigned());

@@ -153,7 +153,13 @@ bool SoundCardEngine::setUp(bool runningAsService)
     // The start event is new for every set-up: a signal left by an earlier overseer whose start
     // was not waited for must not pass for this one's.
     overseerStartEvent_.wait(0);
-    if (!overseerThread_.start([this] { overseerMain(); }, "OverseerThread", THREAD_PRIORITY_NORMAL)) {
+    // Once the overseer has ended, the stop it ended on is over: the engine no longer shows as
+    // stopping.
+    const auto overseer = [this] {
+        overseerMain();
+        stopping_.store(false, std::memory_order_release);
+    };
+    if (!overseerThread_.start(overseer, "OverseerThread", THREAD_PRIORITY_NORMAL)) {
         std::fprintf(stderr, "The sound card engine could not start its OverseerThread\n");
         return false;
     }
@@ -200,6 +206,12 @@ bool SoundCardEngine::detachRunner(int timeoutMs)
             attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);
         if (record == nullptr)
             return true;
+        // A record waiting for its start (1) goes straight to 4; any other is asked to stop (3),
+        // except a record that never started (0) or is disabled already (6). Mend of a stop that
+        // would hang: asked to stop, such a record would need the engine's threads to take it
+        // through 4, 5 and 6 once more, but it has nothing in service to disable, and after a
+        // failed set-up or a second stop no engine thread runs at all, so the stop would wait its
+        // whole bound and report the instance as not disabled. It returns at once instead.
         int32_t expected = EngineInstance::kStartRequested;
         if (!record->state.compare_exchange_strong(expected, EngineInstance::kStopAcknowledged))
             if (!disabled(expected))
@@ -374,9 +386,16 @@ void SoundCardEngine::reportDeviceScan() const
         AudioLibraryMessages::noDeviceFound();
 }
 
+bool SoundCardEngine::handoverStopped() const
+{
+    // The overseer takes the stop flag back once it has ended, possibly before this thread has
+    // seen the flag: an ended overseer means a stop as well.
+    return stopping_.load(std::memory_order_acquire) || overseerExited_.load(std::memory_order_acquire);
+}
+
 void SoundCardEngine::handoverMain()
 {
-    while (!stopping_.load(std::memory_order_acquire) && handoverRound()) {
+    while (!handoverStopped() && handoverRound()) {
     }
     handoverThread_.exited.store(true, std::memory_order_release);
 }
@@ -389,7 +408,7 @@ bool SoundCardEngine::handoverRound()
     applyPlacement(handoverThread_.placement);
     if (!locks_.workPending.load(std::memory_order_acquire))
         processingEvent_.wait(kHandoverWaitMs);
-    if (stopping_.load(std::memory_order_acquire))
+    if (handoverStopped())
         return false;
     locks_.workPending.store(false, std::memory_order_release);
     const uint64_t sets = processingEvent_.setCount();
@@ -412,9 +431,20 @@ void SoundCardEngine::processingPass()
         record->restartRequested.store(false, std::memory_order_release);
         record->flushPending = false;
         record->flushNow = false;
+        // No ASIO choice is in effect yet; the device step hands the requested ones to the
+        // engine's ASIO device.
+        record->asioDriverChoice.setCurrent(-1);
+        record->asioBlockSizeChoice.setCurrent(0);
         record->startedAt = perfCounter();
         record->state.store(EngineInstance::kRunning, std::memory_order_release);
     } else if (state == EngineInstance::kStopRequested) {
+        // The runner is forgotten as the stop is taken: the overseer's disable step that follows
+        // must not reach into a processor that is going away. The device mutex is held for it,
+        // as the overseer reads the processor under it when a device changes state.
+        AudioMutexGuard guard(locks_.deviceMutex, kEngineMutexWaitMs);
+        if (!guard)
+            return;
+        record->setRunner(nullptr, nullptr);
         record->state.store(EngineInstance::kStopAcknowledged, std::memory_order_release);
         overseerEvent_.set();
         return;
@@ -833,6 +863,10 @@ int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::Op
     std::unique_ptr<StreamDevice> stream(new StreamDevice(api_, directory_));
     stream->syncHost = this;
     stream->wakeEvent = &processingEvent_;
+    // The new device is entered in the table once it is open, not before: the overseer's device
+    // pass reads the table without the device mutex, and would otherwise work on a device whose
+    // stream areas, channel values and error text this open is still building (a data race on
+    // every one of them).
     stream->open(parameters);
     return registerDevice(stream.release());
 }

@@ -199,6 +199,8 @@ private:
     void applyPlacement(ThreadPlacementSlot& slot);
     void overseerMain();
     void handoverMain();
+    // The hand-over thread is to end: a stop was asked for, or the overseer has ended already.
+    bool handoverStopped() const;
     void devicePass(int elapsedMs);
     // Whether the device's stop waits for the fade-out its restart began (at most a second of
     // the overseer's passes; elapsedMs counts toward it).

@@ -279,6 +279,54 @@ TEST_F(AsioFixture, TheBufferSwitchPlaysRingsCapturesInputsAndCompletesThePeriod
     EXPECT_EQ(MessageChannel::process().text(), "AsioIO: BufferSwitch called with connected == false (driver error?).");
 }
 
+// A driver that plays outputs alone wakes the engine in every period all the same, without
+// taking memory on its thread.
+TEST_F(AsioFixture, TheBufferSwitchOfAnOutputsOnlyDriverWakesTheEngineEveryPeriod)
+{
+    FakeSyncHost sync;
+    device->syncHost = &sync;
+    AudioWakeEvent wake;
+    device->wakeEvent = &wake;
+    request({}, {0, 1});
+    registry.script.preferred = 4;
+    ASSERT_TRUE(device->open());
+    ASSERT_TRUE(device->setupChannels(48000));
+    ASSERT_TRUE(device->start());
+    FakeAsioDriver& driver = *registry.last;
+    device->msSinceCallback.store(700);
+    HeapCallCounter counter;
+    for (int i = 0; i < 4; ++i) {
+        driver.runPeriod(i & 1);
+        EXPECT_TRUE(wake.wait(0)) << "period " << i;
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(device->msSinceCallback.load(), 0);
+    device->stop();
+}
+
+// The open recounts the channels requested on each side into the committed counts; the channel
+// set-up puts them in effect.
+TEST_F(AsioFixture, TheOpenRecountsTheRequestedChannelsOfEachSide)
+{
+    registry.script.inputs = 8;
+    registry.script.outputs = 8;
+    request({0, 1}, {2, 3, 4});
+    EXPECT_EQ(device->requestedInputs.committed(), 0);
+    EXPECT_EQ(device->requestedOutputs.committed(), 0);
+    ASSERT_TRUE(device->open());
+    EXPECT_EQ(device->requestedInputs.committed(), 2);
+    EXPECT_EQ(device->requestedOutputs.committed(), 3);
+    EXPECT_EQ(device->requestedInputs.current(), 0);
+    EXPECT_EQ(host->inputBufferCount, 2);
+    EXPECT_EQ(host->outputBufferCount, 3);
+    ASSERT_TRUE(device->setupChannels(48000));
+    EXPECT_EQ(device->requestedInputs.current(), 2);
+    EXPECT_EQ(device->requestedOutputs.current(), 3);
+    EXPECT_EQ(device->channelCount.current(), 3);
+    device->stop();
+}
+
 TEST_F(AsioFixture, TheDriversResetRequestsAreNoted)
 {
     for (int selector : {3, 5, 6}) {

@@ -17,8 +17,7 @@ struct HandOverFixture : ::testing::Test {
             instance.slots[s].list = std::make_unique<EngineTargetList>(s);
         for (int s = 0; s < 2; ++s)
             instance.slots[s].list->resetRecords(true, false); // as the instance's start does: gains 1.0
-        instance.sink = &sink;
-        instance.processor = &processor;
+        instance.setRunner(&sink, &processor);
         for (int c = 0; c < 4; ++c)
             device.channelValues[c].set(1);
         device.prepareCapture(4, 8192);

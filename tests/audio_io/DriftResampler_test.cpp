@@ -70,6 +70,7 @@ TEST(DriftResampler, ANewResamplerHoldsItsStartValues)
         EXPECT_EQ(readOut, 1.0f);
     EXPECT_EQ(c.appliedRatio.load(), 0.0f);
 
+    EXPECT_EQ(r->enabled, 0);
     EXPECT_EQ(r->ring.kernelTables, r->window);
     EXPECT_EQ(r->ring.kernelTables + DriftResampler::kKernelStart, r->sincTable);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(r->window) % 64, 0u);

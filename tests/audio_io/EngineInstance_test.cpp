@@ -587,7 +587,7 @@ public:
 TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
 {
     CountingSink counting;
-    instance.sink = &counting;
+    instance.setRunner(&counting, instance.processor);
     TestDevice reference;
     OutputRing ring;
     runOutput(kSlotNormalOutput, reference, ring);

@@ -2,6 +2,7 @@
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/IoSlotRecord.h"
+#include "platform/PerfCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,72 @@ struct EngineInputListLayout {
         return reinterpret_cast<const char*>(&field);
     }
 };
+
+// Reads a record's device configuration: where its fields lie, in the order they are declared.
+struct DeviceSlotLayout {
+    static std::vector<const char*> fields(const DeviceSlot& d)
+    {
+        return {at(d.primary),    at(d.open),       at(d.enabled),        at(d.device),
+                at(d.sampleRate), at(d.deviceNumber), at(d.kindCode),     at(d.rateConflict),
+                at(d.channelConflict), at(d.leftChannel), at(d.rightChannel), at(d.leftGain),
+                at(d.rightGain),  at(d.createdAt),  at(d.deviceNames),    at(d.ownText_),
+                at(d.latencyMode), at(d.framesPerBuffer), at(d.latencyFactor), at(d.pushRequested)};
+    }
+    template <typename T>
+    static const char* at(const T& field)
+    {
+        return reinterpret_cast<const char*>(&field);
+    }
+};
+
+TEST(DeviceSlot, FieldsLieInTheConfigurationOrderWithItsOwnAdditionsBehind)
+{
+    const DeviceSlot slot;
+    const std::vector<const char*> fields = DeviceSlotLayout::fields(slot);
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        EXPECT_LT(fields[i - 1], fields[i]) << "field " << i;
+}
+
+TEST(DeviceSlot, ASlotIsStampedWithThePerformanceCounterWhenBuilt)
+{
+    const int64_t before = perfCounter();
+    const DeviceSlot slot;
+    const int64_t after = perfCounter();
+    EXPECT_GE(slot.createdAt, before);
+    EXPECT_LE(slot.createdAt, after);
+    EXPECT_GT(slot.createdAt, 0);
+}
+
+// The check over the eight records is true when any record is open; with enabledOnly only an
+// enabled record counts. Both list kinds answer the same.
+TEST(EngineRecordList, TheCheckOverTheRecordsFindsAnyOpenRecord)
+{
+    const struct {
+        const char* name;
+        int record;
+        bool open, enabled;
+        bool any, anyEnabled;
+    } cases[] = {
+        {"nothing open", -1, false, false, false, false},
+        {"enabled but closed", 2, false, true, false, false},
+        {"open, not enabled", 3, true, false, true, false},
+        {"open and enabled", 7, true, true, true, true},
+        {"record 0 open and enabled", 0, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        EngineInputList inputs(0);
+        EngineTargetList targets(2);
+        for (EngineRecordList* list : {static_cast<EngineRecordList*>(&inputs), static_cast<EngineRecordList*>(&targets)}) {
+            if (c.record >= 0) {
+                DeviceSlot& slot = list->recordAt(c.record).deviceSlot;
+                slot.open.store(c.open);
+                slot.enabled.set(c.enabled);
+            }
+            EXPECT_EQ(list->anyRecordOpen(false), c.any) << c.name;
+            EXPECT_EQ(list->anyRecordOpen(true), c.anyEnabled) << c.name;
+        }
+    }
+}
 
 TEST(IoSlotRecord, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
 {
@@ -207,7 +274,8 @@ TEST(EngineTargetRecord, AClaimNamesTheHolderOfEveryTakenChannel)
     EXPECT_EQ(statusText(fm.target(3).deviceSlot),
               "Channel 2 already in use in instance 1, target 2-0, channel 1 in instance 1, target 2-0");
 
-    // Claiming again what the record holds itself is no conflict; releasing frees the channels.
+    // Claiming again what the record holds itself is no conflict; releasing frees the channels,
+    // also before a channel sync has made the claim current.
     EXPECT_TRUE(normal.target(0).claimChannels(0));
     EXPECT_TRUE(normal.target(0).releaseChannels(0));
     EXPECT_EQ(device.channels[0].committed(), ChannelAssignment::unassigned());

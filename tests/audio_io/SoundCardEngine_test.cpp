@@ -169,6 +169,42 @@ TEST_F(EngineFixture, PushedIoSettingsHoldTheDeliveriesUntilTheDeviceStepTakesTh
     EXPECT_FALSE(processor.reconfigurePending);
 }
 
+// The start step leaves no ASIO choice in effect (driver -1, block size 0) whatever was in effect
+// before; the requested choices stay for the device step to hand on.
+TEST_F(EngineFixture, TheStartStepPutsTheAsioChoicesInEffectBackToNone)
+{
+    EngineInstance* record = engine.engineInstance();
+    ASSERT_EQ(record->state.load(), EngineInstance::kStartRequested);
+    record->asioDriverChoice.set(3);
+    record->asioBlockSizeChoice.set(2);
+    engine.processingPass();
+    ASSERT_EQ(record->state.load(), EngineInstance::kRunning);
+    EXPECT_EQ(record->asioDriverChoice.current(), -1);
+    EXPECT_EQ(record->asioBlockSizeChoice.current(), 0);
+    EXPECT_EQ(record->asioDriverChoice.committed(), 3);
+    EXPECT_EQ(record->asioBlockSizeChoice.committed(), 2);
+}
+
+// The pass that takes a stop forgets the runner at once: the disable step that follows reaches
+// no block ring and no processor of a runner that is going away.
+TEST_F(EngineFixture, TheStopStepForgetsTheRunnerAsItMovesTheRecordOn)
+{
+    passes();
+    EngineInstance* record = engine.engineInstance();
+    ASSERT_EQ(record->state.load(), EngineInstance::kRunning);
+    ASSERT_NE(record->sink, nullptr);
+    EXPECT_EQ(record->handOver.runner, record->sink) << "the hand-over serves the attached runner";
+    record->state.store(EngineInstance::kStopRequested);
+    engine.processingPass();
+    EXPECT_EQ(record->state.load(), EngineInstance::kStopAcknowledged);
+    EXPECT_EQ(record->sink, nullptr);
+    EXPECT_EQ(record->processor, nullptr);
+    EXPECT_EQ(record->handOver.runner, nullptr);
+    engine.overseerPass(10);
+    engine.overseerPass(10);
+    EXPECT_EQ(record->state.load(), EngineInstance::kDisabled);
+}
+
 // A refresh request of the hub is taken by the next I/O-settings step: every open device shows
 // again what its streams say (a text they no longer say goes), and every connection is pushed
 // anew, also with settings that did not change, without reopening a device that runs. Without
@@ -637,6 +673,7 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
         EXPECT_EQ(engine.attachedRunners(), 0);
         engine.shutdown();
         EXPECT_FALSE(api.isInitialized.load());
+        EXPECT_FALSE(engine.isStopping()) << "the overseer's end takes the stop back";
     }
 }
 
@@ -1237,7 +1274,7 @@ TEST_F(EngineFixture, DriftCorrectionSwitchedOnMidRunKeepsTheHandOverOffTheHeap)
     ASSERT_TRUE(api.running());
     EngineInstance& record = *engine.engineInstance();
     TakingSink taking;
-    record.sink = &taking;
+    record.setRunner(&taking, record.processor);
     std::vector<float> out(2 * 256);
     const auto in = frames(256, 0.25f);
     api.runOutput(out.data(), 256);
