@@ -28,6 +28,19 @@
 
 namespace {
 
+// The chain worker's four work buffers, which the framework hands every block it runs.
+struct WorkBuffers {
+    AlignedFloats buffers[4] = {allocateFloats(ChainWorker::kScratchFloats, true),
+                                allocateFloats(ChainWorker::kScratchFloats, true),
+                                allocateFloats(ChainWorker::kScratchFloats, true),
+                                allocateFloats(ChainWorker::kScratchFloats, true)};
+    void handTo(ChainBlock& block) const
+    {
+        for (int k = 0; k < 4; ++k)
+            block.scratch[k] = buffers[k].get();
+    }
+};
+
 // The settings a block runs with are those published when it was launched, not those the
 // snapshot side published while it waited for its chain thread.
 TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
@@ -51,6 +64,7 @@ TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
     config.inputBlockFrames = 0;
     FrameGeometry geometry[FrameGeometry::kPerSlot];
     AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    WorkBuffers work;
     ChainBlock block;
     block.context = context.get();
     block.slot = 1;
@@ -58,6 +72,7 @@ TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
     block.geometry = geometry;
     block.input1 = input.get();
     block.input2 = input.get();
+    work.handTo(block);
     body.takeInput(block);
 
     const ChainBlockSettings& running = body.slotSettings(1);
@@ -152,6 +167,7 @@ TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
     config.inputBlockFrames = 0;
     FrameGeometry geometry[FrameGeometry::kPerSlot];
     AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    WorkBuffers work;
     int ring = 0;
     for (const int slot : {3, 5, 0}) {
         body.prepareSlot(slot);
@@ -163,6 +179,7 @@ TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
         block.geometry = geometry;
         block.input1 = input.get();
         block.input2 = input.get();
+        work.handTo(block);
         body.takeInput(block);
         c.setBlockSlot(slot, ring);
         body.process(block);
@@ -187,6 +204,7 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
     config.inputBlockFrames = 0;
     FrameGeometry geometry[FrameGeometry::kPerSlot];
     AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    WorkBuffers work;
     constexpr int kStandIn = 6;
     c.requestStageStop();
     struct Case {
@@ -224,6 +242,7 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
         block.geometry = geometry;
         block.input1 = input.get();
         block.input2 = input.get();
+        work.handTo(block);
         body.takeInput(block);
         c.setBlockSlot(slot, ring + 1);
         c.publishStage(slot, 1);

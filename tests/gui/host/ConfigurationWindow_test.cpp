@@ -420,13 +420,17 @@ TEST_F(ConfigurationWindowTest, TheWindowsOwnTextsAreInTheLanguageExportAndATran
         std::string options;
         std::string notice;
     };
+    // The schedule is switched on once, at the first look: a slow page at the second must not
+    // have its list switched off again.
+    bool scheduleOn = false;
     const auto look = [&] {
         Look l;
         if (!findWidget("page:" + std::to_string(kSchedulerPage), x, y, 1000))
             openPage(window, kConfigurationPage);
         openPage(window, kSchedulerPage);
-        if (!findWidget("add:" + std::to_string(kScheduleList), x, y, 3000))
+        if (!scheduleOn && !findWidget("add:" + std::to_string(kScheduleList), x, y, 3000))
             clickWidget(window, std::to_string(kScheduleSwitch));
+        scheduleOn = true;
         l.addItem = widthOf("add:" + std::to_string(kScheduleList));
         openPage(window, kButtonsPage);
         clickWidget(window, kImport);
