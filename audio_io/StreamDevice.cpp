@@ -181,11 +181,8 @@ bool StreamDevice::openStream(Area* area, bool input, int rate)
         // one) follows after a separator rather than running into the first.
         const std::string host = api_.hostErrorText();
         const std::string hostPart = host.empty() ? std::string() : "; " + host;
-        if (jackDevice_ && (request.device < 0 || error == PortAudioApi::kInvalidDevice)) {
-            // A server that answers at a rate the program cannot use is there: it is not said away.
-            const std::string unusable = api_.unusableHostText();
-            std::snprintf(text, sizeof text, "%s", unusable.empty() ? kNoJackServerText : unusable.c_str());
-        }
+        if (jackDevice_ && (request.device < 0 || error == PortAudioApi::kInvalidDevice))
+            std::snprintf(text, sizeof text, "%s", jackAwayText().c_str());
         else if (error == PortAudioApi::kDeviceUnavailable)
             std::snprintf(text, sizeof text, "Device in use");
         else if (error == PortAudioApi::kInvalidSampleRate)
@@ -332,8 +329,15 @@ bool StreamDevice::start()
         if (error != PortAudioApi::kNoError) {
             char text[DeviceText::kCapacity];
             const std::string host = api_.hostErrorText();
-            std::snprintf(text, sizeof text, "Error starting (%d ch, srate %d): %s%s", area->channelCount,
-                          area->sampleRate, api_.errorText(error).c_str(), host.empty() ? "" : ("; " + host).c_str());
+            // Mend of a fault: a JACK server that went after the streams opened, before they all
+            // ran, was told as the library's "Invalid device", and that text stood beside the
+            // outage's own at every later attempt. It is the outage, told as an open tells it.
+            if (jackDevice_ && error == PortAudioApi::kInvalidDevice)
+                std::snprintf(text, sizeof text, "%s", jackAwayText().c_str());
+            else
+                std::snprintf(text, sizeof text, "Error starting (%d ch, srate %d): %s%s", area->channelCount,
+                              area->sampleRate, api_.errorText(error).c_str(),
+                              host.empty() ? "" : ("; " + host).c_str());
             area->errorText.set(text);
             setError(streamErrorText());
             return false;
@@ -381,11 +385,20 @@ void StreamDevice::prepareRing(int rate, float latencySeconds, float extraSecond
     ring.blockLength = int32_t(period);
 }
 
+std::string StreamDevice::jackAwayText() const
+{
+    // A server that answers at a rate the program cannot use is there: it is not said away.
+    const std::string unusable = api_.unusableHostText();
+    return unusable.empty() ? kNoJackServerText : unusable;
+}
+
 std::string StreamDevice::streamErrorText() const
 {
     const std::string first = inputArea_ != nullptr ? inputArea_->shownError() : std::string();
     std::string text = outputArea_ != nullptr ? outputArea_->shownError() : std::string();
-    if (text.empty())
+    // The two sides of a JACK device are one client of one server: what its absence did to both
+    // is one text, told once.
+    if (text.empty() || (jackDevice_ && text == first))
         return first;
     if (!first.empty())
         text += " - " + first;

@@ -70,13 +70,15 @@ public:
     bool setupChannels(int rate) override;
     // Starts the open streams ("Error starting (%d ch, srate %d): %s%s", the host's text after a
     // "; "). An open that fails says why in the user's terms; a JACK device whose server is
-    // away says "No JACK server is running, waiting for it" at every attempt until the server is back.
+    // away (gone before the open or between the open and the start) says "No JACK server is
+    // running, waiting for it" at every attempt until the server is back.
     bool start() override;
     // Stops and closes both streams.
     bool stop() override;
     // Sizes a target's ring after the stream's callback period.
     void prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring) override;
-    // The two sides' error texts joined ("output - input"), as the device's error text.
+    // The two sides' error texts joined ("output - input"; a JACK device's text once when both
+    // sides say it), as the device's error text.
     bool updateStatusText() override;
     // The sides' error texts joined, without changing anything.
     std::string streamErrorText() const;
@@ -115,6 +117,9 @@ private:
     template <class Area>
     void closeStream(Area& area);
     int framesForRate(int rate) const;
+    // What a JACK device whose server is not there says: kNoJackServerText, or what the server
+    // that answers at a rate the program cannot use waits for.
+    std::string jackAwayText() const;
     double suggestedLatency(bool input, int rate) const;
 
     PortAudioApi& api_;

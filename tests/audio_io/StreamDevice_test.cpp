@@ -225,6 +225,31 @@ TEST_F(StreamFixture, AJackDeviceNoLongerListedSaysNoServerIsRunning)
     EXPECT_EQ(device.errorText.get(), "No JACK server is running, waiting for it");
 }
 
+// The server goes while the device starts, after its streams opened (the input's start, or the
+// output's once the input runs): the start says that no server runs, as an open does, and so do
+// the attempts after it while the device is no longer listed, in one text, not the library's
+// "Invalid device" nor the same text from both sides.
+TEST_F(StreamFixture, AJackServerThatGoesDuringTheStartIsToldAsNoServerThroughTheOutage)
+{
+    const struct {
+        const char* what;
+        int startsBefore;
+    } cases[] = {{"at the input's start", 0}, {"at the output's start", 1}};
+    for (const auto& c : cases) {
+        api.startError = PortAudioApi::kInvalidDevice;
+        api.startsBeforeError = c.startsBefore;
+        StreamDevice device(api, directory);
+        device.open(parameters(0));
+        EXPECT_FALSE(openStreams(device, 48000)) << c.what;
+        EXPECT_EQ(device.errorText.get(), "No JACK server is running, waiting for it") << c.what;
+        device.stop();
+        device.moveToIndex(-1);
+        device.openAttempts = 0;
+        EXPECT_FALSE(openStreams(device, 48000)) << c.what;
+        EXPECT_EQ(device.errorText.get(), "No JACK server is running, waiting for it") << c.what;
+    }
+}
+
 TEST_F(StreamFixture, CallbacksCaptureAndPlayAndClearTheStreamError)
 {
     StreamDevice device(api, directory);
