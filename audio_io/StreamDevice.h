@@ -77,8 +77,7 @@ public:
     bool stop() override;
     // Sizes a target's ring after the stream's callback period.
     void prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring) override;
-    // The two sides' error texts joined ("output - input"; a JACK device's text once when both
-    // sides say it), as the device's error text.
+    // The two sides' error texts joined ("output - input"), as the device's error text.
     bool updateStatusText() override;
     // The sides' error texts joined, without changing anything.
     std::string streamErrorText() const;
@@ -117,9 +116,10 @@ private:
     template <class Area>
     void closeStream(Area& area);
     int framesForRate(int rate) const;
-    // What a JACK device whose server is not there says: kNoJackServerText, or what the server
-    // that answers at a rate the program cannot use waits for.
-    std::string jackAwayText() const;
+    // A JACK device's side found its server not there: the side says so (kNoJackServerText, or
+    // what a server that answers at a rate the program cannot use is waited for), and the other
+    // side's text of an earlier attempt goes.
+    void sayServerAway(bool input);
     double suggestedLatency(bool input, int rate) const;
 
     PortAudioApi& api_;
