@@ -426,7 +426,14 @@ int32_t AudioRoad::jackServerRate(const IoConfig& input) const
     // and told it as a change ("changed from 48000 Hz to 22050 Hz: the processing follows it").
     const int32_t rate = int32_t(facts.defaultSampleRate);
     const auto& usable = DeviceDirectory::kProbeRates;
-    return std::find(std::begin(usable), std::end(usable), rate) != std::end(usable) ? rate : 0;
+    if (std::find(std::begin(usable), std::end(usable), rate) == std::end(usable))
+        return 0;
+    // A server that moved to a rate the program cannot use while it ran is still the device the
+    // choice found before: its rate is not followed (the processing would run at a rate it is not
+    // made for), and the rate in force stays while its device waits for a usable one.
+    if (!engine_.directory().inputDeviceNames(device).usable)
+        return 0;
+    return rate;
 }
 
 int32_t AudioRoad::serverRateFor(const IoSettings& settings) const

@@ -118,7 +118,8 @@ public:
     int32_t serverRate() const { return serverRate_.load(std::memory_order_acquire); }
     // Whether the JACK server of the main input now runs at another rate than the processing
     // does (it came back at another rate): the settings are then to be applied again, which
-    // moves the processing and every I/O to the server's rate. False while no server answers.
+    // moves the processing and every I/O to the server's rate. False while no server answers
+    // and while it runs at a rate the program cannot use.
     // Any thread but the audio path.
     bool serverRateMoved() const;
     // Adds to each device choice the label under which the settings keep it (from the lists
@@ -242,8 +243,8 @@ private:
     // The JACK server's rate as last known (0: never known); a new one is told once.
     int32_t knownServerRate_ = 0;
     void tellServerRate(int32_t rate);
-    // The rate of the JACK server behind the input's device; 0 when it is no JACK device or no
-    // server answers.
+    // The rate of the JACK server behind the input's device; 0 when it is no JACK device, no
+    // server answers or the server runs at a rate the program cannot use.
     int32_t jackServerRate(const IoConfig& input) const;
     // Whether an I/O's configuration chooses a JACK device (listed, or by its label while its
     // server is away).

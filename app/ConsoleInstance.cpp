@@ -132,7 +132,11 @@ bool ConsoleInstance::start(bool runningAsService)
         InstanceProcessor* p = processor();
         return p != nullptr && p->settings.bypass;
     };
-    modelHooks.showDeprecatedSettings = [this] { return pages_ && pages_->showDeprecatedSettings(); };
+    // The items read "Show deprecated settings" as the last settings commit gave it to the processor.
+    modelHooks.showDeprecatedSettings = [this] {
+        InstanceProcessor* p = processor();
+        return p != nullptr && p->showDeprecatedSettings.load(std::memory_order_relaxed);
+    };
     modelHooks.updateCaptureLength = [this] {
         if (InstanceProcessor* p = processor())
             p->updateCaptureLength();
@@ -218,9 +222,9 @@ bool ConsoleInstance::start(bool runningAsService)
     // A missing settings file is a first start: the defaults stay, and the outputs fade in
     // slowly, since nobody has set their levels yet.
     if (!model->loadInstanceSettings())
-        model->processor()->ioHub().slowFadePending.store(true, std::memory_order_release);
+        model->processingObject()->ioHub().slowFadePending.store(true, std::memory_order_release);
     model->setSettingsSaveEnabled(true);
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     processor.saveSettingsOnStop.store(true);
     settingsFile_ = processor.userPaths->userFile();
     // The runner owns the scheduler thread: its per-block step keeps the thread in step with the
@@ -269,8 +273,8 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
 InstanceProcessor* ConsoleInstance::processor()
 {
     if (model_)
-        return model_->processor();
-    return starting_ != nullptr ? starting_->processor() : nullptr;
+        return model_->processingObject();
+    return starting_ != nullptr ? starting_->processingObject() : nullptr;
 }
 
 void ConsoleInstance::stopProcessing()
@@ -422,8 +426,9 @@ void ConsoleInstance::applyShellSettings()
     CrashHandler::setRestartOnCrashes(s.restartOnCrashes);
     if (autostart_)
         autostart_->want(s.autoStart, s.autoStartDelay);
-    if (starting_ != nullptr)
-        starting_->setPolling(s.pollEnabled, s.pollFile, s.pollIncludesConfiguration);
+    // The scheduler thread polls the file as the processing object holds it.
+    if (InstanceProcessor* p = processor())
+        p->setPolling(s.pollEnabled, s.pollFile, s.pollIncludesConfiguration);
 
     std::lock_guard<std::mutex> lock(consoleMutex_);
     if (console_ == nullptr || (whitelistApplied_ && s.whitelist == appliedWhitelist_))

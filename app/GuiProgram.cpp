@@ -178,9 +178,9 @@ void GuiProgram::takeFileQuestion()
 void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen)
 {
     ProgramPageLinks& links = instance_.pageLinks();
-    if (links.takeTrayRequest() && host.window() != nullptr && host.window()->isOpen())
-        host.window()->modes().minimiseFromSystem(true);
     Model* model = instance_.model();
+    if (links.takeTrayRequest() && model != nullptr)
+        model->minimizeToTray();
     if (!screen || model == nullptr || model->tree() == nullptr || model->tree()->languageLoads() == screenLanguage_)
         return;
     // Every widget took its caption from its item's labels when it was made: the texts of a new
@@ -456,6 +456,9 @@ int GuiProgram::run()
             stopConsole(console);
         return runConsole();
     }
+    // The model knows the GUI object and its window while the window is open.
+    if (model != nullptr)
+        model->attachGui(host.get(), host->window());
     // A second copy started from now on brings this window to the front.
     DuplicateApplicationDetector::setRaiseHandler([] { return os_wakeGui(WAKE_RAISE, 0); });
     // The window has no console window of its own that it could show or hide (a terminal the
@@ -547,6 +550,8 @@ int GuiProgram::run()
         fileDialog_.reset();
         fileChooser_.close();
         screen.reset();
+        if (Model* model = instance_.model())
+            model->attachGui(nullptr, nullptr);
         host->stop();
         saveFailed = !instance_.close();
     };

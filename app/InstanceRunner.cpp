@@ -1,6 +1,7 @@
 #include "app/InstanceRunner.h"
 
 #include "app/FmAnalyserStep.h"
+#include "app/IntegerSamples.h"
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
@@ -34,7 +35,8 @@ struct InstanceRunner::Ring {
 InstanceRunner::InstanceRunner()
     : ring_(std::make_unique<Ring>()),
       blockBuffer_(std::make_unique<float[]>(kBlockBufferFloats)),
-      blockBuffer2_(std::make_unique<float[]>(kBlockBufferFloats))
+      blockBuffer2_(std::make_unique<float[]>(kBlockBufferFloats)),
+      integerStage_(std::make_unique<float[]>(kBlockBufferFloats))
 {
 }
 
@@ -288,23 +290,37 @@ void InstanceRunner::takeBlock()
 
 // --- per-block step -----------------------------------------------------------------------
 
-void InstanceRunner::Modify_samples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
+void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, int32_t width, int32_t channels,
                                     int32_t rate, const float* secondInput, bool fromDevice)
 {
-    // Only 32-bit float blocks reach here (JACK and PortAudio streams are float), and those are
-    // copied back without framework B's output scale: there is no integer conversion to scale.
-    assert_log(width == 32, "Modify_samples: only 32-bit float samples are carried");
+    // Every stream of this program carries 32-bit floats (the processing thread and the engine's
+    // pre-roll pass 32); a caller with 8-, 16- or 24-bit integer samples has them converted to
+    // floats on the way in and back on the way out.
+    const bool integer = IntegerSamples::carries(width);
+    assert_log(integer || width == 32, "Modify_samples: samples of 8, 16, 24 or 32 bits");
+    if (!integer && width != 32)
+        return;
     InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
     const int64_t samples = int64_t{frames} * channels;
     if (p == nullptr) {
         if (input != output && samples > 0)
-            std::memmove(output, input, static_cast<std::size_t>(samples) * sizeof(float));
+            std::memmove(output, input, static_cast<std::size_t>(samples * IntegerSamples::bytesPerSample(width)));
         return;
+    }
+    float* block = static_cast<float*>(input);
+    if (integer) {
+        // The runner's own stage takes the floats, so the caller's samples stay as they came.
+        const bool fits = frames >= 0 && channels >= 1 && samples <= kBlockBufferFloats;
+        assert_log(fits, "Modify_samples: block larger than the working buffer");
+        if (!fits)
+            return;
+        IntegerSamples::toFloats(input, width, integerStage_.get(), samples);
+        block = integerStage_.get();
     }
     updateSchedulerThread();
     p->highRateInputPath = false;
     // The FM analysers (nothing for a block at or below 120,000 Hz or while the first is off).
-    const bool decoded = FmAnalyserStep::run(fmAnalysers_, *p, input, secondInput, frames, channels, rate);
+    const bool decoded = FmAnalyserStep::run(fmAnalysers_, *p, block, secondInput, frames, channels, rate);
     // Every block past the FM analysers is audio seen, also one the runner's stop or the
     // working buffer's size keeps from the processing.
     audioSeen_.store(true, std::memory_order_release);
@@ -319,13 +335,19 @@ void InstanceRunner::Modify_samples(float* input, float* output, int32_t frames,
         if (!sized)
             return;
         float* work = p->inputConversionBuffer();
-        std::memcpy(work, input, static_cast<std::size_t>(samples) * sizeof(float));
+        std::memcpy(work, block, static_cast<std::size_t>(samples) * sizeof(float));
         if (hooks_.updateResamplerReadouts)
             hooks_.updateResamplerReadouts(*p);
         const float* second = secondInput != nullptr && !p->secondInputExcluded ? secondInput : nullptr;
         p->blockFromDevice = fromDevice;
         p->runSamples(work, static_cast<float>(rate), true, frames, second);
-        std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
+        // Framework B's output scale, read once for the block, is the headroom of the integer
+        // conversion, where a resampler's overshoot would clip; floats go back as they are.
+        if (integer)
+            IntegerSamples::fromFloats(work, p->frameworkB().returnGain.load(std::memory_order_relaxed), width, output,
+                                       samples);
+        else
+            std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
         CpuPlacement placement;
         if (p->placement(TargetSlots::kGuiEntry, placement))
             applyCpuPlacement(placement);

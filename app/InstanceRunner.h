@@ -127,8 +127,8 @@ public:
 
     // --- per-block step ---
 
-    // One block of interleaved float samples (width 32 bits) through the attached
-    // processor: the scheduler thread follows its settings; the processor's highRateInputPath is
+    // One block of interleaved samples (32-bit floats, or integers: see width) through the
+    // attached processor: the scheduler thread follows its settings; the processor's highRateInputPath is
     // cleared, and on a block above 120,000 Hz with the processor's first FM analyser on the FM
     // analysers run over the input (FmAnalyserStep: they capture it for the displays and, set so,
     // write their demodulated audio into it), highRateInputPath telling the per-sample step
@@ -140,10 +140,14 @@ public:
     // fromDevice: the block holds audio a device captured (false while no input delivers any:
     // the tone detector then holds its decision). The pre-roll's silence counts as captured: the
     // start decides on it. Runs on the processing thread (and on the engine's attach for the
-    // pre-roll). width: the caller's sample width in bits; framework B's output scale would apply
-    // only when converting to 8-, 16- or 24-bit integers, and every stream here is 32-bit float
-    // (callers pass 32), so the samples pass at unit gain whatever the scale holds.
-    void Modify_samples(float* input, float* output, int32_t frames, int32_t width, int32_t channels,
+    // pre-roll). width: the caller's sample width in bits, of input and output alike: 32 for
+    // floats (every stream of this program, so every caller passes 32), or 8, 16 or 24 for the
+    // integer samples of IntegerSamples, which become floats in the runner's own stage (a block
+    // beyond the block buffers' size is refused with the working buffer's check) and go back
+    // multiplied by framework B's output scale, read once per block; floats go back without it.
+    // Any other width is refused with a run-time check and leaves output as it was. secondInput
+    // is floats at every width.
+    void Modify_samples(void* input, void* output, int32_t frames, int32_t width, int32_t channels,
                         int32_t rate, const float* secondInput, bool fromDevice = true);
     // Before start: the processing thread reads the hooks without a lock.
     void setStepHooks(StepHooks hooks) { hooks_ = std::move(hooks); }
@@ -215,6 +219,8 @@ private:
     std::unique_ptr<Ring> ring_;
     std::unique_ptr<float[]> blockBuffer_;
     std::unique_ptr<float[]> blockBuffer2_;
+    // The floats of a block of integer samples (see Modify_samples).
+    std::unique_ptr<float[]> integerStage_;
     std::atomic<int32_t> ringReadIndex_{0};
     std::atomic<int32_t> ringWriteIndex_{0};
     int32_t flushMark_ = 0;

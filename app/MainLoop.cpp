@@ -4,7 +4,9 @@
 #include "core/MessageChannel.h"
 #include "core/TerminalText.h"
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 MainLoop::MainLoop(MessageChannel& channel, ExceptionsLog& log, MainLoopHooks hooks)
@@ -39,21 +41,44 @@ const char* MainLoop::ioConnectionName(int kind)
     return kNames[kind];
 }
 
+std::string MainLoop::fittedIoText(int kind, const std::string& text, const std::string& end)
+{
+    // Escaped first: an escape makes the text longer, and what is cut is what is shown.
+    const std::string lead = std::string(ioConnectionName(kind)) + ": ";
+    std::string shown = terminalText(text);
+    if (lead.size() + shown.size() + end.size() <= kMaxIoErrorLine)
+        return lead + shown + end;
+    // Too long for the line: cut after the last whole word that leaves room for the ellipsis, so
+    // that no word (a rate, a number, a name) is shown cut as if it were whole. A first word
+    // longer than the room is cut where the room ends, at the start of a character.
+    static constexpr std::string_view kEllipsis = "...";
+    const std::size_t room = kMaxIoErrorLine - std::min(kMaxIoErrorLine, lead.size() + end.size());
+    if (room <= kEllipsis.size() + 1)
+        return (lead + end).substr(0, kMaxIoErrorLine);
+    std::size_t cut = shown.rfind(' ', room - kEllipsis.size() - 1);
+    while (cut != std::string::npos && cut > 0 && shown[cut - 1] == ' ')
+        --cut;
+    if (cut != std::string::npos && cut > 0) {
+        shown.resize(cut);
+        return lead + shown + " " + std::string(kEllipsis) + end;
+    }
+    cut = room - kEllipsis.size();
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+        --cut;
+    shown.resize(cut);
+    return lead + shown + std::string(kEllipsis) + end;
+}
+
 std::string MainLoop::ioErrorLine(int kind, const std::string& text)
 {
     // One line each: a long text is cut, its line end kept.
-    std::string line = std::string(ioConnectionName(kind)) + ": " + text;
-    if (line.size() > kMaxIoErrorLine - 1)
-        line.resize(kMaxIoErrorLine - 1);
-    return line + "\n";
+    return fittedIoText(kind, text, "\n");
 }
 
 std::string MainLoop::ioErrorListEntry(int kind, const std::string& text)
 {
-    std::string entry = std::string(ioConnectionName(kind)) + ": " + text + "\n\n";
-    if (entry.size() > kMaxIoErrorLine)
-        entry.resize(kMaxIoErrorLine);
-    return entry;
+    // The entry keeps its blank line after a cut, as the list separates its entries with it.
+    return fittedIoText(kind, text, "\n\n");
 }
 
 void MainLoop::reportPendingMessage()
@@ -80,7 +105,7 @@ void MainLoop::reportIoErrors()
         std::string text;
         if (!hooks_.takeIoError(kind, text))
             continue;
-        const std::string line = terminalText(ioErrorLine(kind, text));
+        const std::string line = ioErrorLine(kind, text);
         if (hooks_.addIoErrorMessage)
             hooks_.addIoErrorMessage(line);
         // What the road does is told wherever the program tells the operator things.
@@ -89,7 +114,7 @@ void MainLoop::reportIoErrors()
             hooks_.showToldLine(told);
         log_.appendReportEntry(told);
         if (hooks_.addToErrorList)
-            hooks_.addToErrorList(terminalText(ioErrorListEntry(kind, text)));
+            hooks_.addToErrorList(ioErrorListEntry(kind, text));
     }
 }
 

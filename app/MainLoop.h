@@ -92,12 +92,17 @@ public:
     static std::string shownText(const MessageSnapshot& message, bool restartOnCrashes);
     // Name of an I/O connection kind; "Unknown I/O" outside 0 .. 5.
     static const char* ioConnectionName(int kind);
-    // The error line of an I/O connection: "<name>: <text>\n", cut to 127 characters with its line end.
+    // The error line of an I/O connection: "<name>: <text>\n", the text escaped for the terminal
+    // (terminalText), at most 127 characters with its line end; a longer text is cut after a
+    // whole word and ends in " ...".
     static std::string ioErrorLine(int kind, const std::string& text);
-    // The run's error list takes an I/O error as "<name>: <text>\n\n", at most 127 characters.
+    // The run's error list takes an I/O error as "<name>: <text>\n\n", at most 127 characters,
+    // escaped and cut as the line.
     static std::string ioErrorListEntry(int kind, const std::string& text);
 
 private:
+    // "<name>: <text><end>" in at most kMaxIoErrorLine characters.
+    static std::string fittedIoText(int kind, const std::string& text, const std::string& end);
     void reportPendingMessage();
     void reportIoErrors();
     void reportOperatorLines();

@@ -13,8 +13,10 @@
 #include "engine/instance/TargetSlots.h"
 #include "gui/controls/AboutPopup.h"
 #include "gui/host/GuiOverrideFile.h"
+#include "gui/host/HostWindow.h"
 #include "gui/toolkit/PageHost.h"
 #include "params/EnumItem.h"
+#include "params/ModelAction.h"
 #include "params/ParamIdNames.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
@@ -191,6 +193,10 @@ bool Model::startInstance(InstanceSetup setup)
     }
     catalog_ = std::make_unique<PresetCatalog>(this, setup_.presetsFolder, setup_.builtInPresets);
     try {
+        // The tree gets the model alone, through the two faces it uses (the items' host and the
+        // tree's own), and the page tables its builders and passes walk: the pages are data of
+        // the program, made over the processing object (pagesFor), not code of the tree. What
+        // the tree asks of the processing object (the program folder) it asks through the model.
         tree_ = std::make_unique<SettingsTree>(this, this, setup_.pages);
     } catch (const std::exception& e) {
         reportStageFault("Creating the settings tree", e.what());
@@ -239,14 +245,15 @@ bool Model::loadInstanceSettings()
         settlingStamp_ = settingsStamp_;
         backupInUse_ = read.source == InstanceSettingsRead::Source::Backup;
     }
-    // When the sender's line follows, the report goes the way that line goes (told at once), so
-    // that the two come in one order on the terminal and in the log; through the message channel
-    // the report would reach the terminal after it but the log before it.
+    // When the sender's line follows, the report goes the way that line goes (told at once, as a
+    // report), so that the two come in one order on the terminal, in the log and on the window's
+    // message line; through the message channel the report would reach the terminal after it but
+    // the log before it.
     const bool senderLineFollows = (read.source == InstanceSettingsRead::Source::Nothing && !read.unusable.empty())
                                 || !read.senderKeptOff.empty();
     if (!read.report.empty() && !read.reportTold) {
         if (senderLineFollows)
-            tellOperator(read.report);
+            tellOperator(read.report, true);
         else
             postWarning(read.report);
     }
@@ -312,9 +319,16 @@ void Model::resetState()
         std::unique_lock<CSimpleMutex> lock(tickMutex_);
         ticks_.clear();
     }
+    {
+        std::unique_lock<CSimpleMutex> lock(actionQueueMutex_);
+        actionQueue_.clear();
+    }
     changePassStarted_.store(false);
     // The items that were bound went with the tree: the queue reserves for none.
     bound_.store(0);
+    // The window the instance was shown in is the GUI program's to tell the next instance.
+    gui_ = nullptr;
+    hostWindow_ = nullptr;
     stateFlag_ = 0;
     stateWords_ = {0, 0};
     notices_.clear();
@@ -830,7 +844,8 @@ void Model::clearRecentPresets()
 {
     if (!catalog_)
         return;
-    // The catalogue marks the presets-list item itself, while it still holds the list.
+    // The catalogue deselects and marks the presets-list item itself, while it still holds the
+    // list.
     catalog_->clearRecentRanks();
 }
 
@@ -944,21 +959,22 @@ PopupDialog* Model::popup(int32_t id) const
     return it != popups_.end() ? it->second : nullptr;
 }
 
-void Model::setPolling(bool enabled, const std::string& path, bool includesConfiguration)
+bool Model::queueAction(ModelAction* action)
 {
-    {
-        std::lock_guard<std::mutex> guard(pollMutex_);
-        if (path.size() > kPollPathChars) {
-            // A cut path could name another file: nothing is polled instead.
-            std::fprintf(stderr, "Polled settings file name is longer than %zu characters, not used: %s\n",
-                         kPollPathChars, terminalText(path).c_str());
-            pollPath_.clear();
-        } else {
-            pollPath_ = path;
-        }
-    }
-    pollAll_.store(includesConfiguration);
-    pollEnabled_.store(enabled);
+    if (action == nullptr)
+        return false;
+    if (!actionQueueMutex_.tryLockFor(SettingsItem::kMutexWaitMs))
+        return false;
+    actionQueue_.push_back(action);
+    actionQueueMutex_.unlock();
+    noteWaitingChange();
+    return true;
+}
+
+void Model::minimizeToTray()
+{
+    if (hostWindow_ != nullptr && hostWindow_->isOpen())
+        hostWindow_->modes().minimiseFromSystem(true);
 }
 
 void Model::processParameterChanges()
@@ -966,6 +982,16 @@ void Model::processParameterChanges()
     // A requested parameter-set update first: what it changes reaches the widgets in this pass.
     if (parsetUpdatePending_.load())
         updateParset();
+    // The queued model actions next, each under the higher level action mutex (1000 ms wait)
+    // as every model action runs; what one queues runs at the next step. A queue that stays
+    // busy waits for the next frame.
+    if (actionQueueMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
+        runningActions_.swap(actionQueue_);
+        actionQueueMutex_.unlock();
+        for (ModelAction* action : runningActions_)
+            action->run(0);
+        runningActions_.clear();
+    }
     // The live items next (meters fetch their values, looking back by the local screen's display
     // delay), so that what they marked reaches their widgets in the same frame. Other threads add
     // and remove live items under this lock: after a wait that timed out the list may be half
@@ -1070,6 +1096,13 @@ void Model::unlockActionMutex()
 {
     if (InstanceProcessor* processor = processor_.get())
         processor->actionMutex.unlock();
+}
+
+std::string Model::programFolder()
+{
+    if (InstanceProcessor* processor = processor_.get(); processor != nullptr && processor->userPaths)
+        return processor->userPaths->programFolder();
+    return setup_.programFolder;
 }
 
 void Model::rebuildSchedule()
@@ -1277,6 +1310,12 @@ void Model::markPresetListDirty()
         list->markDirty(-1, true);
 }
 
+void Model::deselectPresetList()
+{
+    selectedPresets_.fill(nullptr);
+    markPresetListDirty();
+}
+
 void Model::markPresetListChanged()
 {
     if (SettingsItem* list = itemById(ID_ENUMACTION_PRESETPELRO))
@@ -1408,10 +1447,23 @@ PresetRecord* Model::selectedPreset(int32_t slot) const
 
 // --- SchedulerHost ---
 
+// The polled file is the processing object's: without one nothing is polled.
+bool Model::pollEnabled()
+{
+    InstanceProcessor* p = processor_.get();
+    return p != nullptr && p->pollFileEnabled.load();
+}
+
 std::string Model::pollFilePath()
 {
-    std::lock_guard<std::mutex> guard(pollMutex_);
-    return pollPath_;
+    InstanceProcessor* p = processor_.get();
+    return p != nullptr ? p->pollFilePath() : std::string();
+}
+
+bool Model::pollIncludesConfiguration()
+{
+    InstanceProcessor* p = processor_.get();
+    return p != nullptr && p->pollIncludesConfiguration.load();
 }
 
 void Model::noteScheduledLoad(int32_t row, bool loaded)

@@ -25,7 +25,10 @@
 
 class AsioIO;
 class GroupFilter;
+class GuiHost;
+class HostWindow;
 class InstanceProcessor;
+class ModelAction;
 class PageHost;
 class PopupDialog;
 
@@ -97,7 +100,8 @@ struct InstanceSetup {
     // The instance's settings file; saved on stop and by the autosave. Empty with a processing
     // object: the one its user paths name.
     std::string settingsFilePath;
-    // The program's folder (language files) and the built-in languages.
+    // The program's folder (language files) for a model without a processing object (with one,
+    // the tree takes it from the processing object's user paths), and the built-in languages.
     std::string programFolder;
     BuiltInTextTable builtInLanguages;
     // Asked while the start reads the preset files: true (a stop is on its way) leaves the rest
@@ -106,14 +110,15 @@ struct InstanceSetup {
 };
 
 // The model of one processing instance: its settings tree, preset catalogue, pending-update
-// queue, autosave, modal file actions and the glue through which items, the tree, the preset
-// catalogue and the scheduler thread reach one another.
-// It keeps no pointer to the GUI or its window; the notices are notice items of the tree
-// (switched by setPopup), the popup dialogs of its popup items are kept by identifier while the
-// screen that shows them lives (createPopups), the window reaches the model through the hooks, and the
-// page in view is kept by its identifier. A model action runs at once under the processing
-// object's higher level action mutex (1000 ms wait) rather than waiting in a queue for the next frame; while the frame's change
-// pass has started (changePassStarted) the item bindings leave the change marks alone.
+// queue, action queue, autosave, modal file actions and the glue through which items, the tree,
+// the preset catalogue and the scheduler thread reach one another.
+// The GUI program tells it its GUI object and window while the window is open (attachGui); a
+// console program has neither. The notices are notice items of the tree (switched by setPopup),
+// the popup dialogs of its popup items are kept by identifier while the screen that shows them
+// lives (createPopups), the window reaches the model through the hooks, and the page in view is
+// kept by its identifier. A pressed button's model action runs at once under the processing
+// object's higher level action mutex (1000 ms wait); one queued with queueAction runs so at the
+// next frame step.
 class Model : public ItemHost,
               public SettingsTreeHost,
               public PresetCatalogHost,
@@ -139,8 +144,9 @@ public:
     // exception of the processing object's construction passes on, with nothing of the start
     // kept.
     bool startInstance(InstanceSetup setup);
-    // The processing object of the running instance (null: none).
-    InstanceProcessor* processor() const { return processor_.get(); }
+    // The processing object of the running instance (null: none; a model can run its tree
+    // without one, as the page tests do).
+    InstanceProcessor* processingObject() const { return processor_.get(); }
     // What the start took over from the processing object: its start word (before the tree was
     // built) and the instance's data folder (0 and empty without one).
     int32_t startValue() const { return startValue_; }
@@ -273,7 +279,7 @@ public:
     void requestPresetImport() override { modal_->request(ModalActionThread::kImportPreset); }
     void requestPresetExport() override { modal_->request(ModalActionThread::kExportCurrent); }
     void requestPresetFileExport() override { modal_->request(ModalActionThread::kExportPreset); }
-    // Forgets every recent-load rank and deselects the presets list.
+    // Forgets every recent-load rank and leaves the presets list selecting nothing.
     void clearRecentPresets() override;
     // The preset the preset dialog shows (null: none).
     void setShownPreset(PresetRecord* record) override { shownPreset_ = record; }
@@ -313,9 +319,29 @@ public:
     // The host of the kept dialogs goes: they are no longer kept.
     void forgetPopups() { popups_.clear(); }
 
-    // The GUI step of a frame: hands the queued items' changes to their widgets, ticks the live
-    // items that are shown, and runs a requested parameter-set update.
+    // The GUI step of a frame: runs a requested parameter-set update, then the queued model
+    // actions, ticks the live items that are shown, and hands the queued items' changes to their
+    // widgets.
     void processParameterChanges();
+    // Queues a model action for the next frame step, which runs it (argument 0, the window's
+    // display slot) under the higher level action mutex. False when the queue's lock stayed busy
+    // for 1000 ms (nothing is queued then). The action must live until it ran or the instance
+    // closes (the close forgets what is still queued). Any thread.
+    bool queueAction(ModelAction* action);
+
+    // The GUI object and the window of the GUI program, while the window is open (null: none, as
+    // in a console program). GUI thread; the instance's close forgets them.
+    void attachGui(GuiHost* gui, HostWindow* window)
+    {
+        gui_ = gui;
+        hostWindow_ = window;
+    }
+    // "Minimize to system tray" as the window takes it on its frame: an open window goes to the
+    // tray (minimised when the tray cannot take it); nothing without one. GUI thread.
+    void minimizeToTray();
+    // While set, the item bindings' refresh leaves the items' change marks alone (the change pass
+    // hands them on). Nothing in this program freezes the window; off from the constructor on.
+    void setGuiFrozen(bool frozen) { guiFrozen_.store(frozen); }
 
     // The window's rest (an idle window builds frames a few times a second rather than at the
     // frame rate): restGui() starts it unless a change for the widgets is already waiting, and
@@ -327,13 +353,6 @@ public:
     bool restGui();
     void endGuiRest() { guiResting_.store(false); }
 
-    // --- Polled settings file (read by the scheduler thread) ---
-
-    // Longest polled file path; a longer one is refused, never cut.
-    static constexpr std::size_t kPollPathChars = 256;
-    // Polling of one settings file: enabled, its path, and whether it brings configuration too.
-    void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
-
     // --- ItemHost ---
 
     bool lockUpdateMutex(std::chrono::milliseconds timeout) override;
@@ -342,6 +361,7 @@ public:
     int32_t boundItemCount() const override { return bound_.load(); }
     void addBoundItem() override { bound_.fetch_add(1); }
     bool changePassStarted() const override { return changePassStarted_.load(); }
+    bool guiFrozen() const override { return guiFrozen_.load(); }
     void setChangePassStarted() { changePassStarted_.store(true); }
     bool lockTickMutex(std::chrono::milliseconds timeout) override;
     void unlockTickMutex() override;
@@ -391,6 +411,13 @@ public:
     int32_t languageIndex() override;
     void setLanguageIndex(int32_t index) override;
     void syncSetupB() override;
+    // Whether the user is told about newer versions: 1 from the constructor, the start value of
+    // the "Display update notification" switch, which the page-state pass writes back. No part of
+    // this edition looks for newer versions, so nothing else reads it and the notice it would
+    // allow is never raised; the switch stays so that the setting, and the notice's close icon
+    // that switches it off, work as the window offers them.
+    bool showNewVersion() override { return showNewVersion_.load(); }
+    void setShowNewVersion(bool on) override { showNewVersion_.store(on); }
     // The start's stop question (InstanceSetup::stopRequested); false without one.
     bool stopRequested() override { return setup_.stopRequested && setup_.stopRequested(); }
     void clearGroupSelection(int32_t slot) override;
@@ -400,7 +427,9 @@ public:
     void rebuildSchedule() override;
     void commitSettings() override;
     void applyCpuPreset() override;
-    std::string programFolder() override { return setup_.programFolder; }
+    // The folder of the language files: the processing object's user paths resolved it for the
+    // instance; a model without one takes the start's (InstanceSetup::programFolder).
+    std::string programFolder() override;
     const BuiltInTextTable* builtInLanguages() override { return &setup_.builtInLanguages; }
     void reportStageFault(const char* stage, const char* what) override;
     int64_t monotonicNanoseconds() override;
@@ -412,6 +441,8 @@ public:
     void applyPresetItemText(int32_t itemId, const std::string& text) override;
     void markPresetListDirty() override;
     void markPresetListChanged() override;
+    // No display slot keeps a selected preset, and the presets list is marked.
+    void deselectPresetList() override;
 
     // --- ModalActionHost ---
 
@@ -440,9 +471,10 @@ public:
 
     // --- SchedulerHost ---
 
-    bool pollEnabled() override { return pollEnabled_.load(); }
+    // The processing object's polled file (InstanceProcessor::setPolling); off without one.
+    bool pollEnabled() override;
     std::string pollFilePath() override;
-    bool pollIncludesConfiguration() override { return pollAll_.load(); }
+    bool pollIncludesConfiguration() override;
     // The processing object's schedule table; null without one.
     Scheduler* schedule() override;
     bool loadSettingsFile(const std::string& path, int32_t group) override;
@@ -496,6 +528,9 @@ private:
     std::vector<ContentGroupNode> contentGroups_;
     std::unique_ptr<InstanceProcessor> processor_;
     std::unique_ptr<SettingsTree> tree_;
+    // Not owned: the GUI program's (attachGui).
+    GuiHost* gui_ = nullptr;
+    HostWindow* hostWindow_ = nullptr;
     std::atomic<bool> running_{false};
     std::array<int32_t, 3> identifierFields_{};
     // The page in view stands for the current menu choice: the page selection compares
@@ -504,6 +539,11 @@ private:
     std::atomic<bool> changePassStarted_{false};
     std::atomic<int32_t> bound_{0};
     std::vector<SettingsItem*> pending_;
+    // Model actions for the next frame step, under their own lock; the step takes them into
+    // runningActions_ (both keep their storage).
+    CSimpleMutex actionQueueMutex_;
+    std::vector<ModelAction*> actionQueue_;
+    std::vector<ModelAction*> runningActions_;
     std::vector<SettingsItem*> ticks_;
     std::vector<SettingsItem*> notices_;
     std::vector<SettingsItem*> smallWarnings_;
@@ -513,6 +553,7 @@ private:
     // What else an instance's start and stop leave behind.
     std::atomic<bool> started_{false};
     std::atomic<bool> valuesRestored_{false};
+    std::atomic<bool> guiFrozen_{false};
     int32_t startValue_ = 0;
     std::string dataPath_;
     // A change waits for the next frame's change pass; the window rests and wants a wake.
@@ -567,8 +608,6 @@ private:
     } warnings_;
     uint8_t warningFlag_ = 0;
     std::atomic<int32_t> languageIndex_{0};
-    std::atomic<bool> pollEnabled_{false};
-    std::atomic<bool> pollAll_{false};
-    mutable std::mutex pollMutex_;
-    std::string pollPath_;
+    // The update notification byte (showNewVersion); the reset leaves it alone.
+    std::atomic<bool> showNewVersion_{true};
 };

@@ -130,6 +130,7 @@ void commitProcessor(const PageLiveValues& v, InstanceProcessor& processor, int3
     p.operatingMode = s.operatingMode;
     p.oldMouse = s.oldMouse;
     p.hearDifferenceEnabled = s.hearAndDifference;
+    processor.showDeprecatedSettings.store(s.forceShowDeprecated, std::memory_order_relaxed);
     p.collectImmediately = s.blockProcessing;
     p.scaleFactors[3] = s.setupBSyncValueA;
     p.scaleFactors[4] = s.setupBSyncValueB;

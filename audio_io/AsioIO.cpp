@@ -79,11 +79,23 @@ AsioIO::~AsioIO()
     removeCurrentDriver();
 }
 
+namespace {
+
+// The system's ASIO registry, which has no drivers on this system; it is built before the host
+// below, which reads it (the two are defined in this order in this file).
+EmptyAsioDriverRegistry g_systemRegistry;
+
+} // namespace
+
+// The process's host is built with the program's other static objects, before main, so that
+// instance() is a plain getter: no first-call construction and no guard on any thread. Its
+// constructor reads nothing but the registry above and the system placement calls, which are
+// ready at that time.
+AsioIO AsioIO::process_(g_systemRegistry);
+
 AsioIO& AsioIO::instance()
 {
-    static EmptyAsioDriverRegistry registry;
-    static AsioIO host(registry);
-    return host;
+    return process_;
 }
 
 bool AsioIO::openEntry(int index)

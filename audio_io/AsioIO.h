@@ -37,7 +37,7 @@ public:
     AsioIO(const AsioIO&) = delete;
     AsioIO& operator=(const AsioIO&) = delete;
 
-    // The process's ASIO host over the system's registry (empty on Linux).
+    // The process's ASIO host over the system's registry (empty on Linux), built before main.
     static AsioIO& instance();
 
     // Open every channel of the driver, requested or not. The I/O page's page-state pass hands
@@ -135,6 +135,9 @@ public:
     void prepareInputScratch();
 
 private:
+    // The process's host (static storage, see instance()).
+    static AsioIO process_;
+
     struct LoadedEntry {
         std::string name;
         std::unique_ptr<AsioDriver> driver;

@@ -305,3 +305,14 @@ int DriftResampler::produce(float* out, int n)
     }
     return produced;
 }
+
+int DriftResampler::produceIntoScratch(int n)
+{
+    n = std::min(n, kScratchFrames);
+    int produced = 0;
+    while (produced < n && backlog() > ring.halfLength) {
+        produceFrame(scratch[0][produced], scratch[1][produced]);
+        ++produced;
+    }
+    return produced;
+}

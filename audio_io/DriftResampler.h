@@ -50,6 +50,10 @@ public:
     float sincTable[kKernelEntries];
     // The input frames and the read state.
     ResamplerRing ring{window};
+    // The output of one chunk of a delivery to an output ring, one row per channel: the delivery
+    // produces into it and scales it into the ring's two sample rings.
+    static constexpr int kScratchFrames = 128;
+    float scratch[2][kScratchFrames] = {};
     // Statistics of the ratio update: the time of the previous update (whole seconds of the system
     // clock), the seconds since the statistics last started (the late easing of adaptState waits
     // for kSettleSeconds of them) and the updates counted for that easing, the smallest deviation
@@ -128,6 +132,9 @@ public:
     // produced; it stops before a frame whose taps reach beyond the frames appended, so it never
     // reads frames that were not written.
     int produce(float* out, int n);
+    // Produces up to n output frames (at most kScratchFrames) into scratch, channel 0 into its
+    // first row and channel 1 into its second, and returns how many it produced.
+    int produceIntoScratch(int n);
 
 private:
     // Appended frames beyond what the taps of the next output frame need, wrapped into half a ring

@@ -216,8 +216,10 @@ int JackStreams::openStream(const StreamRequest& request, Callback callback, voi
         return kNotInitialized;
     if (!present_ || request.device != 0)
         return kInvalidDevice;
-    // The server went away: the device it stood for is gone, not busy.
-    if (client_->lost())
+    // The server went away: the device it stood for is gone, not busy. A server at a rate the
+    // program cannot use has no device the program could open: its audio would run through
+    // processing made for another rate.
+    if (client_->lost() || !usableRate(client_->sampleRate()))
         return kInvalidDevice;
     if (request.channels <= 0 || request.channels > channelsOffered(request.input))
         return kInvalidChannelCount;
@@ -310,11 +312,24 @@ int JackStreams::closeStream(void* stream)
 bool JackStreams::lookForReturnedHost()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!initialized() || (present_ && !client_->lost()) || sides_[kInputSide].open || sides_[kOutputSide].open)
+    if (!initialized() || sides_[kInputSide].open || sides_[kOutputSide].open)
+        return false;
+    // A server that runs on is listed again once its rate moved since the last listing: a move to
+    // a rate the program cannot use takes the device off the lists, one back to a usable rate
+    // puts it on them again, without waiting for a new reading of every device.
+    if (present_ && !client_->lost() && client_->sampleRate() == joinedRate_)
         return false;
     // The client that lost its server goes; a new one joins the server that answers now (the
     // attempt to reach a server that is not there costs about a millisecond).
     return joinLocked();
+}
+
+bool JackStreams::usableRate(int rate)
+{
+    for (const int probed : DeviceDirectory::kProbeRates)
+        if (probed == rate)
+            return true;
+    return false;
 }
 
 std::string JackStreams::unusableHostText() const
@@ -330,10 +345,10 @@ std::string JackStreams::unusableHostTextLocked() const
     if (gate_.wedged() || !client_->isOpen() || client_->lost())
         return {};
     const int rate = client_->sampleRate();
+    if (rate <= 0 || usableRate(rate))
+        return {};
     std::string rates;
     for (const int probed : DeviceDirectory::kProbeRates) {
-        if (probed == rate || rate <= 0)
-            return {};
         char kHz[16];
         std::snprintf(kHz, sizeof kHz, "%g", probed / 1000.0);
         rates += (rates.empty() ? "" : probed == DeviceDirectory::kProbeRates[7] ? " or " : ", ") + std::string(kHz);
@@ -378,7 +393,9 @@ int JackStreams::streamRate(void* stream) const
 bool JackStreams::streamLost(void* stream) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return sideOf(stream) != nullptr && client_->lost();
+    // A server that moved to a rate the program cannot use while the stream ran no longer serves
+    // it (the process step stops calling it): it is closed, and waits as for a server that went.
+    return sideOf(stream) != nullptr && (client_->lost() || !usableRate(client_->sampleRate()));
 }
 
 void JackStreams::waitForCallback() const
@@ -403,11 +420,14 @@ void JackStreams::run(const float* const* inputs, int inputCount, float* const* 
     callbackSequence_.fetch_add(1);
     Side& in = sides_[kInputSide];
     Side& out = sides_[kOutputSide];
-    const bool capturing = in.running.load();
-    const bool playing = out.running.load();
     // A server whose rate is changed while it runs tells the client the new rate before its
-    // first cycle at it: the output stream hears that it no longer runs at its own.
+    // first cycle at it: the output stream hears that it no longer runs at its own. At a rate the
+    // program cannot use the streams are not called at all: nothing captured at it reaches the
+    // processing, and the ports play silence until the streams are closed.
     const int rate = client_->sampleRate();
+    const bool carried = rate <= 0 || usableRate(rate);
+    const bool capturing = carried && in.running.load();
+    const bool playing = carried && out.running.load();
     const unsigned outFlags = rate > 0 && out.rate.load(std::memory_order_acquire) != rate ? unsigned(kRateMoved) : 0u;
     float* buffer = interleaved_.get();
     for (int done = 0; done < frames;) {

@@ -25,7 +25,11 @@
 // connection the operator made or removed. The name the server gave at the first join is asked
 // for at every later one, and a join that got another name says it ("JACK client name: ...").
 // It runs at the server's rate: a stream opened at another rate still opens, at the server's
-// rate (streamRate() tells which).
+// rate (streamRate() tells which). A server at a rate the program cannot use (none of the rates
+// the devices are probed at) is there but offers no stream: none opens, and one open when the
+// server moved to such a rate no longer carries audio and counts as lost, so that the device
+// waits for a usable rate as for a server that went. The device is listed again when the rate
+// moves (lookForReturnedHost), so that a return to a usable rate is found at once.
 //
 // A server that stops answering without going away (a hung driver, a server stopped with SIGSTOP)
 // takes requests and never replies: every call that asks the server something runs on a thread of
@@ -75,12 +79,16 @@ public:
     int streamRate(void* stream) const override;
     bool streamLost(void* stream) const override;
     bool closesWithoutHost(void* stream) const override { return stream != nullptr; }
-    // While no server is there (none answered, or the client's went away) and no stream is open:
-    // one attempt to join a server; true when one answers now and the device is listed again.
+    // While no server is there (none answered, or the client's went away), or the one joined runs
+    // at another rate than at the last listing, and no stream is open: one attempt to join a
+    // server; true when one answers now and the device is listed again.
     bool lookForReturnedHost() override;
     // The server answers at a rate the program does not run at (none of the rates the devices
     // are probed at): what the program waits for.
     std::string unusableHostText() const override;
+    // Whether the program runs at a server rate: one of the rates the devices are probed at.
+    // Any thread; real-time safe.
+    static bool usableRate(int rate);
 
     // The client's counts, kept across the server's returns.
     LostPeriods lostPeriods() const override { return client_->periodWatch().totals(); }
@@ -138,7 +146,8 @@ private:
     // The refusal of the environment's server name was said.
     bool refusalTold_ = false;
     bool noAnswerTold_ = false;
-    // The server rate the last join found (said when the program cannot run at it).
+    // The server rate the last join found: the device is listed at it (said when the program
+    // cannot run at it).
     int joinedRate_ = 0;
     mutable std::mutex mutex_;
     // The requests to the server; before the client, which a request that outlives its caller uses.

@@ -16,7 +16,7 @@ static_assert(OutputDelivery::kChannelStride <= DriftResampler::kMaxAppendFrames
 namespace {
 
 constexpr float kScale = 1.0f / 32768.0f;
-constexpr int kResampleChunk = 128;
+constexpr int kResampleChunk = DriftResampler::kScratchFrames;
 
 // Limits a sample to +-1.0. A value that is not a number would reach the device as noise or
 // worse; it is played as silence.
@@ -68,7 +68,6 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
     // engine's mutex meanwhile.
     bool waited = false;
     Clock::time_point deadline{};
-    float scratch[2 * kResampleChunk];
 
     for (int i = 0; i < kRecordsPerSlot; ++i) {
         EngineTargetRecord& target = list.target(i);
@@ -123,7 +122,7 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
                 if (resampler != nullptr) {
                     for (int left = count; left > 0;) {
                         const int n = std::min(left, kResampleChunk);
-                        const int produced = resampler->produce(scratch, n);
+                        const int produced = resampler->produceIntoScratch(n);
                         if (produced <= 0)
                             break;
                         left -= produced;
@@ -145,8 +144,9 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
             const int end = std::min(done + room, count);
             const int n = end - done;
             if (resampler != nullptr) {
-                const int produced = resampler->produce(scratch, n);
-                std::fill(scratch + 2 * produced, scratch + 2 * n, 0.0f);
+                const int produced = resampler->produceIntoScratch(n);
+                for (float* row : resampler->scratch)
+                    std::fill(row + produced, row + n, 0.0f);
             }
             for (int c = 0; c < channels; ++c) {
                 float* samples = ring->samples[c].data();
@@ -159,7 +159,7 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
                 const float factor = gains[c] * kScale;
                 if (resampler != nullptr) {
                     for (int k = 0; k < n; ++k)
-                        ringStore(samples[position + k], limit(scratch[2 * k + c] * factor));
+                        ringStore(samples[position + k], limit(resampler->scratch[c][k] * factor));
                 } else {
                     const float* source = block + c * kChannelStride + done;
                     for (int k = 0; k < n; ++k)

@@ -104,10 +104,11 @@ public:
     // stay open (the JACK client's server); false when nothing was re-read. Device indexes of the
     // other hosts do not change.
     virtual bool refreshIdleDevices() { return false; }
-    // Looks for a host whose devices went away or never came (the JACK client's server), cheaply
+    // Looks for a host whose devices went away or never came (the JACK client's server), or
+    // whose devices may have changed while it ran (a JACK server whose rate moved), cheaply
     // enough to be asked every second for days: true when it answers now and its devices are
     // listed again (device indexes of the other hosts do not change); false when it is still
-    // away, never went, or streams of it are still open.
+    // away, never went and did not change, or streams of it are still open.
     virtual bool lookForReturnedHost() { return false; }
     // Why a host that answers offers no device the program can use, in the user's words (a JACK
     // server at a rate the program does not run at); empty when there is no such reason.
@@ -119,8 +120,9 @@ public:
         (void)stream;
         return 0;
     }
-    // The stream's host went away: it will not call back again, but may still be stopped and
-    // closed (unlike one that needs abandoning).
+    // The stream's host went away, or runs at a rate the program cannot use (a JACK server whose
+    // rate moved to one while the stream ran): it will not call back again, but may still be
+    // stopped and closed (unlike one that needs abandoning).
     virtual bool streamLost(void* stream) const
     {
         (void)stream;

@@ -48,9 +48,9 @@ bool SoundCardDevice::stop()
 void SoundCardDevice::resetState()
 {
     refresh();
-    errorText.clear();
-    stateStamp = perfCounter();
     resetChannelValues();
+    errorText.clear();
+    stateStamp = nowMs();
     timeoutMs = kCallbackTimeoutMs;
 }
 

@@ -103,8 +103,8 @@ public:
     // A short code of the device's name for the displays (-1 none).
     virtual int32_t nameCode() const { return -1; }
 
-    // Resets the device state: the refresh step, an empty error text, a fresh time stamp, the
-    // channel reset and the 5000 ms time-out.
+    // Resets the device state: the refresh step and the channel reset, then an empty error text,
+    // a fresh time stamp (milliseconds) and the 5000 ms time-out.
     virtual void resetState();
     // Frees every channel of the device (both copies); the sides add their own.
     virtual void resetChannelValues() {}
@@ -148,7 +148,7 @@ public:
     // How long the overseer has waited for the fade-out of a restart (overseer only).
     int32_t fadeOutWaitedMs = 0;
     int64_t lastAttemptMs = 0;
-    // When the state was last reset (performance-counter nanoseconds).
+    // When the state was last reset (milliseconds of msClock).
     int64_t stateStamp = 0;
 
 protected:

@@ -23,7 +23,7 @@ StageMark defaultStageMark(const char* stageText)
 }
 
 int format_stage_exception(MessageChannel& channel, const char* stageText, unsigned code,
-                           std::uintptr_t address)
+                           std::uintptr_t address, long long accessKind, std::uintptr_t accessLocation)
 {
     OsModuleInfo module;
     std::string modulePath;
@@ -35,13 +35,42 @@ int format_stage_exception(MessageChannel& channel, const char* stageText, unsig
         modulePath = os_executablePath();
     }
 
+    const char* stage = stageText != nullptr ? stageText : "";
+    const auto at = static_cast<unsigned long long>(address);
+    const auto within = static_cast<unsigned long long>(offset);
     char text[MessageChannel::kTextSize];
-    std::snprintf(text, sizeof(text),
-                  "%s\n(Exception 0x%x at address 0x%llx of %s)\nOffset-info: 0x%llx, "
-                  "version %s.\n",
-                  stageText != nullptr ? stageText : "", code,
-                  static_cast<unsigned long long>(address), modulePath.c_str(),
-                  static_cast<unsigned long long>(offset), kProductVersion);
+    switch (code) {
+    // No stage meets a hardware fault here: it cannot be resumed, and the crash handler reports
+    // it in this form from its own signal-safe writer. The form is kept for a caller that has
+    // the fault's facts.
+    case kAccessViolationCode:
+        std::snprintf(text, sizeof(text),
+                      "%s\n(Exception 0x%x at address 0x%llx of %s, read/write=%lld, r/w "
+                      "location=0x%llx)\nOffset-info: 0x%llx, version %s.\n",
+                      stage, code, at, modulePath.c_str(), accessKind,
+                      static_cast<unsigned long long>(accessLocation), within, kProductVersion);
+        break;
+    // The libraries the program is linked to are loaded and bound by the system's loader before
+    // main: one that is not there stops the start with the loader's own message, so no stage meets
+    // a library that was not found. The one library the program looks for at run time, PipeWire's
+    // (platform/PipeWireGraph), is there only when PipeWire's JACK library is in use, and its
+    // absence is a run under another JACK server, not a fault. That library lacking a function
+    // is reported in the second form (connect_thread_reports).
+    case kLibraryNotFoundCode:
+    case kFunctionNotFoundCode:
+        std::snprintf(text, sizeof(text),
+                      "%s:\nRequired DLL file %s. Some functions will not work properly.\nAddress "
+                      "0x%llx of %s).\nOffset-info: 0x%llx, version %s.\n",
+                      stage, code == kLibraryNotFoundCode ? "not found" : "has another version",
+                      at, modulePath.c_str(), within, kProductVersion);
+        break;
+    default:
+        std::snprintf(text, sizeof(text),
+                      "%s\n(Exception 0x%x at address 0x%llx of %s)\nOffset-info: 0x%llx, "
+                      "version %s.\n",
+                      stage, code, at, modulePath.c_str(), within, kProductVersion);
+        break;
+    }
     text[sizeof(text) - 1] = '\0';
 
     channel.writeText(text);
@@ -100,6 +129,14 @@ void markThreadError()
     mark_error_message();
 }
 
+// The program goes on without what the library would have given: a counted warning.
+void reportMissingFunctionOfThread(const char* stage, std::uintptr_t address)
+{
+    MessageChannel& channel = MessageChannel::process();
+    format_stage_exception(channel, stage, kFunctionNotFoundCode, address);
+    channel.markWarning();
+}
+
 } // namespace
 
 void connect_thread_reports()
@@ -108,5 +145,6 @@ void connect_thread_reports()
     hooks.postWarning = postThreadWarning;
     hooks.reportStageFault = reportStageFaultOfThread;
     hooks.markError = markThreadError;
+    hooks.reportMissingFunction = reportMissingFunctionOfThread;
     setThreadReportHooks(hooks);
 }

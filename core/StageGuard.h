@@ -20,17 +20,32 @@ enum class StageMark {
 
 // The code under which C++ exceptions are reported, the same as on every earlier edition.
 inline constexpr unsigned kCppExceptionCode = 0xE06D7363u;
+// The codes of an access violation, of a library the program needs at run time that is not
+// there, and of such a library that lacks a function the program needs (a library of another
+// version); the same as on every earlier edition.
+inline constexpr unsigned kAccessViolationCode = 0xC0000005u;
+inline constexpr unsigned kLibraryNotFoundCode = 0xC06D007Eu;
+inline constexpr unsigned kFunctionNotFoundCode = 0xC06D007Fu;
 
 // The mark a stage gets by default: "externalDraw" a counted warning, every other an error.
 StageMark defaultStageMark(const char* stageText);
 
-// Writes the report of an exception into the channel's text (at most 1023 characters) in the
-// form "<stage>\n(Exception 0x<code> at address 0x<address> of <module>)\nOffset-info:
-// 0x<offset>, version <version>.\n" (nothing follows the version line); prints the report to
-// standard error as "%s\n" and returns 1. It does not change the channel's kind; the guard's
-// mark does.
+// Writes the report of an exception into the channel's text (at most 1023 characters), by its
+// code (address is where it was raised, module and offset are that address's):
+// - an access violation: "<stage>\n(Exception 0x<code> at address 0x<address> of <module>,
+//   read/write=<accessKind>, r/w location=0x<accessLocation>)\nOffset-info: 0x<offset>,
+//   version <version>.\n";
+// - a library not found: "<stage>:\nRequired DLL file not found. Some functions will not work
+//   properly.\nAddress 0x<address> of <module>).\nOffset-info: 0x<offset>, version <version>.\n";
+// - a function of a library not found: the same with "Required DLL file has another version."
+//   in place of "Required DLL file not found.";
+// - any other: "<stage>\n(Exception 0x<code> at address 0x<address> of <module>)\nOffset-info:
+//   0x<offset>, version <version>.\n".
+// Nothing follows the version line. Prints the report to standard error as "%s\n" and returns 1.
+// It does not change the channel's kind; the guard's mark does.
 int format_stage_exception(MessageChannel& channel, const char* stageText, unsigned code,
-                           std::uintptr_t address);
+                           std::uintptr_t address, long long accessKind = 0,
+                           std::uintptr_t accessLocation = 0);
 
 // The stage the calling thread runs now; null outside every stage.
 const char* currentStageText();

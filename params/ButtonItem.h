@@ -21,6 +21,8 @@ private:
 };
 
 // A push button of the settings pages (TYPE_BUTTON): no value, only an action of the model.
+// It keeps no state of a press, not even a pressed flag: every press runs the operation anew,
+// and an operation that ends the process (the crash button) has nothing to leave behind in it.
 class ButtonItem : public SettingsItem {
 public:
     // The caption (label 0 up to its first "|") becomes the action's text.

@@ -273,6 +273,9 @@ std::string Int64Item::editText()
 
 float Int64Item::barPosition() const
 {
+    // A hexadecimal item's value is an unsigned number (16 digits use the top bit): read as
+    // signed, the upper half of its range would sit below the bar's start. So the value is
+    // read as the item's own number type, the scale always as unsigned.
     const float value = isUnsigned() ? static_cast<float>(static_cast<unsigned long long>(current()))
                                      : static_cast<float>(current());
     return value / static_cast<float>(static_cast<unsigned long long>(barScale_));

@@ -89,7 +89,7 @@ public:
     std::string settingsText(int index) const override;
     // The edit text: the whole of value + displayOffset as "%lld".
     std::string editText() override;
-    // Current value / barScale (the scale read as unsigned).
+    // Current value / barScale (the scale read as unsigned; the value too for an unsigned item).
     float barPosition() const override;
     // Pinned ends first (values beyond a pinned end are held at its value), then the commit rule.
     bool setValue(const long long& value) override;

@@ -62,8 +62,13 @@ void ItemBinding::refresh()
     if (item_ == nullptr || widget_ == nullptr)
         return;
     ItemHost* host = item_->model();
-    if (host == nullptr || !host->changePassStarted()) {
-        // The screen is being built: the widget takes the item as it is now.
+    // Unless the model's GUI is frozen, the widget takes the item as it is now and the item's
+    // slot-0 marks with it. Mend: once the frame's change pass runs, a widget built then (a page
+    // opened, a preset row made) leaves the marks to that pass, which hands them to every widget
+    // of the item: several widgets may show one item (the preset rows and the preset tabs show
+    // the same active-preset items), and marks taken here would leave the others showing the old
+    // state.
+    if (host == nullptr || (!host->guiFrozen() && !host->changePassStarted())) {
         item_->visibilityMarks().take(0);
         item_->valueMarks().take(0);
         item_->enabledMarks().take(0);

@@ -33,6 +33,8 @@ public:
     virtual void addBoundItem() = 0;
     // True once the first change pass ran (bindings built before it consume their marks).
     virtual bool changePassStarted() const = 0;
+    // While true, the bindings' refresh leaves the change marks alone.
+    virtual bool guiFrozen() const { return false; }
 
     // --- Per-frame ticks of live items ---
 

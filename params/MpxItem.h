@@ -32,6 +32,14 @@ public:
 
     // The display keeps its picture from pass to pass, faded.
     bool isShortWindow() const override { return persistent_; }
+    // Always -1: the spectrum is transformed from the whole window at every pass, so there is
+    // no count of new samples to scroll by. The ring's per-slot counters and the restart mark
+    // are left alone, since a waveform display reading the same ring takes those counters.
+    int32_t takeNewSampleCount(int slot) override
+    {
+        (void)slot;
+        return -1;
+    }
     // The composite-signal kind alone.
     bool kindMatches() const override;
     int32_t upperFrequency() const { return upperFrequency_; }

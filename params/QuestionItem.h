@@ -8,7 +8,9 @@
 
 // A question shown as a popup (TYPE_QUESTION) with answers, each a model action. Its linked
 // setting offers "Always ask" (0) and one choice per answer that can be remembered; a
-// remembered answer is given without asking the next time the question is switched on.
+// remembered answer is given without asking the next time the question is switched on. The
+// answer list and the two operations that add to it are the question's: a warning has one
+// answer, its built-in close action, and no page adds answers to a warning.
 class QuestionItem : public NoticeItem {
 public:
     // The question; with a linked setting it offers the choice {0, "0", "Always ask"} there and

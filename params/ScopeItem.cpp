@@ -339,8 +339,9 @@ bool ScopeItem::reserveCapture(int slotIndex, float offset, int32_t length)
     (void)slotIndex;
     if (ring_ == nullptr)
         return false;
-    // The second ring is asked only once the first holds the window; a frame that cannot read
-    // one trace reads neither.
+    // The first ring is asked first, and a first ring that is short ends the reservation: the
+    // frame skips its read, and the second ring is asked from the frame at which the first holds
+    // the window. A frame that cannot read one trace reads neither.
     if (!reserveOn(*ring_, length, offset))
         return false;
     return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);

@@ -372,6 +372,10 @@ public:
     virtual uint8_t slotFlag(int32_t selector, int slot) const;
     // Editable from a slot (slot < 0: any): overrideEditable and the slot's slotEnabled.
     virtual bool isEditableInSlot(int slot) const;
+    // Whether the item takes a display's commands in a slot (slot < 0: any): its command flag
+    // and the slot's command flag. Only the text items keep command flags; every other item
+    // answers false.
+    virtual bool acceptsCommands(int slot) const { (void)slot; return false; }
     // Switches a popup-like item on or off. Base: shown and visible follow.
     virtual void trigger(bool on);
     // Notice texts (the help popup's title and message). Base: nothing.

@@ -27,6 +27,7 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
     for (int32_t kind : {KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED})
         valueByKind(kind).reserve(static_cast<std::size_t>(maxLength_));
     storeAll(defaultText != nullptr ? defaultText : "");
+    textLength_ = static_cast<int32_t>(current().size());
     // Preset writers never leave a text setting out.
     setSecondStored(false);
 }
@@ -54,7 +55,6 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 
 bool StringItem::setValue(const std::string& value)
 {
-    maskLength_ = value.empty() ? 0 : 10;
     if (!clearing_) {
         clearing_ = true;
         for (StringItem* other : clearedItems_)
@@ -64,6 +64,7 @@ bool StringItem::setValue(const std::string& value)
     if (!TextValueItem::setValue(value))
         return false;
     textChanged_ = true;
+    textLength_ = static_cast<int32_t>(current().size());
     return true;
 }
 
@@ -93,8 +94,10 @@ const char* StringItem::labelValuePart(int slot)
 {
     if (!masked_)
         return ItemTextInterface::labelValuePart(slot);
+    // One asterisk per character: the length of a masked text shows, never a character of it,
+    // as in the window's masked entry.
     char* buf = textSlot(slot);
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(maskLength_, 0)), kTextLimit);
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(textLength_, 0)), kTextLimit);
     std::memset(buf, '*', n);
     buf[n] = '\0';
     return buf;
@@ -107,13 +110,8 @@ int32_t StringItem::entryLimit()
 
 bool StringItem::setFromText(const char* text, int32_t flag)
 {
-    const bool typing = flag == 0 && editPosition() != -1;
-    const bool stored = textRefusal(text).empty() && activateChoice(text != nullptr ? std::string(text) : std::string());
-    // While the user types, the asterisks follow the typed length.
-    if (typing)
-        maskLength_ = static_cast<int32_t>(
-            std::min(text != nullptr ? std::strlen(text) : 0, static_cast<std::size_t>(maxLength_)));
-    return stored;
+    (void)flag;
+    return textRefusal(text).empty() && activateChoice(text != nullptr ? std::string(text) : std::string());
 }
 
 std::string StringItem::textRefusal(const char* text)

@@ -44,9 +44,9 @@ public:
     using TextRule = std::string (*)(const std::string& caption, const char* text);
     void setTextRule(TextRule rule) { textRule_ = rule; }
 
-    // Shows the text as asterisks (the export then never carries the text): ten for a text set
-    // from outside an edit, whatever its length, so that a loaded secret does not show how long
-    // it is; while the user types, as many as typed.
+    // Shows the text as asterisks, one for each of its characters (the export then never
+    // carries the text). Nothing in the program masks a string item: the window's own masked
+    // entry hides what is typed, one bullet per character.
     void setMasked(bool on);
     bool masked() const { return masked_; }
 
@@ -56,16 +56,16 @@ public:
     // The caret position of the open edit, -1 without one; the text side's export carries it.
     int32_t editPosition() const { return editState_ != nullptr ? editState_->position : -1; }
 
-    // The asterisks a masked text stands for: ten for any stored text (its length stays inside
-    // the item), none for the empty one; while the user types, the typed length.
-    int32_t maskLength() const { return maskLength_; }
+    // The length of the current text in characters (bytes), kept by every store of the text:
+    // the number of asterisks a masked item shows.
+    int32_t textLength() const { return textLength_; }
     // Items whose texts every store of this item empties (through their own stores), also when
     // the text is the one the item holds. None as the item is made; the item itself never joins.
     void addClearedItem(StringItem& other);
 
     // --- ItemTextInterface ---
 
-    // Masked: as many asterisks as the mask length (at most 8192); otherwise
+    // Masked: as many asterisks as the current text has characters (at most 8192); otherwise
     // the value format of label 0 (the base version). Null when the item has no label.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }
@@ -100,8 +100,8 @@ public:
     std::string editText() override { return current(); }
     // A text has no bar position.
     float barPosition() const override { return -1.0f; }
-    // Sets the mask length and empties the cleared items, then stores the text when it differs
-    // in its first maxLength characters; sets the text-changed flag on a store.
+    // Empties the cleared items, then stores the text when it differs in its first maxLength
+    // characters; sets the text-changed flag and the text length on a store.
     bool setValue(const std::string& value) override;
     // Label n used as a format with the text as its only argument.
     char* labelWithValue(int slot, int n, const std::string& value) override;
@@ -129,7 +129,7 @@ private:
     bool masked_ = false;
     // The text is no free text (never set: a string item's text always is).
     bool fixedText_ = false;
-    int32_t maskLength_ = 0;
+    int32_t textLength_ = 0;
     const TextEditState* editState_ = nullptr;
     std::set<StringItem*> clearedItems_;
     bool displayHint_ = false;

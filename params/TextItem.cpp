@@ -19,7 +19,9 @@ TextItem::TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widg
       maxLength_(std::max<int32_t>(maxLength, 0)), displayWidth_(std::max<int32_t>(maxLength, 0))
 {
     storeAll(initialText != nullptr ? initialText : "");
-    // A text read-out is never stored, takes no group values and no commands.
+    // A text read-out is never stored and takes no group values. Its control stays inactive (a
+    // read-out is not typed into); its command flags are set in every slot, for the text items
+    // that handle commands (the presets list).
     saved_ = false;
     controlEnabled_ = false;
     takesGroupValues_ = false;

@@ -129,11 +129,11 @@ int32_t smtLayoutOf(const CpuTopology& t)
     return 0;
 }
 
-void fillCpuPresetTable(int32_t cores, int32_t logical, CpuPreset (&table)[kCpuPresetCount])
+void fillCpuPresetTable(int32_t cores, int32_t logical, CpuPresetInfo (&table)[kCpuPresetCount])
 {
     const bool twoPerCore = logical == 2 * cores;
     auto set = [&](int i, bool available, int32_t size, bool latency, bool ht, bool shared) {
-        table[i] = CpuPreset{available, size, latency, ht, shared};
+        table[i] = CpuPresetInfo{available, size, latency, ht, shared};
     };
     set(0, true, -1, false, false, false);
     set(1, true, 1, false, false, logical == 1);
@@ -172,20 +172,19 @@ ProcessorInfo detectProcessorInfo(const ProcessorDetectionSources& sources)
 }
 
 namespace {
-ProcessorInfo& detected()
-{
-    static ProcessorInfo info;
-    return info;
-}
+// In static storage and constant-initialised (every count -1, no preset available) before any
+// code of the program runs, static initialisers of other files included; the start-up detection
+// fills it before any instance or settings tree exists, and the readers read it without a lock.
+constinit ProcessorInfo detectedInfo{};
 }  // namespace
 
 int detectProcessor()
 {
-    detected() = detectProcessorInfo(ProcessorDetectionSources{});
+    detectedInfo = detectProcessorInfo(ProcessorDetectionSources{});
     return 0;
 }
 
 const ProcessorInfo& processorInfo()
 {
-    return detected();
+    return detectedInfo;
 }

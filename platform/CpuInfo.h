@@ -7,9 +7,9 @@
 #include <string>
 
 // One processing layout that the CPU & latency page offers for the two CPU preset settings.
-struct CpuPreset {
+struct CpuPresetInfo {
     bool available = false;      // offered, and a stored setting naming it is accepted
-    int32_t layoutSize = 0;      // the layout's count (-1 for "User defined")
+    int32_t coreCount = 0;       // the layout's core count (-1 for "User defined")
     bool latencyLayout = false;  // optimised for latency
     bool hyperthreaded = false;  // uses both threads of a core
     bool sharedWithIo = false;   // uses every core or logical processor, so shares them with I/O
@@ -26,7 +26,7 @@ struct ProcessorInfo {
     // 0 not determined or irregular; 1 no SMT; 2 two threads per core, each core's processor
     // numbers adjacent; 3 two threads per core, no core's numbers adjacent.
     int32_t smtLayout = 0;
-    CpuPreset cpuPresetTable[kCpuPresetCount] = {};
+    CpuPresetInfo cpuPresetTable[kCpuPresetCount] = {};
 };
 
 // The processor identification registers detection reads.
@@ -60,7 +60,7 @@ bool readCpuTopology(const std::string& root, CpuTopology& topology);
 int32_t smtLayoutOf(const CpuTopology& topology);
 
 // Fills all sixteen presets from the core and logical processor counts (signed: -1 counts).
-void fillCpuPresetTable(int32_t cores, int32_t logical, CpuPreset (&table)[kCpuPresetCount]);
+void fillCpuPresetTable(int32_t cores, int32_t logical, CpuPresetInfo (&table)[kCpuPresetCount]);
 
 // Where detection looks; tests replace each source.
 struct ProcessorDetectionSources {
@@ -81,5 +81,6 @@ ProcessorInfo detectProcessorInfo(const ProcessorDetectionSources& sources);
 // any reader; the caller then recomputes the kernel choice (update_simd_kernel_flags).
 int detectProcessor();
 
-// The result of the last detectProcessor(); before it every count is -1 and no preset available.
+// The result of the last detectProcessor(), kept in static storage; before it (from before main
+// on) every count is -1 and no preset available.
 const ProcessorInfo& processorInfo();

@@ -1,5 +1,7 @@
 #include "platform/PipeWireGraph.h"
 
+#include "platform/ThreadReporting.h"
+
 #include <dlfcn.h>
 #include <pipewire/pipewire.h>
 
@@ -24,32 +26,37 @@ struct Library {
     decltype(&pw_core_disconnect) coreDisconnect = nullptr;
     decltype(&pw_proxy_destroy) proxyDestroy = nullptr;
 
-    // Null when PipeWire's library is not in the process.
+    // Null when PipeWire's library is not in the process, or lacks a function (reported once).
     static const Library* loaded()
     {
         void* handle = ::dlopen("libpipewire-0.3.so.0", RTLD_NOW | RTLD_NOLOAD);
         if (handle == nullptr)
             return nullptr;
         static const Library library = [handle] {
+            // The first look-up says when a function is missing; the second fills the table.
             Library l;
-            const auto find = [handle](auto& function, const char* name) {
-                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-                return function != nullptr;
-            };
-            const bool all = find(l.init, "pw_init") && find(l.mainLoopNew, "pw_main_loop_new")
-                             && find(l.mainLoopGetLoop, "pw_main_loop_get_loop")
-                             && find(l.mainLoopDestroy, "pw_main_loop_destroy")
-                             && find(l.contextNew, "pw_context_new") && find(l.contextConnect, "pw_context_connect")
-                             && find(l.contextDestroy, "pw_context_destroy")
-                             && find(l.coreDisconnect, "pw_core_disconnect")
-                             && find(l.proxyDestroy, "pw_proxy_destroy");
-            if (!all)
+            if (!PipeWireGraph::hasFunctions(handle) || !find(handle, l))
                 l.init = nullptr;
             return l;
         }();
         // The JACK library keeps PipeWire's loaded: this reference is not the one that holds it.
         ::dlclose(handle);
         return library.init != nullptr ? &library : nullptr;
+    }
+
+    // Looks every function up in the library; false when one is missing.
+    static bool find(void* handle, Library& l)
+    {
+        const auto one = [handle](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+            return function != nullptr;
+        };
+        const bool all = one(l.init, "pw_init") && one(l.mainLoopNew, "pw_main_loop_new")
+                         && one(l.mainLoopGetLoop, "pw_main_loop_get_loop")
+                         && one(l.mainLoopDestroy, "pw_main_loop_destroy") && one(l.contextNew, "pw_context_new")
+                         && one(l.contextConnect, "pw_context_connect") && one(l.contextDestroy, "pw_context_destroy")
+                         && one(l.coreDisconnect, "pw_core_disconnect") && one(l.proxyDestroy, "pw_proxy_destroy");
+        return all;
     }
 };
 
@@ -159,6 +166,18 @@ const pw_core_events kCoreEvents = [] {
 }();
 
 } // namespace
+
+// A library that lacks a function is of another version than the program's headers: that is
+// said, and the reading goes without it (the outputs are then joined without knowing the
+// loopbacks, which the operator should know).
+__attribute__((noinline)) bool PipeWireGraph::hasFunctions(void* library)
+{
+    Library l;
+    if (Library::find(library, l))
+        return true;
+    reportThreadMissingFunction(kReadingStage, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+    return false;
+}
 
 std::vector<PipeWireGraph::LoopbackPort> PipeWireGraph::loopbackPorts(int timeoutMs)
 {

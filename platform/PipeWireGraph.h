@@ -28,8 +28,16 @@ public:
 
     // How long a reading waits for the daemon at most.
     static constexpr int kAnswerMs = 1000;
+    // The stage text of a reading's reports.
+    static constexpr const char* kReadingStage = "Reading PipeWire's graph";
 
     // The ports of every loopback's nodes in the graph now; empty when the JACK library is not
     // PipeWire's, or the daemon did not answer in time.
     static std::vector<LoopbackPort> loopbackPorts(int timeoutMs = kAnswerMs);
+
+    // Whether a loaded library (a handle of the system's loader) has every function of PipeWire's
+    // that the reading uses. When one is missing, the library is of another version: it says so
+    // through the thread reports (reportThreadMissingFunction), and a reading then finds nothing.
+    // The reading asks this once per process of PipeWire's library.
+    static bool hasFunctions(void* library);
 };

@@ -7,6 +7,7 @@ namespace {
 std::atomic<void (*)(const char*)> postWarningHook{nullptr};
 std::atomic<void (*)(const char*, const char*)> stageFaultHook{nullptr};
 std::atomic<void (*)()> markErrorHook{nullptr};
+std::atomic<void (*)(const char*, std::uintptr_t)> missingFunctionHook{nullptr};
 }  // namespace
 
 void setThreadReportHooks(const ThreadReportHooks& hooks)
@@ -14,6 +15,7 @@ void setThreadReportHooks(const ThreadReportHooks& hooks)
     postWarningHook.store(hooks.postWarning);
     stageFaultHook.store(hooks.reportStageFault);
     markErrorHook.store(hooks.markError);
+    missingFunctionHook.store(hooks.reportMissingFunction);
 }
 
 void reportThreadWarning(const char* text)
@@ -37,4 +39,13 @@ void reportThreadError()
     // Without a hook the fault itself was already printed; there is no main loop to tell.
     if (auto hook = markErrorHook.load())
         hook();
+}
+
+void reportThreadMissingFunction(const char* stage, std::uintptr_t address)
+{
+    if (auto hook = missingFunctionHook.load())
+        hook(stage, address);
+    else
+        std::fprintf(stderr, "%s:\nA library lacks a function the program needs (at 0x%llx).\n", stage,
+                     static_cast<unsigned long long>(address));
 }

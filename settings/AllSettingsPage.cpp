@@ -1,6 +1,7 @@
 #include "settings/AllSettingsPage.h"
 
 #include "core/ProductInfo.h"
+#include "dsp/chain/SimdKernelFlags.h"
 #include "params/ErrorTextItem.h"
 #include "params/Int64Item.h"
 #include "params/ParamIds.h"
@@ -24,7 +25,18 @@ void deprecatedRule(PageContext& c)
     c.item().setAvailability(!c.live().processor.forceShowDeprecated, false);
 }
 
-// The two kernel permissions decide the stereo conversions' kernels.
+// The two switches start from the process-wide kernel permissions, so a tree built again keeps
+// the choice in force; the two permissions decide the stereo conversions' kernels.
+double sseStart(PageContext&)
+{
+    return sseKernelsPermitted() ? 1.0 : 0.0;
+}
+
+double avx2Start(PageContext&)
+{
+    return avx2KernelsPermitted() ? 1.0 : 0.0;
+}
+
 void simdKernels(PageContext& c)
 {
     c.links().updateSimdKernelFlags(c.value(PARAM_CPUFEATURES_TARGET_SSE2) != 0,
@@ -243,11 +255,11 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         heading(ID_OPEN_ENVIRONMENT, "Environment", 2, 0x400),
         heading(ID_CPUFEATURES_SSEAVX, "CPU feature support", 100, 0x400),
         {.id = PARAM_CPUFEATURES_TARGET_SSE2, .kind = ItemKind::Switch, .key = "CPUSSE2", .name = "CPU FEATURES SSE2",
-         .labels = {"CPU SSE2|%s"}, .section = Section::Configuration, .live = PAGE_LIVE(sse2Target),
+         .labels = {"CPU SSE2|%s"}, .section = Section::Configuration, .start = sseStart,
          .after = kNotStored, .level = 4, .mask = 0x400,
          .enabled = [](PageContext& c) { return c.links().cpuHasSse2(); }},
         {.id = PARAM_CPUFEATURES_TARGET_AVX2, .kind = ItemKind::Switch, .key = "CPUAVX2", .name = "CPU FEATURES AVX2",
-         .labels = {"CPU AVX2|%s"}, .section = Section::Configuration, .live = PAGE_LIVE(avx2Target),
+         .labels = {"CPU AVX2|%s"}, .section = Section::Configuration, .start = avx2Start,
          .after = kNotStored, .level = 4, .mask = 0x400,
          .enabled = [](PageContext& c) { return c.links().cpuCanUseAvx2(); }, .build = simdKernels,
          .state = simdKernels},

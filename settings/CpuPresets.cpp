@@ -96,7 +96,7 @@ constexpr KindLayout kLayouts[kCpuPresetCount] = {
     {.threads = 7, .secondThreads = false, .main = {F(1), F(2), F(3), F(4), F(5), F(6), Fz(7)}, .second = {}},
 };
 
-bool available(const CpuPreset (&table)[kCpuPresetCount], int32_t kind)
+bool available(const CpuPresetInfo (&table)[kCpuPresetCount], int32_t kind)
 {
     return kind >= 0 && kind < kCpuPresetCount && table[kind].available;
 }
@@ -121,7 +121,7 @@ void takeForce(SettingsTree& tree, int32_t id)
 
 int32_t resolve(SettingsTree& tree, PageEnvironment& env, int32_t itemId, int32_t defaultKind, int32_t& live)
 {
-    const CpuPreset(&table)[kCpuPresetCount] = env.processor().cpuPresetTable;
+    const CpuPresetInfo(&table)[kCpuPresetCount] = env.processor().cpuPresetTable;
     if (SettingsItem* item = tree.itemById(itemId)) {
         const int32_t v = SettingsItem::currentInt(item);
         if (v != kNoOptionValue && available(table, v))
@@ -134,7 +134,7 @@ int32_t resolve(SettingsTree& tree, PageEnvironment& env, int32_t itemId, int32_
 
 } // namespace
 
-void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], PresetList& all, PresetList& latency,
+void buildCpuPresetOptions(const CpuPresetInfo (&table)[kCpuPresetCount], PresetList& all, PresetList& latency,
                            PresetList& throughput)
 {
     all = PresetList{};
@@ -172,7 +172,7 @@ void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list)
     list.emplace_back(kUseMask, "Use mask", "Use mask");
 }
 
-int32_t default_cpu_preset_throughput(const CpuPreset (&table)[kCpuPresetCount])
+int32_t default_cpu_preset_throughput(const CpuPresetInfo (&table)[kCpuPresetCount])
 {
     for (int32_t kind : {9, 10})
         if (available(table, kind))
@@ -180,7 +180,7 @@ int32_t default_cpu_preset_throughput(const CpuPreset (&table)[kCpuPresetCount])
     return 1;
 }
 
-int32_t default_cpu_preset_latency(const CpuPreset (&table)[kCpuPresetCount])
+int32_t default_cpu_preset_latency(const CpuPresetInfo (&table)[kCpuPresetCount])
 {
     for (int32_t kind : {3, 7, 6, 2})
         if (available(table, kind))

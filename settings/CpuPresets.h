@@ -33,7 +33,7 @@ struct PresetList {
 // The three preset lists in kind order, each with the available kinds only: all presets (kinds
 // 0 .. 15), latency presets (1 .. 8) and throughput presets (1 and 9 .. 15). Each list starts
 // again from empty records.
-void buildCpuPresetOptions(const CpuPreset (&table)[kCpuPresetCount], PresetList& all, PresetList& latency,
+void buildCpuPresetOptions(const CpuPresetInfo (&table)[kCpuPresetCount], PresetList& all, PresetList& latency,
                            PresetList& throughput);
 
 // "Any", the logical processors 0 .. min(count, 32) - 1 by number, "Use mask".
@@ -42,8 +42,8 @@ void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list);
 // The default kinds of the two preferences: throughput 9, else 10, else 1; latency the first
 // available of 3, 7, 6 and 2, else 1. The table is the caller's: the machine's survey in the
 // program, a made-up machine's where a page environment or an instance is built for one.
-int32_t default_cpu_preset_throughput(const CpuPreset (&table)[kCpuPresetCount]);
-int32_t default_cpu_preset_latency(const CpuPreset (&table)[kCpuPresetCount]);
+int32_t default_cpu_preset_throughput(const CpuPresetInfo (&table)[kCpuPresetCount]);
+int32_t default_cpu_preset_latency(const CpuPresetInfo (&table)[kCpuPresetCount]);
 
 // Logical processors by physical core for the machine's layout (smtLayout 2: siblings side by
 // side; 3: siblings in the upper half): the one a core's first thread runs on, the one its

@@ -48,10 +48,10 @@ public:
     ShellSettings shellSettings() const;
 
     // Hooks of the model (ModelHooks): the CPU preset of the tree being refreshed, the host-API
-    // type of a device value, and the two deprecated-settings switches.
+    // type of a device value, and the "Keep deprecated settings" switch ("Show deprecated
+    // settings" is the processor's, which the settings commit writes).
     void applyCpuPreset();
     int32_t deviceHostApiType(int32_t deviceValue);
-    bool showDeprecatedSettings() const { return env_.live().processor.forceShowDeprecated; }
     bool keepDeprecatedSettings() const { return env_.live().processor.keepDeprecated; }
 
     OverviewPage& overview() { return overview_; }

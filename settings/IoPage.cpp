@@ -184,10 +184,9 @@ constexpr Input2Switches kInput2Patterns[5] = {
 
 // A new tree's input 2 switch starts where the processing's is. The processing's switches are
 // all off while input 2 is off, so the switches then start as the processing's input 2 mode has
-// them: a file keeps the use in the switches alone, and switches a file gives back unchanged must
-// stand for the mode the tree starts with (else a file of the SCA use, all four off, would read
-// back as the backup a new instance starts with). Bound to no live value: the read-out would turn
-// the choice made with input 2 off back into "off".
+// them: switches a file gives back unchanged must stand for the mode the tree starts with (else a
+// file of the SCA use, all four off, would read back as the backup a new instance starts with).
+// Bound to no live value: the read-out would turn the choice made with input 2 off back into "off".
 template <bool ProcessorValues::*Field, bool Input2Switches::*InMode>
 double processorSwitch(PageContext& c)
 {
@@ -272,7 +271,7 @@ void asioDriverChosen(PageContext& c)
         GuiRequests::process().asioDevice.store(c.itemValue(), std::memory_order_release);
         AsioDefaults::process().driver.store(c.itemValue(), std::memory_order_release);
     }
-    c.env().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
+    c.tree().asioDriverQuirk = IoPage::driverNeedsWorkaround(optionText(&c.item()));
 }
 
 void asioBlockSizeChosen(PageContext& c)
@@ -306,8 +305,8 @@ void workaroundChosen(PageContext& c)
     c.links().setAsioSwitchSetting(value);
     std::atomic<int32_t>& request = GuiRequests::process().asioWorkaround;
     if (c.takeItemForce())
-        request.store(c.env().asioDriverQuirk ? value : 0, std::memory_order_release);
-    else if (!c.env().asioDriverQuirk)
+        request.store(c.tree().asioDriverQuirk ? value : 0, std::memory_order_release);
+    else if (!c.tree().asioDriverQuirk)
         request.store(0, std::memory_order_release);
 }
 
@@ -544,7 +543,7 @@ std::vector<PageRow> IoPage::makeRows()
          .name = "Marian hangup workaround", .labels = {"Try to fix Marian driver bug|Callback multiplier: %d"},
          .section = Section::Asio, .min = 0, .max = 9, .scale = 32, .live = PAGE_LIVE(asio.workaround),
          .after = kVisibleFollowsEnabled, .level = 0, .mask = 0x20,
-         .enabled = [](PageContext& c) { return asioInUse(c) && c.env().asioDriverQuirk; },
+         .enabled = [](PageContext& c) { return asioInUse(c) && c.tree().asioDriverQuirk; },
          .pageState = workaroundChosen},
         {.id = PARAM_ASIO_OpenAllChannels, .kind = ItemKind::Switch, .key = "ScAsioAl",
          .name = "Always open all ASIO channels", .labels = {"Always open all ASIO channels|%s"},
@@ -755,12 +754,13 @@ std::vector<PageRow> IoPage::makeRows()
          .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},
-        // The mode has no key: files keep the input 2 use in the four switches above alone. The
-        // mode keeps its name, so the "Input 2 Mode" line of an older file (which always holds
-        // the switches beside it) is passed over without a word.
+        // The mode has no key of its own: it is saved under its name ("Input 2 Mode"), as every
+        // saved item is, beside the four switches it stands for. A file whose mode line and
+        // switches disagree (an edit by hand) gives the switches' use when the load changed one
+        // of them, as the switches' rule above runs before the mode's.
         {.id = PARAM_INPUT2_Mode, .kind = ItemKind::Enum, .name = "Input 2 Mode", .labels = {"Use for|%s"},
          .section = Section::SoundcardInput2, .options = input2ModeOptions, .limit = 128,
-         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled | kNotStored, .level = 0,
+         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled, .level = 0,
          .mask = 0x20,
          .enabled = input2Active, .pageState = switchesFromInput2Mode},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup_Level, .kind = ItemKind::Decibel, .key = "ScI2AdBL",

@@ -27,6 +27,26 @@ void clientVisibility(PageContext& c)
     c.itemVisible(c.links().hostWindowAttached());
 }
 
+// The start-up pages are the tree's: the two items start from its fields, the page-state pass
+// copies the items back into them and the read-out pass writes the fields into the items again.
+template <int32_t SettingsTree::*Page>
+double startupPage(PageContext& c)
+{
+    return static_cast<double>(c.tree().*Page);
+}
+
+template <int32_t SettingsTree::*Page>
+void startupPageFromItem(PageContext& c)
+{
+    c.tree().*Page = SettingsItem::currentInt(&c.item());
+}
+
+template <int32_t SettingsTree::*Page>
+void startupPageToItem(PageContext& c)
+{
+    c.item().setIntValue(c.tree().*Page);
+}
+
 SettingsItem* makeInputWave(PageContext& c)
 {
     const PageRow& r = c.row();
@@ -115,10 +135,14 @@ std::vector<PageRow> OverviewPage::makeRows()
         // The start-up pages.
         {.id = PARAM_DISPLAY_DI_0, .kind = ItemKind::Integer, .key = "WindTop", .name = "Startup window top",
          .labels = {"Startup window top|%d"}, .section = Section::Configuration, .min = 0, .max = 32768,
-         .scale = 32768, .live = PAGE_LIVE(startupTopPage), .after = kWindowItem, .level = 100, .mask = 2},
+         .scale = 32768, .start = startupPage<&SettingsTree::startupTopPage>, .after = kWindowItem, .level = 100,
+         .mask = 2, .pageState = startupPageFromItem<&SettingsTree::startupTopPage>,
+         .readout = startupPageToItem<&SettingsTree::startupTopPage>},
         {.id = PARAM_DISPLAY_DI_1, .kind = ItemKind::Integer, .key = "WindBot", .name = "Startup window bottom",
          .labels = {"Startup window bottom|%d"}, .section = Section::Configuration, .min = 0, .max = 32768,
-         .scale = 32768, .live = PAGE_LIVE(startupBottomPage), .after = kWindowItem, .level = 100, .mask = 2},
+         .scale = 32768, .start = startupPage<&SettingsTree::startupBottomPage>, .after = kWindowItem,
+         .level = 100, .mask = 2, .pageState = startupPageFromItem<&SettingsTree::startupBottomPage>,
+         .readout = startupPageToItem<&SettingsTree::startupBottomPage>},
         // The active presets: restored only from the instance's own settings file; they show what
         // the preset catalogue keeps.
         {.id = ID_PRESETPELRO_ACTIVE_CONFIG, .kind = ItemKind::Text, .key = "ActConf", .name = "Config source",

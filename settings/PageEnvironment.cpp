@@ -2,6 +2,7 @@
 
 #include "settings/CpuPresets.h"
 #include "settings/DefaultDevices.h"
+#include "settings/SettingsTree.h"
 
 PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, const ProcessorInfo* processor)
     : links_(links != nullptr ? links : &defaultLinks_), devices_(devices != nullptr ? devices : &defaultDevices_),
@@ -18,15 +19,18 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
 void PageEnvironment::prepare(SettingsTree& tree)
 {
     tree_ = &tree;
-    // The processor list, then the sound cards' and ASIO drivers' lists.
-    CpuPresets::buildCoreOptions(processor_->logicalProcessorCount, processors_);
+    // The sound cards' and ASIO drivers' lists.
     DeviceDefaults found;
-    found.input = devices_->buildInputDeviceOptions(inputDevices_, input1Devices_, input2Devices_, found.cardInput1,
-                                                    found.cardInput2);
-    found.output = devices_->buildOutputDeviceOptions(allOutputDevices_, outputDevices_, found.cardOutput1,
-                                                      found.cardOutput2, found.fastOutput);
-    devices_->buildAsioDriverOptions(asioDrivers_, found.asioDriver);
+    found.input = tree.buildInputDeviceOptions(*devices_, found.cardInput1, found.cardInput2);
+    found.output = tree.buildOutputDeviceOptions(*devices_, found.cardOutput1, found.cardOutput2, found.fastOutput);
+    tree.buildAsioDriverOptions(*devices_, found.asioDriver);
     chooseDefaultDevices(live_, found);
+}
+
+void PageEnvironment::buildAsioDriverOptions(int32_t& knownDriver)
+{
+    if (tree_ != nullptr)
+        tree_->buildAsioDriverOptions(*devices_, knownDriver);
 }
 
 void PageEnvironment::forgetTree(const SettingsTree& tree)

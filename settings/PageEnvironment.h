@@ -16,8 +16,8 @@ class Scheduler;
 class SettingsTree;
 
 // What the pages of one instance share: the live values, the links to the running program, the
-// device lists and the processor list of the tree being built, the weekly schedule and the few
-// flags the passes keep between runs. One environment serves one tree at a time.
+// source of the tree's device lists and the weekly schedule. One environment serves one tree at a
+// time; the lists and the flags the passes keep between runs are the tree's.
 class PageEnvironment {
 public:
     // links, devices and processor may be null: the defaults of PageLinks and
@@ -44,30 +44,20 @@ public:
     // The tree being built or refreshed (set by prepare, cleared by the tree's end).
     SettingsTree* tree() const { return tree_; }
 
-    // Before the builders: builds the processor, device and ASIO driver lists and fills the
-    // unset device choices (the start of every tree; the tree builds its CPU preset lists).
+    // Before the builders: has the tree build its device and ASIO driver lists from the devices
+    // and fills the unset device choices (the start of every tree; the tree builds its CPU preset
+    // and processor lists itself).
     void prepare(SettingsTree& tree);
+    // Builds the ASIO drivers' list again, as prepare does; knownDriver gets the driver the list
+    // reports as the default (it stays as it is when the list reports none). When the tree has
+    // its driver item, the item is detached from the list while the list is refilled and then
+    // offered the new list.
+    void buildAsioDriverOptions(int32_t& knownDriver);
     // The tree goes away: nothing may reach it from here any more.
     void forgetTree(const SettingsTree& tree);
 
-    // --- Lists of the tree (stable while it lives) ---
-    // The sound cards' full input and output lists, as the sound-card side listed them; the
-    // device items offer the per-I/O lists below.
-    const std::vector<OptionEntry>& inputDevices() const { return inputDevices_; }
-    const std::vector<OptionEntry>& allOutputDevices() const { return allOutputDevices_; }
-    const std::vector<OptionEntry>& input1Devices() const { return input1Devices_; }
-    const std::vector<OptionEntry>& input2Devices() const { return input2Devices_; }
-    const std::vector<OptionEntry>& outputDevices() const { return outputDevices_; }
-    const std::vector<OptionEntry>& asioDrivers() const { return asioDrivers_; }
-    const std::vector<OptionEntry>& processorOptions() const { return processors_; }
-
     // The input tilt filter as the second tilt stage's item reads it: the live tilt values.
     TiltFilterLink& tiltLink() { return tiltLink_; }
-
-    // --- Flags the passes keep ---
-
-    // The chosen ASIO driver needs the hang-up workaround (worked out by the page-state pass).
-    bool asioDriverQuirk = false;
 
 private:
     // The second tilt item's slope goes into the page's copy only, never into the filter: the
@@ -96,11 +86,4 @@ private:
     RurezPageLink rurez_;
     Scheduler* scheduler_ = nullptr;
     SettingsTree* tree_ = nullptr;
-    std::vector<OptionEntry> inputDevices_;
-    std::vector<OptionEntry> input2Devices_;
-    std::vector<OptionEntry> input1Devices_;
-    std::vector<OptionEntry> allOutputDevices_;
-    std::vector<OptionEntry> outputDevices_;
-    std::vector<OptionEntry> asioDrivers_;
-    std::vector<OptionEntry> processors_;
 };

@@ -266,18 +266,6 @@ struct PageLiveValues {
     ChainStageValues stages;
     // Three copies of the block-processing flag in processing setup B.
     std::array<bool, 3> setupBBlockProcessing{};
-    // The pages the window shows at start-up in its top and bottom areas.
-    int32_t startupTopPage = 10707;
-    int32_t startupBottomPage = 10340;
-    // Whether the user is told about newer versions (the page-state pass keeps it in step with
-    // the "Display update notification" switch). No part of this edition looks for newer
-    // versions, so nothing reads it and the notice it would allow is never raised; the switch
-    // stays so that the setting, and the notice's close icon that switches it off, work as the
-    // window offers them.
-    bool showNewVersion = true;
-    // The CPU kernel permissions (SSE2, AVX2).
-    bool sse2Target = true;
-    bool avx2Target = true;
     // The TCP console's whitelist (the program's IP whitelist).
     std::string whitelist = "127.0.0.1/32";
 };

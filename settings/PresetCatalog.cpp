@@ -345,10 +345,11 @@ void PresetCatalog::clearRecentRanks()
     for (auto& owned : all_)
         owned->setRecentRank(-1);
     lastRecentRank_.store(-1, std::memory_order_relaxed);
-    // Marked before the list is let go, so the list's next refresh finds the ranks cleared
-    // whoever takes the list in between. The mark only queues the item: it takes no list lock.
+    // The presets list selects nothing, marked before the list is let go, so the list's next
+    // refresh finds the ranks cleared whoever takes the list in between. The mark only queues
+    // the item: it takes no list lock.
     if (host_ != nullptr)
-        host_->markPresetListDirty();
+        host_->deselectPresetList();
     unlock();
 }
 

@@ -49,6 +49,9 @@ public:
     virtual void markPresetListDirty() = 0;
     // Marks the preset list itself changed for every display slot.
     virtual void markPresetListChanged() = 0;
+    // Leaves the presets-list item selecting nothing (no display slot keeps a selected preset),
+    // marked as markPresetListDirty marks it. Called under the list lock; takes no list lock.
+    virtual void deselectPresetList() { markPresetListDirty(); }
     // The settings-group tree for the content states of read presets; null when there is none.
     virtual const std::vector<ContentGroupNode>* presetContentGroups() = 0;
 };

@@ -100,9 +100,11 @@ PresetListItem::PresetListItem(ItemHost* model, ItemData* itemData, PresetListHo
     : TextItem(model, itemData, ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS, 64, initialText, ItemLabels("Presets|Preset: %s")),
       host_(host)
 {
-    // Unlike a text read-out the list takes commands slot by slot, so a change of a slot's
+    // Unlike a text read-out the list's control is live slot by slot, so a change of a slot's
     // permission marks it for that slot.
     controlEnabled_ = true;
+    // The list takes the display commands in every slot.
+    setCommandFlag(true);
 }
 
 bool PresetListItem::kindMatches() const
@@ -125,7 +127,9 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
     if (count < 2)
         return 0;
     const int32_t slot = requester.slot;
-    const bool accepts = isEditableInSlot(slot);
+    // The command flags decide, and a list that the GUI override file blocks takes none: the
+    // block holds for a display's commands as for every other way to change the item.
+    const bool accepts = acceptsCommands(slot) && overrideEditable();
     PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
     CommandReader in(words, count);
     switch (words[1]) {

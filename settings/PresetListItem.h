@@ -104,10 +104,9 @@ public:
     bool listChangedInSlot(int slot) const override { return listChanged_.get(slot) != 0; }
     void markOptionsChanged(int slot) override;
     bool kindMatches() const override;
-    // The list takes the preset commands of a display (its text is no read-out): it takes them
-    // in a slot where its command flags allow them (the item's own flags, not those of a text
-    // read-out, which is never editable), and that is its control state there too.
-    bool isEditableInSlot(int slot) const override { return SettingsItem::isEditableInSlot(slot); }
+    // The list's control state in a slot: the GUI override and whether the slot shows the list
+    // (the item's own flags, not those of a text read-out, which is never editable). Its
+    // commands ask the command flags instead (handleCommand).
     bool isHighlightedInSlot(int slot) const override { return SettingsItem::isEditableInSlot(slot); }
     // What the item's commands and the preset widgets run (null: nothing).
     PresetListHost* host() const { return host_; }

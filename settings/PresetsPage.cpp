@@ -244,6 +244,20 @@ ModelAction::Operation quit(PageContext& c)
     };
 }
 
+// The update notification switch starts from the model's byte for it and the page-state pass
+// writes the switch back there.
+double showNewVersionStart(PageContext& c)
+{
+    SettingsTreeHost* host = c.tree().host();
+    return host == nullptr || host->showNewVersion() ? 1.0 : 0.0;
+}
+
+void showNewVersionBack(PageContext& c)
+{
+    if (SettingsTreeHost* host = c.tree().host())
+        host->setShowNewVersion(c.itemValue() != 0);
+}
+
 ModelAction::Operation minimizeToTray(PageContext& c)
 {
     PageLinks* links = &c.links();
@@ -545,7 +559,7 @@ std::vector<PageRow> PresetsPage::makeRows()
         // The new-version switch and the popups.
         {.id = PARAM_SHOW_NEWVERSION, .kind = ItemKind::Switch, .key = "ShowNewV", .name = "Display update notification",
          .labels = {"Show notification when a newer version is available|%s"}, .section = Section::Common,
-         .live = PAGE_LIVE(showNewVersion), .after = kNotStored, .level = 100, .mask = 2},
+         .start = showNewVersionStart, .after = kNotStored, .level = 100, .mask = 2, .pageState = showNewVersionBack},
         {.id = ID_WARNMINI_NEWVERSION, .kind = ItemKind::Custom, .after = kNotShown, .make = makeWarning, .index = 0,
          .level = 0, .mask = 2},
         {.id = ID_WARNMINI_, .kind = ItemKind::Custom, .after = kNotShown, .make = makeWarning, .index = 1, .level = 0,

@@ -16,6 +16,7 @@
 #include "params/NoticeAction.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
+#include "settings/DeviceOptionSource.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
 #include "settings/PresetCatalog.h"
@@ -183,6 +184,7 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
         buildCpuPresetLists();
+        buildAffinityOptions();
         if (pages_.prepare)
             pages_.prepare(*this);
 
@@ -520,6 +522,41 @@ void SettingsTree::buildCpuPresetLists()
     const ProcessorInfo& machine = pages_.processor != nullptr ? *pages_.processor : processorInfo();
     CpuPresets::buildCpuPresetOptions(machine.cpuPresetTable, cpuPresetOptions_, cpuLatencyOptions_,
                                       cpuThroughputOptions_);
+}
+
+void SettingsTree::buildAffinityOptions()
+{
+    const ProcessorInfo& machine = pages_.processor != nullptr ? *pages_.processor : processorInfo();
+    CpuPresets::buildCoreOptions(machine.logicalProcessorCount, affinityOptions_);
+}
+
+int32_t SettingsTree::buildInputDeviceOptions(DeviceOptionSource& devices, int32_t& port1, int32_t& port2)
+{
+    return devices.buildInputDeviceOptions(inputDevices_, input1Devices_, input2Devices_, port1, port2);
+}
+
+int32_t SettingsTree::buildOutputDeviceOptions(DeviceOptionSource& devices, int32_t& port1, int32_t& port2,
+                                               int32_t& fast)
+{
+    return devices.buildOutputDeviceOptions(allOutputDevices_, outputDevices_, port1, port2, fast);
+}
+
+void SettingsTree::buildAsioDriverOptions(DeviceOptionSource& devices, int32_t& driver)
+{
+    // The driver item points into the list: it lets go of it before the list is refilled (which
+    // may move it) and takes the new array and count after. At the tree's start the item is not
+    // there yet and only the list is built.
+    EnumItem* item = dynamic_cast<EnumItem*>(itemById(NOSAVEPARAM_ASIO_Device));
+    if (item != nullptr) {
+        item->setOptions(nullptr);
+        item->setOptionCount(0);
+    }
+    asioDrivers_.clear();
+    devices.buildAsioDriverOptions(asioDrivers_, driver);
+    if (item != nullptr) {
+        item->setOptions(asioDrivers_.empty() ? nullptr : asioDrivers_.data());
+        item->setOptionCount(static_cast<int32_t>(asioDrivers_.size()));
+    }
 }
 
 // --- The tree lock ---

@@ -88,6 +88,8 @@ private:
     int32_t itemCount_ = 0;
 };
 
+class DeviceOptionSource;
+
 // What the tree needs of its model beyond what items need (ItemHost). Every operation has a
 // harmless default so that tests and partial set-ups override only what they use.
 class SettingsTreeHost {
@@ -144,6 +146,10 @@ public:
     virtual void setLanguageIndex(int32_t index) { (void)index; }
     // Copies the processing side's two mirror values into processing setup B.
     virtual void syncSetupB() {}
+    // The model's byte for the update notification: the start value of the "Display update
+    // notification" switch, which the page-state pass writes back.
+    virtual bool showNewVersion() { return true; }
+    virtual void setShowNewVersion(bool on) { (void)on; }
     // Whether the program is stopping: a long read (a language file) gives up rather than hold the
     // stop up.
     virtual bool stopRequested() { return false; }
@@ -395,6 +401,29 @@ public:
     const CpuPresetList& cpuPresetOptions() const { return cpuPresetOptions_; }
     const CpuPresetList& cpuLatencyOptions() const { return cpuLatencyOptions_; }
     const CpuPresetList& cpuThroughputOptions() const { return cpuThroughputOptions_; }
+    // The processor choices of the CPU page's placement items: "Any", one entry per logical
+    // processor of the tree's machine, "Use mask". Built once by the constructor, after the CPU
+    // preset lists; fixed for the tree's life.
+    void buildAffinityOptions();
+    const std::vector<OptionEntry>& affinityOptions() const { return affinityOptions_; }
+
+    // --- Device lists (the I/O page's choices; built before the pages, fixed for the tree's life) ---
+
+    // The sound cards' lists as the sound-card side gives them: the full input list and the
+    // lists of input 1 and input 2 (each with "ASIO" first); the default input is returned and
+    // the preferred card's two ports written into port1 and port2 (which the caller sets to -2).
+    int32_t buildInputDeviceOptions(DeviceOptionSource& devices, int32_t& port1, int32_t& port2);
+    // The full output list and the HD output's list; the default output is returned and the
+    // preferred card's two outputs and a 192 kHz output written (each preset to -2).
+    int32_t buildOutputDeviceOptions(DeviceOptionSource& devices, int32_t& port1, int32_t& port2, int32_t& fast);
+    // The ASIO driver list; a default driver is written into driver (preset to -2).
+    void buildAsioDriverOptions(DeviceOptionSource& devices, int32_t& driver);
+    const std::vector<OptionEntry>& inputDeviceOptions() const { return inputDevices_; }
+    const std::vector<OptionEntry>& input1DeviceOptions() const { return input1Devices_; }
+    const std::vector<OptionEntry>& input2DeviceOptions() const { return input2Devices_; }
+    const std::vector<OptionEntry>& outputDeviceOptions() const { return allOutputDevices_; }
+    const std::vector<OptionEntry>& normalOutputDeviceOptions() const { return outputDevices_; }
+    const std::vector<OptionEntry>& asioDriverOptions() const { return asioDrivers_; }
     // Fills the translation table for a language (none for an empty name), always from an empty
     // table, and lets every item rebuild its display labels. A file that cannot be read as a
     // language file leaves the table empty, so every item shows its standard texts; the file and
@@ -420,6 +449,16 @@ public:
     void setLastLanguage(int32_t value) { lastLanguage_ = value; }
 
     // --- Members the pages read or write ---
+
+    // The chosen ASIO driver needs the hang-up workaround (the I/O page's page-state pass works it
+    // out from the driver's name; the enabled-state pass enables the workaround's switch while it
+    // is set). Off after construction. Under the tree lock, as every pass.
+    bool asioDriverQuirk = false;
+    // The pages the window shows in its top and bottom areas at start-up: set before any builder
+    // runs, the start values of the two start-up page items, which the page-state pass copies back
+    // and the read-out pass writes into the items again.
+    int32_t startupTopPage = 10707;
+    int32_t startupBottomPage = 10340;
 
     // Number of records in each action scope list.
     static constexpr int kActionScopeOptionCount = 47;
@@ -526,6 +565,13 @@ private:
     CpuPresetList cpuPresetOptions_;
     CpuPresetList cpuLatencyOptions_;
     CpuPresetList cpuThroughputOptions_;
+    std::vector<OptionEntry> affinityOptions_;
+    std::vector<OptionEntry> inputDevices_;
+    std::vector<OptionEntry> input1Devices_;
+    std::vector<OptionEntry> input2Devices_;
+    std::vector<OptionEntry> allOutputDevices_;
+    std::vector<OptionEntry> outputDevices_;
+    std::vector<OptionEntry> asioDrivers_;
     int32_t lastLanguage_ = -1;
     std::unordered_set<int32_t> namedOptions_;
     std::atomic<uint32_t> languageLoads_{0};

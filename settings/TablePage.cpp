@@ -105,14 +105,14 @@ void optionsOf(PageContext& c, const PageRow& row, const OptionEntry*& data, int
         data = nullptr;
         count = 0;
         return;
-    case Options::Input1Devices: list = &c.env().input1Devices(); break;
-    case Options::Input2Devices: list = &c.env().input2Devices(); break;
-    case Options::OutputDevices: list = &c.env().outputDevices(); break;
-    case Options::AsioDrivers: list = &c.env().asioDrivers(); break;
+    case Options::Input1Devices: list = &c.tree().input1DeviceOptions(); break;
+    case Options::Input2Devices: list = &c.tree().input2DeviceOptions(); break;
+    case Options::OutputDevices: list = &c.tree().normalOutputDeviceOptions(); break;
+    case Options::AsioDrivers: list = &c.tree().asioDriverOptions(); break;
     case Options::CpuPresets: return presetOptions(c.tree().cpuPresetOptions(), data, count);
     case Options::CpuLatency: return presetOptions(c.tree().cpuLatencyOptions(), data, count);
     case Options::CpuThroughput: return presetOptions(c.tree().cpuThroughputOptions(), data, count);
-    case Options::Processors: list = &c.env().processorOptions(); break;
+    case Options::Processors: list = &c.tree().affinityOptions(); break;
     case Options::Languages: list = &c.tree().languageOptions(); break;
     }
     data = optionData(*list);

@@ -38,6 +38,16 @@ void setKernelPermissions(bool avx2Allowed, bool sse2Allowed)
     ssePermitted.store(sse2Allowed, std::memory_order_relaxed);
 }
 
+bool avx2KernelsPermitted()
+{
+    return avx2Permitted.load(std::memory_order_relaxed);
+}
+
+bool sseKernelsPermitted()
+{
+    return ssePermitted.load(std::memory_order_relaxed);
+}
+
 void update_simd_kernel_flags()
 {
     const ProcessorInfo& cpu = processorInfo();

@@ -21,6 +21,10 @@ KernelFamily selectedKernelFamily();
 // kernel permissions (both on until the settings apply theirs). The choice follows them at the
 // next update_simd_kernel_flags. Any thread.
 void setKernelPermissions(bool avx2Allowed, bool sse2Allowed);
+// The two kernel permissions as stored (both true at program start): the all-settings page
+// builds its "CPU AVX2" and "CPU SSE2" switches from them. Any thread.
+bool avx2KernelsPermitted();
+bool sseKernelsPermitted();
 
 // Recomputes both flags from the two kernel permissions and the processor found by
 // detectProcessor(): run after the processor detection at start-up and whenever the settings

@@ -55,24 +55,29 @@ SelfTestAnalyser::SelfTestAnalyser(SelfTestSettings* settings, SelfTestEventQueu
 {
 }
 
+void SelfTestAnalyser::loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes])
+{
+    entries[0] = {1, {0}};
+    entries[1] = {3, {13, 1, 14}};
+    // Entries 2 .. 11 play a test signal between short silences.
+    for (int32_t k = 2; k <= 11; ++k)
+        entries[k] = {5, {13, k, 14, k + 15, 15}};
+    entries[12] = {3, {13, 12, 14}};
+    entries[13] = {0, {}};
+    for (int32_t s = 0; s < kStepCodes; ++s)
+        durations[s] = SelfTestSignal::durationOf(s);
+}
+
 void SelfTestAnalyser::reset()
 {
     FftFrameBlock::reset();
     run = kRunIdle;
-    script[0] = {1, {0}};
-    script[1] = {3, {13, 1, 14}};
-    // Entries 2 .. 11 play a test signal between short silences.
-    for (int32_t k = 2; k <= 11; ++k)
-        script[k] = {5, {13, k, 14, k + 15, 15}};
-    script[12] = {3, {13, 12, 14}};
-    script[13] = {0, {}};
+    loadProgramme(script, stepDuration);
     for (int32_t p = 0; p < kPaths; ++p) {
         cursorEntry[p] = 0;
         cursorPosition[p] = -1;
         cursorElapsed[p] = 0.0f;
     }
-    for (int32_t s = 0; s < kStepCodes; ++s)
-        stepDuration[s] = SelfTestSignal::durationOf(s);
     if (events_ != nullptr) {
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::Reset;
@@ -94,21 +99,29 @@ void SelfTestAnalyser::startAllPaths()
 bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames,
                                     float* buffer)
 {
-    if (settings_ == nullptr || path < 0)
+    if (settings_ == nullptr)
         return false;
+    // Sending off comes first: the path goes back to the start of its script. Only a path that
+    // exists has a script to go back to; a path number outside 0 .. 3 resets nothing, where the
+    // reset would write past the four cursors.
+    if (!settings_->send.load(std::memory_order_relaxed)) {
+        if (path >= 0 && path < kPaths) {
+            cursorEntry[path] = 1;
+            cursorPosition[path] = 0;
+            cursorElapsed[path] = 0.0f;
+            phase_[path][0] = phase_[path][1] = 0.0;
+            if (path == 0)
+                run = kRunIdle;
+        }
+        return false;
+    }
     if (path >= kPaths) {
         settings_->send.store(false, std::memory_order_relaxed);
         return false;
     }
-    if (!settings_->send.load(std::memory_order_relaxed)) {
-        cursorEntry[path] = 1;
-        cursorPosition[path] = 0;
-        cursorElapsed[path] = 0.0f;
-        phase_[path][0] = phase_[path][1] = 0.0;
-        if (path == 0)
-            run = kRunIdle;
+    // A negative path number has no cursor either: nothing is written for it.
+    if (path < 0)
         return false;
-    }
     // A path whose script has ended keeps the chain output, whatever the test type: only
     // switching sending off and on again starts it anew.
     if (cursorPosition[path] < 0)

@@ -38,6 +38,12 @@ public:
         int32_t steps[kStepsPerEntry] = {};
     };
 
+    // Where an entry's test signal stands among its steps: after its silence, its
+    // identification tone and the short silence after that.
+    static constexpr int32_t kTestPosition = 3;
+    // The test programme as every reset loads it: the script and the durations of the step codes.
+    static void loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes]);
+
     // What processBlock reads of the gathered path's record.
     struct PathRecord {
         int32_t frameCount = 0;
@@ -74,7 +80,8 @@ public:
     // Writes the path's test signal for this block into frames 0 .. frames - 1 of planes
     // 0 .. planes - 1 of buffer and returns true; false (writing nothing) while sending is off
     // (the path then goes back to the start of its script), for a path number of 4 or more (which
-    // switches sending off), or when the path's script has ended. The collect thread.
+    // switches sending off; while sending is off it only returns), for a negative path number, or
+    // when the path's script has ended, tested in this order. The collect thread.
     bool processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
 
     // Durations of the step codes in seconds.

@@ -20,8 +20,6 @@ constexpr int32_t kClearEntry = 1;
 constexpr int32_t kFirstTestEntry = 2;
 constexpr int32_t kLastTestEntry = 11;
 constexpr int32_t kExportEntry = 12;
-// The step code that entry k plays after its identification tone.
-constexpr int32_t kTestStepOffset = 15;
 // An identification tone lasts a second after at least a second of silence, and the test signal
 // follows it after half a second of silence; a tone is taken for one only when the silence
 // before it and its own length fit, with room for blocks that straddle an edge. Test signals
@@ -55,6 +53,8 @@ float* allocateFloats(std::size_t count)
 SelfTestRunner::SelfTestRunner(const SelfTestSettings* settings, SelfTestEventQueue* events)
     : settings_(settings), events_(events)
 {
+    // A runner that is used before its first reset knows the programme too.
+    SelfTestAnalyser::loadProgramme(programme_, stepDuration_);
 }
 
 SelfTestRunner::~SelfTestRunner()
@@ -97,9 +97,12 @@ int32_t SelfTestRunner::windowOrder(float sampleRate)
 void SelfTestRunner::reset()
 {
     FftFrameBlock::reset();
+    SelfTestAnalyser::loadProgramme(programme_, stepDuration_);
     phase_ = Phase::WaitIdent;
     heardEntry_ = 0;
+    step_ = 0;
     windows_ = 0;
+    last_ = Measurement{};
     rate_ = 0.0f;
     channels_ = 0;
     written_ = 0;
@@ -110,6 +113,20 @@ void SelfTestRunner::reset()
     pendingEnd_ = -1;
     runOpen_.store(false, std::memory_order_release);
     sinceProgress_ = 0;
+}
+
+int32_t SelfTestRunner::testStep(int32_t entry) const
+{
+    if (entry < 0 || entry >= SelfTestAnalyser::kScriptEntries)
+        return 0;
+    const SelfTestAnalyser::ScriptEntry& e = programme_[entry];
+    return e.count > SelfTestAnalyser::kTestPosition ? e.steps[SelfTestAnalyser::kTestPosition] : 0;
+}
+
+float SelfTestRunner::testSeconds(int32_t entry) const
+{
+    const int32_t step = testStep(entry);
+    return step >= 0 && step < SelfTestAnalyser::kStepCodes ? stepDuration_[step] : 0.0f;
 }
 
 void SelfTestRunner::processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count,
@@ -145,7 +162,7 @@ void SelfTestRunner::processBlock(const float* frames, int32_t stride, int32_t c
     // The window that waited for this block: sound here means the step's signal went on past
     // its end, so it holds no cut-off.
     if (pendingEnd_ >= 0 && phase_ == Phase::InTest && !silent) {
-        const SelfTestSignal signal = SelfTestSignal::ofStep(heardEntry_ + kTestStepOffset);
+        const SelfTestSignal signal = SelfTestSignal::ofStep(testStep(heardEntry_));
         measure(pendingEnd_, &signal);
         report();
     }
@@ -346,7 +363,7 @@ void SelfTestRunner::measure(int64_t end, const SelfTestSignal* signal)
         case SelfTestSignal::Shape::SquareSweep: {
             // Within one window the sweep moves by this factor; the strongest bin lies inside
             // that span, so the span either side of it holds the whole of it.
-            const float seconds = SelfTestSignal::durationOf(heardEntry_ + kTestStepOffset);
+            const float seconds = testSeconds(heardEntry_);
             const float span = seconds > 0.0f
                 ? std::pow(signal->f1 / signal->f0, static_cast<float>(n) / rate_ / seconds)
                 : 1.0f;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
+#include "dsp/spectral/SelfTestAnalyser.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 
 struct SelfTestSettings;
@@ -35,11 +36,27 @@ struct SelfTestSignal;
 // sweeps within one window; a square wave's are its odd harmonics. A channel the step keeps silent
 // reports all it carries against the level of the channel that carries the signal.
 //
+// The entry number also says, through the test programme (the sender's script and step
+// durations, which every reset loads), which test step follows the entry's identification tone
+// and how long it lasts.
+//
 // processBlock runs on a chain slot's thread once per block, in block order. It allocates nothing
 // once prepared.
 //
 // An FFT-frame block: its base part keeps the family's defaults (order 13 and the lengths that
-// go with it, run state cleared), and its reset clears that run state with its own.
+// go with it, run state cleared), and its reset clears that run state with its own, loads the
+// programme and puts the runner back to its start values.
+//
+// What the runner keeps is the checking side's alone: the pointer to the settings of the
+// framework's self-test control, the report queue, the programme, its measuring state and
+// testRunning. The rest of the automatic self-test lives with the thread that uses it: the
+// report's texts (its path, its text, the lines) with the report writer (SelfTestReport, on a
+// thread of its own, so that no audio thread formats text or opens a file, and cleared by the
+// reset event that starts each run); the per-output sequence and step of the test signal (first
+// sequence, step 0 while sending is off), its step clock and its oscillator phases with the
+// sending side (SelfTestAnalyser), which the collect thread runs. The check follows the sequence
+// by ear rather than by the sender's position, as the sender may be another instance or another
+// computer.
 class SelfTestRunner : public FftFrameBlock {
 public:
     // Longest window: 2^kMaxOrder frames (the history holds one).
@@ -90,10 +107,15 @@ public:
     // afresh. Does nothing while checking is off, or without frames. A chain slot's thread.
     void processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count, float sampleRate);
 
-    // The base part's run state cleared, and back to waiting for an identification tone with an
-    // empty history (a new run of the check). The thread that calls processBlock, or while it
-    // does not run.
+    // The base part's run state cleared, the test programme loaded, and back to waiting for an
+    // identification tone with an empty history and every counter at 0 (a new run of the check).
+    // The thread that calls processBlock, or while it does not run; allocates nothing.
     void reset() override;
+
+    // After a reset: the step code that follows entry's identification tone in the programme
+    // (0, silence, for an entry without a test signal), and its duration in seconds.
+    int32_t testStep(int32_t entry) const;
+    float testSeconds(int32_t entry) const;
 
     // The order of the window measured at sampleRate: the shortest with bins at most
     // kWidestBinHz wide, at most kMaxOrder.
@@ -132,6 +154,9 @@ private:
 
     const SelfTestSettings* settings_ = nullptr;
     SelfTestEventQueue* events_ = nullptr;
+    // The test programme, as reset loads it.
+    SelfTestAnalyser::ScriptEntry programme_[SelfTestAnalyser::kScriptEntries];
+    float stepDuration_[SelfTestAnalyser::kStepCodes] = {};
     // The history: two channels of 2^kMaxOrder frames, a ring.
     float* history_ = nullptr;
     // The window at the longest order; a shorter one takes every 2^(kMaxOrder - order)-th value.

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class ChainContext;
+class ChainWorker;
+class DftSetupCache;
 class FrameGeometry;
 class Framework;
 class SampleSetPool;
@@ -70,6 +72,16 @@ public:
     // A slot's first use, on the thread that builds the slot's worker, before the slot's first
     // block: the place to allocate what the slot's blocks need.
     virtual void prepareSlot(int slot) { (void)slot; }
+    // Right after prepareSlot, with the slot's new worker (its five geometry records and its
+    // transform pair) and the framework's transform set-up cache, before the worker is put in
+    // use: the place to hang the body's window objects on the records and bind its transform
+    // blocks to the pair. Same thread as prepareSlot.
+    virtual void equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
+    {
+        (void)slot;
+        (void)worker;
+        (void)setups;
+    }
     // The launcher hands the slot its next block (on the launching thread, after the slot has
     // taken its previous block's input): the place to copy what the block must keep of the
     // context's per-block settings, which later blocks may rewrite while this one runs.
@@ -85,4 +97,8 @@ public:
     virtual void process(ChainBlock& block) = 0;
     // Writes the slot's output buffers, once the collect step has taken the slot's previous ones.
     virtual void writeOutputs(ChainBlock& block) = 0;
+    // The framework's teardown, its threads stopped, before it frees the slot's worker: the
+    // place to free the slot's FFT-domain blocks, which work in the worker's transform pair. The
+    // slot takes no block afterwards.
+    virtual void releaseSlot(int slot) { (void)slot; }
 };

@@ -81,13 +81,8 @@ private:
 
 } // namespace
 
-void ChainBodyB::TableSetFree::operator()(StftTableSet* tables) const
-{
-    delete_aligned(tables);
-}
-
-// A table set that cannot be had costs the slot its weight tables only, never the slot itself.
-ChainBodyB::Spectral::Spectral(bool smallTables) : tables(new_aligned<StftTableSet>(smallTables)) {}
+// Banded tables that cannot be had cost the slot its weight tables only, never the slot itself.
+ChainBodyB::Spectral::Spectral(bool smallTables) : banded(1, 1, smallTables) {}
 
 ChainBodyB::ChainBodyB(bool smallTables) : smallTables_(smallTables) {}
 ChainBodyB::~ChainBodyB() = default;
@@ -95,7 +90,9 @@ ChainBodyB::~ChainBodyB() = default;
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
 {
     const Spectral* spectral = slots_[slot].spectral.get();
-    return spectral != nullptr ? &spectral->windows[g] : nullptr;
+    if (spectral == nullptr)
+        return nullptr;
+    return g == 0 ? &spectral->banded : &spectral->windows[g - 1];
 }
 
 bool ChainBodyB::stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings)
@@ -128,25 +125,26 @@ void ChainBodyB::prepareSlot(int slot)
     s.spectral = std::move(spectral);
 }
 
-void ChainBodyB::attachSpectral(Slot& s, ChainBlock& block)
+void ChainBodyB::releaseSlot(int slot)
 {
-    Spectral& sp = *s.spectral;
+    slots_[slot].spectral.reset();
+}
+
+void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
+{
+    Spectral* sp = slots_[slot].spectral.get();
+    if (sp == nullptr)
+        return;
     // The five blocks work in the slot's transform pair (its scratch area and transform work
     // buffer); their low-pass blocks were made with the slot, so the bind allocates nothing.
-    DftSetupCache* setups = block.framework != nullptr ? &block.framework->transformSetups() : nullptr;
-    sp.input.bind(block.transform, setups);
-    for (DftBlock& b : sp.output)
-        b.bind(block.transform, setups);
-    // From now on the chain step's rewrite of a record rebuilds its windows (under the slot's
-    // lock), and the chain geometry's weight tables with them; this block's records were written
-    // before the windows hung on them.
-    if (sp.tables && sp.tables->hasTables())
-        sp.windows[0].setTableSet(sp.tables.get());
-    for (int g = 0; g < FrameGeometry::kPerSlot; ++g) {
-        block.geometry[g].windowObject = &sp.windows[g];
-        sp.windows[g].updateWindows(block.geometry[g]);
-    }
-    sp.attached = true;
+    const FftContext transform = worker.transform();
+    sp->input.bind(transform, setups);
+    for (DftBlock& b : sp->output)
+        b.bind(transform, setups);
+    // The records have no geometry yet: the chain step's first rewrite of them (under the slot's
+    // lock) builds the windows, and every later change rebuilds them.
+    for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
+        worker.geometry[g].windowObject = &sp->window(g);
 }
 
 void ChainBodyB::launched(int slot, ChainContext& context)
@@ -158,20 +156,23 @@ void ChainBodyB::launched(int slot, ChainContext& context)
 
 void ChainBodyB::takeInput(ChainBlock& block)
 {
+    convertInput(block, slots_[block.slot].samples.get());
+}
+
+void ChainBodyB::convertInput(ChainBlock& block, float* out)
+{
     Slot& s = slots_[block.slot];
     s.settings = s.launchedSettings;
     s.substitute = s.launchedSubstitute;
     Spectral& sp = *s.spectral;
-    if (!sp.attached)
-        attachSpectral(s, block);
     const int32_t inFrames = std::clamp(block.config->inputBlockFrames, 0, static_cast<int32_t>(kPlane));
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
     // The conversion weights its frames in place: the slot's input planes are the launcher's.
     for (int c = 0; c < channels; ++c)
         std::memcpy(sp.frames.get() + c * kPlane, block.input1 + c * kPlane,
                     static_cast<std::size_t>(inFrames) * sizeof(float));
-    sp.input.transformFrames(sp.windows[2].format(), sp.windows[1].format(), sp.windows[0].format(),
-                             sp.frames.get(), channels, s.samples.get());
+    sp.input.transformFrames(sp.window(2).format(), sp.window(1).format(), sp.window(0).format(),
+                             sp.frames.get(), channels, out);
 }
 
 void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool)
@@ -195,7 +196,7 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     // that with the output's synthesis window the blocks add up to a steady tone. The captures
     // take the frames' overlapping parts back to the signal by the softened inverse of that
     // window before they cross-fade one frame into the next.
-    const StftTableSet* tables = s.spectral->tables.get();
+    const StftTableSet* tables = s.spectral->banded.tables();
     if (d.frames > 0 && tables != nullptr && tables->ready() && tables->cachedFrameLength() == d.frames
         && tables->cachedOverlap() == d.overlap) {
         s.windowSet.outputWindow = tables->window();
@@ -233,11 +234,24 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
 void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
-    ChainContext& context = *block.context;
-    fillDescriptor(s, block.geometry[0], block.pool);
+    StageBuffers buffers;
+    buffers.samples = s.samples.get();
+    buffers.tapA = s.tapA.get();
+    buffers.tapB = s.tapB.get();
+    buffers.tapAValid = &s.tapAValid;
+    buffers.tapBValid = &s.tapBValid;
+    runStages(*block.context, block.slot, block.geometry[0], block.pool, block.geometry[0].frameSize,
+              std::clamp(block.config->samplesPerFrame, 1, 2), buffers, block.label);
+}
+
+void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeometry& g0, SampleSetPool* pool,
+                           int32_t frames, int channels, const StageBuffers& buffers, const char** label)
+{
+    Slot& s = slots_[slotIndex];
+    fillDescriptor(s, g0, pool);
 
     ZidudSlot slot;
-    ChainContext::SlotStorage& storage = context.slotStorage(block.slot);
+    ChainContext::SlotStorage& storage = context.slotStorage(slotIndex);
     slot.fftContext.scratchArea = storage.scratch.get();
     slot.fftContext.transformWork = reinterpret_cast<float*>(storage.workA.get());
     slot.spareFftContext.transformWork = reinterpret_cast<float*>(storage.workC.get());
@@ -245,30 +259,44 @@ void ChainBodyB::process(ChainBlock& block)
     slot.overallLowpass = storage.clLowpass2.get();
     slot.diffMonitor = storage.diffMonitor.get();
     constexpr int kSkipBytes = static_cast<int>(std::size(ChainBlockSettings{}.slotSkip));
-    slot.skip = block.slot >= 0 && block.slot < kSkipBytes && s.settings.slotSkip[block.slot];
+    slot.skip = slotIndex >= 0 && slotIndex < kSkipBytes && s.settings.slotSkip[slotIndex];
 
     ZidudBlock zb;
-    zb.samples = s.samples.get();
-    zb.tapA = s.tapA.get();
-    zb.tapB = s.tapB.get();
-    zb.frames = s.descriptor.frames;
-    zb.channelCount = std::clamp(block.config->samplesPerFrame, 1, 2);
+    zb.samples = buffers.samples;
+    zb.tapA = buffers.tapA;
+    zb.tapB = buffers.tapB;
+    zb.frames = std::clamp(frames, 0, s.descriptor.frames);
+    zb.channelCount = std::clamp(channels, 1, 2);
     zb.descriptor = &s.descriptor;
-    zb.ringEntry = context.blockSlot(block.slot);
-    zb.stageText = block.label;
+    zb.ringEntry = context.blockSlot(slotIndex);
+    zb.stageText = label;
 
     const ZidudShared& shared = context.zidudShared();
     // Without a sender the stage RUREZ is skipped; said once, not at every block.
     if (shared.rurezSender == nullptr && !senderMissingReported_.exchange(true, std::memory_order_relaxed))
         assert_log(false, "rurezSender != NULL");
-    FrameworkBStageHost host(context, block.slot, block.pool, s.settings);
+    FrameworkBStageHost host(context, slotIndex, pool, s.settings);
     ZidudChain chain(host, shared, slot, s.settings, zb);
     const ZidudResults results = chain.run();
-    s.tapAValid = zb.tapAValid;
-    s.tapBValid = zb.tapBValid;
+    *buffers.tapAValid = zb.tapAValid;
+    *buffers.tapBValid = zb.tapBValid;
 
     if (results.outputShareSet)
         context.passOneLevel.store(results.outputShare, std::memory_order_relaxed);
+}
+
+void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
+{
+    Spectral& sp = *slots_[block.slot].spectral;
+    OutputConversion job;
+    job.chain = &sp.window(0).format();
+    job.middle = &sp.window(1).format();
+    job.scaledChain = &sp.window(3).format();
+    job.output = &sp.window(ring < 2 ? 4 : 2).format();
+    job.input = input;
+    job.work = block.outputs[ring];
+    job.channels = std::clamp(block.config->samplesPerFrame, 1, 2);
+    sp.output[ring].convertOutputFrames(job);
 }
 
 void ChainBodyB::writeOutputs(ChainBlock& block)
@@ -278,10 +306,10 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
     auto conversion = [&](int ring, const float* input) {
         OutputConversion job;
-        job.chain = &sp.windows[0].format();
-        job.middle = &sp.windows[1].format();
-        job.scaledChain = &sp.windows[3].format();
-        job.output = &sp.windows[ring < 2 ? 4 : 2].format();
+        job.chain = &sp.window(0).format();
+        job.middle = &sp.window(1).format();
+        job.scaledChain = &sp.window(3).format();
+        job.output = &sp.window(ring < 2 ? 4 : 2).format();
         job.input = input;
         job.work = block.outputs[ring];
         job.channels = channels;
@@ -336,6 +364,6 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     // The rest uses only the slot's own blocks: the next block may finish meanwhile. Ring 3 takes
     // the first tap when the stages marked it valid, ring 2 the second, each else the block.
     block.publishDone();
-    sp.output[3].convertOutputFrames(conversion(3, s.tapAValid ? s.tapA.get() : s.samples.get()));
-    sp.output[2].convertOutputFrames(conversion(2, s.tapBValid ? s.tapB.get() : s.samples.get()));
+    convertOutput(block, 3, s.tapAValid ? s.tapA.get() : s.samples.get());
+    convertOutput(block, 2, s.tapBValid ? s.tapB.get() : s.samples.get());
 }

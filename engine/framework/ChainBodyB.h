@@ -5,6 +5,7 @@
 #include "dsp/spectral/DftBlock.h"
 #include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
+#include "engine/framework/BandedBigfBlock.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/Framework.h"
@@ -29,14 +30,16 @@ class ChainStageControl;
 // geometry's analysis window and every output by its geometry's synthesis window, so the collect
 // step's overlap-add of consecutive blocks gives the signal back. Five blocks per slot: one input
 // conversion and four output conversions, of which those of rings 0, 3 and 2 run. The window
-// objects of the slot's five geometry records are the body's, hung on the records at the slot's
-// first block. Transform set-ups come from the framework's set-up cache, which is filled off the
-// audio path; a length it lacks gives silence.
+// objects of the slot's five geometry records are the body's, hung on the records when the slot
+// is set up, and the five blocks are bound to the slot's transform pair then (equipSlot).
+// Transform set-ups come from the framework's set-up cache, which is filled off the audio path; a
+// length it lacks gives silence.
 //
-// Each slot also keeps the weight-table set of its chain geometry (geometry 0), rebuilt with that
-// record's windows: the capture points weight the overlapping head and tail of every frame they
-// lay into a capture ring by its softened inverse window, so that a scope shows the signal rather
-// than the windowed frames, and the tone detector shapes its tone by its window.
+// Geometry 0's window object is the banded block (BandedBigfBlock), which keeps the weight tables
+// of the chain geometry beside its windows, rebuilt with them: the capture points weight the
+// overlapping head and tail of every frame they lay into a capture ring by its softened inverse
+// window, so that a scope shows the signal rather than the windowed frames, and the tone detector
+// shapes its tone by its window.
 //
 // The settings of a block are the chain context's published settings as they stood when the
 // launcher handed the block over (launched), kept by the slot until the block is taken.
@@ -46,10 +49,14 @@ class ChainStageControl;
 class ChainBodyB : public ChainBody {
 public:
     void prepareSlot(int slot) override;
+    void equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups) override;
     void launched(int slot, ChainContext& context) override;
     void takeInput(ChainBlock& block) override;
     void process(ChainBlock& block) override;
     void writeOutputs(ChainBlock& block) override;
+    // Frees the slot's FFT-domain blocks (the input conversion, then the four output
+    // conversions) with their window objects and weight tables.
+    void releaseSlot(int slot) override;
 
     // The slot's block and taps as the last block left them (tests and benchmarks).
     const float* slotSamples(int slot) const { return slots_[slot].samples.get(); }
@@ -63,8 +70,8 @@ public:
     static bool stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings);
     // The settings the slot's current block runs with.
     const ChainBlockSettings& slotSettings(int slot) const { return slots_[slot].settings; }
-    // The window object the body hangs on the slot's geometry record g (0..4); null before the
-    // slot is prepared.
+    // The window object the body hangs on the slot's geometry record g (0..4; record 0's the
+    // banded block); null before the slot is prepared.
     const SpectralGeometryWindows* slotWindows(int slot, int g) const;
     // The slot's FFT-domain block k: 0 the input conversion, 1 to 4 the output conversions of
     // rings 0 to 3; null before the slot is prepared.
@@ -79,27 +86,47 @@ public:
     explicit ChainBodyB(bool smallTables = false);
     ~ChainBodyB() override;
 
+protected:
+    // The buffers a block's stages work in and the two bytes they leave: the block itself
+    // (processed in place), the first and the second tap (each two channels 4,224 floats apart),
+    // and whether each tap holds the block's output.
+    struct StageBuffers {
+        float* samples = nullptr;
+        float* tapA = nullptr;
+        float* tapB = nullptr;
+        bool* tapAValid = nullptr;
+        bool* tapBValid = nullptr;
+    };
+    // The block's settings taken over from its launch, and its input conversion (geometry 2 to
+    // the chain frame) into out (two channels 4,224 floats apart).
+    void convertInput(ChainBlock& block, float* out);
+    // The Zidud_OZ stages over the slot's block: its chain geometry g0, its pool, frames per
+    // channel (at most g0's) and channels, in buffers; label receives each stage's text.
+    void runStages(ChainContext& context, int slot, const FrameGeometry& g0, SampleSetPool* pool, int32_t frames,
+                   int channels, const StageBuffers& buffers, const char** label);
+    // The output conversion of ring 3 (first tap) or 2 (second tap) from input into the slot's
+    // ring buffer, at geometry 2.
+    void convertOutput(ChainBlock& block, int ring, const float* input);
+
 private:
     // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
     // conversion weights them in place). The blocks work in the slot's transform pair.
-    // Releases a table set made on aligned storage.
-    struct TableSetFree {
-        void operator()(StftTableSet* tables) const;
-    };
-
     struct Spectral {
         explicit Spectral(bool smallTables);
 
-        // The input conversion, then one output conversion per collect ring.
-        DftBlock input;
-        DftBlock output[Framework::kRings];
-        SpectralGeometryWindows windows[FrameGeometry::kPerSlot];
-        // The weight tables of the chain geometry, on aligned storage of their own. When the set
-        // or its memory cannot be had (after the allocation message) the slot runs without them:
-        // null, or a set without tables.
-        std::unique_ptr<StftTableSet, TableSetFree> tables;
+        // Record g's window object.
+        SpectralGeometryWindows& window(int g) { return g == 0 ? banded : windows[g - 1]; }
+
+        // Record 0's window object, with the chain geometry's weight tables (compact for small
+        // tables); records 1 to 4 a window set each.
+        BandedBigfBlock banded;
+        SpectralGeometryWindows windows[FrameGeometry::kPerSlot - 1];
         AlignedFloats frames;
-        bool attached = false;
+        // One output conversion per collect ring, and the input conversion: declared last, so that
+        // when the slot goes the input conversion goes first, then the output conversions, before
+        // anything they worked with.
+        DftBlock output[Framework::kRings];
+        DftBlock input;
     };
 
     struct Slot {
@@ -127,7 +154,6 @@ private:
     void fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool);
     // Binds the slot's blocks to the framework's set-up cache and hangs the window objects on the
     // block's geometry records (the slot's first block; no allocation).
-    void attachSpectral(Slot& s, ChainBlock& block);
 
     bool smallTables_;
     Slot slots_[7];

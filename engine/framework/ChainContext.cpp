@@ -1,5 +1,6 @@
 #include "engine/framework/ChainContext.h"
 
+#include "core/MessageChannel.h"
 #include "core/StageGuard.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/VazurAzeRovede.h"
@@ -143,7 +144,7 @@ void ChainContext::loadSettingsMembers(ChainSettings& s) const
 
 ChainContext::~ChainContext()
 {
-    stopSecondThreads();
+    stopLanes();
 }
 
 std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource* placements)
@@ -253,6 +254,7 @@ void ChainContext::runInputSection(int thread, const char*& label)
     // Right after the pool's reset every set is free, so this claim always succeeds; the set
     // goes back on the freed stack and the body's own first claim gets it again.
     float* incoming = claim_ss_checked(pool, "incoming");
+    inputStageWord[thread] = 0;
     waitThenPublish(thread, 6);
     waitThenPublish(thread, 7);
     waitThenPublish(thread, 10);
@@ -292,14 +294,17 @@ void ChainContext::startSecondThread(int slot)
     std::fill(std::begin(fresh.values), std::end(fresh.values), 0);
     fresh.framedLowpass = std::shared_ptr<FftLowpass>(new_aligned<FftLowpass>(-14, 0, 2, 0, 0), deleteLowpassBlock);
 
+    // The record as a new thread of the lane finds it: this context, lane 1 of the slot, no
+    // failure; its wake event reset and no restart asked for.
     second.owner = this;
+    second.entryIndex = 1;
+    second.slotIndex = slot;
+    second.crashed.store(false, std::memory_order_relaxed);
     second.wakeEvent.reset();
-    second.running.store(true, std::memory_order_release);
-    if (!second.threadHandle.start([this, slot] { secondThreadBody(slot); }, "ProcessingChain", THREAD_PRIORITY_NORMAL)) {
-        second.running.store(false, std::memory_order_release);
+    laneRestart[slot][1].store(false, std::memory_order_relaxed);
+    if (!startLaneThread(slot, 1, nullptr))
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
                                 "second chain thread");
-    }
     storage_[slot] = std::move(fresh);
     CpuPlacement placement;
     if (secondaryPlacement(slot, placement)) {
@@ -308,31 +313,112 @@ void ChainContext::startSecondThread(int slot)
     }
 }
 
-void ChainContext::secondThreadBody(int slot)
+bool ChainContext::startLaneThread(int slot, int lane, const CpuPlacement* placement)
+{
+    ThreadEntry& entry = threadEntries[slot][lane];
+    entry.running.store(true, std::memory_order_release);
+    if (!entry.threadHandle.start([this, slot, lane] { laneThread(slot, lane); }, "ProcessingChain",
+                                  THREAD_PRIORITY_NORMAL)) {
+        entry.running.store(false, std::memory_order_release);
+        return false;
+    }
+    if (placement != nullptr) {
+        const ThreadHandle handle = entry.threadHandle.handle();
+        applyThreadCpuPlacement(&handle, *placement, affinityStates[slot][lane]);
+    }
+    return true;
+}
+
+void ChainContext::laneThread(int slot, int lane)
 {
     // The thread runs as the slot's chain stage, so that a fault on it is recorded under that name.
     secondThreadText_[slot].store(kSecondThreadText, std::memory_order_release);
     StageScope stage(kSecondThreadText);
-    ThreadEntry& second = threadEntries[slot][1];
-    for (;;) {
-        second.wakeEvent.wait();
-        if (stopAll.load(std::memory_order_acquire))
-            break;
-        second.doneEvent.set();
+    try {
+        runLane(slot, lane);
+    } catch (...) {
+        laneFailed(slot, lane);
     }
-    // One more answer, so that a waiter that woke the thread on its way out is not left waiting.
-    second.doneEvent.set();
-    second.running.store(false, std::memory_order_release);
+    threadEntries[slot][lane].running.store(false, std::memory_order_release);
 }
 
-void ChainContext::stopSecondThreads()
+void ChainContext::runLane(int slot, int lane)
+{
+    ThreadEntry& entry = threadEntries[slot][lane];
+    while (!stopAll.load(std::memory_order_acquire)) {
+        entry.wakeEvent.wait();
+        if (stopAll.load(std::memory_order_acquire))
+            break;
+        entry.doneEvent.set();
+    }
+    // One more answer, so that a waiter that woke the thread on its way out is not left waiting.
+    entry.doneEvent.set();
+}
+
+__attribute__((noinline)) void ChainContext::laneFailed(int slot, int lane)
+{
+    ThreadEntry& entry = threadEntries[slot][lane];
+    MessageChannel& channel = MessageChannel::process();
+    // The address reported is where the failure was caught.
+    format_stage_exception(channel, kSecondThreadText, kCppExceptionCode,
+                           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+    entry.crashed.store(true, std::memory_order_release);
+    entry.doneEvent.set();
+    const auto now = static_cast<int32_t>(processClockMs());
+    const int32_t replaced = entry.failureTimes[entry.failureIndex];
+    entry.failureTimes[entry.failureIndex] = now;
+    entry.failureIndex = (entry.failureIndex + 1) % ThreadEntry::kFailureTimes;
+    ++entry.failureCount;
+    // The span of the lane's last ten failures (for the first ten: since the construction).
+    const uint32_t span = static_cast<uint32_t>(now) - static_cast<uint32_t>(replaced);
+    if (entry.failureCount >= ThreadEntry::kFailureTimes && span <= kFailureSpanMs)
+        channel.markError();
+    else
+        channel.markWarning();
+    // Last: the chain step that sees the request joins this thread, which has nothing left to do.
+    laneRestart[slot][lane].store(true, std::memory_order_release);
+}
+
+void ChainContext::restartLanes(int slot, int channels)
+{
+    for (int lane = 1; lane < std::min(channels, 2); ++lane) {
+        ThreadEntry& entry = threadEntries[slot][lane];
+        if (!laneRestart[slot][lane].load(std::memory_order_acquire))
+            continue;
+        if (entry.threadHandle.isStarted()) {
+            if (!entry.threadHandle.hasEnded())
+                continue;
+            entry.threadHandle.join();
+        }
+        // The lane's placement as it stands now, applied afresh: what the failed thread had applied
+        // says nothing of the new one, which would otherwise keep "any processor" while the
+        // record claims its placement applied.
+        CpuPlacement placement;
+        const bool placed = secondaryPlacement(slot, placement);
+        affinityStates[slot][lane] = CpuPlacementState{};
+        entry.owner = this;
+        entry.entryIndex = lane;
+        entry.slotIndex = slot;
+        entry.crashed.store(false, std::memory_order_relaxed);
+        entry.wakeEvent.reset();
+        laneRestart[slot][lane].store(false, std::memory_order_relaxed);
+        startLaneThread(slot, lane, placed ? &placement : nullptr);
+    }
+}
+
+void ChainContext::stopLanes()
 {
     stopAll.store(true, std::memory_order_release);
-    for (int i = 0; i < kMaxSlots; ++i) {
-        if (!threadEntries[i][1].threadHandle.isStarted())
-            continue;
+    // No block waits for its predecessor from here on.
+    for (int i = 0; i < ringSize_; ++i) {
+        stages[i].store(kStageDone, std::memory_order_release);
+        stageEvents[i].set();
+    }
+    for (int i = 0; i < kMaxSlots; ++i)
         threadEntries[i][1].wakeEvent.set();
-        threadEntries[i][1].threadHandle.join();
+    for (int i = 0; i < kMaxSlots; ++i) {
+        if (threadEntries[i][1].threadHandle.isStarted())
+            threadEntries[i][1].threadHandle.join();
     }
 }
 

@@ -121,8 +121,8 @@ public:
     // (pair w = records 2w and 2w + 1: the chain thread's and the second thread's), may be null
     // (every thread keeps "any processor"). It must outlive the context.
     ChainContext(int ringSize, int slots, const PlacementSource* placements);
-    // Stops and joins every second thread; frees the slots' storage.
-    ~ChainContext();
+    // Runs the teardown (stopLanes); frees the slots' storage.
+    virtual ~ChainContext();
     ChainContext(const ChainContext&) = delete;
     ChainContext& operator=(const ChainContext&) = delete;
 
@@ -183,6 +183,24 @@ public:
     // The stage text the slot's second thread runs under (null before it first ran).
     const char* secondThreadText(int slot) const { return secondThreadText_[slot].load(std::memory_order_acquire); }
     static constexpr const char* kSecondThreadText = "ProcessingChain Thread";
+    // The chain step's re-creation of the slot's second threads that ended through a failure,
+    // for lanes 1 .. channels - 1 (two entries per slot: at most lane 1): each lane whose
+    // laneRestart is set gets its record filled again (this context, the lane, the slot, crashed
+    // clear), its wake event reset and laneRestart cleared, then a new thread, to which the
+    // lane's secondary placement, as it stands now, is applied. A thread that cannot be had
+    // leaves the lane without one (its request already cleared: no retry). A failed thread that
+    // has not yet returned from its body is left for the slot's next block: the new one may only
+    // take its record once the old one is joined, and the chain thread waits for no thread.
+    // Allocates (a new thread): only on the block after a second thread failed. The slot's chain
+    // thread.
+    void restartLanes(int slot, int channels);
+    // The teardown of the lanes (the destructor runs it; later calls change nothing more): sets
+    // laneStop, publishes 99 in every ring entry, so that no block waits for a predecessor any
+    // more, wakes every second thread and joins each that was started: a thread here is joined,
+    // not only answered for by its done event, so that it is gone with its context. A lane that
+    // ended through a failure has set its done event and returned already, so its join only
+    // releases it. Not from a chain or second thread.
+    void stopLanes();
 
     // The slot's placements in force (any processor when the context has no table); false when
     // none could be read now. And the state of what was last applied to each of its two threads.
@@ -279,8 +297,24 @@ private:
     int previousSlot(int ringSlot) const { return ringSlot == 0 ? ringSize_ - 1 : ringSlot - 1; }
     void storeSettingsMembers(const ChainSettings& s);
     void loadSettingsMembers(ChainSettings& s) const;
-    void secondThreadBody(int slot);
-    void stopSecondThreads();
+    // The start routine of a second thread (lane 1 of a slot): names the slot's stage, runs
+    // runLane and, when an exception escapes it, laneFailed; ends either way.
+    void laneThread(int slot, int lane);
+    // The failure of a lane's thread: the report under the thread's name, the record's crashed
+    // byte and done event, the failure time in the lane's ring of ten and its count, the mark
+    // (a counted message, or an error once ten failures lie within kFailureSpanMs), and last the
+    // lane's laneRestart request.
+    void laneFailed(int slot, int lane);
+    // Starts the lane's thread on its filled record and applies the placement to it; false when
+    // no thread could be had.
+    bool startLaneThread(int slot, int lane, const CpuPlacement* placement);
+
+protected:
+    // A lane's loop, run by its thread: until laneStop is set it waits without time-out for the
+    // record's wake event and, unless laneStop is set now, answers with the done event; on
+    // leaving it sets the done event once more. Nothing else: the second threads only wait and
+    // answer (a test context may replace the loop by one that fails).
+    virtual void runLane(int slot, int lane);
 
 public:
     // A thread of a chain slot, each on its own 64-byte boundary: entry 0 stands for the slot's
@@ -296,15 +330,17 @@ public:
         Event doneEvent;
         std::atomic<bool> running{false};
         // The times (process clock, ms) of the thread's last ten failures, all ten starting at the
-        // context's construction, with the failure count and the next index of the ring; and
-        // whether the thread ended through a failure. The second threads of this program only
-        // wait and answer, so none fails and these keep their start values.
+        // context's construction, with the failure count and the next index of the ring, kept by
+        // the failing thread itself (a new thread of the lane starts only after the old one is
+        // joined); and whether the thread ended through a failure.
         static constexpr int kFailureTimes = 10;
         int32_t failureCount = 0;
         int32_t failureIndex = 0;
         int32_t failureTimes[kFailureTimes] = {};
-        bool crashed = false;
+        std::atomic<bool> crashed{false};
     };
+    // Ten failures of a lane within this span make the tenth an error, not a counted message.
+    static constexpr uint32_t kFailureSpanMs = 599999;
 
     // --- the record, in its order (arrays per slot are sized for the largest framework) ---
 
@@ -469,9 +505,12 @@ public:
     // Processing setup B's mode byte, which framework B's chain step sets from frameFlag with
     // every block (framework A's context leaves it null: its chain step writes no such byte).
     std::atomic<bool>* setupModeFlag = nullptr;
-    // Per thread entry: start the thread again before the slot's next block. The second threads
-    // of this program only wait and answer, so none ends early and nothing sets a request.
-    bool laneRestart[kMaxSlots][2] = {};
+    // Per thread entry: start the thread again at the slot's next block (restartLanes). Set by a
+    // second thread that ended through a failure, as its last act.
+    std::atomic<bool> laneRestart[kMaxSlots][2] = {};
+    // Per slot: the input section's word, cleared by every block as it claims its "incoming"
+    // set (runInputSection). Nothing in this edition reads it. The slot's chain thread.
+    int32_t inputStageWord[kMaxSlots] = {};
 
     // --- beside the record ---
 

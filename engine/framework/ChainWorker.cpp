@@ -29,3 +29,34 @@ ChainWorker::ChainWorker()
     // frame length a plane holds.
     fftWork = allocateBytes(std::max<std::size_t>(maxFftWorkBytes, sizeof(float) * (kPlaneFloats + 2)), true);
 }
+
+ChainWorker::~ChainWorker()
+{
+    releaseSlotParts();
+    releaseTransformPair();
+}
+
+void ChainWorker::releaseSlotParts()
+{
+    pool.reset();
+    spectralSet.reset();
+    for (QuadBufferSet::Ptr& set : quadSets)
+        set.reset();
+    for (FrameGeometry& g : geometry) {
+        g.pool = nullptr;
+        g.bufferSet = nullptr;
+        g.windowObject = nullptr;
+    }
+    for (AlignedFloats& buffer : scratch)
+        buffer.reset();
+    input1.reset();
+    input2.reset();
+    for (AlignedFloats& buffer : chainOutputs)
+        buffer.reset();
+}
+
+void ChainWorker::releaseTransformPair()
+{
+    fftScratch.reset();
+    fftWork.reset();
+}

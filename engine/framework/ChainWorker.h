@@ -28,8 +28,20 @@ public:
     // Throws std::bad_alloc (after "Memory allocation of size %d failed.\n") when any part cannot
     // be had; nothing is left behind.
     ChainWorker();
+    // releaseSlotParts, then releaseTransformPair.
+    ~ChainWorker();
     ChainWorker(const ChainWorker&) = delete;
     ChainWorker& operator=(const ChainWorker&) = delete;
+
+    // Frees all but the transform pair, in this order: the pool, each geometry record's buffer
+    // set (its data area, then its block), the records' links to them and to their window
+    // objects, the four work buffers,
+    // then the two input and the four output buffers. The slot's FFT-domain blocks, bound to the
+    // transform pair, must be gone or unused by then. Later calls free nothing more.
+    void releaseSlotParts();
+    // Frees the transform pair: the scratch area, then the work buffer. Framework A's teardown
+    // frees every slot's other parts first and the slots' transform pairs in a pass of their own.
+    void releaseTransformPair();
 
     AlignedFloats scratch[4];
     AlignedFloats input1, input2;

@@ -126,9 +126,10 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
     const std::size_t ringFloats = 2 * static_cast<std::size_t>(shape_.ringFrames);
     inputRing1_ = allocateFloats(ringFloats, true);
     inputRing2_ = allocateFloats(ringFloats, true);
-    for (AlignedFloats& ring : collectRing_)
-        ring = allocateFloats(ringFloats, true);
-    deliveryBlock_ = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    outputStorage_ = allocateFloats(kRings * ringFloats + ChainWorker::kTwoPlaneFloats, true);
+    for (int k = 0; k < kRings; ++k)
+        collectRing_[k] = outputStorage_.get() + k * ringFloats;
+    deliveryBlock_ = outputStorage_.get() + kRings * ringFloats;
 
     // The crash history starts at the construction time, so the first ten failures of a slot
     // are measured from here.
@@ -144,10 +145,32 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
 Framework::~Framework()
 {
     stop();
+    releaseSelfTestCheck();
+}
+
+void Framework::releaseSelfTestCheck()
+{
     // The threads are gone; the self-test's writer may still look at the runner's run until it
     // is detached.
-    if (SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire))
+    if (SelfTest* selfTest = selfTestCheck_.exchange(nullptr, std::memory_order_acq_rel))
         selfTest->detachRunner(selfTestParts_.runner.get());
+}
+
+void Framework::releaseSlotsInOrder()
+{
+    stop();
+    // The slots' FFT-domain blocks work in their transform pairs, which go last.
+    for (int i = 0; i < shape_.slots; ++i) {
+        if (!slot_[i].worker)
+            continue;
+        if (links_.body != nullptr)
+            links_.body->releaseSlot(i);
+        slot_[i].worker->releaseSlotParts();
+    }
+    for (int i = 0; i < shape_.slots; ++i) {
+        if (slot_[i].worker)
+            slot_[i].worker->releaseTransformPair();
+    }
 }
 
 void Framework::startCollectThread()
@@ -414,6 +437,7 @@ void Framework::startChainWorker(int slot)
     ChainSlot& cs = slot_[slot];
     auto worker = std::make_unique<ChainWorker>();
     links_.body->prepareSlot(slot);
+    links_.body->equipSlot(slot, *worker, &transformSetups_);
     cs.worker = std::move(worker);
     cs.threadRecord = ChainThreadRecord{this, slot, false};
     cs.threadNeedsStart.store(false, std::memory_order_release);
@@ -585,7 +609,7 @@ void Framework::prefetchHandBack(int32_t frames)
     // The block entry reads ring 3 frame by frame, a cache line every eight frames, lines the
     // collect thread has just written on another core: asked for all at once here, they come in
     // together instead of one after the other.
-    const float* ring = collectRing_[3].get();
+    const float* ring = collectRing_[3];
     int32_t position = currentOutputStart_[3];
     const int32_t n = std::clamp(frames, 0, shape_.ringFrames);
     constexpr int32_t kLineFrames = 8;
@@ -621,6 +645,12 @@ void Framework::processingChainThread(int slot)
 void Framework::chainStep(int slot, bool threaded)
 {
     ChainSlot& cs = slot_[slot];
+    // However the step leaves (a stop, the end of an inline pass, a failure), the slot's exit
+    // request has been answered.
+    struct ExitAnswered {
+        std::atomic<bool>& request;
+        ~ExitAnswered() { request.store(false, std::memory_order_release); }
+    } exitAnswered{cs.stopSlot};
     for (;;) {
         if (threaded) {
             if (!waitUnlessStopped(cs.work) || cs.stopSlot.load(std::memory_order_acquire))
@@ -713,6 +743,8 @@ void Framework::runChainBlock(int slot, bool threaded)
         const ThreadHandle second = context.secondThreadHandle(slot);
         applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
     }
+    // A second thread of the slot that ended through a failure is started again, once, here.
+    context.restartLanes(slot, config.samplesPerFrame);
     cs.inputTaken = true;
     cs.inputPending.store(false, std::memory_order_release);
     cs.idle.set();
@@ -1044,7 +1076,7 @@ void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const floa
     if (substituteSelfTest(ring, g, channels, start))
         write = wrapFrame(int64_t{start} + g.frameSize - g.overlap, shape_.ringFrames);
     else
-        write = assembleIntoRing(collectRing_[ring].get(), shape_.ringFrames, start, source, g.frameSize, g.overlap,
+        write = assembleIntoRing(collectRing_[ring], shape_.ringFrames, start, source, g.frameSize, g.overlap,
                                  channels);
     collectWritePos_[ring] = write;
     // A hop longer than the ring (a block longer than the ring) still gives a frame inside it.
@@ -1111,7 +1143,7 @@ bool Framework::substituteSelfTest(int ring, const FrameGeometry& g, int channel
     const int32_t newFrames = g.frameSize - g.overlap;
     if (!analyser->processBlock(record, ring, channels, newFrames, signal))
         return false;
-    substituteIntoRing(collectRing_[ring].get(), shape_.ringFrames, start, signal, newFrames, g.overlap, channels);
+    substituteIntoRing(collectRing_[ring], shape_.ringFrames, start, signal, newFrames, g.overlap, channels);
     return true;
 }
 

@@ -161,6 +161,8 @@ public:
     int ringFrames() const { return shape_.ringFrames; }
     bool slotReady(int slot) const { return slot < slotsPrepared(); }
     bool threadNeedsStart(int slot) const { return slot_[slot].threadNeedsStart.load(std::memory_order_acquire); }
+    // The slot's exit request: set by stop(), cleared by the slot's chain step as it leaves.
+    bool exitPending(int slot) const { return slot_[slot].stopSlot.load(std::memory_order_acquire); }
     int32_t crashCount(int slot) const { return slot_[slot].crashCount; }
     int32_t slotSequence(int slot) const { return slot_[slot].sequence; }
     int32_t slotBlockStart(int slot) const { return slot_[slot].blockStart; }
@@ -232,8 +234,8 @@ public:
     const float* selfTestSignal() const { return selfTestSignal_.load(std::memory_order_acquire); }
 
     // Collect rings: frame p of ring k is floats 2p, 2p + 1 (channel 0, 1).
-    float* collectRing(int k) { return collectRing_[k].get(); }
-    const float* collectRing(int k) const { return collectRing_[k].get(); }
+    float* collectRing(int k) { return collectRing_[k]; }
+    const float* collectRing(int k) const { return collectRing_[k]; }
     int32_t collectWritePos(int k) const { return collectWritePos_[k]; }
     // A block into an output ring of two floats a frame, from ring frame `start`: its first
     // `overlap` frames added to what the ring holds, the others stored (a block longer than the
@@ -263,7 +265,7 @@ public:
     // The collecting thread's.
     const FrameGeometry* collectGeometry(int k) const { return collectGeometry_[k]; }
     // The collect step's planar delivery block (two planes of 25,088 floats).
-    float* deliveryBlock() { return deliveryBlock_.get(); }
+    float* deliveryBlock() { return deliveryBlock_; }
     BlockDelivery* ioHub() const { return links_.ioHub; }
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
@@ -271,10 +273,11 @@ public:
     // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
     // output geometries differ in length (framework B's output stage sets it per sub-block). It is
     // headroom for a conversion of the processed block to 8-, 16- or 24-bit integer samples, where
-    // a resampler's overshoot would clip; 32-bit float samples go back unscaled. Every stream of
-    // this program (JACK, PortAudio) carries 32-bit floats, and Modify_samples is only ever called
-    // with that width, so the scale reaches no sample: it is an output-side figure, not a gain on
-    // the incoming block. Its one reader is the level history's range peak.
+    // a resampler's overshoot would clip: the per-block step (Modify_samples) multiplies the
+    // samples it converts by it; 32-bit float samples go back unscaled. Every stream of this
+    // program (JACK, PortAudio) carries 32-bit floats, so its callers pass that width and the
+    // scale reaches no sample of theirs: it is an output-side figure, not a gain on the incoming
+    // block. The level history's range peak reads it too.
     std::atomic<float> returnGain{1.0f};
     // The block geometry's state from the processor's settings: six flags, a number and two
     // flags, the last of which is the collect step's. All clear until a block geometry writes
@@ -345,6 +348,10 @@ public:
 protected:
     Framework(Shape shape, Links links);
 
+    // Forgets the attached self-test (detaching the runner from it first), for an owner of the
+    // self-test that frees it before this base goes. After stop.
+    void releaseSelfTestCheck();
+
     // Prepares slot 0 and starts the slot set-up thread; throws when either cannot be had. A
     // subclass constructor calls it (or startSlotSetup alone, when its slots come with its first
     // use) before its collect thread.
@@ -399,6 +406,10 @@ protected:
 
     // Starts the collect thread (highest priority); the subclass constructors call it last.
     void startCollectThread();
+    // After stop(): frees what each prepared slot was given, slot by slot: the body's FFT-domain
+    // blocks of the slot, then the worker's parts (ChainWorker::releaseSlotParts); then, in a
+    // pass of its own over the same slots, each worker's transform pair. Framework A's teardown.
+    void releaseSlotsInOrder();
 
     // Input-ring frame of the next block's first frame.
     int32_t blockStart() const { return blockStart_; }
@@ -553,13 +564,16 @@ private:
     int64_t readLaunch_ = -1;
     bool outputReady_ = false;
 
-    // The rings and the delivery block are the framework's own 64-byte aligned buffers, made with
+    // The rings and the delivery block are the framework's own 64-byte aligned storage, made with
     // it (never on the audio path) rather than arrays inside the object: the two frameworks share
-    // one class whose ring length is a construction value.
+    // one class whose ring length is a construction value. The four collect rings lie in one
+    // block, in ring order, directly followed by the delivery block (with both frameworks' ring
+    // lengths each of them begins on a 64-byte boundary).
     AlignedFloats inputRing1_;
     AlignedFloats inputRing2_;
-    AlignedFloats collectRing_[kRings];
-    AlignedFloats deliveryBlock_;
+    AlignedFloats outputStorage_;
+    float* collectRing_[kRings] = {};
+    float* deliveryBlock_ = nullptr;
     int32_t collectWritePos_[kRings] = {};
     int32_t collectHop_[kRings] = {};
     const FrameGeometry* collectGeometry_[kRings] = {};

@@ -1,6 +1,7 @@
 #include "engine/framework/FrameworkA.h"
 
 #include <algorithm>
+#include <cstddef>
 
 FrameworkA::Geometry FrameworkA::geometryFor(int32_t orderSetting, int32_t overlapMode, float rate)
 {
@@ -74,6 +75,7 @@ FrameworkA::FrameworkA(Links links) : Framework(kShape, links)
 FrameworkA::~FrameworkA()
 {
     stop();
+    releaseSlotsInOrder();
 }
 
 bool FrameworkA::submitBlock()
@@ -85,14 +87,23 @@ bool FrameworkA::submitBlock()
     return true;
 }
 
-bool FrameworkA::feedFrame(const float* frame)
+bool FrameworkA::feedFrame(const float* frame, float* out)
 {
     static constexpr float kSilentSide[2] = {0.0f, 0.0f};
-    if (stopRequested())
-        return true;
-    if (!queueFrame(frame, kSilentSide, requestedConfig().samplesPerFrame))
-        return false;
-    if (submitBlock())
-        return !awaitNextSlot();
-    return stopRequested();
+    bool stopping = stopRequested();
+    if (!stopping && queueFrame(frame, kSilentSide, requestedConfig().samplesPerFrame))
+        stopping = submitBlock() ? !awaitNextSlot() : stopRequested();
+    if (collectMode.load(std::memory_order_relaxed) == 2) {
+        if (processedOutputReady()) {
+            const float gain = deliveryGain();
+            const float* ring = collectRing(3) + 2 * static_cast<std::size_t>(currentOutputStart(3));
+            out[0] = ring[0] * gain;
+            out[1] = ring[1] * gain;
+            advanceOutputStart(3);
+        } else {
+            out[0] = 0.0f;
+            out[1] = 0.0f;
+        }
+    }
+    return stopping;
 }

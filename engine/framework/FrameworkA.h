@@ -51,8 +51,14 @@ public:
     // over (stopping, or a block that does not fit).
     bool submitBlock();
     // The feed of one frame: queues it and, once a hop is queued, submits the block and waits for
-    // the next slot's turn. True when the framework is stopping.
-    bool feedFrame(const float* frame);
+    // the next slot's turn, then gives the frame back in out (two floats): with collect mode 2
+    // the next frame of ring 3 from the taken read position times the delivery gain, the
+    // position moving on round the ring. Until a collected block of the rotation's next slot is
+    // there to read (the start of a series, a wider rotation) that frame is silence, as framework
+    // B's block entry gives: the ring frames there are no block's final frames yet, or are being
+    // written by the collect step. Any other collect mode leaves out as it was. True when the
+    // framework is stopping (out is given all the same: the rings outlive the stop).
+    bool feedFrame(const float* frame, float* out);
 
     int32_t readPosition() const { return blockStart(); }
     void setReadPosition(int32_t frame) { setBlockStart(frame); }

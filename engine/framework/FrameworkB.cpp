@@ -24,14 +24,17 @@ void FrameworkB::BlockFree::operator()(TableBlock* block) const
     delete_aligned(block);
 }
 
-FrameworkB::FrameworkB(Links links) : Framework(kShape, links), outputStage_(*this)
+FrameworkB::FrameworkB(Links links)
+    : Framework(kShape, links), outputStage_(*this), selfTestControl_(std::make_unique<SelfTest>())
 {
+    attachSelfTestCheck(selfTestControl_.get());
     try {
         useDefaultOutputs(&outputStage_);
         prepareFirstSlot();
         startCollectThread();
     } catch (...) {
         stop();
+        releaseSelfTestCheck();
         throw;
     }
 }
@@ -39,6 +42,8 @@ FrameworkB::FrameworkB(Links links) : Framework(kShape, links), outputStage_(*th
 FrameworkB::~FrameworkB()
 {
     stop();
+    // The self-test control goes before the base: the base must not reach it afterwards.
+    releaseSelfTestCheck();
     // The composite blocks go band shaper first, then the two curves, then the record the
     // second one reads.
     bandShaper_.reset();

@@ -135,6 +135,13 @@ public:
     // owned; the I/O hub is the framework's delivery link).
     InstanceProcessingSetupB* setupBLink = nullptr;
 
+    // The framework's self-test control: the settings its chain and collect steps run the
+    // automatic self-test by (the two switches, the test type, the glitch threshold) and the
+    // report's output folder, with the report and its writer. Made with the framework and
+    // attached as its self-test (attachSelfTestCheck); the settings commit applies the I/O page's
+    // self-test items to it, and the page keeps its own copy of them, as it does of every value.
+    SelfTest& selfTestControl() { return *selfTestControl_; }
+
 protected:
     void recordDelayPositions(int32_t sequence) override;
 
@@ -158,6 +165,7 @@ private:
     }
 
     CollectOutputStage outputStage_;
+    std::unique_ptr<SelfTest> selfTestControl_;
 
     struct BlockFree {
         void operator()(MpxBandShaper* block) const;

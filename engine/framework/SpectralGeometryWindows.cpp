@@ -23,18 +23,31 @@ void SpectralGeometryWindows::PoolBuffers::releasebigf(int32_t b)
     ::releasebigf(pool, b);
 }
 
-void SpectralGeometryWindows::updateWindows(const FrameGeometry& geometry)
+StftGeometry& SpectralGeometryWindows::takeGeometry(const FrameGeometry& geometry)
 {
     format_.frameLength = geometry.frameSize;
     format_.overlapLength = geometry.overlap;
-    format_.tailLength = geometry.overlap;
+    format_.tailLength = geometry.overlap2;
     format_.overlapFactor = geometry.overlapFactor;
     format_.fftOrder = geometry.order;
     format_.sampleRate = geometry.rate;
+    format_.hopLength = format_.frameLength - format_.overlapLength;
+    format_.wideOverlap = format_.overlapLength > format_.frameLength / 2;
     buffers_.pool = geometry.pool;
     // Without a pool the window set has no scratch to build with: it refuses the geometry.
     format_.pool = geometry.pool != nullptr ? &buffers_ : nullptr;
+    return format_;
+}
+
+void SpectralGeometryWindows::rebuildWindows()
+{
     format_.apply();
+}
+
+void SpectralGeometryWindows::updateWindows(const FrameGeometry& geometry)
+{
+    takeGeometry(geometry);
+    rebuildWindows();
 }
 
 bool SpectralGeometryWindows::ready() const

@@ -7,8 +7,9 @@
 
 class SampleSetPool;
 
-// The window object a chain slot hangs on one of its geometry records: the record's window set
-// (a SpectralBigfBlock) and the record's values in the form the FFT-domain blocks read. The
+// The window object a chain slot hangs on one of its geometry records 1 to 4 (record 0 carries
+// the larger BandedBigfBlock, built on this one): the record's window set (a SpectralBigfBlock)
+// and the record's values in the form the FFT-domain blocks read. The
 // geometry record rebuilds it through updateWindows whenever the chain step rewrites the record;
 // the tables are rebuilt only when the geometry changed, with the big-float scratch borrowed from
 // the record's sample-set pool. The overlap normalisation the collect step reads is the window
@@ -26,10 +27,9 @@ public:
     // tables cannot be had.
     SpectralGeometryWindows();
 
+    // Takes the record's frame length, overlap, second overlap (the tail length of the tables),
+    // overlap factor, order, rate and pool, and rebuilds the window set when they changed.
     void updateWindows(const FrameGeometry& geometry) override;
-    // Lets every rebuild of this record's windows keep tables (not owned; null for none) current
-    // as well: the chain body hangs its weight tables on the chain geometry's record.
-    void setTableSet(StftTableSet* tables) { format_.tableSet = tables; }
     const float* overlapNormalisation() const override;
 
     // The record's geometry and window set as of the last updateWindows.
@@ -37,6 +37,13 @@ public:
     // True when the window set holds tables for format().
     bool ready() const;
     const SpectralBigfBlock& windows() const { return windows_; }
+
+protected:
+    // Copies the record's values into format() and completes its hop and wide-overlap flag, as
+    // the window set-ups read them.
+    StftGeometry& takeGeometry(const FrameGeometry& geometry);
+    // Rebuilds the window set for format() when its geometry changed since the last rebuild.
+    void rebuildWindows();
 
 private:
     // The big-float buffers of the record's pool, as the window set claims them.

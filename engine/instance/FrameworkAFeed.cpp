@@ -73,7 +73,7 @@ bool FrameworkAFeed::feed(InstanceProcessor& processor, const BlockPlan& plan, f
     values_[toggle_] = held_;
     bool stopping = false;
     if (toggle_ == 1)
-        stopping = framework->feedFrame(values_);
+        stopping = framework->feedFrame(values_, output_);
     toggle_ = 1 - toggle_;
     return stopping;
 }

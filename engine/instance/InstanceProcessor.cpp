@@ -1,6 +1,7 @@
 #include "engine/instance/InstanceProcessor.h"
 
 #include "core/GuiRequests.h"
+#include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
 #include "dsp/chain/FftBandpass.h"
@@ -130,11 +131,6 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     buildBandFilters();
     frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
                               start != nullptr ? start->frameworkBOption : 0);
-    // The self-test's settings and report; framework B makes its checking and sending sides
-    // when its chain step first needs them.
-    selfTest_ = std::make_unique<SelfTest>();
-    frameworkB_->attachSelfTestCheck(selfTest_.get());
-
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);
     IoHub& hub = *ioHub_;
@@ -793,10 +789,18 @@ void InstanceProcessor::tellPlacementsOutside()
                                   + ((outside & (outside - 1)) != 0 ? "they run" : "it runs") + " on any of those");
 }
 
+SelfTest& InstanceProcessor::selfTest()
+{
+    return frameworkB_->selfTestControl();
+}
+
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
     setupB_->restoreDefaults(1);
     settings.setupOptions = SetupOptions{};
+    // The pre- and post-amplifier gains start at unity with the other processing defaults.
+    settings.preAmpGain = 1.0f;
+    settings.postAmpGain = 1.0f;
     // The three tilt switches: main input, second input, FM output.
     settings.inputTiltOn = false;
     input2TiltOn = false;
@@ -837,7 +841,7 @@ float InstanceProcessor::framesPerSecond() const
     return crossThreadSettings_.load().frameRate;
 }
 
-void InstanceProcessor::chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount])
+void InstanceProcessor::chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount])
 {
     settings.cpuPreset = 0;
     settings.cpuOptThroughput = CpuPresets::default_cpu_preset_throughput(presets);
@@ -869,4 +873,27 @@ void DirectFrameStep::runBlock(InstanceProcessor& processor, float* sample, floa
         return;
     for (int c = 0; c < channels; ++c)
         returned_[c] = values_[c];
+}
+
+void InstanceProcessor::setPolling(bool enabled, const std::string& path, bool includesConfiguration)
+{
+    {
+        std::lock_guard<std::mutex> guard(pollPathMutex_);
+        if (path.size() > kPollPathChars) {
+            // A cut path could name another file: nothing is polled instead.
+            std::fprintf(stderr, "Polled settings file name is longer than %zu characters, not used: %s\n",
+                         kPollPathChars, terminalText(path).c_str());
+            pollFilePath_.clear();
+        } else {
+            pollFilePath_ = path;
+        }
+    }
+    pollIncludesConfiguration.store(includesConfiguration);
+    pollFileEnabled.store(enabled);
+}
+
+std::string InstanceProcessor::pollFilePath() const
+{
+    std::lock_guard<std::mutex> guard(pollPathMutex_);
+    return pollFilePath_;
 }

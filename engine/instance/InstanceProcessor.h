@@ -63,6 +63,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class BlockPlan;
@@ -183,6 +184,18 @@ public:
     // construction. The settings pages write its rows and rebuild it (through the model); the
     // scheduler thread reads it once a second (through the model, the thread's host).
     Scheduler scheduler;
+    // The polled settings file, as the all-settings page's polling items set it (the shell
+    // settings hand them over at every settings commit, setPolling); the scheduler thread reads
+    // them once a second (through the model, the thread's host). Off, with no path, after
+    // construction. The path has a lock of its own: a text cannot be read while it is written.
+    static constexpr std::size_t kPollPathChars = 256;
+    std::atomic<bool> pollFileEnabled{false};
+    std::atomic<bool> pollIncludesConfiguration{false};
+    // Sets the three: polling enabled, the path, and whether the file brings configuration too.
+    // A path longer than kPollPathChars is refused, never cut (a cut path could name another
+    // file): standard error says so and nothing is polled.
+    void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
+    std::string pollFilePath() const;
     int32_t instanceNumber = 0;
     // Two raw 262,144-byte buffers (contents not set); null where the storage could not be had.
     static constexpr std::size_t kScratchBytes = 262144;
@@ -242,10 +255,10 @@ public:
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
     // The per-block timer record (its start values; see BlockTimerRecord).
     BlockTimerRecord& timerRecord() { return *timerRecord_; }
-    // The automatic self-test (its switches, test type, threshold and report folder come with
-    // the settings commit, its report with its writer thread); framework B makes its checking
-    // and sending sides on their first need and runs them.
-    SelfTest& selfTest() { return *selfTest_; }
+    // The automatic self-test: framework B's self-test control (its switches, test type,
+    // threshold and report folder come with the settings commit, its report with its writer
+    // thread); framework B makes its checking and sending sides on their first need and runs them.
+    SelfTest& selfTest();
 
     // --- the per-block step's side (processing thread) ---
 
@@ -307,11 +320,11 @@ public:
     // The settings tree's pending-flag hook; does nothing.
     void onTreeFlag(int32_t) {}
     // Processing setup B's defaults again, the processing options (SetupOptions and the named
-    // settings among them), the hub's connections reset, and the FM and low-latency output
+    // settings among them, the pre- and post-amplifier gains at 1.0), the hub's connections reset, and the FM and low-latency output
     // buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
     void setupProcessingA(int32_t unused = 1);
     // The CPU preset defaults of this machine (the two default routines on its preset table).
-    void chooseDefaultCpuPresets(const CpuPreset (&presets)[kCpuPresetCount]);
+    void chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount]);
 
     // The values the other threads read, as committed.
     CrossThreadSettings crossThreadSettings() const { return crossThreadSettings_.load(); }
@@ -507,11 +520,12 @@ public:
     // --- pass bands, decoder settings, chain slots ---
 
     bool blockModeFlag = false;
-    // The block set-up divides the power meter's rate by it. The "Show deprecated settings"
-    // switch that follows it in the processor's settings is kept with the settings pages' live
-    // values (PageLiveValues::forceShowDeprecated): the pages are its only reader, and nothing of
-    // the processing reads it.
+    // The block set-up divides the power meter's rate by it.
     int32_t powerMeterRateDivisor = 1;
+    // "Show deprecated settings" as the settings commit last wrote it (off after construction):
+    // the items ask the model for it when they work out whether they are shown, and the model
+    // asks here. Any thread reads it.
+    std::atomic<bool> showDeprecatedSettings{false};
     bool configOptionFlag = false;
     // The three per-block factors are the composite gains that both block snapshots recompute
     // (first, second, trim): one storage under both names, so neither copy can fall behind the
@@ -662,6 +676,9 @@ public:
     static std::string dataFolderPath(const std::string& userFolder, const std::string& name, const char* suffix);
 
 private:
+    mutable std::mutex pollPathMutex_;
+    std::string pollFilePath_;
+
     struct StateDelete {
         void operator()(ProcessingState* state) const;
     };
@@ -739,7 +756,6 @@ private:
     std::unique_ptr<StftGeometry> geometryA_;
     // Framework B's chain and collect steps report through it and read its switches: it goes
     // after framework B.
-    std::unique_ptr<SelfTest> selfTest_;
     // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
     // declared last, so it goes first.
     std::unique_ptr<ChainContext> chainContextB_;

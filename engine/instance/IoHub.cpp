@@ -252,10 +252,10 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     // frames: the hub's own steps then work on the committed frames alone, and the engine gets
     // the total as it came, so it writes no tail.
     const int32_t endFrames = std::max(commitFrames, blockFrames);
-    if (kind == 0)
+    if (kind == 0) {
         delayFmChannel(channels, block, commitFrames);
-    // The FM output's placement would also move by an output offset of the hub times its scale;
-    // the hub keeps no such offset (nothing would set one), so the placement is the caller's.
+        writeOffset = placeFmOutput(writeOffset);
+    }
 
     // The pair of gains: the output's volume, and for the second channel its second volume while
     // the output's separate-gain switch is set, else the volume again.
@@ -324,10 +324,23 @@ void IoHub::delayFmChannel(int32_t channels, float* block, int32_t commitFrames)
     delayWritePosition = position;
 }
 
+int32_t IoHub::placeFmOutput(int32_t writeOffset) const
+{
+    const float moved = fmOutputOffset * fmOutputOffsetScale;
+    // A product that is not a number or lies beyond the 32-bit range has no whole value to
+    // move by (converting it would be undefined): the placement stays the caller's.
+    if (!(std::fabs(moved) < 2147483648.0f))
+        return writeOffset;
+    const int64_t placed = int64_t{writeOffset} + static_cast<int64_t>(moved);
+    return static_cast<int32_t>(std::clamp<int64_t>(placed, INT32_MIN, INT32_MAX));
+}
+
 void IoHub::rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames)
 {
+    // The ramp works on the stereo pair of the two-plane delivery block whatever the channel
+    // count: a one-channel block's second plane fades with it.
     float* left = block;
-    float* right = channels >= 2 ? block + kPlaneFrames : nullptr;
+    float* right = block + kPlaneFrames;
     const float start = fadeGain[kind].load(std::memory_order_acquire);
     if (start < 1.0f) {
         const float step = fadeStep[kind].load(std::memory_order_relaxed);

@@ -75,17 +75,20 @@ public:
     // engine has finished, so the engine may be taken down right after.
     void setEngine(EnginePort* engine);
 
-    // The collect steps' delivery of one output block; see BlockDelivery. In this order: nothing
-    // while a reconfiguration is pending; holding the engine mutex (at most 1000 ms; on a
-    // time-out the block is dropped and counted): the kind's fade-in ramp on channels 0 and 1
-    // (the committed frames move the stored gain on, the tail after them is ramped from there
-    // without storing), the slow-fade request ends once the gain is above 0.1, samples that are
-    // not finite become 0, the block is thinned by 2^rateShift and handed to the engine slot of
-    // the kind with its pair of gains (the delivery gain, then the second volume while the kind's
-    // separate-gain switch is set, else the delivery gain again). A blockFrames not above commitFrames (0 included) means a
-    // block without provisional frames. Without an engine the block is ramped and dropped. A kind
-    // outside 0..5, a channel count outside 1..2, frame counts outside 0..25,088 and a shift
-    // outside 0..2 are refused with a run-time check. Runs on a collect thread.
+    // The collect steps' delivery of one output block; see BlockDelivery. block is the two-plane
+    // delivery block (planes kPlaneFrames apart). In this order: nothing while a reconfiguration
+    // is pending; for the FM output its channel delay and its write offset moved by its placement
+    // (fmOutputOffset); holding the engine mutex (at most 1000 ms; on a time-out the block is
+    // dropped and counted): the kind's fade-in ramp on planes 0 and 1 (both, also for a
+    // one-channel block; the committed frames move the stored gain on, the tail after them is
+    // ramped from there without storing), the slow-fade request ends once the gain is above 0.1,
+    // samples that are not finite become 0, the block is thinned by 2^rateShift and handed to the
+    // engine slot of the kind with its pair of gains (the delivery gain, then the second volume
+    // while the kind's separate-gain switch is set, else the delivery gain again). A blockFrames
+    // not above commitFrames (0 included) means a block without provisional frames. Without an
+    // engine the block is ramped and dropped. A kind outside 0..5, a channel count outside 1..2,
+    // frame counts outside 0..25,088 and a shift outside 0..2 are refused with a run-time check.
+    // Runs on a collect thread.
     void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames,
                       int32_t writeOffset, int32_t reserved, int32_t rateShift) override;
 
@@ -218,6 +221,11 @@ public:
     bool fmChannelInvert = false;
     float fmChannelDelay = 0.0f;
     int32_t fmDelayedChannel = 1;
+    // The FM output's placement: deliverBlock moves the FM output's write offset on by the
+    // offset times its scale, truncated toward zero. No setting of this system writes them (at
+    // 0.0 the placement is the caller's); a writer sets them while no delivery runs.
+    float fmOutputOffset = 0.0f;
+    float fmOutputOffsetScale = 1.0f;
     // Reset with the connections; their users give them their meaning.
     uint8_t runFlags[12] = {};
     std::atomic<bool> mainInputInUse{false};
@@ -334,6 +342,8 @@ private:
     // The kind's fade-in ramp and the clean-up of samples that are not finite, in the block.
     // The FM output's channel delay on the committed frames of the delayed channel, in place.
     void delayFmChannel(int32_t channels, float* block, int32_t commitFrames);
+    // The FM output's write offset moved by fmOutputOffset times fmOutputOffsetScale.
+    int32_t placeFmOutput(int32_t writeOffset) const;
     void rampFadeIn(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames);
 
     // Deliveries between taking the engine link and letting go of it.

@@ -9,8 +9,3 @@ void OverlayLabel::commitGeometry(bool notifyParent)
     if (notifyParent && parent_ != nullptr)
         parent_->commitGeometry(true);
 }
-
-bool OverlayLabel::paintsOwnArea() const
-{
-    return !coverRect_.empty();
-}

@@ -576,11 +576,15 @@ bool PresetDialog::saveNew(bool exportAfter)
     record->setDescription(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
     host_.setGroupSelection(0, includeList_.get());
     const bool saved = host_.savePreset(0);
-    host_.setGroupSelection(0, nullptr);
-    if (!saved)
-        return false;
-    if (exportAfter)
-        host_.requestPresetExport();
+    // The export that follows a save writes what the save wrote: the groups the include list
+    // leaves out stay out of it too. List 0 stays set for it, and the modal thread clears it once
+    // the export ran (the dialog's destructor clears it as well); cleared here, the export would
+    // write every group, the unticked ones included.
+    if (!saved || !exportAfter) {
+        host_.setGroupSelection(0, nullptr);
+        return saved;
+    }
+    host_.requestPresetExport();
     return true;
 }
 

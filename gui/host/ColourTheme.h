@@ -54,7 +54,8 @@ public:
     ColourTheme();
 
     // With settings, takes the six settings first; then runs the style program and fills the
-    // colour table.
+    // colour table. settings stands for the model: the window reads the model's items through
+    // it (GuiSettings over the model's item host), which is all of the model the window code has.
     void applySettings(const GuiSettings* settings);
 
     // Style by its number, 0 .. 141, across the three runs of the record.

@@ -318,6 +318,10 @@ private:
     // The shortcut hooks: a plain function, and a member bound to the window.
     FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
     MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
+    // The theme and the region set the model's settings passes recompute are these: one of each
+    // per window, so a console program, which has no window, has neither. The model reaches them
+    // through its window (Model::attachGui); a pass only asks for the recompute, which the frame
+    // step runs between draws (GuiHost), as a pass may run on the scheduler thread.
     RegionSet regions_;
     ColourTheme theme_;
     const GuiSettings* settings_;

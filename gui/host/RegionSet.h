@@ -66,7 +66,8 @@ public:
     RegionSet& operator=(const RegionSet&) = delete;
 
     // With settings, reads the eleven GUI settings first (font sizes, zoom and compactness after
-    // the plausibility test); then sizes the faces and writes every region.
+    // the plausibility test); then sizes the faces and writes every region. settings stands for
+    // the model, as in ColourTheme::applySettings (null: the built-in defaults, no model).
     void update(const GuiSettings* settings);
     // A new monitor DPI re-runs update() on the settings read last; the same DPI does nothing.
     void setDpi(int32_t dpi);

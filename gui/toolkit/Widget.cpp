@@ -1348,7 +1348,14 @@ bool Widget::paintsOwnArea() const
 {
     if (style_ == nullptr || style_->fillAlpha() != 0)
         return true;
-    return style_->contentAlpha() != 0 && regionHasBorder();
+    if (style_->contentAlpha() != 0 && regionHasBorder())
+        return true;
+    // Mend of meter captions wiped by their own bar: a widget without fill still paints what it
+    // draws itself (a label's text, an icon's glyph). A caption laid over a bar was taken for a
+    // bare container and left out when the bar alone was drawn anew, so the bar's first new
+    // paint covered it for good.
+    const Size drawn = drawableSize();
+    return drawn.width > 0 && drawn.height > 0;
 }
 
 bool Widget::isOpaque() const

@@ -295,6 +295,8 @@ public:
     virtual void resolveChildColours();
     virtual void recomputeChildColours();
     bool hasTransparentFill() const;
+    // Whether the widget puts pixels of its own in its area (a fill, a frame, or what it draws
+    // itself, drawableSize): drawn again over a sibling beneath it that was drawn anew.
     virtual bool paintsOwnArea() const;
     virtual bool isOpaque() const;
     // Whether drawing the widget whole replaces every pixel of its rectangle, whatever lay

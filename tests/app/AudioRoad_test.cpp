@@ -951,23 +951,31 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
         ASSERT_EQ(road.followedRate(), 48000);
         EXPECT_FALSE(road.serverRateMoved());
 
+        // The JACK device runs at its server's rate alone.
         const auto serverAt = [&](double rate) {
             std::lock_guard<std::recursive_mutex> lock(api.mutex);
             api.devices[std::size_t(jack)].facts.defaultSampleRate = rate;
+            api.devices[std::size_t(jack)].rates = {int(rate)};
         };
         serverAt(0.0);
         EXPECT_FALSE(road.serverRateMoved()) << "no server answers: the rate in force stays";
+        // A server at a rate the program cannot use (22050 Hz, none of the probed rates) is not
+        // followed either, and the rate in force stays; the next usable rate is followed again.
         struct Case {
             double server;
+            bool usable;
             int32_t followed;
+            int32_t inForce;
         };
-        const Case cases[] = {{32000.0, 32000}, {44100.0, 0}, {48000.0, 48000}};
+        const Case cases[] = {{32000.0, true, 32000, 32000}, {44100.0, true, 0, 44100}, {48000.0, true, 48000, 48000},
+                              {22050.0, false, 48000, 48000}, {44100.0, true, 0, 44100}};
         for (const Case& c : cases) {
             serverAt(c.server);
-            EXPECT_TRUE(road.serverRateMoved()) << c.server;
-            road.applySettings(live);
+            EXPECT_EQ(road.serverRateMoved(), c.usable) << c.server;
+            if (c.usable)
+                road.applySettings(live);
             EXPECT_EQ(road.followedRate(), c.followed) << c.server;
-            EXPECT_EQ(processor.settings.inputSampleRate, int32_t(c.server)) << c.server;
+            EXPECT_EQ(processor.settings.inputSampleRate, c.inForce) << c.server;
             EXPECT_FALSE(road.serverRateMoved()) << c.server;
         }
         // As while no server answers: nothing to follow, the setting's rate holds.

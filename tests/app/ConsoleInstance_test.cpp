@@ -660,7 +660,8 @@ TEST(ConsoleInstance, ThePagesShowTheProcessorsMeterStepBlockLengthAndBufferTime
 }
 
 // The settings-tree passes copy the processor's two setup-B scales into their five places of
-// setup B, every run, and the items take the processor's bypass flag.
+// setup B, every run, and the items take the processor's bypass flag and its "Show deprecated
+// settings".
 TEST(ConsoleInstance, TheSettingsPassesReadTheProcessorsScalesAndBypass)
 {
     ScratchHome home;
@@ -691,6 +692,11 @@ TEST(ConsoleInstance, TheSettingsPassesReadTheProcessorsScalesAndBypass)
             EXPECT_EQ(preAmp.bypassActive(), bypass);
         }
         EXPECT_EQ(b.levelSetB.params[10], 4.0f) << "only the last parameter";
+        // "Show deprecated settings" reaches the items as the processor holds it.
+        for (bool shown : {true, false}) {
+            processor.showDeprecatedSettings.store(shown);
+            EXPECT_EQ(instance.model()->showDeprecatedSettings(), shown);
+        }
         instance.close();
     }
     RealFft::releaseTables();

@@ -432,6 +432,50 @@ TEST(PerBlockStep, WithoutAProcessorTheBlockIsOnlyCopied)
     EXPECT_FALSE(runner.audioSeen());
 }
 
+// The caller's integer samples reach the per-sample step as floats of the 16-bit range and go
+// back to the caller converted, multiplied by framework B's output scale; floats go back without
+// it.
+TEST(PerBlockStep, IntegerSamplesGoBackWithTheOutputScaleAndFloatsWithout)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.processor.frameworkB().returnGain.store(0.99f);
+    int16_t pcm[4] = {1000, -1000, 32767, -200};
+    rig.runner.Modify_samples(pcm, pcm, 2, 16, 2, 48000, nullptr);
+    ASSERT_EQ(rig.step.count.load(), 4u);
+    EXPECT_EQ(rig.step.samples[0], 1000.0f);
+    EXPECT_EQ(rig.step.samples[2], 32767.0f);
+    EXPECT_EQ(pcm[0], 990);
+    EXPECT_EQ(pcm[1], -990);
+    EXPECT_EQ(pcm[2], 32439);
+    EXPECT_EQ(pcm[3], -198);
+    uint8_t bytes[2] = {129, 127};
+    uint8_t out[2] = {};
+    rig.runner.Modify_samples(bytes, out, 1, 8, 2, 48000, nullptr);
+    EXPECT_EQ(rig.step.samples[4], 256.0f);
+    EXPECT_EQ(bytes[0], 129) << "the caller's input stays as it came";
+    EXPECT_EQ(out[0], 129);
+    EXPECT_EQ(out[1], 127);
+    float floats[2] = {1000.0f, -1000.0f};
+    rig.runner.Modify_samples(floats, floats, 1, 32, 2, 48000, nullptr);
+    EXPECT_EQ(floats[0], 1000.0f);
+    EXPECT_EQ(floats[1], -1000.0f);
+}
+
+// A width of none of the formats is refused, and the output is left as it was.
+TEST(PerBlockStep, AnUnknownSampleWidthIsRefused)
+{
+    ScopedCheckLog log;
+    RunnerRig rig;
+    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    float in[2] = {1.0f, 2.0f};
+    float out[2] = {7.0f, 7.0f};
+    rig.runner.Modify_samples(in, out, 1, 12, 2, 48000, nullptr);
+    EXPECT_EQ(rig.step.count.load(), 0u);
+    EXPECT_EQ(out[0], 7.0f);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{checkLine("Modify_samples: samples of 8, 16, 24 or 32 bits")}));
+}
+
 TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
 {
     ScopedCheckLog log;

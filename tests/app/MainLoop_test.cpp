@@ -1,11 +1,13 @@
 #include "app/MainLoop.h"
 #include "core/ExceptionsLog.h"
 #include "core/MessageChannel.h"
+#include "core/TerminalText.h"
 #include "platform/OperatorLines.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,51 @@ TEST(MainLoop, IoErrorLine_NamesTheConnectionIsOneLineAndIsCutAt127)
     EXPECT_EQ(line.size(), 127u);
     EXPECT_EQ(line.substr(0, 9), "Input: ee");
     EXPECT_EQ(line.back(), '\n') << "a cut line still ends";
+}
+
+// Every line the loop builds for an I/O fits the limit for every I/O name, and a text too long for
+// it is cut after a whole word with " ..." (a cut rate or number would read as a whole one): the
+// JACK server's rate line names all eight rates, which the longer names leave no room for. A text
+// is escaped before it is measured, so an escape never pushes it over the limit.
+TEST(MainLoop, IoLines_FitTheLimitForEveryNameAndAreCutOnlyAfterAWholeWord)
+{
+    const std::string rates =
+        "a rate the program cannot use; waiting for 32, 44.1, 48, 88.2, 96, 128, 176.4 or 192 kHz";
+    const std::string texts[] = {
+        "JACK server at 22050 Hz, " + rates,
+        "JACK server at 352800 Hz, " + rates,
+        "Error opening (ID 12, 16 ch, srate 192000): Unanticipated host error; the JACK server refused the "
+        "program's ports",
+        "device \x1B[2J gone and " + std::string(100, 'x') + " and more",
+        "lost",
+    };
+    for (int kind = 0; kind < MainLoop::kIoConnectionCount; ++kind) {
+        const std::string lead = std::string(MainLoop::ioConnectionName(kind)) + ": ";
+        for (const std::string& text : texts) {
+            const std::string whole = lead + terminalText(text);
+            for (const std::string& end : {std::string("\n"), std::string("\n\n")}) {
+                const std::string built = end.size() == 1 ? MainLoop::ioErrorLine(kind, text)
+                                                          : MainLoop::ioErrorListEntry(kind, text);
+                SCOPED_TRACE(built);
+                EXPECT_LE(built.size(), MainLoop::kMaxIoErrorLine);
+                ASSERT_GE(built.size(), end.size());
+                ASSERT_EQ(built.substr(built.size() - end.size()), end) << "the cut keeps the line's end";
+                const std::string shown = built.substr(0, built.size() - end.size());
+                if (whole.size() + end.size() <= MainLoop::kMaxIoErrorLine) {
+                    EXPECT_EQ(shown, whole);
+                    continue;
+                }
+                ASSERT_GT(shown.size(), 4u);
+                ASSERT_EQ(shown.substr(shown.size() - 4), " ...");
+                const std::string kept = shown.substr(0, shown.size() - 4);
+                EXPECT_EQ(whole.rfind(kept, 0), 0u) << "what is kept is the text's start";
+                EXPECT_EQ(whole[kept.size()], ' ') << "cut after a whole word";
+                // No more is cut than the limit asks: the next word would not have fitted.
+                const std::size_t next = std::min(whole.find(' ', kept.size() + 1), whole.size());
+                EXPECT_GT(next + 4 + end.size(), MainLoop::kMaxIoErrorLine);
+            }
+        }
+    }
 }
 
 class MainLoopTest : public ::testing::Test {

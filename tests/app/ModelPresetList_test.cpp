@@ -264,6 +264,29 @@ TEST_F(PresetListTest, AFileThatIsNoSettingsTextIsRefusedAndChangesNothing)
     EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 1);
 }
 
+// The list takes a display's commands in every slot, also where the slot's page masks hide it;
+// a list that the GUI override file blocks takes none.
+TEST_F(PresetListTest, CommandsAreTakenInEverySlotUnlessTheOverrideBlocksTheList)
+{
+    int32_t hidden[SlotFlags::kCount] = {};
+    list->applySlotFlags(0, 100, 1, hidden, hidden);
+    const struct {
+        int slot;
+        bool blocked;
+        int32_t result;
+    } cases[] = {{0, false, 1}, {5, false, 1}, {30, false, 1}, {0, true, 0}, {7, true, 0}};
+    for (const auto& c : cases) {
+        list->setOverrideEditable(!c.blocked);
+        model->itemById(PARAM_PreAmp)->setIntValue(30);
+        ViewContext view;
+        view.slot = c.slot;
+        EXPECT_EQ(run(view, command({{1, 0, 5}, textWords("Rock.kps")})), c.result) << c.slot << " " << c.blocked;
+        EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), c.result != 0 ? 55 : 30) << c.slot << " " << c.blocked;
+        EXPECT_TRUE(list->acceptsCommands(c.slot)) << c.slot << ": the command flags stay set";
+    }
+    list->setOverrideEditable(true);
+}
+
 TEST_F(PresetListTest, SaveCommandsAndOverlongFields)
 {
     ViewContext view;

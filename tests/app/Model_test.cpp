@@ -886,11 +886,57 @@ TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
         EXPECT_NE(said.find("; no setting was changed."), std::string::npos) << said;
     }
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 12) << "nothing of the refused files was applied";
+}
 
-    model->setPolling(true, "/p/x.kps", true);
-    EXPECT_TRUE(model->pollEnabled());
-    EXPECT_EQ(model->pollFilePath(), "/p/x.kps");
-    EXPECT_TRUE(model->pollIncludesConfiguration());
+// "Clear recent presets" leaves the presets list selecting nothing: no display slot keeps the
+// preset it selected.
+TEST_F(ModelTest, ClearingTheRecentPresetsSelectsNothing)
+{
+    PresetRecord* record = &model->catalog()->workingRecord();
+    for (int32_t slot : {0, 5, 30})
+        model->setSelectedPreset(slot, record);
+    model->clearRecentPresets();
+    for (int32_t slot : {0, 5, 30})
+        EXPECT_EQ(model->selectedPreset(slot), nullptr) << slot;
+}
+
+// The tree takes the folder of its language files from the processing object's user paths; a
+// model without a processing object takes the start's.
+TEST_F(ModelTest, TheProgramFolderIsTheProcessingObjectsWhenThereIsOne)
+{
+    InstanceSetup bare = instanceSetup();
+    bare.programFolder = dir.file("languages");
+    model->closeInstance();
+    ASSERT_TRUE(model->startInstance(std::move(bare)));
+    EXPECT_EQ(model->programFolder(), dir.file("languages"));
+
+    processorPaths.modulePath = dir.file("program/zorvikrurez");
+    InstanceSetup withProcessor = processorSetup();
+    withProcessor.programFolder = dir.file("languages");
+    model->closeInstance();
+    ASSERT_TRUE(model->startInstance(std::move(withProcessor)));
+    EXPECT_EQ(model->programFolder(), dir.file("program"));
+}
+
+// The polled file is the processing object's: the scheduler thread asks the model, which answers
+// from the processor, and a model without one polls nothing.
+TEST_F(ModelTest, ThePolledFileIsTheProcessingObjects)
+{
+    SchedulerHost& host = *model;
+    EXPECT_FALSE(host.pollEnabled());
+    EXPECT_EQ(host.pollFilePath(), "");
+    restartWithProcessor();
+    InstanceProcessor& processor = *model->processingObject();
+    EXPECT_FALSE(processor.pollFileEnabled.load()) << "off after construction";
+    EXPECT_EQ(processor.pollFilePath(), "");
+    processor.setPolling(true, "/p/x.kps", true);
+    EXPECT_TRUE(host.pollEnabled());
+    EXPECT_EQ(host.pollFilePath(), "/p/x.kps");
+    EXPECT_TRUE(host.pollIncludesConfiguration());
+    processor.setPolling(false, "/p/y.kps", false);
+    EXPECT_FALSE(host.pollEnabled());
+    EXPECT_EQ(host.pollFilePath(), "/p/y.kps");
+    EXPECT_FALSE(host.pollIncludesConfiguration());
 }
 
 // What the scheduler thread loads is the running state: the autosave keeps it in the settings
@@ -971,11 +1017,17 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
         EXPECT_EQ(model.popupBucketCount(), eightBuckets) << "the popup map is back to eight buckets";
     };
     fresh();
+    EXPECT_TRUE(model.showNewVersion()) << "the update notification byte is 1 from the constructor";
+    EXPECT_FALSE(model.guiFrozen()) << "the GUI is not frozen from the constructor on";
+    model.setGuiFrozen(true);
+    EXPECT_TRUE(model.guiFrozen());
+    model.setGuiFrozen(false);
 
     InstanceSetup setup;
     setup.pages.allSettings = &page;
     setup.presetsFolder = dir.file(".presets/");
     ASSERT_TRUE(model.startInstance(setup));
+    model.setShowNewVersion(false);
     model.prepareParSet(3);
     EXPECT_EQ(model.viewValue(3), 0.75f) << "the redraw preparation keeps the view's I/O value";
     {
@@ -995,6 +1047,7 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
 
     model.closeInstance();
     fresh();
+    EXPECT_FALSE(model.showNewVersion()) << "the reset leaves the update notification byte alone";
     ASSERT_TRUE(model.startInstance(setup)) << "a second start after a close starts from the same state";
     EXPECT_TRUE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
 }
@@ -1261,9 +1314,9 @@ TEST_F(ModelTest, RestingWindowIsWokenOnceByTheFirstChangeAnyThreadQueues)
 TEST_F(ModelTest, OverlongPollAndSchedulePathsAreRefused)
 {
     restartWithProcessor();
-    Scheduler& table = model->processor()->scheduler;
+    Scheduler& table = model->processingObject()->scheduler;
     testing::internal::CaptureStderr();
-    model->setPolling(true, "/" + std::string(300, 'p'), false);
+    model->processingObject()->setPolling(true, "/" + std::string(300, 'p'), false);
     table.setRowFile(2, "/" + std::string(300, 's'));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(model->pollFilePath(), "");
@@ -1281,7 +1334,7 @@ TEST_F(ModelTest, OverlongPollAndSchedulePathsAreRefused)
 TEST_F(ModelTest, TheScheduleAndTheActionMutexAreTheProcessingObjects)
 {
     restartWithProcessor();
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     SchedulerHost& host = *model;
     EXPECT_EQ(host.schedule(), &processor.scheduler);
     processor.scheduler.setRowTime(0, "mon 10:30");
@@ -1303,6 +1356,38 @@ TEST_F(ModelTest, TheScheduleAndTheActionMutexAreTheProcessingObjects)
 
     model->closeInstance();
     EXPECT_EQ(host.schedule(), nullptr);
+}
+
+// A queued model action waits for the next frame step, which runs each queued action once, in
+// queue order, with the window's display slot, under the processor's higher level action mutex;
+// the instance's close forgets what is still queued.
+TEST_F(ModelTest, QueuedModelActionsRunAtTheNextFrameStepUnderTheActionMutex)
+{
+    restartWithProcessor();
+    InstanceProcessor& processor = *model->processingObject();
+    std::vector<std::string> ran;
+    const auto operation = [&](const char* name) {
+        return [&, name](int32_t slot) {
+            bool held = false;
+            std::thread other([&] { held = !processor.actionMutex.tryLockFor(0); });
+            other.join();
+            ran.push_back(std::string(name) + " " + std::to_string(slot) + (held ? " held" : " free"));
+        };
+    };
+    ModelAction first(model.get(), operation("first"));
+    ModelAction second(model.get(), operation("second"));
+    ASSERT_TRUE(model->queueAction(&first));
+    ASSERT_TRUE(model->queueAction(&second));
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the frame step";
+    model->processParameterChanges();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first 0 held", "second 0 held"}));
+    model->processParameterChanges();
+    EXPECT_EQ(ran.size(), 2u) << "each queued action runs once";
+
+    ASSERT_TRUE(model->queueAction(&first));
+    restartWithProcessor();
+    model->processParameterChanges();
+    EXPECT_EQ(ran.size(), 2u) << "the close forgets the queue";
 }
 
 // A failure inside either guarded stage of the model leaves its report in the message channel
@@ -1440,12 +1525,12 @@ TEST_F(ModelTest, ProcessorStartFailuresAreToldAndKeepNothing)
             EXPECT_FALSE(started);
         }
         EXPECT_EQ(told, "Memory allocation of size " + std::to_string(c.failedSize) + " failed.\n");
-        EXPECT_EQ(model->processor(), nullptr);
+        EXPECT_EQ(model->processingObject(), nullptr);
         EXPECT_EQ(model->tree(), nullptr);
         EXPECT_EQ(model->catalog(), nullptr);
 
         ASSERT_TRUE(model->startInstance(processorSetup()));
-        EXPECT_NE(model->processor(), nullptr);
+        EXPECT_NE(model->processingObject(), nullptr);
         EXPECT_NE(model->tree(), nullptr);
         model->closeInstance();
     }
@@ -1479,7 +1564,7 @@ TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
     InstanceSetup setup = processorSetup();
     setup.pagesFor = [&fmPages](InstanceProcessor&) { return fmPages; };
     ASSERT_TRUE(model->startInstance(setup));
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     SettingsItem& warning = *item(PARAM_WARNING_BS412);
     processor.setupB().fmSettings.fmMode = true;
     processor.setupB().fmSettings.bs412Control = true;
@@ -1520,7 +1605,7 @@ TEST_F(ModelTest, TheFmWarningsFollowTheirSwitchesTheirDontShowAnswersAndComeOnc
     InstanceSetup setup = processorSetup();
     setup.pagesFor = [&fmPages](InstanceProcessor&) { return fmPages; };
     ASSERT_TRUE(model->startInstance(setup));
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     InstanceProcessingSetupB::FmSection& fm = processor.setupB().fmSettings;
     int32_t* answers = processor.displayCapture().dialogAnswers;
     using Fm = InstanceProcessingSetupB::FmSection;
@@ -1603,7 +1688,7 @@ TEST_F(ModelTest, TheFmWarningsFollowTheirSwitchesTheirDontShowAnswersAndComeOnc
 TEST_F(ModelTest, AMessageTheTreeDoesNotHoldIsSaidByItsName)
 {
     restartWithProcessor();
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     ASSERT_NE(processor.processingState(), nullptr);
     ASSERT_EQ(item(PARAM_MESSAGE_LOWINPU), nullptr);
     ASSERT_EQ(item(ID_MESSAGE_PNR_CONTIN), nullptr);
@@ -1645,7 +1730,7 @@ TEST_F(ModelTest, AMessageTheTreeDoesNotHoldIsSaidByItsName)
 TEST_F(ModelTest, CurveEditorsDrawAtTheProcessingRateOfTheLastBlockSetUp)
 {
     restartWithProcessor();
-    InstanceProcessor& processor = *model->processor();
+    InstanceProcessor& processor = *model->processingObject();
     PeqCurveItem curve(model.get(), model->tree()->itemData(), 565, SettingsKey(), LabelPair(), LabelPair(),
                        ItemLabels("EQ|"), PeqCurveItem::Scale {}, nullptr);
     EXPECT_EQ(processor.displaySampleRate.load(), -1.0f);

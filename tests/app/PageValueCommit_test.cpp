@@ -1,6 +1,7 @@
 #include "app/PageValueCommit.h"
 
 #include "dsp/chain/TiltFilter.h"
+#include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
@@ -84,7 +85,16 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
     v.tilt.fadeSpeed = 0.2f;
     v.resampler[0] = {1, 0.02f, 12, 0.03f};
     v.resampler[1] = {2, 0.04f, 24, 0.05f};
+    v.selfTest.type = 1;
+    v.selfTest.glitchThreshold = 2.5f;
     commitPageValues(v, processor);
+
+    // The self-test items reach framework B's self-test control.
+    const SelfTestSettings& selfTest = processor.frameworkB().selfTestControl().settings();
+    EXPECT_EQ(selfTest.testType.load(), 1);
+    EXPECT_EQ(selfTest.thresholdPercent.load(), 2.5f);
+    EXPECT_FALSE(selfTest.send.load());
+    EXPECT_FALSE(selfTest.check.load());
 
     const IoHub& hub = processor.ioHub();
     EXPECT_EQ(hub.deliveryGain[4].load(), 0.25f);
@@ -171,6 +181,7 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"Enable Hear and Difference buttons",
          [](InstanceProcessor& p) { return double(p.settings.hearDifferenceEnabled); }},
         {"Old mouse behavior", [](InstanceProcessor& p) { return double(p.settings.oldMouse); }},
+        {"Show deprecated settings", [](InstanceProcessor& p) { return double(p.showDeprecatedSettings.load()); }},
         {"output override target", [](InstanceProcessor& p) { return double(p.settings.winampOutputOverruleTarget); }},
         {"input-2 mode", [](InstanceProcessor& p) { return double(p.settings.input2Mode); }},
         {"backup threshold", [](InstanceProcessor& p) { return double(p.settings.input2BackupLevel); }},
@@ -187,6 +198,10 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"Start minimized in system tray", [](InstanceProcessor& p) { return double(p.displayCapture().startInTray); }},
         {"window position", [](InstanceProcessor& p) { return double(p.displayCapture().windowX); }},
         {"post amplifier limit", [](InstanceProcessor& p) { return double(p.displayCapture().postAmpLimit); }},
+        {"self-test type",
+         [](InstanceProcessor& p) { return double(p.frameworkB().selfTestControl().settings().testType); }},
+        {"glitch threshold",
+         [](InstanceProcessor& p) { return double(p.frameworkB().selfTestControl().settings().thresholdPercent); }},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.value(committed), row.value(built)) << row.what;
@@ -194,6 +209,19 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
     // The safety-buffer factors are the hub's (nothing commits them back on this system).
     for (int h = 0; h < IoHub::kHostApis; ++h)
         EXPECT_EQ(factory.io.latencyFactor[static_cast<std::size_t>(h)], built.ioHub().latencyOverride[h]) << h;
+}
+
+// "Show deprecated settings" is the processor's: every commit writes the switch there, on and off.
+TEST(PageValueCommit, TheShowDeprecatedSwitchReachesTheProcessor)
+{
+    InstanceProcessor processor;
+    EXPECT_FALSE(processor.showDeprecatedSettings.load()) << "off after construction";
+    PageLiveValues v;
+    for (const bool on : {true, false, true}) {
+        v.processor.forceShowDeprecated = on;
+        commitPageValues(v, processor);
+        EXPECT_EQ(processor.showDeprecatedSettings.load(), on) << on;
+    }
 }
 
 // Every settings commit writes the overview page's window items into the display record, over

@@ -21,6 +21,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -461,6 +462,65 @@ TEST_F(ProgramTest, HandWrittenSettingsFileWithComments_IsLoadedNotSetAside)
     ASSERT_NE(rurez, std::string::npos) << saved;
     const std::string section = saved.substr(rurez, saved.find("\r\n[", rurez) - rurez);
     EXPECT_NE(section.find("\r\nEnabled=0\r\n"), std::string::npos) << section;
+}
+
+// Without a sound device the only blocks are the silence the start fills the processing with: the
+// threads times half the latency, cut down to whole 4096 samples. The first of them sends the
+// start's datagram, each further one sends again only when the repeat interval is 0, and nothing
+// follows them, not even once the main loop's idle step has run for a while.
+TEST_F(ProgramTest, StartWithoutADevice_SendsOnlyWhatTheStartsBlocksSend)
+{
+    const struct {
+        const char* what;
+        int threads;
+        int repeatInterval;
+        int datagrams;
+    } cases[] = {
+        {"two blocks, the default interval", 2, 60, 1},
+        {"two blocks, interval 0", 2, 0, 2},
+        {"one thread: no block at all", 1, 0, 0},
+    };
+    // The starts run side by side, each with its own folder and encoder; the one without a block
+    // is looked at once the others have had theirs.
+    std::vector<std::unique_ptr<TempFolder>> homes;
+    std::vector<std::unique_ptr<UdpListener>> encoders;
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (const auto& c : cases) {
+        homes.push_back(std::make_unique<TempFolder>());
+        encoders.push_back(std::make_unique<UdpListener>());
+        ASSERT_GT(encoders.back()->port(), 0);
+        const std::string data = *homes.back() / ".config/zorvikrurez";
+        std::filesystem::create_directories(data);
+        std::ofstream(data + "/ZorvikRurez.ini", std::ios::binary)
+            << "[Common]\nLatency (samples)=4096\n"
+               "[Quello Tone Configuration]\nCPU preferences=Manual\nCPU threads=" << c.threads << "\n"
+            << "[Rurez]\nEnabled=1\nIP address=127.0.0.1\nPort=" << encoders.back()->port()
+            << "\nRepeat interval=" << c.repeatInterval << "\nRurez OFF PI=4660\n";
+        runs.push_back(std::make_unique<ProgramRun>(
+            std::vector<std::string>{"RUN"}, homes.back()->path(),
+            std::vector<std::string>{"JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())}));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(runs[i]->waitForOutput("Press Ctrl+C to stop.")) << runs[i]->output() << runs[i]->errors();
+        // The start's datagram, on a loaded machine a while after the start's line.
+        if (cases[i].datagrams > 0) {
+            EXPECT_FALSE(encoders[i]->receiveOne(kGenerousMs).empty()) << runs[i]->errors();
+        }
+    }
+    // Past the idle step's first second and several of its steps: whatever it would send is there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        while (!encoders[i]->receiveOne(0).empty()) {
+        }
+        EXPECT_EQ(occurrences(encoders[i]->log(), "PI=1234\n"), cases[i].datagrams) << encoders[i]->log();
+    }
+    for (auto& run : runs) {
+        run->signal(SIGTERM);
+        const int status = run->wait();
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << run->errors();
+    }
 }
 
 // Entries of the settings file that cannot be used are said once where the operator looks, and

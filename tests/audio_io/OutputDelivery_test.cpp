@@ -208,3 +208,27 @@ TEST_F(DeliveryFixture, DeliveryAllocatesNothing)
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
 }
+
+// A resampled target's chunk is produced into its resampler's scratch, channel 0 into the first
+// row and channel 1 into the second, and the ring gets the scratch scaled.
+TEST_F(DeliveryFixture, AResampledChunkGoesThroughTheResamplersScratchOneRowPerChannel)
+{
+    OutputRing& ring = ready(0, 4096);
+    CaptureReader& entry = device.reader(0, 2, 0);
+    device.setUpResampling(0, 2, 0);
+    ASSERT_NE(entry.resampler, nullptr);
+    const auto samples = block(100, [](int f) { return 4096.0f + 16.0f * float(f); });
+    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 100, 100, unity, 0);
+    const DriftResampler& resampler = *entry.resampler;
+    const int written = ring.writePos.load();
+    ASSERT_GT(written, 40);
+    ASSERT_LE(written, DriftResampler::kScratchFrames);
+    for (int k = 0; k < written; ++k) {
+        EXPECT_FLOAT_EQ(ring.samples[0].data()[k], resampler.scratch[0][k] / 32768.0f) << k;
+        EXPECT_FLOAT_EQ(ring.samples[1].data()[k], resampler.scratch[1][k] / 32768.0f) << k;
+    }
+    // The first row holds channel 0's rising frames, the second channel 1's.
+    EXPECT_GT(resampler.scratch[0][40], 4096.0f);
+    EXPECT_GT(resampler.scratch[0][41], resampler.scratch[0][40]);
+    EXPECT_FLOAT_EQ(resampler.scratch[1][40], -resampler.scratch[0][40]);
+}

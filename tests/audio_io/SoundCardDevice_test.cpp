@@ -70,3 +70,21 @@ TEST(SoundCardDevice, AReadersResamplerIsBuiltWhereAskedForAndTriedAgainWhenItCo
     EXPECT_TRUE(reader.resampling);
     EXPECT_EQ(reader.resampler.get(), built);
 }
+
+// A state reset frees the channels, empties the error text, stamps the time on the device's
+// millisecond clock and sets the 5000 ms time-out.
+TEST(SoundCardDevice, AStateResetStampsTheTimeInMilliseconds)
+{
+    TestDevice device;
+    device.msClock = &testClock;
+    gNowMs = 7654321;
+    device.setError("gone");
+    device.channelValues[3].set(5);
+    device.timeoutMs = 40000;
+    device.resetState();
+    EXPECT_EQ(device.stateStamp, 7654321);
+    EXPECT_TRUE(device.errorText.empty());
+    EXPECT_EQ(device.channelValues[3].current(), 0);
+    EXPECT_EQ(device.channelValues[3].committed(), 0);
+    EXPECT_EQ(device.timeoutMs, 5000);
+}

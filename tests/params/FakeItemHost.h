@@ -31,6 +31,7 @@ public:
     std::vector<std::string> messages;
     int32_t boundCount = 0;
     bool passStarted = false;
+    bool frozen = false;
     int updateLocks = 0;
     int actionLocks = 0;
     int actionUnlocks = 0;
@@ -65,6 +66,7 @@ public:
     int32_t boundItemCount() const override { return boundCount; }
     void addBoundItem() override { ++boundCount; }
     bool changePassStarted() const override { return passStarted; }
+    bool guiFrozen() const override { return frozen; }
 
     bool lockTickMutex(std::chrono::milliseconds timeout) override
     {

@@ -67,6 +67,20 @@ TEST_F(HexItemTest, SixteenDigitsUseEveryBitAsAnUnsignedNumber)
     };
     for (const auto& c : cases)
         EXPECT_EQ(item->valueFromBarPosition(0, c.position), c.value) << c.position;
+    // A value with the top bit set has its bar position in the upper half, not below 0.
+    const struct {
+        long long value;
+        float position;
+    } bars[] = {
+        {static_cast<long long>(0xC000000000000000ULL), 0.75f},
+        {-1, 1.0f},
+        {0x4000000000000000LL, 0.25f},
+        {0, 0.0f},
+    };
+    for (const auto& b : bars) {
+        item->setValue(b.value);
+        EXPECT_FLOAT_EQ(item->barPosition(), b.position) << b.value;
+    }
 }
 
 TEST_F(HexItemTest, TypedHexadecimalText)

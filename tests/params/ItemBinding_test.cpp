@@ -104,6 +104,35 @@ TEST_F(ItemBindingTest, RefreshBeforeTheFirstChangePassConsumesSlotZeroMarks)
     EXPECT_EQ(item.valueMarks().get(0), 1); // left for the change pass
 }
 
+// A refresh takes the item's slot-0 marks only while the screen is being built (before the first
+// change pass) and the model's GUI is not frozen; otherwise it leaves them to the change pass.
+TEST_F(ItemBindingTest, RefreshLeavesTheMarksAloneWhileTheGuiIsFrozen)
+{
+    const struct {
+        const char* what;
+        bool passStarted;
+        bool frozen;
+        bool taken;
+    } cases[] = {
+        {"building", false, false, true},
+        {"building, frozen", false, true, false},
+        {"running", true, false, false},
+        {"running, frozen", true, true, false},
+    };
+    for (const auto& c : cases) {
+        host.passStarted = c.passStarted;
+        host.frozen = c.frozen;
+        item.markDirty(-1, true);
+        FakeWidget w;
+        ItemBinding b(&item, &w);
+        b.refresh();
+        EXPECT_TRUE(b.refreshed()) << c.what;
+        EXPECT_EQ(item.valueMarks().get(0) == 0, c.taken) << c.what;
+        EXPECT_EQ(item.valueMarks().get(5), 1) << c.what << ": other slots keep theirs";
+        item.valueMarks().take(0);
+    }
+}
+
 TEST_F(ItemBindingTest, RefreshHidesWidgetOfAnItemNotShownInSlotZero)
 {
     item.setOverrideVisible(false);

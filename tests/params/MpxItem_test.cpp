@@ -1,7 +1,10 @@
 // The composite-signal item: the spectrum of its newest window, the number of points its display
 // shows, its planes and its per-frame slot update.
 
+#include "params/LabelPair.h"
 #include "params/MpxItem.h"
+#include "params/SettingsKey.h"
+#include "params/WidgetKind.h"
 #include "platform/RealFft.h"
 #include "tests/params/FakeItemHost.h"
 #include "tests/params/TestCaptureRing.h"
@@ -251,12 +254,38 @@ TEST_F(MpxItemTest, ClearingThePlanesMarksTheItemChanged)
     item.setCaptureRings(&ring, nullptr);
     item.ensureCapacity(0, 64);
     item.ensureCapacity(0, 64);
-    item.takeNewSampleCount(0);
+    // The item's own count is always -1 and consumes nothing; the scope's count clears the mark.
+    item.ScopeItem::takeNewSampleCount(0);
     ASSERT_FALSE(item.restartMark());
     item.ensureCapacity(0, 64);
     EXPECT_FALSE(item.restartMark()) << "nothing was cleared";
     item.ensureCapacity(0, 32);
     EXPECT_TRUE(item.restartMark());
+}
+
+// The spectrum is drawn whole at every pass: the item's count of new samples is always -1, and
+// it takes nothing from the ring's counters, which a waveform on the same ring counts with.
+TEST_F(MpxItemTest, ItsCountOfNewSamplesIsAlwaysMinusOneAndTakesNothing)
+{
+    TestCaptureRing ring(std::vector<float>(4096, 0.0f), 48000.0f);
+    MpxItem item(&host, data.get(), 1, 1024, 24000, false);
+    ScopeItem wave(&host, data.get(), 2, TYPE_WAVE, 0.05f, nullptr, nullptr, SettingsKey(), LabelPair(), LabelPair());
+    EXPECT_EQ(item.takeNewSampleCount(0), -1) << "without a ring";
+    item.setCaptureRings(&ring, nullptr);
+    wave.setCaptureRings(&ring, nullptr);
+    wave.takeNewSampleCount(0);
+    const struct {
+        int slot;
+        int32_t arrived;
+    } cases[] = {{0, 800}, {0, 0}, {3, 300}, {30, 5}};
+    for (const auto& c : cases) {
+        ring.take(c.slot);
+        ring.add(c.slot, c.arrived);
+        EXPECT_EQ(item.takeNewSampleCount(c.slot), -1) << c.slot << " " << c.arrived;
+        EXPECT_EQ(wave.takeNewSampleCount(c.slot), c.arrived > 0 ? c.arrived : -1)
+            << c.slot << ": the waveform still finds its count";
+    }
+    EXPECT_TRUE(item.restartMark()) << "left alone";
 }
 
 TEST_F(MpxItemTest, AnOrderChangeWithinTheBuffersHeldTouchesNoHeap)

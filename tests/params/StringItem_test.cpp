@@ -159,21 +159,28 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
     auto item = make(64, "");
     item->setMasked(true);
     EXPECT_TRUE(item->hidesSecondText());
-    item->setValue("abcde");
-    // Ten asterisks whatever the text's length, and an empty second text.
-    const std::vector<uint16_t> ten{10, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0};
-    EXPECT_EQ(exportOf(*item, true), ten);
-    item->setValue("a secret of some length");
-    EXPECT_EQ(exportOf(*item, true), ten) << "a text set from outside an edit does not show its length";
-    item->setValue("");
-    EXPECT_EQ(exportOf(*item, true), (std::vector<uint16_t>{0, 0}));
+    // One asterisk per character of the current text, and an empty second text.
+    const struct {
+        const char* text;
+        std::vector<uint16_t> words;
+    } cases[] = {
+        {"abcde", {5, 0x2A2A, 0x2A2A, 0x2A00, 0}},
+        {"a secret", {8, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0}},
+        {"", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        item->setValue(c.text);
+        EXPECT_EQ(exportOf(*item, true), c.words) << c.text;
+    }
 }
 
-TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
+TEST_F(StringItemTest, TheAsterisksFollowTheCurrentTextWhereverItCameFrom)
 {
-    // Typed into an open edit: as many asterisks as typed characters (at most the maximum).
+    // The default text counts from construction; every store, typed into an open edit or not,
+    // sets the length of the text it stored (at most the maximum).
     auto item = make(8, "secret");
     item->setMasked(true);
+    EXPECT_STREQ(item->labelValuePart(0), "******") << "the default text";
     TextEditState edit;
     edit.position = 2;
     item->setEditState(&edit);
@@ -185,7 +192,7 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
         {"abc", 0, "***"},
         {"abcdefghijk", 0, "********"},
         {"abcdefghijk", 0, "********"}, // the same text again: nothing stored, the length kept
-        {"xy", 1, "**********"},        // not from the edit: ten, as for a loaded text
+        {"xy", 1, "**"},                // not from the edit: the same rule
     };
     for (const auto& c : cases) {
         item->setFromText(c.typed, c.flag);
@@ -198,15 +205,15 @@ TEST_F(StringItemTest, WhileAnEditIsOpenTheAsterisksFollowTheTypedLength)
     EXPECT_EQ(words[4], 2) << "the caret of the open edit";
     EXPECT_EQ(words[5], 0);
 
-    // Without an open edit, or with one where no typing is under way, ten.
+    // Without an open edit, or with one where no typing is under way, the same.
     item->setEditState(nullptr);
     item->setFromText("abc", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "**********");
+    EXPECT_STREQ(item->labelValuePart(0), "***");
     EXPECT_EQ(item->editPosition(), -1);
     edit.position = -1;
     item->setEditState(&edit);
     item->setFromText("abcd", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "**********") << "an edit without typing under way";
+    EXPECT_STREQ(item->labelValuePart(0), "****") << "an edit without typing under way";
 }
 
 // The text side's last two words carry the caret of an open edit, low word first, and -1
@@ -232,9 +239,9 @@ TEST_F(StringItemTest, TheTextSideExportCarriesTheCaretOfAnOpenEdit)
     }
 }
 
-// Every store sets the mask length (ten for a text, none for the empty one) and empties the
-// items the item clears, also when the text is the one it holds already.
-TEST_F(StringItemTest, EveryStoreSetsTheMaskLengthAndEmptiesTheClearedItems)
+// Every store sets the text length and every store asked for empties the items the item
+// clears, also when the text is the one it holds already.
+TEST_F(StringItemTest, EveryStoreSetsTheTextLengthAndEmptiesTheClearedItems)
 {
     auto item = make(16, "");
     auto first = make(16, "one");
@@ -243,36 +250,35 @@ TEST_F(StringItemTest, EveryStoreSetsTheMaskLengthAndEmptiesTheClearedItems)
     item->addClearedItem(*second);
     item->addClearedItem(*first);
     item->addClearedItem(*item);
-    EXPECT_EQ(item->maskLength(), 0);
+    EXPECT_EQ(item->textLength(), 0);
     const struct {
         const char* text;
         bool stored;
-        int32_t maskLength;
-    } cases[] = {{"a text", true, 10}, {"a text", false, 10}, {"", true, 0}, {"", false, 0}, {"x", true, 10}};
+        int32_t textLength;
+    } cases[] = {{"a text", true, 6}, {"a text", false, 6}, {"", true, 0}, {"", false, 0}, {"x", true, 1}};
     for (const auto& c : cases) {
         first->setValue("again");
         second->setValue("again");
         EXPECT_EQ(item->setValue(c.text), c.stored) << c.text;
-        EXPECT_EQ(item->maskLength(), c.maskLength) << c.text;
+        EXPECT_EQ(item->textLength(), c.textLength) << c.text;
         EXPECT_EQ(first->text(), "") << c.text;
         EXPECT_EQ(second->text(), "") << c.text;
         EXPECT_EQ(item->text(), c.text);
     }
-    EXPECT_EQ(first->maskLength(), 0) << "emptied through its own store";
+    EXPECT_EQ(first->textLength(), 0) << "emptied through its own store";
 
-    // While typing, the mask length follows the typed text (at most the maximum length); a
-    // text from elsewhere sets it as every store does.
+    // Typed or not, the length is that of the text stored (at most the maximum length).
     TextEditState edit;
     edit.position = 1;
     item->setEditState(&edit);
     const struct {
         const char* typed;
         int32_t flag;
-        int32_t maskLength;
-    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 10}};
+        int32_t textLength;
+    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 2}};
     for (const auto& c : typing) {
         item->setFromText(c.typed, c.flag);
-        EXPECT_EQ(item->maskLength(), c.maskLength) << c.typed << " " << c.flag;
+        EXPECT_EQ(item->textLength(), c.textLength) << c.typed << " " << c.flag;
     }
 }
 

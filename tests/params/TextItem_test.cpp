@@ -33,6 +33,22 @@ TEST_F(TextItemTest, InitialTextIsCutToTheMaximumLengthInAllFourTexts)
     EXPECT_EQ(item.valueClass(), 11);
 }
 
+// A text item takes commands in every display slot (and for any slot) as it is built, until its
+// command flag is cleared; other items keep no command flags and take none through this test.
+TEST_F(TextItemTest, ItsCommandFlagsAreSetInEverySlotAtConstruction)
+{
+    TextItem item(&host, data.get(), 803, TYPE_DISPLAYTEXT, 64, "", ItemLabels("Uptime|%s"));
+    SettingsItem plain(&host, data.get(), 804, TYPE_EMPTY, ItemLabels("Rule"));
+    for (bool on : {true, false}) {
+        item.setCommandFlag(on);
+        for (int slot : {-1, 0, 1, 15, 29, 30}) {
+            EXPECT_EQ(item.acceptsCommands(slot), on) << on << " " << slot;
+            EXPECT_FALSE(plain.acceptsCommands(slot)) << slot;
+        }
+    }
+    EXPECT_FALSE(item.isHighlightedInSlot(0)) << "the read-out's control stays inactive";
+}
+
 TEST_F(TextItemTest, DisplayWidthFollowsTheLabel)
 {
     TextItem empty(&host, data.get(), 801, TYPE_DISPLAYTEXT, 64, "", ItemLabels("Presets|Preset: %s"));

@@ -398,6 +398,62 @@ TEST_F(PipeWireDesktop, ALiveRateChangeIsFollowedAndToldOnce)
     EXPECT_LT(mostPeriodsLost(output), kFewPeriods) << output;
 }
 
+// A desktop that forces a rate the program cannot use while it runs (22050 Hz): the program takes
+// it as a server found at that rate, not as a rate to follow. It says so in its one line and on
+// each I/O (a line too long for the I/O's name cut after a whole word), its outputs play silence,
+// and nothing its inputs hear at that rate reaches the processing: the data set on air stays while
+// the tone stops. Once the desktop forces a rate the program uses (44.1 kHz) it runs at that one,
+// and its rate line names the rate it ran at before, 48 kHz.
+TEST_F(PipeWireDesktop, ALiveChangeToARateTheProgramCannotUseIsWaitedOutAndOneToAUsableRateIsFollowed)
+{
+    start(PipeWireDaemon::Devices::SourceOnly);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::unique_ptr<ProgramRun> run = startProgram();
+    if (run == nullptr)
+        return;
+    ASSERT_TRUE(waitUntil([&] { return client.connectTo("zorvikrurez"); }, kPortsMs)) << said(*run, *daemon_);
+    client.setTone(true);
+    ASSERT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log() << said(*run, *daemon_);
+
+    if (!daemon_->setSetting("clock.force-rate", "22050"))
+        GTEST_SKIP() << "pw-metadata could not force a rate here\n" << daemon_->log();
+    if (!waitUntil([&] { return client.sampleRate() == 22050; }, kSwitchMs))
+        GTEST_SKIP() << "The daemon kept its rate of " << client.sampleRate() << " Hz\n" << daemon_->log();
+    const std::string cannot = "JACK server at 22050 Hz, a rate the program cannot use; waiting for ";
+    const std::string unusable = cannot + "32, 44.1, 48, 88.2, 96, 128, 176.4 or 192 kHz";
+    ASSERT_TRUE(run->waitForOutput("Input: " + unusable + "\n", kSwitchMs)) << said(*run, *daemon_);
+    const std::string normalOutput = "Normal output: " + cannot + "32, 44.1, 48, 88.2, 96, 128, 176.4 or ...\n";
+    EXPECT_TRUE(run->waitForOutput(normalOutput, kSwitchMs)) << said(*run, *daemon_);
+    // Seconds at that rate with the tone stopped: the outputs stay silent, and the data set of
+    // silence never goes out.
+    client.setTone(false);
+    client.takeInputPeak();
+    float peak = 0.0f;
+    for (const auto until = Clock::now() + std::chrono::seconds(6); Clock::now() < until;) {
+        udp.receiveOne(200);
+        peak = std::max(peak, client.takeInputPeak());
+    }
+    EXPECT_LT(peak, 1e-6f) << "the outputs played at 22050 Hz\n" << said(*run, *daemon_);
+    const std::size_t changeAt = udp.log().rfind(kClosedPiText);
+    EXPECT_EQ(udp.log().find(kOpenPiText, changeAt), std::string::npos) << "received:\n" << udp.log()
+                                                                        << said(*run, *daemon_);
+
+    ASSERT_TRUE(daemon_->setSetting("clock.force-rate", "44100")) << daemon_->log();
+    ASSERT_TRUE(waitUntil([&] { return client.sampleRate() == 44100; }, kSwitchMs)) << daemon_->log();
+    EXPECT_TRUE(run->waitForOutput(
+        "The JACK server's sample rate changed from 48000 Hz to 44100 Hz: the processing follows it\n", kSwitchMs))
+        << said(*run, *daemon_);
+    // The closed data set is still the one on air: silence opens it, the tone closes it again.
+    EXPECT_TRUE(udp.waitFor(kOpenPiText, kSwitchMs)) << "received:\n" << udp.log() << said(*run, *daemon_);
+    client.setTone(true);
+    EXPECT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log() << said(*run, *daemon_);
+
+    const std::string output = stopProgram(*run);
+    EXPECT_EQ(occurrences(run->errors(), unusable + ".\n"), 1) << run->errors();
+    EXPECT_EQ(occurrences(output, "sample rate changed"), 1) << output;
+}
+
 // The outputs around live rate changes, as a recorder on them hears it: PipeWire blanks the graph
 // for a moment at each change, and what the program had queued for the old rate must not follow
 // the blank (a burst at the wrong pitch, cut by the restart that follows the rate). From the blank

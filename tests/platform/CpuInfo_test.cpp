@@ -157,7 +157,7 @@ TEST(CpuDetection, OfflineAndEmptyTopologyFallBack)
 
 TEST(CpuDetection, PresetRecordsOfAllEntries)
 {
-    CpuPreset table[kCpuPresetCount];
+    CpuPresetInfo table[kCpuPresetCount];
     fillCpuPresetTable(4, 8, table);
     const struct {
         int entry;
@@ -170,7 +170,7 @@ TEST(CpuDetection, PresetRecordsOfAllEntries)
         {12, 4, false, false}, {13, 5, false, false}, {14, 6, false, false}, {15, 7, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(table[c.entry].layoutSize, c.size) << c.entry;
+        EXPECT_EQ(table[c.entry].coreCount, c.size) << c.entry;
         EXPECT_EQ(table[c.entry].latencyLayout, c.latency) << c.entry;
         EXPECT_EQ(table[c.entry].hyperthreaded, c.hyperthreaded) << c.entry;
     }
@@ -178,7 +178,7 @@ TEST(CpuDetection, PresetRecordsOfAllEntries)
 
 TEST(CpuDetection, EveryFieldIsWrittenAlsoForUnavailableEntries)
 {
-    CpuPreset table[kCpuPresetCount];
+    CpuPresetInfo table[kCpuPresetCount];
     fillCpuPresetTable(4, 8, table);
     fillCpuPresetTable(4, 4, table);  // the last detection alone counts
     EXPECT_FALSE(table[3].available);

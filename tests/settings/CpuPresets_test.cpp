@@ -150,7 +150,7 @@ TEST(CpuPresetLists, DefaultKinds)
     };
     for (const auto& c : cases) {
         const ProcessorInfo info = testProcessor(c.cores, c.logical, 0);
-        const CpuPreset(&table)[kCpuPresetCount] = info.cpuPresetTable;
+        const CpuPresetInfo(&table)[kCpuPresetCount] = info.cpuPresetTable;
         EXPECT_EQ(CpuPresets::default_cpu_preset_throughput(table), c.throughput) << c.cores << "/" << c.logical;
         EXPECT_EQ(CpuPresets::default_cpu_preset_latency(table), c.latency) << c.cores << "/" << c.logical;
     }
@@ -174,7 +174,7 @@ TEST(CpuPresetLists, DefaultKindsFollowTheirOrder)
         {{9, 10, 3}, 3, 9},
     };
     for (const auto& c : cases) {
-        CpuPreset table[kCpuPresetCount] = {};
+        CpuPresetInfo table[kCpuPresetCount] = {};
         for (int32_t kind : c.offered)
             table[kind].available = true;
         EXPECT_EQ(CpuPresets::default_cpu_preset_latency(table), c.latency) << ::testing::PrintToString(c.offered);

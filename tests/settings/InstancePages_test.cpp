@@ -266,26 +266,30 @@ TEST_F(Pages, ReadOutsTakeNoInput)
     }
 }
 
-// The tree keeps the sound cards' full lists beside the lists its device choices offer.
-TEST_F(Pages, TheTreeKeepsTheFullDeviceLists)
+// The tree keeps the sound cards' full lists beside the lists its device choices offer, and the
+// processor choices of its machine ("Any", one per logical processor, "Use mask").
+TEST_F(Pages, TheTreeKeepsTheFullDeviceListsAndItsProcessorChoices)
 {
-    const PageEnvironment& env = pages->env();
     const auto values = [](const std::vector<OptionEntry>& list) {
         std::vector<int32_t> out;
         for (const OptionEntry& e : list)
             out.push_back(e.value);
         return out;
     };
-    EXPECT_EQ(values(env.inputDevices()), (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(values(env.input1Devices()), (std::vector<int32_t>{DeviceOptionSource::kAsioEntry, 0, 1}));
-    EXPECT_EQ(values(env.allOutputDevices()), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(values(tree->inputDeviceOptions()), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(values(tree->input1DeviceOptions()), (std::vector<int32_t>{DeviceOptionSource::kAsioEntry, 0, 1}));
+    EXPECT_EQ(values(tree->outputDeviceOptions()), (std::vector<int32_t>{0, 1}));
+    const std::vector<OptionEntry>& processors = tree->affinityOptions();
+    ASSERT_EQ(processors.size(), 10u) << "the machine's eight logical processors between the two";
+    EXPECT_EQ(processors.front().label, "Any");
+    EXPECT_EQ(processors[1].label, "0");
+    EXPECT_EQ(processors.back().label, "Use mask");
 
     // Without a sound-card side: the no-device entry alone.
-    PageEnvironment bare;
-    bare.prepare(*tree);
-    EXPECT_EQ(values(bare.inputDevices()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
-    EXPECT_EQ(values(bare.allOutputDevices()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
-    bare.forgetTree(*tree);
+    InstancePages barePages;
+    SettingsTree bare(&model, &host, barePages.treePages());
+    EXPECT_EQ(values(bare.inputDeviceOptions()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
+    EXPECT_EQ(values(bare.outputDeviceOptions()), (std::vector<int32_t>{DeviceOptionSource::kNoDeviceEntry}));
 }
 
 // The don't-show flags that the popups answer for themselves stay out of view; the page offers

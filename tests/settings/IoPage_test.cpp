@@ -4,6 +4,7 @@
 #include "core/GuiRequests.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/ButtonItem.h"
+#include "params/EnumItem.h"
 #include "params/NoticeItem.h"
 #include "params/ParamIds.h"
 #include "params/TextItem.h"
@@ -172,9 +173,10 @@ TEST_F(IoPageTree, TheInputTwoSwitchesStartAtTheProcessingsValues)
     }
 }
 
-// The input 2 use is kept in files by its four switches alone: the mode item writes no line, a
-// line of it in an older file is passed over, and a save and a new start keep the choice.
-TEST_F(IoPageTree, TheInputTwoUseTravelsInItsFourSwitches)
+// The input 2 use is kept in files by its mode line ("Input 2 Mode", the label of its choice)
+// and its four switches; a save and a new start keep the choice, and where the switches of a file
+// edited by hand say otherwise than its mode line, the switches say what input 2 does.
+TEST_F(IoPageTree, TheInputTwoUseTravelsInItsModeAndItsFourSwitches)
 {
     set(PARAM_INPUT2_Enabled, 1);
     set(PARAM_INPUT2_Mode, 1);
@@ -186,7 +188,8 @@ TEST_F(IoPageTree, TheInputTwoUseTravelsInItsFourSwitches)
     ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
     IniSectionMap saved;
     ASSERT_TRUE(readIniFile(false, path, saved, nullptr));
-    EXPECT_FALSE(saved.hasKey("Soundcard - Input 2", "Input 2 Mode"));
+    const std::string missing = "(missing)";
+    EXPECT_EQ(saved.value("Soundcard - Input 2", "Input 2 Mode", missing), "Combine");
     EXPECT_TRUE(saved.hasKey("Soundcard - Input 2", "Add to normal Input"));
 
     build();
@@ -208,7 +211,7 @@ TEST_F(IoPageTree, TheInputTwoUseTravelsInItsFourSwitches)
     refresh();
     EXPECT_EQ(value(PARAM_INPUT2_Mode), 4) << "SCA, not the backup a new tree starts with";
 
-    // An older file with a mode line beside its switches: the switches say what input 2 does.
+    // A file whose mode line and switches disagree: the switches say what input 2 does.
     build();
     dir.write("old.ini", "[Soundcard - Input 2]\r\nEnabled=1\r\nInput 2 Mode=Combine\r\n"
                          "Add to normal Input=0\r\nAdd to normal Input - Backup=0\r\n"
@@ -217,7 +220,7 @@ TEST_F(IoPageTree, TheInputTwoUseTravelsInItsFourSwitches)
     refresh();
     refresh();
     EXPECT_EQ(value(PARAM_INPUT2_Mode), 3);
-    EXPECT_EQ(model.messages, std::vector<std::string>{}) << "the mode line is passed over without a word";
+    EXPECT_EQ(model.messages, std::vector<std::string>{}) << "the load says nothing of it";
 }
 
 TEST_F(IoPageTree, ExternalRdsNeedsAHighRateAndAFreeInputTwo)
@@ -619,4 +622,33 @@ TEST_F(IoPageTree, ANewTreeStartsWithItsReportedDriverAndTheBlockSizeChosenInAno
     defaults.blockSize = AsioDefaults::kNone;
     GuiRequests::process().asioDevice = GuiRequests::kNone;
     GuiRequests::process().asioBlockSize = GuiRequests::kNone;
+}
+
+// A rebuild of the ASIO drivers' list under a tree that has the driver item: the item holds no
+// list while the list is refilled, then offers the new list whole, and keeps its driver.
+TEST_F(IoPageTree, ARebuiltDriverListIsRefilledWithTheItemDetachedAndThenOffered)
+{
+    devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
+    build();
+    auto& driver = dynamic_cast<EnumItem&>(item(NOSAVEPARAM_ASIO_Device));
+    set(NOSAVEPARAM_ASIO_Device, 0);
+    devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    devices.reportedDriver = 1;
+    const OptionEntry* heldWhileFilling = &devices.drivers.front();
+    int32_t countWhileFilling = -1;
+    devices.fillingAsioList = [&] {
+        heldWhileFilling = driver.options();
+        countWhileFilling = driver.optionCount();
+    };
+    int32_t known = -2;
+    pages->env().buildAsioDriverOptions(known);
+    EXPECT_EQ(heldWhileFilling, nullptr);
+    EXPECT_EQ(countWhileFilling, 0);
+    EXPECT_EQ(known, 1);
+    const std::vector<OptionEntry>& list = tree->asioDriverOptions();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(driver.options(), list.data());
+    EXPECT_EQ(driver.optionCount(), 3);
+    EXPECT_EQ(value(NOSAVEPARAM_ASIO_Device), 0);
+    EXPECT_FALSE(driver.isUnknownActive());
 }

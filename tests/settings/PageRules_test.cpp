@@ -1,5 +1,6 @@
 // Rules of the overview, all-settings, scheduler, processing and presets pages in a whole tree.
 
+#include "dsp/chain/SimdKernelFlags.h"
 #include "params/DualMeterItem.h"
 #include "params/EnumItem.h"
 #include "params/HexItem.h"
@@ -238,6 +239,21 @@ TEST_F(PageRules, TheCpuKernelPermissionsStartOnAndAreNotStored)
     EXPECT_EQ(text(NOSAVEPARAM_SWVERSION), "10.11 BETA003");
 }
 
+// The two CPU feature switches are built from the process-wide kernel permissions in force.
+TEST_F(PageRules, TheCpuFeatureSwitchesStartFromTheKernelPermissions)
+{
+    const struct {
+        bool avx2, sse2;
+    } cases[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+    for (const auto& c : cases) {
+        setKernelPermissions(c.avx2, c.sse2);
+        build();
+        EXPECT_EQ(value(PARAM_CPUFEATURES_TARGET_AVX2), c.avx2 ? 1 : 0) << c.avx2 << " " << c.sse2;
+        EXPECT_EQ(value(PARAM_CPUFEATURES_TARGET_SSE2), c.sse2 ? 1 : 0) << c.avx2 << " " << c.sse2;
+    }
+    setKernelPermissions(true, true);
+}
+
 // The scheduler rows over a weekly schedule.
 class SchedulerRows : public PagesTree {
 protected:
@@ -450,10 +466,36 @@ TEST_F(PageRules, ThePotentialIssuesPanelHidesItsTopicsAndFlagsItsTexts)
     EXPECT_GT(plain, 0);
 }
 
+// The start-up pages are the tree's two fields: the items start from them, the page-state pass
+// copies the items there and the read-out pass writes the fields into the items again.
+TEST_F(PageRules, TheStartupPagesAreTheTreesFields)
+{
+    EXPECT_EQ(tree->startupTopPage, 10707);
+    EXPECT_EQ(tree->startupBottomPage, 10340);
+    EXPECT_EQ(value(PARAM_DISPLAY_DI_0), 10707);
+    EXPECT_EQ(value(PARAM_DISPLAY_DI_1), 10340);
+    set(PARAM_DISPLAY_DI_0, 10340);
+    set(PARAM_DISPLAY_DI_1, 10707);
+    tree->refreshPageStates();
+    EXPECT_EQ(tree->startupTopPage, 10340);
+    EXPECT_EQ(tree->startupBottomPage, 10707);
+    tree->startupTopPage = 10707;
+    tree->refreshReadouts();
+    EXPECT_EQ(value(PARAM_DISPLAY_DI_0), 10707);
+}
+
+// The update notification switch is never stored: it starts from the model's byte for it, and
+// the page-state pass writes it back there.
 TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
 {
+    EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 1);
     set(PARAM_SHOW_NEWVERSION, 0);
     refresh();
-    EXPECT_FALSE(live().showNewVersion);
+    EXPECT_FALSE(host.newVersionShown);
     EXPECT_FALSE(item(PARAM_SHOW_NEWVERSION).isStored());
+    build();
+    EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 0) << "a new tree starts from the model's byte";
+    set(PARAM_SHOW_NEWVERSION, 1);
+    refresh();
+    EXPECT_TRUE(host.newVersionShown);
 }

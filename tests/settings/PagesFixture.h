@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,8 +111,13 @@ public:
         output.emplace_back(1, "Studio out", "WASAPI|Studio out");
         return 0;
     }
+    // Called as the ASIO list is built, before it is filled.
+    std::function<void()> fillingAsioList;
+
     void buildAsioDriverOptions(std::vector<OptionEntry>& list, int32_t& knownDriver) override
     {
+        if (fillingAsioList)
+            fillingAsioList();
         knownDriver = reportedDriver;
         list = drivers;
     }

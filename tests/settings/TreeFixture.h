@@ -100,6 +100,7 @@ public:
     bool input2OverrideOn = false;
     int32_t languageIndexValue = 0;
     int setupBSyncs = 0;
+    bool newVersionShown = true;
 
     PresetCatalog* presetCatalog() override { return catalog; }
     bool isLevelSelected(int32_t level, int32_t slot, bool) override { return slot == 0 && leftOutLevels.count(level) != 0; }
@@ -129,6 +130,8 @@ public:
     int32_t languageIndex() override { return languageIndexValue; }
     void setLanguageIndex(int32_t index) override { languageIndexValue = index; }
     void syncSetupB() override { ++setupBSyncs; }
+    bool showNewVersion() override { return newVersionShown; }
+    void setShowNewVersion(bool on) override { newVersionShown = on; }
 };
 
 // A page built by a function; its passes count their runs and can run a hook per item.

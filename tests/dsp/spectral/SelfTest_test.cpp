@@ -539,6 +539,46 @@ TEST_F(SelfTestObject, TheRunnerIsAnFftFrameBlock)
     EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::WaitIdent);
 }
 
+// Every reset of the runner loads the test programme, the sender's: the test step that follows
+// each entry's identification tone and its duration; and it puts the runner back to its start
+// values, the step it heard and its last measurement included.
+TEST_F(SelfTestObject, TheRunnersResetLoadsTheProgrammeAndItsStartValues)
+{
+    SelfTestSettings settings;
+    settings.check = true;
+    SelfTestRunner runner(&settings, nullptr);
+    ASSERT_TRUE(runner.prepare());
+    // A second of silence, a second of entry 2's identification tone, then silence again: the
+    // runner has heard entry 2 and waits for its test signal.
+    std::vector<float> planes(2 * static_cast<size_t>(SelfTest::kPlaneFloats));
+    double phase = 0.0;
+    for (int b = 0; b < 60; ++b) {
+        const bool tone = b >= 24 && b < 48;
+        for (int i = 0; i < 2048; ++i) {
+            const float v = tone ? 4096.0f * static_cast<float>(std::sin(phase)) : 0.0f;
+            phase += 2.0 * 3.141592653589793 * 1000.0 / 48000.0;
+            planes[static_cast<size_t>(i)] = planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = v;
+        }
+        runner.processBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    }
+    ASSERT_EQ(runner.step(), 2);
+    ASSERT_EQ(runner.phase(), SelfTestRunner::Phase::WaitTest);
+    ASSERT_GT(runner.lastMeasurement().count, 0);
+
+    runner.reset();
+    EXPECT_EQ(runner.step(), 0);
+    EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::WaitIdent);
+    EXPECT_EQ(runner.windowsMeasured(), 0);
+    EXPECT_EQ(runner.lastMeasurement().count, 0);
+    SelfTestAnalyser sender(&settings, nullptr);
+    sender.reset();
+    for (int32_t k = 0; k < SelfTestAnalyser::kScriptEntries; ++k) {
+        const int32_t step = k >= 2 && k <= 11 ? k + 15 : 0;
+        EXPECT_EQ(runner.testStep(k), step) << k;
+        EXPECT_EQ(runner.testSeconds(k), sender.stepDuration[step]) << k;
+    }
+}
+
 // The parts are made on request, not with the self-test: the runner (its history made, reset),
 // the analyser (reset, every path at the start of its script) and the cleared signal planes,
 // each on a 64-byte boundary, the runner attached. A runner or an analyser that cannot be had

@@ -1,3 +1,4 @@
+#include "core/MessageChannel.h"
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/SharedRurezSettings.h"
@@ -8,6 +9,7 @@
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SampleSetPool.h"
+#include "tests/engine/framework/FailingLaneContext.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
 #include "platform/RealFft.h"
@@ -284,9 +286,13 @@ TEST(InputSection, StepsThroughItsStagesAndLeavesSetZeroOnTheStack)
     SampleSetPoolPtr pool(SampleSetPool::create());
     context.setBlockSlot(0, 0);
     context.setThreadPool(0, pool.get());
+    context.inputStageWord[0] = 7;
+    context.inputStageWord[1] = 7;
     const char* label = nullptr;
     context.runInputSection(0, label);
     EXPECT_STREQ(label, "Zidud_OZ PC IN");
+    EXPECT_EQ(context.inputStageWord[0], 0) << "the block clears its slot's word";
+    EXPECT_EQ(context.inputStageWord[1], 7) << "and no other slot's";
     EXPECT_EQ(context.stageCounter(0), 12);
     EXPECT_FALSE(pool->inUse(0));
     EXPECT_EQ(pool->lastFreedIndex(), 0);
@@ -335,6 +341,118 @@ TEST(SecondThread, AnswersEveryWakeUntilTheContextGoes)
     EXPECT_EQ(storage.small[ChainContext::SlotStorage::kSmallFloats - 1], 9029.0f);
     EXPECT_EQ(storage.small[0], 0.0f);
     EXPECT_EQ(storage.scratch[ChainContext::SlotStorage::kScratchBytes - 1], 0);
+}
+
+// Starting a slot's second thread fills its record afresh: this context, lane 1 of the slot, no
+// failure, and no restart asked for.
+TEST(SecondThread, StartingItFillsItsRecordAndClearsItsRestartRequest)
+{
+    ChainContext context(4, 3, nullptr);
+    context.laneRestart[2][1] = true;
+    context.startSecondThread(2);
+    const ChainContext::ThreadEntry& e = context.threadEntry(2, 1);
+    EXPECT_EQ(e.owner, &context);
+    EXPECT_EQ(e.entryIndex, 1);
+    EXPECT_EQ(e.slotIndex, 2);
+    EXPECT_FALSE(e.crashed);
+    EXPECT_FALSE(context.laneRestart[2][1]);
+    EXPECT_TRUE(context.pingSecondThread(2, 5000));
+}
+
+// Calls the chain step's restart until the failed thread has ended and a new one took its record,
+// once: a new thread that fails at once asks for a restart again, which is the next failure's.
+bool restartOnceEnded(FailingLaneContext& context, int slot)
+{
+    const int started = context.failures.load();
+    const auto restarted = [&] { return !context.laneRestart[slot][1].load() || context.failures.load() != started; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!restarted() && std::chrono::steady_clock::now() < deadline) {
+        context.restartLanes(slot, 2);
+        if (!restarted())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return restarted();
+}
+
+// A second thread that fails reports under its thread's name as a counted message, marks its
+// record crashed, answers once more, enters the failure's time in its ring of ten and asks to be
+// started again; the restart, for blocks of two channels only, gives the lane a new thread.
+TEST(SecondThread, AFailureIsReportedAndCountedAndTheRestartGivesANewThread)
+{
+    MessageChannel::process().clearPending();
+    const int countBefore = MessageChannel::process().count();
+    const auto before = static_cast<int32_t>(processClockMs());
+    FailingLaneContext context(1);
+    testing::internal::CaptureStderr();
+    context.startSecondThread(1);
+    ASSERT_TRUE(context.awaitRestartRequest(1));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ProcessingChain Thread"), std::string::npos) << err;
+    EXPECT_EQ(MessageChannel::process().kind(), MessageChannel::KIND_MESSAGE);
+    EXPECT_EQ(MessageChannel::process().count(), countBefore + 1);
+    const ChainContext::ThreadEntry& e = context.threadEntry(1, 1);
+    EXPECT_TRUE(e.crashed.load());
+    EXPECT_TRUE(e.doneEvent.isSet()) << "the failing thread answers once more";
+    EXPECT_EQ(e.failureCount, 1);
+    EXPECT_EQ(e.failureIndex, 1);
+    EXPECT_GE(e.failureTimes[0], before);
+    EXPECT_EQ(e.failureTimes[1], e.failureTimes[9]) << "the others keep the construction's time";
+    EXPECT_LE(e.failureTimes[1], before);
+    context.restartLanes(1, 1);
+    EXPECT_TRUE(context.laneRestart[1][1].load()) << "a block of one channel has no second thread";
+    ASSERT_TRUE(restartOnceEnded(context, 1));
+    EXPECT_FALSE(e.crashed.load());
+    EXPECT_EQ(e.owner, &context);
+    // The first answer may be the failed thread's last one.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(context.pingSecondThread(1, 5000)) << "the new thread answers, wake " << i;
+    MessageChannel::process().clearPending();
+}
+
+TEST(SecondThread, TenFailuresWithinTenMinutesAreAnError)
+{
+    FailingLaneContext context(10);
+    MessageChannel::process().clearPending();
+    testing::internal::CaptureStderr();
+    context.startSecondThread(0);
+    for (int failure = 1; failure <= 10; ++failure) {
+        ASSERT_TRUE(context.awaitRestartRequest(0)) << "failure " << failure;
+        EXPECT_EQ(MessageChannel::process().kind(),
+                  failure < 10 ? MessageChannel::KIND_MESSAGE : MessageChannel::KIND_ERROR)
+            << "failure " << failure;
+        EXPECT_EQ(context.threadEntry(0, 1).failureCount, failure);
+        EXPECT_EQ(context.threadEntry(0, 1).failureIndex, failure % 10);
+        MessageChannel::process().clearPending();
+        ASSERT_TRUE(restartOnceEnded(context, 0));
+    }
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(context.pingSecondThread(0, 5000));
+    MessageChannel::process().clearPending();
+}
+
+// The teardown leaves no block waiting for its predecessor (99 in every ring entry) and joins
+// every second thread it started, one that ended through a failure as well.
+TEST(ChainContextTeardown, PublishesNinetyNineEverywhereAndJoinsTheSecondThreads)
+{
+    for (int ring : {4, 8}) {
+        SCOPED_TRACE(ring);
+        FailingLaneContext context(1, ring, ring - 1);
+        testing::internal::CaptureStderr();
+        context.startSecondThread(0);
+        ASSERT_TRUE(context.awaitRestartRequest(0));
+        (void)testing::internal::GetCapturedStderr();
+        MessageChannel::process().clearPending();
+        context.startSecondThread(2);
+        context.setBlockSlot(0, 1);
+        context.publishStage(0, 5);
+        context.stopLanes();
+        for (int i = 0; i < ring; ++i)
+            EXPECT_EQ(context.stageCounter(i), 99) << "entry " << i;
+        for (int slot : {0, 2}) {
+            EXPECT_FALSE(context.secondThreadHandle(slot).valid()) << "slot " << slot << " joined";
+            EXPECT_FALSE(context.threadEntry(slot, 1).running.load());
+        }
+    }
 }
 
 // The blocks every slot's body shares and the slot's own low-pass blocks are each left out when

@@ -1,9 +1,12 @@
 #include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/LowLatencyOutput.h"
+#include "core/MessageChannel.h"
 #include "tests/engine/framework/BlockToBlockCount.h"
+#include "tests/engine/framework/FailingLaneContext.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -16,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -406,7 +410,8 @@ public:
 };
 
 struct RigA {
-    explicit RigA(ChainBody* body = nullptr) : context(ChainContext::forFrameworkA(nullptr))
+    explicit RigA(ChainBody* body = nullptr, std::unique_ptr<ChainContext> ownContext = nullptr)
+        : context(ownContext ? std::move(ownContext) : ChainContext::forFrameworkA(nullptr))
     {
         Framework::Links links;
         links.context = context.get();
@@ -420,7 +425,8 @@ struct RigA {
     {
         for (int64_t n = first; n < first + frames; ++n) {
             const float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
-            if (framework->feedFrame(frame))
+            float out[2] = {};
+            if (framework->feedFrame(frame, out))
                 return false;
         }
         return true;
@@ -509,10 +515,284 @@ TEST(FrameworkA, StartsAndStopsRepeatedlyWithBlocksInFlight)
     }
 }
 
+// Each fed frame gives back the next frame of ring 3 from the taken read position times the
+// delivery gain: silence until a collected block is there to read, then the ramp it was fed, frame
+// after frame. Another collect mode leaves the frame as it was.
+TEST(FrameworkA, EachFedFrameGivesBackTheNextFrameOfRingThreeTimesTheGain)
+{
+    for (int threads : {0, 1, 3}) {
+        SCOPED_TRACE(threads);
+        RigA rig;
+        FrameworkA& fw = *rig.framework;
+        ASSERT_TRUE(fw.prepareSlots(std::max(threads, 1)));
+        fw.setThreadsInUse(threads);
+        ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(128)));
+        fw.setDeliveryGain(0.5f);
+        std::vector<float> returned;
+        for (int n = 1; n <= 64 * 40; ++n) {
+            const float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
+            float out[2] = {7.0f, 7.0f};
+            ASSERT_FALSE(fw.feedFrame(frame, out));
+            returned.push_back(out[0]);
+            returned.push_back(out[1]);
+        }
+        std::size_t first = 0;
+        while (first < returned.size() / 2 && returned[2 * first] == 0.0f) {
+            ASSERT_EQ(returned[2 * first + 1], 0.0f) << "frame " << first;
+            ++first;
+        }
+        ASSERT_LT(first, returned.size() / 4) << "the processed frames come back";
+        for (std::size_t t = first; t < returned.size() / 2; ++t) {
+            ASSERT_EQ(returned[2 * t], returned[2 * first] + 0.5f * static_cast<float>(t - first)) << "frame " << t;
+            ASSERT_EQ(returned[2 * t + 1], -returned[2 * t]) << "frame " << t;
+        }
+        fw.collectMode.store(1);
+        const float frame[2] = {1.0f, 1.0f};
+        float out[2] = {7.0f, 7.0f};
+        ASSERT_FALSE(fw.feedFrame(frame, out));
+        EXPECT_EQ(out[0], 7.0f);
+        EXPECT_EQ(out[1], 7.0f);
+    }
+}
+
+// A slot's second thread that failed is started again by the slot's next block, inline and on the
+// slot's chain thread; the stop answers the exit request of every slot whose chain step ran.
+TEST(FrameworkA, TheNextBlockStartsAFailedSecondThreadAgain)
+{
+    for (int threads : {0, 1}) {
+        SCOPED_TRACE(threads);
+        auto owned = std::make_unique<FailingLaneContext>(1);
+        FailingLaneContext& context = *owned;
+        RigA rig(nullptr, std::move(owned));
+        FrameworkA& fw = *rig.framework;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(fw.prepareSlots(1));
+        ASSERT_TRUE(context.awaitRestartRequest(0));
+        (void)testing::internal::GetCapturedStderr();
+        MessageChannel::process().clearPending();
+        fw.setThreadsInUse(threads);
+        ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(128)));
+        // A few blocks: the one that finds the failed thread still on its way out leaves the
+        // restart to the next.
+        ASSERT_TRUE(rig.feed(64 * 4));
+        EXPECT_FALSE(context.laneRestart[0][1].load());
+        EXPECT_FALSE(context.threadEntry(0, 1).crashed.load());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(context.pingSecondThread(0, 5000)) << "wake " << i;
+        fw.stop();
+        EXPECT_FALSE(fw.exitPending(0)) << "the chain step answered";
+        EXPECT_TRUE(fw.exitPending(2)) << "no chain step ever ran there";
+    }
+}
+
+// Framework A's body works in the slot's buffers 0, 2 and 3 and says where the block ended: the
+// first result byte is set when the output is in the second buffer, the second flag is cleared at
+// entry and set when the third buffer holds a copy of the block; it ends the block (99).
+TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
+{
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool separate, altCopy;
+        bool resultInB, secondFlag;
+    };
+    const Case cases[] = {
+        {"two outputs (mode 6)", 6, false, false, true, false},
+        {"one output (mode 1)", 1, false, false, false, false},
+        {"mode 3 kept together: the main copy", 3, false, false, true, false},
+        {"mode 3 apart, the second routing: the third buffer only", 3, true, true, false, true},
+        {"mode 4 apart: both", 4, true, false, true, true},
+    };
+    auto context = ChainContext::forFrameworkA(nullptr);
+    ChainContext& c = *context;
+    c.initFrameworkA({});
+    c.startSecondThread(0);
+    ChainBodyA body;
+    body.prepareSlot(0);
+    ChainWorker worker;
+    // As the slot's set-up does: the records get their window objects before their geometry.
+    body.equipSlot(0, worker, nullptr);
+    const BlockConfiguration config =
+        FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f);
+    FrameGeometry next[FrameGeometry::kPerSlot];
+    FrameGeometry::fromConfiguration(config, next);
+    FrameGeometry::assign(worker.geometry, next);
+    const int32_t frames = worker.geometry[0].frameSize;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int32_t i = 0; i < config.inputBlockFrames; ++i)
+            worker.input1[ch * ChainWorker::kPlaneFloats + i] = 1000.0f * std::sin(0.05f * static_cast<float>(i + ch));
+    const char* label = nullptr;
+    bool done = false;
+    ChainBlock block;
+    block.context = &c;
+    block.slot = 0;
+    block.config = &config;
+    block.geometry = worker.geometry;
+    block.input1 = worker.input1.get();
+    block.input2 = worker.input2.get();
+    for (int k = 0; k < 4; ++k) {
+        block.outputs[k] = worker.chainOutputs[k].get();
+        block.scratch[k] = worker.scratch[k].get();
+    }
+    block.pool = worker.pool.get();
+    block.transform = worker.transform();
+    block.label = &label;
+    block.doneFlag = &done;
+    c.slotBlockDescriptors[0] = &worker.geometry[0];
+    c.slotBlockFrames[0] = frames;
+    c.channelCount.store(2);
+    c.setThreadPool(0, worker.pool.get());
+    int entry = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ChainBlockSettings settings;
+        settings.processMode = k.mode;
+        settings.separateOutputs = k.separate;
+        settings.altOutCopy = k.altCopy;
+        c.publishSettings(settings);
+        body.launched(0, c);
+        worker.pool->reset();
+        c.setBlockSlot(0, entry);
+        body.takeInput(block);
+        float* first = worker.scratch[0].get();
+        float* third = worker.scratch[3].get();
+        std::fill_n(third, ChainWorker::kScratchFloats, -5.0f);
+        bool resultInB = !k.resultInB;
+        bool secondFlag = true;
+        body.runChainA(c, 0, first, worker.scratch[2].get(), &resultInB, third, &secondFlag, &label);
+        EXPECT_EQ(resultInB, k.resultInB);
+        EXPECT_EQ(secondFlag, k.secondFlag);
+        EXPECT_EQ(c.stageCounter(entry), 99);
+        EXPECT_NE(first[10], 0.0f) << "the block stays in the first buffer";
+        for (int32_t i = 0; i < frames; ++i)
+            ASSERT_EQ(third[i], k.secondFlag ? first[i] : -5.0f) << "frame " << i;
+        entry = (entry + 1) % c.ringSize();
+    }
+}
+
+// The body's output step converts ring 3 alone, the only ring framework A's collect step takes,
+// from the buffer the first result byte names.
+TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
+{
+    auto context = ChainContext::forFrameworkA(nullptr);
+    ChainContext& c = *context;
+    c.initFrameworkA({});
+    c.startSecondThread(0);
+    ChainBodyA body;
+    body.prepareSlot(0);
+    ChainWorker worker;
+    // As the slot's set-up does: the records get their window objects before their geometry.
+    body.equipSlot(0, worker, nullptr);
+    const BlockConfiguration config =
+        FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f);
+    FrameGeometry next[FrameGeometry::kPerSlot];
+    FrameGeometry::fromConfiguration(config, next);
+    FrameGeometry::assign(worker.geometry, next);
+    const char* label = nullptr;
+    bool done = false;
+    ChainBlock block;
+    block.context = &c;
+    block.slot = 0;
+    block.config = &config;
+    block.geometry = worker.geometry;
+    block.input1 = worker.input1.get();
+    block.input2 = worker.input2.get();
+    for (int k = 0; k < 4; ++k) {
+        block.outputs[k] = worker.chainOutputs[k].get();
+        block.scratch[k] = worker.scratch[k].get();
+    }
+    block.pool = worker.pool.get();
+    block.transform = worker.transform();
+    block.label = &label;
+    block.doneFlag = &done;
+    c.slotBlockDescriptors[0] = &worker.geometry[0];
+    c.slotBlockFrames[0] = worker.geometry[0].frameSize;
+    c.channelCount.store(2);
+    c.setThreadPool(0, worker.pool.get());
+    int entry = 0;
+    // Mode 1 ends the block in the first buffer, mode 3 kept together in the second.
+    for (const int32_t mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        ChainBlockSettings settings;
+        settings.processMode = mode;
+        c.publishSettings(settings);
+        body.launched(0, c);
+        worker.pool->reset();
+        c.setBlockSlot(0, entry);
+        done = false;
+        body.takeInput(block);
+        body.process(block);
+        EXPECT_TRUE(done) << "the stages' 99 is the block's";
+        EXPECT_EQ(body.slotResultInB(0), mode == 3);
+        // A loud first buffer and a silent second one: ring 3 shows which it was made from.
+        std::fill_n(worker.scratch[0].get(), ChainWorker::kScratchFloats, 1000.0f);
+        std::fill_n(worker.scratch[2].get(), ChainWorker::kScratchFloats, 0.0f);
+        for (auto& out : worker.chainOutputs)
+            std::fill_n(out.get(), ChainWorker::kTwoPlaneFloats, 7.0f);
+        body.writeOutputs(block);
+        const float* ring3 = worker.chainOutputs[3].get();
+        bool sounding = false;
+        for (int32_t i = 0; i < worker.geometry[2].frameSize; ++i) {
+            sounding = sounding || ring3[i] != 0.0f;
+            ASSERT_NE(ring3[i], 7.0f) << "frame " << i << " converted";
+        }
+        EXPECT_EQ(sounding, mode == 1) << "ring 3 from the buffer the block ended in";
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(worker.chainOutputs[k][5], 7.0f) << "ring " << k << " untouched";
+        entry = (entry + 1) % c.ringSize();
+    }
+}
+
+// The teardown frees each prepared slot's FFT-domain blocks (the body's) before the slot's worker;
+// the workers give up their transform pairs after everything else.
+TEST(FrameworkA, TheTeardownFreesEachSlotsConversionsBeforeItsWorker)
+{
+    ChainBodyA body;
+    {
+        RigA rig(&body);
+        rig.context->initFrameworkA({});
+        ASSERT_TRUE(rig.framework->prepareSlots(2));
+        for (int slot : {0, 1})
+            ASSERT_NE(body.slotConversion(slot, 0), nullptr);
+    }
+    for (int slot : {0, 1})
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(body.slotConversion(slot, k), nullptr) << "slot " << slot << ", block " << k;
+}
+
+TEST(ChainWorker, ReleasesItsPartsBeforeItsTransformPair)
+{
+    ChainWorker w;
+    w.releaseSlotParts();
+    EXPECT_EQ(w.pool, nullptr);
+    EXPECT_EQ(w.spectralSet, nullptr);
+    for (const auto& set : w.quadSets)
+        EXPECT_EQ(set, nullptr);
+    for (const FrameGeometry& g : w.geometry) {
+        EXPECT_EQ(g.pool, nullptr);
+        EXPECT_EQ(g.bufferSet, nullptr);
+    }
+    for (const auto& buffer : w.scratch)
+        EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(w.input1, nullptr);
+    EXPECT_EQ(w.input2, nullptr);
+    for (const auto& buffer : w.chainOutputs)
+        EXPECT_EQ(buffer, nullptr);
+    EXPECT_NE(w.transform().scratchArea, nullptr) << "the transform pair goes last";
+    EXPECT_NE(w.transform().transformWork, nullptr);
+    w.releaseTransformPair();
+    EXPECT_EQ(w.transform().scratchArea, nullptr);
+    EXPECT_EQ(w.transform().transformWork, nullptr);
+}
+
 // Body A inside a counting shell: the heap calls of a chain thread from one block to the next.
 class CountingBodyA : public ChainBody {
 public:
     void prepareSlot(int slot) override { inner.prepareSlot(slot); }
+    void equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups) override
+    {
+        inner.equipSlot(slot, worker, setups);
+    }
     void launched(int slot, ChainContext& context) override { inner.launched(slot, context); }
     void takeInput(ChainBlock& block) override { inner.takeInput(block); }
     void process(ChainBlock& block) override { inner.process(block); }

@@ -738,6 +738,15 @@ TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
     EXPECT_FALSE(framework.settingsFlagA);
     EXPECT_FALSE(framework.settingsFlagB);
     EXPECT_EQ(framework.queuedFrames(), 0);
+    // The four collect rings, silent, lie in ring order, directly followed by the silent delivery
+    // block.
+    const std::ptrdiff_t ringFloats = 2 * FrameworkB::kShape.ringFrames;
+    const float* ring0 = framework.collectRing(0);
+    for (int k = 0; k < Framework::kRings; ++k)
+        EXPECT_EQ(framework.collectRing(k) - ring0, k * ringFloats) << "ring " << k;
+    EXPECT_EQ(framework.deliveryBlock() - ring0, Framework::kRings * ringFloats);
+    const std::ptrdiff_t total = Framework::kRings * ringFloats + 2 * 25088;
+    EXPECT_EQ(std::count(ring0, ring0 + total, 0.0f), total);
     framework.stop();
 }
 
@@ -1100,7 +1109,8 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
         framework.setThreadsInUse(threads);
         for (int n = 1; n <= 64 * 200; ++n) {
             const float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
-            ASSERT_FALSE(framework.feedFrame(frame));
+            float out[2] = {};
+            ASSERT_FALSE(framework.feedFrame(frame, out));
         }
         framework.stop();
         // 12,800 frames cross the 3,072-frame rings four times.

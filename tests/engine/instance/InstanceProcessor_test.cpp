@@ -144,6 +144,8 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     hub.deliveryGain[4] = 0.25f;
     p.settings.inputTiltOn = true;
     p.settings.scaBandWidth = 1.0f;
+    p.settings.preAmpGain = 2.0f;
+    p.settings.postAmpGain = 0.5f;
     p.setupProcessingA(1);
     EXPECT_EQ(hub.connectionBufferMs[0].load(), 1.0f);
     EXPECT_EQ(hub.connectionBufferMs[1].load(), 0.08f);
@@ -153,6 +155,8 @@ TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloo
     EXPECT_EQ(p.settings.scaCarrierLow, 67000.0f);
     EXPECT_EQ(p.settings.scaCarrierHigh, 92000.0f);
     EXPECT_EQ(p.settings.input2Mode, 2);
+    EXPECT_EQ(p.settings.preAmpGain, 1.0f);
+    EXPECT_EQ(p.settings.postAmpGain, 1.0f);
 }
 
 // The three tilt switches (main input, second input, FM output) start off after the set-up,
@@ -178,7 +182,7 @@ TEST(CpuPresets, DefaultsFollowWhatTheProcessorOffers)
     InstanceProcessor p;
     for (const Case& c : {Case{{2, 6, 7}, 7, 1}, Case{{2}, 2, 1}, Case{{}, 1, 1}, Case{{3, 9, 10}, 3, 9},
                           Case{{10}, 1, 10}}) {
-        CpuPreset presets[kCpuPresetCount] = {};
+        CpuPresetInfo presets[kCpuPresetCount] = {};
         for (int i : c.offered)
             presets[i].available = true;
         p.settings.cpuPreset = 5;

@@ -196,6 +196,46 @@ TEST(IoHubDelivery, TheTailAfterTheCommittedFramesIsRampedWithoutStoring)
     EXPECT_NEAR(rig.engine.calls.back().left[255], 0.756f, 1e-4f);
 }
 
+// The fade works on both planes of the delivery block, a one-channel block's second plane too.
+TEST(IoHubDelivery, TheFadeTakesBothPlanesWhateverTheChannelCount)
+{
+    for (int32_t channels : {1, 2}) {
+        HubRig rig;
+        rig.hub.fadeGain[4] = 0.5f;
+        rig.hub.fadeStep[4] = 0.25f;
+        auto b = rig.block(1.0f, 4);
+        rig.hub.deliverBlock(4, channels, b.data(), 4, 4, 0, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            const float g = i < 1 ? 0.75f : 1.0f;
+            EXPECT_EQ(b[i], g) << channels << " channels, frame " << i;
+            EXPECT_EQ(b[kPlane + i], g) << channels << " channels, frame " << i;
+        }
+    }
+}
+
+// The FM output's write offset moves on by the hub's placement, its offset times its scale
+// truncated toward zero, before the shift divides it; the other outputs keep the caller's.
+TEST(IoHubDelivery, TheFmOutputsPlacementMovesItsWriteOffset)
+{
+    struct Case {
+        int kind;
+        float offset, scale;
+        int32_t shift, writeOffset;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case c : {Case{0, 100.0f, 0.5f, 0, 450}, Case{0, -2.5f, 1.0f, 0, 398}, Case{0, 7.9f, 1.0f, 0, 407},
+                         Case{0, 100.0f, 1.0f, 1, 250}, Case{4, 100.0f, 1.0f, 0, 400}, Case{0, nan, 1.0f, 0, 400},
+                         Case{0, 3.0e9f, 1.0f, 0, 400}}) {
+        HubRig rig;
+        rig.hub.fmOutputOffset = c.offset;
+        rig.hub.fmOutputOffsetScale = c.scale;
+        auto b = rig.block(1.0f, 64);
+        rig.hub.deliverBlock(c.kind, 2, b.data(), 64, 64, 400, 0, c.shift);
+        ASSERT_EQ(rig.engine.calls.size(), 1u);
+        EXPECT_EQ(rig.engine.calls[0].writeOffset, c.writeOffset) << c.kind << " " << c.offset << " x " << c.scale;
+    }
+}
+
 // A total not above the count (the dry input's 0) means a block without provisional frames: its
 // committed frames are faded, cleaned and thinned as any block's, and the engine gets no tail.
 TEST(IoHubDelivery, ATotalNotAboveTheCountDeliversTheCommittedFramesWithoutTail)

@@ -169,6 +169,30 @@ TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGro
     EXPECT_FALSE(model_->isLevelSelected(ID_SUBLEVEL_TOP2, 0, false));
 }
 
+// "Save and export" exports what it saved: the export that the modal thread writes afterwards
+// leaves out the groups the include list left out of the preset, and forgets the list then.
+TEST_F(PresetDialogTest, SaveAndExportLeavesTheUntickedGroupsOutOfTheExportToo)
+{
+    // The modal thread is held still: the test runs the queued export itself.
+    model_->modalActions().stop();
+    showNew();
+    type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
+    SettingsGroupTree::SubLevelNode* processing = includeNode(ID_SUBLEVEL_TOP2);
+    ASSERT_NE(processing, nullptr);
+    dialog_->includeList().toggleRowCheck(processing->row);
+    ASSERT_TRUE(dialog_->saveAndExport());
+    ASSERT_EQ(presetFiles().size(), 1u);
+    ASSERT_EQ(model_->modalActions().pendingAction(), ModalActionThread::kExportCurrent);
+
+    chooser_.savePath = dir_.file("exported.rurez");
+    model_->modalActions().runPending();
+    ASSERT_TRUE(std::filesystem::exists(chooser_.savePath));
+    EXPECT_EQ(valueIn(chooser_.savePath, "Common", "Pre amplifier"), "<none>") << "a left-out group stays out";
+    EXPECT_EQ(valueIn(chooser_.savePath, "Preset info", "Contains Processing"), "0");
+    EXPECT_EQ(valueIn(chooser_.savePath, "Preset info", "Contains Cleanup"), "1");
+    EXPECT_FALSE(model_->isLevelSelected(ID_SUBLEVEL_TOP2, 0, false)) << "the list is forgotten after the export";
+}
+
 // Each part of a preset names its active preset in its own read-out: a save through the dialog
 // sets the read-outs of the parts whose groups it holds and of the parts whose groups the include
 // list does not know (this program has no transmitter or VURU groups: a save of all settings

@@ -34,6 +34,19 @@ public:
     bool isExcluded(int32_t group, bool) const override { return leftOut.count(group) != 0; }
 };
 
+// The modal actions' file dialogs: the save dialog answers the path a test gives it, every other
+// dialog (and the save dialog without a path) is cancelled.
+class SavePathChooser : public FileChooser {
+public:
+    std::string savePath;
+    bool chooseOpenFile(const std::string&, const std::string&, std::string&) override { return false; }
+    bool chooseSaveFile(const std::string&, const std::string&, std::string& path) override
+    {
+        path = savePath;
+        return !savePath.empty();
+    }
+};
+
 class PresetFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -44,7 +57,7 @@ protected:
         hooks.bypassProcessing = [this] { return bypass; };
         // As the program wires it: the preset dialog's requests go to the window through the links.
         hooks.showPresetInDialog = [this](PresetRecord* r, int mode) { links_.showPresetInDialog(r, mode); };
-        model_ = std::make_unique<Model>(hooks);
+        model_ = std::make_unique<Model>(hooks, &chooser_);
         // The presets page's buttons act on this model, as in the program.
         links_.setModel(model_.get());
         InstanceSetup setup;
@@ -140,5 +153,6 @@ protected:
     GuiContext context_ {&regions_, &theme_, nullptr};
     std::unique_ptr<CloseButton> layerOwned_ = std::make_unique<CloseButton>(context_);
     CloseButton& layer_ = *layerOwned_;
+    SavePathChooser chooser_;
     std::unique_ptr<Model> model_;
 };

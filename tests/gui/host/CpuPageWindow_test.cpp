@@ -1,9 +1,12 @@
-// The CPU & Latency page in the real window: the meters of "Percentage of time in processing" (one
-// per processing thread and the whole CPU usage) and of "... GUI display" each draw their caption
-// over their bar, read from the widget map where it is drawn, and the whole CPU usage its value
-// as the status panel's meter gives one.
+// The CPU & Latency page in the real window, the program running on a JACK server of the test's
+// own (dummy backend) so that its loads move the bars: the meters of "Percentage of time in
+// processing" (one per processing thread and the whole CPU usage) and of "... GUI display" each
+// draw their caption over their bar, read from the widget map where it is drawn, and the whole CPU
+// usage its value as the status panel's meter gives one; seconds later, the bars drawn anew many
+// times over, the captions and values still stand in the pixels.
 
 #include "WindowDriver.h"
+#include "tests/jack/JackServer.h"
 
 #include <regex>
 
@@ -42,12 +45,45 @@ protected:
             }
         return {};
     }
+    // The columns of a rectangle of a capture whose pixels are not all alike from its top to its
+    // bottom. A level bar is drawn of rectangles the bar's height (the level, the grid lines, the
+    // marker): under a text line it gives none, and the letters of a text give one for most of
+    // the text's width.
+    static int textColumns(const Capture& c, const MapEntry& e)
+    {
+        int columns = 0;
+        for (int x = std::max(e.left, 0); x < std::min(e.left + e.width, c.width); ++x) {
+            const uint32_t first = c.pixels[static_cast<size_t>(std::max(e.top, 0) * c.width + x)];
+            for (int y = std::max(e.top, 0); y < std::min(e.top + e.height, c.height); ++y)
+                if (c.pixels[static_cast<size_t>(y * c.width + x)] != first) {
+                    ++columns;
+                    break;
+                }
+        }
+        return columns;
+    }
+    // The pixels of the rectangles of a capture, one after the other.
+    static std::vector<uint32_t> pixelsOf(const Capture& c, const std::vector<MapEntry>& places)
+    {
+        std::vector<uint32_t> pixels;
+        for (const MapEntry& e : places)
+            for (int y = std::max(e.top, 0); y < std::min(e.top + e.height, c.height); ++y)
+                for (int x = std::max(e.left, 0); x < std::min(e.left + e.width, c.width); ++x)
+                    pixels.push_back(c.pixels[static_cast<size_t>(y * c.width + x)]);
+        return pixels;
+    }
 };
 
 } // namespace
 
 TEST_F(CpuPageWindowTest, EveryMeterDrawsItsCaptionAndTheCpuUsageItsValue)
 {
+    if (::system("command -v jackd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "jackd is not installed (scripts/install-deps.sh installs it); the CPU page's window test "
+                        "did not run";
+    const std::string server = "zrcpupage" + std::to_string(::getpid());
+    JackServer jack(server);
+    extraEnvironment_ = {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1"};
     ASSERT_NO_FATAL_FAILURE(openDisplay());
     std::unique_ptr<Child> program = startProgram(screen_->name());
     ASSERT_TRUE(program->waitForOutput("is running with its window", kStartMs)) << program->output();
@@ -112,6 +148,54 @@ TEST_F(CpuPageWindowTest, EveryMeterDrawsItsCaptionAndTheCpuUsageItsValue)
         sleepMs(100);
     EXPECT_TRUE(std::regex_match(value, percent)) << "the CPU usage shows no value: \"" << value << "\"\n"
                                                   << widgetMap();
+
+    // The processing runs once the GUI's load shows (without a server every load stays at 0.0 %):
+    // from then on each meter draws its bar anew as its load moves, under the texts.
+    std::string guiLoad;
+    for (const auto end = Clock::now() + std::chrono::seconds(30);
+         ((guiLoad = meterText("meter-value", 10667)).empty() || guiLoad == "0.0_%") && Clock::now() < end;)
+        sleepMs(100);
+    ASSERT_NE(guiLoad, "0.0_%") << "the loads do not move: the program does not run on the test's JACK server ("
+                                << (jack.running() ? "running" : "not running") << ")\n"
+                                << program->output();
+    std::vector<MapEntry> bars, captions, values;
+    for (const auto& m : meters) {
+        MapEntry e;
+        ASSERT_TRUE(pageMeter(std::to_string(m.id), e));
+        bars.push_back(e);
+        ASSERT_FALSE(meterText("meter-caption", m.id, &e).empty()) << widgetMap();
+        captions.push_back(e);
+        ASSERT_FALSE(meterText("meter-value", m.id, &e).empty()) << widgetMap();
+        values.push_back(e);
+    }
+    moveTo(window, 5, size.height - 5);
+    // A bar once painted over the texts it lies under, so that they went within a second of the
+    // page showing them, the value only while it did not change. Each text is looked for in
+    // every sample; the first sample that lacks it is told.
+    std::vector<uint32_t> firstBars;
+    bool barsMoved = false;
+    std::vector<int> captionGoneAt(std::size(meters), -1), valueGoneAt(std::size(meters), -1);
+    for (int ms = 500; ms <= 3000; ms += 500) {
+        sleepMs(500);
+        const Capture shot = capture(window);
+        const std::vector<uint32_t> barPixels = pixelsOf(shot, bars);
+        if (firstBars.empty())
+            firstBars = barPixels;
+        barsMoved = barsMoved || barPixels != firstBars;
+        for (size_t i = 0; i < std::size(meters); ++i) {
+            if (captionGoneAt[i] < 0 && textColumns(shot, captions[i]) < captions[i].width / 2)
+                captionGoneAt[i] = ms;
+            // "0.0 %" and the like: a few letters at the label's right end.
+            if (valueGoneAt[i] < 0 && textColumns(shot, values[i]) < 12)
+                valueGoneAt[i] = ms;
+        }
+    }
+    for (size_t i = 0; i < std::size(meters); ++i) {
+        SCOPED_TRACE(meters[i].id);
+        EXPECT_EQ(captionGoneAt[i], -1) << "the caption is no longer drawn " << captionGoneAt[i] << " ms on";
+        EXPECT_EQ(valueGoneAt[i], -1) << "the value is no longer drawn " << valueGoneAt[i] << " ms on";
+    }
+    EXPECT_TRUE(barsMoved) << "no bar was drawn anew while the texts were watched";
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();

@@ -188,9 +188,10 @@ TEST_F(WindowTest, WithoutASoundDeviceTheMessageLineSaysSo)
 }
 
 // A start with several things to tell (a damaged settings file set aside, a GUI override file
-// that is a pipe, no sound device) shows them all on the window's message line, as the terminal
-// has them: the first with the count of the others, and each of the others in turn once the one
-// shown is closed, in the terminal's order; after the last the line is gone.
+// that is a pipe, no sound device) shows them all on the window's message line: the first with the
+// count of the others, and each of the others in turn once the one shown is closed, the program's
+// reports first and then the terminal's lines in the terminal's order; after the last the line is
+// gone.
 TEST_F(WindowTest, AStartWithSeveralThingsToTell_ShowsThemAllOnTheMessageLineInTurn)
 {
     extraEnvironment_ = {"ZORVIKRUREZ_DPI=96", "JACK_DEFAULT_SERVER=zr_no_server_" + std::to_string(::getpid())};
@@ -269,13 +270,17 @@ TEST_F(WindowTest, AStartWithSeveralThingsToTell_ShowsThemAllOnTheMessageLineInT
         EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const std::string& s) { return s.rfind(beginning, 0) == 0; }),
                   1)
             << beginning << " was not shown once\n" << program->output();
-    // In the terminal's order (the settings file's two lines among them: what became of the file,
-    // then what the sender does about it).
+    // The program's reports first, as they happened (what became of the settings file, then what
+    // the sender does about it), then the lines the terminal had, in the terminal's order.
+    const std::string senderLine = mapped("The settings file " + settings.string() + " was set aside");
+    ASSERT_GE(seen.size(), 2u) << program->output();
+    EXPECT_EQ(seen[0].rfind(damaged, 0), 0u) << seen[0] << "\n" << program->output();
+    EXPECT_EQ(seen[1].rfind(senderLine, 0), 0u) << seen[1] << "\n" << program->output();
     std::string terminal;
     for (char c : program->output())
         terminal += c == ' ' ? '_' : c;
     std::size_t before = 0;
-    for (const std::string& s : seen) {
+    for (const std::string& s : std::vector<std::string>(seen.begin() + 2, seen.end())) {
         const std::size_t at = terminal.find(s.substr(std::strlen("notice-line:")));
         ASSERT_NE(at, std::string::npos) << s << "\n" << program->output();
         EXPECT_GE(at, before) << s << " was shown out of the terminal's order\n" << program->output();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dsp/spectral/StftTableSet.h"
+#include "engine/framework/SpectralGeometryWindows.h"
+
+#include <cstdint>
+#include <memory>
+
+// The window object of a chain slot's geometry record 0, the chain geometry: the same kind of
+// object as the other four records' (a window set that follows the record), with a longer buffer
+// beside it, the banded tables: three parts of 2L + 320 floats followed by 22 band buffers of
+// L + 320 floats in one 64-byte aligned block (L = 256 compact, else 4,096), with their own
+// cached geometry {frame length, overlap, second overlap, order} (all -1 at first) and force
+// flag (false). The chain bodies read two of them per block (the window that shapes the tone,
+// and the softened inverse window the capture points weight the frames' overlapping ends by).
+//
+// The banded block's record is the table set's (StftTableSet), laid out as that set is: its
+// table pointers in table order, then four sums of the last rebuild (two fade levels, the soft
+// floor, the window sum; a single scale would not hold them), the capacity L, the cached geometry,
+// the force flag and the fade length and start (-1). Its tables are cleared when made, so that
+// entries a rebuild does not reach hold a defined value.
+//
+// Its window set-up, reached through the record's applyGeometry, is its own: the banded tables
+// are rebuilt when the record's frame length, overlap, second overlap or order differ from their
+// cached geometry or the force flag is set, then the window set as the other records' are. Both
+// borrow the same big-float buffers of the record's pool, one after the other, and leave none
+// claimed.
+//
+// Threads: made when the chain slot is set up (it allocates); updateWindows on the slot's chain
+// thread (or while no block runs); tables() by the chain body on the same thread.
+class BandedBigfBlock final : public SpectralGeometryWindows {
+public:
+    // The buffer length L of the banded tables.
+    static constexpr int32_t kCompactLength = StftTableSet::kSmallCapacity;
+    static constexpr int32_t kLength = StftTableSet::kLargeCapacity;
+
+    // The banded tables for L = kCompactLength when compact, else kLength. The first two
+    // arguments are not read (the slot set-ups pass 1 and 1). Banded tables that cannot be had
+    // (after "Memory allocation of size %d failed.\n") leave the block without them: the slot
+    // then runs without its weight tables. The window set itself must be had (see
+    // SpectralGeometryWindows).
+    BandedBigfBlock(int32_t unusedA, int32_t unusedB, bool compact);
+
+    void updateWindows(const FrameGeometry& geometry) override;
+
+    // The banded tables; null when they could not be had. A set whose block could not be had
+    // holds no tables and refuses every geometry.
+    const StftTableSet* tables() const { return tables_.get(); }
+    StftTableSet* tables() { return tables_.get(); }
+
+private:
+    struct TablesFree {
+        void operator()(StftTableSet* tables) const;
+    };
+    std::unique_ptr<StftTableSet, TablesFree> tables_;
+};

@@ -1,0 +1,107 @@
+// Geometry 0's window object: the banded tables beside the window set, built and kept as the
+// record's geometry asks, and hung with the other records' window objects when the slot is set up.
+#include "engine/framework/BandedBigfBlock.h"
+
+#include "engine/framework/ChainBodyB.h"
+#include "engine/framework/FrameGeometry.h"
+#include "engine/framework/SampleSetPool.h"
+#include "tests/engine/framework/FrameworkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using Table = StftTableSet::Table;
+
+TEST(BandedBigfBlock, HoldsThreePartsAndTwentyTwoBandsOfItsLengthWithNoGeometryYet)
+{
+    struct Case {
+        bool compact;
+        int32_t length;
+    };
+    for (const Case c : {Case{true, 256}, Case{false, 4096}}) {
+        SCOPED_TRACE(c.length);
+        BandedBigfBlock block(1, 1, c.compact);
+        const StftTableSet* tables = block.tables();
+        ASSERT_NE(tables, nullptr);
+        ASSERT_TRUE(tables->hasTables());
+        EXPECT_EQ(tables->capacity(), c.length);
+        const float* base = tables->table(Table::SoftWindowInvPairs);
+        const std::ptrdiff_t part = 2 * c.length + 320;
+        const std::ptrdiff_t band = c.length + 320;
+        for (int32_t k = 0; k < StftTableSet::kTableCount; ++k) {
+            const std::ptrdiff_t at = k < 3 ? k * part : 3 * part + (k - 3) * band;
+            EXPECT_EQ(tables->table(static_cast<Table>(k)) - base, at) << "table " << k;
+        }
+        for (int32_t cached : {tables->cachedFrameLength(), tables->cachedOverlap(), tables->cachedSecondOverlap(),
+                               tables->cachedFrameOrder(), tables->fadeLength(), tables->fadeStart()})
+            EXPECT_EQ(cached, -1);
+        EXPECT_FALSE(tables->ready());
+    }
+}
+
+// The record's second overlap is the tables' tail length, in the banded block and in the plain
+// window set alike; a rebuild leaves no set of the pool claimed, and an unchanged record
+// rebuilds nothing until the force flag asks for it.
+TEST(BandedBigfBlock, FollowsTheRecordsLengthsAndOrderAndItsForceFlag)
+{
+    SampleSetPoolPtr pool(SampleSetPool::create());
+    ASSERT_NE(pool, nullptr);
+    BandedBigfBlock banded(1, 1, true);
+    SpectralGeometryWindows plain;
+    FrameGeometry records[2];
+    records[0].windowObject = &banded;
+    records[1].windowObject = &plain;
+    for (FrameGeometry& g : records) {
+        g.frameSize = 256;
+        g.overlap = 128;
+        g.overlap2 = 64;
+        g.order = 8;
+        g.rate = 48000.0f;
+        g.pool = pool.get();
+        g.applyGeometry();
+    }
+    EXPECT_EQ(plain.format().tailLength, 64);
+    EXPECT_EQ(banded.format().tailLength, 64);
+    EXPECT_TRUE(plain.ready());
+    EXPECT_TRUE(banded.ready());
+    StftTableSet& tables = *banded.tables();
+    ASSERT_TRUE(tables.ready());
+    EXPECT_EQ(tables.cachedFrameLength(), 256);
+    EXPECT_EQ(tables.cachedOverlap(), 128);
+    EXPECT_EQ(tables.cachedSecondOverlap(), 64);
+    EXPECT_EQ(tables.cachedFrameOrder(), 8);
+    for (int i = 0; i < SampleSetPool::max_ss; ++i)
+        ASSERT_FALSE(pool->inUse(i)) << i;
+
+    float& first = const_cast<float&>(tables.window()[0]);
+    const float built = first;
+    first = 42.0f;
+    records[0].applyGeometry();
+    EXPECT_EQ(first, 42.0f) << "an unchanged record rebuilds nothing";
+    tables.requestRebuild();
+    records[0].applyGeometry();
+    EXPECT_EQ(first, built);
+}
+
+// The slot set-up hangs the body's window objects on the slot's records (record 0's the banded
+// block) and binds the body's five transform blocks to the slot's transform pair, before any
+// block: nothing of it waits for the slot's first block on its chain thread.
+TEST(BandedBigfBlock, IsGeometryZerosWindowObjectFromTheSlotsSetUp)
+{
+    ChainBodyB body;
+    FrameworkRig rig(&body);
+    const FrameGeometry* records = rig.framework->slotGeometry(0);
+    ASSERT_NE(records, nullptr);
+    EXPECT_NE(dynamic_cast<const BandedBigfBlock*>(records[0].windowObject), nullptr);
+    for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
+        EXPECT_EQ(records[g].windowObject, body.slotWindows(0, g)) << g;
+    const FftContext pair = rig.framework->slotTransform(0);
+    ASSERT_NE(pair.scratchArea, nullptr);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(body.slotConversion(0, k)->scratchArea, pair.scratchArea) << k;
+}
+
+} // namespace
