@@ -1,5 +1,7 @@
 #include "tests/jack/JackToneClient.h"
 
+#include "platform/JackJoinLock.h"
+
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -16,7 +18,11 @@ JackToneClient::~JackToneClient()
 bool JackToneClient::open(const std::string& name)
 {
     jack_status_t status{};
-    client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    {
+        // The tests beside this one join their servers with clients of the same names.
+        const JackJoinLock joining;
+        client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    }
     if (client_ == nullptr) {
         error_ = "no JACK server answered (status " + std::to_string(static_cast<int>(status)) + ")";
         return false;
@@ -49,6 +55,7 @@ void JackToneClient::close()
     if (client_ == nullptr)
         return;
     jack_deactivate(client_);
+    const JackJoinLock leaving;
     jack_client_close(client_);
     client_ = nullptr;
 }
