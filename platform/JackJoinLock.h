@@ -20,8 +20,10 @@ class JackJoinLock {
 public:
     // How long a join waits for the one under way.
     static constexpr int kWaitMs = 2000;
+    // How often the wait looks whether the lock is free.
     static constexpr int kLookAgainMs = 2;
 
+    // Takes the lock (waits at most kWaitMs); the end of the object gives it back.
     JackJoinLock();
     ~JackJoinLock();
     JackJoinLock(const JackJoinLock&) = delete;
