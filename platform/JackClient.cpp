@@ -61,9 +61,10 @@ bool JackClient::open(const std::string& name, std::string& error)
     jack_client_t* client = nullptr;
     {
         // Mend of a fault: two instances that joined their own servers at one moment took the
-        // socket of their one name from each other; one join failed, or heard the other
-        // server's events (a shutdown that made it leave the operator's patching). Joins and
-        // leaves go one at a time across the machine.
+        // socket of their one name from each other; a join failed, or its server's events went
+        // to the other process and the client could hear the other server's (its rate, its
+        // shutdown, after which the client is made anew without the operator's patching).
+        // Joins and leaves go one at a time across the machine.
         const JackJoinLock joining;
         const AudioLibraryMessages::Probe probe;
         client = jack_client_open(name.c_str(), JackNoStartServer, &status);
