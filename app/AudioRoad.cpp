@@ -2,6 +2,7 @@
 
 #include "app/EngineOutputSlots.h"
 #include "app/InstanceRunner.h"
+#include "audio_io/DeviceDirectory.h"
 #include "audio_io/DeviceInput.h"
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -419,12 +421,20 @@ int32_t AudioRoad::jackServerRate(const IoConfig& input) const
     PortAudioApi::DeviceFacts facts;
     if (device < 0 || !engine_.portAudio().deviceFacts(device, facts) || facts.hostApiType != PortAudioApi::kHostJack)
         return 0;
+    // Mend of a fault: a server back at a rate the program cannot use is waited for, not
+    // followed. The devices read again do not offer it, but the input's device found before the
+    // outage stood for it until then, and a pass in between followed the processing to that rate
+    // and told it as a change ("changed from 48000 Hz to 22050 Hz: the processing follows it").
+    const int32_t rate = int32_t(facts.defaultSampleRate);
+    const auto& usable = DeviceDirectory::kProbeRates;
+    if (std::find(std::begin(usable), std::end(usable), rate) == std::end(usable))
+        return 0;
     // A server that moved to a rate the program cannot use while it ran is still the device the
     // choice found before: its rate is not followed (the processing would run at a rate it is not
     // made for), and the rate in force stays while its device waits for a usable one.
     if (!engine_.directory().inputDeviceNames(device).usable)
         return 0;
-    return std::max(int32_t(facts.defaultSampleRate), int32_t(0));
+    return rate;
 }
 
 int32_t AudioRoad::serverRateFor(const IoSettings& settings) const

@@ -182,11 +182,10 @@ bool StreamDevice::openStream(Area* area, bool input, int rate)
         const std::string host = api_.hostErrorText();
         const std::string hostPart = host.empty() ? std::string() : "; " + host;
         if (jackDevice_ && (request.device < 0 || error == PortAudioApi::kInvalidDevice)) {
-            // A server that answers at a rate the program cannot use is there: it is not said away.
-            const std::string unusable = api_.unusableHostText();
-            std::snprintf(text, sizeof text, "%s", unusable.empty() ? kNoJackServerText : unusable.c_str());
+            sayServerAway(input);
+            return false;
         }
-        else if (error == PortAudioApi::kDeviceUnavailable)
+        if (error == PortAudioApi::kDeviceUnavailable)
             std::snprintf(text, sizeof text, "Device in use");
         else if (error == PortAudioApi::kInvalidSampleRate)
             std::snprintf(text, sizeof text, "Unsupported sample rate %d Hz", rate);
@@ -330,11 +329,19 @@ bool StreamDevice::start()
         area->rateWindow.reset();
         const int error = api_.startStream(area->stream);
         if (error != PortAudioApi::kNoError) {
-            char text[DeviceText::kCapacity];
-            const std::string host = api_.hostErrorText();
-            std::snprintf(text, sizeof text, "Error starting (%d ch, srate %d): %s%s", area->channelCount,
-                          area->sampleRate, api_.errorText(error).c_str(), host.empty() ? "" : ("; " + host).c_str());
-            area->errorText.set(text);
+            // Mend of a fault: a JACK server that went after the streams opened, before they all
+            // ran, was told as the library's "Invalid device". It is the outage, told as an open
+            // tells it.
+            if (jackDevice_ && error == PortAudioApi::kInvalidDevice) {
+                sayServerAway(std::is_same_v<std::remove_pointer_t<decltype(area)>, InputStreamArea>);
+            } else {
+                char text[DeviceText::kCapacity];
+                const std::string host = api_.hostErrorText();
+                std::snprintf(text, sizeof text, "Error starting (%d ch, srate %d): %s%s", area->channelCount,
+                              area->sampleRate, api_.errorText(error).c_str(),
+                              host.empty() ? "" : ("; " + host).c_str());
+                area->errorText.set(text);
+            }
             setError(streamErrorText());
             return false;
         }
@@ -379,6 +386,27 @@ void StreamDevice::prepareRing(int rate, float latencySeconds, float extraSecond
     ring.targetFill = int32_t(fill);
     ring.size = int32_t(size);
     ring.blockLength = int32_t(period);
+}
+
+void StreamDevice::sayServerAway(bool input)
+{
+    // A server that answers at a rate the program cannot use is there: it is not said away.
+    const std::string unusable = api_.unusableHostText();
+    const std::string text = unusable.empty() ? kNoJackServerText : unusable;
+    InputStreamArea* in = inputArea_.get();
+    OutputStreamArea* out = outputArea_.get();
+    if (input && in != nullptr)
+        in->errorText.set(text);
+    if (!input && out != nullptr)
+        out->errorText.set(text);
+    // Mend of a fault: the two sides are one client of one server, and what the other side
+    // failed with at an earlier attempt (the server gone or refusing while it stopped) was about
+    // that server. Left standing, it was told before the outage's text at every attempt until
+    // the server was back ("Error starting ...: Invalid device - No JACK server is running").
+    if (input && out != nullptr)
+        out->errorText.clear();
+    if (!input && in != nullptr)
+        in->errorText.clear();
 }
 
 std::string StreamDevice::streamErrorText() const

@@ -70,7 +70,8 @@ public:
     bool setupChannels(int rate) override;
     // Starts the open streams ("Error starting (%d ch, srate %d): %s%s", the host's text after a
     // "; "). An open that fails says why in the user's terms; a JACK device whose server is
-    // away says "No JACK server is running, waiting for it" at every attempt until the server is back.
+    // away (gone before the open or between the open and the start) says "No JACK server is
+    // running, waiting for it" at every attempt until the server is back.
     bool start() override;
     // Stops and closes both streams.
     bool stop() override;
@@ -115,6 +116,10 @@ private:
     template <class Area>
     void closeStream(Area& area);
     int framesForRate(int rate) const;
+    // A JACK device's side found its server not there: the side says so (kNoJackServerText, or
+    // what a server that answers at a rate the program cannot use is waited for), and the other
+    // side's text of an earlier attempt goes.
+    void sayServerAway(bool input);
     double suggestedLatency(bool input, int rate) const;
 
     PortAudioApi& api_;

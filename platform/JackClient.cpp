@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/AudioLibraryMessages.h"
+#include "platform/JackJoinLock.h"
 #include "platform/PipeWireGraph.h"
 
 namespace {
@@ -59,6 +60,12 @@ bool JackClient::open(const std::string& name, std::string& error)
     jack_status_t status {};
     jack_client_t* client = nullptr;
     {
+        // Mend of a fault: two instances that joined their own servers at one moment took the
+        // socket of their one name from each other; a join failed, or its server's events went
+        // to the other process and the client could hear the other server's (its rate, its
+        // shutdown, after which the client is made anew without the operator's patching).
+        // Joins and leaves go one at a time across the machine.
+        const JackJoinLock joining;
         const AudioLibraryMessages::Probe probe;
         client = jack_client_open(name.c_str(), JackNoStartServer, &status);
     }
@@ -89,8 +96,12 @@ void JackClient::close()
         return;
     deactivate();
     // After a shutdown the library only frees its side of the client: this does not wait for the
-    // server that has gone.
-    jack_client_close(handle(client_));
+    // server that has gone. The library removes the socket of the client's name as it leaves,
+    // which may be another join's by then.
+    {
+        const JackJoinLock leaving;
+        jack_client_close(handle(client_));
+    }
     client_ = nullptr;
     sampleRate_.store(0, std::memory_order_release);
     bufferFrames_.store(0, std::memory_order_release);

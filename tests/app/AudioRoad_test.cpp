@@ -990,7 +990,9 @@ TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateWithoutACo
 
 // The server goes away and comes back at another rate: the road tells that the settings are to be
 // applied again, never while no server answers, and applying them follows the new rate (or lets
-// the setting hold when the server runs at it).
+// the setting hold when the server runs at it). A server back at a rate the program cannot use
+// (22050 Hz) is waited for as one that does not answer: the device the input was found on before
+// the outage is not followed to that rate, before the devices are read again or after.
 TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSettingsAgain)
 {
     const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
@@ -1035,6 +1037,12 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
             EXPECT_EQ(processor.settings.inputSampleRate, c.inForce) << c.server;
             EXPECT_FALSE(road.serverRateMoved()) << c.server;
         }
+        // As while no server answers: nothing to follow, the setting's rate holds.
+        serverAt(22050.0);
+        EXPECT_FALSE(road.serverRateMoved()) << "a server at a rate the program cannot use is waited for";
+        road.applySettings(live);
+        EXPECT_EQ(road.followedRate(), 0);
+        EXPECT_EQ(processor.settings.inputSampleRate, 44100);
         road.stop();
     }
     engine.shutdown();

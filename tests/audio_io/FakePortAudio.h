@@ -40,6 +40,8 @@ public:
     // The error the next opens / starts return (kNoError: success).
     int openError = kNoError;
     int startError = kNoError;
+    // The starts that succeed before startError applies (0: it applies to the next one).
+    int startsBeforeError = 0;
     // The host of every stream went away the way the program's JACK client sees it: the streams
     // stop calling back but can be closed.
     bool hostGone = false;
@@ -133,7 +135,7 @@ public:
     int startStream(void* stream) override
     {
         std::lock_guard<std::recursive_mutex> lock(mutex);
-        if (startError != kNoError)
+        if (startError != kNoError && startsBeforeError-- <= 0)
             return startError;
         at(stream).started = true;
         return kNoError;

@@ -225,6 +225,42 @@ TEST_F(StreamFixture, AJackDeviceNoLongerListedSaysNoServerIsRunning)
     EXPECT_EQ(device.errorText.get(), "No JACK server is running, waiting for it");
 }
 
+// The server goes while the device starts, after its streams opened (the input's start, or the
+// output's once the input runs), or refuses the activation as it stops: the start says that no
+// server runs, as an open does, or what the server refused; the attempts after it, while the
+// device is no longer listed, say that no server runs, in that one text: not the library's
+// "Invalid device", nor the earlier attempt's text of the other side before it.
+TEST_F(StreamFixture, AJackServerThatGoesDuringTheStartIsToldAsNoServerThroughTheOutage)
+{
+    const struct {
+        const char* what;
+        int error;
+        int startsBefore;
+        const char* host;
+        const char* started;
+    } cases[] = {
+        {"gone at the input's start", PortAudioApi::kInvalidDevice, 0, "", "No JACK server is running, waiting for it"},
+        {"gone at the output's start", PortAudioApi::kInvalidDevice, 1, "", "No JACK server is running, waiting for it"},
+        {"refusing the output's activation", PortAudioApi::kUnanticipatedHostError, 1,
+         "the JACK server did not activate the program's client",
+         "Error starting (4 ch, srate 48000): error -9999; the JACK server did not activate the program's client"},
+    };
+    for (const auto& c : cases) {
+        api.startError = c.error;
+        api.startsBeforeError = c.startsBefore;
+        api.hostError = c.host;
+        StreamDevice device(api, directory);
+        device.open(parameters(0));
+        EXPECT_FALSE(openStreams(device, 48000)) << c.what;
+        EXPECT_EQ(device.errorText.get(), c.started) << c.what;
+        device.stop();
+        device.moveToIndex(-1);
+        device.openAttempts = 0;
+        EXPECT_FALSE(openStreams(device, 48000)) << c.what;
+        EXPECT_EQ(device.errorText.get(), "No JACK server is running, waiting for it") << c.what;
+    }
+}
+
 TEST_F(StreamFixture, CallbacksCaptureAndPlayAndClearTheStreamError)
 {
     StreamDevice device(api, directory);

@@ -12,6 +12,7 @@
 
 #include <spawn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -65,6 +66,55 @@ private:
     pid_t pid_ = -1;
 };
 
+// How long after a stall, or after the last trouble the server showed the test's client since,
+// the end of an episode is waited for: the end comes kQuietMs after the program's last loss, and
+// a loaded machine makes the program lose periods of its own after a stall, which come with
+// trouble the server shows every client (its xruns, periods the test's client missed too).
+constexpr int kEndWaitMs = 20000;
+// The longest wait for the end, however long the trouble goes on.
+constexpr int kLongestEndWaitMs = 120000;
+// How long the server shows no trouble before a stall, so that the stall's episode is its own.
+constexpr int kQuietBeforeMs = 1000;
+
+// Waits until the program has told as many ends of episodes as beginnings, and more ends than
+// `ends`, each line whole: kEndWaitMs after `from` or after the last trouble since, whichever is
+// later, and kLongestEndWaitMs at most.
+bool waitForEpisodesToEnd(ProgramRun& run, const JackToneClient& client, int ends, Clock::time_point from)
+{
+    const auto latest = from + std::chrono::milliseconds(kLongestEndWaitMs);
+    for (;;) {
+        const std::string said = run.output();
+        const int told = occurrences(said, "Audio dropouts ended: ");
+        if (told > ends && told == occurrences(said, "Audio dropouts: ")
+            && said.find('\n', said.rfind("Audio dropouts ended: ")) != std::string::npos)
+            return true;
+        const auto now = Clock::now();
+        const auto quietFrom = std::max(from, client.troubleSince(from).last);
+        if (now > latest || now > quietFrom + std::chrono::milliseconds(kEndWaitMs))
+            return false;
+        run.waitForOutput("\x01", 100);
+    }
+}
+
+// Waits until no episode is under way (as many ends told as beginnings) and the server has shown
+// the test's client no trouble for kQuietBeforeMs: a loaded machine's own losses, at the
+// program's start or after an earlier stall, are over and told. False after kLongestEndWaitMs.
+bool waitForQuiet(ProgramRun& run, const JackToneClient& client)
+{
+    const auto latest = Clock::now() + std::chrono::milliseconds(kLongestEndWaitMs);
+    const auto quiet = std::chrono::milliseconds(kQuietBeforeMs);
+    for (;;) {
+        const std::string said = run.output();
+        const auto now = Clock::now();
+        if (occurrences(said, "Audio dropouts: ") == occurrences(said, "Audio dropouts ended: ")
+            && client.troubleSince(now - quiet).last == Clock::time_point())
+            return true;
+        if (now > latest)
+            return false;
+        run.waitForOutput("\x01", 100);
+    }
+}
+
 } // namespace
 
 TEST(JackDropout, AForeignClientThatStopsIsToldAsOneEpisodeOfDropouts)
@@ -89,19 +139,21 @@ TEST(JackDropout, AForeignClientThatStopsIsToldAsOneEpisodeOfDropouts)
     ASSERT_TRUE(metro.started()) << "jack_metro (of jackd2) did not start";
     // Time to join the server, then it stops answering it.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(waitForQuiet(run, client)) << "the machine lost audio all along\n" << run.output();
+    const std::size_t before = run.output().size();
+    const int ends = occurrences(run.output(), "Audio dropouts ended: ");
     metro.stop();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     metro.resume();
 
-    ASSERT_TRUE(run.waitForOutput("Audio dropouts ended: ", 20000)) << run.output() << run.errors();
+    // Every episode (a loaded machine may have one of its own) is told once, and its end once,
+    // while the program runs.
+    ASSERT_TRUE(waitForEpisodesToEnd(run, client, ends, Clock::now())) << run.output() << run.errors();
+    const std::string said = run.output();
     run.signal(SIGTERM);
     ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
-    const std::string said = run.output();
-    // Every episode (a loaded machine may have one of its own) is told once, and its end once.
-    EXPECT_GE(occurrences(said, "Audio dropouts: "), 1) << said;
-    EXPECT_EQ(occurrences(said, "Audio dropouts: "), occurrences(said, "Audio dropouts ended: ")) << said;
-    const std::size_t began = said.find("Audio dropouts: ");
-    const std::size_t ended = said.find("Audio dropouts ended: ");
+    const std::size_t began = said.find("Audio dropouts: ", before);
+    const std::size_t ended = said.find("Audio dropouts ended: ", before);
     ASSERT_NE(began, std::string::npos) << said;
     EXPECT_LT(began, ended) << said;
     EXPECT_EQ(said.find("Audio dropouts: ", began + 1) > ended, true) << "a second beginning before the end\n" << said;
@@ -130,33 +182,41 @@ TEST(JackDropout, AStallOfTheProgramIsToldWithTheAudioItLostAndHowLongItLasted)
     ASSERT_TRUE(client.connectWhen("zorvikrurez")) << "the program's JACK ports did not appear\n" << run.output()
                                                    << run.errors();
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(waitForQuiet(run, client)) << "the machine lost audio all along\n" << run.output();
+    const int ends = occurrences(run.output(), "Audio dropouts ended: ");
     run.signal(SIGSTOP);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     run.signal(SIGCONT);
-    ASSERT_TRUE(run.waitForOutput("Audio dropouts ended: ", 30000)) << run.output() << run.errors();
-    ASSERT_TRUE(run.waitForOutput(" s\n", 1000)) << run.output();
+    const auto resumed = Clock::now();
+    ASSERT_TRUE(waitForEpisodesToEnd(run, client, ends, resumed)) << run.output() << run.errors();
+    const std::string said = run.output();
+    // How long after the stall the server still showed trouble of a loaded machine.
+    const JackToneClient::Trouble after = client.troubleSince(resumed);
+    const double troubled =
+        after.last > resumed ? std::chrono::duration<double>(after.last - resumed).count() : 0.0;
     run.signal(SIGTERM);
     ASSERT_NE(run.wait(), -1) << "the program did not end after SIGTERM";
 
-    const std::string said = run.output();
-    const std::size_t ended = said.find("Audio dropouts ended: ");
+    const std::size_t ended = said.rfind("Audio dropouts ended: ");
     const std::size_t audioAt = said.find(" s of audio) lost in ", ended);
     ASSERT_NE(audioAt, std::string::npos) << said;
     const double audio = std::strtod(said.c_str() + said.rfind('(', audioAt) + 1, nullptr);
     const double lasted = std::strtod(said.c_str() + audioAt + std::string(" s of audio) lost in ").size(), nullptr);
-    // The stall lost about three seconds of audio (a loaded machine may lose a little more around
-    // it); the episode lasted at least as long.
+    // The stall lost about three seconds of audio (a loaded machine may lose a little more after
+    // it); the episode lasted at least as long, and longer only by the engine's looks and by the
+    // time the machine's own losses went on after the stall.
     EXPECT_GE(audio, 2.5) << said;
     EXPECT_LE(audio, 6.0) << said;
     EXPECT_GE(lasted, audio) << said;
-    EXPECT_LE(lasted, audio + DropoutReport::kQuietMs / 1000.0) << said;
+    EXPECT_LE(lasted, audio + DropoutReport::kQuietMs / 1000.0 + troubled) << said;
 }
 
 namespace {
 
 // A JACK period of the test's server (1024 frames at 48 kHz), in seconds.
 constexpr double kPeriodSeconds = 1024.0 / 48000.0;
-// The periods a loaded machine may lose of its own after a stall, beside the stall's.
+// The periods a machine may lose of its own after a stall, beside the stall's, without the server
+// showing it.
 constexpr long kLoadPeriods = 3;
 // How long jackd waits for a client that does not finish its cycle unless told otherwise.
 constexpr int kJackdClientTimeoutMs = 500;
@@ -208,16 +268,15 @@ TEST(JackDropout, AStallOfTheProgramIsToldWithThePeriodsItLostAtItsBeginningAndI
     std::this_thread::sleep_for(std::chrono::seconds(1));
     for (const double stall : {1.005, 2.0}) {
         SCOPED_TRACE("a stall of " + std::to_string(stall) + " s");
+        ASSERT_TRUE(waitForQuiet(run, client)) << "the machine lost audio all along\n" << run.output();
         const int ends = occurrences(run.output(), "Audio dropouts ended: ");
         const auto stopped = Clock::now();
         run.signal(SIGSTOP);
         std::this_thread::sleep_for(std::chrono::duration<double>(stall));
         run.signal(SIGCONT);
-        const double stood = std::chrono::duration<double>(Clock::now() - stopped).count();
-        for (int waited = 0; waited < kGenerousMs && occurrences(run.output(), "Audio dropouts ended: ") == ends;
-             waited += 100)
-            run.waitForOutput("\x01", 100);
-        ASSERT_TRUE(run.waitForOutput(" s\n", 1000)) << run.output();
+        const auto resumed = Clock::now();
+        const double stood = std::chrono::duration<double>(resumed - stopped).count();
+        ASSERT_TRUE(waitForEpisodesToEnd(run, client, ends, resumed)) << run.output();
         const std::string said = run.output();
         ASSERT_EQ(occurrences(said, "Audio dropouts ended: "), ends + 1) << said;
         const std::size_t ended = said.rfind("Audio dropouts ended: ");
@@ -231,7 +290,12 @@ TEST(JackDropout, AStallOfTheProgramIsToldWithThePeriodsItLostAtItsBeginningAndI
         EXPECT_GE(first, started - 1) << said;
         EXPECT_LE(first, started + 1) << said;
         EXPECT_GE(total, first) << said;
-        EXPECT_LE(total, started + 1 + kLoadPeriods) << said;
+        // Beside the stall's, the periods a loaded machine lost after it: each shows as trouble
+        // the server showed the test's client then (an xrun, or periods that client missed too).
+        const JackToneClient::Trouble after = client.troubleSince(resumed);
+        EXPECT_LE(total, started + 1 + kLoadPeriods + after.xruns + after.skipped)
+            << said << "after the stall the server told " << after.xruns << " xruns and the test's client missed "
+            << after.skipped << " periods";
         // One loss: the episode lasted as long as the audio it lost.
         if (total == first) {
             const double audio = double(total) * kPeriodSeconds;

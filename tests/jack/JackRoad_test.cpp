@@ -667,8 +667,10 @@ TEST(JackRoad, AServerBackAtARateTheProgramCannotUse_IsWaitedForAndOneBackAtARat
     client.setTone(true);
     ASSERT_TRUE(udp.waitFor(kClosedPiText, kSwitchMs)) << "received:\n" << udp.log() << said(run);
 
-    client.close();
+    // The server stops with the tone on: the program hears no silence before the outage, which
+    // a loaded machine's slow stop of the server would make long enough to open the switch.
     road.jack.stop();
+    client.close();
     ASSERT_TRUE(run.waitForOutput("Input: No JACK server is running, waiting for it", kRecoveryMs)) << said(run);
     road.jack.start(22050);
     ASSERT_TRUE(client.openWhen("rureztest", [&] { return road.jack.running(); }, std::chrono::seconds(60)))

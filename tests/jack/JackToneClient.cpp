@@ -1,5 +1,7 @@
 #include "tests/jack/JackToneClient.h"
 
+#include "platform/JackJoinLock.h"
+
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -16,7 +18,11 @@ JackToneClient::~JackToneClient()
 bool JackToneClient::open(const std::string& name)
 {
     jack_status_t status{};
-    client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    {
+        // The tests beside this one join their servers with clients of the same names.
+        const JackJoinLock joining;
+        client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    }
     if (client_ == nullptr) {
         error_ = "no JACK server answered (status " + std::to_string(static_cast<int>(status)) + ")";
         return false;
@@ -34,6 +40,8 @@ bool JackToneClient::open(const std::string& name)
     }
     jack_set_process_callback(client_, &JackToneClient::process, this);
     jack_set_sample_rate_callback(client_, &JackToneClient::rateChanged, this);
+    jack_set_xrun_callback(client_, &JackToneClient::xrun, this);
+    lastFrame_ = 0;
     if (jack_activate(client_) != 0) {
         error_ = "could not activate the test client";
         close();
@@ -47,6 +55,7 @@ void JackToneClient::close()
     if (client_ == nullptr)
         return;
     jack_deactivate(client_);
+    const JackJoinLock leaving;
     jack_client_close(client_);
     client_ = nullptr;
 }
@@ -153,8 +162,62 @@ int JackToneClient::rateChanged(unsigned rate, void* self)
     return 0;
 }
 
+namespace {
+
+int64_t steadyNanos()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+int JackToneClient::xrun(void* self)
+{
+    static_cast<JackToneClient*>(self)->noteTrouble(steadyNanos(), 0);
+    return 0;
+}
+
+void JackToneClient::noteTrouble(int64_t at, long periods)
+{
+    const std::size_t slot = troubleCount_.fetch_add(1, std::memory_order_acq_rel);
+    if (slot >= kTroubleEntries)
+        return;
+    trouble_[slot].periods.store(periods, std::memory_order_relaxed);
+    trouble_[slot].at.store(at, std::memory_order_release);
+}
+
+JackToneClient::Trouble JackToneClient::troubleSince(std::chrono::steady_clock::time_point from) const
+{
+    const int64_t since = std::chrono::duration_cast<std::chrono::nanoseconds>(from.time_since_epoch()).count();
+    Trouble seen;
+    int64_t last = 0;
+    const std::size_t count = std::min(troubleCount_.load(std::memory_order_acquire), kTroubleEntries);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int64_t at = trouble_[i].at.load(std::memory_order_acquire);
+        if (at == 0 || at < since)
+            continue;
+        const long periods = trouble_[i].periods.load(std::memory_order_relaxed);
+        if (periods == 0)
+            ++seen.xruns;
+        seen.skipped += periods;
+        last = std::max(last, at);
+    }
+    seen.last = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(last));
+    return seen;
+}
+
 int JackToneClient::run(unsigned frames)
 {
+    // Periods that went by since the last call on the server's frame clock (which wraps at 2^32:
+    // the unsigned difference is the true one); a clock that went back is a new server's.
+    const uint32_t frame = jack_last_frame_time(client_);
+    const int64_t now = steadyNanos();
+    const uint32_t moved = frame - lastFrame_;
+    if (lastFrame_ != 0 && frames > 0 && moved > frames + frames / 2 && moved < 0x80000000u)
+        noteTrouble(lastCallAt_, long((moved + frames / 2) / frames) - 1);
+    lastFrame_ = frame;
+    lastCallAt_ = now;
     const bool on = toneOn_.load(std::memory_order_relaxed);
     const double step = 2.0 * M_PI * frequency_.load(std::memory_order_relaxed) / sampleRate();
     auto* left = static_cast<float*>(jack_port_get_buffer(out_[0], frames));

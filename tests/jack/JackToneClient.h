@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,12 +64,28 @@ public:
     float takeInputPeak() { return inputPeak_.exchange(0.0f, std::memory_order_relaxed); }
     // The server's rate as it told it last.
     int sampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
+    // What the server showed this client of a loaded machine: the xruns it told (of whichever
+    // client was late), the periods this client's own calls missed on the server's frame clock,
+    // and when the last of them came (the clock's epoch when none did). A loaded machine makes
+    // every client of the server late, so the program's own losses come with these.
+    struct Trouble {
+        long xruns = 0;
+        long skipped = 0;
+        std::chrono::steady_clock::time_point last;
+    };
+    // The trouble that began at `from` or later: an xrun when it was told, missed periods at the
+    // call before them (so a gap that a stall of another client held this client in, which began
+    // before `from`, is not counted).
+    Trouble troubleSince(std::chrono::steady_clock::time_point from) const;
     const std::string& error() const { return error_; }
 
 private:
     static int process(unsigned frames, void* self);
     static int rateChanged(unsigned rate, void* self);
+    static int xrun(void* self);
     int run(unsigned frames);
+    // Notes an xrun (periods 0) or missed periods that began at `at` (steady clock nanoseconds).
+    void noteTrouble(int64_t at, long periods);
 
     jack_client_t* client_ = nullptr;
     jack_port_t* out_[2] = {};
@@ -81,5 +99,17 @@ private:
     std::atomic<std::size_t> wanted_{0};
     std::atomic<std::size_t> written_{0};
     std::atomic<float> inputPeak_{0.0f};
+    // The trouble seen, one entry each, written by the server's threads (a slot is claimed with
+    // the count, and its time, written last, marks it done); what no longer fits is not noted.
+    struct TroubleEntry {
+        std::atomic<int64_t> at{0};
+        std::atomic<long> periods{0};
+    };
+    static constexpr std::size_t kTroubleEntries = 8192;
+    std::unique_ptr<TroubleEntry[]> trouble_ = std::make_unique<TroubleEntry[]>(kTroubleEntries);
+    std::atomic<std::size_t> troubleCount_{0};
+    // The frame time and steady time of the last call's period (frame 0: no call since the open).
+    uint32_t lastFrame_ = 0;
+    int64_t lastCallAt_ = 0;
     std::string error_;
 };

@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 // The server's notifications as the library gives them, without a server.
 struct JackClientProbe {
     static int rate(JackClient& client, unsigned rate) { return JackClient::sampleRateThunk(rate, &client); }
@@ -283,4 +286,83 @@ TEST(JackClient, AStallIsCountedInThePeriodsItLostAndTheServersXrunsAboutItAddNo
     EXPECT_GE(after.skipped - before.skipped, 46);
     EXPECT_LE(after.skipped - before.skipped, 48);
     EXPECT_EQ(after.xruns, before.xruns);
+}
+
+namespace {
+
+// What a process of the test's own that joined a server with the client found (its exit code).
+enum JoinOutcome { kJoined = 0, kNotJoined = 1, kOtherRate = 2, kDropped = 3 };
+
+// In a process of its own (a fork that touches nothing of the test's after it): waits until the
+// pipe `go` is closed when there is one, joins `server` under `name`, and tells whether it joined
+// a server at `rate` that kept it. Without a pipe it tries again until the server answers, for
+// as long as a server takes to start.
+pid_t joinInAProcess(const std::string& server, int rate, const std::string& name, const int* go)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    if (go != nullptr) {
+        ::close(go[1]);
+        char byte = 0;
+        (void)!::read(go[0], &byte, 1);
+    }
+    JackClient client;
+    std::string error;
+    const auto until = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool joined = client.open(name, error);
+    while (!joined && go == nullptr && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        joined = client.open(name, error);
+    }
+    int outcome = kNotJoined;
+    if (joined && client.ensurePorts(true, 2) && client.activate(&silence, nullptr)) {
+        // The server's events come on the socket of the join: another server's would show here.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        outcome = client.lost() ? kDropped : client.sampleRate() != rate ? kOtherRate : kJoined;
+    }
+    client.close();
+    ::_exit(outcome);
+}
+
+int outcomeOf(pid_t pid)
+{
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// Two instances of the program, each on a server of its own, join at one moment under one client
+// name (the JACK library names the socket of a client's events after its name alone): each joins
+// its own server, hears its rate and is kept by it, every time.
+TEST(JackClient, TwoClientsOfOneNameThatJoinTwoServersAtOneMomentEachJoinTheirOwn)
+{
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const std::string pid = std::to_string(::getpid());
+    const struct {
+        std::string server;
+        int rate;
+    } sides[] = {{"zrtwina" + pid, 48000}, {"zrtwinb" + pid, 44100}};
+    JackServer first(sides[0].server, sides[0].rate);
+    JackServer second(sides[1].server, sides[1].rate);
+    const std::string name = "zrtwin" + pid;
+    for (const auto& side : sides)
+        if (outcomeOf(joinInAProcess(side.server, side.rate, name, nullptr)) != kJoined)
+            GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
+    for (int round = 0; round < 8; ++round) {
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i)
+            pids[i] = joinInAProcess(sides[i].server, sides[i].rate, name, go);
+        // Both wait on the pipe: its close lets them join together.
+        ::close(go[0]);
+        ::close(go[1]);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(outcomeOf(pids[i]), kJoined) << "round " << round << ", the server at " << sides[i].rate << " Hz";
+    }
 }
