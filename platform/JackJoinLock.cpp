@@ -27,7 +27,8 @@ std::string lockPath()
 
 JackJoinLock::JackJoinLock()
 {
-    fd_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: the folder is every user's.
+    fd_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0)
         return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
