@@ -90,7 +90,7 @@ bool AudioRoad::prepareEngine(bool runningAsService)
     return engineReady_;
 }
 
-bool AudioRoad::start(InstanceProcessor& processor)
+bool AudioRoad::start(InstanceProcessor& processor, bool withGui, InstanceStartInfo* start)
 {
     if (processor_.load(std::memory_order_acquire) != nullptr)
         return true;
@@ -104,13 +104,16 @@ bool AudioRoad::start(InstanceProcessor& processor)
     processor.setSampleStep(&driver_);
     processor.ioHub().setEngine(this);
     // The processor was built before this attach, from a start record whose channel word was
-    // still -1; the attach gives the hub the 0 it gives that word.
+    // still -1 and which held no engine record; the attach writes both into the record
+    // (startRunner), and gives the hub here what its constructor would have taken from them:
+    // this road as its engine and the channel word's 0. The pre-roll inside the attach already
+    // delivers through the hub, so the hub has them before the attach runs.
     processor.ioHub().engineInstanceIndex = 0;
     // The streams open (again): the recorder's period starts afresh with their first frames.
     if (ProcessingState* state = processor.processingState())
         state->requestBlockPhase(0);
     processor_.store(&processor, std::memory_order_release);
-    if (!engine_.attachRunner(*this, this, this, false)) {
+    if (!engine_.attachRunner(*this, this, this, withGui, start)) {
         std::fprintf(stderr, "Could not attach the processing instance to the sound card engine.\n");
         runner_.stop();
         processor.ioHub().setEngine(nullptr);
@@ -494,12 +497,18 @@ bool AudioRoad::jackServerListed() const
 
 // --- RunnerAttach ------------------------------------------------------------------------------
 
-bool AudioRoad::startRunner(bool)
+bool AudioRoad::startRunner(bool withGui, InstanceStartInfo* start)
 {
+    // The engine's record of the instance, as the I/O hub reaches it, is this road: the attach
+    // puts it into the start record and sets the record's channel word, before the runner starts.
+    if (start != nullptr) {
+        start->engineInstanceRecord = this;
+        start->channel = 0;
+    }
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr)
         return false;
-    return runner_.start(p) && runner_.attachedProcessor() == p;
+    return runner_.start(p, withGui, start) && runner_.attachedProcessor() == p;
 }
 
 int AudioRoad::sampleRate() const

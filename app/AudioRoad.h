@@ -66,7 +66,10 @@ public:
     // Plugs the processor into the road and attaches the runner to the engine: the engine
     // starts the runner, prepares the first block and primes the pipeline with silence. False
     // (after a message on standard error) when the attach failed; the runner is then stopped.
-    bool start(InstanceProcessor& processor);
+    // withGui and the instance's start record (null: none) go through the engine's attach to
+    // the runner's start; the attach writes this road into the record as the engine's record of
+    // the instance and sets its channel word to 0.
+    bool start(InstanceProcessor& processor, bool withGui = false, InstanceStartInfo* start = nullptr);
     // The runner's stop with the engine's detach, then the processor leaves the road. Nothing
     // when not started.
     void stop();
@@ -141,7 +144,7 @@ public:
     SoundCardEngine& engine() { return engine_; }
 
     // --- RunnerAttach ---
-    bool startRunner(bool withGui) override;
+    bool startRunner(bool withGui, InstanceStartInfo* start) override;
     int sampleRate() const override;
     int chainSlotsB() const override;
     int baseHop() const override;

@@ -406,7 +406,7 @@ int GuiProgram::run()
     const bool consoleRunning = startConsole(console);
     // The modal thread's file dialogs are the window's.
     instance_.setFileChooser(&fileChooser_);
-    if (!instance_.start()) {
+    if (!instance_.start(false, true)) {
         out_ << "The instance could not be started.\n";
         if (consoleRunning)
             stopConsole(console);

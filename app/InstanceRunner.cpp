@@ -98,8 +98,13 @@ bool InstanceRunner::startProcessingThread()
     return processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
-bool InstanceRunner::start(InstanceProcessor* processor)
+bool InstanceRunner::start(InstanceProcessor* processor, bool withGui, const InstanceStartInfo* start)
 {
+    // The record's instance is the processor given: it was made from this record before the
+    // engine's attach, which needs it made (see ConsoleInstance::start).
+    (void)start;
+    if (withGui)
+        guiMode_.store(true, std::memory_order_release);
     setFloatingPointMode();
     if (processor == nullptr || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         return processor != nullptr;

@@ -318,6 +318,24 @@ TEST_F(AudioRoadOverCard, TheAttachSetsTheHubsEngineIndex)
     road.stop();
 }
 
+// The start record and the with-GUI flag travel through the engine's attach to the runner's
+// start: the attach writes the engine's record of the instance (the road) and the channel word's
+// 0 into the record, and a start with the GUI puts the runner in GUI mode.
+TEST_F(AudioRoadOverCard, TheAttachFillsTheStartRecordAndHandsTheGuiFlagToTheRunner)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    InstanceStartInfo record;
+    ASSERT_EQ(record.channel, -1);
+    ASSERT_FALSE(runner.guiMode());
+    ASSERT_TRUE(road.start(processor, true, &record));
+    EXPECT_EQ(record.engineInstanceRecord, static_cast<EnginePort*>(&road));
+    EXPECT_EQ(record.channel, 0);
+    EXPECT_EQ(record.instanceNumber, 0);
+    EXPECT_TRUE(runner.guiMode());
+    road.stop();
+}
+
 // The whole road over a sound card in memory: the test plays the card's input and output
 // periods. Whatever the input carries, the Rurez stage replaces it by its regenerated tone at the
 // Rurez frequency (1000 Hz), which runs on in phase from block to block; the HD output plays that
