@@ -336,6 +336,11 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (model->isStarted())
             model->saveSettings();
     };
+    // The display record notes that the GUI is attached once the frame ticker runs.
+    setup.frameTickerStarted = [this] {
+        if (InstanceProcessor* processor = instance_.processor())
+            processor->displayCapture().guiAttached.store(true, std::memory_order_release);
+    };
     // The display record follows the window: shown, in the tray, and the window itself.
     setup.windowState = [this](bool shown, bool inTray, const void* window) {
         InstanceProcessor* processor = instance_.processor();

@@ -557,6 +557,14 @@ public:
     int32_t stateCounters[3] = {0, 0, -1};
     unsigned char largeStateArea[kLargeStateAreaBytes] = {};
 
+    // --- the instance's run state ---
+
+    // The instance runs: set by every start of the runner (InstanceRunner::start, once the
+    // scheduler thread follows its settings), cleared by the runner's stop when the runner runs
+    // without the GUI (a GUI runner's stop leaves it for the next start). Clear after
+    // construction. Any thread reads it.
+    std::atomic<bool> instanceEnabled{false};
+
     // --- pass bands, decoder settings, chain slots ---
 
     bool blockModeFlag = false;

@@ -84,6 +84,8 @@ bool GuiHost::start(std::string& reason)
         return false;
     }
     ticker_ = std::make_unique<FrameTicker>();
+    if (setup_.frameTickerStarted)
+        setup_.frameTickerStarted();
     // The window is open: it counts as shown from here (it may go to the tray at once).
     reportWindowState(true);
     return true;

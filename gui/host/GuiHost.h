@@ -101,6 +101,9 @@ struct GuiHostSetup {
     // in the tray, and the window itself (null once it is closed). Called on every change, on
     // the GUI thread. May be empty.
     std::function<void(bool shown, bool inTray, const void* window)> windowState;
+    // The frame ticker has started (the window is open): the instance notes that its GUI is
+    // attached. May be empty.
+    std::function<void()> frameTickerStarted;
     // Called right before and right after every frame the window builds, on the GUI thread: the
     // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
     std::function<void()> frameStarts;

@@ -678,10 +678,14 @@ std::string trayWalk(bool withTray)
         if (stopping != nullptr && !shown && trayAtStop < 0)
             trayAtStop = stopping->tray() != nullptr ? 1 : 0;
     };
+    int tickerStarts = 0;
+    setup.frameTickerStarted = [&tickerStarts] { ++tickerStarts; };
     GuiHost host(setup);
+    check(tickerStarts == 0, "the GUI counted as attached before the start");
     std::string reason;
     if (!host.start(reason))
         return "no window: " + reason;
+    check(tickerStarts == 1, "the frame ticker's start was not told once");
     check(state.shown && !state.tray && state.window == host.window(), "an open window counts as shown");
     const int there = withTray ? 1 : 0;
     const int back = withTray ? 2 : 0;
