@@ -294,7 +294,7 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         policy.pauseBetweenRuns = committed.drawPause;
         policy.sleepBetweenRuns = committed.drawSleep;
         // The processor outlives the window, whose draw thread stops first.
-        policy.waitTimedOut = &processor->drawWaitTimedOut;
+        policy.waitTimedOut = &processor->asioWaitTimedOut;
         policy.waitShort = &processor->drawWaitShort;
         return true;
     };

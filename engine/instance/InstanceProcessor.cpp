@@ -188,7 +188,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     planReduce = false;
     modelStartValue = 0;
     avoidScreenTearing.store(true, std::memory_order_relaxed);
-    drawWaitTimedOut.store(false, std::memory_order_relaxed);
+    asioWaitTimedOut.store(false, std::memory_order_relaxed);
 }
 
 void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
