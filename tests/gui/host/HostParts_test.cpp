@@ -42,7 +42,7 @@ struct FakeModeWindow : ModeTarget {
     void raise() override {}
     void redraw() override {}
     void setBordered(bool b) override { log += b ? "B" : "b"; }
-    void setWindowRect(int32_t, int32_t, int32_t, int32_t) override { log += "R"; }
+    void setWindowRect(int32_t, int32_t, int32_t, int32_t, bool, bool) override { log += "R"; }
     void monitorBounds(int32_t& x, int32_t& y, int32_t& w, int32_t& h) override
     {
         x = 0;
@@ -524,10 +524,10 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
         void redraw() override { log += "redraw "; }
         void releasePointerRoles() override { log += "roles "; }
         void setBordered(bool b) override { log += b ? "frame " : "no-frame "; }
-        void setWindowRect(int32_t x, int32_t y, int32_t w, int32_t h) override
+        void setWindowRect(int32_t x, int32_t y, int32_t w, int32_t h, bool activate, bool topmost) override
         {
             log += "rect(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + ","
-                   + std::to_string(h) + ") ";
+                   + std::to_string(h) + (activate ? ",activate" : "") + (topmost ? ",topmost" : "") + ") ";
         }
         void markShown() override {}
         void onGuiHidden() override {}
@@ -541,11 +541,13 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
         const char* log;
     } cases[] = {
         {"maximised to full height", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULL_HEIGHT); },
-         "hide roles no-frame show-normal raise redraw roles rect(0,0,800,1080) "},
+         "hide roles no-frame show-normal raise redraw roles rect(0,0,800,1080,activate) "},
         {"maximised to fullscreen", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULLSCREEN); },
-         "hide roles no-frame show-max raise redraw roles rect(0,0,1920,1080) "},
+         "hide roles no-frame show-max raise redraw roles rect(0,0,1920,1080,activate) "},
         {"maximised to normal", MODE_MAXIMISED, [](WindowModes& m) { m.applyWindowMode(true); },
-         "show-normal raise redraw roles rect(10,20,900,600) "},
+         "show-normal raise redraw roles rect(10,20,900,600,activate) "},
+        {"the window's opening", MODE_NORMAL, [](WindowModes& m) { m.applyStartupMode(MODE_NORMAL); },
+         "rect(10,20,900,600) show-max raise redraw roles "},
         {"minimised by the system", MODE_NORMAL, [](WindowModes& m) { m.minimiseFromSystem(); },
          "minimise roles tray "},
     };
