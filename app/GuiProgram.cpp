@@ -569,6 +569,17 @@ int GuiProgram::run()
         out_.flush();
         if (crashTest)
             crashTest->stop();
+        // The quit path's order: the processing first (the runner's stopping flag raised, so the
+        // tray picture and the window's state are left alone from here; the processing thread and
+        // the scheduler thread ended and the runner stopped; in GUI mode the instance stays
+        // enabled), then the window and the settings. The frame ticker is no thread here (it
+        // paces this thread's own frames), so nothing frames in between. The save comes after the
+        // window has closed, where the runner saves before it: the window stores its placement
+        // into the settings as it closes, and a save before would lose the last move. The
+        // screen's widgets go before the window (the loaded screen is dropped, as the runner
+        // clears screenLoaded). A window of this program opens once per run and no second start
+        // reopens it, so there is no window mutex to close and no reopening to ask for.
+        instance_.stopProcessing();
         // The screen's widgets are bound to the instance's items and use the window's fonts:
         // they go before both.
         DuplicateApplicationDetector::setRaiseHandler(nullptr);
