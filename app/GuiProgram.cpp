@@ -258,6 +258,11 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (locked)
             model->tree()->unlockTree();
     };
+    // The tray shows the processor's bypass switch, which the tray's Bypass sets.
+    setup.processorBypassed = [this] {
+        const InstanceProcessor* processor = instance_.processor();
+        return processor != nullptr && processor->settings.bypass;
+    };
     setup.trayLevels = [this](TrayIcon::Levels& levels) {
         // The meters stay dark until the runner has processed audio.
         InstanceProcessor* processor = instance_.processor();

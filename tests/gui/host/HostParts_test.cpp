@@ -905,32 +905,28 @@ TEST(TrayPicture, TheAlertMarkIsASmallSignOfReds)
         }
 }
 
-// The tray menu offers the bypass only for an instance that has the bypass switch: an entry that
-// bypasses nothing and whose check mark never moves is left out.
-TEST(TrayMenu, TheBypassIsOfferedOnlyWithABypassSwitch)
+// The tray menu holds its six entries, the bypass among them, checked while the processing is
+// bypassed.
+TEST(TrayMenu, TheMenuAlwaysOffersTheBypassCheckedWhileBypassed)
 {
+    const std::vector<int32_t> ids = {TrayIcon::kCommandOpen,   1, TrayIcon::kCommandAbout, 2,
+                                      TrayIcon::kCommandBypass, TrayIcon::kCommandExit};
     struct Case {
-        bool offered;
         bool bypassed;
-        std::vector<int32_t> ids;
     };
-    const Case cases[] = {
-        {false, false, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandExit}},
-        {true, false, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandBypass, TrayIcon::kCommandExit}},
-        {true, true, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandBypass, TrayIcon::kCommandExit}},
-    };
+    const Case cases[] = {{false}, {true}};
     for (const Case& c : cases) {
-        const std::vector<TrayService::MenuEntry> menu = TrayIcon::menuEntries(c.offered, c.bypassed);
-        std::vector<int32_t> ids;
+        const std::vector<TrayService::MenuEntry> menu = TrayIcon::menuEntries(c.bypassed);
+        std::vector<int32_t> got;
         for (const TrayService::MenuEntry& e : menu) {
-            ids.push_back(e.id);
+            got.push_back(e.id);
             if (e.id == TrayIcon::kCommandBypass) {
                 EXPECT_EQ(e.label, "Bypass processing");
                 EXPECT_TRUE(e.checkable);
                 EXPECT_EQ(e.checked, c.bypassed);
             }
         }
-        EXPECT_EQ(ids, c.ids) << "offered " << c.offered;
+        EXPECT_EQ(got, ids) << "bypassed " << c.bypassed;
     }
 }
 
