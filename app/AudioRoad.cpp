@@ -257,11 +257,14 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
 
 void AudioRoad::applySettings(PageLiveValues& live)
 {
+    InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
+    // "Restart sound cards" becomes the hub's request, which the engine's settings pass takes.
+    // Without a processor the road has not opened any device, so there is nothing to restart.
     if (live.io.restartRequest) {
         live.io.restartRequest = false;
-        restartRequest_.store(true, std::memory_order_release);
+        if (processor != nullptr)
+            processor->ioHub().restartRequest.store(true, std::memory_order_release);
     }
-    InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
     if (engineReady_) {
         if (processor != nullptr) {
             IoHub& hub = processor->ioHub();
@@ -298,8 +301,8 @@ void AudioRoad::applySettings(PageLiveValues& live)
         {
             std::lock_guard<std::mutex> lock(inputMutex_);
             // Open devices keep the rate they were opened with: a new rate restarts them.
-            if (inputApplied_ && rate != appliedRate_)
-                restartRequest_.store(true, std::memory_order_release);
+            if (inputApplied_ && rate != appliedRate_ && processor != nullptr)
+                processor->ioHub().restartRequest.store(true, std::memory_order_release);
             appliedInput_ = settings.io[kKindInput];
             appliedRate_ = rate;
             inputApplied_ = true;
@@ -724,7 +727,8 @@ bool AudioRoad::ioEnabled(int kind) const
 
 bool AudioRoad::input2On() const
 {
-    return fromProcessor(false, [](const ProcessorSettings& p) { return p.input2Enabled; });
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && const_cast<InstanceProcessor*>(p)->ioHub().input2On.load(std::memory_order_relaxed);
 }
 
 void AudioRoad::setInputsActive(bool input1, bool input2)
@@ -827,7 +831,8 @@ void AudioRoad::ioReconfigurationTaken()
 
 bool AudioRoad::takeRestartRequest()
 {
-    return restartRequest_.exchange(false, std::memory_order_acq_rel);
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->ioHub().restartRequest.exchange(false, std::memory_order_acq_rel);
 }
 
 bool AudioRoad::takeDeviceRefreshRequest()

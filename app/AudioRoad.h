@@ -274,7 +274,6 @@ private:
     std::atomic<InstanceProcessor*> processor_{nullptr};
     bool engineReady_ = false;
     std::unique_ptr<EngineOutputSlots> outputSlots_;
-    std::atomic<bool> restartRequest_{false};
     std::atomic<DualMeterItem*> inputReadouts_[2] = {};
     // The outputs' configuration the engine last took (the watchdogs start over when it changes).
     IoConfig appliedOutputs_[6];
