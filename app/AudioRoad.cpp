@@ -20,6 +20,8 @@
 #include "engine/instance/ProcessingState.h"
 #include "audio_io/ResamplerControl.h"
 #include "params/DualMeterItem.h"
+#include "params/ParamIds.h"
+#include "settings/SettingsTree.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -743,17 +745,15 @@ void AudioRoad::setInputsActive(bool input1, bool input2)
 
 void AudioRoad::showBackupOnInputReadouts(bool engaged)
 {
-    // Each read-out is marked changed only when its state changes (on the hand-over's thread:
-    // the item's update queue waits at most its own time-out).
-    for (const auto& readout : inputReadouts_)
-        if (DualMeterItem* item = readout.load(std::memory_order_acquire))
+    // The read-outs are the runner's settings tree's. Each is marked changed only when its state
+    // changes (on the hand-over's thread: the item's update queue waits at most its own
+    // time-out).
+    const SettingsTree* tree = runner_.settingsTree();
+    if (tree == nullptr)
+        return;
+    for (const int32_t id : {int32_t{OUTPUT_LEVEL_INPUT}, int32_t{OUTPUT_LEVEL_INPUT2}})
+        if (auto* item = dynamic_cast<DualMeterItem*>(tree->itemById(id)))
             item->setOverrideActive(engaged);
-}
-
-void AudioRoad::setInputReadouts(DualMeterItem* input, DualMeterItem* input2)
-{
-    inputReadouts_[0].store(input, std::memory_order_release);
-    inputReadouts_[1].store(input2, std::memory_order_release);
 }
 
 namespace {

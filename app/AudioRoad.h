@@ -83,11 +83,6 @@ public:
     // The device configuration of the settings into the engine (the settings commit, under the
     // tree lock); a "Restart sound cards" request is taken (and cleared) for the engine.
     void applySettings(PageLiveValues& live);
-    // The two input read-outs ("OUTPUT_LEVEL_INPUT", "OUTPUT_LEVEL_INPUT2") that show their
-    // override value while Input 2 stands in for Input as its backup; null: none (before the
-    // settings tree exists, and before it goes). Set while no block is handed over, or with
-    // items that outlive the road's use of them.
-    void setInputReadouts(DualMeterItem* input, DualMeterItem* input2);
     // The engine's configuration of the six I/Os for the settings' values. The FM and the low
     // latency output follow the hub's connection switches (none of them without a hub), on the
     // devices the settings chose for them; the streaming output stays off.
@@ -271,10 +266,14 @@ private:
     InstanceRunner& runner_;
     SoundCardEngine& engine_;
     BlockDriver driver_;
+    // The runner's processor, as the engine's link (the block hand-over among its users) reaches
+    // it: the same pointer the runner's start attaches, stored by the same start (and gone with
+    // the same stop). The road keeps its own copy because the runner's start inside the engine's
+    // attach takes the processor from here (startRunner), and the engine's detach at the stop
+    // still reaches it after the runner has let it go.
     std::atomic<InstanceProcessor*> processor_{nullptr};
     bool engineReady_ = false;
     std::unique_ptr<EngineOutputSlots> outputSlots_;
-    std::atomic<DualMeterItem*> inputReadouts_[2] = {};
     // The outputs' configuration the engine last took (the watchdogs start over when it changes).
     IoConfig appliedOutputs_[6];
     bool outputsApplied_ = false;

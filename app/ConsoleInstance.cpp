@@ -241,10 +241,9 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     // The per-block step reports the drift resamplers into their read-out items.
     pageLinks_.setResampleItems(dynamic_cast<ResampleItem*>(model->itemById(PARAM_resample_view)),
                                 dynamic_cast<ResampleItem*>(model->itemById(PARAM_input2_resample_view)));
-    // The block hand-over shows the backup of Input on the two input read-outs.
-    if (road_)
-        road_->setInputReadouts(dynamic_cast<DualMeterItem*>(model->itemById(OUTPUT_LEVEL_INPUT)),
-                                dynamic_cast<DualMeterItem*>(model->itemById(OUTPUT_LEVEL_INPUT2)));
+    // The block hand-over shows the backup of Input on the two input read-outs of the settings
+    // tree, which it reaches through the runner.
+    runner_.setSettingsTree(model->tree());
     // A missing settings file is a first start: the defaults stay, and the outputs fade in
     // slowly, since nobody has set their levels yet.
     if (!model->loadInstanceSettings())
@@ -326,8 +325,7 @@ bool ConsoleInstance::close()
     // runner's stop: the runner is the process-wide processing side and holds no model, the
     // instance holds both. The order is the same: the processing stops first, then the model.
     stopProcessing();
-    if (road_)
-        road_->setInputReadouts(nullptr, nullptr);
+    runner_.setSettingsTree(nullptr);
     // The scheduler thread loads into the model: it ends first.
     runner_.detachScheduler();
     pageLinks_.setModel(nullptr);

@@ -28,6 +28,7 @@
 #include <memory>
 
 class InstanceProcessor;
+class SettingsTree;
 struct InstanceStartInfo;
 
 class InstanceRunner {
@@ -193,6 +194,11 @@ public:
     // --- state ---
 
     InstanceProcessor* attachedProcessor() const { return attachedProcessor_.load(std::memory_order_acquire); }
+    // The instance's settings tree, which the block hand-over reaches through the runner (its two
+    // input read-outs). The instance sets it once the model has built the tree, before the start,
+    // and clears it before the tree goes (after the stop); null: no tree, nothing to show.
+    void setSettingsTree(SettingsTree* tree) { settingsTree_.store(tree, std::memory_order_release); }
+    SettingsTree* settingsTree() const { return settingsTree_.load(std::memory_order_acquire); }
     // The frame ticker's wait between frames in milliseconds: FrameTicker's interval for the
     // attached instance's committed frames per second (a rate only staged in its display
     // capture does not count yet); FrameTicker::kNoInstanceIntervalMs without an attached
@@ -250,6 +256,7 @@ private:
     int32_t flushMark_ = 0;
 
     std::atomic<InstanceProcessor*> attachedProcessor_{nullptr};
+    std::atomic<SettingsTree*> settingsTree_{nullptr};
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> runnerStopped_{false};
     std::atomic<bool> resyncRequested_{false};
