@@ -853,10 +853,9 @@ bool InstanceProcessor::commitSettings()
     hub.connectionBufferMs[0].store(nonNegative(settings.fmOutputBufferMs), std::memory_order_relaxed);
     hub.connectionBufferMs[4].store(nonNegative(settings.normalOutputBufferMs), std::memory_order_relaxed);
     hub.connectionBufferMs[1].store(nonNegative(settings.lowLatencyOutputBufferMs), std::memory_order_relaxed);
-    // The hub's I/O switches (FM, low latency, input 2, normal output) are written here, where the
-    // engine's settings pass would derive them from the I/O configurations it is given: here that
-    // configuration is itself built from these switches (AudioRoad::ioSettingsFrom), so the commit
-    // is where they can come from, with the same values.
+    // The hub's configured switches (FM, low latency, input 2, normal output: the connections the
+    // settings ask for); whether a connection is in use (IoHub::active) is the engine side's,
+    // written with every configuration the engine applies.
     hub.input2On.store(settings.input2Enabled, std::memory_order_relaxed);
     hub.connectionEnabled[3].store(settings.input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(settings.normalOutputEnabled, std::memory_order_relaxed);

@@ -526,6 +526,10 @@ public:
     int32_t submitPhaseA = 0;
     float noiseSampleB = 0.0f;
     float noiseSampleA = 0.0f;
+    // The restart request of the processing path (set after construction): the engine's attach
+    // sets it for the pre-roll (its reconfigure request, AudioRoad::requestReconfigure), and the
+    // next per-block step turns it into the runner's restart flag and clears it
+    // (InstanceRunner::Modify_samples).
     std::atomic<bool> restartRequested{true};
     float input2BackupParamA = 1.0f;
     float input2BackupParamB = 0.1f;
