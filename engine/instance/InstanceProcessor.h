@@ -776,6 +776,10 @@ private:
     ProcessorSettings blockSettings_;
     std::unique_ptr<ResamplerControl> input2ResamplerControl_;
     AlignedPtr<DriftResampler> driftResampler_;
+    // The processor's second reference to its drift resampler, set by the construction to the
+    // same object as driftResampler_ (the resampler's control block, its first member): the
+    // settings passes and the engine reach the resampler through it. The control block's active
+    // flag is the resampler's enabled flag (0 after construction; driftStep sets it per block).
     ResamplerControl* resamplerControl_ = nullptr;
     InstanceProcessingSetupB::Owner setupB_;
     AlignedFloats frameExchange_;
