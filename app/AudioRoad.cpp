@@ -21,6 +21,8 @@
 #include "engine/instance/ProcessingState.h"
 #include "audio_io/ResamplerControl.h"
 #include "params/DualMeterItem.h"
+#include "params/ParamIds.h"
+#include "settings/SettingsTree.h"
 #include "settings/PageLiveValues.h"
 
 #include <algorithm>
@@ -92,7 +94,7 @@ bool AudioRoad::prepareEngine(bool runningAsService)
     return engineReady_;
 }
 
-bool AudioRoad::start(InstanceProcessor& processor)
+bool AudioRoad::start(InstanceProcessor& processor, bool withGui, InstanceStartInfo* start)
 {
     if (processor_.load(std::memory_order_acquire) != nullptr)
         return true;
@@ -106,13 +108,16 @@ bool AudioRoad::start(InstanceProcessor& processor)
     processor.setSampleStep(&driver_);
     processor.ioHub().setEngine(this);
     // The processor was built before this attach, from a start record whose channel word was
-    // still -1; the attach gives the hub the 0 it gives that word.
+    // still -1 and which held no engine record; the attach writes both into the record
+    // (startRunner), and gives the hub here what its constructor would have taken from them:
+    // this road as its engine and the channel word's 0. The pre-roll inside the attach already
+    // delivers through the hub, so the hub has them before the attach runs.
     processor.ioHub().engineInstanceIndex = 0;
     // The streams open (again): the recorder's period starts afresh with their first frames.
     if (ProcessingState* state = processor.processingState())
         state->requestBlockPhase(0);
     processor_.store(&processor, std::memory_order_release);
-    if (!engine_.attachRunner(*this, this, this, false)) {
+    if (!engine_.attachRunner(*this, this, this, withGui, start)) {
         std::fprintf(stderr, "Could not attach the processing instance to the sound card engine.\n");
         runner_.stop();
         processor.ioHub().setEngine(nullptr);
@@ -256,11 +261,14 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
 
 void AudioRoad::applySettings(PageLiveValues& live)
 {
+    InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
+    // "Restart sound cards" becomes the hub's request, which the engine's settings pass takes.
+    // Without a processor the road has not opened any device, so there is nothing to restart.
     if (live.io.restartRequest) {
         live.io.restartRequest = false;
-        restartRequest_.store(true, std::memory_order_release);
+        if (processor != nullptr)
+            processor->ioHub().restartRequest.store(true, std::memory_order_release);
     }
-    InstanceProcessor* processor = processor_.load(std::memory_order_acquire);
     if (engineReady_) {
         if (processor != nullptr) {
             IoHub& hub = processor->ioHub();
@@ -297,8 +305,8 @@ void AudioRoad::applySettings(PageLiveValues& live)
         {
             std::lock_guard<std::mutex> lock(inputMutex_);
             // Open devices keep the rate they were opened with: a new rate restarts them.
-            if (inputApplied_ && rate != appliedRate_)
-                restartRequest_.store(true, std::memory_order_release);
+            if (inputApplied_ && rate != appliedRate_ && processor != nullptr)
+                processor->ioHub().restartRequest.store(true, std::memory_order_release);
             appliedInput_ = settings.io[kKindInput];
             appliedRate_ = rate;
             inputApplied_ = true;
@@ -504,12 +512,18 @@ bool AudioRoad::jackServerListed() const
 
 // --- RunnerAttach ------------------------------------------------------------------------------
 
-bool AudioRoad::startRunner(bool)
+bool AudioRoad::startRunner(bool withGui, InstanceStartInfo* start)
 {
+    // The engine's record of the instance, as the I/O hub reaches it, is this road: the attach
+    // puts it into the start record and sets the record's channel word, before the runner starts.
+    if (start != nullptr) {
+        start->engineInstanceRecord = this;
+        start->channel = 0;
+    }
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr)
         return false;
-    return runner_.start(p) && runner_.attachedProcessor() == p;
+    return runner_.start(p, withGui, start) && runner_.attachedProcessor() == p;
 }
 
 int AudioRoad::sampleRate() const
@@ -725,7 +739,8 @@ bool AudioRoad::ioEnabled(int kind) const
 
 bool AudioRoad::input2On() const
 {
-    return fromProcessor(false, [](const ProcessorSettings& p) { return p.input2Enabled; });
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && const_cast<InstanceProcessor*>(p)->ioHub().input2On.load(std::memory_order_relaxed);
 }
 
 void AudioRoad::setInputsActive(bool input1, bool input2)
@@ -740,17 +755,15 @@ void AudioRoad::setInputsActive(bool input1, bool input2)
 
 void AudioRoad::showBackupOnInputReadouts(bool engaged)
 {
-    // Each read-out is marked changed only when its state changes (on the hand-over's thread:
-    // the item's update queue waits at most its own time-out).
-    for (const auto& readout : inputReadouts_)
-        if (DualMeterItem* item = readout.load(std::memory_order_acquire))
+    // The read-outs are the runner's settings tree's. Each is marked changed only when its state
+    // changes (on the hand-over's thread: the item's update queue waits at most its own
+    // time-out).
+    const SettingsTree* tree = runner_.settingsTree();
+    if (tree == nullptr)
+        return;
+    for (const int32_t id : {int32_t{OUTPUT_LEVEL_INPUT}, int32_t{OUTPUT_LEVEL_INPUT2}})
+        if (auto* item = dynamic_cast<DualMeterItem*>(tree->itemById(id)))
             item->setOverrideActive(engaged);
-}
-
-void AudioRoad::setInputReadouts(DualMeterItem* input, DualMeterItem* input2)
-{
-    inputReadouts_[0].store(input, std::memory_order_release);
-    inputReadouts_[1].store(input2, std::memory_order_release);
 }
 
 namespace {
@@ -828,7 +841,8 @@ void AudioRoad::ioReconfigurationTaken()
 
 bool AudioRoad::takeRestartRequest()
 {
-    return restartRequest_.exchange(false, std::memory_order_acq_rel);
+    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr && p->ioHub().restartRequest.exchange(false, std::memory_order_acq_rel);
 }
 
 bool AudioRoad::takeDeviceRefreshRequest()

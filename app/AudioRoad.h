@@ -66,7 +66,10 @@ public:
     // Plugs the processor into the road and attaches the runner to the engine: the engine
     // starts the runner, prepares the first block and primes the pipeline with silence. False
     // (after a message on standard error) when the attach failed; the runner is then stopped.
-    bool start(InstanceProcessor& processor);
+    // withGui and the instance's start record (null: none) go through the engine's attach to
+    // the runner's start; the attach writes this road into the record as the engine's record of
+    // the instance and sets its channel word to 0.
+    bool start(InstanceProcessor& processor, bool withGui = false, InstanceStartInfo* start = nullptr);
     // The runner's stop with the engine's detach, then the processor leaves the road. Nothing
     // when not started.
     void stop();
@@ -80,11 +83,6 @@ public:
     // The device configuration of the settings into the engine (the settings commit, under the
     // tree lock); a "Restart sound cards" request is taken (and cleared) for the engine.
     void applySettings(PageLiveValues& live);
-    // The two input read-outs ("OUTPUT_LEVEL_INPUT", "OUTPUT_LEVEL_INPUT2") that show their
-    // override value while Input 2 stands in for Input as its backup; null: none (before the
-    // settings tree exists, and before it goes). Set while no block is handed over, or with
-    // items that outlive the road's use of them.
-    void setInputReadouts(DualMeterItem* input, DualMeterItem* input2);
     // The engine's configuration of the six I/Os for the settings' values. The FM and the low
     // latency output follow the hub's connection switches (none of them without a hub), on the
     // devices the settings chose for them; the streaming output stays off.
@@ -141,7 +139,7 @@ public:
     SoundCardEngine& engine() { return engine_; }
 
     // --- RunnerAttach ---
-    bool startRunner(bool withGui) override;
+    bool startRunner(bool withGui, InstanceStartInfo* start) override;
     int sampleRate() const override;
     int chainSlotsB() const override;
     int baseHop() const override;
@@ -268,11 +266,14 @@ private:
     InstanceRunner& runner_;
     SoundCardEngine& engine_;
     BlockDriver driver_;
+    // The runner's processor, as the engine's link (the block hand-over among its users) reaches
+    // it: the same pointer the runner's start attaches, stored by the same start (and gone with
+    // the same stop). The road keeps its own copy because the runner's start inside the engine's
+    // attach takes the processor from here (startRunner), and the engine's detach at the stop
+    // still reaches it after the runner has let it go.
     std::atomic<InstanceProcessor*> processor_{nullptr};
     bool engineReady_ = false;
     std::unique_ptr<EngineOutputSlots> outputSlots_;
-    std::atomic<bool> restartRequest_{false};
-    std::atomic<DualMeterItem*> inputReadouts_[2] = {};
     // The outputs' configuration the engine last took (the watchdogs start over when it changes).
     IoConfig appliedOutputs_[6];
     bool outputsApplied_ = false;

@@ -71,7 +71,7 @@ InstanceHooks ConsoleInstance::hooks()
     return hooks;
 }
 
-bool ConsoleInstance::start(bool runningAsService)
+bool ConsoleInstance::start(bool runningAsService, bool withGui)
 {
     if (model_)
         return true;
@@ -95,7 +95,14 @@ bool ConsoleInstance::start(bool runningAsService)
         }
     }
 
+    // The instance's start record as the program start builds it: framework B's option 0, the
+    // first instance (0), no engine record yet and the channel word -1. The processor is made
+    // from it, and the engine's attach then fills it in on its way to the runner's start.
+    InstanceStartInfo startRecord;
+    startRecord.frameworkBOption = 0;
+    startRecord.instanceNumber = 0;
     InstanceSetup setup;
+    setup.start = startRecord;
     setup.pagesFor = [this](InstanceProcessor& processor) { return buildPages(processor); };
     // The settings file is the one the processing object's user paths name.
     // The presets sit beside the settings file and carry its name: "<data name>.presets/".
@@ -202,13 +209,20 @@ bool ConsoleInstance::start(bool runningAsService)
     }
     auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
     starting_ = model.get();
-    // The instance is made before the sound-card engine's attach (AudioRoad::start), not by the
-    // runner's start inside that attach: the attach primes the processing path (the block set-up
-    // at the instance's rate, the pre-roll through the per-block step) and then opens the
-    // devices, and here the instance's settings file is loaded first, so that the pre-roll plans
-    // with the user's settings and the devices open as the file says. So the start record holds
-    // no engine record yet (and its channel word -1); the attach links the hub to the engine
-    // (IoHub::setEngine) and gives the hub the channel word's 0.
+    // The instance is made here, before the sound-card engine's attach (AudioRoad::start), and not
+    // by the runner's start inside that attach, and its settings file is loaded here too, before
+    // the runner's start rather than after it. What relies on that order: the attach
+    // (EngineInstance::attachRunner) runs the runner's start and right after it reads the
+    // processor's sample rate (RunnerAttach::sampleRate), runs the block set-up at that rate
+    // (prepareBlock), asks for the reconfiguration and feeds the pre-roll of silence through the
+    // per-block step; the number of pre-roll blocks comes from framework B's chain slots and hop
+    // as the settings give them. A processor made, or a file loaded, only inside the runner's
+    // start would leave these steps planning with the defaults and the devices then opening at
+    // the default rate, for one pass, before the user's settings; the engine's attach also
+    // refuses a runner whose start left no processor (startRunner). So the start record the
+    // processor is made from holds no engine record yet (and its channel word -1); the attach
+    // writes both into it on its way to the runner's start, and links the hub to the engine
+    // (IoHub::setEngine) with the channel word's 0 itself.
     if (!model->startInstance(std::move(setup))) {
         std::fprintf(stderr, "Could not start the processing instance.\n");
         runner_.stop();
@@ -227,10 +241,9 @@ bool ConsoleInstance::start(bool runningAsService)
     // The per-block step reports the drift resamplers into their read-out items.
     pageLinks_.setResampleItems(dynamic_cast<ResampleItem*>(model->itemById(PARAM_resample_view)),
                                 dynamic_cast<ResampleItem*>(model->itemById(PARAM_input2_resample_view)));
-    // The block hand-over shows the backup of Input on the two input read-outs.
-    if (road_)
-        road_->setInputReadouts(dynamic_cast<DualMeterItem*>(model->itemById(OUTPUT_LEVEL_INPUT)),
-                                dynamic_cast<DualMeterItem*>(model->itemById(OUTPUT_LEVEL_INPUT2)));
+    // The block hand-over shows the backup of Input on the two input read-outs of the settings
+    // tree, which it reaches through the runner.
+    runner_.setSettingsTree(model->tree());
     // A missing settings file is a first start: the defaults stay, and the outputs fade in
     // slowly, since nobody has set their levels yet.
     if (!model->loadInstanceSettings())
@@ -250,7 +263,8 @@ bool ConsoleInstance::start(bool runningAsService)
     runner_.setStepHooks(std::move(stepHooks));
     pageLinks_.setModel(model_.get());
     // The instance is attached to the waiting processing thread.
-    const bool started = road_ ? road_->start(processor) : runner_.start(&processor);
+    const bool started = road_ ? road_->start(processor, withGui, &startRecord)
+                               : runner_.start(&processor, withGui, &startRecord);
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
         // No stop of the processing ran (it is not running yet): its thread ends here.
@@ -311,8 +325,7 @@ bool ConsoleInstance::close()
     // runner's stop: the runner is the process-wide processing side and holds no model, the
     // instance holds both. The order is the same: the processing stops first, then the model.
     stopProcessing();
-    if (road_)
-        road_->setInputReadouts(nullptr, nullptr);
+    runner_.setSettingsTree(nullptr);
     // The scheduler thread loads into the model: it ends first.
     runner_.detachScheduler();
     pageLinks_.setModel(nullptr);

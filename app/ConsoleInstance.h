@@ -53,7 +53,9 @@ public:
     // file and starts the runner with the processing object. False (after a message on standard
     // error, with nothing left running) when the instance could not start. runningAsService:
     // the service's thread runs the program (the sound-card engine is told so at its set-up).
-    bool start(bool runningAsService = false);
+    // withGui: the window follows the start (the GUI program); it goes with the start record to
+    // the runner's start.
+    bool start(bool runningAsService = false, bool withGui = false);
     // Stops the runner's processing thread (the processing object stays); nothing when stopped.
     void stopProcessing();
     // Stops the processing, saves the settings file and takes the model and its processing

@@ -258,6 +258,11 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (locked)
             model->tree()->unlockTree();
     };
+    // The tray shows the processor's bypass switch, which the tray's Bypass sets.
+    setup.processorBypassed = [this] {
+        const InstanceProcessor* processor = instance_.processor();
+        return processor != nullptr && processor->settings.bypass;
+    };
     setup.trayLevels = [this](TrayIcon::Levels& levels) {
         // The meters stay dark until the runner has processed audio.
         InstanceProcessor* processor = instance_.processor();
@@ -294,7 +299,7 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         policy.pauseBetweenRuns = committed.drawPause;
         policy.sleepBetweenRuns = committed.drawSleep;
         // The processor outlives the window, whose draw thread stops first.
-        policy.waitTimedOut = &processor->drawWaitTimedOut;
+        policy.waitTimedOut = &processor->asioWaitTimedOut;
         policy.waitShort = &processor->drawWaitShort;
         return true;
     };
@@ -335,6 +340,11 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         model->updateParset();
         if (model->isStarted())
             model->saveSettings();
+    };
+    // The display record notes that the GUI is attached once the frame ticker runs.
+    setup.frameTickerStarted = [this] {
+        if (InstanceProcessor* processor = instance_.processor())
+            processor->displayCapture().guiAttached.store(true, std::memory_order_release);
     };
     // The display record follows the window: shown, in the tray, and the window itself.
     setup.windowState = [this](bool shown, bool inTray, const void* window) {
@@ -406,7 +416,7 @@ int GuiProgram::run()
     const bool consoleRunning = startConsole(console);
     // The modal thread's file dialogs are the window's.
     instance_.setFileChooser(&fileChooser_);
-    if (!instance_.start()) {
+    if (!instance_.start(false, true)) {
         out_ << "The instance could not be started.\n";
         if (consoleRunning)
             stopConsole(console);
@@ -564,6 +574,17 @@ int GuiProgram::run()
         out_.flush();
         if (crashTest)
             crashTest->stop();
+        // The quit path's order: the processing first (the runner's stopping flag raised, so the
+        // tray picture and the window's state are left alone from here; the processing thread and
+        // the scheduler thread ended and the runner stopped; in GUI mode the instance stays
+        // enabled), then the window and the settings. The frame ticker is no thread here (it
+        // paces this thread's own frames), so nothing frames in between. The save comes after the
+        // window has closed, where the runner saves before it: the window stores its placement
+        // into the settings as it closes, and a save before would lose the last move. The
+        // screen's widgets go before the window (the loaded screen is dropped, as the runner
+        // clears screenLoaded). A window of this program opens once per run and no second start
+        // reopens it, so there is no window mutex to close and no reopening to ask for.
+        instance_.stopProcessing();
         // The screen's widgets are bound to the instance's items and use the window's fonts:
         // they go before both.
         DuplicateApplicationDetector::setRaiseHandler(nullptr);

@@ -98,8 +98,13 @@ bool InstanceRunner::startProcessingThread()
     return processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
-bool InstanceRunner::start(InstanceProcessor* processor)
+bool InstanceRunner::start(InstanceProcessor* processor, bool withGui, const InstanceStartInfo* start)
 {
+    // The record's instance is the processor given: it was made from this record before the
+    // engine's attach, which needs it made (see ConsoleInstance::start).
+    (void)start;
+    if (withGui)
+        guiMode_.store(true, std::memory_order_release);
     setFloatingPointMode();
     if (processor == nullptr || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         return processor != nullptr;
@@ -111,6 +116,7 @@ bool InstanceRunner::start(InstanceProcessor* processor)
     fmAnalysers_.setup(maxFftWorkBytes);
     if (starts_++ > 0)
         updateSchedulerThread();
+    processor->instanceEnabled.store(true, std::memory_order_release);
     restartFlag_ = false;
     blockSeen_ = false;
     lastBlockRate_ = -1;
@@ -140,6 +146,9 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
         processingThreadHandle_.join();
     }
     stopSchedulerThread();
+    // The runner's stopped flag is set above; without the GUI the instance is no longer enabled.
+    if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire); p != nullptr && !guiMode())
+        p->instanceEnabled.store(false, std::memory_order_release);
     attachedProcessor_.store(nullptr, std::memory_order_release);
     // Only once no processing thread can run the step that uses it.
     if (!processingThreadHandle_.isStarted())

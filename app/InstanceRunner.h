@@ -28,6 +28,8 @@
 #include <memory>
 
 class InstanceProcessor;
+class SettingsTree;
+struct InstanceStartInfo;
 
 class InstanceRunner {
 public:
@@ -87,8 +89,12 @@ public:
     // state (once; a later start keeps it) before the processor is attached, so the processing
     // thread never sees it half made.
     // Every start, attached instance or not, first fixes the floating-point mode of the calling
-    // thread (setFloatingPointMode).
-    bool start(InstanceProcessor* processor);
+    // thread (setFloatingPointMode); before it, a start with withGui set puts the runner in GUI
+    // mode (guiMode), which the stop reads. start is the instance's start record as the engine's
+    // attach hands it on (null: none). The runner would hand it to the instance's creation; here
+    // the instance exists before the attach (ConsoleInstance::start made it from the same
+    // record), so the record only travels with the start and nothing of it is kept.
+    bool start(InstanceProcessor* processor, bool withGui = false, const InstanceStartInfo* start = nullptr);
     // The first part of a start, for the instance's start to run before it creates the instance:
     // the floating-point mode, and unless the processing thread runs already, the ring positions
     // at 0, the stop flags cleared, the events made clear and the processing thread started at
@@ -188,6 +194,11 @@ public:
     // --- state ---
 
     InstanceProcessor* attachedProcessor() const { return attachedProcessor_.load(std::memory_order_acquire); }
+    // The instance's settings tree, which the block hand-over reaches through the runner (its two
+    // input read-outs). The instance sets it once the model has built the tree, before the start,
+    // and clears it before the tree goes (after the stop); null: no tree, nothing to show.
+    void setSettingsTree(SettingsTree* tree) { settingsTree_.store(tree, std::memory_order_release); }
+    SettingsTree* settingsTree() const { return settingsTree_.load(std::memory_order_acquire); }
     // The frame ticker's wait between frames in milliseconds: FrameTicker's interval for the
     // attached instance's committed frames per second (a rate only staged in its display
     // capture does not count yet); FrameTicker::kNoInstanceIntervalMs without an attached
@@ -203,6 +214,9 @@ public:
     void requestQuit() { quitRequested_.store(true, std::memory_order_release); }
     bool quitRequested() const { return quitRequested_.load(std::memory_order_acquire); }
     bool runnerStopped() const { return runnerStopped_.load(std::memory_order_acquire); }
+    // The runner runs with the GUI: set by a start with withGui, read by the stop. A start without
+    // the GUI leaves it as it was.
+    bool guiMode() const { return guiMode_.load(std::memory_order_acquire); }
     bool processingThreadRunning() const { return processingThreadHandle_.isStarted(); }
     // Asks the processing thread to drop every pending entry at its next pass.
     void requestResync() { resyncRequested_.store(true, std::memory_order_release); }
@@ -242,11 +256,13 @@ private:
     int32_t flushMark_ = 0;
 
     std::atomic<InstanceProcessor*> attachedProcessor_{nullptr};
+    std::atomic<SettingsTree*> settingsTree_{nullptr};
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> runnerStopped_{false};
     std::atomic<bool> resyncRequested_{false};
     std::atomic<bool> runnerStopping_{false};
     std::atomic<bool> quitRequested_{false};
+    std::atomic<bool> guiMode_{false};
     std::atomic<bool> audioSeen_{false};
     std::atomic<int64_t> blocksTaken_{0};
     int64_t starts_ = 0;

@@ -62,7 +62,8 @@ EngineTargetList* EngineInstance::targetList(int slot)
     return list != nullptr ? list->asTargetList() : nullptr;
 }
 
-bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui)
+bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui,
+                                  InstanceStartInfo* start)
 {
     state.store(kDisabled, std::memory_order_release);
     setRunner(nullptr, nullptr);
@@ -98,7 +99,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
             }
         }
         setRunner(blockSink, link);
-        if (!attach.startRunner(withGui))
+        if (!attach.startRunner(withGui, start))
             throw std::runtime_error("the runner started without a processing instance");
         lastTargetValues = attach.audioInputPlacement();
 

@@ -18,6 +18,7 @@ class InputBlockSink;
 class ProcessorLink;
 class RouteRecord;
 class RunnerAttach;
+struct InstanceStartInfo;
 class SoundCardDevice;
 class SoundCardEngine;
 
@@ -112,8 +113,10 @@ public:
     // Attaches the runner: resets the record (state 6, then 0), builds the missing record lists,
     // links and starts the runner, prepares the processing for its rate and primes it with
     // silence, and sets state 1. Exceptions while building are caught and reported; the record
-    // is left idle and unattached then. True when the record was attached.
-    bool attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui);
+    // is left idle and unattached then. True when the record was attached. withGui and start go
+    // to the runner's start unchanged.
+    bool attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui,
+                      InstanceStartInfo* start = nullptr);
     // The start (state 1 on the service thread): every list's values in effect and the slots'
     // values reset, so that every record is claimed and opened afresh; every output restarts.
     void beginRunning();

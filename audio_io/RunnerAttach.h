@@ -2,15 +2,18 @@
 
 #include "audio_io/PlacementSetting.h"
 
+struct InstanceStartInfo;
+
 // What the engine's attach needs to start the runner and prime the processing with silence.
 // Called once per attach, on the attaching thread, before the engine's threads serve the instance.
 class RunnerAttach {
 public:
     virtual ~RunnerAttach() = default;
 
-    // Starts the runner (which creates the instance and its processor); false when there is no
-    // processor afterwards.
-    virtual bool startRunner(bool withGui) = 0;
+    // Starts the runner with the with-GUI flag and the instance's start record, which the attach
+    // hands on as the caller gave it (null: none); false when there is no processor afterwards.
+    // The side that knows the engine's record of the instance writes it into the start record.
+    virtual bool startRunner(bool withGui, InstanceStartInfo* start) = 0;
     // The processor's sample rate (Hz), framework B's chain slots as set, its base hop (valid after
     // prepareBlock), framework A's chain slots, and whether the Low latency output is configured.
     virtual int sampleRate() const = 0;

@@ -178,7 +178,8 @@ bool SoundCardEngine::setUp(bool runningAsService)
     return true;
 }
 
-bool SoundCardEngine::attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui)
+bool SoundCardEngine::attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui,
+                                   InstanceStartInfo* start)
 {
     AudioMutexGuard guard(instanceMutex_, kAttachWaitMs);
     if (!guard) {
@@ -190,7 +191,7 @@ bool SoundCardEngine::attachRunner(RunnerAttach& attach, InputBlockSink* sink, P
     if (record == nullptr)
         return false;
     attachedRunners_.fetch_add(1, std::memory_order_acq_rel);
-    if (!record->attachRunner(attach, sink, processor, withGui)) {
+    if (!record->attachRunner(attach, sink, processor, withGui, start)) {
         attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);
         return false;
     }

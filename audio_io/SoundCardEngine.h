@@ -67,8 +67,10 @@ public:
     bool (*startAbandoned)() = nullptr;
     // Attaches the runner: waits up to 500 ms for the instance mutex (and does not attach when it
     // could not have it), then attaches the instance record and counts the runner. False when the
-    // runner was not attached.
-    bool attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui);
+    // runner was not attached. withGui and the instance's start record (null: none) go on to
+    // the runner's start.
+    bool attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui,
+                      InstanceStartInfo* start = nullptr);
     // The runner's stop as far as the engine goes: the record leaves service (state 4 when it was
     // still 1, else 3) and this waits up to timeoutMs for it to be disabled; false on time-out.
     bool detachRunner(int timeoutMs = kDetachWaitMs);

@@ -20,3 +20,15 @@ T os_check(T result, const char* context)
         os_reportCheckFailed(context, error);
     return result;
 }
+
+// As os_check, for calls whose zero result can also mean success: a zero result is told only
+// when the call left a last error code (errno) other than 0. The caller clears errno before the
+// call, since a call that succeeds need not touch it.
+template <class T>
+T os_checkLastError(T result, const char* context)
+{
+    const int error = errno;
+    if (!result && error != 0)
+        os_reportCheckFailed(context, error);
+    return result;
+}

@@ -387,6 +387,12 @@ bool OsWindow::raise()
     return true;
 }
 
+void OsWindow::setAlwaysOnTop(bool onTop)
+{
+    if (reachable(window_))
+        SDL_SetWindowAlwaysOnTop(sdl(window_), onTop ? SDL_TRUE : SDL_FALSE);
+}
+
 void OsWindow::setBordered(bool bordered)
 {
     if (reachable(window_))

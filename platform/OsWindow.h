@@ -93,6 +93,8 @@ public:
     void maximize();
     void restore();
     bool raise();
+    // Asks the window manager to keep the window above the others (or no longer to).
+    void setAlwaysOnTop(bool onTop);
     void setBordered(bool bordered);
     bool isMinimized() const;
     bool isMaximized() const;

@@ -723,6 +723,7 @@ void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, 
         return;
     ProcessingState& state = *processor.processingState();
     ProcessingState::Monitor& m = state.monitor;
+    state.inputs.decimation = decimation;
     // A realignment of the frameworks (or a new start of the streams) sets where the period stands.
     if (const int32_t phase = state.takeBlockPhase(); phase >= 0)
         m.pendingFrames = std::min(phase, kRecordPeriodFrames - 1);

@@ -103,6 +103,10 @@ private:
     std::unique_ptr<DelayBank> bank_;
 
 public:
+    // The frame ticker of the GUI has started for this instance (GuiHost::start sets it through
+    // its frameTickerStarted hook); clear after construction, and it stays clear in a program
+    // without the GUI. Nothing clears it again: a stopped GUI's next start sets it anew.
+    std::atomic<bool> guiAttached{false};
     // The GUI's main window while it is open (null otherwise): its identity as the window code
     // keeps it. The window stores it when it opens and clears it when it closes; the system's
     // dialogs of this program need no owner window, so nothing else reads it.

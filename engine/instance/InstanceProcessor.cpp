@@ -188,7 +188,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     planReduce = false;
     modelStartValue = 0;
     avoidScreenTearing.store(true, std::memory_order_relaxed);
-    drawWaitTimedOut.store(false, std::memory_order_relaxed);
+    asioWaitTimedOut.store(false, std::memory_order_relaxed);
 }
 
 void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
@@ -853,6 +853,10 @@ bool InstanceProcessor::commitSettings()
     hub.connectionBufferMs[0].store(nonNegative(settings.fmOutputBufferMs), std::memory_order_relaxed);
     hub.connectionBufferMs[4].store(nonNegative(settings.normalOutputBufferMs), std::memory_order_relaxed);
     hub.connectionBufferMs[1].store(nonNegative(settings.lowLatencyOutputBufferMs), std::memory_order_relaxed);
+    // The hub's configured switches (FM, low latency, input 2, normal output: the connections the
+    // settings ask for); whether a connection is in use (IoHub::active) is the engine side's,
+    // written with every configuration the engine applies.
+    hub.input2On.store(settings.input2Enabled, std::memory_order_relaxed);
     hub.connectionEnabled[3].store(settings.input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(settings.normalOutputEnabled, std::memory_order_relaxed);
     hub.normalOutputHeld.store(restrictedIo, std::memory_order_relaxed);

@@ -526,6 +526,10 @@ public:
     int32_t submitPhaseA = 0;
     float noiseSampleB = 0.0f;
     float noiseSampleA = 0.0f;
+    // The restart request of the processing path (set after construction): the engine's attach
+    // sets it for the pre-roll (its reconfigure request, AudioRoad::requestReconfigure), and the
+    // next per-block step turns it into the runner's restart flag and clears it
+    // (InstanceRunner::Modify_samples).
     std::atomic<bool> restartRequested{true};
     float input2BackupParamA = 1.0f;
     float input2BackupParamB = 0.1f;
@@ -556,6 +560,14 @@ public:
     unsigned char stateArea[kStateAreaBytes] = {};
     int32_t stateCounters[3] = {0, 0, -1};
     unsigned char largeStateArea[kLargeStateAreaBytes] = {};
+
+    // --- the instance's run state ---
+
+    // The instance runs: set by every start of the runner (InstanceRunner::start, once the
+    // scheduler thread follows its settings), cleared by the runner's stop when the runner runs
+    // without the GUI (a GUI runner's stop leaves it for the next start). Clear after
+    // construction. Any thread reads it.
+    std::atomic<bool> instanceEnabled{false};
 
     // --- pass bands, decoder settings, chain slots ---
 
@@ -700,9 +712,11 @@ public:
     std::atomic<bool> avoidScreenTearing{true};
     // The two draw-thread flags of the window's copy locked to ASIO
     // (CrossThreadSettings::waitForProcessing), read and written by the window's draw thread
-    // alone (PaintRuns' pauseBetweenRuns): the last wait for the buffer switch timed out (the
-    // copy's other pauses sleep), and the next wait is the short one (1 ms, else 100 ms).
-    std::atomic<bool> drawWaitTimedOut{false};
+    // alone (PaintRuns: startPacedCopy clears the first at the start of each copy,
+    // pauseBetweenRuns sets it): a wait of this copy for the buffer switch timed out (the copy's
+    // other pauses sleep), and the next wait is the short one (1 ms, else 100 ms). Both clear
+    // after construction.
+    std::atomic<bool> asioWaitTimedOut{false};
     std::atomic<bool> drawWaitShort{false};
     // The instance's data, upload and TLS folders (at most 255 characters each).
     std::string dataFolder;
@@ -762,6 +776,10 @@ private:
     ProcessorSettings blockSettings_;
     std::unique_ptr<ResamplerControl> input2ResamplerControl_;
     AlignedPtr<DriftResampler> driftResampler_;
+    // The processor's second reference to its drift resampler, set by the construction to the
+    // same object as driftResampler_ (the resampler's control block, its first member): the
+    // settings passes and the engine reach the resampler through it. The control block's active
+    // flag is the resampler's enabled flag (0 after construction; driftStep sets it per block).
     ResamplerControl* resamplerControl_ = nullptr;
     InstanceProcessingSetupB::Owner setupB_;
     AlignedFloats frameExchange_;

@@ -134,6 +134,7 @@ void IoHub::resetConnections()
     std::fill(std::begin(runFlags), std::end(runFlags), uint8_t{1});
     mainInputInUse.store(false, std::memory_order_relaxed);
     secondInputInUse.store(false, std::memory_order_relaxed);
+    restartRequest.store(false, std::memory_order_relaxed);
     std::fill(std::begin(runValues), std::end(runValues), 0.0f);
     std::fill(std::begin(runBytes), std::end(runBytes), uint8_t{0});
     std::fill(std::begin(runCounters), std::end(runCounters), int64_t{0});

@@ -125,7 +125,8 @@ public:
     std::atomic<bool> alternativeChannelSet{false};
     int32_t asioChannels[kKinds][2] = {};
     int32_t alternativeAsioChannels[kKinds][2] = {};
-    // The connection is wanted; the commit writes positions 0, 1, 3 and 4.
+    // The connection is wanted (configured: the settings ask for it); the commit writes positions
+    // 0, 1, 3 and 4. Whether it is in use is `active` below.
     std::atomic<bool> connectionEnabled[kKinds];
     // Use the connection's own block size, and that size in samples.
     int32_t blockSizeOverrule[kKinds] = {};
@@ -230,6 +231,13 @@ public:
     uint8_t runFlags[12] = {};
     std::atomic<bool> mainInputInUse{false};
     std::atomic<bool> secondInputInUse{false};
+    // Input 2's switch as the settings commit last wrote it (InstanceProcessor::commitSettings);
+    // the engine's link reads it (AudioRoad::input2On). Off after construction.
+    std::atomic<bool> input2On{false};
+    // The devices are to be restarted: set by "Restart sound cards" and by a new rate of the
+    // devices in a settings pass, taken (exchanged for false) by the sound-card engine's settings
+    // pass, which then restarts every device of the instance. Cleared by the hub's reset.
+    std::atomic<bool> restartRequest{false};
     // When set, the settings tree counts the normal output, or input 2, as active whatever its
     // switch says. Nothing in this program sets them.
     std::atomic<bool> normalOutputOverride{false};

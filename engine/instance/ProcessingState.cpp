@@ -35,6 +35,7 @@ void ProcessingState::setStartValues()
 {
     Inputs& in = inputs;
     in.sampleRate = -1.0f;
+    in.decimation = 1;
     std::fill(std::begin(in.blockModeFlags), std::end(in.blockModeFlags), false);
     in.powerLevel = 0.0f;
     in.powerFill = -1.0f;

@@ -45,6 +45,9 @@ public:
         // Processing sample rate in Hz (start -1.0); not positive: the monitor takes an update's
         // time as -1.
         float sampleRate;
+        // The decimation of the recorded period (1, 2 or 4): the block driver writes it before
+        // each history recording (start 1). Nothing reads it back yet.
+        int32_t decimation;
         // Mode flags of the block driver; the first two switch on the aux level meters (rings 7, 8
         // and 13). All start off.
         bool blockModeFlags[5];

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
+// The window system copies the text it is given and hands out a copy of its own, so there is no
+// block of memory to lock, fill and unlock as the clipboard of other systems needs, and so no
+// unlock whose zero result os_checkLastError would have to tell apart from a failure.
 void os_toClipboard(const std::vector<int32_t>& text)
 {
     if (!os_setClipboardText(codePointsToUtf8(text)))

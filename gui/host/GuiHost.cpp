@@ -84,6 +84,8 @@ bool GuiHost::start(std::string& reason)
         return false;
     }
     ticker_ = std::make_unique<FrameTicker>();
+    if (setup_.frameTickerStarted)
+        setup_.frameTickerStarted();
     // The window is open: it counts as shown from here (it may go to the tray at once).
     reportWindowState(true);
     return true;
@@ -344,10 +346,7 @@ bool GuiHost::onHideToTray(bool force)
     (void)force;
     if (!tray_)
         return false;
-    // The bypass is offered only by an instance that has the bypass switch.
-    int64_t bypass = 0;
-    const bool bypassOffered = settings_.readInt(kBypass, bypass);
-    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), bypassOffered, bypass != 0)) {
+    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), processorBypassed())) {
         inTray_ = true;
         reportWindowState(GuiRequests::process().guiShown.load());
         if (setup_.trayChanged)
@@ -393,16 +392,22 @@ void GuiHost::onTrayCommand(int32_t command)
         break;
     }
     case TrayIcon::kCommandBypass: {
-        int64_t bypass = 0;
-        settings_.readInt(kBypass, bypass);
         // The user's change, as the window's own switch makes it: the item's popup rule, then the
         // model hears that its parameter set is due and that the settings wait for the autosave.
-        // The processor's bypass switch then takes the setting's value. (The settings tree builds
-        // no bypass switch of its own, only its heading, so the menu does not offer the entry.)
-        settings_.commitInt(kBypass, bypass != 0 ? 0 : 1);
-        int64_t now = 0;
-        if (setup_.bypassSet && settings_.readInt(kBypass, now))
-            setup_.bypassSet(now != 0);
+        // The processor's bypass switch then takes the setting's new value. The settings tree of
+        // this program registers no bypass setting of its own, only the bypass heading; without
+        // the item the command flips the processor's switch itself, which then lasts until the
+        // program ends (there is no setting to store it in).
+        int64_t bypass = 0;
+        bool now = !processorBypassed();
+        if (settings_.readInt(kBypass, bypass)) {
+            settings_.commitInt(kBypass, bypass != 0 ? 0 : 1);
+            int64_t value = 0;
+            if (settings_.readInt(kBypass, value))
+                now = value != 0;
+        }
+        if (setup_.bypassSet)
+            setup_.bypassSet(now);
         break;
     }
     case TrayIcon::kCommandExit: {
@@ -428,6 +433,11 @@ void GuiHost::onTrayCommand(int32_t command)
     default:
         break;
     }
+}
+
+bool GuiHost::processorBypassed() const
+{
+    return setup_.processorBypassed && setup_.processorBypassed();
 }
 
 void GuiHost::processParameterChanges()
@@ -466,12 +476,13 @@ void GuiHost::processParameterChanges()
     // While hidden in the tray the icon shows the instance's state, unless the runner stops.
     const bool stopping = setup_.runnerStopping && setup_.runnerStopping();
     if (tray_ && tray_->added() && window_->modes().mode() == MODE_TRAY && !stopping) {
-        int64_t bypass = 0;
-        settings_.readInt(kBypass, bypass);
+        // The cross and the check mark show the processor's bypass switch, the one the
+        // processing follows.
+        const bool bypassed = processorBypassed();
         TrayIcon::Levels levels;
         const bool withLevels = setup_.trayLevels && setup_.trayLevels(levels);
         const bool alert = setup_.trayAlert && setup_.trayAlert();
-        tray_->render(bypass != 0, alert, withLevels ? &levels : nullptr);
-        tray_->update(bypass != 0);
+        tray_->render(bypassed, alert, withLevels ? &levels : nullptr);
+        tray_->update(bypassed);
     }
 }

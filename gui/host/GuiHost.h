@@ -92,6 +92,9 @@ struct GuiHostSetup {
     // The tray's Bypass toggled the setting: the instance sets its processor's bypass switch to
     // the setting's new value, which the next block set-up hands to the chain. May be empty.
     std::function<void(bool on)> bypassSet;
+    // The processor's bypass switch as it is now: the tray menu's check mark and the tray
+    // picture's cross show it. May be empty (not bypassed).
+    std::function<bool()> processorBypassed;
     // The window asked the program to end (its close button with no close question to ask, or
     // the tray's Exit): the instance stops handing blocks over at once, as any quit request
     // does, rather than at the main loop's next pass. May be empty.
@@ -101,6 +104,9 @@ struct GuiHostSetup {
     // in the tray, and the window itself (null once it is closed). Called on every change, on
     // the GUI thread. May be empty.
     std::function<void(bool shown, bool inTray, const void* window)> windowState;
+    // The frame ticker has started (the window is open): the instance notes that its GUI is
+    // attached. May be empty.
+    std::function<void()> frameTickerStarted;
     // Called right before and right after every frame the window builds, on the GUI thread: the
     // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
     std::function<void()> frameStarts;
@@ -173,6 +179,8 @@ private:
     void applyTitleText();
     // After a frame: the window rests once its frames have shown nothing new for a while.
     void considerRest(FrameTicker::Clock::time_point now, bool active);
+    // The processor's bypass switch (GuiHostSetup::processorBypassed; false without the hook).
+    bool processorBypassed() const;
     // The GUI thread itself follows the CPU placement of the GUI threads (guiPlacement), read at
     // every pass of the event loop; the frame places the timer thread.
     void applyGuiThreadPlacement();

@@ -646,12 +646,19 @@ void HostWindow::raise()
         os_.raise();
 }
 
-void HostWindow::setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
+void HostWindow::setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height, bool activate, bool topmost)
 {
     if (width != WindowPlacement::kUnset && height != WindowPlacement::kUnset && width > 0 && height > 0)
         os_.setClientSize(width, height);
     if (x != WindowPlacement::kUnset && y != WindowPlacement::kUnset)
         os_.setPosition(x, y);
+    // Without activate the stacking and the focus stay as they are. The window manager decides
+    // in the end: it may keep the focus where it is, or refuse to keep a window above the
+    // others, and it tells nothing back either way.
+    if (!activate)
+        return;
+    os_.setAlwaysOnTop(topmost);
+    os_.raise();
 }
 
 void HostWindow::monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height)

@@ -274,7 +274,8 @@ private:
     bool onOwnerThread(const char* refusal) const;
     void redraw() override { triggerRedraw(); }
     void setBordered(bool bordered) override { os_.setBordered(bordered); }
-    void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height, bool activate,
+                       bool topmost = false) override;
     void monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
     int32_t clientWidth() override { return clientSize_.width; }
     bool isIconic() override { return os_.isMinimized(); }

@@ -14,7 +14,7 @@ const Rect kAll {0, kN, 0, kN};
 
 } // namespace
 
-std::vector<TrayService::MenuEntry> TrayIcon::menuEntries(bool bypassOffered, bool bypassed)
+std::vector<TrayService::MenuEntry> TrayIcon::menuEntries(bool bypassed)
 {
     // The entries are in the language in use; the program's name stays as it is.
     std::vector<TrayService::MenuEntry> entries = {
@@ -23,9 +23,7 @@ std::vector<TrayService::MenuEntry> TrayIcon::menuEntries(bool bypassOffered, bo
         {kCommandAbout, WindowTexts::format("About {}", {kProductName}), false, false},
         {2, "", false, false},
     };
-    // An entry that could bypass nothing and never move its check mark is left out.
-    if (bypassOffered)
-        entries.push_back({kCommandBypass, WindowTexts::text("Bypass processing"), true, bypassed});
+    entries.push_back({kCommandBypass, WindowTexts::text("Bypass processing"), true, bypassed});
     entries.push_back({kCommandExit, WindowTexts::text("Exit"), false, false});
     return entries;
 }
@@ -127,7 +125,7 @@ void TrayIcon::render(bool bypassed, bool warning, const Levels* levels)
         compositeImageOver(pixels_.data(), kN, kAll, alertMark_.data(), Size {kN, kN}, Point {0, 0});
 }
 
-bool TrayIcon::add(const std::string& tooltip, bool bypassOffered, bool bypassed)
+bool TrayIcon::add(const std::string& tooltip, bool bypassed)
 {
     if (added_)
         return true;
@@ -137,10 +135,9 @@ bool TrayIcon::add(const std::string& tooltip, bool bypassOffered, bool bypassed
             return false;
     }
     service_.setTooltip(tooltip);
-    bypassOffered_ = bypassOffered;
     menuBypassed_ = bypassed;
     menuLanguage_ = WindowTexts::languageChanges();
-    service_.setMenu(menuEntries(bypassOffered_, bypassed));
+    service_.setMenu(menuEntries(bypassed));
     render(bypassed, false, nullptr);
     service_.setIcon(pixels_.data(), kN, kN);
     sent_ = pixels_;
@@ -167,7 +164,7 @@ void TrayIcon::update(bool bypassed)
     if (bypassed != menuBypassed_ || language != menuLanguage_) {
         menuBypassed_ = bypassed;
         menuLanguage_ = language;
-        service_.setMenu(menuEntries(bypassOffered_, bypassed));
+        service_.setMenu(menuEntries(bypassed));
     }
     // Only a changed picture goes over the bus; meters at rest cost nothing.
     if (pixels_ == sent_)

@@ -41,13 +41,13 @@ public:
     // than 100 characters, else the product's name and version; at most 254 characters.
     static std::string tooltipText(const std::string& extraInfo, const std::string& customName);
 
-    // The menu: open and about, the bypass with its check mark when the instance can bypass its
-    // processing (bypassOffered), and exit, in the language in use.
-    static std::vector<TrayService::MenuEntry> menuEntries(bool bypassOffered, bool bypassed);
+    // The menu: open, about, the bypass with its check mark while the processing is bypassed,
+    // and exit, separators between the first three, in the language in use.
+    static std::vector<TrayService::MenuEntry> menuEntries(bool bypassed);
 
     // Puts the icon into the notification area (once); false when the desktop has no tray.
-    // bypassOffered: the menu offers the bypass (the instance has a bypass switch).
-    bool add(const std::string& tooltip, bool bypassOffered, bool bypassed);
+    // bypassed: the processing is bypassed (the menu's check mark and the picture's cross).
+    bool add(const std::string& tooltip, bool bypassed);
     // Takes it out again.
     void remove();
     bool added() const { return added_; }
@@ -74,7 +74,6 @@ private:
     std::array<uint32_t, kSize * kSize> bypassCross_ {};
     std::array<uint32_t, kSize * kSize> alertMark_ {};
     bool added_ = false;
-    bool bypassOffered_ = false;
     bool menuBypassed_ = false;
     // The language count (WindowTexts) the menu was last sent in.
     uint32_t menuLanguage_ = 0;

@@ -48,7 +48,7 @@ void WindowModes::applyWindowMode(bool apply)
         switch (target) {
         case MODE_NORMAL:
             show(ShowCommand::Normal);
-            target_.setWindowRect(saved[0], saved[1], saved[2], saved[3]);
+            target_.setWindowRect(saved[0], saved[1], saved[2], saved[3], true);
             break;
         case MODE_MAXIMISED:
             show(ShowCommand::Maximised);
@@ -80,7 +80,7 @@ void WindowModes::removeBorders(bool keepWidth)
     if (keepWidth)
         width = std::min(target_.clientWidth(), width);
     show(keepWidth ? ShowCommand::Normal : ShowCommand::Maximised);
-    target_.setWindowRect(x, y, width, height);
+    target_.setWindowRect(x, y, width, height, true);
 }
 
 bool WindowModes::syncModeWithOsState()
@@ -127,7 +127,7 @@ void WindowModes::minimiseFromSystem(bool toTray)
 
 void WindowModes::applyStartupMode(int32_t startMode)
 {
-    target_.setWindowRect(saved_[0], saved_[1], saved_[2], saved_[3]);
+    target_.setWindowRect(saved_[0], saved_[1], saved_[2], saved_[3], false);
     switch (startMode) {
     case MODE_MINIMISED:
     case MODE_TRAY:

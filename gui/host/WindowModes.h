@@ -30,8 +30,12 @@ public:
     virtual void redraw() = 0;
     virtual void setBordered(bool bordered) = 0;
     // Moves and sizes the window (outer rectangle {x, y, width, height} in Rect's left/top and
-    // right/bottom used as width/height); fields of -1000 are left as they are.
-    virtual void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // right/bottom used as width/height); fields of -1000 are left as they are. activate: the
+    // window also comes to the top and takes the focus, and with topmost it stays above the
+    // others; without activate neither the focus nor the stacking changes (topmost is then
+    // ignored).
+    virtual void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height, bool activate,
+                               bool topmost = false) = 0;
     // The monitor the window is on {x, y, width, height} and the current client width.
     virtual void monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) = 0;
     virtual int32_t clientWidth() = 0;

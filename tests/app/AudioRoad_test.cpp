@@ -318,6 +318,55 @@ TEST_F(AudioRoadOverCard, TheAttachSetsTheHubsEngineIndex)
     road.stop();
 }
 
+// The engine's link takes Input 2's switch and the restart request from the I/O hub: the commit
+// writes the switch there, "Restart sound cards" sets the request there, and the engine's take
+// clears it.
+TEST_F(AudioRoadOverCard, Input2sSwitchAndTheRestartRequestAreTheHubs)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(road.start(processor));
+    IoHub& hub = processor.ioHub();
+    for (const bool on : {true, false}) {
+        processor.settings.input2Enabled = on;
+        processor.commitSettings();
+        EXPECT_EQ(hub.input2On.load(), on);
+        EXPECT_EQ(road.input2On(), on);
+    }
+    hub.restartRequest = true;
+    EXPECT_TRUE(road.takeRestartRequest());
+    EXPECT_FALSE(hub.restartRequest.load());
+    EXPECT_FALSE(road.takeRestartRequest()) << "taken once";
+    // The button's request reaches the hub (and the engine's settings pass in the same pass
+    // takes it: the hub holds none afterwards, and the road none of its own).
+    PageLiveValues live;
+    live.processor.sampleRate = 48000;
+    live.io.restartRequest = true;
+    road.applySettings(live);
+    EXPECT_FALSE(live.io.restartRequest) << "the page's request is handed on";
+    EXPECT_FALSE(hub.restartRequest.load());
+    EXPECT_FALSE(road.takeRestartRequest());
+    road.stop();
+}
+
+// The start record and the with-GUI flag travel through the engine's attach to the runner's
+// start: the attach writes the engine's record of the instance (the road) and the channel word's
+// 0 into the record, and a start with the GUI puts the runner in GUI mode.
+TEST_F(AudioRoadOverCard, TheAttachFillsTheStartRecordAndHandsTheGuiFlagToTheRunner)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    InstanceStartInfo record;
+    ASSERT_EQ(record.channel, -1);
+    ASSERT_FALSE(runner.guiMode());
+    ASSERT_TRUE(road.start(processor, true, &record));
+    EXPECT_EQ(record.engineInstanceRecord, static_cast<EnginePort*>(&road));
+    EXPECT_EQ(record.channel, 0);
+    EXPECT_EQ(record.instanceNumber, 0);
+    EXPECT_TRUE(runner.guiMode());
+    road.stop();
+}
+
 // The whole road over a sound card in memory: the test plays the card's input and output
 // periods. Whatever the input carries, the Rurez stage replaces it by its regenerated tone at the
 // Rurez frequency (1000 Hz), which runs on in phase from block to block; the HD output plays that

@@ -300,6 +300,25 @@ TEST(Runner, TheProcessingThreadWaitsWithNothingAttachedUntilTheStartAttachesThe
     EXPECT_FALSE(rig.runner.processingThreadRunning());
 }
 
+// Every start enables the instance; the stop disables it only when the runner runs without the
+// GUI: a GUI runner's instance stays enabled for the start that reopens the window.
+TEST(Runner, TheStartEnablesTheInstanceAndOnlyAStopWithoutTheGuiDisablesIt)
+{
+    const struct {
+        bool withGui;
+        bool enabledAfterStop;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        RunnerRig rig;
+        EXPECT_FALSE(rig.processor.instanceEnabled.load()) << "after construction";
+        ASSERT_TRUE(rig.runner.start(&rig.processor, c.withGui, nullptr));
+        EXPECT_TRUE(rig.processor.instanceEnabled.load()) << c.withGui;
+        EXPECT_EQ(rig.runner.guiMode(), c.withGui);
+        rig.runner.stop();
+        EXPECT_EQ(rig.processor.instanceEnabled.load(), c.enabledAfterStop) << c.withGui;
+    }
+}
+
 // The FM analysers come first in the per-block step: on a block above 120,000 Hz while the first
 // analyser is on they decode the block before the per-sample step takes it (its first 8192
 // samples are the filters' lag: silence), and the processor's highRateInputPath says so for the

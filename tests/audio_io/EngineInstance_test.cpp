@@ -135,6 +135,26 @@ TEST(EngineInstanceAttach, BuildsTheListsOnceAndHandsTheRecordToTheEngine)
     EXPECT_EQ(instance.slots[0].list.get(), first); // a later attach keeps the lists
 }
 
+// The runner's start gets the with-GUI flag and the start record as the attach got them.
+TEST(EngineInstanceAttach, TheRunnersStartGetsTheGuiFlagAndTheStartRecord)
+{
+    EngineInstance instance;
+    FakeSink sink;
+    FakeProcessor processor;
+    FakeAttach attach;
+    attach.slotsB = 0;
+    const NoPlacements placements;
+    attach.placements = &placements;
+    int record = 0;
+    InstanceStartInfo* start = reinterpret_cast<InstanceStartInfo*>(&record);
+    for (const bool withGui : {true, false}) {
+        instance.state = EngineInstance::kDisabled;
+        ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, withGui, withGui ? start : nullptr));
+        EXPECT_EQ(attach.lastWithGui, withGui);
+        EXPECT_EQ(attach.lastStart, withGui ? start : nullptr);
+    }
+}
+
 TEST(EngineInstanceAttach, AFailingStartIsReportedAndLeavesTheRecordUnattached)
 {
     EngineInstance instance;

@@ -187,6 +187,8 @@ public:
     int slotsA = 0;
     bool lowLatency = false;
     int started = 0;
+    bool lastWithGui = false;
+    InstanceStartInfo* lastStart = nullptr;
     float preparedRate = 0.0f;
     bool reconfigure = false;
     int inFlightA = 0;
@@ -194,8 +196,10 @@ public:
     int blocks = 0;
     std::vector<bool> feeds;
 
-    bool startRunner(bool) override
+    bool startRunner(bool withGui, InstanceStartInfo* start) override
     {
+        lastWithGui = withGui;
+        lastStart = start;
         if (throwOnStart)
             throw std::runtime_error("no memory for the instance");
         ++started;

@@ -1051,8 +1051,10 @@ TEST(BlockDriver, HistoriesRecordOncePer512ProcessingFrames)
     EXPECT_EQ(driver.recordings(), 1);
     EXPECT_EQ(state.monitor.pendingFrames, 0);
     // Decimation 4: six input frames count one.
+    EXPECT_EQ(state.inputs.decimation, 1);
     driver.recordHistories(p, 6, 4);
     EXPECT_EQ(state.monitor.pendingFrames, 1);
+    EXPECT_EQ(state.inputs.decimation, 4) << "the state's head holds the recorded period's decimation";
 }
 
 // The stream layer hands over where the period stands (after a realignment of the frameworks,

@@ -246,6 +246,7 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     EXPECT_TRUE(p.restartRequested.load());
     EXPECT_TRUE(p.blockSetupPending.load());
     EXPECT_TRUE(p.avoidScreenTearing.load());
+    EXPECT_FALSE(p.asioWaitTimedOut.load());
     EXPECT_FALSE(p.mpxDecodeEnabled.load()) << "the composite decoding stays off";
     EXPECT_EQ(p.crossThreadSettings().drawSliceRate, 8);
     EXPECT_EQ(p.activeChainSlotsB.load(), 1);

@@ -245,6 +245,7 @@ TEST(ProcessingState, StartsWithEveryRingEmptyAndTheMonitorAtItsStartValues)
         ASSERT_EQ(h.readPosition(30), 0);
     }
     EXPECT_EQ(state->inputs.sampleRate, -1.0f);
+    EXPECT_EQ(state->inputs.decimation, 1);
     EXPECT_EQ(state->inputs.powerFill, -1.0f);
     EXPECT_EQ(state->inputs.ioHubRef, nullptr);
     EXPECT_EQ(state->monitor.slowInputLevels[0], 2.0f);

@@ -598,7 +598,10 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     hub.restartProgress[4] = 0.5f;
     hub.appliedBlockSize[2] = 256;
     hub.deviceRefreshRequest = false;
+    EXPECT_FALSE(hub.restartRequest.load()) << "after construction";
+    hub.restartRequest = true;
     hub.resetConnections();
+    EXPECT_FALSE(hub.restartRequest.load()) << "the reset drops a restart request";
     EXPECT_EQ(hub.deliveryGain[4].load(), 1.0f);
     EXPECT_EQ(hub.deviceId[2], -1);
     EXPECT_EQ(hub.delayLine()[100], 0.0f);

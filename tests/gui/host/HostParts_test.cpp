@@ -42,7 +42,7 @@ struct FakeModeWindow : ModeTarget {
     void raise() override {}
     void redraw() override {}
     void setBordered(bool b) override { log += b ? "B" : "b"; }
-    void setWindowRect(int32_t, int32_t, int32_t, int32_t) override { log += "R"; }
+    void setWindowRect(int32_t, int32_t, int32_t, int32_t, bool, bool) override { log += "R"; }
     void monitorBounds(int32_t& x, int32_t& y, int32_t& w, int32_t& h) override
     {
         x = 0;
@@ -524,10 +524,10 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
         void redraw() override { log += "redraw "; }
         void releasePointerRoles() override { log += "roles "; }
         void setBordered(bool b) override { log += b ? "frame " : "no-frame "; }
-        void setWindowRect(int32_t x, int32_t y, int32_t w, int32_t h) override
+        void setWindowRect(int32_t x, int32_t y, int32_t w, int32_t h, bool activate, bool topmost) override
         {
             log += "rect(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + ","
-                   + std::to_string(h) + ") ";
+                   + std::to_string(h) + (activate ? ",activate" : "") + (topmost ? ",topmost" : "") + ") ";
         }
         void markShown() override {}
         void onGuiHidden() override {}
@@ -541,11 +541,13 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
         const char* log;
     } cases[] = {
         {"maximised to full height", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULL_HEIGHT); },
-         "hide roles no-frame show-normal raise redraw roles rect(0,0,800,1080) "},
+         "hide roles no-frame show-normal raise redraw roles rect(0,0,800,1080,activate) "},
         {"maximised to fullscreen", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULLSCREEN); },
-         "hide roles no-frame show-max raise redraw roles rect(0,0,1920,1080) "},
+         "hide roles no-frame show-max raise redraw roles rect(0,0,1920,1080,activate) "},
         {"maximised to normal", MODE_MAXIMISED, [](WindowModes& m) { m.applyWindowMode(true); },
-         "show-normal raise redraw roles rect(10,20,900,600) "},
+         "show-normal raise redraw roles rect(10,20,900,600,activate) "},
+        {"the window's opening", MODE_NORMAL, [](WindowModes& m) { m.applyStartupMode(MODE_NORMAL); },
+         "rect(10,20,900,600) show-max raise redraw roles "},
         {"minimised by the system", MODE_NORMAL, [](WindowModes& m) { m.minimiseFromSystem(); },
          "minimise roles tray "},
     };
@@ -903,32 +905,28 @@ TEST(TrayPicture, TheAlertMarkIsASmallSignOfReds)
         }
 }
 
-// The tray menu offers the bypass only for an instance that has the bypass switch: an entry that
-// bypasses nothing and whose check mark never moves is left out.
-TEST(TrayMenu, TheBypassIsOfferedOnlyWithABypassSwitch)
+// The tray menu holds its six entries, the bypass among them, checked while the processing is
+// bypassed.
+TEST(TrayMenu, TheMenuAlwaysOffersTheBypassCheckedWhileBypassed)
 {
+    const std::vector<int32_t> ids = {TrayIcon::kCommandOpen,   1, TrayIcon::kCommandAbout, 2,
+                                      TrayIcon::kCommandBypass, TrayIcon::kCommandExit};
     struct Case {
-        bool offered;
         bool bypassed;
-        std::vector<int32_t> ids;
     };
-    const Case cases[] = {
-        {false, false, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandExit}},
-        {true, false, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandBypass, TrayIcon::kCommandExit}},
-        {true, true, {TrayIcon::kCommandOpen, 1, TrayIcon::kCommandAbout, 2, TrayIcon::kCommandBypass, TrayIcon::kCommandExit}},
-    };
+    const Case cases[] = {{false}, {true}};
     for (const Case& c : cases) {
-        const std::vector<TrayService::MenuEntry> menu = TrayIcon::menuEntries(c.offered, c.bypassed);
-        std::vector<int32_t> ids;
+        const std::vector<TrayService::MenuEntry> menu = TrayIcon::menuEntries(c.bypassed);
+        std::vector<int32_t> got;
         for (const TrayService::MenuEntry& e : menu) {
-            ids.push_back(e.id);
+            got.push_back(e.id);
             if (e.id == TrayIcon::kCommandBypass) {
                 EXPECT_EQ(e.label, "Bypass processing");
                 EXPECT_TRUE(e.checkable);
                 EXPECT_EQ(e.checked, c.bypassed);
             }
         }
-        EXPECT_EQ(ids, c.ids) << "offered " << c.offered;
+        EXPECT_EQ(got, ids) << "bypassed " << c.bypassed;
     }
 }
 

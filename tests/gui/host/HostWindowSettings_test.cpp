@@ -678,10 +678,14 @@ std::string trayWalk(bool withTray)
         if (stopping != nullptr && !shown && trayAtStop < 0)
             trayAtStop = stopping->tray() != nullptr ? 1 : 0;
     };
+    int tickerStarts = 0;
+    setup.frameTickerStarted = [&tickerStarts] { ++tickerStarts; };
     GuiHost host(setup);
+    check(tickerStarts == 0, "the GUI counted as attached before the start");
     std::string reason;
     if (!host.start(reason))
         return "no window: " + reason;
+    check(tickerStarts == 1, "the frame ticker's start was not told once");
     check(state.shown && !state.tray && state.window == host.window(), "an open window counts as shown");
     const int there = withTray ? 1 : 0;
     const int back = withTray ? 2 : 0;
@@ -707,6 +711,45 @@ std::string trayWalk(bool withTray)
     host.stop();
     check(!state.shown && !state.tray && state.window == nullptr, "a closed window is neither shown nor kept");
     check(trayAtStop == (hadTray ? 1 : 0), "the window stopped counting as shown before its tray icon went");
+    return wrong;
+}
+
+// Takes a window of an instance without a bypass setting to the tray and uses the tray's Bypass
+// twice; says what did not hold ("" when all did).
+std::string trayBypassWithoutSettingWalk()
+{
+    std::string wrong;
+    auto check = [&wrong](bool held, const char* what) {
+        if (!held)
+            wrong += std::string(wrong.empty() ? "" : "; ") + what;
+    };
+    FakeTrayHost tray;
+    if (!tray.ready())
+        return "the test's tray did not start";
+    GuiHostSetup setup;
+    setup.title = "GUI host test";
+    bool bypassed = false;
+    std::vector<bool> bypassSet;
+    setup.processorBypassed = [&bypassed] { return bypassed; };
+    setup.bypassSet = [&bypassSet, &bypassed](bool on) {
+        bypassSet.push_back(on);
+        bypassed = on;
+    };
+    GuiHost host(setup);
+    std::string reason;
+    if (!host.start(reason))
+        return "no window: " + reason;
+    host.window()->modes().minimiseFromSystem(true);
+    check(host.inTray(), "in the tray");
+    for (const bool expected : {true, false}) {
+        const std::size_t before = bypassSet.size();
+        os_wakeGui(WAKE_TRAY, TrayIcon::kCommandBypass);
+        for (int i = 0; i < 100 && bypassSet.size() == before; ++i)
+            host.pumpEvents();
+        check(bypassSet.size() == before + 1, "the tray's Bypass did not set the processor's switch");
+        check(!bypassSet.empty() && bypassSet.back() == expected, "the tray's Bypass did not flip the processor's switch");
+    }
+    host.stop();
     return wrong;
 }
 
@@ -987,6 +1030,21 @@ TEST_F(OffscreenVideo, TheWindowLeavesTheTrayWithItsFrameShownAndExitLeavesItToo
     EXPECT_EXIT(
         {
             const std::string wrong = trayReturnWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
+}
+
+// Without a bypass setting the tray's Bypass flips the processor's switch itself.
+TEST_F(OffscreenVideo, TheTraysBypassFlipsTheProcessorsSwitchWithoutASetting)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = trayBypassWithoutSettingWalk();
             std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
             std::_Exit(wrong.empty() ? 0 : 1);
         },
