@@ -47,7 +47,7 @@ void Page::notifyListeners(bool active)
 PageRegistry* Page::registry() const
 {
     // A toggle page lives on the popup layer, not in the registry: it has no history there.
-    return dynamic_cast<PageRegistry*>(host_);
+    return host_ != nullptr && !host_->isPopupLayer() ? static_cast<PageRegistry*>(host_) : nullptr;
 }
 
 bool Page::applyHidden(bool notify)
