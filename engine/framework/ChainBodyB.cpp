@@ -114,6 +114,10 @@ void ChainBodyB::prepareSlot(int slot)
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
         areas = b.makeAreas() && areas;
+    // A conversion block without its low-pass block has no spectrum scratch and could convert
+    // nothing but silence: rather than keep a slot that stays silent, its set-up fails whole (the
+    // allocation message is written), the slot is never put to use and the slot preparation
+    // reports it.
     if (!areas)
         throw std::bad_alloc();
     s.spectral = std::move(spectral);
