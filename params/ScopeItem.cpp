@@ -43,11 +43,6 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
         followed_->followers_[followed_->followerCount_++] = this;
 }
 
-CaptureCounters* ScopeItem::capture() const
-{
-    return capture_;
-}
-
 int32_t ScopeItem::takeNewSampleCount(int slot)
 {
     if (capture_ == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CaptureRing.h"
 #include "params/PairFeed.h"
 #include "params/PlotSource.h"
 #include "params/ValueItem.h"
@@ -9,8 +10,6 @@
 #include <memory>
 #include <string>
 
-class CaptureCounters;
-class CaptureRing;
 
 // The time window of a scope display (TYPE_WAVE; the class also serves TYPE_MPX and TYPE_GONIO):
 // its value is the window length in seconds. It links the display to the capture block whose
@@ -45,7 +44,7 @@ public:
               const LabelPair& groupLabels, const LabelPair& extraLabels, uint8_t secondBuffers = 0,
               uint8_t fixedWindow = 0, uint8_t shortWindowAllowed = 0);
 
-    CaptureCounters* capture() const;
+    CaptureCounters* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }
     int32_t followerCount() const { return followerCount_; }
     // Follower i in the order of construction; null past the recorded ones.
