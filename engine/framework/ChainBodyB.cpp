@@ -83,7 +83,8 @@ ChainBodyB::Spectral::Spectral() : banded(1, 1) {}
 
 const StftGeometry& ChainBodyB::Spectral::format(int g) const
 {
-    static const StftGeometry none;
+    // Constant-initialised: the chain thread takes no guard on it.
+    static constexpr StftGeometry none {};
     return records[g] != nullptr ? records[g]->format() : none;
 }
 
