@@ -27,8 +27,8 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
                      const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                      uint8_t secondBuffers, uint8_t fixedWindow, uint8_t shortWindowAllowed)
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
-      hasSecondBuffers_(secondBuffers), capture_(capture), ring_(capture), secondRing_(secondCapture),
-      shortWindowAllowed_(shortWindowAllowed), followed_(followed), fixedSpan_(fixedWindow)
+      hasSecondBuffers_(secondBuffers), capture_(capture), secondRing_(secondCapture), followed_(followed),
+      fixedSpan_(fixedWindow), shortWindowAllowed_(shortWindowAllowed)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
         refreshPosition_[d] = -1;
@@ -276,10 +276,10 @@ bool ScopeItem::isShortWindow() const
 {
     if (followed_ != nullptr)
         return chainEnd()->isShortWindow();
-    if (!shortWindowAllowed_ || ring_ == nullptr)
+    if (!shortWindowAllowed_ || capture_ == nullptr)
         return false;
     const float v = current();
-    const float rate = ring_->ringRate();
+    const float rate = capture_->ringRate();
     const double entries = v < 0.0f ? -static_cast<double>(v) : static_cast<double>(v * rate);
     if (!(entries == entries) || std::trunc(entries) / std::max(1.0f, rate) > 0.1)
         return false;
@@ -297,7 +297,7 @@ int32_t ScopeItem::lengthInSamples() const
 {
     const float v = windowValue();
     const double entries = v < 0.0f ? -static_cast<double>(v)
-                                    : static_cast<double>(v * (ring_ != nullptr ? ring_->ringRate() : 0.0f));
+                                    : static_cast<double>(v * (capture_ != nullptr ? capture_->ringRate() : 0.0f));
     if (!(entries == entries))
         return 0;
     if (entries >= static_cast<double>(INT32_MAX))
@@ -330,12 +330,12 @@ bool reserveOn(CaptureRing& ring, int32_t length, float offset)
 bool ScopeItem::reserveCapture(int slotIndex, float offset, int32_t length)
 {
     (void)slotIndex;
-    if (ring_ == nullptr)
+    if (capture_ == nullptr)
         return false;
     // The first ring is asked first, and a first ring that is short ends the reservation: the
     // frame skips its read, and the second ring is asked from the frame at which the first holds
     // the window. A frame that cannot read one trace reads neither.
-    if (!reserveOn(*ring_, length, offset))
+    if (!reserveOn(*capture_, length, offset))
         return false;
     return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
 }
@@ -344,7 +344,7 @@ bool ScopeItem::ratesCompatible() const
 {
     if (secondRing_ == nullptr)
         return false;
-    const float first = ring_ != nullptr ? ring_->ringRate() : 1.0f;
+    const float first = capture_ != nullptr ? capture_->ringRate() : 1.0f;
     const float r = first / std::max(1.0f, secondRing_->ringRate());
     return (r > 0.999f && r < 1.001f) || (r > 1.999f && r < 2.001f) || (r > 3.999f && r < 4.001f);
 }
@@ -361,7 +361,7 @@ bool ScopeItem::readDeferred(int slot) const
 
 void ScopeItem::refreshSlot(int slot, float displayDelay)
 {
-    if (ring_ == nullptr || slot < 0 || slot >= kDisplaySlots)
+    if (capture_ == nullptr || slot < 0 || slot >= kDisplaySlots)
         return;
     const int32_t i = slot + displaySlot();
     if (i < 0 || i >= kDisplaySlots)
@@ -371,7 +371,7 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
     if (followed_ != nullptr) {
         followed_->refreshSlot(slot, displayDelay);
     } else {
-        CaptureRing& ring = *ring_;
+        CaptureRing& ring = *capture_;
         int32_t need = 1;
         if (v < 0.06f)
             need = lengthInSamples();
@@ -433,14 +433,14 @@ void ScopeItem::copyPairWindow(CaptureRing& ring, int32_t index, float* out, int
 
 void ScopeItem::readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn)
 {
-    if (ring_ == nullptr || first == nullptr || count <= 0)
+    if (capture_ == nullptr || first == nullptr || count <= 0)
         return;
     const int32_t index = slot + displaySlot();
     if (index < 0 || index >= kDisplaySlots)
         return;
     const int32_t j0 = std::max(drawn - 1, 0);
     const float offset = timeOffset_[index];
-    copyPairWindow(*ring_, index, first, count, j0, offset);
+    copyPairWindow(*capture_, index, first, count, j0, offset);
     if (secondRing_ != nullptr && second != nullptr)
         copyPairWindow(*secondRing_, index, second, count, j0, offset);
 }
@@ -462,7 +462,7 @@ int32_t ScopeItem::displaySlot() const
 
 int32_t ScopeItem::triggerDistance(int32_t d, float span, int32_t n)
 {
-    CaptureRing& ring = *ring_;
+    CaptureRing& ring = *capture_;
     const float rate = ring.ringRate();
     const int32_t length = ring.ringLength.load(std::memory_order_relaxed);
     const int32_t view = ring.viewPosition[d].load(std::memory_order_relaxed);
@@ -517,12 +517,12 @@ int32_t ScopeItem::triggerDistance(int32_t d, float span, int32_t n)
 
 void ScopeItem::advanceSlot(int32_t, float offsetSeconds, int32_t windowSamples, int32_t* decimationCode)
 {
-    if (ring_ == nullptr)
+    if (capture_ == nullptr)
         return;
     const int32_t d = displaySlot();
     if (d < 0 || d >= kDisplaySlots)
         return;
-    CaptureRing& ring = *ring_;
+    CaptureRing& ring = *capture_;
     const float span = fixedSpan_ ? 0.1f : offsetSeconds;
     timeOffset_[d] = 0.0f;
     if (decimationCode != nullptr)
@@ -552,14 +552,14 @@ void ScopeItem::advanceSlot(int32_t, float offsetSeconds, int32_t windowSamples,
 void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secondValues, int32_t count,
                                int32_t* decimationCode, int32_t startIndex)
 {
-    if (ring_ == nullptr)
+    if (capture_ == nullptr)
         return;
     // Every read takes one window (at most 1/30 s) off the time a zoom lets the view settle.
     zoomSettle_ -= std::fabs(std::min(std::max(current(), -0.03333f), 0.03333f));
     const int32_t s = displaySlot() + slotArgument;
     if (s < 0 || s >= kDisplaySlots || count <= 0)
         return;
-    CaptureRing& ring = *ring_;
+    CaptureRing& ring = *capture_;
     const int32_t view = ring.viewPosition[s].load(std::memory_order_relaxed);
     if (view != seenPosition_[s])
         seenPosition_[s] = view;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CaptureRing.h"
 #include "params/PairFeed.h"
 #include "params/PlotSource.h"
 #include "params/ValueItem.h"
@@ -9,8 +10,6 @@
 #include <memory>
 #include <string>
 
-class CaptureCounters;
-class CaptureRing;
 
 // The time window of a scope display (TYPE_WAVE; the class also serves TYPE_MPX and TYPE_GONIO):
 // its value is the window length in seconds. It links the display to the capture block whose
@@ -65,7 +64,7 @@ public:
     float driftCorrection() const { return driftCorrection_; }
 
     // The capture block the item shows and the one of its second trace, as built.
-    CaptureRing* captureRing() const { return ring_; }
+    CaptureRing* captureRing() const { return capture_; }
     CaptureRing* secondCaptureRing() const { return secondRing_; }
 
     // --- Per-slot bitmaps of the scope renderer ---
@@ -221,14 +220,12 @@ private:
     int32_t bitmapCapacity_[kDisplaySlots] = {};
     int32_t bitmapLength_[kDisplaySlots] = {};
     uint8_t hasSecondBuffers_;
-    // The capture whose counters the item takes, the ring it reads (the same block) and the ring
-    // of its second trace, all as built.
-    CaptureCounters* capture_;
-    CaptureRing* ring_;
+    // The capture the item reads and whose counters it takes, and the capture of its second
+    // trace, both as built.
+    CaptureRing* capture_;
     CaptureRing* secondRing_;
-    uint8_t shortWindowAllowed_;
-    // Per display slot, the ring position at which the slot last found new samples.
-    int32_t refreshPosition_[kDisplaySlots];
+    // Per display slot, the view position in the ring at the last read (-1 before the first).
+    int32_t seenPosition_[kDisplaySlots];
     ScopeItem* followed_;
     int followerCount_ = 0;
     ScopeItem* followers_[kMaxFollowers] = {};
@@ -237,7 +234,6 @@ private:
     // State of the sample reader's clock-drift correction; the reader keeps its timing in the
     // capture ring, so this stays 0.
     float driftCorrection_ = 0.0f;
-    float zoomSettle_ = 0.0f;
     float lastValue_[kDisplaySlots];
     // The displays rely on the order capture_, followed_, slotBase_, restartMark_.
     int32_t slotBase_ = 0;
@@ -245,11 +241,15 @@ private:
     bool resetPending_ = true;
     bool detailedMode_ = false;
     std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
+    // The slot step records: each slot's plot source, whether its window waits for the rings to
+    // hold it, and the ring position at which the slot's step last found new samples.
     PlotSource sources_[kDisplaySlots];
     bool readDeferred_[kDisplaySlots] = {};
-    // Beside the fields above: the slot's view position at the last read (-1 before the first),
-    // and two switches.
-    int32_t seenPosition_[kDisplaySlots] = {};
+    int32_t refreshPosition_[kDisplaySlots];
+    // Beside the fields above: the zoom's settling time, whether a short window may be drawn
+    // whole, and two switches.
+    float zoomSettle_ = 0.0f;
+    uint8_t shortWindowAllowed_;
     bool bypassSensitive_ = false;
     bool hasSettingsText_ = false;
 };

@@ -731,6 +731,9 @@ bool SettingsItem::restoreByUser(int32_t kind)
 bool SettingsItem::isHighlightedInSlot(int slot) const
 {
     (void)slot;
+    // Kept on the enabled state: every binding hands this answer to its widget's setEnabled, and
+    // the base kinds' widgets include the menus' header buttons (RuleItem), which a false would
+    // dim and lock. Meters, notices and read-outs ignore it either way.
     return effectiveEnabled();
 }
 

@@ -266,6 +266,8 @@ bool FftLowpass::ownStepFits(int32_t shift) const
 
 bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
 {
+    // The block frames only as construction and reset leave it; nothing in the program switches it
+    // to framing from an input ring, so that second framing, and its other state, is not kept.
     if (!ownStepFits(shift))
         return false;
     const int32_t n = frameLength;
@@ -325,6 +327,8 @@ bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
 
 bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t shift)
 {
+    // Only the framing construction and reset leave: no cross-fade from a ring's copy (nothing in the
+    // program switches the block to that second framing).
     if (!ownStepFits(shift))
         return false;
     const int32_t n = frameLength;

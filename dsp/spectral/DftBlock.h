@@ -149,8 +149,10 @@ private:
     float* bindCompanion();
 
     // The zero-padded frame of the input conversion (frames up to 2^15 samples); what it holds
-    // between calls means nothing.
-    alignas(64) float scratch_[kScratchFloats];
+    // between calls means nothing. It starts cleared. Its first 2 x 4,224 floats are the block's
+    // two cleared input-frame areas of one chain frame each: the inline area is made longer so
+    // that the padded frame of an input longer than the chain's frame fits in it as well.
+    alignas(64) float scratch_[kScratchFloats] = {};
     FftContext context_;
     FftLowpass* lowpass_ = nullptr;
     // The low-pass block's first frame buffer: the spectrum scratch.

@@ -36,12 +36,26 @@ SpectralBigfBlock::SpectralBigfBlock(int32_t capacity)
 {
     const int32_t table = std::max(capacity, 0) + kTableSlack;
     const size_t floats = 4 * static_cast<size_t>(table);
-    storage_ = static_cast<float*>(malloc_aligned(floats * sizeof(float)));
-    if (storage_ == nullptr)
+    float* storage = static_cast<float*>(malloc_aligned(floats * sizeof(float)));
+    if (storage == nullptr)
         return;
     // Zero-filled so that entries a rebuild does not reach (the centre of an odd frame) hold a
     // defined value.
-    std::memset(storage_, 0, floats * sizeof(float));
+    std::memset(storage, 0, floats * sizeof(float));
+    ownsStorage_ = true;
+    splitTables(storage, capacity);
+}
+
+SpectralBigfBlock::SpectralBigfBlock(float* tables, int32_t capacity)
+{
+    if (tables != nullptr)
+        splitTables(tables, capacity);
+}
+
+void SpectralBigfBlock::splitTables(float* storage, int32_t capacity)
+{
+    const int32_t table = std::max(capacity, 0) + kTableSlack;
+    storage_ = storage;
     capacity_ = std::max(capacity, 0);
     analysisWindow_ = storage_;
     synthesisWindow_ = analysisWindow_ + table;
@@ -51,7 +65,8 @@ SpectralBigfBlock::SpectralBigfBlock(int32_t capacity)
 
 SpectralBigfBlock::~SpectralBigfBlock()
 {
-    free_aligned(storage_);
+    if (ownsStorage_)
+        free_aligned(storage_);
 }
 
 bool SpectralBigfBlock::geometryFits(int32_t N, int32_t A, int32_t B) const

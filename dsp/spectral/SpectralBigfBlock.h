@@ -25,6 +25,10 @@ public:
     // zero-filled. Not on the audio path. On an allocation failure the block holds no tables and
     // refuses every geometry.
     explicit SpectralBigfBlock(int32_t capacity);
+    // Tables in a caller's area of 4 x (capacity + 320) floats, 64-byte aligned and cleared, which
+    // must outlive the block (a chain worker's record buffer set): the block does not free it.
+    // A null area leaves the block without tables.
+    SpectralBigfBlock(float* tables, int32_t capacity);
     ~SpectralBigfBlock();
     SpectralBigfBlock(const SpectralBigfBlock&) = delete;
     SpectralBigfBlock& operator=(const SpectralBigfBlock&) = delete;
@@ -90,4 +94,8 @@ private:
     float blendWeight_ = 0.0f;
     float blendExponent_ = 1.0f;
     bool ready_ = false;
+    // Whether the table storage is the block's own allocation (freed with it).
+    bool ownsStorage_ = false;
+
+    void splitTables(float* storage, int32_t capacity);
 };

@@ -81,6 +81,13 @@ private:
 
 ChainBodyB::Spectral::Spectral() : banded(1, 1) {}
 
+const StftGeometry& ChainBodyB::Spectral::format(int g) const
+{
+    // Constant-initialised: the chain thread takes no guard on it.
+    static constexpr StftGeometry none {};
+    return records[g] != nullptr ? records[g]->format() : none;
+}
+
 ChainBodyB::ChainBodyB() = default;
 ChainBodyB::~ChainBodyB() = default;
 
@@ -89,7 +96,7 @@ const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
     const Spectral* spectral = slots_[slot].spectral.get();
     if (spectral == nullptr)
         return nullptr;
-    return g == 0 ? &spectral->banded : &spectral->windows[g - 1];
+    return spectral->records[g];
 }
 
 bool ChainBodyB::stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings)
@@ -114,6 +121,10 @@ void ChainBodyB::prepareSlot(int slot)
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
         areas = b.makeAreas() && areas;
+    // A conversion block without its low-pass block has no spectrum scratch and could convert
+    // nothing but silence: rather than keep a slot that stays silent, its set-up fails whole (the
+    // allocation message is written), the slot is never put to use and the slot preparation
+    // reports it.
     if (!areas)
         throw std::bad_alloc();
     s.spectral = std::move(spectral);
@@ -137,10 +148,12 @@ void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
         b.bind(transform, setups);
     // The records have no geometry yet: the chain step's first rewrite of them (under the slot's
     // lock) builds the windows, and every later change rebuilds them. Geometry 0's window object
-    // works on the slot's table set (null: the slot runs without its weight tables).
+    // works on the slot's table set (null: the slot runs without its weight tables); records 1 to
+    // 4 keep the window sets the worker hung on them.
     sp->banded.attachTables(worker.tableSet.get());
-    for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
-        worker.geometry[g].windowObject = &sp->window(g);
+    worker.geometry[0].windowObject = &sp->banded;
+    for (int g = 1; g < FrameGeometry::kPerSlot; ++g)
+        sp->records[g] = worker.recordWindows[g - 1].get();
 }
 
 void ChainBodyB::launched(int slot, ChainContext& context)
@@ -167,7 +180,7 @@ void ChainBodyB::convertInput(ChainBlock& block, float* out)
     for (int c = 0; c < channels; ++c)
         std::memcpy(sp.frames.get() + c * kPlane, block.input1 + c * kPlane,
                     static_cast<std::size_t>(inFrames) * sizeof(float));
-    sp.input.transformFrames(sp.window(2).format(), sp.window(1).format(), sp.window(0).format(),
+    sp.input.transformFrames(sp.format(2), sp.format(1), sp.format(0),
                              sp.frames.get(), channels, out);
 }
 
@@ -286,10 +299,10 @@ void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
 {
     Spectral& sp = *slots_[block.slot].spectral;
     OutputConversion job;
-    job.chain = &sp.window(0).format();
-    job.middle = &sp.window(1).format();
-    job.scaledChain = &sp.window(3).format();
-    job.output = &sp.window(ring < 2 ? 4 : 2).format();
+    job.chain = &sp.format(0);
+    job.middle = &sp.format(1);
+    job.scaledChain = &sp.format(3);
+    job.output = &sp.format(ring < 2 ? 4 : 2);
     job.input = input;
     job.work = block.outputs[ring];
     job.channels = std::clamp(block.config->samplesPerFrame, 1, 2);
@@ -303,10 +316,10 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
     auto conversion = [&](int ring, const float* input) {
         OutputConversion job;
-        job.chain = &sp.window(0).format();
-        job.middle = &sp.window(1).format();
-        job.scaledChain = &sp.window(3).format();
-        job.output = &sp.window(ring < 2 ? 4 : 2).format();
+        job.chain = &sp.format(0);
+        job.middle = &sp.format(1);
+        job.scaledChain = &sp.format(3);
+        job.output = &sp.format(ring < 2 ? 4 : 2);
         job.input = input;
         job.work = block.outputs[ring];
         job.channels = channels;

@@ -31,9 +31,10 @@ class ChainStageControl;
 // block is marked done, the first tap into ring 3 and the second into ring 2 at geometry 2. The input is weighted by its
 // geometry's analysis window and every output by its geometry's synthesis window, so the collect
 // step's overlap-add of consecutive blocks gives the signal back. Five blocks per slot: one input
-// conversion and four output conversions, of which those of rings 0, 3 and 2 run. The window
-// objects of the slot's five geometry records are the body's, hung on the records when the slot
-// is set up, and the five blocks are bound to the slot's transform pair then (equipSlot).
+// conversion and four output conversions, of which those of rings 0, 3 and 2 run. Record 0's
+// window object is the body's, hung on the record when the slot is set up; records 1 to 4 carry
+// the window sets their worker made with them; and the five blocks are bound to the slot's
+// transform pair then (equipSlot).
 // Transform set-ups come from the framework's set-up cache, which is filled off the audio path; a
 // length it lacks gives silence.
 //
@@ -71,8 +72,9 @@ public:
     static bool stageRuns(const ChainStageControl* control, int32_t element, const ChainBlockSettings& settings);
     // The settings the slot's current block runs with.
     const ChainBlockSettings& slotSettings(int slot) const { return slots_[slot].settings; }
-    // The window object the body hangs on the slot's geometry record g (0..4; record 0's the
-    // banded block); null before the slot is prepared.
+    // The window object of the slot's geometry record g (0..4): record 0's the banded block the
+    // body hangs on it, the others' the worker's; null before the slot is prepared (records 1 to 4:
+    // equipped).
     const SpectralGeometryWindows* slotWindows(int slot, int g) const;
     // The slot's FFT-domain block k: 0 the input conversion, 1 to 4 the output conversions of
     // rings 0 to 3; null before the slot is prepared.
@@ -114,13 +116,16 @@ private:
     struct Spectral {
         Spectral();
 
-        // Record g's window object.
-        SpectralGeometryWindows& window(int g) { return g == 0 ? banded : windows[g - 1]; }
+        // Record g's geometry and window set as of its last rewrite; a record without a window
+        // object yet (the slot not equipped) has neither, and the blocks convert it to silence.
+        const StftGeometry& format(int g) const;
 
         // Record 0's window object, working on the slot's table set (the chain geometry's weight
-        // tables); records 1 to 4 a window set each.
+        // tables).
         BandedBigfBlock banded;
-        SpectralGeometryWindows windows[FrameGeometry::kPerSlot - 1];
+        // The window objects of the five records: record 0's the banded block, records 1 to 4 the
+        // window sets their worker made with them (null until the slot is equipped).
+        const SpectralGeometryWindows* records[FrameGeometry::kPerSlot] = {&banded};
         AlignedFloats frames;
         // One output conversion per collect ring, and the input conversion: declared last, so that
         // when the slot goes the input conversion goes first, then the output conversions, before

@@ -11,7 +11,12 @@ void ChainWorker::TableSetFree::operator()(StftTableSet* tables) const
     delete_aligned(tables);
 }
 
-ChainWorker::ChainWorker(bool smallTables)
+void ChainWorker::WindowsFree::operator()(SpectralGeometryWindows* windows) const
+{
+    delete_aligned(windows);
+}
+
+ChainWorker::ChainWorker(bool frameworkA)
 {
     for (AlignedFloats& buffer : scratch)
         buffer = allocateFloats(kScratchFloats, true);
@@ -22,12 +27,18 @@ ChainWorker::ChainWorker(bool smallTables)
     pool.reset(SampleSetPool::create());
     if (!pool)
         throw std::bad_alloc();
-    tableSet.reset(new_aligned<StftTableSet>(smallTables));
+    tableSet.reset(new_aligned<StftTableSet>(frameworkA));
     spectralSet = SpectralBufferSet::create(false);
     geometry[0].bufferSet = spectralSet.get();
+    const int32_t* frames = frameworkA ? kQuadFramesA : kQuadFrames;
     for (int i = 1; i < FrameGeometry::kPerSlot; ++i) {
-        quadSets[i - 1] = QuadBufferSet::create(kQuadFrames[i - 1]);
-        geometry[i].bufferSet = quadSets[i - 1].get();
+        QuadBufferSet::Ptr& set = quadSets[i - 1];
+        set = QuadBufferSet::create(frames[i - 1]);
+        geometry[i].bufferSet = set.get();
+        recordWindows[i - 1].reset(new_aligned<SpectralGeometryWindows>(set->data, set->frames));
+        if (!recordWindows[i - 1])
+            throw std::bad_alloc();
+        geometry[i].windowObject = recordWindows[i - 1].get();
     }
     for (FrameGeometry& g : geometry)
         g.pool = pool.get();
@@ -47,6 +58,8 @@ void ChainWorker::releaseSlotParts()
 {
     pool.reset();
     tableSet.reset();
+    for (auto& windows : recordWindows)
+        windows.reset();
     spectralSet.reset();
     for (QuadBufferSet::Ptr& set : quadSets)
         set.reset();

@@ -7,14 +7,18 @@
 #include "engine/framework/QuadBufferSet.h"
 #include "engine/framework/SampleSetPool.h"
 #include "engine/framework/SpectralBufferSet.h"
+#include "engine/framework/SpectralGeometryWindows.h"
 
 #include <cstddef>
 
 // The working storage of one chain slot: everything its chain thread touches per block, made
-// once so that no block allocates. The slot's five FFT-domain blocks are the chain body's
-// (ChainBodyB keeps them with the windows they convert by), bound to this worker's transform
-// pair; the body's processing runs in the worker's work buffers 0, 2 and 3 and its geometry 0's
-// window object works on the worker's table set. About 8 MB; a framework makes workers only for
+// once so that no block allocates. Records 1 to 4 carry the window sets the worker makes with
+// them. The slot's five FFT-domain blocks and record 0's window object (the banded block) are the
+// chain body's, made and hung on the worker by the worker start right after the worker, before
+// the slot's thread exists (ChainBody::prepareSlot and equipSlot): only a body that converts
+// frames has them (a pass-through body would carry some 2 MB per slot it never uses). The blocks
+// are bound to this worker's transform pair; the body's processing runs in the worker's work
+// buffers 0, 2 and 3 and its geometry 0's window object works on the worker's table set. About 8 MB; a framework makes workers only for
 // the slots its thread count reaches. Every buffer starts on a 64-byte boundary.
 class ChainWorker {
 public:
@@ -23,24 +27,28 @@ public:
     static constexpr std::size_t kTwoPlaneFloats = 2 * kPlaneFloats;
     static constexpr std::size_t kScratchFloats = 8448;
     static constexpr std::size_t kFftScratchBytes = 1052800;
-    // Frames of the quad buffer sets of geometry records 2 to 5.
+    // Frames of the quad buffer sets of geometry records 1 to 4, framework B's and framework A's:
+    // the longest frame each record's window set holds.
     static constexpr int32_t kQuadFrames[4] = {6272, 25088, 16384, 25088};
+    static constexpr int32_t kQuadFramesA[4] = {256, 1024, 1024, 1024};
 
     // Builds every buffer (cleared), the sample-set pool (every value -1.0), the slot's table set
     // (the small one for framework A's slots), the five geometry records without geometry, each
-    // with its buffer set and the pool, and the transform pair. Throws std::bad_alloc (after
-    // "Memory allocation of size %d failed.\n") when any part but the table set cannot be had;
-    // nothing is left behind. A table set that cannot be had leaves tableSet null after the
-    // message (its tables alone: the set without them), and the slot runs without it.
-    explicit ChainWorker(bool smallTables = false);
+    // with its buffer set and the pool, the window sets of records 1 to 4 (hung on the records),
+    // and the transform pair. frameworkA: a slot of framework A (the small table set and its
+    // record capacities). Throws std::bad_alloc (after "Memory allocation of size %d failed.\n")
+    // when any part but the table set cannot be had; nothing is left behind. A table set that
+    // cannot be had leaves tableSet null after the message (its tables alone: the set without
+    // them), and the slot runs without it.
+    explicit ChainWorker(bool frameworkA = false);
     // releaseSlotParts, then releaseTransformPair.
     ~ChainWorker();
     ChainWorker(const ChainWorker&) = delete;
     ChainWorker& operator=(const ChainWorker&) = delete;
 
     // Frees all but the transform pair, in this order: the pool, the table set (its table block,
-    // then the set), each geometry record's buffer set (its data area, then its block), the
-    // records' links to them and to their window objects, the four work buffers, then the two
+    // then the set), the window sets of records 1 to 4, each geometry record's buffer set (its
+    // data area, then its block), the records' links to them and to their window objects, the four work buffers, then the two
     // input and the four output buffers. The slot's FFT-domain blocks, bound to the
     // transform pair, must be gone or unused by then. Later calls free nothing more.
     void releaseSlotParts();
@@ -63,9 +71,19 @@ public:
     // up). Null when it could not be had.
     std::unique_ptr<StftTableSet, TableSetFree> tableSet;
     // The geometry records' buffer sets: record 0's a spectral set, records 1 to 4 a quad set each
-    // (kQuadFrames), each in a block of its own.
+    // (kQuadFrames, or kQuadFramesA), each in a block of its own.
     SpectralBufferSet::Ptr spectralSet;
     QuadBufferSet::Ptr quadSets[FrameGeometry::kPerSlot - 1];
+    // The window objects of records 1 to 4, made with the worker and hung on their records: a
+    // window set each, for frames up to its quad set's n, whose four tables (analysis, synthesis,
+    // inverse analysis window, tail gain) are the set's four buffers. The quad set's data area and
+    // the window set's table storage are one and the same allocation of 4 x (n + 320) floats: the
+    // set keeps it, the window set works in it. Record 0's window object, the banded block, is
+    // of another kind and the chain body's (it hangs it when the slot is set up).
+    struct WindowsFree {
+        void operator()(SpectralGeometryWindows* windows) const;
+    };
+    std::unique_ptr<SpectralGeometryWindows, WindowsFree> recordWindows[FrameGeometry::kPerSlot - 1];
     FrameGeometry geometry[FrameGeometry::kPerSlot];
     // The transform pair of the slot's FFT-domain blocks: a cleared scratch area and the work
     // buffer of the process-wide transforms.

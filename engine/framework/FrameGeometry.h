@@ -41,8 +41,9 @@ public:
     int32_t order = -1;            // log2 of the frame length
     float rate = -1.0f;            // sample rate of the stage in Hz
     bool overlapAboveHalf = false; // overlap > frameSize / 2
-    // The window object that follows the record's geometry (geometry 0's the banded block, the
-    // others' a window set each), hung on the record when the slot is set up; may be null.
+    // The window object that follows the record's geometry (geometry 0's the banded block, hung
+    // on it by the chain body when the slot is set up; the others' a window set each, made by the
+    // worker with the record); may be null.
     GeometryWindows* windowObject = nullptr;
     SampleSetPool* pool = nullptr; // the slot's pool, the same in all five records
     int32_t hop = -1;              // frameSize - overlap

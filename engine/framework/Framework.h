@@ -66,7 +66,7 @@ public:
         int slots;        // chain slots N
         int ringFrames;   // ring length R in frames
         int sequences;    // sequence numbers (the chain context's stage ring size)
-        bool smallTables; // the slots' table sets are the small ones (StftTableSet)
+        bool smallTables; // framework A's slots: the small table sets (StftTableSet) and record capacities
     };
     // What a framework is linked to. The context is required; a null body runs the pass-through
     // chain, null outputs deliver ring 3 to the normal output. The I/O hub is not among them: the

@@ -6,9 +6,11 @@
 
 // The buffer set of a chain worker's geometry records 2 to 5: four buffers of n + 320 floats each,
 // one after the other in a single 64-byte aligned data area of 4 (n + 320) floats. The record lies
-// in a 64-byte aligned block of its own (kStorageBytes), built in place by the worker start; the
-// spectral blocks that run on the record's geometry use the buffers and keep their state values
-// (a counter, four positions, a flag, two more positions) in the set.
+// in a 64-byte aligned block of its own (kStorageBytes), built in place by the worker start. The
+// record's window set (SpectralGeometryWindows, made by the worker with it) keeps its four tables
+// in the four buffers, in order: analysis window, synthesis window, inverse analysis window, tail
+// gain; the area is that window set's table storage, kept by the set. The state values (a
+// counter, four positions, a flag, two more positions) are the set's.
 //
 // Threads: made and freed with the worker (off the audio path); used by the worker's chain thread.
 struct QuadBufferSet {

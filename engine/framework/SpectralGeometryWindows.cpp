@@ -13,6 +13,14 @@ SpectralGeometryWindows::SpectralGeometryWindows() : windows_(kCapacity)
     format_.pool = &buffers_;
 }
 
+SpectralGeometryWindows::SpectralGeometryWindows(float* tables, int32_t capacity) : windows_(tables, capacity)
+{
+    if (tables == nullptr)
+        throw std::bad_alloc();
+    format_.block = &windows_;
+    format_.pool = &buffers_;
+}
+
 float* SpectralGeometryWindows::PoolBuffers::claimbigf(int32_t b)
 {
     return ::claimbigf(pool, b);

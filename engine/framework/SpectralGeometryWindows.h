@@ -7,15 +7,16 @@
 
 class SampleSetPool;
 
-// The window object a chain slot hangs on one of its geometry records 1 to 4 (record 0 carries
-// the larger BandedBigfBlock, built on this one): the record's window set (a SpectralBigfBlock)
+// The window object a chain worker makes with each of its geometry records 1 to 4, its tables in
+// the record's quad buffer set (record 0 carries the larger BandedBigfBlock, built on this one,
+// with tables of its own): the record's window set (a SpectralBigfBlock)
 // and the record's values in the form the FFT-domain blocks read. The
 // geometry record rebuilds it through updateWindows whenever the chain step rewrites the record;
 // the tables are rebuilt only when the geometry changed, with the big-float scratch borrowed from
 // the record's sample-set pool. The overlap normalisation the collect step reads is the window
 // set's tail gain.
 //
-// Threads: made when the slot is set up (it allocates); updateWindows and format on the slot's
+// Threads: made with the chain worker (it allocates); updateWindows and format on the slot's
 // chain thread; overlapNormalisation on the collect step, which the slot's lock keeps apart from a
 // rebuild.
 class SpectralGeometryWindows : public GeometryWindows {
@@ -26,6 +27,10 @@ public:
     // Makes the window set; throws std::bad_alloc (after the allocation message) when its
     // tables cannot be had.
     SpectralGeometryWindows();
+    // A window set for frames of up to capacity samples whose four tables lie in the caller's area
+    // of 4 x (capacity + 320) floats (a chain worker's record buffer set), which must outlive it.
+    // Throws std::bad_alloc without an area.
+    SpectralGeometryWindows(float* tables, int32_t capacity);
 
     // Takes the record's frame length, overlap, second overlap (the tail length of the tables),
     // overlap factor, order, rate and pool, and rebuilds the window set when they changed.

@@ -17,6 +17,7 @@ public:
     ~CloseButton() override;
 
     bool showPage(PopupDialog* popup) override;
+    bool isPopupLayer() const override { return true; }
     bool onClick(HostWindow* window);
     // Escape closes the popup in view.
     bool onEscape();

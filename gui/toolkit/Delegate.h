@@ -16,7 +16,12 @@ public:
 };
 
 // A delegate bound to an object and one of its member operations, in the two forms the widgets
-// use: the member takes the window, or it takes nothing.
+// use: the member takes the window, or it takes nothing. A message handler's one argument is the
+// message's data word, and every message of this toolkit carries the host window in it (the
+// scroll panel's wheel and drag-start handlers read the pointer from it): a 64-bit pointer does not
+// travel in an int, so the window form is the message handlers' form and no int form is kept.
+// A member of a composite object binds with its own object pointer, so no stored adjustment is
+// needed either.
 template <class T>
 class MemberDelegate : public Delegate {
 public:

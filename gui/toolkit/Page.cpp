@@ -46,8 +46,9 @@ void Page::notifyListeners(bool active)
 
 PageRegistry* Page::registry() const
 {
-    // A toggle page lives on the popup layer, not in the registry: it has no history there.
-    return dynamic_cast<PageRegistry*>(host_);
+    // A toggle page lives on the popup layer, not in the registry: it has no history there. The
+    // hosts are the registry and the popup layers, so a host that is no popup layer is the registry.
+    return host_ != nullptr && !host_->isPopupLayer() ? static_cast<PageRegistry*>(host_) : nullptr;
 }
 
 bool Page::applyHidden(bool notify)

@@ -26,6 +26,9 @@ public:
     virtual bool showPage(PopupDialog* page) = 0;
     // Makes the page a child of the switch panel.
     virtual void addPage(PopupDialog* page);
+    // Whether the host is a popup layer, whose pages are popups shown over the screen rather than
+    // pages of the registry with their history. False here (the registry keeps it).
+    virtual bool isPopupLayer() const { return false; }
     // Takes ownership of a page.
     void adopt(std::unique_ptr<PopupDialog> page);
     // Lets every owned page go, the last made first (the destructor does the same).

@@ -18,7 +18,19 @@ namespace {
 // The layout test reaches the item's private fields through pointers to members that an explicit
 // instantiation may name.
 struct CaptureField {
-    using type = CaptureCounters* ScopeItem::*;
+    using type = CaptureRing* ScopeItem::*;
+};
+struct SecondCaptureField {
+    using type = CaptureRing* ScopeItem::*;
+};
+struct SeenPositionField {
+    using type = int32_t (ScopeItem::*)[ScopeItem::kDisplaySlots];
+};
+struct TimeOffsetField {
+    using type = float (ScopeItem::*)[ScopeItem::kDisplaySlots];
+};
+struct FixedSpanField {
+    using type = uint8_t ScopeItem::*;
 };
 struct FollowedField {
     using type = ScopeItem* ScopeItem::*;
@@ -30,6 +42,10 @@ struct RestartMarkField {
     using type = bool ScopeItem::*;
 };
 CaptureField::type memberOf(CaptureField);
+SecondCaptureField::type memberOf(SecondCaptureField);
+SeenPositionField::type memberOf(SeenPositionField);
+TimeOffsetField::type memberOf(TimeOffsetField);
+FixedSpanField::type memberOf(FixedSpanField);
 FollowedField::type memberOf(FollowedField);
 SlotBaseField::type memberOf(SlotBaseField);
 RestartMarkField::type memberOf(RestartMarkField);
@@ -39,6 +55,10 @@ struct FieldAccess {
     friend typename Field::type memberOf(Field) { return Member; }
 };
 template struct FieldAccess<CaptureField, &ScopeItem::capture_>;
+template struct FieldAccess<SecondCaptureField, &ScopeItem::secondRing_>;
+template struct FieldAccess<SeenPositionField, &ScopeItem::seenPosition_>;
+template struct FieldAccess<TimeOffsetField, &ScopeItem::timeOffset_>;
+template struct FieldAccess<FixedSpanField, &ScopeItem::fixedSpan_>;
 template struct FieldAccess<FollowedField, &ScopeItem::followed_>;
 template struct FieldAccess<SlotBaseField, &ScopeItem::slotBase_>;
 template struct FieldAccess<RestartMarkField, &ScopeItem::restartMark_>;
@@ -126,6 +146,32 @@ TEST_F(ScopeItemTest, FieldsStandInTheirOrder)
     EXPECT_LT(fieldAddress<CaptureField>(*item), fieldAddress<FollowedField>(*item));
     EXPECT_LT(fieldAddress<FollowedField>(*item), fieldAddress<SlotBaseField>(*item));
     EXPECT_LT(fieldAddress<SlotBaseField>(*item), fieldAddress<RestartMarkField>(*item));
+}
+
+// The readers' fields in the item's order: the two captures, then each slot's view position of
+// the last read right between them and the followed item, then the slot lags, the fixed window
+// and the slot base.
+TEST_F(ScopeItemTest, ReadPositionsLieBetweenTheSecondCaptureAndTheFollowedItem)
+{
+    CaptureRing second {0};
+    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, 0.05f, &capture, &second, nullptr,
+                                            SettingsKey(), LabelPair(), LabelPair());
+    const char* first = fieldAddress<CaptureField>(*item);
+    const char* secondCapture = fieldAddress<SecondCaptureField>(*item);
+    const char* seen = fieldAddress<SeenPositionField>(*item);
+    const char* followed = fieldAddress<FollowedField>(*item);
+    EXPECT_EQ(secondCapture, first + sizeof(CaptureRing*));
+    EXPECT_EQ(seen, secondCapture + sizeof(CaptureRing*));
+    const std::size_t seenBytes = sizeof(int32_t) * ScopeItem::kDisplaySlots;
+    const std::size_t align = alignof(ScopeItem*);
+    EXPECT_EQ(followed, seen + (seenBytes + align - 1) / align * align);
+    EXPECT_LT(followed, fieldAddress<TimeOffsetField>(*item));
+    EXPECT_LT(fieldAddress<TimeOffsetField>(*item), fieldAddress<FixedSpanField>(*item));
+    EXPECT_LT(fieldAddress<FixedSpanField>(*item), fieldAddress<SlotBaseField>(*item));
+    EXPECT_EQ(item->captureRing(), &capture);
+    EXPECT_EQ(item->secondCaptureRing(), &second);
+    for (int d = 0; d < ScopeItem::kDisplaySlots; ++d)
+        EXPECT_EQ((item.get()->*memberOf(SeenPositionField{}))[d], -1) << "slot " << d;
 }
 
 TEST_F(ScopeItemTest, WithoutACaptureEverythingStaysAsItWas)

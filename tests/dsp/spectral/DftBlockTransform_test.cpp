@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "DftBlockFixture.h"
@@ -11,6 +14,18 @@
 namespace {
 
 using DftBlockTransform = DftBlockFixture;
+
+// The construction test reads the block's inline scratch through a pointer to the private member
+// that an explicit instantiation may name.
+struct ScratchField {
+    using type = float (DftBlock::*)[DftBlock::kScratchFloats];
+};
+ScratchField::type memberOf(ScratchField);
+template <typename Field, typename Field::type Member>
+struct FieldAccess {
+    friend typename Field::type memberOf(Field) { return Member; }
+};
+template struct FieldAccess<ScratchField, &DftBlock::scratch_>;
 
 // The windowed input sine as the chain should see it: amplitude A x window x sine, at the
 // chain rate, with the window (defined on the input samples) interpolated to the chain's times.
@@ -26,6 +41,23 @@ std::vector<double> expectedChainFrame(const float* window, int32_t n, double in
         e[static_cast<size_t>(i)] = A * w * std::sin(2.0 * M_PI * f * t);
     }
     return e;
+}
+
+// A new block's input-frame areas (the start of its inline scratch) and the rest of that scratch
+// are cleared, whatever the memory held before.
+TEST(DftBlockConstruction, TheInlineInputFrameAreasStartCleared)
+{
+    void* memory = std::aligned_alloc(64, (sizeof(DftBlock) + 63) / 64 * 64);
+    ASSERT_NE(memory, nullptr);
+    std::memset(memory, 0x7f, sizeof(DftBlock));
+    auto* block = new (memory) DftBlock();
+    const float* scratch = *block.*memberOf(ScratchField {});
+    int32_t nonZero = 0;
+    for (int32_t i = 0; i < DftBlock::kScratchFloats; ++i)
+        nonZero += scratch[i] != 0.0f ? 1 : 0;
+    EXPECT_EQ(nonZero, 0);
+    block->~DftBlock();
+    std::free(memory);
 }
 
 TEST_F(DftBlockTransform, NoChannels_TouchesNothing)

@@ -99,8 +99,8 @@ TEST(BandedBigfBlock, FollowsTheRecordsLengthsAndOrderAndItsForceFlag)
     EXPECT_EQ(first, built);
 }
 
-// The slot set-up hangs the body's window objects on the slot's records (record 0's the banded
-// block) and binds the body's five transform blocks to the slot's transform pair, before any
+// The slot set-up hangs the body's banded block on the slot's record 0 (records 1 to 4 keep the
+// window sets of their worker, which the body reads through them) and binds the body's five transform blocks to the slot's transform pair, before any
 // block: nothing of it waits for the slot's first block on its chain thread.
 TEST(BandedBigfBlock, IsGeometryZerosWindowObjectFromTheSlotsSetUp)
 {

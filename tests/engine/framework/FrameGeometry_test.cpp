@@ -3,6 +3,7 @@
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/QuadBufferSet.h"
 #include "engine/framework/SpectralBufferSet.h"
+#include "engine/framework/SpectralGeometryWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,56 @@ TEST(ChainWorker, BuildsItsBuffersPoolAndGeometryRecords)
         EXPECT_EQ(worker.geometry[i].pool, worker.pool.get());
         EXPECT_EQ(worker.geometry[i].frameSize, -1) << "no geometry before the first block";
         EXPECT_EQ(worker.geometry[i].rate, -1.0f);
+    }
+}
+
+// Records 1 to 4 carry window sets made with the worker: framework B's and framework A's
+// capacities, each set's four tables the four buffers of its record's quad set, and a rewrite of
+// the record builds the tables in that area.
+TEST(ChainWorker, MakesTheWindowSetsOfRecordsOneToFourInTheirQuadSets)
+{
+    struct Case {
+        const char* what;
+        bool frameworkA;
+        int32_t capacity[4];
+    };
+    for (const Case c : {Case{"framework B", false, {6272, 25088, 16384, 25088}},
+                         Case{"framework A", true, {256, 1024, 1024, 1024}}}) {
+        SCOPED_TRACE(c.what);
+        ChainWorker worker(c.frameworkA);
+        EXPECT_EQ(worker.geometry[0].windowObject, nullptr) << "record 0's window object is the body's";
+        for (int i = 1; i < FrameGeometry::kPerSlot; ++i) {
+            SCOPED_TRACE(i);
+            const SpectralGeometryWindows* windows = worker.recordWindows[i - 1].get();
+            const QuadBufferSet& set = *worker.quadSets[i - 1];
+            ASSERT_NE(windows, nullptr);
+            EXPECT_EQ(worker.geometry[i].windowObject, windows);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(windows) % 64, 0u);
+            EXPECT_EQ(set.frames, c.capacity[i - 1]);
+            EXPECT_EQ(windows->windows().capacity(), c.capacity[i - 1]);
+            EXPECT_EQ(windows->windows().analysisWindow(), set.buffer0);
+            EXPECT_EQ(windows->windows().synthesisWindow(), set.buffer1);
+            EXPECT_EQ(windows->windows().inverseAnalysisWindow(), set.buffer2);
+            EXPECT_EQ(windows->windows().tailGain(), set.buffer3);
+            EXPECT_EQ(windows->windows().builtFrameLength(), -1);
+            EXPECT_FALSE(windows->ready());
+        }
+        FrameGeometry& g = worker.geometry[2];
+        g.frameSize = 256;
+        g.overlap = 128;
+        g.overlap2 = 128;
+        g.order = 8;
+        g.rate = 48000.0f;
+        g.applyGeometry();
+        ASSERT_TRUE(worker.recordWindows[1]->ready());
+        const QuadBufferSet& set = *worker.quadSets[1];
+        EXPECT_GT(set.buffer0[64], 0.0f) << "the analysis window lies in the set's first buffer";
+        EXPECT_EQ(set.buffer3[0], 1.0f) << "the tail gain in its last";
+        worker.releaseSlotParts();
+        for (const auto& windows : worker.recordWindows)
+            EXPECT_EQ(windows, nullptr);
+        for (const FrameGeometry& r : worker.geometry)
+            EXPECT_EQ(r.windowObject, nullptr);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/TooltipEntry.h"
 #include "gui/toolkit/TooltipPopup.h"
+#include "params/ItemBinding.h"
+#include "params/SettingsItem.h"
 
 #include <fstream>
 #include <set>
@@ -353,4 +355,33 @@ TEST_F(NarrowControlGroupScreen, HeaderButtonsWrapIntoLinesInANarrowWindow)
     }
     // In the narrowest window the buttons stand on more than one line.
     EXPECT_GT(button(3).outerRect().top, button(0).outerRect().top);
+}
+
+// A menu's item keeps the base answer for whether its control takes input, its enabled state:
+// the header button takes that answer as its own enabled state, so it stays enabled and opens and
+// closes its menu, and it is dimmed only while the menu's item is disabled.
+TEST_F(ControlGroupScreen, AHeaderButtonIsEnabledWhileItsMenusItemIsAndTogglesItsMenu)
+{
+    drawFrame(*screen_, Size {900, 720});
+    frame();
+    for (size_t i = 0; i < group_->headerButtons().size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(button(i).binding(), nullptr);
+        SettingsItem* item = button(i).binding()->boundItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isHighlightedInSlot(0));
+        EXPECT_TRUE(button(i).isEnabled());
+    }
+    const bool before = button(1).expanded();
+    clickIcon(1);
+    EXPECT_NE(button(1).expanded(), before) << "the press opens or closes the menu";
+
+    SettingsItem* item = button(0).binding()->boundItem();
+    item->setEnabled(false);
+    EXPECT_FALSE(item->isHighlightedInSlot(0));
+    button(0).binding()->refresh();
+    EXPECT_FALSE(button(0).isEnabled());
+    item->setEnabled(true);
+    button(0).binding()->refresh();
+    EXPECT_TRUE(button(0).isEnabled());
 }

@@ -371,3 +371,15 @@ TEST_F(TitledTogglePage, TheButtonShowsThePageItemAndItsPopupIsMadeForTheTitleIt
     EXPECT_EQ(button->popup()->item(), title);
     EXPECT_EQ(PopupMenuButton::captionOf(title), button->popup()->title() + "...");
 }
+
+// The popup layers answer that they are popup layers, the registry that it is not: a page asks its
+// host, so that a popup on a layer keeps no history in the registry.
+TEST_F(PagePopups, TheLayersAnswerThatTheyArePopupLayersAndTheRegistryThatItIsNot)
+{
+    EXPECT_FALSE(registry_->isPopupLayer());
+    EXPECT_TRUE(screen_->popupFrame()->isPopupLayer());
+    EXPECT_TRUE(first_->attachedWidget()->isPopupLayer());
+    EXPECT_EQ(first_->host(), registry_);
+    for (PopupDialog* toggle : {inMenu_, nested_, inGroup_})
+        EXPECT_TRUE(toggle->host()->isPopupLayer());
+}
