@@ -101,7 +101,7 @@ std::vector<uint32_t> windowIcon(int size)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
+    : theme_(), regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
@@ -127,8 +127,8 @@ HostWindow::~HostWindow()
     // The root view and the tray icon are not the window's to delete: whoever set the root
     // deletes it before the window goes (its widgets leave the theme's styles and the regions,
     // which go with the window), and the GUI host frees the tray icon. What is left goes with the
-    // members, in this order: the timer thread (already stopped by close), the theme with its
-    // styles, the regions, the shortcut hooks.
+    // members, in this order: the timer thread (already stopped by close), the regions, the
+    // shortcut hooks, the theme with its styles.
 }
 
 void HostWindow::setRoot(RootView* root)

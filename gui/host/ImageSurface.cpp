@@ -36,9 +36,30 @@ ImageSurface::ImageSurface()
 
 ImageSurface::~ImageSurface()
 {
-    freeBuffers();
+    // The scratch record goes right after its two buffers, before the image and its row records;
+    // the span arrays go with the tables block last.
+    free_aligned(scratch_->a);
+    free_aligned(scratch_->b);
     delete scratch_;
+    scratch_ = nullptr;
+    free_aligned(pixels_);
+    pixels_ = nullptr;
+    free_aligned(sideBuffer_);
+    sideBuffer_ = nullptr;
+    free_aligned(rowDirty_);
+    rowDirty_ = nullptr;
+    free_aligned(rowMinX_);
+    rowMinX_ = nullptr;
+    free_aligned(rowMaxX_);
+    rowMaxX_ = nullptr;
+    if (tables_ != nullptr) {
+        free_aligned(tables_->spansA);
+        free_aligned(tables_->spansB);
+        free_aligned(tables_->spansC);
+        tables_->spansA = tables_->spansB = tables_->spansC = nullptr;
+    }
     free_aligned(tables_);
+    tables_ = nullptr;
 }
 
 void ImageSurface::release()

@@ -993,3 +993,15 @@ TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)
     std::string source;
     EXPECT_FALSE(BuiltInFonts::findFace({first.path()}, [](const uint8_t*, size_t) { return false; }, bytes, source));
 }
+
+// The theme is the window's first member: it is made before anything else of the window and goes
+// last, after the regions and the back buffer, so whatever the window builds may take its styles.
+TEST(HostWindowState, TheThemeIsMadeFirstAndGoesLast)
+{
+    FakeGuiSettings settings;
+    HostWindow window(&settings);
+    const auto* theme = reinterpret_cast<const char*>(&window.theme());
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.regions()));
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.input()));
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.modes()));
+}
