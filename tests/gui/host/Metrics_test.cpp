@@ -26,7 +26,11 @@ struct RecordingMember : RegionMember {
         return false;
     }
     void refresh(bool frame) override { log += frame ? "F" : "f"; }
-    void requestLayout() override { log += "L"; }
+    bool requestLayout() override
+    {
+        log += "L";
+        return false;
+    }
     void layoutParamChanged() override { log += "P"; }
     void propagateLayoutChange() override { log += "H"; }
 };
@@ -105,7 +109,11 @@ struct CountedMember : RegionMember {
     std::vector<int>* told = nullptr;
     bool onSizeChanged() override { return false; }
     void refresh(bool) override {}
-    void requestLayout() override { told->push_back(number); }
+    bool requestLayout() override
+    {
+        told->push_back(number);
+        return false;
+    }
     void layoutParamChanged() override {}
     void propagateLayoutChange() override {}
 };
@@ -361,7 +369,7 @@ TEST(ColourThemes, StyleSettersAndMerge)
     style.setColour(0xFF000001, 8, 0, false);
     style.setColour(0xFF000002, 8, 0, false);
     ASSERT_EQ(style.fill().rules().size(), 1u);
-    EXPECT_EQ(style.fill().rules()[0].colour, 0xFF000002u);
+    EXPECT_EQ(style.fill().rules()[0]->colour, 0xFF000002u);
 
     WidgetStyle noBase, transparent;
     transparent.setAlpha(0.0f);
@@ -388,8 +396,8 @@ TEST(ColourThemes, InitialColoursGiveLightInkOnDarkPanel)
     EXPECT_EQ(theme.style(23).text().resolve(2, 0), 0x33FFFFFFu);
     EXPECT_EQ(theme.style(28).text().base(), 0xFFFFFFFFu);
     ASSERT_EQ(theme.style(19).fill().rules().size(), 1u);
-    EXPECT_EQ(theme.style(19).fill().rules()[0].colour, 0x33FFFFFFu);
-    EXPECT_TRUE(theme.style(19).fill().rules()[0].blend);
+    EXPECT_EQ(theme.style(19).fill().rules()[0]->colour, 0x33FFFFFFu);
+    EXPECT_TRUE(theme.style(19).fill().rules()[0]->blend);
     // Entry 131 keeps its initial state.
     EXPECT_EQ(theme.style(131).fillAlpha(), 255);
     EXPECT_EQ(theme.style(131).fill().base(), 0u);
@@ -414,7 +422,7 @@ TEST(ColourThemes, SettingsChangeInkAndComplement)
     EXPECT_EQ(theme.terms().panel, 0xFFFFFFFFu);
     EXPECT_EQ(theme.style(23).text().base(), 0xFF000000u);
     EXPECT_EQ(theme.style(23).text().resolve(2, 0), 0x33000000u);
-    EXPECT_EQ(theme.style(19).fill().rules()[0].colour, 0x33000000u);
+    EXPECT_EQ(theme.style(19).fill().rules()[0]->colour, 0x33000000u);
 
     s.ints[8586] = 0x123456;
     theme.applySettings(&s);

@@ -102,9 +102,32 @@ TEST(StateColourRules, StayUniqueAndSortedDescending)
     EXPECT_TRUE(c.addRule(16, 0, 4, false));
     EXPECT_FALSE(c.addRule(0, 0, 5, false)); // a zero key would never consume a bit
     ASSERT_EQ(c.rules().size(), 3u);
-    EXPECT_EQ(c.rules()[0].key(), (1ull << 32) | 2);
-    EXPECT_EQ(c.rules()[1].firstMask, 16u);
-    EXPECT_EQ(c.rules()[2].colour, 2u);
+    EXPECT_EQ(c.rules()[0]->key(), (1ull << 32) | 2);
+    EXPECT_EQ(c.rules()[1]->firstMask, 16u);
+    EXPECT_EQ(c.rules()[2]->colour, 2u);
+}
+
+// The rules are a chain of nodes from the colour's head: null while empty, each node owning the
+// next in descending key order, the last one's link null; a rule in front of the head becomes
+// the head, and merging another colour's chain keeps the order.
+TEST(StateColourRules, AChainOfNodesFromTheHead)
+{
+    StateColour c;
+    EXPECT_EQ(c.firstRule(), nullptr);
+    c.addRule(4, 0, 1, false);
+    c.addRule(1, 0, 2, false);
+    c.addRule(8, 0, 3, true);
+    StateColour other;
+    other.addRule(2, 0, 4, false);
+    other.addRule(0, 1, 5, false);
+    EXPECT_TRUE(c.merge(other));
+    std::vector<uint64_t> keys;
+    for (const StateColourRule* r = c.firstRule(); r != nullptr; r = r->next.get())
+        keys.push_back(r->key());
+    EXPECT_EQ(keys, (std::vector<uint64_t> {1ull << 32, 8, 4, 2, 1}));
+    ASSERT_NE(c.firstRule(), nullptr);
+    EXPECT_EQ(c.firstRule()->colour, 5u);
+    EXPECT_TRUE(c.firstRule()->next->blend);
 }
 
 // Clearing the rules drops the whole chain at once and keeps the base colour; once empty, a
