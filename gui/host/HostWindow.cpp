@@ -167,6 +167,11 @@ void HostWindow::loadPlacement()
         savedRect_[3] = stored_.height;
         fullscreenWanted_ = stored_.fullscreen;
         fullHeightWanted_ = stored_.fullHeight;
+    } else if (savedRect_[2] == WindowPlacement::kUnset && savedRect_[3] == WindowPlacement::kUnset) {
+        // Nothing keeps a placement: the window opens at the size the instance's display record
+        // starts with, as it would from settings that were never changed.
+        savedRect_[2] = kDefaultWidth;
+        savedRect_[3] = kDefaultHeight;
     }
     // A position with either value unset opens the window at the screen's origin, which the fit
     // at opening keeps on the work area, not wherever the window manager would put it.
@@ -421,6 +426,8 @@ void HostWindow::updateDpi()
     // A window that goes back to normal later returns to the rectangle at the new DPI.
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     savedDpi_ = newDpi;
+    savedScale_[0] = regions_.scale();
+    savedScale_[1] = regions_.zoom();
     stored_.dpi = newDpi;
     // The detected DPI is a read-out of the settings: the parameter set follows it at once.
     if (writeSetting(kDpiSetting, newDpi))

@@ -219,6 +219,11 @@ public:
     Size minimumOnScreen() const;
     int32_t dpi() const { return regions_.dpi(); }
     Size clientSize() const { return clientSize_; }
+    // The stored rectangle (96-dpi units until the window opens, then the display's pixels), the
+    // DPI it is in and the region set's two scale values recorded with that DPI.
+    WindowPlacement::Fit storedRect() const { return {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]}; }
+    int32_t storedDpi() const { return savedDpi_; }
+    float storedScale(int i) const { return savedScale_[i]; }
     // Whether the window is shown in a mode where the user sees it.
     bool shownToUser() const { return os_.valid() && modes_.mode() >= MODE_NORMAL; }
     // Shows the window as the command says (see WindowModes::show).
@@ -366,9 +371,13 @@ private:
     bool clipboardReadAllowed_ = false;
     bool placementDirty_ = false;
     bool surfaceCleared_ = true;
-    // As the display record starts: no position, the default size.
-    int32_t savedRect_[4] = {WindowPlacement::kUnset, WindowPlacement::kUnset, kDefaultWidth, kDefaultHeight};
+    // The stored rectangle as a new window has it: position 0, 0 and no size (the placement of
+    // the settings, or of the placement file, replaces it at every opening), at 96 dpi with the
+    // region set's two scale values of 1.0; the DPI step records the region set's scale values
+    // beside the DPI the rectangle is in.
+    int32_t savedRect_[4] = {0, 0, WindowPlacement::kUnset, WindowPlacement::kUnset};
     int32_t savedDpi_ = 96;
+    float savedScale_[2] = {1.0f, 1.0f};
     // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
     bool dpiNoticeGiven_ = false;
     bool forcedDpiNoticeGiven_ = false;

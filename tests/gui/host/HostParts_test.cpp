@@ -1005,3 +1005,17 @@ TEST(HostWindowState, TheThemeIsMadeFirstAndGoesLast)
     EXPECT_LT(theme, reinterpret_cast<const char*>(&window.input()));
     EXPECT_LT(theme, reinterpret_cast<const char*>(&window.modes()));
 }
+
+// A new window's stored rectangle is at 0, 0 without a size, at 96 dpi with scale values of 1.0.
+TEST(HostWindowState, ANewWindowStoresPositionZeroNoSizeAtNinetySixDpi)
+{
+    HostWindow window(nullptr);
+    const WindowPlacement::Fit r = window.storedRect();
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.width, WindowPlacement::kUnset);
+    EXPECT_EQ(r.height, WindowPlacement::kUnset);
+    EXPECT_EQ(window.storedDpi(), 96);
+    EXPECT_EQ(window.storedScale(0), 1.0f);
+    EXPECT_EQ(window.storedScale(1), 1.0f);
+}
