@@ -203,11 +203,16 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     title_ = title;
     loadPlacement();
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
+    // The back buffer comes before the OS window, with its drawing tables built once, right
+    // after their block is had: nothing draws before both are there.
+    surface_ = std::make_unique<ImageSurface>();
     // A Windows program registers a numbered window class here, under a process-wide mutex. An
     // X11 or Wayland window (made through SDL) has no window class to register or number, so
     // there is neither the class name nor that mutex.
-    if (!os_.create(title, placement, reason))
+    if (!os_.create(title, placement, reason)) {
+        surface_.reset();
         return false;
+    }
     ownerThread_ = std::this_thread::get_id();
     created_ = true;
     modes_.setOpen(true);
@@ -338,9 +343,10 @@ void HostWindow::close()
     os_.destroy();
     created_ = false;
     modes_.setOpen(false);
-    // What only an open window needs goes with it; a new open makes a new back buffer at the
-    // client size it then finds.
-    surface_.release();
+    // What only an open window needs goes with it, the draw thread being stopped: the back buffer
+    // with its tables; a new open makes a new one, with the tables as first made, at the client
+    // size it then finds.
+    surface_.reset();
     surfaceCleared_ = true;
     clientSize_ = Size {0, 0};
 }
@@ -889,9 +895,9 @@ void HostWindow::applyClientSize()
         return;
     sizeChanged_ = false;
     Size size = rootAdapter_->layout(clientSize_);
-    if (size.width != surface_.width() || size.height != surface_.height()) {
-        if (surface_.resize(size)) {
-            surface_.damageAll();
+    if (surface_ != nullptr && (size.width != surface_->width() || size.height != surface_->height())) {
+        if (surface_->resize(size)) {
+            surface_->damageAll();
             surfaceCleared_ = true;
         }
     }
@@ -956,7 +962,8 @@ int HostWindow::runFrame()
     run_stage(channel, "Drawing widgets to buffer", StageMark::Error, [this] {
         const bool full = surfaceCleared_ || fullCopyRequested_;
         surfaceCleared_ = false;
-        rootAdapter_->draw(surface_, full);
+        if (surface_ != nullptr)
+            rootAdapter_->draw(*surface_, full);
     });
     frameMark.end();
     // A mode setting changed without a window event (the settings page, the TCP console, a
@@ -1014,13 +1021,13 @@ void HostWindow::copyBufferToScreen()
     // An empty back buffer has nothing to show; its damage record and the full-copy request
     // wait for a buffer that has rows. (A window system that draws from the buffer itself
     // knows no area waiting to be painted, so there is nothing to mark as done.)
-    if (surface_.width() == 0 || surface_.height() == 0)
+    if (surface_ == nullptr || surface_->width() == 0 || surface_->height() == 0)
         return;
     const bool full = fullCopyRequested_.exchange(false);
     if (!os_.valid())
         return;
     const PaintPolicy& policy = framePolicy_;
-    const std::vector<Rect> runs = collectPaintRuns(surface_, full, policy);
+    const std::vector<Rect> runs = collectPaintRuns(*surface_, full, policy);
     framePainted_ = !runs.empty();
     for (const Rect& r : runs) {
         const OsRect rect {r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -1045,7 +1052,9 @@ void HostWindow::copyBufferToScreen()
 bool HostWindow::presentRect(const OsRect& rect)
 {
     // No bitmap header rides with the back buffer: the presenter is given its geometry each call.
-    return os_.present(surface_.pixels(), surface_.width(), surface_.height(), {rect});
+    if (surface_ == nullptr)
+        return false;
+    return os_.present(surface_->pixels(), surface_->width(), surface_->height(), {rect});
 }
 
 void HostWindow::applyTimerPlacement(const CpuPlacement& placement)

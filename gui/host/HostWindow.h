@@ -150,7 +150,9 @@ public:
     // --- For the widget tree ---
     RegionSet& regions() { return regions_; }
     ColourTheme& theme() { return theme_; }
-    ImageSurface& backBuffer() { return surface_; }
+    // The back buffer: made when the window opens (before its OS window) and deleted when it
+    // closes; null while the window is closed.
+    ImageSurface* backBuffer() { return surface_.get(); }
     InputTranslator& input() { return input_; }
     InputState& inputState() { return InputState::process(); }
     // The window's input, kept by the input translation: the window events of its own messages
@@ -180,7 +182,11 @@ public:
     // (not the anchor a cursor-hiding drag reports to widgets).
     void showTooltipFor(PointerClient* widget);
     // Adds an inclusive rectangle to the damaged area of the back buffer.
-    void addDamage(const Rect& r) { surface_.addDamage(r); }
+    void addDamage(const Rect& r)
+    {
+        if (surface_ != nullptr)
+            surface_->addDamage(r);
+    }
     // Asks for a frame soon (after a change outside the frame cycle); nothing while a frame is
     // built.
     void triggerRedraw();
@@ -340,7 +346,8 @@ private:
     InputTranslator input_;
     WindowModes modes_;
     OsWindow os_;
-    ImageSurface surface_;
+    // The back buffer with its drawing tables, while the window is open.
+    std::unique_ptr<ImageSurface> surface_;
     Size clientSize_ {0, 0};
     TimedEvents timers_;
     std::string title_ {"Uninitialized window title"};

@@ -62,40 +62,6 @@ ImageSurface::~ImageSurface()
     tables_ = nullptr;
 }
 
-void ImageSurface::release()
-{
-    freeBuffers();
-    // A window opened after this one closed draws from the tables as first made, not from the
-    // ramps its last wave display wrote into them.
-    if (tables_ != nullptr)
-        tables_->init();
-}
-
-void ImageSurface::freeBuffers()
-{
-    free_aligned(scratch_->a);
-    free_aligned(scratch_->b);
-    *scratch_ = FloatScratch {};
-    free_aligned(pixels_);
-    free_aligned(rowDirty_);
-    free_aligned(rowMinX_);
-    free_aligned(rowMaxX_);
-    pixels_ = nullptr;
-    rowDirty_ = nullptr;
-    rowMinX_ = rowMaxX_ = nullptr;
-    capacity_ = rowCapacity_ = 0;
-    width_ = height_ = 0;
-    dirtyRowBegin_ = dirtyRowEnd_ = 0;
-    clip_ = Rect {};
-    if (tables_ != nullptr) {
-        free_aligned(tables_->spansA);
-        free_aligned(tables_->spansB);
-        free_aligned(tables_->spansC);
-        tables_->spansA = tables_->spansB = tables_->spansC = nullptr;
-        tables_->spanCapacity = 0;
-    }
-}
-
 bool ImageSurface::resize(Size size)
 {
     const int32_t w = std::max(size.width, 0);
