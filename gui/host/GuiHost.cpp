@@ -78,11 +78,12 @@ bool GuiHost::start(std::string& reason)
     } catch (const std::bad_alloc&) {
         tray_.reset();
     }
+    // The frame ticker runs before the window opens: the window's first frame is due at once.
+    ticker_ = std::make_unique<FrameTicker>();
     if (!window_->open(setup_.title, reason)) {
         stop();
         return false;
     }
-    ticker_ = std::make_unique<FrameTicker>();
     // The window is open: it counts as shown from here (it may go to the tray at once).
     reportWindowState(true);
     return true;

@@ -119,7 +119,7 @@ public:
     GuiHost(const GuiHost&) = delete;
     GuiHost& operator=(const GuiHost&) = delete;
 
-    // Starts the video system, opens the window and starts the frame ticker and the tray.
+    // Starts the video system, the tray and the frame ticker, then opens the window.
     // False, with the reason, when no window can be shown (the caller then runs without GUI);
     // nothing is left running then.
     bool start(std::string& reason);
