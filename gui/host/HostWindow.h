@@ -190,6 +190,10 @@ public:
     // Asks for a frame soon (after a change outside the frame cycle); nothing while a frame is
     // built.
     void triggerRedraw();
+    // Fits a window that lives in a host's window to that window (its DPI and size). This window
+    // is always a top-level window of its own, given no host window to live in, so there is
+    // nothing to fit and it returns at once.
+    void updateDpiAndSize() {}
     // Lays the root out again at the next frame and repaints everything (metrics or colours
     // changed).
     void relayout()
