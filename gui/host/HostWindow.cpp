@@ -214,7 +214,6 @@ bool HostWindow::open(const std::string& title, std::string& reason)
         return false;
     }
     ownerThread_ = std::this_thread::get_id();
-    created_ = true;
     modes_.setOpen(true);
     const std::vector<uint32_t> icon = windowIcon(32);
     os_.setIcon(icon.data(), 32, 32);
@@ -236,6 +235,12 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     const Size allowed = minimumOnScreen();
     os_.setMinimumSize(allowed.width, allowed.height);
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
+    timers_.startTimers();
+    // A drag that hides the cursor puts it back where the drag began after every move; where
+    // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
+    InputState& state = InputState::process();
+    state.cursorWarpWorks = os_.canWarpPointer();
+    state.cursorHideAllowed = state.cursorWarpWorks;
 
     int32_t startMode = MODE_NORMAL;
     // A start in the tray goes first (forced, whatever the minimise setting says); the window
@@ -248,17 +253,18 @@ bool HostWindow::open(const std::string& title, std::string& reason)
         startMode = MODE_FULL_HEIGHT;
     else if (stored_.maximised)
         startMode = MODE_MAXIMISED;
+    // The window counts as open (it stores its placement and modes) from its last step of opening
+    // on, the start mode: the state that mode stores is what brings the instance's parameter set
+    // up to date with the window, and a window not yet counted as open would store nothing.
+    created_ = true;
     modes_.applyStartupMode(startMode);
     const OsRect now = os_.clientArea();
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
     fullCopyRequested_ = true;
-    // A drag that hides the cursor puts it back where the drag began after every move; where
-    // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
-    InputState& state = InputState::process();
-    state.cursorWarpWorks = os_.canWarpPointer();
-    state.cursorHideAllowed = state.cursorWarpWorks;
-    timers_.startTimers();
+    // The draw thread starts last, after the start mode, not before the DPI step: started that
+    // early, the window's first frames did not reach the screen (the program's message line stayed
+    // empty), so it waits until the window stands in its start mode.
     startDrawThread();
     return true;
 }
