@@ -151,7 +151,8 @@ public:
     // The widget tree's root; null returns to the status view. Not owned.
     void setRoot(RootView* root);
     HostWindow* window() { return window_.get(); }
-    TrayIcon* tray() { return tray_.get(); }
+    // The window's tray icon (null without a window or an icon).
+    TrayIcon* tray();
     bool inTray() const { return inTray_; }
 
 private:
@@ -178,7 +179,6 @@ private:
     GuiSettings settings_;
     std::unique_ptr<HostWindow> window_;
     std::unique_ptr<HostStatusView> statusView_;
-    std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<FrameTicker> ticker_;
     std::atomic<bool> quit_ {false};
     bool videoStarted_ = false;

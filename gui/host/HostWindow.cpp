@@ -1,4 +1,5 @@
 #include "gui/host/HostWindow.h"
+#include "gui/host/TrayIcon.h"
 
 #include "core/MessageChannel.h"
 #include "core/StageGuard.h"
@@ -124,11 +125,29 @@ HostWindow::~HostWindow()
         std::fflush(stderr);
     }
     close();
-    // The root view and the tray icon are not the window's to delete: whoever set the root
-    // deletes it before the window goes (its widgets leave the theme's styles and the regions,
-    // which go with the window), and the GUI host frees the tray icon. What is left goes with the
+    // The tray icon the quit path left is freed with the window.
+    trayIcon_.reset();
+    // The root view is not the window's to delete: whoever set the root deletes it before the
+    // window goes (its widgets leave the theme's styles and the regions, which go with the
+    // window). What is left goes with the
     // members, in this order: the timer thread (already stopped by close), the regions, the
     // shortcut hooks, the theme with its styles.
+}
+
+bool HostWindow::createTrayIcon(std::function<void(int32_t request)> onRequest)
+{
+    try {
+        trayIcon_ = std::make_unique<TrayIcon>(std::move(onRequest));
+    } catch (const std::bad_alloc&) {
+        // The icon's storage wrote the allocation message.
+        trayIcon_.reset();
+    }
+    return trayIcon_ != nullptr;
+}
+
+void HostWindow::freeTrayIcon()
+{
+    trayIcon_.reset();
 }
 
 void HostWindow::setRoot(RootView* root)

@@ -22,6 +22,7 @@
 
 class GuiSettings;
 class RootView;
+class TrayIcon;
 
 // Codes of the GUI thread's wake-up events.
 enum GuiWakeCode : int32_t {
@@ -110,6 +111,15 @@ public:
     // starts with no pointer roles held (the old one's widgets may go with it).
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
+    // --- The tray icon: the window's, none until made ---
+    // Makes the tray icon (64-byte aligned storage); false, with the allocation message written,
+    // when its storage cannot be had: the window then goes on without one. onRequest hears the
+    // icon's menu and clicks.
+    bool createTrayIcon(std::function<void(int32_t request)> onRequest);
+    TrayIcon* trayIcon() const { return trayIcon_.get(); }
+    // The quit path frees it before the window closes; the window's destructor frees what is left.
+    void freeTrayIcon();
+
     // The file that keeps the placement when the settings have no window items ("" = none).
     void setPlacementFile(std::string path) { placementFile_ = std::move(path); }
 
@@ -395,4 +405,6 @@ private:
     std::thread::id ownerThread_ {};
     // The draw thread's record, while the window is open.
     std::unique_ptr<DrawThreadState> drawThread_;
+    // Made by createTrayIcon; freed by freeTrayIcon or in the destructor.
+    std::unique_ptr<TrayIcon> trayIcon_;
 };

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -1018,4 +1019,21 @@ TEST(HostWindowState, ANewWindowStoresPositionZeroNoSizeAtNinetySixDpi)
     EXPECT_EQ(window.storedDpi(), 96);
     EXPECT_EQ(window.storedScale(0), 1.0f);
     EXPECT_EQ(window.storedScale(1), 1.0f);
+}
+
+// The tray icon is the window's: none until made, freed by the quit path's call, and whatever is
+// left goes with the window.
+TEST(HostWindowState, TheTrayIconIsTheWindowsOwn)
+{
+    HostWindow window(nullptr);
+    EXPECT_EQ(window.trayIcon(), nullptr);
+    int requests = 0;
+    ASSERT_TRUE(window.createTrayIcon([&requests](int32_t) { ++requests; }));
+    ASSERT_NE(window.trayIcon(), nullptr);
+    window.freeTrayIcon();
+    EXPECT_EQ(window.trayIcon(), nullptr);
+    auto later = std::make_unique<HostWindow>(nullptr);
+    ASSERT_TRUE(later->createTrayIcon([](int32_t) {}));
+    later.reset();
+    EXPECT_EQ(requests, 0);
 }
