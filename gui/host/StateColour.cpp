@@ -64,14 +64,6 @@ void StateColour::clearRules()
         node = std::move(node->next);
 }
 
-std::vector<const StateColourRule*> StateColour::rules() const
-{
-    std::vector<const StateColourRule*> out;
-    for (const StateColourRule* r = first_.get(); r != nullptr; r = r->next.get())
-        out.push_back(r);
-    return out;
-}
-
 uint32_t StateColour::resolve(uint32_t state0, uint32_t state1) const
 {
     uint32_t colour = base_;

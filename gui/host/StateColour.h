@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 // One rule of a state colour, one heap node of its chain: applies when the widget's first state
 // word holds every bit of firstMask and its second word every bit of secondMask. blend: composite
@@ -51,8 +50,6 @@ public:
 
     // The head of the rule chain; null when it is empty.
     const StateColourRule* firstRule() const { return first_.get(); }
-    // The chain's rules in order, for reading (it allocates: not for the draw path).
-    std::vector<const StateColourRule*> rules() const;
 
 private:
     uint32_t base_ = 0;
