@@ -1014,6 +1014,17 @@ void Model::processParameterChanges()
     // its own update sets it again, and the pass ends after as many rounds as there are items.
     // When the mutex stays busy the items stay queued for the next frame.
     changePassStarted_.store(true);
+    pushChangedItems();
+    // A change of the fill-host switch fits the window to the host window it lives in, when the
+    // switch is on.
+    SettingsItem* fillHost = itemById(PARAM_TryToFillHost);
+    if (fillHost != nullptr && fillHost->takeSlotFlag(SlotFlags::kForce) != 0 && processor_ != nullptr
+        && processor_->displayCapture().tryToFillHost && hostWindow_ != nullptr)
+        hostWindow_->updateDpiAndSize();
+}
+
+void Model::pushChangedItems()
+{
     std::vector<SettingsItem*> pushed;
     std::vector<SettingsItem*> items;
     for (;;) {

@@ -321,7 +321,8 @@ public:
 
     // The GUI step of a frame: runs a requested parameter-set update, then the queued model
     // actions, ticks the live items that are shown, and hands the queued items' changes to their
-    // widgets.
+    // widgets; then takes the fill-host switch's change mark and, when it was set and the switch
+    // is on, has the window fit itself to its host window.
     void processParameterChanges();
     // Queues a model action for the next frame step, which runs it (argument 0, the window's
     // display slot) under the higher level action mutex. False when the queue's lock stayed busy
@@ -485,6 +486,8 @@ public:
     void noteScheduledLoad(int32_t row, bool loaded) override;
 
 private:
+    // The change pass of the frame step: the queued items' changes to their widgets.
+    void pushChangedItems();
     // The group hierarchy of the settings tree's sub-level items (subLevelTree), from which the
     // settings-group check lists make their rows and the preset content summary reads.
     void buildSubLevelTree();

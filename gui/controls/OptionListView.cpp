@@ -104,7 +104,7 @@ void OptionListView::recomputeGlyphReserve()
         reserve = std::max(reserve, static_cast<int32_t>(row->codePoints().size()));
     }
     if (any)
-        reserve += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;
+        reserve += static_cast<int32_t>(ellipsisCodePoints.size()) - 1;
     if (reserve == glyphReserve_)
         return;
     glyphReserve_ = reserve;

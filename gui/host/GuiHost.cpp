@@ -74,18 +74,15 @@ bool GuiHost::start(std::string& reason)
     window_->setRoot(statusView_.get());
     // Without the icon's storage (the allocation message is written) the window goes on without
     // a tray icon: a minimise to the tray minimises it instead.
-    try {
-        tray_ = std::make_unique<TrayIcon>([](int32_t request) { os_wakeGui(WAKE_TRAY, request); });
-    } catch (const std::bad_alloc&) {
-        tray_.reset();
-    }
+    window_->createTrayIcon([](int32_t request) { os_wakeGui(WAKE_TRAY, request); });
+    // The frame ticker runs before the window opens: the window's first frame is due at once.
+    ticker_ = std::make_unique<FrameTicker>();
+    if (setup_.frameTickerStarted)
+        setup_.frameTickerStarted();
     if (!window_->open(setup_.title, reason)) {
         stop();
         return false;
     }
-    ticker_ = std::make_unique<FrameTicker>();
-    if (setup_.frameTickerStarted)
-        setup_.frameTickerStarted();
     // The window is open: it counts as shown from here (it may go to the tray at once).
     reportWindowState(true);
     return true;
@@ -112,7 +109,8 @@ void GuiHost::stop()
     // The icon goes before the window closes: its menu's requests come to this thread's event
     // queue, not to the window, and none is left to come for a window that is closing. The icon
     // knows no window, so there is no handle of the window to take back from it.
-    tray_.reset();
+    if (window_)
+        window_->freeTrayIcon();
     if (window_) {
         window_->close();
         window_->setRoot(nullptr);
@@ -124,6 +122,11 @@ void GuiHost::stop()
     if (videoStarted_)
         OsWindow::stopVideo();
     videoStarted_ = false;
+}
+
+TrayIcon* GuiHost::tray()
+{
+    return window_ ? window_->trayIcon() : nullptr;
 }
 
 void GuiHost::setRoot(RootView* root)
@@ -344,9 +347,10 @@ bool GuiHost::onHideToTray(bool force)
     // The window asks only when the tray is allowed (trayAllowed: a processing object, not in the
     // tray yet) and wanted (the setting, or forced).
     (void)force;
-    if (!tray_)
+    TrayIcon* tray = this->tray();
+    if (tray == nullptr)
         return false;
-    if (tray_->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), processorBypassed())) {
+    if (tray->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), processorBypassed())) {
         inTray_ = true;
         reportWindowState(GuiRequests::process().guiShown.load());
         if (setup_.trayChanged)
@@ -363,8 +367,8 @@ bool GuiHost::onHideToTray(bool force)
 
 bool GuiHost::onRestoreFromTray()
 {
-    if (tray_)
-        tray_->remove();
+    if (TrayIcon* tray = this->tray())
+        tray->remove();
     // Every change of the window's mode passes here; only a way back from the tray refreshes.
     if (!inTray_)
         return false;
@@ -475,14 +479,15 @@ void GuiHost::processParameterChanges()
     }
     // While hidden in the tray the icon shows the instance's state, unless the runner stops.
     const bool stopping = setup_.runnerStopping && setup_.runnerStopping();
-    if (tray_ && tray_->added() && window_->modes().mode() == MODE_TRAY && !stopping) {
+    TrayIcon* tray = this->tray();
+    if (tray != nullptr && tray->added() && window_->modes().mode() == MODE_TRAY && !stopping) {
         // The cross and the check mark show the processor's bypass switch, the one the
         // processing follows.
         const bool bypassed = processorBypassed();
         TrayIcon::Levels levels;
         const bool withLevels = setup_.trayLevels && setup_.trayLevels(levels);
         const bool alert = setup_.trayAlert && setup_.trayAlert();
-        tray_->render(bypassed, alert, withLevels ? &levels : nullptr);
-        tray_->update(bypassed);
+        tray->render(bypassed, alert, withLevels ? &levels : nullptr);
+        tray->update(bypassed);
     }
 }

@@ -131,7 +131,7 @@ public:
     GuiHost(const GuiHost&) = delete;
     GuiHost& operator=(const GuiHost&) = delete;
 
-    // Starts the video system, opens the window and starts the frame ticker and the tray.
+    // Starts the video system, the tray and the frame ticker, then opens the window.
     // False, with the reason, when no window can be shown (the caller then runs without GUI);
     // nothing is left running then.
     bool start(std::string& reason);
@@ -163,7 +163,8 @@ public:
     // The widget tree's root; null returns to the status view. Not owned.
     void setRoot(RootView* root);
     HostWindow* window() { return window_.get(); }
-    TrayIcon* tray() { return tray_.get(); }
+    // The window's tray icon (null without a window or an icon).
+    TrayIcon* tray();
     bool inTray() const { return inTray_; }
 
 private:
@@ -192,7 +193,6 @@ private:
     GuiSettings settings_;
     std::unique_ptr<HostWindow> window_;
     std::unique_ptr<HostStatusView> statusView_;
-    std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<FrameTicker> ticker_;
     std::atomic<bool> quit_ {false};
     bool videoStarted_ = false;

@@ -1,4 +1,5 @@
 #include "gui/host/HostWindow.h"
+#include "gui/host/TrayIcon.h"
 
 #include "core/MessageChannel.h"
 #include "core/StageGuard.h"
@@ -101,7 +102,7 @@ std::vector<uint32_t> windowIcon(int size)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
+    : theme_(), regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
@@ -124,11 +125,29 @@ HostWindow::~HostWindow()
         std::fflush(stderr);
     }
     close();
-    // The root view and the tray icon are not the window's to delete: whoever set the root
-    // deletes it before the window goes (its widgets leave the theme's styles and the regions,
-    // which go with the window), and the GUI host frees the tray icon. What is left goes with the
-    // members, in this order: the timer thread (already stopped by close), the theme with its
-    // styles, the regions, the shortcut hooks.
+    // The tray icon the quit path left is freed with the window.
+    trayIcon_.reset();
+    // The root view is not the window's to delete: whoever set the root deletes it before the
+    // window goes (its widgets leave the theme's styles and the regions, which go with the
+    // window). What is left goes with the
+    // members, in this order: the timer thread (already stopped by close), the regions, the
+    // shortcut hooks, the theme with its styles.
+}
+
+bool HostWindow::createTrayIcon(std::function<void(int32_t request)> onRequest)
+{
+    try {
+        trayIcon_ = std::make_unique<TrayIcon>(std::move(onRequest));
+    } catch (const std::bad_alloc&) {
+        // The icon's storage wrote the allocation message.
+        trayIcon_.reset();
+    }
+    return trayIcon_ != nullptr;
+}
+
+void HostWindow::freeTrayIcon()
+{
+    trayIcon_.reset();
 }
 
 void HostWindow::setRoot(RootView* root)
@@ -167,6 +186,11 @@ void HostWindow::loadPlacement()
         savedRect_[3] = stored_.height;
         fullscreenWanted_ = stored_.fullscreen;
         fullHeightWanted_ = stored_.fullHeight;
+    } else if (savedRect_[2] == WindowPlacement::kUnset && savedRect_[3] == WindowPlacement::kUnset) {
+        // Nothing keeps a placement: the window opens at the size the instance's display record
+        // starts with, as it would from settings that were never changed.
+        savedRect_[2] = kDefaultWidth;
+        savedRect_[3] = kDefaultHeight;
     }
     // A position with either value unset opens the window at the screen's origin, which the fit
     // at opening keeps on the work area, not wherever the window manager would put it.
@@ -198,13 +222,17 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     title_ = title;
     loadPlacement();
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
+    // The back buffer comes before the OS window, with its drawing tables built once, right
+    // after their block is had: nothing draws before both are there.
+    surface_ = std::make_unique<ImageSurface>();
     // A Windows program registers a numbered window class here, under a process-wide mutex. An
     // X11 or Wayland window (made through SDL) has no window class to register or number, so
     // there is neither the class name nor that mutex.
-    if (!os_.create(title, placement, reason))
+    if (!os_.create(title, placement, reason)) {
+        surface_.reset();
         return false;
+    }
     ownerThread_ = std::this_thread::get_id();
-    created_ = true;
     modes_.setOpen(true);
     const std::vector<uint32_t> icon = windowIcon(32);
     os_.setIcon(icon.data(), 32, 32);
@@ -226,6 +254,12 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     const Size allowed = minimumOnScreen();
     os_.setMinimumSize(allowed.width, allowed.height);
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
+    timers_.startTimers();
+    // A drag that hides the cursor puts it back where the drag began after every move; where
+    // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
+    InputState& state = InputState::process();
+    state.cursorWarpWorks = os_.canWarpPointer();
+    state.cursorHideAllowed = state.cursorWarpWorks;
 
     int32_t startMode = MODE_NORMAL;
     // A start in the tray goes first (forced, whatever the minimise setting says); the window
@@ -238,17 +272,18 @@ bool HostWindow::open(const std::string& title, std::string& reason)
         startMode = MODE_FULL_HEIGHT;
     else if (stored_.maximised)
         startMode = MODE_MAXIMISED;
+    // The window counts as open (it stores its placement and modes) from its last step of opening
+    // on, the start mode: the state that mode stores is what brings the instance's parameter set
+    // up to date with the window, and a window not yet counted as open would store nothing.
+    created_ = true;
     modes_.applyStartupMode(startMode);
     const OsRect now = os_.clientArea();
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
     fullCopyRequested_ = true;
-    // A drag that hides the cursor puts it back where the drag began after every move; where
-    // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
-    InputState& state = InputState::process();
-    state.cursorWarpWorks = os_.canWarpPointer();
-    state.cursorHideAllowed = state.cursorWarpWorks;
-    timers_.startTimers();
+    // The draw thread starts last, after the start mode, not before the DPI step: started that
+    // early, the window's first frames did not reach the screen (the program's message line stayed
+    // empty), so it waits until the window stands in its start mode.
     startDrawThread();
     return true;
 }
@@ -333,9 +368,10 @@ void HostWindow::close()
     os_.destroy();
     created_ = false;
     modes_.setOpen(false);
-    // What only an open window needs goes with it; a new open makes a new back buffer at the
-    // client size it then finds.
-    surface_.release();
+    // What only an open window needs goes with it, the draw thread being stopped: the back buffer
+    // with its tables; a new open makes a new one, with the tables as first made, at the client
+    // size it then finds.
+    surface_.reset();
     surfaceCleared_ = true;
     clientSize_ = Size {0, 0};
 }
@@ -421,6 +457,8 @@ void HostWindow::updateDpi()
     // A window that goes back to normal later returns to the rectangle at the new DPI.
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     savedDpi_ = newDpi;
+    savedScale_[0] = regions_.scale();
+    savedScale_[1] = regions_.zoom();
     stored_.dpi = newDpi;
     // The detected DPI is a read-out of the settings: the parameter set follows it at once.
     if (writeSetting(kDpiSetting, newDpi))
@@ -889,9 +927,9 @@ void HostWindow::applyClientSize()
         return;
     sizeChanged_ = false;
     Size size = rootAdapter_->layout(clientSize_);
-    if (size.width != surface_.width() || size.height != surface_.height()) {
-        if (surface_.resize(size)) {
-            surface_.damageAll();
+    if (surface_ != nullptr && (size.width != surface_->width() || size.height != surface_->height())) {
+        if (surface_->resize(size)) {
+            surface_->damageAll();
             surfaceCleared_ = true;
         }
     }
@@ -956,7 +994,8 @@ int HostWindow::runFrame()
     run_stage(channel, "Drawing widgets to buffer", StageMark::Error, [this] {
         const bool full = surfaceCleared_ || fullCopyRequested_;
         surfaceCleared_ = false;
-        rootAdapter_->draw(surface_, full);
+        if (surface_ != nullptr)
+            rootAdapter_->draw(*surface_, full);
     });
     frameMark.end();
     // A mode setting changed without a window event (the settings page, the TCP console, a
@@ -1014,13 +1053,13 @@ void HostWindow::copyBufferToScreen()
     // An empty back buffer has nothing to show; its damage record and the full-copy request
     // wait for a buffer that has rows. (A window system that draws from the buffer itself
     // knows no area waiting to be painted, so there is nothing to mark as done.)
-    if (surface_.width() == 0 || surface_.height() == 0)
+    if (surface_ == nullptr || surface_->width() == 0 || surface_->height() == 0)
         return;
     const bool full = fullCopyRequested_.exchange(false);
     if (!os_.valid())
         return;
     const PaintPolicy& policy = framePolicy_;
-    const std::vector<Rect> runs = collectPaintRuns(surface_, full, policy);
+    const std::vector<Rect> runs = collectPaintRuns(*surface_, full, policy);
     framePainted_ = !runs.empty();
     startPacedCopy(policy);
     const PauseSleep sleep = [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
@@ -1048,7 +1087,9 @@ void HostWindow::copyBufferToScreen()
 bool HostWindow::presentRect(const OsRect& rect)
 {
     // No bitmap header rides with the back buffer: the presenter is given its geometry each call.
-    return os_.present(surface_.pixels(), surface_.width(), surface_.height(), {rect});
+    if (surface_ == nullptr)
+        return false;
+    return os_.present(surface_->pixels(), surface_->width(), surface_->height(), {rect});
 }
 
 void HostWindow::applyTimerPlacement(const CpuPlacement& placement)

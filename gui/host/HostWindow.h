@@ -22,6 +22,7 @@
 
 class GuiSettings;
 class RootView;
+class TrayIcon;
 
 // Codes of the GUI thread's wake-up events.
 enum GuiWakeCode : int32_t {
@@ -114,6 +115,15 @@ public:
     // starts with no pointer roles held (the old one's widgets may go with it).
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
+    // --- The tray icon: the window's, none until made ---
+    // Makes the tray icon (64-byte aligned storage); false, with the allocation message written,
+    // when its storage cannot be had: the window then goes on without one. onRequest hears the
+    // icon's menu and clicks.
+    bool createTrayIcon(std::function<void(int32_t request)> onRequest);
+    TrayIcon* trayIcon() const { return trayIcon_.get(); }
+    // The quit path frees it before the window closes; the window's destructor frees what is left.
+    void freeTrayIcon();
+
     // The file that keeps the placement when the settings have no window items ("" = none).
     void setPlacementFile(std::string path) { placementFile_ = std::move(path); }
 
@@ -154,7 +164,9 @@ public:
     // --- For the widget tree ---
     RegionSet& regions() { return regions_; }
     ColourTheme& theme() { return theme_; }
-    ImageSurface& backBuffer() { return surface_; }
+    // The back buffer: made when the window opens (before its OS window) and deleted when it
+    // closes; null while the window is closed.
+    ImageSurface* backBuffer() { return surface_.get(); }
     InputTranslator& input() { return input_; }
     InputState& inputState() { return InputState::process(); }
     // The window's input, kept by the input translation: the window events of its own messages
@@ -184,10 +196,18 @@ public:
     // (not the anchor a cursor-hiding drag reports to widgets).
     void showTooltipFor(PointerClient* widget);
     // Adds an inclusive rectangle to the damaged area of the back buffer.
-    void addDamage(const Rect& r) { surface_.addDamage(r); }
+    void addDamage(const Rect& r)
+    {
+        if (surface_ != nullptr)
+            surface_->addDamage(r);
+    }
     // Asks for a frame soon (after a change outside the frame cycle); nothing while a frame is
     // built.
     void triggerRedraw();
+    // Fits a window that lives in a host's window to that window (its DPI and size). This window
+    // is always a top-level window of its own, given no host window to live in, so there is
+    // nothing to fit and it returns at once.
+    void updateDpiAndSize() {}
     // Lays the root out again at the next frame and repaints everything (metrics or colours
     // changed).
     void relayout()
@@ -223,6 +243,11 @@ public:
     Size minimumOnScreen() const;
     int32_t dpi() const { return regions_.dpi(); }
     Size clientSize() const { return clientSize_; }
+    // The stored rectangle (96-dpi units until the window opens, then the display's pixels), the
+    // DPI it is in and the region set's two scale values recorded with that DPI.
+    WindowPlacement::Fit storedRect() const { return {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]}; }
+    int32_t storedDpi() const { return savedDpi_; }
+    float storedScale(int i) const { return savedScale_[i]; }
     // Whether the window is shown in a mode where the user sees it.
     bool shownToUser() const { return os_.valid() && modes_.mode() >= MODE_NORMAL; }
     // Shows the window as the command says (see WindowModes::show).
@@ -314,21 +339,23 @@ private:
     void storePlacementFile();
 
     // The members go in the reverse of this order: the draw thread's record (last here) first,
-    // then the timer thread, the back buffer, the OS window, the root adapter, the theme with
-    // its styles, the regions, and the two shortcut hooks last. None reaches another while it
+    // then the timer thread, the back buffer, the OS window, the root adapter, the regions, the
+    // two shortcut hooks, and the theme with its styles last. None reaches another while it
     // goes: the widgets that hold the theme's styles and the regions' fonts belong to the root,
     // which its owner deletes before the window goes, and close (in the destructor) has stopped
     // both threads before any member goes.
 
-    // The shortcut hooks: a plain function, and a member bound to the window.
-    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
-    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
     // The theme and the region set the model's settings passes recompute are these: one of each
     // per window, so a console program, which has no window, has neither. The model reaches them
     // through its window (Model::attachGui); a pass only asks for the recompute, which the frame
-    // step runs between draws (GuiHost), as a pass may run on the scheduler thread.
-    RegionSet regions_;
+    // step runs between draws (GuiHost), as a pass may run on the scheduler thread. The theme is
+    // made before the rest of the window's state, so whatever the window builds may take its
+    // styles.
     ColourTheme theme_;
+    // The shortcut hooks: a plain function, and a member bound to the window.
+    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
+    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
+    RegionSet regions_;
     const GuiSettings* settings_;
     HostWindowHooks hooks_;
     RootView* root_ = nullptr;
@@ -338,7 +365,8 @@ private:
     InputTranslator input_;
     WindowModes modes_;
     OsWindow os_;
-    ImageSurface surface_;
+    // The back buffer with its drawing tables, while the window is open.
+    std::unique_ptr<ImageSurface> surface_;
     Size clientSize_ {0, 0};
     TimedEvents timers_;
     std::string title_ {"Uninitialized window title"};
@@ -369,13 +397,19 @@ private:
     bool clipboardReadAllowed_ = false;
     bool placementDirty_ = false;
     bool surfaceCleared_ = true;
-    // As the display record starts: no position, the default size.
-    int32_t savedRect_[4] = {WindowPlacement::kUnset, WindowPlacement::kUnset, kDefaultWidth, kDefaultHeight};
+    // The stored rectangle as a new window has it: position 0, 0 and no size (the placement of
+    // the settings, or of the placement file, replaces it at every opening), at 96 dpi with the
+    // region set's two scale values of 1.0; the DPI step records the region set's scale values
+    // beside the DPI the rectangle is in.
+    int32_t savedRect_[4] = {0, 0, WindowPlacement::kUnset, WindowPlacement::kUnset};
     int32_t savedDpi_ = 96;
+    float savedScale_[2] = {1.0f, 1.0f};
     // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
     bool dpiNoticeGiven_ = false;
     bool forcedDpiNoticeGiven_ = false;
     std::thread::id ownerThread_ {};
     // The draw thread's record, while the window is open.
     std::unique_ptr<DrawThreadState> drawThread_;
+    // Made by createTrayIcon; freed by freeTrayIcon or in the destructor.
+    std::unique_ptr<TrayIcon> trayIcon_;
 };

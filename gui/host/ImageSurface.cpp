@@ -36,43 +36,30 @@ ImageSurface::ImageSurface()
 
 ImageSurface::~ImageSurface()
 {
-    freeBuffers();
-    delete scratch_;
-    free_aligned(tables_);
-}
-
-void ImageSurface::release()
-{
-    freeBuffers();
-    // A window opened after this one closed draws from the tables as first made, not from the
-    // ramps its last wave display wrote into them.
-    if (tables_ != nullptr)
-        tables_->init();
-}
-
-void ImageSurface::freeBuffers()
-{
+    // The scratch record goes right after its two buffers, before the image and its row records;
+    // the span arrays go with the tables block last.
     free_aligned(scratch_->a);
     free_aligned(scratch_->b);
-    *scratch_ = FloatScratch {};
+    delete scratch_;
+    scratch_ = nullptr;
     free_aligned(pixels_);
-    free_aligned(rowDirty_);
-    free_aligned(rowMinX_);
-    free_aligned(rowMaxX_);
     pixels_ = nullptr;
+    free_aligned(sideBuffer_);
+    sideBuffer_ = nullptr;
+    free_aligned(rowDirty_);
     rowDirty_ = nullptr;
-    rowMinX_ = rowMaxX_ = nullptr;
-    capacity_ = rowCapacity_ = 0;
-    width_ = height_ = 0;
-    dirtyRowBegin_ = dirtyRowEnd_ = 0;
-    clip_ = Rect {};
+    free_aligned(rowMinX_);
+    rowMinX_ = nullptr;
+    free_aligned(rowMaxX_);
+    rowMaxX_ = nullptr;
     if (tables_ != nullptr) {
         free_aligned(tables_->spansA);
         free_aligned(tables_->spansB);
         free_aligned(tables_->spansC);
         tables_->spansA = tables_->spansB = tables_->spansC = nullptr;
-        tables_->spanCapacity = 0;
     }
+    free_aligned(tables_);
+    tables_ = nullptr;
 }
 
 bool ImageSurface::resize(Size size)

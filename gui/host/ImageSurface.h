@@ -32,8 +32,10 @@ public:
         float* b = nullptr;
     };
 
-    // An empty surface (size 0, clip empty); builds its drawing tables. A failed table
-    // allocation is reported on standard error and leaves the surface without tables.
+    // An empty surface (size 0, clip empty); builds its drawing tables once, right after their
+    // block is had. A failed table allocation is reported on standard error and leaves the
+    // surface without tables. The window makes one each time it opens and deletes it when it
+    // closes.
     ImageSurface();
     ~ImageSurface();
     ImageSurface(const ImageSurface&) = delete;
@@ -44,11 +46,6 @@ public:
     // image. When a buffer cannot be had the message "Memory allocation of size N failed." goes
     // to standard error, the surface keeps its old buffers and size, and false is returned.
     bool resize(Size size);
-    // Gives up the image, its row records, the renderers' scratch buffers and the span arrays,
-    // and fills the drawing tables afresh: the surface is as a new one (size 0, clip empty, the
-    // tables' first contents) until the next resize. For a window that closes; not while
-    // anything draws into it or copies from it.
-    void release();
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
@@ -147,10 +144,6 @@ public:
 
 private:
     friend struct ImageSurfaceLayout;
-
-    // Frees every buffer the surface grew and empties the scratch record and the span
-    // descriptor; the tables' other contents stay.
-    void freeBuffers();
 
     int32_t dirtyRowEnd_ = 0;
     int32_t dirtyRowBegin_ = 0;

@@ -16,8 +16,9 @@ public:
     virtual bool onSizeChanged() = 0;
     // Padding or margins changed; frameChanged: the margins switched between all zero and not.
     virtual void refresh(bool frameChanged) = 0;
-    // The spacing changed.
-    virtual void requestLayout() = 0;
+    // The spacing changed; true when the member laid itself out again (a widget with nothing
+    // spaced gives false).
+    virtual bool requestLayout() = 0;
     // The layout parameter changed.
     virtual void layoutParamChanged() = 0;
     // The size hint changed: re-measure up the parent chain.

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cwctype>
 
-namespace {
+const std::vector<int32_t> ellipsisCodePoints {0x2E, 0x2E, 0x2E};
 
-const int32_t kEllipsis[3] = {0x2E, 0x2E, 0x2E};
+namespace {
 
 bool isBlank(int32_t c)
 {
@@ -159,7 +159,7 @@ void TextLayout::layoutElided(const std::vector<int32_t>& text, LayoutCursor& cu
         const bool overflows = std::max(trial.penX, trial.widestLine) > limits.width - ellipsis
                                || trial.lineTop + lineHeight > limits.height;
         if (overflows) {
-            for (int32_t e : kEllipsis)
+            for (int32_t e : ellipsisCodePoints)
                 placeGlyph(e, cursor);
             return;
         }

@@ -41,6 +41,11 @@ struct LayoutCursor {
     Size extent() const;
 };
 
+// The ellipsis every elided text ends with: three full stops. One vector for the process, filled
+// during static initialisation, before any widget exists, and freed at exit; layouts append it
+// when they cut a text, labels and lists count its length when they reserve glyph room.
+extern const std::vector<int32_t> ellipsisCodePoints;
+
 // A text (code points) placed line by line in one font face with kerning, in one of three
 // passes: single lines broken only by the text's own line feeds, wrapped at word units to a
 // width, or cut with an ellipsis to fit a box. Keeps every placed glyph's position for carets

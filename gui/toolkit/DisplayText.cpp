@@ -38,7 +38,7 @@ void DisplayText::bindItem(SettingsItem* item)
     if (binding_ || item == nullptr)
         return;
     // The caption with its '|' and an ellipsis fit without the layout growing.
-    setGlyphCapacity(item->labelPartLength(0) + static_cast<int32_t>(ellipsisCodePoints().size()) - 1);
+    setGlyphCapacity(item->labelPartLength(0) + static_cast<int32_t>(ellipsisCodePoints.size()) - 1);
     // The binding answers the item only while it is of a widget kind, as every item shown on a
     // screen is.
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isAnyItem);

@@ -15,8 +15,9 @@ IconWidget::IconWidget(RegionSet& regions, int32_t faceIndex, int32_t codePoint,
 
 IconWidget::~IconWidget()
 {
-    face_->removeUser(this);
+    // The glyph goes first, then the widget leaves its face's users; the widget base goes last.
     glyph_.reset();
+    face_->removeUser(this);
 }
 
 void IconWidget::setContentAlpha(uint8_t alpha)

@@ -9,6 +9,10 @@
 class MenuPopup : public StandalonePopup {
 public:
     explicit MenuPopup(const GuiContext& context) : StandalonePopup(context) {}
+    MenuPopup(const GuiContext& context, const std::string& title, PageHost* host)
+        : StandalonePopup(context, title, host)
+    {
+    }
 
     bool applyHidden(bool notify) override;
 };

@@ -42,7 +42,7 @@ StatusLinkRow::StatusLinkRow(const GuiContext& context, SettingsItem* item, Widg
     binding_ = std::make_unique<ItemBinding>(item, this);
     attachToRegion(context.region(RegionId::labelCell));
     setStyle(context.style(GuiContext::kClickableStyle));
-    label_.setGlyphCapacity(item->labelPartLength(0) + static_cast<int32_t>(TextLabel::ellipsisCodePoints().size())
+    label_.setGlyphCapacity(item->labelPartLength(0) + static_cast<int32_t>(ellipsisCodePoints.size())
                             - 1);
     label_.setStyle(context.style(GuiContext::kPanelTextStyle));
     label_.setSizePolicy(4, 3);

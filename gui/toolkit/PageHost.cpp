@@ -69,29 +69,30 @@ bool PageHost::switchTo(PopupDialog* page)
     return true;
 }
 
-void PageHost::takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* item, const std::string& title)
+void PageHost::takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* item)
 {
     PopupDialog* p = popup.get();
     adopt(std::move(popup));
-    if (item == nullptr)
-        p->setTitle(title);
     p->initForItem(item, this);
     p->applyStyle();
 }
 
 StandalonePopup* PageHost::newPopup(const std::string& title)
 {
-    auto popup = std::make_unique<StandalonePopup>(context_);
+    // The popup joins this host as it is made; the host owns it from here.
+    auto popup = std::make_unique<StandalonePopup>(context_, title, this);
     StandalonePopup* p = popup.get();
-    takeStandalone(std::move(popup), nullptr, title);
+    adopt(std::move(popup));
+    p->applyStyle();
     return p;
 }
 
 MenuPopup* PageHost::newMenuPopup(Widget* opener, const std::string& title)
 {
-    auto popup = std::make_unique<MenuPopup>(context_);
+    auto popup = std::make_unique<MenuPopup>(context_, title, this);
     MenuPopup* p = popup.get();
-    takeStandalone(std::move(popup), nullptr, title);
+    adopt(std::move(popup));
+    p->applyStyle();
     p->addButton(opener);
     return p;
 }
@@ -100,7 +101,7 @@ MenuPopup* PageHost::newMenuPopupForItem(Widget* opener, SettingsItem* item)
 {
     auto popup = std::make_unique<MenuPopup>(context_);
     MenuPopup* p = popup.get();
-    takeStandalone(std::move(popup), item, std::string());
+    takeStandalone(std::move(popup), item);
     p->addButton(opener);
     return p;
 }

@@ -55,8 +55,9 @@ public:
     const std::vector<std::unique_ptr<PopupDialog>>& popups() const { return popups_; }
 
 protected:
-    // Adopts a popup made for this host and adds it hidden, with the popup looks.
-    void takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* item, const std::string& title);
+    // Adopts a popup made for this host, binds it to the item and adds it hidden, with the popup
+    // looks.
+    void takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* item);
 
     GuiContext context_;
     SwitchPanel pages_;

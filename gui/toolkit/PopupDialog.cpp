@@ -30,6 +30,16 @@ PopupDialog::PopupDialog(const GuiContext& context)
     subscribeMessage(EVENT_CTRL_SHIFT_PLUS, &expandAll_);
 }
 
+PopupDialog::PopupDialog(const GuiContext& context, const std::string& title, PageHost* host)
+    : PopupDialog(context)
+{
+    title_ = title;
+    host_ = host;
+    fillMode_ = 1;
+    if (host_ != nullptr)
+        host_->addPage(this);
+}
+
 PopupDialog::~PopupDialog()
 {
     binding_.reset();

@@ -32,6 +32,10 @@ class SettingsItem;
 class PopupDialog : public BoxContainer {
 public:
     explicit PopupDialog(const GuiContext& context);
+    // A popup with a title of its own and no item, added to its host (the host's addPage; null:
+    // none), as initForItem does for an item's popup. Whoever made it hands it to the host to
+    // own (PageHost::adopt).
+    PopupDialog(const GuiContext& context, const std::string& title, PageHost* host);
     ~PopupDialog() override;
 
     // Binds the popup to its item (null: none; the title is then left as it is) and adds it to

@@ -220,7 +220,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
             ScreenReader reader(setup_.model, screen.get());
             reader.setPopupMaker(setup_.createPopups);
             try {
-                reader.read(nlohmann::json::object({{"pages", nlohmann::json::array()}}), options);
+                reader.read(nlohmann::json(), options);
             } catch (const std::exception& e) {
                 report(std::string("Error building the screen: ") + e.what());
             }

@@ -218,7 +218,10 @@ void ScreenReader::read(const json& document, const ScreenOptions& options)
     }
     screen_->applyOptions(options);
     readFixedWidgets(options);
-    readDocument(document);
+    // A null description (no layout to build from) is no malformed one: the screen keeps its
+    // furniture and still gets its notices and popups.
+    if (!document.is_null())
+        readDocument(document);
     stopWhenAsked();
     buildNotices(options);
     if (createPopups_)

@@ -11,6 +11,10 @@
 class StandalonePopup : public PopupDialog {
 public:
     explicit StandalonePopup(const GuiContext& context) : PopupDialog(context) {}
+    StandalonePopup(const GuiContext& context, const std::string& title, PageHost* host)
+        : PopupDialog(context, title, host)
+    {
+    }
 
     ItemTitleBar* createTitleRow(SettingsItem* titleItem) override;
     bool applyHidden(bool notify) override;

@@ -93,12 +93,6 @@ std::span<const CharRange> WordBreaks::wordSpans(const std::vector<int32_t>& tex
     return blankOrEmpty ? all.first(all.size() - 1) : all;
 }
 
-const std::vector<int32_t>& TextLabel::ellipsisCodePoints()
-{
-    static const std::vector<int32_t> ellipsis {46, 46, 46};
-    return ellipsis;
-}
-
 TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::string& utf8, int32_t mode,
                      bool hideWhenEmpty, int32_t minimumCharacters, int32_t glyphCapacity)
     : TextLabel(context, fontIndex, utf8ToCodePoints(utf8), mode, hideWhenEmpty, minimumCharacters, glyphCapacity)
@@ -216,7 +210,7 @@ void TextLabel::reserveLayout()
     if (mode_ == LABEL_WRAPPED && wordBreaks_)
         needed += std::max(0, static_cast<int32_t>(wordBreaks_->words.size()) - 1);
     if ((mode_ == LABEL_ELIDED || mode_ == LABEL_ELIDED_COMPACT) && minimumCharacters_ < needed)
-        needed += static_cast<int32_t>(ellipsisCodePoints().size()) - 1;
+        needed += static_cast<int32_t>(ellipsisCodePoints.size()) - 1;
     const int32_t capacity = std::max(glyphCapacity_, needed);
     if (glyphCapacity_ == -1)
         glyphCapacity_ = capacity;

@@ -122,9 +122,6 @@ public:
     void draw(ImageSurface& surface) override;
     void colourChanged(bool redraw) override;
 
-    // The shared ellipsis: three full stops.
-    static const std::vector<int32_t>& ellipsisCodePoints();
-
 protected:
     void analyzeText();
     void measureText();

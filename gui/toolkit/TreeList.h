@@ -278,7 +278,7 @@ private:
         topLabelWidth_ = width;
         anyTopRowShown_ = anyShown;
         if (anyShown)
-            width += static_cast<int32_t>(TextLabel::ellipsisCodePoints().size()) - 1;
+            width += static_cast<int32_t>(ellipsisCodePoints.size()) - 1;
         if (width == labelWidth_)
             return;
         labelWidth_ = width;

@@ -223,7 +223,7 @@ public:
     // hidden state first). Also the region's padding or margin change.
     void refresh(bool updateVisibility) override;
     // RegionMember: spacing and layout parameter (column width) changes.
-    void requestLayout() override { spacingChanged(); }
+    bool requestLayout() override { return spacingChanged(); }
     void layoutParamChanged() override { regionWidthChanged(); }
     void propagateLayoutChange() override { propagateLayoutChange(this); }
     // Re-measures W, its parent and so on while something changed; marks the rest.

@@ -73,6 +73,7 @@ protected:
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
         I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setStored(false);
+        I::toggle(t, f, PARAM_TryToFillHost, "Quello Tone Configuration", "Try to fill host window");
     }};
     TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
@@ -1209,6 +1210,21 @@ TEST_F(ModelTest, ChangePassEmptiesTheQueueAndRunsARequestedUpdate)
     EXPECT_FALSE(pre->queued());
     EXPECT_TRUE(model->changePassStarted());
     EXPECT_FALSE(model->parsetUpdatePending());
+}
+
+// The frame step takes the fill-host switch's change mark (its forced mark), on or off, window or
+// none: the mark of one change is not left for a later frame.
+TEST_F(ModelTest, TheFrameStepTakesTheFillHostSwitchsChangeMark)
+{
+    restartWithProcessor();
+    SettingsItem* fill = item(PARAM_TryToFillHost);
+    ASSERT_NE(fill, nullptr);
+    for (int64_t on : {1, 0}) {
+        fill->setIntValue(on);
+        fill->markDirty(-1, true);
+        model->processParameterChanges();
+        EXPECT_EQ(fill->takeSlotFlag(SlotFlags::kForce), 0) << on;
+    }
 }
 
 // A widget that, taking its item's new value, sets a second item (as a control that keeps two

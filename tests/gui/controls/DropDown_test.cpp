@@ -3,6 +3,7 @@
 // placeholder value text, what an open list does when the item's options change under it, which
 // control the factory makes, and the fixed face of the action buttons.
 
+#include "tests/gui/host/StateColourChain.h"
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumIconButton.h"
@@ -1025,6 +1026,6 @@ TEST_F(DropDownTest, TheOpenListHasTheBackgroundOfItsBox)
     EXPECT_EQ(box->panel().fillColour(), box->fillColour());
     for (const uint32_t state : {0u, 1u, 2u, 4u, 16u})
         EXPECT_EQ(style->fill().resolve(state, 0), box->fillColour()) << "panel state " << state;
-    EXPECT_TRUE(style->content().rules().empty());
-    EXPECT_TRUE(style->text().rules().empty());
+    EXPECT_TRUE(chainOf(style->content()).empty());
+    EXPECT_TRUE(chainOf(style->text()).empty());
 }

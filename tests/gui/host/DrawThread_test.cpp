@@ -139,7 +139,7 @@ TEST_F(DrawThreadWindow, FramesAreCopiedByTheDrawThreadWhileTheFrameWaits)
             window.addDamage(Rect {2, 9, 3, 5});
         EXPECT_EQ(window.runFrame(), 0) << "frame " << frame;
         EXPECT_EQ(window.drawThread()->paintResult.load(), 0) << "frame " << frame;
-        EXPECT_EQ(window.backBuffer().dirtyRowEnd(), 0) << "frame " << frame;
+        EXPECT_EQ(window.backBuffer()->dirtyRowEnd(), 0) << "frame " << frame;
     }
     window.close();
     EXPECT_EQ(window.drawThread(), nullptr);
@@ -156,24 +156,35 @@ TEST_F(DrawThreadWindow, ClosingReleasesTheBackBufferAndForgetsTheClientSize)
     ASSERT_TRUE(window.open("Close test", reason)) << reason;
     ASSERT_EQ(window.runFrame(), 0);
     ASSERT_GT(window.clientSize().width, 0);
-    ASSERT_GT(window.backBuffer().capacity(), 0u);
+    ASSERT_GT(window.backBuffer()->capacity(), 0u);
+    // The last wave display's ramps are in the tables: the window that opens next draws from
+    // tables as first made.
+    ASSERT_TRUE(window.backBuffer()->hasTables());
+    window.backBuffer()->paletteA()[7] = 0x12345678u;
+    window.backBuffer()->paletteAFade()[200] = 0x01020304u;
+    window.backBuffer()->levelTable()[255] = 0xDEADBEEFu;
     for (int pass = 0; pass < 2; ++pass) {
         window.close();
         EXPECT_EQ(window.drawThread(), nullptr) << "close " << pass;
         EXPECT_EQ(window.clientSize().width, 0) << "close " << pass;
         EXPECT_EQ(window.clientSize().height, 0) << "close " << pass;
-        const ImageSurface& buffer = window.backBuffer();
-        EXPECT_EQ(buffer.width(), 0) << "close " << pass;
-        EXPECT_EQ(buffer.height(), 0) << "close " << pass;
-        EXPECT_EQ(buffer.pixels(), nullptr) << "close " << pass;
-        EXPECT_EQ(buffer.capacity(), 0u) << "close " << pass;
-        EXPECT_EQ(buffer.rowCapacity(), 0u) << "close " << pass;
+        EXPECT_EQ(window.backBuffer(), nullptr) << "close " << pass;
     }
+    HostWindow idle(nullptr);
+    EXPECT_EQ(idle.backBuffer(), nullptr) << "a window that never opened has no back buffer";
+    idle.addDamage(Rect {0, 10, 0, 10});
     ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    ASSERT_NE(window.backBuffer(), nullptr) << "made as the window opens, before any frame";
     EXPECT_EQ(window.runFrame(), 0);
-    EXPECT_EQ(window.backBuffer().width(), window.clientSize().width);
-    EXPECT_EQ(window.backBuffer().height(), window.clientSize().height);
-    EXPECT_NE(window.backBuffer().pixels(), nullptr);
+    EXPECT_EQ(window.backBuffer()->width(), window.clientSize().width);
+    EXPECT_EQ(window.backBuffer()->height(), window.clientSize().height);
+    EXPECT_NE(window.backBuffer()->pixels(), nullptr);
+    const ImageSurface fresh;
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(window.backBuffer()->paletteA()[i], fresh.paletteA()[i]) << i;
+        EXPECT_EQ(window.backBuffer()->paletteAFade()[i], fresh.paletteAFade()[i]) << i;
+        EXPECT_EQ(window.backBuffer()->levelTable()[i], fresh.levelTable()[i]) << i;
+    }
     window.close();
 }
 
@@ -186,7 +197,7 @@ TEST_F(DrawThreadWindow, ClosingFromAnotherThreadSaysSoAndCleansUpAnyway)
     std::string reason;
     ASSERT_TRUE(window.open("Close test", reason)) << reason;
     ASSERT_EQ(window.runFrame(), 0);
-    ASSERT_NE(window.backBuffer().pixels(), nullptr);
+    ASSERT_NE(window.backBuffer()->pixels(), nullptr);
     testing::internal::CaptureStderr();
     std::thread other([&window] { window.close(); });
     other.join();
@@ -196,7 +207,7 @@ TEST_F(DrawThreadWindow, ClosingFromAnotherThreadSaysSoAndCleansUpAnyway)
         << said;
     EXPECT_FALSE(window.isOpen());
     EXPECT_EQ(window.drawThread(), nullptr);
-    EXPECT_EQ(window.backBuffer().pixels(), nullptr);
+    EXPECT_EQ(window.backBuffer(), nullptr) << "the back buffer goes with the window";
     EXPECT_EQ(window.clientSize().width, 0);
     testing::internal::CaptureStderr();
     window.close();

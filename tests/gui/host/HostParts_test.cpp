@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -990,4 +991,47 @@ TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)
     std::vector<uint8_t> bytes;
     std::string source;
     EXPECT_FALSE(BuiltInFonts::findFace({first.path()}, [](const uint8_t*, size_t) { return false; }, bytes, source));
+}
+
+// The theme is the window's first member: it is made before anything else of the window and goes
+// last, after the regions and the back buffer, so whatever the window builds may take its styles.
+TEST(HostWindowState, TheThemeIsMadeFirstAndGoesLast)
+{
+    FakeGuiSettings settings;
+    HostWindow window(&settings);
+    const auto* theme = reinterpret_cast<const char*>(&window.theme());
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.regions()));
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.input()));
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.modes()));
+}
+
+// A new window's stored rectangle is at 0, 0 without a size, at 96 dpi with scale values of 1.0.
+TEST(HostWindowState, ANewWindowStoresPositionZeroNoSizeAtNinetySixDpi)
+{
+    HostWindow window(nullptr);
+    const WindowPlacement::Fit r = window.storedRect();
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.width, WindowPlacement::kUnset);
+    EXPECT_EQ(r.height, WindowPlacement::kUnset);
+    EXPECT_EQ(window.storedDpi(), 96);
+    EXPECT_EQ(window.storedScale(0), 1.0f);
+    EXPECT_EQ(window.storedScale(1), 1.0f);
+}
+
+// The tray icon is the window's: none until made, freed by the quit path's call, and whatever is
+// left goes with the window.
+TEST(HostWindowState, TheTrayIconIsTheWindowsOwn)
+{
+    HostWindow window(nullptr);
+    EXPECT_EQ(window.trayIcon(), nullptr);
+    int requests = 0;
+    ASSERT_TRUE(window.createTrayIcon([&requests](int32_t) { ++requests; }));
+    ASSERT_NE(window.trayIcon(), nullptr);
+    window.freeTrayIcon();
+    EXPECT_EQ(window.trayIcon(), nullptr);
+    auto later = std::make_unique<HostWindow>(nullptr);
+    ASSERT_TRUE(later->createTrayIcon([](int32_t) {}));
+    later.reset();
+    EXPECT_EQ(requests, 0);
 }

@@ -963,7 +963,7 @@ std::string trayAndStatusLanguageWalk()
         auto shown = [&](Look& l) {
             window.runFrame();
             window.runFrame();
-            const ImageSurface& s = window.backBuffer();
+            const ImageSurface& s = *window.backBuffer();
             l.pixels.assign(s.pixels(), s.pixels() + static_cast<size_t>(s.width()) * s.height());
         };
         shown(opened);

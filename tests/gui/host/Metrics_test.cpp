@@ -1,3 +1,4 @@
+#include "tests/gui/host/StateColourChain.h"
 #include "FakeGuiSettings.h"
 #include "TestFonts.h"
 
@@ -26,7 +27,11 @@ struct RecordingMember : RegionMember {
         return false;
     }
     void refresh(bool frame) override { log += frame ? "F" : "f"; }
-    void requestLayout() override { log += "L"; }
+    bool requestLayout() override
+    {
+        log += "L";
+        return false;
+    }
     void layoutParamChanged() override { log += "P"; }
     void propagateLayoutChange() override { log += "H"; }
 };
@@ -105,7 +110,11 @@ struct CountedMember : RegionMember {
     std::vector<int>* told = nullptr;
     bool onSizeChanged() override { return false; }
     void refresh(bool) override {}
-    void requestLayout() override { told->push_back(number); }
+    bool requestLayout() override
+    {
+        told->push_back(number);
+        return false;
+    }
     void layoutParamChanged() override {}
     void propagateLayoutChange() override {}
 };
@@ -357,11 +366,11 @@ TEST(ColourThemes, StyleSettersAndMerge)
     style.setAlpha(1.0f);
     EXPECT_EQ(r.log, "fffZZ"); // unchanged: nobody told
     style.setColour(0xFF112233, 0, 0, false);
-    EXPECT_TRUE(style.fill().rules().empty());
+    EXPECT_TRUE(chainOf(style.fill()).empty());
     style.setColour(0xFF000001, 8, 0, false);
     style.setColour(0xFF000002, 8, 0, false);
-    ASSERT_EQ(style.fill().rules().size(), 1u);
-    EXPECT_EQ(style.fill().rules()[0].colour, 0xFF000002u);
+    ASSERT_EQ(chainOf(style.fill()).size(), 1u);
+    EXPECT_EQ(chainOf(style.fill())[0]->colour, 0xFF000002u);
 
     WidgetStyle noBase, transparent;
     transparent.setAlpha(0.0f);
@@ -384,16 +393,16 @@ TEST(ColourThemes, InitialColoursGiveLightInkOnDarkPanel)
     EXPECT_FALSE(t.panelLight);
     EXPECT_FALSE(t.darkLight);
     EXPECT_EQ(theme.style(23).text().base(), 0xFFFFFFFFu);
-    ASSERT_FALSE(theme.style(23).text().rules().empty());
+    ASSERT_FALSE(chainOf(theme.style(23).text()).empty());
     EXPECT_EQ(theme.style(23).text().resolve(2, 0), 0x33FFFFFFu);
     EXPECT_EQ(theme.style(28).text().base(), 0xFFFFFFFFu);
-    ASSERT_EQ(theme.style(19).fill().rules().size(), 1u);
-    EXPECT_EQ(theme.style(19).fill().rules()[0].colour, 0x33FFFFFFu);
-    EXPECT_TRUE(theme.style(19).fill().rules()[0].blend);
+    ASSERT_EQ(chainOf(theme.style(19).fill()).size(), 1u);
+    EXPECT_EQ(chainOf(theme.style(19).fill())[0]->colour, 0x33FFFFFFu);
+    EXPECT_TRUE(chainOf(theme.style(19).fill())[0]->blend);
     // Entry 131 keeps its initial state.
     EXPECT_EQ(theme.style(131).fillAlpha(), 255);
     EXPECT_EQ(theme.style(131).fill().base(), 0u);
-    EXPECT_TRUE(theme.style(131).text().rules().empty());
+    EXPECT_TRUE(chainOf(theme.style(131).text()).empty());
     EXPECT_EQ(theme.colour(5), theme.colour(9));
     for (int i : {10, 16, 20})
         EXPECT_EQ(theme.colour(i), 0xFF00D2FFu);
@@ -414,7 +423,7 @@ TEST(ColourThemes, SettingsChangeInkAndComplement)
     EXPECT_EQ(theme.terms().panel, 0xFFFFFFFFu);
     EXPECT_EQ(theme.style(23).text().base(), 0xFF000000u);
     EXPECT_EQ(theme.style(23).text().resolve(2, 0), 0x33000000u);
-    EXPECT_EQ(theme.style(19).fill().rules()[0].colour, 0x33000000u);
+    EXPECT_EQ(chainOf(theme.style(19).fill())[0]->colour, 0x33000000u);
 
     s.ints[8586] = 0x123456;
     theme.applySettings(&s);

@@ -1,3 +1,4 @@
+#include "tests/gui/host/StateColourChain.h"
 #include "gui/host/PixelOps.h"
 #include "gui/host/StateColour.h"
 
@@ -101,10 +102,33 @@ TEST(StateColourRules, StayUniqueAndSortedDescending)
     EXPECT_TRUE(c.addRule(2, 1, 3, false));
     EXPECT_TRUE(c.addRule(16, 0, 4, false));
     EXPECT_FALSE(c.addRule(0, 0, 5, false)); // a zero key would never consume a bit
-    ASSERT_EQ(c.rules().size(), 3u);
-    EXPECT_EQ(c.rules()[0].key(), (1ull << 32) | 2);
-    EXPECT_EQ(c.rules()[1].firstMask, 16u);
-    EXPECT_EQ(c.rules()[2].colour, 2u);
+    ASSERT_EQ(chainOf(c).size(), 3u);
+    EXPECT_EQ(chainOf(c)[0]->key(), (1ull << 32) | 2);
+    EXPECT_EQ(chainOf(c)[1]->firstMask, 16u);
+    EXPECT_EQ(chainOf(c)[2]->colour, 2u);
+}
+
+// The rules are a chain of nodes from the colour's head: null while empty, each node owning the
+// next in descending key order, the last one's link null; a rule in front of the head becomes
+// the head, and merging another colour's chain keeps the order.
+TEST(StateColourRules, AChainOfNodesFromTheHead)
+{
+    StateColour c;
+    EXPECT_EQ(c.firstRule(), nullptr);
+    c.addRule(4, 0, 1, false);
+    c.addRule(1, 0, 2, false);
+    c.addRule(8, 0, 3, true);
+    StateColour other;
+    other.addRule(2, 0, 4, false);
+    other.addRule(0, 1, 5, false);
+    EXPECT_TRUE(c.merge(other));
+    std::vector<uint64_t> keys;
+    for (const StateColourRule* r = c.firstRule(); r != nullptr; r = r->next.get())
+        keys.push_back(r->key());
+    EXPECT_EQ(keys, (std::vector<uint64_t> {1ull << 32, 8, 4, 2, 1}));
+    ASSERT_NE(c.firstRule(), nullptr);
+    EXPECT_EQ(c.firstRule()->colour, 5u);
+    EXPECT_TRUE(c.firstRule()->next->blend);
 }
 
 // Clearing the rules drops the whole chain at once and keeps the base colour; once empty, a
@@ -116,10 +140,10 @@ TEST(StateColourRules, ClearingDropsEveryRuleAndKeepsTheBase)
     c.addRule(8, 0, 0xFF0000FF, false);
     c.addRule(1, 0, 0x80FFFFFF, true);
     c.addRule(4, 2, 0xFF00FF00, false);
-    ASSERT_EQ(c.rules().size(), 3u);
+    ASSERT_EQ(chainOf(c).size(), 3u);
     for (int pass = 0; pass < 2; ++pass) {
         c.clearRules();
-        EXPECT_TRUE(c.rules().empty()) << "clear " << pass;
+        EXPECT_TRUE(chainOf(c).empty()) << "clear " << pass;
         EXPECT_EQ(c.base(), 0xFF102030u) << "clear " << pass;
         EXPECT_EQ(c.resolve(13, 2), 0xFF102030u) << "clear " << pass;
     }

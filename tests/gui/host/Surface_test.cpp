@@ -66,37 +66,6 @@ TEST(ImageSurface, TheRecordKeepsItsFieldOrderAndStartsEmptyAtThirtyTwoBitsPerPi
     EXPECT_EQ(scratch->b, nullptr);
 }
 
-// A window that closes gives its surface up; the one it opens next draws its displays from the
-// tables as they were first made, not from the ramps the last wave display left in them.
-TEST(ImageSurface, ReleaseRefillsTheDrawingTablesWithTheirFirstContents)
-{
-    ImageSurface fresh;
-    ImageSurface s;
-    ASSERT_TRUE(s.resize(Size {64, 8}));
-    s.reserveSpans(0, 16, true);
-    ASSERT_TRUE(s.reserveFloats(100, true));
-    s.paletteA()[7] = 0x12345678u;
-    s.paletteAFade()[200] = 0x01020304u;
-    s.paletteBFade()[0] = 0xFFFFFFFFu;
-    s.levelTable()[255] = 0xDEADBEEFu;
-    s.release();
-    ASSERT_NE(s.tables(), nullptr);
-    EXPECT_EQ(s.spanCapacity(), 0);
-    EXPECT_EQ(s.spansA(), nullptr);
-    for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(s.paletteA()[i], fresh.paletteA()[i]) << i;
-        EXPECT_EQ(s.paletteAFade()[i], fresh.paletteAFade()[i]) << i;
-        EXPECT_EQ(s.paletteBFade()[i], fresh.paletteBFade()[i]) << i;
-        EXPECT_EQ(s.levelTable()[i], fresh.levelTable()[i]) << i;
-    }
-    const ImageSurface::FloatScratch* scratch = ImageSurfaceLayout::scratch(s);
-    ASSERT_NE(scratch, nullptr);
-    EXPECT_EQ(scratch->a, nullptr);
-    EXPECT_EQ(scratch->b, nullptr);
-    EXPECT_EQ(scratch->capacityA, 0);
-    EXPECT_EQ(scratch->users, 0);
-}
-
 TEST(ImageSurface, FirstResizeClearsMarksAndClips)
 {
     ImageSurface s;

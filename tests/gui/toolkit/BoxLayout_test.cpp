@@ -214,3 +214,25 @@ TEST(BoxLayout, GapsComeFromTheBoxsOwnSpacing)
     root.removeChild(&box);
     box.removeAllChildren();
 }
+
+// A region's spacing change asks each member to lay itself out again: a plain widget has nothing
+// spaced and answers 0; a box answers 1 once it shows two children, which the gap lies between.
+TEST(BoxSpacing, ASpacingChangeIsLaidOutOnlyWhereAGapIs)
+{
+    Probe plain(1, 1, false);
+    EXPECT_FALSE(plain.requestLayout());
+    BoxContainer root(1);
+    BoxContainer box(0);
+    Probe a(5, 5, false), b(5, 5, false);
+    root.addChild(&box);
+    root.setForcedShown(true);
+    box.addChild(&a);
+    root.resize(Size {40, 10}, false);
+    EXPECT_FALSE(box.requestLayout()) << "one child, no gap";
+    box.addChild(&b);
+    root.resize(Size {40, 10}, false);
+    EXPECT_TRUE(box.requestLayout());
+    box.removeChild(&b);
+    box.removeChild(&a);
+    root.removeChild(&box);
+}

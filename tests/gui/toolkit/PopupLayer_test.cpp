@@ -271,3 +271,21 @@ TEST_F(PopupLayerTest, TheBaseKindKeepsItsTitlesAndFillsThroughItsContentBox)
     for (bool menu : {false, true})
         EXPECT_EQ(addPopup("made", menu)->fillMode(), 1) << menu;
 }
+
+// Made with a title and a host, a popup keeps the title, knows its host and is the host's child
+// (waiting hidden in the host's switch panel) before it is styled or owned; without a host it
+// stands alone.
+TEST_F(PopupLayerTest, APopupMadeWithATitleAndAHostJoinsTheHost)
+{
+    auto popup = std::make_unique<StandalonePopup>(context_, "Made here", &host_);
+    EXPECT_EQ(popup->title(), "Made here");
+    EXPECT_EQ(popup->host(), &host_);
+    EXPECT_EQ(popup->parent(), &host_.switchPanel());
+    EXPECT_EQ(popup->item(), nullptr);
+    EXPECT_FALSE(host_.isCurrentPage(popup.get()));
+    PopupDialog alone(context_, "alone", nullptr);
+    EXPECT_EQ(alone.title(), "alone");
+    EXPECT_EQ(alone.host(), nullptr);
+    EXPECT_EQ(alone.parent(), nullptr);
+    host_.switchPanel().removeChild(popup.get());
+}

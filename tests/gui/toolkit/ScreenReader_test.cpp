@@ -148,3 +148,21 @@ TEST_F(ScreenReaderTest, TheSettingsGroupListsAreBuiltBeforeTheResetAction)
     EXPECT_LT(at(kPresetBrowser), at(CallLog::kLists));
     EXPECT_LT(at(CallLog::kLists), at(kResetAction));
 }
+
+// A null description builds nothing from it, and the screen still gets the notices and its
+// popups, as from an empty one; a description that is there but no object stays an error.
+TEST_F(ScreenReaderTest, ANullDescriptionStillGetsTheNoticesAndThePopups)
+{
+    auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+    ScreenReader reader(model_.get(), screen.get());
+    int popupsMade = 0;
+    reader.setPopupMaker([&popupsMade](PageHost*) { ++popupsMade; });
+    EXPECT_NO_THROW(reader.read(nlohmann::json(), ScreenOptions {}));
+    EXPECT_EQ(popupsMade, 1);
+    EXPECT_EQ(noticesBuilt(*screen, TYPE_WARNING), registered(TYPE_WARNING));
+    EXPECT_EQ(noticesBuilt(*screen, TYPE_QUESTION), registered(TYPE_QUESTION));
+
+    auto other = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+    EXPECT_THROW(ScreenReader(model_.get(), other.get()).read(nlohmann::json::array(), ScreenOptions {}),
+                 ScreenFormatError);
+}

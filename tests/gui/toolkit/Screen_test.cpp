@@ -90,8 +90,8 @@ TEST_F(ScreenInWindow, AResizeMovesThePointerOnceAndTheBufferTakesTheScreensSize
     window.runFrame();
     EXPECT_EQ(screen.moves, 1) << "the frame after the resize";
     EXPECT_EQ(screen.allocatedSize(), (Size {300, 200}));
-    EXPECT_EQ(window.backBuffer().width(), 300);
-    EXPECT_EQ(window.backBuffer().height(), 200);
+    EXPECT_EQ(window.backBuffer()->width(), 300);
+    EXPECT_EQ(window.backBuffer()->height(), 200);
 
     window.setCursorOwner(&block);
     window.runFrame();
