@@ -239,15 +239,21 @@ void ChainContext::setBlockSlot(int thread, int ringSlot)
     ringPositions[thread] = ((ringSlot % ringSize_) + ringSize_) % ringSize_;
 }
 
-void ChainContext::waitThenPublish(int thread, int stage)
+void ChainContext::waitForPrevious(int thread, int stage)
 {
-    const int p = ringPositions[thread];
-    const int q = previousSlot(p);
+    const int q = previousSlot(ringPositions[thread]);
     while (stages[q].load(std::memory_order_acquire) <= stage) {
         if (stageStop_.load(std::memory_order_acquire))
             throw ChainStopped();
         stageEvents[q].wait();
     }
+}
+
+void ChainContext::waitThenPublish(int thread, int stage)
+{
+    const int p = ringPositions[thread];
+    const int q = previousSlot(p);
+    waitForPrevious(thread, stage);
     if (stage == kStageDone)
         stages[q].store(0, std::memory_order_release);
     stages[p].store(stage, std::memory_order_release);

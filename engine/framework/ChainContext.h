@@ -145,6 +145,8 @@ public:
     // Waits without time-out until the previous block's counter is greater than stage (strictly),
     // then publishes stage. Throws ChainStopped when a stop is requested while it waits.
     void waitThenPublish(int thread, int stage);
+    // Waits as waitThenPublish does and publishes nothing.
+    void waitForPrevious(int thread, int stage);
     // Publishes stage without waiting; 99 also frees the previous block's counter (0).
     void publishStage(int thread, int stage);
     // The pool of the thread's chain worker; the chain step stores it at the start of every block.

@@ -809,6 +809,13 @@ void Framework::runChainBlock(int slot, bool threaded)
         if (!waitUnlessStopped(cs.outputFree))
             return;
         cs.outputHeld = true;
+        // Framework B's output step begins with what every slot shares (its band shaper and
+        // emphasis curves), which the previous block gives up only as it marks itself done: the
+        // block waits for that mark here, whatever its chain's stages waited for, so that two
+        // chain threads never use them at once. A body that marked its block done already (and
+        // so cleared the previous block's mark) shares nothing in its output step.
+        if (context.stageCounter(context.blockSlot(slot)) != ChainContext::kStageDone)
+            context.waitForPrevious(slot, ChainContext::kStageDone - 1);
     }
     links_.body->writeOutputs(block);
     cs.fmAltReady.store(cs.fmAltPending.load(std::memory_order_relaxed), std::memory_order_release);
