@@ -98,6 +98,9 @@ public:
     virtual void process(ChainBlock& block) = 0;
     // Writes the slot's output buffers, once the collect step has taken the slot's previous ones.
     virtual void writeOutputs(ChainBlock& block) = 0;
+    // Whether the output step uses what every slot shares before it marks the block done, so
+    // that it must wait for the previous block's done mark first.
+    virtual bool outputsShareState() const { return false; }
     // The framework's teardown, its threads stopped, before it frees the slot's worker: the
     // place to free the slot's FFT-domain blocks, which work in the worker's transform pair. The
     // slot takes no block afterwards.

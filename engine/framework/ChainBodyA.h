@@ -38,6 +38,8 @@ public:
     void process(ChainBlock& block) override;
     // Ring 3's conversion alone, from work buffer 2 when the block ended there, else buffer 0.
     void writeOutputs(ChainBlock& block) override;
+    // Framework A's output step converts ring 3 alone, from the slot's own buffers.
+    bool outputsShareState() const override { return false; }
 
     // The result bytes the slot's last block left (tests).
     bool slotResultInB(int slot) const { return results_[slot].resultInB; }

@@ -57,6 +57,8 @@ public:
     void takeInput(ChainBlock& block) override;
     void process(ChainBlock& block) override;
     void writeOutputs(ChainBlock& block) override;
+    // Framework B's band shaper and emphasis curves, which the composite call uses.
+    bool outputsShareState() const override { return true; }
     // Frees the slot's FFT-domain blocks (the input conversion, then the four output
     // conversions) with their window objects and weight tables.
     void releaseSlot(int slot) override;

@@ -809,12 +809,11 @@ void Framework::runChainBlock(int slot, bool threaded)
         if (!waitUnlessStopped(cs.outputFree))
             return;
         cs.outputHeld = true;
-        // Framework B's output step begins with what every slot shares (its band shaper and
-        // emphasis curves), which the previous block gives up only as it marks itself done: the
-        // block waits for that mark here, whatever its chain's stages waited for, so that two
-        // chain threads never use them at once. A body that marked its block done already (and
-        // so cleared the previous block's mark) shares nothing in its output step.
-        if (context.stageCounter(context.blockSlot(slot)) != ChainContext::kStageDone)
+        // An output step that begins with what every slot shares (framework B's band shaper and
+        // emphasis curves) may start only once the previous block, which gives them up as it
+        // marks itself done, has done so: the block waits for that mark here, whatever its
+        // chain's stages waited for, so that two chain threads never use them at once.
+        if (links_.body->outputsShareState() && !cs.donePublished)
             context.waitForPrevious(slot, ChainContext::kStageDone - 1);
     }
     links_.body->writeOutputs(block);
