@@ -12,7 +12,7 @@ MultibandCurveItem::MultibandCurveItem(ItemHost* model, ItemData* itemData, int3
 
 const float* MultibandCurveItem::checkedSeries(int32_t band, bool second) const
 {
-    if (band < 0 || band >= countC())
+    if (band < 0 || static_cast<size_t>(band) >= bands_.size())
         return nullptr;
     const std::vector<float>& s = second ? bands_[static_cast<size_t>(band)].seriesB : bands_[static_cast<size_t>(band)].seriesA;
     const size_t needed = static_cast<size_t>(std::max(analysis_.countD, 0) / 2 + 1);
@@ -31,7 +31,7 @@ const float* MultibandCurveItem::seriesB(int32_t band) const
 
 uint8_t MultibandCurveItem::bandValue(int32_t band) const
 {
-    return band >= 0 && band < countC() ? bands_[static_cast<size_t>(band)].flag : 0;
+    return band >= 0 && static_cast<size_t>(band) < bands_.size() ? bands_[static_cast<size_t>(band)].flag : 0;
 }
 
 void MultibandCurveItem::setBands(std::vector<Band> bands, const Analysis& analysis)

@@ -56,12 +56,12 @@ SettingsItem* makeInputWave(PageContext& c)
     // channel and the scope draws one trace.
     CaptureRing* ring = c.links().capture(4);
     constexpr uint8_t kSecondBitmaps = 1;
-    // The main waveform window searches its trigger within a fixed 0.1 s, whatever offset its
-    // view gives.
-    constexpr uint8_t kFixedWindow = 1;
-    // It always scrolls, however short its window: it is built without the fading short-window
-    // picture (and so are the output scopes that follow it).
-    constexpr uint8_t kShortWindowAllowed = 0;
+    // The row's two trailing flags are 1, 0: the item's short-window flag comes first (on, as for
+    // every scope: a short window is drawn whole over a fading picture) and the fixed-span byte
+    // after it (off: the trigger is searched within the offset the view gives). The output
+    // scopes that follow this item answer with its short-window state.
+    constexpr uint8_t kShortWindowAllowed = 1;
+    constexpr uint8_t kFixedWindow = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
                          c.links().capture(19), nullptr, SettingsKey(r.key), sectionLabels(r.section),
                          LabelPair(r.name), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);

@@ -356,11 +356,12 @@ SettingsItem* makeOutputScope(PageContext& c)
 {
     const PageRow& r = c.row();
     CaptureRing* ring = c.links().capture(r.index);
-    // One trace, a fixed trigger window like the main waveform window they follow, and no
-    // short-window picture of their own (a follower asks the item it follows in any case).
+    // One trace; the rows' trailing flags 1, 0 are the short-window flag (on, as for every
+    // scope; a follower answers with the main waveform item's state in any case) and then the
+    // fixed-span byte (off), as for the main waveform window they follow.
     constexpr uint8_t kSecondBitmaps = 0;
-    constexpr uint8_t kFixedWindow = 1;
-    constexpr uint8_t kShortWindowAllowed = 0;
+    constexpr uint8_t kShortWindowAllowed = 1;
+    constexpr uint8_t kFixedWindow = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
                          nullptr, dynamic_cast<ScopeItem*>(c.find(PARAM_INPUT_WAVE)), SettingsKey(""),
                          sectionLabels(r.section), LabelPair(""), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);

@@ -76,11 +76,15 @@ void MultibandCurveRenderer::render()
     const float h = static_cast<float>(height());
     for (int pass = 0; pass < passes; ++pass) {
         for (int32_t j = 0; j < item->countC(); ++j) {
+            // Every pass asks all three of the band, in this order; the factors count in pass 1 only.
             const float* a = item->seriesA(j);
-            const float* b = pass == 1 ? item->seriesB(j) : nullptr;
+            const float* b = item->seriesB(j);
+            const bool marked = item->bandValue(j) != 0;
+            // A band whose item holds no series of the length asked is left out rather than read
+            // past its end (or through null).
             if (a == nullptr || (pass == 1 && b == nullptr))
                 continue;
-            const uint32_t colour = bandColour(j, item->bandValue(j) != 0, dim, bright);
+            const uint32_t colour = bandColour(j, marked, dim, bright);
             spans_.reset(width(), height());
             openCoverage();
             auto pointY = [&](int32_t i) {

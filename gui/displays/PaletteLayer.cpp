@@ -24,8 +24,8 @@ bool PaletteLayer::claimBuffers(Size size)
 {
     const int64_t words = static_cast<int64_t>(size.width) * size.height;
     float* storage = nullptr;
-    if (words <= std::numeric_limits<int32_t>::max())
-        storage = pool().claim(coverageSlot_, static_cast<int32_t>(words));
+    if (words >= 0 && words <= std::numeric_limits<uint32_t>::max())
+        storage = pool().claim(coverageSlot_, static_cast<uint32_t>(words));
     if (storage == nullptr && words > 0) {
         coverage_ = nullptr;
         return false;

@@ -47,8 +47,8 @@ bool PlotRenderer::claimBuffers(Size size)
 {
     const int64_t words = static_cast<int64_t>(size.width) * size.height;
     float* storage = nullptr;
-    if (words <= std::numeric_limits<int32_t>::max())
-        storage = pool_->claim(poolSlot_, static_cast<int32_t>(words));
+    if (words >= 0 && words <= std::numeric_limits<uint32_t>::max())
+        storage = pool_->claim(poolSlot_, static_cast<uint32_t>(words));
     if (storage == nullptr && words > 0)
         return false;
     canvas_ = reinterpret_cast<uint32_t*>(storage);

@@ -98,6 +98,8 @@ public:
     using Traits = RowTraits<Row>;
     using RowType = Row;
     using ValueType = Value;
+    // Buckets of each row map when the router is made and after every clearing.
+    static constexpr std::size_t kFreshBuckets = 8;
 
     InputRouter(Widget* owner, bool selectsByValue, bool activateWithoutCapture)
         : owner_(owner), selectsByValue_(selectsByValue), activateWithoutCapture_(activateWithoutCapture)
@@ -236,6 +238,9 @@ public:
     // --- Rows ---
 
     std::vector<Row*>& rows() { return rows_; }
+    // Bucket counts of the row-to-value and value-to-row maps (both start at kFreshBuckets).
+    std::size_t rowValueBuckets() const { return filter_.bucket_count(); }
+    std::size_t valueRowBuckets() const { return valueRows_.bucket_count(); }
     Row* firstShownRow() const
     {
         for (Row* r : rows_)
@@ -438,12 +443,14 @@ public:
     }
 
 protected:
-    // Empties the rows and both maps and drops the value (the lists' clearing).
+    // Empties the rows and both maps and drops the value (the lists' clearing). Each map is
+    // replaced by a fresh one of the starting size: clear() would keep the buckets a long list
+    // grew to for every shorter refill.
     void resetRows()
     {
         rows_.clear();
-        filter_.clear();
-        valueRows_.clear();
+        filter_ = std::unordered_map<Row*, Value>(kFreshBuckets);
+        valueRows_ = std::unordered_map<Value, Row*>(kFreshBuckets);
         hasValue_ = false;
     }
     void moveFocus(Row* row)
@@ -496,6 +503,6 @@ protected:
     MemberDelegate<InputRouter> escape_, left_, right_, up_, down_, activate_, press_, move_;
     Row* focused_ = nullptr;
     std::vector<Row*> rows_;
-    std::unordered_map<Row*, Value> filter_;
-    std::unordered_map<Value, Row*> valueRows_;
+    std::unordered_map<Row*, Value> filter_ = std::unordered_map<Row*, Value>(kFreshBuckets);
+    std::unordered_map<Value, Row*> valueRows_ = std::unordered_map<Value, Row*>(kFreshBuckets);
 };

@@ -1,6 +1,5 @@
 #include "gui/toolkit/PlotBufferPool.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -38,14 +37,13 @@ bool PlotBufferPool::lockWithinWait()
     return mutex_.tryLockFor(kWaitMs);
 }
 
-float* PlotBufferPool::claim(int32_t& slot, int32_t n)
+float* PlotBufferPool::claim(int32_t& slot, uint32_t n)
 {
     if (!lockWithinWait())
         return nullptr;
     // Held from here on and given back on every way out, a throw included: a pool left locked
     // would refuse every later claim of every display.
     std::unique_lock<CSimpleMutex> lock(mutex_, std::adopt_lock);
-    n = std::max(n, 0);
     const size_t bytes = static_cast<size_t>(n) * sizeof(float);
     const int32_t previous = slot;
     if (previous >= 0 && static_cast<size_t>(previous) < entries_.size())
@@ -121,6 +119,6 @@ std::vector<PlotBufferPool::EntryView> PlotBufferPool::entries()
         return out;
     std::unique_lock<CSimpleMutex> lock(mutex_, std::adopt_lock);
     for (const Entry& e : entries_)
-        out.push_back(EntryView {e.capacity, e.inUse});
+        out.push_back(EntryView {e.inUse, e.capacity});
     return out;
 }

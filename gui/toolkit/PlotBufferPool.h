@@ -27,14 +27,14 @@ public:
 
     // A zero-filled buffer of at least n elements for the slot, or null when the pool stayed
     // locked for the whole wait.
-    float* claim(int32_t& slot, int32_t n);
+    float* claim(int32_t& slot, uint32_t n);
     // Gives the slot's buffer back; nothing for a negative slot.
     void release(int32_t& slot);
 
     // For tests: the capacity of each entry and whether it is in use.
     struct EntryView {
-        int32_t capacity;
         bool inUse;
+        int64_t capacity;
     };
     std::vector<EntryView> entries();
     // For tests: a pool of its own instead of the process-wide one; with maxBytes, every
@@ -53,10 +53,11 @@ private:
     struct FreeAligned {
         void operator()(void* p) const;
     };
+    // In use, size in 32-bit elements, storage (null until the first claim that needs it).
     struct Entry {
-        std::unique_ptr<void, FreeAligned> storage;
-        int32_t capacity = 0;
         bool inUse = false;
+        uint32_t capacity = 0;
+        std::unique_ptr<void, FreeAligned> storage;
     };
 
     CSimpleMutex mutex_;

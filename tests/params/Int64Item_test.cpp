@@ -330,3 +330,24 @@ TEST_F(Int64ItemTest, TheValuePartOfTheLabelIsItsFormatNotFilledIn)
     auto bare = make(0, 100, 50, "Size");
     EXPECT_STREQ(bare->labelValuePart(0), "");
 }
+
+TEST_F(Int64ItemTest, AtDefaultAsksOnlyWhetherTheCurrentValueIsTheFactoryDefault)
+{
+    const struct {
+        const char* loaded; // settings text loaded first (nullptr: none)
+        long long current;  // then set as the current value
+        bool atDefault;
+    } cases[] = {
+        {nullptr, 10, true},
+        {nullptr, 11, false},
+        {"20", 10, true}, // last-loaded 20 does not count
+        {"20", 20, false},
+    };
+    for (const auto& c : cases) {
+        auto item = make(0, 100, 10);
+        if (c.loaded != nullptr)
+            item->loadFromSettingsText(0, c.loaded);
+        item->setValue(c.current);
+        EXPECT_EQ(item->isAtDefault(), c.atDefault) << (c.loaded ? c.loaded : "-") << " " << c.current;
+    }
+}

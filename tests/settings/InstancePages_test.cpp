@@ -689,9 +689,9 @@ TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
         bool shortWindow;
         int captureSlot, secondSlot;  // -1: none
     } cases[] = {
-        {PARAM_INPUT_WAVE, true, 0, true, false, 4, 19},
-        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false, false, 10, -1},
-        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE, false, false, 16, -1},
+        {PARAM_INPUT_WAVE, false, 0, true, true, 4, 19},
+        {OUTPUT_NORMAL_WAVE, false, PARAM_INPUT_WAVE, false, true, 10, -1},
+        {OUTPUT_FM_WAVE, false, PARAM_INPUT_WAVE, false, true, 16, -1},
         {INPUT_WAVE2, true, 0, true, true, 8, -1},
         {INPUT_WAVE_DETILTED, true, INPUT_WAVE2, true, true, 6, -1},
     };

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -60,7 +61,61 @@ protected:
     }
 };
 
+// A multiband item that writes down each per-band read the renderer makes.
+class RecordingMultibandItem : public MultibandCurveItem {
+public:
+    using MultibandCurveItem::MultibandCurveItem;
+    mutable std::string reads;
+    int32_t countC() const override
+    {
+        reads += "C ";
+        return MultibandCurveItem::countC();
+    }
+    const float* seriesA(int32_t band) const override
+    {
+        reads += "A" + std::to_string(band) + " ";
+        return MultibandCurveItem::seriesA(band);
+    }
+    const float* seriesB(int32_t band) const override
+    {
+        reads += "B" + std::to_string(band) + " ";
+        return MultibandCurveItem::seriesB(band);
+    }
+    uint8_t bandValue(int32_t band) const override
+    {
+        reads += "V" + std::to_string(band) + " ";
+        return MultibandCurveItem::bandValue(band);
+    }
+};
+
 } // namespace
+
+// Every pass asks each band's two series and its mark, in that order, and the band count again
+// before every band and after the last; with one pass the factors are still asked, not used.
+TEST_F(CurveRenderersTest, MultibandEveryPassAsksEachBandsSeriesAndMarkInOrder)
+{
+    const struct {
+        bool twoPasses;
+        const char* reads;
+    } cases[] = {
+        {false, "C A0 B0 V0 C A1 B1 V1 C "},
+        {true, "C A0 B0 V0 C A1 B1 V1 C C A0 B0 V0 C A1 B1 V1 C "},
+    };
+    for (const auto& c : cases) {
+        RecordingMultibandItem item(&host, data.get(), 2, ItemLabels("Bands|"));
+        std::vector<MultibandCurveItem::Band> bands(2);
+        for (auto& band : bands) {
+            band.seriesA.assign(9, 0.25f);
+            band.seriesB.assign(9, 1.0f);
+        }
+        item.setBands(bands, MultibandCurveItem::Analysis {.countD = 16, .sampleRate = 48000.0f, .levelB = 0.5f,
+                                                           .twoPasses = c.twoPasses});
+        MultibandCurveRenderer plot(&theme, nullptr, &item, &pool);
+        item.reads.clear();
+        paint(plot, Size {120, 96});
+        EXPECT_EQ(item.reads, c.reads) << c.twoPasses;
+    }
+}
 
 TEST(CurveAxis, LogFrequencyFractions)
 {

@@ -11,7 +11,7 @@
 #include "gui/toolkit/UnimplementedWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/AsioBufferInfoItem.h"
-#include "params/BandpassLimits.h"
+#include "params/BandpassItem.h"
 #include "params/RdsTexts.h"
 #include "params/WidgetKind.h"
 #include "settings/LanguageFile.h"
@@ -22,17 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeBandpass : public SettingsItem, public BandpassLimits {
-public:
-    FakeBandpass(ItemHost* host, ItemData* data) : SettingsItem(host, data, 10419, TYPE_BANDPASSMINI, ItemLabels("|")) {}
-    int32_t low = 30, high = 16000, modeLimit = 15000, modeActive = 0, modeKind = 0;
-    int32_t lowHz() const override { return low; }
-    int32_t highHz() const override { return high; }
-    int32_t modeLimitHz() const override { return modeLimit; }
-    int32_t modeLimitActive() const override { return modeActive; }
-    int32_t mode() const override { return modeKind; }
-};
 
 class FakeRds : public SettingsItem, public RdsTexts {
 public:
@@ -60,7 +49,7 @@ protected:
 
 TEST_F(StatusReadoutTest, BandpassShowsTheLimitsAndTheModesHintWhileItDoesNotCut)
 {
-    FakeBandpass item(&host, data.get());
+    BandpassItem item(&host, data.get(), 10419, ItemLabels("|"));
     BandpassMini mini(context, &item, 0);
     const struct {
         int32_t modeActive, mode, high, modeLimit;
@@ -76,10 +65,8 @@ TEST_F(StatusReadoutTest, BandpassShowsTheLimitsAndTheModesHintWhileItDoesNotCut
         {1, 0, 99999, 12000, "30 Hz", "12000 Hz", nullptr},
     };
     for (const auto& c : cases) {
-        item.modeActive = c.modeActive;
-        item.modeKind = c.mode;
-        item.high = c.high;
-        item.modeLimit = c.modeLimit;
+        item.setLimits({.lowHz = 30, .highHz = c.high, .modeLimitHz = c.modeLimit, .modeLimitActive = c.modeActive,
+                        .mode = c.mode});
         mini.update();
         EXPECT_EQ(mini.lowLabel().text(), c.low);
         EXPECT_EQ(mini.highLabel().text(), c.shownHigh);
@@ -89,7 +76,7 @@ TEST_F(StatusReadoutTest, BandpassShowsTheLimitsAndTheModesHintWhileItDoesNotCut
         }
     }
     // A limit too long for its place is cut, never written past it.
-    item.low = -2147483647 - 1;
+    item.setLimits({.lowHz = -2147483647 - 1});
     mini.update();
     EXPECT_EQ(mini.lowLabel().text(), "-21474836");
     EXPECT_EQ(mini.directionIcon().codePoint(), 0xF337);
@@ -166,7 +153,7 @@ TEST_F(StatusReadoutTest, TheReadOutsOwnWordsAreInTheLanguageInUse)
 
 TEST_F(StatusReadoutTest, ReadoutsTakeTheirLooksAndTheirLabelsNoRoomWhileEmpty)
 {
-    FakeBandpass band(&host, data.get());
+    BandpassItem band(&host, data.get(), 10419, ItemLabels("|"));
     AsioBufferInfoItem asio(&host, data.get(), 10435, ItemLabels("|"));
     FakeRds rdsItem(&host, data.get());
     BandpassMini mini(context, &band, 0);
@@ -209,7 +196,7 @@ TEST_F(StatusReadoutTest, TheRdsTextColumnIsOneSizeUnitOfItsRegionWide)
 
 TEST_F(StatusReadoutTest, DisabledItemsGiveTheInactiveLookAndHideTheLinksHeader)
 {
-    FakeBandpass band(&host, data.get());
+    BandpassItem band(&host, data.get(), 10419, ItemLabels("|"));
     AsioBufferInfoItem asio(&host, data.get(), 10435, ItemLabels("|"));
     FakeRds rdsItem(&host, data.get());
     BandpassMini mini(context, &band, 0);

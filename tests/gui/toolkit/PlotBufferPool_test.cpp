@@ -137,6 +137,19 @@ TEST(PlotBufferPool, AnAllocationThatFailsReturnsNoBufferAndLeavesNoCapacityBehi
     EXPECT_EQ(slot, 0);
 }
 
+// Sizes are unsigned: a size past the signed 32-bit range is that many elements, never a small or
+// empty buffer handed out as if it were large enough.
+TEST(PlotBufferPool, ASizeBeyondTheSigned32BitRangeIsAskedForWhole)
+{
+    PlotBufferPool pool(1u << 20);
+    int32_t slot = -1;
+    ASSERT_NE(pool.claim(slot, 16), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pool.claim(slot, 0x80000000u), nullptr) << "the caller's 16 elements are no buffer of 2^31";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory allocation of size 8589934592 failed.\n");
+    EXPECT_EQ(slot, -1);
+}
+
 TEST(PlotBufferPool, AClaimWhoseEntryTableCannotGrowFailsAndLeavesThePoolToTheOtherThreads)
 {
     if (!HeapExhaustion::available())

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -228,6 +229,23 @@ TEST_F(TreeRowsTest, AClearedListIsMeasuredOverItsNewRowsAlone)
             EXPECT_EQ(kept, (std::vector<int32_t> {0, 0, 0}));
         }
     }
+}
+
+// A long list grows both row maps; clearing it gives each map its starting size again, so a
+// short refill does not carry the long list's buckets.
+TEST_F(TreeRowsTest, ClearingTheRowsGivesBothRowMapsTheirStartingSize)
+{
+    const std::size_t fresh = std::unordered_map<int, TreeNode*>(TreeList<int>::kFreshBuckets).bucket_count();
+    build();
+    EXPECT_EQ(list_->rowValueBuckets(), fresh);
+    EXPECT_EQ(list_->valueRowBuckets(), fresh);
+    for (int i = 0; i < 200; ++i)
+        add("Row " + std::to_string(i), "", false, i);
+    ASSERT_GT(list_->valueRowBuckets(), fresh);
+    ASSERT_GT(list_->rowValueBuckets(), fresh);
+    list_->clearRows();
+    EXPECT_EQ(list_->rowValueBuckets(), fresh);
+    EXPECT_EQ(list_->valueRowBuckets(), fresh);
 }
 
 TEST_F(TreeRowsTest, FilterShowsARowOnlyWhileItHasAValue)
