@@ -269,6 +269,19 @@ void ChainContext::publishStage(int thread, int stage)
     stageEvents[p].set();
 }
 
+void ChainContext::publishDoneAgain(int thread)
+{
+    const int p = ringPositions[thread];
+    int32_t seen = stages[p].load(std::memory_order_acquire);
+    while (seen != 0) {
+        if (stages[p].compare_exchange_weak(seen, kStageDone, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            stages[previousSlot(p)].store(0, std::memory_order_release);
+            stageEvents[p].set();
+            return;
+        }
+    }
+}
+
 void ChainContext::runInputSection(int thread, const char*& label)
 {
     label = kInputSectionLabel;

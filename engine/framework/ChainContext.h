@@ -149,6 +149,10 @@ public:
     void waitForPrevious(int thread, int stage);
     // Publishes stage without waiting; 99 also frees the previous block's counter (0).
     void publishStage(int thread, int stage);
+    // Marks the thread's block done once more (99, the previous block's counter freed), unless
+    // the next block has freed this block's counter already: a mark put back there would let a
+    // block that comes later to the next ring slot run ahead of the block that takes this one.
+    void publishDoneAgain(int thread);
     // The pool of the thread's chain worker; the chain step stores it at the start of every block.
     void setThreadPool(int thread, SampleSetPool* pool) { slotPools[thread] = pool; }
     SampleSetPool* threadPool(int thread) const { return slotPools[thread]; }

@@ -822,8 +822,11 @@ void Framework::runChainBlock(int slot, bool threaded)
     // that did not gets its only mark here). The mark rewrites this block's ring position and
     // clears its predecessor's, which no block in flight holds now: the blocks that take them
     // next are launched only after this block has been collected, and the next block, which may
-    // be waiting on this position, finds the 99 it may have seen already.
-    context.publishStage(slot, ChainContext::kStageDone);
+    // be waiting on this position, finds the 99 it may have seen already. A next block that is
+    // done already has freed this position, and it stays free: the mark put back would still
+    // stand when a later block comes to the next position, which would then run ahead of the
+    // block that takes this one before that block has announced itself.
+    context.publishDoneAgain(slot);
     cs.donePublished = true;
     cs.outputHeld = false;
     if (threaded)

@@ -41,6 +41,26 @@ TEST(StageRing, TheFirstBlockFindsItsPredecessorDone)
     EXPECT_EQ(context.stageCounter(0), 35);
 }
 
+// A block marked done once more after its outputs: the mark goes back only while the next block
+// has not freed its ring slot. Put back after the next block was done, it would stand when the
+// block after the next one waits on that slot, which would run ahead of the slot's next block.
+TEST(StageRing, ADoneMarkGivenAgainNeverComesBackOnceTheNextBlockFreedIt)
+{
+    ChainContext context(8, 7, nullptr);
+    context.setBlockSlot(0, 0);
+    context.setBlockSlot(1, 1);
+    context.publishStage(0, 50);
+    context.publishDoneAgain(0);
+    EXPECT_EQ(context.stageCounter(0), 99) << "a block not yet freed is marked done";
+    EXPECT_EQ(context.stageCounter(7), 0);
+    // The next block is done: it frees this block's slot, and the mark given again leaves it so.
+    context.publishStage(1, 99);
+    EXPECT_EQ(context.stageCounter(0), 0);
+    context.publishDoneAgain(0);
+    EXPECT_EQ(context.stageCounter(0), 0);
+    EXPECT_EQ(context.stageCounter(1), 99);
+}
+
 TEST(StageRing, AWaitNeedsAGreaterStageAndWakesAtEachPublication)
 {
     ChainContext context(8, 7, nullptr);
