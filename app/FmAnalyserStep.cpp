@@ -150,11 +150,11 @@ FmAnalyserStep::Pair FmAnalyserStep::demodulate(FmAnalyserState& state, int i, f
     const double sine = static_cast<double>(y) * std::sin(kTwoPi * phase);
     const double cosine = static_cast<double>(y) * std::cos(kTwoPi * phase);
 
-    // Running sums over the last kProducts products: the new product joins, the one it
-    // overwrites leaves.
+    // Running sums over the last kProducts products: the product it overwrites leaves, then the
+    // new one joins, in that order, so that the sums round as the lock is tuned for.
     int32_t& k = state.fmProductIndex[i];
-    state.fmSinSum[i] += sine - state.fmSinProducts[i][k];
-    state.fmCosSum[i] += cosine - state.fmCosProducts[i][k];
+    state.fmCosSum[i] = (state.fmCosSum[i] - state.fmCosProducts[i][k]) + cosine;
+    state.fmSinSum[i] = (state.fmSinSum[i] - state.fmSinProducts[i][k]) + sine;
     state.fmSinProducts[i][k] = sine;
     state.fmCosProducts[i][k] = cosine;
     k = (k + 1) & (FmAnalyserState::kProducts - 1);

@@ -60,10 +60,10 @@ std::size_t ExceptionsLog::formatCheckLine(const char* text, char* out)
 bool ExceptionsLog::appendCheckLine(const char* text)
 {
     OsAppendFile file;
-    if (!file.open(path_)) {
-        noteFailure(errno);
+    // A log that cannot be opened makes the failed check silent: no notice either, which stays
+    // for the report entries.
+    if (!file.open(path_))
         return false;
-    }
     char line[kCheckLineBytes];
     const std::size_t length = formatCheckLine(text, line);
     // Like a buffered print, a failed write leaves the check counted as logged; the operator

@@ -52,7 +52,8 @@ public:
     // Copies bytes only: safe inside a signal handler.
     static std::size_t formatCheckLine(const char* text, char* out);
 
-    // Appends a check line; false (and nothing written) only when the log cannot be opened. Takes
+    // Appends a check line; false (and nothing written, nobody told) only when the log cannot be
+    // opened. Takes
     // no heap (but for the one notice of a failed write), so an audio thread may write one.
     bool appendCheckLine(const char* text);
     // Appends a report entry, with the separator before the first one of the process; false

@@ -403,6 +403,10 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
     bool deferred = false;
     if (!composite && r.sampleCount >= 1) {
         if (reserveCapture(r.slotIndex, r.timeOffset, r.sampleCount)) {
+            // The rate check alone would turn the second channel on for an item without second
+            // bitmaps, whose second ring reserveCapture never asked for the window: the layer
+            // would then read a window the second ring need not hold (entries a writer is
+            // filling, or ones not kept). Such an item draws no second plane anyway.
             r.secondChannel = hasSecondBuffers_ && ratesCompatible();
             r.gateShift = 0;
             advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);

@@ -72,8 +72,9 @@ public:
     // Two frame buffers, used in turn for the current and the previous frame; each holds a
     // windowed frame, then its spectrum in place.
     alignas(64) float spectrumBuffers[2][kFrameFloats] = {};
-    // The window over one frame.
-    alignas(64) float window[kFrameLength] = {};
+    // The window: entries 0..kFrameLength - 1 over one frame, the rest (as long as a frame buffer)
+    // 0 and never read.
+    alignas(64) float window[kFrameFloats] = {};
 
 private:
     void completeFrame();

@@ -726,7 +726,10 @@ bool Widget::setFixedSize(Size size)
     if (size == fixedSize_)
         return false;
     fixedSize_ = size;
-    return onSizeChanged();
+    // The answer tells the caller that the size changed; whether the widget's own size-change
+    // step handled it is that step's business.
+    onSizeChanged();
+    return true;
 }
 
 bool Widget::setPreferredSize(Size size, bool relayout)

@@ -163,6 +163,48 @@ TEST_F(FmDemodulation, ALockedPilotAlignsTheCarrierAndSeparatesTheChannels)
 // The drift follows the pilot's distance from 19 kHz, in cycles per sample, and the running sums
 // stay what they are kept as: the cosine sum the sum of its ring, the sine sum 512 x 1024 below
 // the sum of its ring (the ring starts at 1024 per cell, the sum at 0).
+// The running sums drop the product a new one overwrites before the new one joins: with a small
+// sum and a large leaving product the two orders of the sum round apart, and the step takes the
+// first. Two analysers fed alike from set-up stay alike; the second's sums and leaving products
+// are then set so that the orders differ for the products the first one just stored.
+TEST_F(FmDemodulation, TheLeavingProductGoesBeforeTheNewOneJoins)
+{
+    const Composite pilot{.left = 0.2};
+    const int32_t rate = 192000;
+    for (int g : {0, 1})
+        for (FftBandpass* f : {state.fmPilotFilter[g], state.fmSumFilter[g], state.fmDifferenceFilter[g]})
+            f->bandSampleRate = static_cast<float>(rate);
+    const double increment = FmAnalyserStep::kPilotHz / rate;
+    const int64_t warm = 10000;
+    for (int64_t n = 0; n < warm; ++n)
+        for (int g : {0, 1})
+            FmAnalyserStep::demodulate(state, g, pilot.at(n, rate), increment, 0.0f, 0);
+    const int32_t k = state.fmProductIndex[0];
+    ASSERT_EQ(state.fmProductIndex[1], k);
+    FmAnalyserStep::demodulate(state, 0, pilot.at(warm, rate), increment, 0.0f, 0);
+    const double newSine = state.fmSinProducts[0][k];
+    const double newCosine = state.fmCosProducts[0][k];
+    ASSERT_GT(std::fabs(newSine), 1.0);
+    ASSERT_GT(std::fabs(newCosine), 1.0);
+
+    const double small = 1.0e-3;
+    // A leaving product equal to the new one: added first it cancels exactly, taken first it
+    // rounds the small sum to the new product's precision.
+    const double leavingSine = newSine;
+    const double leavingCosine = newCosine;
+    ASSERT_NE((small - leavingSine) + newSine, small + (newSine - leavingSine));
+    ASSERT_NE((small - leavingCosine) + newCosine, small + (newCosine - leavingCosine));
+    state.fmSinSum[1] = small;
+    state.fmCosSum[1] = small;
+    state.fmSinProducts[1][k] = leavingSine;
+    state.fmCosProducts[1][k] = leavingCosine;
+    FmAnalyserStep::demodulate(state, 1, pilot.at(warm, rate), increment, 0.0f, 0);
+    EXPECT_EQ(state.fmSinProducts[1][k], newSine);
+    EXPECT_EQ(state.fmCosProducts[1][k], newCosine);
+    EXPECT_EQ(state.fmSinSum[1], (small - leavingSine) + newSine);
+    EXPECT_EQ(state.fmCosSum[1], (small - leavingCosine) + newCosine);
+}
+
 TEST_F(FmDemodulation, ThePilotLockFollowsThePilotsFrequency)
 {
     constexpr int32_t kRate = 192000;

@@ -140,6 +140,22 @@ TEST_F(ExceptionsLogTest, MissingFolder_WritesNothingAndCreatesNoFolder)
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// A check line the log cannot take is silent towards the operator as well; the one notice stays
+// for the report entry that cannot be written.
+TEST_F(ExceptionsLogTest, MissingFolder_AFailingCheckTellsNobody)
+{
+    OperatorLines told(nullptr);
+    ExceptionsLog log(&told);
+    const std::string missing = folder / "missing";
+    log.setFolder(missing);
+    EXPECT_FALSE(log.appendCheckLine("claim_ss: result != NULL"));
+    std::string line;
+    EXPECT_FALSE(told.take(line)) << line;
+    EXPECT_FALSE(log.appendReportEntry("entry"));
+    EXPECT_TRUE(told.take(line)) << "the report entry still tells";
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(ExceptionsLogTest, RunTimeCheck_HoldingConditionWritesAndPostsNothing)
 {
     MessageChannel channel;

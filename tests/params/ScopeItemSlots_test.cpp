@@ -81,7 +81,10 @@ TEST_F(ScopeSlotTest, BitmapsGrowZeroedAndAreClearedAgainByTheNextResetOfThatSiz
 }
 
 // The second bitmaps follow the construction byte alone; the second plane is drawn only when a
-// second ring at a compatible rate gives the plot source its second channel as well.
+// second ring at a compatible rate gives the plot source its second channel as well. An item
+// without second bitmaps never reserves its second ring's window, so it takes no second channel
+// even with a second ring at a compatible rate: reading that ring would read a window it need
+// not hold.
 TEST_F(ScopeSlotTest, SecondBitmapsAreKeptAsBuiltAndTheSecondChannelNeedsASecondRing)
 {
     const struct {

@@ -1,6 +1,6 @@
 // Fixing a widget's size hands the change to the widget's own size-change step, so a widget that
 // follows its size (a drop-down, a meter bar, a notice box) sees the size that someone else
-// fixed, and the caller learns what that step answered.
+// fixed, and the caller learns whether the size changed, whatever that step answered.
 
 #include "gui/host/MeterBarLayout.h"
 #include "gui/toolkit/Widget.h"
@@ -23,7 +23,7 @@ public:
 
 } // namespace
 
-TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndReturnsItsResult)
+TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndTellsWhetherTheSizeChanged)
 {
     struct Case {
         const char* name;
@@ -35,10 +35,11 @@ TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndReturnsItsResult)
     };
     const Case cases[] = {
         {"new size, handled", false, Size {40, 12}, true, 1, true},
-        {"new size, not handled", false, Size {40, 12}, false, 1, false},
+        {"new size, not handled", false, Size {40, 12}, false, 1, true},
         {"new width only", false, Size {40, Widget::kUnset}, true, 1, true},
         {"the same size", false, Size {Widget::kUnset, Widget::kUnset}, true, 0, false},
         {"pair, new size", true, Size {40, 12}, true, 1, true},
+        {"pair, new size, not handled", true, Size {40, 12}, false, 1, true},
         {"pair, the same size", true, Size {Widget::kUnset, Widget::kUnset}, true, 0, false},
     };
     for (const Case& c : cases) {
