@@ -295,7 +295,7 @@ void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeom
         context.passOneLevel.store(results.outputShare, std::memory_order_relaxed);
 }
 
-void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
+OutputConversion ChainBodyB::outputJob(ChainBlock& block, int ring, const float* input)
 {
     Spectral& sp = *slots_[block.slot].spectral;
     OutputConversion job;
@@ -306,7 +306,12 @@ void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
     job.input = input;
     job.work = block.outputs[ring];
     job.channels = std::clamp(block.config->samplesPerFrame, 1, 2);
-    sp.output[ring].convertOutputFrames(job);
+    return job;
+}
+
+void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
+{
+    slots_[block.slot].spectral->output[ring].convertOutputFrames(outputJob(block, ring, input));
 }
 
 void ChainBodyB::writeOutputs(ChainBlock& block)
@@ -314,17 +319,6 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     Slot& s = slots_[block.slot];
     Spectral& sp = *s.spectral;
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
-    auto conversion = [&](int ring, const float* input) {
-        OutputConversion job;
-        job.chain = &sp.format(0);
-        job.middle = &sp.format(1);
-        job.scaledChain = &sp.format(3);
-        job.output = &sp.format(ring < 2 ? 4 : 2);
-        job.input = input;
-        job.work = block.outputs[ring];
-        job.channels = channels;
-        return job;
-    };
     // Framework B's band shaper and emphasis curves, which every chain slot shares, are touched
     // only before the block is marked done, so blocks use them one at a time and in order.
     auto* framework = dynamic_cast<FrameworkB*>(block.framework);
@@ -346,7 +340,7 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
         MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
         const bool bandShape = block.bandShape && shaper != nullptr;
         const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
-        OutputConversion job = conversion(0, block.scratch[0]);
+        OutputConversion job = outputJob(block, 0, block.scratch[0]);
         if (framework != nullptr)
             job.inputGain = framework->compositeGain;
         // Composite mode: the power-of-two pass ahead of the length change, single-channel frames

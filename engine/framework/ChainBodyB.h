@@ -110,6 +110,8 @@ protected:
                    int channels, const StageBuffers& buffers, const char** label);
     // The output conversion of ring 3 (first tap) or 2 (second tap) from input into the slot's
     // ring buffer, at geometry 2.
+    // The conversion of the slot's output ring from input, as the ring's records give it.
+    OutputConversion outputJob(ChainBlock& block, int ring, const float* input);
     void convertOutput(ChainBlock& block, int ring, const float* input);
 
 private:
