@@ -27,8 +27,8 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
                      const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                      uint8_t secondBuffers, uint8_t fixedWindow, uint8_t shortWindowAllowed)
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
-      hasSecondBuffers_(secondBuffers), capture_(capture), secondRing_(secondCapture), followed_(followed),
-      fixedSpan_(fixedWindow), shortWindowAllowed_(shortWindowAllowed)
+      hasSecondBuffers_(secondBuffers), capture_(capture), secondRing_(secondCapture),
+      shortWindowAllowed_(shortWindowAllowed), followed_(followed), fixedSpan_(fixedWindow)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
         refreshPosition_[d] = -1;
