@@ -392,3 +392,25 @@ TEST_F(ScopeItemTest, ANewItemStartsOverWithNoDriftCorrectionAndNoSettling)
     EXPECT_EQ(item->zoomSettle(), 0.0f);
     EXPECT_EQ(item->followerCount(), 0);
 }
+
+// The constructor gives both layout flags the second byte of the name record and the control's
+// width 100; the item stays saved and a member of the settings groups.
+TEST_F(ScopeItemTest, TheLayoutFlagsTakeTheSecondByteOfTheNameRecord)
+{
+    struct Case {
+        int32_t count;
+        uint8_t flag;
+    };
+    for (const Case c : {Case {0, 0}, Case {2, 0}, Case {0x0102, 1}, Case {0x0302, 3}}) {
+        SCOPED_TRACE(c.count);
+        LabelPair name("Window");
+        name.count = c.count;
+        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, 0.05f, &capture, nullptr, nullptr, SettingsKey("key"),
+                       LabelPair("Scope"), name);
+        EXPECT_EQ(item.layoutFlag(0), c.flag);
+        EXPECT_EQ(item.layoutFlag(1), c.flag);
+        EXPECT_EQ(item.displayWidth(), 100);
+        EXPECT_TRUE(item.isStored());
+        EXPECT_TRUE(item.isHeld(false));
+    }
+}
