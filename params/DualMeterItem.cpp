@@ -155,12 +155,14 @@ int32_t DualMeterItem::heldValueB(float rate)
 
 int32_t DualMeterItem::heldValue(float rate)
 {
+    // Timer A counts down at every call, as heldValueA counts it, run out or not; timer B only
+    // while A has run out. (A reading of both timers counting down at every call is not taken:
+    // B would then run out under a running A.)
     const float a = holdTimerA_;
-    if (a > 0.0f) {
-        if (rate > 0.0f)
-            holdTimerA_ -= 1.0f / rate;
+    if (rate > 0.0f)
+        holdTimerA_ -= 1.0f / rate;
+    if (a > 0.0f)
         return holdValue_;
-    }
     const float b = holdTimerB_;
     if (rate > 0.0f)
         holdTimerB_ -= 1.0f / rate;

@@ -312,6 +312,35 @@ TEST_F(MeterItemsTest, OneMoreUpdateAfterTheHoldRanOut)
     EXPECT_EQ(m->valueMarks().get(0), 0);
 }
 
+// The two-stage hold: timer A counts down at every call; timer B only once A has run out; the
+// hold value shows while either was running.
+TEST_F(MeterItemsTest, TheTwoStageHoldCountsTimerAAlwaysAndTimerBOnlyAfterIt)
+{
+    auto m = makeDual();
+    m->setLimits(1, 16);
+    push(*b, -1.0f, 1.0f);
+    push(*a, -1.0f, 1.0f);
+    m->refreshSlot(0, 0.0f);
+    ASSERT_FLOAT_EQ(m->holdTimerA(), 30.0f);
+    ASSERT_FLOAT_EQ(m->holdTimerB(), 30.0f);
+    const struct {
+        float rate;
+        int32_t value;
+        float timerA;
+        float timerB;
+    } steps[] = {
+        {0.03125f, 16, -2.0f, 30.0f}, // A was running: B waits
+        {0.0f, 16, -2.0f, 30.0f},     // rate 0 counts nothing; B still runs
+        {0.03125f, 16, -34.0f, -2.0f}, // A run out, counted on; B counts now
+        {1.0f, 4, -35.0f, -3.0f},     // both run out: the mode
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(m->heldValue(s.rate), s.value) << s.timerA;
+        EXPECT_FLOAT_EQ(m->holdTimerA(), s.timerA);
+        EXPECT_FLOAT_EQ(m->holdTimerB(), s.timerB);
+    }
+}
+
 TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
 {
     auto m = makeDual();
