@@ -132,8 +132,8 @@ public:
     bool disabledByBypass() const { return disabledByBypass_; }
     bool hideAtDefault() const { return hideAtDefault_; }
     bool keepShown() const { return keepShown_; }
-    // A conditional (hide-at-default) item that is not forced shown is still available while
-    // its value is off its default; true from construction.
+    // The shown-when-restricted flag: the item is shown in slot 0 only while it is set, on top
+    // of its availability; true from construction.
     bool availableWhenChanged() const { return availableWhenChanged_; }
     // A change that moves the local screen's shown state marks slot 0's visibility changed.
     void setAvailableWhenChanged(bool on);
