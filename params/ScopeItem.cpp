@@ -157,7 +157,7 @@ bool ScopeItem::isEffectivelyOff() const
 std::string ScopeItem::settingsText(int index) const
 {
     (void)index;
-    if (!hasSettingsText_)
+    if (!copyTextFlag_)
         return {};
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(current()));

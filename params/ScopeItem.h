@@ -57,7 +57,7 @@ public:
     // The item reports "Bypass is on" while processing is bypassed.
     void setBypassSensitive(bool on) { bypassSensitive_ = on; }
     // The item gives its settings text (otherwise it has none).
-    void setHasSettingsText(bool on) { hasSettingsText_ = on; }
+    void setHasSettingsText(bool on) { copyTextFlag_ = on; }
     // Seconds the reader still lets the view settle after a zoom: a zoom sets 2 s plus the window
     // (at most 1/30 s), every readNewSamples takes one window (at most 1/30 s) off.
     float zoomSettle() const { return zoomSettle_; }
@@ -179,7 +179,7 @@ public:
     // "%f" of the window when the item gives a settings text, else empty.
     std::string settingsText(int index) const override;
     // Only while the item gives a settings text: without one a file leaves the window as it is.
-    bool hasSettingsText(int index) const override { (void)index; return hasSettingsText_; }
+    bool hasSettingsText(int index) const override { (void)index; return copyTextFlag_; }
     // The edit text: the window as "%.5f", at most seven characters.
     std::string editText() override;
     // Window / 1024.
@@ -249,11 +249,9 @@ private:
     int32_t slotBase_ = 0;
     // Beside the fields above: the state of the sample reader's clock-drift correction (the
     // reader keeps its timing in the capture ring, so this stays 0), whether each slot's window
-    // waits for the rings to hold it, the ring position at which the slot's step last found new
-    // samples, and two switches.
+    // waits for the rings to hold it, and the ring position at which the slot's step last found
+    // new samples.
     float driftCorrection_ = 0.0f;
     bool readDeferred_[kDisplaySlots] = {};
     int32_t refreshPosition_[kDisplaySlots];
-    bool bypassSensitive_ = false;
-    bool hasSettingsText_ = false;
 };

@@ -110,6 +110,12 @@ public:
     int32_t fourthLayoutNumber() const { return fourthLayoutNumber_; }
     void setFourthLayoutNumber(int32_t v) { fourthLayoutNumber_ = v; }
     uint8_t layoutFlag(int i) const { return layoutFlags_[i & 1]; }
+    // The text flag and the bypass-sensitive flag (see the fields); the scope item sets them.
+    bool copyTextFlag() const { return copyTextFlag_; }
+    bool bypassSensitive() const { return bypassSensitive_; }
+    // The "any" visibility flag and a view's export mark (see the fields).
+    bool anyVisibilityChanged() const { return anyVisibilityChanged_; }
+    uint8_t exportMark(int view) const { return exportMarks_.get(view); }
     void setLayoutFlag(int i, uint8_t v) { layoutFlags_[i & 1] = v; }
     // The item's nesting level (0 at the top, the start value): a heading's or a sub-level's
     // depth as its constructor gives it; a warning sets its own to 0.
@@ -441,11 +447,20 @@ protected:
     int32_t fourthLayoutNumber_ = 0;
     uint8_t layoutFlags_[2] = {0, 0};
     int32_t level_ = 0;
+    // The text flag (the item gives a settings text: read by the scope item's copyText) and the
+    // bypass-sensitive flag (the item reports "Bypass is on" while processing is bypassed: read
+    // by the scope item's value text). Both clear from construction.
+    bool copyTextFlag_ = false;
+    bool bypassSensitive_ = false;
 
     std::atomic<int32_t> lastChangeKind_{0};
     SlotFlags valueMarks_;
     SlotFlags enabledMarks_;
     SlotFlags visibilityMarks_;
+    // Beside the visibility marks: the "any" flag, and the per-view export marks. Both start
+    // clear; the state export of this program goes by the value marks, so nothing sets them.
+    bool anyVisibilityChanged_ = false;
+    SlotFlags exportMarks_;
     // The requests and modes that decide the effective state, ahead of the visible flag as the
     // record lays them out.
     bool bypassActive_ = false;

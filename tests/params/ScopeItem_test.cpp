@@ -414,3 +414,21 @@ TEST_F(ScopeItemTest, TheLayoutFlagsTakeTheSecondByteOfTheNameRecord)
         EXPECT_TRUE(item.isHeld(false));
     }
 }
+
+// The text flag and the bypass-sensitive flag are the settings item's own, clear from the start;
+// the scope item's switches set them there. The "any" visibility flag and the export marks start
+// clear.
+TEST_F(ScopeItemTest, TheTextAndBypassFlagsAreTheSettingsItemsOwn)
+{
+    auto item = make(&capture);
+    const SettingsItem& base = *item;
+    EXPECT_FALSE(base.copyTextFlag());
+    EXPECT_FALSE(base.bypassSensitive());
+    EXPECT_FALSE(base.anyVisibilityChanged());
+    for (int v = 0; v < ScopeItem::kDisplaySlots; ++v)
+        EXPECT_EQ(base.exportMark(v), 0) << v;
+    item->setHasSettingsText(true);
+    item->setBypassSensitive(true);
+    EXPECT_TRUE(base.copyTextFlag());
+    EXPECT_TRUE(base.bypassSensitive());
+}
