@@ -385,7 +385,10 @@ public:
     // and the slot's command flag. Only the text items keep command flags; every other item
     // answers false.
     virtual bool acceptsCommands(int slot) const { (void)slot; return false; }
-    // Switches a popup-like item on or off. Base: shown and visible follow.
+    // Switches a popup-like item on or off. Base: shown and visible follow. The bound answer and
+    // the repeat guard (16 s window, blocked from the fifth switch for 30 s) are the notice's
+    // (NoticeItem::trigger): the guard's counts and the answer live in the notice item, and an
+    // item without them has nothing to count or run.
     virtual void trigger(bool on);
     // Notice texts (the help popup's title and message). Base: nothing.
     virtual void setTitle(const char* text) { (void)text; }
