@@ -523,6 +523,7 @@ ContentGroupNode contentNodeOf(const GroupBuildNode& built)
     const SubLevelItem& sub = *built.item;
     ContentGroupNode node;
     node.rawId = sub.id();
+    node.marked = built.marked;
     if (sub.isGroup() && sub.groupTitle() != nullptr)
         node.contentName = sub.groupTitle();
     if (const LabelPair* section = sub.groupLabels())

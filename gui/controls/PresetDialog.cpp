@@ -220,11 +220,11 @@ void PresetDialog::build()
     includeList_ = std::make_unique<SettingsGroupTree>(context_, model_, groups != nullptr ? *groups : noGroups, 1);
     loadList_ = std::make_unique<SettingsGroupTree>(context_, model_, groups != nullptr ? *groups : noGroups, 0);
     // The widget map names each group's row and check mark of the include list.
-    std::vector<const SettingsGroupTree::SubLevelNode*> nodes;
+    std::vector<const SubLevelNode*> nodes;
     for (const auto& root : includeList_->roots())
         nodes.push_back(root.get());
     while (context_.screen != nullptr && !nodes.empty()) {
-        const SettingsGroupTree::SubLevelNode* node = nodes.back();
+        const SubLevelNode* node = nodes.back();
         nodes.pop_back();
         for (const auto& child : node->children)
             nodes.push_back(child.get());
