@@ -489,7 +489,12 @@ private:
     // The change pass of the frame step: the queued items' changes to their widgets.
     void pushChangedItems();
     // The group hierarchy of the settings tree's sub-level items (subLevelTree), from which the
-    // settings-group check lists make their rows and the preset content summary reads.
+    // settings-group check lists make their rows and the preset content summary reads. It is
+    // built once, as plain values, rather than as one list's SubLevelNode roots for one widget:
+    // a node holds its list's check row, a window object that the model's hosts below the window
+    // cannot name, and every list here accepts the same settings (the stored ones), so each check
+    // list makes its nodes from this one hierarchy when it is built (SettingsGroupTree) and frees
+    // them through SubLevelNode::clearChildren; the content summary reads the same hierarchy.
     void buildSubLevelTree();
     // Switches a warning item on or off (one the pages do not build is left alone).
     void switchWarning(int32_t id, bool on);
