@@ -14,6 +14,7 @@
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
+#include "params/TextItemBinding.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
@@ -250,10 +251,12 @@ std::unique_ptr<ItemBinding> PresetBrowser::makeActiveBinding(int tab, PresetRow
     const TabSpec& spec = kTabs[tab];
     if (spec.group >= 0 && model_->itemById(spec.group) == nullptr)
         return nullptr;
-    SettingsItem* item = model_->listItemById(spec.activeItem);
+    TextValueItem* item = model_->listItemById(spec.activeItem);
     if (item == nullptr)
         return nullptr;
-    return std::make_unique<ItemBinding>(item, &row, nullptr);
+    // The text-binding form: the row reads the active preset's name through it, and reads
+    // nothing once the item is no longer the model's.
+    return std::make_unique<TextItemBinding>(item, &row, nullptr);
 }
 
 void PresetBrowser::takeRecords(PresetCatalog& catalog)
