@@ -19,8 +19,6 @@ struct ContentGroupNode {
     std::string section;
     // Child groups in order.
     std::vector<ContentGroupNode> children;
-    // A stored setting lies below the group (directly or under a plain heading of it).
-    bool marked = false;
 
     // The group identifier with the other-settings offset taken off.
     int32_t itemId() const { return rawId >= kOtherOffset ? rawId - kOtherOffset : rawId; }

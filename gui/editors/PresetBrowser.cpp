@@ -166,9 +166,7 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     if (clearButton_ && !compact_)
         tabs_[0]->addChild(clearButton_.get());
 
-    static const std::vector<ContentGroupNode> noGroups;
-    const std::vector<ContentGroupNode>* groups = dialog.host().presetContentGroups();
-    groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, groups != nullptr ? *groups : noGroups, 0);
+    groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, 0);
 
     // The header and its two bars share one region; "No results" and the hint share another.
     tabBar_.attachToRegion(context.region(RegionId::tabBar));

@@ -13,17 +13,17 @@
 
 namespace {
 
-std::string captionOf(const ContentGroupNode& group, SettingsItem* item)
+std::string captionOf(const SubLevelNode& node)
 {
-    if (group.isOtherNode())
+    if (node.id >= SubLevelNode::kGroupOffset)
         return WindowTexts::text(SettingsGroupTree::kOtherCaption);
-    if (auto* sub = dynamic_cast<SubLevelItem*>(item)) {
+    if (auto* sub = dynamic_cast<SubLevelItem*>(node.item)) {
         if (sub->groupTitle() != nullptr)
             return sub->groupTitle();
         if (const char* label = sub->labelPart(0, 0))
             return label;
     }
-    return group.contentName;
+    return std::string();
 }
 
 // Whether a top group keeps its mark when the dialog preselects for the mode.
@@ -40,38 +40,36 @@ bool keptByMode(int16_t mode, int32_t id)
 
 } // namespace
 
-SettingsGroupTree::SettingsGroupTree(const GuiContext& context, ItemHost* model,
-                                     const std::vector<ContentGroupNode>& groups, int32_t selector)
+SettingsGroupTree::SettingsGroupTree(const GuiContext& context, ItemHost* model, int32_t selector)
     : TreeList<int32_t>(context, 0, 1, true, false), selector_(selector), model_(model)
 {
-    for (const ContentGroupNode& group : groups)
-        roots_.push_back(makeNode(group, nullptr));
+    if (model_ != nullptr)
+        model_->buildSubLevelTree(roots_, *this);
+    for (auto& root : roots_)
+        addRows(*root);
 }
 
 SettingsGroupTree::~SettingsGroupTree()
 {
     setFocusItem(nullptr, false, false);
     clearRows();
+    for (auto& root : roots_)
+        root->clearChildren();
     roots_.clear();
 }
 
-std::unique_ptr<SubLevelNode> SettingsGroupTree::makeNode(const ContentGroupNode& group,
-                                                                            SubLevelNode* parent)
+void SettingsGroupTree::addRows(SubLevelNode& node)
 {
-    auto node = std::make_unique<SubLevelNode>();
-    node->id = group.rawId;
-    node->parent = parent;
-    node->item = model_ != nullptr ? model_->itemById(group.itemId()) : nullptr;
-    node->marked = group.marked ? 1 : 0;
-    node->row = addRow(captionOf(group, node->item), parent != nullptr ? parent->row : nullptr, true);
-    setValue(node->row, node->id);
-    setValueRow(node->row, node->id);
-    for (const ContentGroupNode& child : group.children) {
-        node->children.push_back(makeNode(child, node.get()));
-        if (child.isOtherNode() && child.itemId() == group.rawId)
-            node->groupNode = node->children.back().get();
-    }
-    return node;
+    node.row = addRow(captionOf(node), node.parent != nullptr ? node.parent->row : nullptr, true);
+    setValue(node.row, node.id);
+    setValueRow(node.row, node.id);
+    for (auto& child : node.children)
+        addRows(*child);
+}
+
+bool SettingsGroupTree::acceptsItem(const SettingsItem& item) const
+{
+    return item.isStored();
 }
 
 SubLevelNode* SettingsGroupTree::findNode(int32_t id) const

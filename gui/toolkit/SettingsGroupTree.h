@@ -2,7 +2,6 @@
 
 #include "gui/toolkit/SubLevelNode.h"
 #include "gui/toolkit/TreeList.h"
-#include "settings/ContentGroupNode.h"
 #include "settings/GroupFilter.h"
 
 #include <cstdint>
@@ -24,16 +23,14 @@ class SettingsItem;
 // out the unticked groups. GUI thread only.
 class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter {
 public:
-    static constexpr int32_t kOtherOffset = ContentGroupNode::kOtherOffset;
+    static constexpr int32_t kOtherOffset = SubLevelNode::kGroupOffset;
     // Caption of the row for a group's remaining settings.
     static constexpr const char* kOtherCaption = "Other settings";
 
-    // groups: the group hierarchy the model builds from its settings tree (Model::subLevelTree,
-    // made by Model::buildSubLevelTree); one node and one row for each of its groups, in order.
-    // model: looks the group items up (captions and per-slot flags; may be null, then every flag
-    // counts as set).
-    SettingsGroupTree(const GuiContext& context, ItemHost* model, const std::vector<ContentGroupNode>& groups,
-                      int32_t selector);
+    // The model builds the list's nodes from its settings tree (ItemHost::buildSubLevelTree,
+    // for this list); one row for each node, in order. model: looks the group items up
+    // (captions and per-slot flags; null gives a list without groups).
+    SettingsGroupTree(const GuiContext& context, ItemHost* model, int32_t selector);
     ~SettingsGroupTree() override;
 
     // Re-reads every mark for the preset record (null: all ticked) and, with preselect, unticks
@@ -61,13 +58,17 @@ public:
     // The node of a group (or remaining-settings) identifier, or null.
     SubLevelNode* findNode(int32_t id) const;
 
+    // Whether a setting counts for the groups of this list: the stored settings, which a preset
+    // saves and loads.
+    bool acceptsItem(const SettingsItem& item) const;
     // The recorded state of a group identifier in the table the last refresh took from its
     // preset (1 held, 0 not, -1 unknown); an identifier the table does not hold is written to
     // standard error and answers -1.
     int32_t groupState(int32_t id) const;
 
 private:
-    std::unique_ptr<SubLevelNode> makeNode(const ContentGroupNode& group, SubLevelNode* parent);
+    // Gives the node and everything below it their rows, under the row of its parent.
+    void addRows(SubLevelNode& node);
 
     int32_t selector_;
     ItemHost* model_;

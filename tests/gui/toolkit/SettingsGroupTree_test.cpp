@@ -8,6 +8,7 @@
 #include "params/SubLevelItem.h"
 #include "settings/PresetRecord.h"
 #include "tests/gui/toolkit/ScreenFixture.h"
+#include "tests/params/FakeItemHost.h"
 
 #include <functional>
 #include <set>
@@ -19,7 +20,7 @@ protected:
     std::unique_ptr<SettingsGroupTree> make(int32_t selector)
     {
         GuiContext context {&regions_, &theme_, nullptr};
-        return std::make_unique<SettingsGroupTree>(context, model_.get(), model_->subLevelTree(), selector);
+        return std::make_unique<SettingsGroupTree>(context, model_.get(), selector);
     }
     static void walk(const SubLevelNode& node,
                      const std::function<void(const SubLevelNode&)>& visit)
@@ -33,6 +34,39 @@ protected:
     {
         for (const auto& r : tree.roots())
             walk(*r, visit);
+    }
+};
+
+// A model stand-in that hands a list the group nodes a test lays out, with the items it names.
+class LaidOutGroups : public FakeItemHost {
+public:
+    struct Group {
+        int32_t id;
+        SettingsItem* item;
+        std::vector<Group> children;
+    };
+    std::vector<Group> groups;
+
+    void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget) override
+    {
+        (void)widget;
+        for (const Group& g : groups)
+            roots.push_back(make(g, nullptr));
+    }
+
+private:
+    static std::unique_ptr<SubLevelNode> make(const Group& g, SubLevelNode* parent)
+    {
+        auto node = std::make_unique<SubLevelNode>();
+        node->id = g.id;
+        node->item = g.item;
+        node->parent = parent;
+        for (const Group& c : g.children) {
+            node->children.push_back(make(c, node.get()));
+            if (c.id == g.id + SubLevelNode::kGroupOffset)
+                node->groupNode = node->children.back().get();
+        }
+        return node;
     }
 };
 
@@ -153,18 +187,15 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
 // their next tick.
 TEST_F(SettingsGroupTreeTest, RemainingSettingsHandTheirOwnMarkToThePlainHeadings)
 {
-    std::vector<ContentGroupNode> groups(1);
-    groups[0].rawId = 10;
-    groups[0].children.resize(2);
-    groups[0].children[0].rawId = 11;
-    groups[0].children[1].rawId = 10 + SettingsGroupTree::kOtherOffset;
+    LaidOutGroups host;
+    host.groups = {{10, nullptr, {{11, nullptr, {}}, {10 + SettingsGroupTree::kOtherOffset, nullptr, {}}}}};
     const struct {
         bool headingLocked, remainingLocked;
         int32_t shown;
     } cases[] = {{false, false, 2}, {true, false, 2}, {false, true, 3}, {true, true, 3}};
     for (const auto& c : cases) {
         GuiContext context {&regions_, &theme_, nullptr};
-        SettingsGroupTree tree(context, nullptr, groups, 0);
+        SettingsGroupTree tree(context, &host, 0);
         tree.refresh(nullptr, 1, false);
         const SubLevelNode& group = *tree.roots().front();
         const SubLevelNode& heading = *group.children.front();
@@ -451,11 +482,11 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
 // each mark decides for its group alone.
 TEST_F(SettingsGroupTreeTest, GroupsThatReadAlikeKeepARowEach)
 {
-    std::vector<ContentGroupNode> groups(2);
-    groups[0].rawId = ID_SUBLEVEL_BUTTONS;
-    groups[1].rawId = ID_SUBLEVEL_BUTTONS_WEBINTERFACE;
+    LaidOutGroups host;
+    host.groups = {{ID_SUBLEVEL_BUTTONS, model_->itemById(ID_SUBLEVEL_BUTTONS), {}},
+                   {ID_SUBLEVEL_BUTTONS_WEBINTERFACE, model_->itemById(ID_SUBLEVEL_BUTTONS_WEBINTERFACE), {}}};
     GuiContext context {&regions_, &theme_, nullptr};
-    SettingsGroupTree tree(context, model_.get(), groups, 1);
+    SettingsGroupTree tree(context, &host, 1);
     tree.refresh(nullptr, 1, false);
 
     ASSERT_EQ(tree.roots().size(), 2u);

@@ -4,6 +4,8 @@
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "gui/toolkit/SubLevelNode.h"
 #include "params/ParamIds.h"
+#include "params/SubLevelItem.h"
+#include "settings/ContentGroupNode.h"
 #include "settings/PresetRecord.h"
 #include "tests/gui/toolkit/ScreenFixture.h"
 
@@ -16,7 +18,7 @@ protected:
     std::unique_ptr<SettingsGroupTree> make(int32_t selector)
     {
         GuiContext context {&regions_, &theme_, nullptr};
-        return std::make_unique<SettingsGroupTree>(context, model_.get(), model_->subLevelTree(), selector);
+        return std::make_unique<SettingsGroupTree>(context, model_.get(), selector);
     }
     static void walk(const SubLevelNode& node, const std::function<void(const SubLevelNode&)>& visit)
     {
@@ -158,4 +160,40 @@ TEST(SubLevelNode, ClearChildrenFreesTheChildrenAndTheirStorage)
     EXPECT_TRUE(root.children.empty());
     EXPECT_EQ(root.children.capacity(), 0u);
     EXPECT_EQ(root.groupNode, nullptr);
+}
+
+// The model builds the list's nodes from its settings tree: the same groups, in the same order,
+// as the hierarchy the preset content summary reads, each node with its sub-level item, its
+// parent, and a group node exactly where the group is marked and has sub-groups.
+TEST_F(SubLevelNodeTest, TheModelBuildsTheNodesOfTheSettingsTreesGroups)
+{
+    auto tree = make(0);
+    const std::function<void(const SubLevelNode&, const ContentGroupNode&)> same =
+        [&](const SubLevelNode& node, const ContentGroupNode& group) {
+            EXPECT_EQ(node.id, group.rawId);
+            EXPECT_EQ(node.item, model_->itemById(group.itemId())) << node.id;
+            ASSERT_EQ(node.children.size(), group.children.size()) << node.id;
+            bool subGroups = false;
+            for (std::size_t i = 0; i < node.children.size(); ++i) {
+                EXPECT_EQ(node.children[i]->parent, &node);
+                same(*node.children[i], group.children[i]);
+                subGroups = subGroups || (node.children[i]->id < SubLevelNode::kGroupOffset
+                                          && dynamic_cast<const SubLevelItem*>(node.children[i]->item)->isGroup());
+            }
+            if (node.groupNode != nullptr) {
+                EXPECT_EQ(node.groupNode, node.children.back().get());
+                EXPECT_EQ(node.groupNode->id, node.id + SubLevelNode::kGroupOffset);
+                EXPECT_EQ(node.marked, 1) << node.id;
+                EXPECT_TRUE(subGroups) << node.id;
+            }
+        };
+    const auto& groups = model_->subLevelTree();
+    ASSERT_EQ(tree->roots().size(), groups.size());
+    bool anyGroupNode = false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(tree->roots()[i]->parent, nullptr);
+        same(*tree->roots()[i], groups[i]);
+        walk(*tree->roots()[i], [&](const SubLevelNode& n) { anyGroupNode = anyGroupNode || n.groupNode != nullptr; });
+    }
+    EXPECT_TRUE(anyGroupNode);
 }
