@@ -15,6 +15,8 @@
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/HostWindow.h"
 #include "gui/toolkit/PageHost.h"
+#include "gui/toolkit/SettingsGroupTree.h"
+#include "gui/toolkit/SubLevelNode.h"
 #include "params/EnumItem.h"
 #include "params/ModelAction.h"
 #include "params/ParamIdNames.h"
@@ -33,6 +35,7 @@
 #include "tables/help/HelpTextTable.h"
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -500,8 +503,8 @@ void Model::applyGuiOverrideFile()
 
 namespace {
 
-// A sub-level while the tree of groups is put together: marked when a stored setting lies
-// directly under it or under a plain (non-group) sub-level of it.
+// A sub-level while the tree of groups is put together: marked when a setting that the
+// acceptance test takes lies directly under it or under a plain (non-group) sub-level of it.
 struct GroupBuildNode {
     const SubLevelItem* item = nullptr;
     bool marked = false;
@@ -518,6 +521,48 @@ void markFromLeaves(GroupBuildNode& node)
     }
 }
 
+// The sub-levels of the items in order, each under the closest one before it with a smaller
+// level, marked from the settings that accepts takes.
+std::vector<std::unique_ptr<GroupBuildNode>> buildGroups(const std::vector<SettingsItem*>& items,
+                                                         const std::function<bool(const SettingsItem&)>& accepts)
+{
+    std::vector<std::unique_ptr<GroupBuildNode>> roots;
+    // The open groups from the top level down.
+    std::vector<GroupBuildNode*> open;
+    for (const SettingsItem* item : items) {
+        const auto* sub = dynamic_cast<const SubLevelItem*>(item);
+        if (sub == nullptr) {
+            if (!open.empty() && accepts(*item))
+                open.back()->marked = true;
+            continue;
+        }
+        if (sub->id() < 0)
+            continue;
+        while (!open.empty() && open.back()->item->level() >= sub->level())
+            open.pop_back();
+        auto node = std::make_unique<GroupBuildNode>();
+        node->item = sub;
+        GroupBuildNode* added = node.get();
+        (open.empty() ? roots : open.back()->children).push_back(std::move(node));
+        open.push_back(added);
+    }
+    for (auto& root : roots)
+        markFromLeaves(*root);
+    return roots;
+}
+
+// A group with settings of its own beside its sub-groups gets a group node for those settings,
+// so that a preset can carry or leave them apart from the sub-groups.
+bool hasGroupNode(const GroupBuildNode& built)
+{
+    if (!built.item->isGroup() || !built.marked)
+        return false;
+    for (const auto& child : built.children)
+        if (child->item->isGroup())
+            return true;
+    return false;
+}
+
 ContentGroupNode contentNodeOf(const GroupBuildNode& built)
 {
     const SubLevelItem& sub = *built.item;
@@ -527,19 +572,35 @@ ContentGroupNode contentNodeOf(const GroupBuildNode& built)
         node.contentName = sub.groupTitle();
     if (const LabelPair* section = sub.groupLabels())
         node.section = section->lookupName();
-    bool groupChild = false;
-    for (const auto& child : built.children) {
+    for (const auto& child : built.children)
         node.children.push_back(contentNodeOf(*child));
-        groupChild = groupChild || child->item->isGroup();
-    }
-    // A group with settings of its own beside its sub-groups gets a node for those other
-    // settings, so that a preset can carry or leave them apart from the sub-groups.
-    if (sub.isGroup() && built.marked && groupChild) {
+    if (hasGroupNode(built)) {
         ContentGroupNode other;
         other.rawId = sub.id() + ContentGroupNode::kOtherOffset;
         other.contentName = node.contentName;
         other.section = node.section;
         node.children.push_back(std::move(other));
+    }
+    return node;
+}
+
+std::unique_ptr<SubLevelNode> subLevelNodeOf(const GroupBuildNode& built, SubLevelNode* parent)
+{
+    auto node = std::make_unique<SubLevelNode>();
+    node->item = const_cast<SubLevelItem*>(built.item);
+    node->id = built.item->id();
+    node->parent = parent;
+    node->marked = built.marked ? 1 : 0;
+    for (const auto& child : built.children)
+        node->children.push_back(subLevelNodeOf(*child, node.get()));
+    if (hasGroupNode(built)) {
+        auto group = std::make_unique<SubLevelNode>();
+        group->item = node->item;
+        group->id = node->id + SubLevelNode::kGroupOffset;
+        group->parent = node.get();
+        group->marked = 1;
+        node->groupNode = group.get();
+        node->children.push_back(std::move(group));
     }
     return node;
 }
@@ -564,31 +625,19 @@ bool hasOwnGroup(const std::vector<ContentGroupNode>& nodes, int32_t levelId)
 void Model::buildSubLevelTree()
 {
     contentGroups_.clear();
-    std::vector<std::unique_ptr<GroupBuildNode>> roots;
-    // The open groups from the top level down; a group nests under the closest group before it
-    // with a smaller level.
-    std::vector<GroupBuildNode*> open;
-    for (const SettingsItem* item : tree_->items()) {
-        const auto* sub = dynamic_cast<const SubLevelItem*>(item);
-        if (sub == nullptr) {
-            if (!open.empty() && item->isStored())
-                open.back()->marked = true;
-            continue;
-        }
-        if (sub->id() < 0)
-            continue;
-        while (!open.empty() && open.back()->item->level() >= sub->level())
-            open.pop_back();
-        auto node = std::make_unique<GroupBuildNode>();
-        node->item = sub;
-        GroupBuildNode* added = node.get();
-        (open.empty() ? roots : open.back()->children).push_back(std::move(node));
-        open.push_back(added);
-    }
-    for (auto& root : roots) {
-        markFromLeaves(*root);
+    if (!tree_)
+        return;
+    for (const auto& root : buildGroups(tree_->items(), [](const SettingsItem& item) { return item.isStored(); }))
         contentGroups_.push_back(contentNodeOf(*root));
-    }
+}
+
+void Model::buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget)
+{
+    if (!tree_)
+        return;
+    const auto accepts = [&widget](const SettingsItem& item) { return widget.acceptsItem(item); };
+    for (const auto& root : buildGroups(tree_->items(), accepts))
+        roots.push_back(subLevelNodeOf(*root, nullptr));
 }
 
 bool Model::findSubLevelNode(int32_t levelId) const

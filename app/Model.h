@@ -404,6 +404,7 @@ public:
 
     PresetCatalog* presetCatalog() override { return catalog_.get(); }
     const std::vector<ContentGroupNode>* presetContentGroups() override { return &contentGroups_; }
+    void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget) override;
     bool isLevelSelected(int32_t levelId, int32_t slot, bool ownGroup) override;
     bool levelHasOwnGroup(int32_t levelId) override { return findSubLevelNode(levelId); }
     int32_t deviceHostApiType(int32_t deviceValue) override;
@@ -488,8 +489,9 @@ public:
 private:
     // The change pass of the frame step: the queued items' changes to their widgets.
     void pushChangedItems();
-    // The group hierarchy of the settings tree's sub-level items (subLevelTree), from which the
-    // settings-group check lists make their rows and the preset content summary reads.
+    // The group hierarchy of the settings tree's sub-level items (subLevelTree) as plain values,
+    // which the preset content summary reads: the same nodes as buildSubLevelTree gives a check
+    // list, since every list takes the stored settings.
     void buildSubLevelTree();
     // Switches a warning item on or off (one the pages do not build is left alone).
     void switchWarning(int32_t id, bool on);

@@ -9,13 +9,14 @@
 
 // The sample array of a capture ring with the number of readers that hold it, per display slot.
 struct CaptureStorage {
-    // The ring's entries (capacity floats, 64-byte aligned). The storage keeps its own capacity,
-    // so that a growth and the release of a replaced storage need not work it out again from the
-    // lengths that were in force when it was made.
+    // The ring's entries (capacity floats, 64-byte aligned).
     float* samples = nullptr;
-    int32_t capacity = 0;
     // Per display slot, the readers that hold this storage now.
     std::atomic<int32_t> readers[CaptureCounters::kSlotCount] = {};
+    // Beside the two fields above: the storage keeps its own length (the growth's allocated
+    // length), so that a growth and the release of a replaced storage need not work it out
+    // again from the lengths that were in force when it was made.
+    int32_t capacity = 0;
 };
 
 // The ring part of a capture block: a circular array of floats that the processing threads append

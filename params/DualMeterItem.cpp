@@ -127,7 +127,8 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
             v[0][ch] = position(v[0][ch], false);
         }
     }
-    return v;
+    // The item keeps the marker's table first; the readers get the pairs in their own order.
+    return {v[1], v[2], v[3], v[4], v[0], v[5]};
 }
 
 int32_t DualMeterItem::clipValue(float timer) const
@@ -155,12 +156,14 @@ int32_t DualMeterItem::heldValueB(float rate)
 
 int32_t DualMeterItem::heldValue(float rate)
 {
+    // Timer A counts down at every call, as heldValueA counts it, run out or not; timer B only
+    // while A has run out. (A reading of both timers counting down at every call is not taken:
+    // B would then run out under a running A.)
     const float a = holdTimerA_;
-    if (a > 0.0f) {
-        if (rate > 0.0f)
-            holdTimerA_ -= 1.0f / rate;
+    if (rate > 0.0f)
+        holdTimerA_ -= 1.0f / rate;
+    if (a > 0.0f)
         return holdValue_;
-    }
     const float b = holdTimerB_;
     if (rate > 0.0f)
         holdTimerB_ -= 1.0f / rate;
@@ -233,9 +236,12 @@ void DualMeterItem::exportState(ViewContext& view, StateWords& out)
     if (!marked && !view.forced())
         return;
     const SlotValues v = read(slot);
-    const bool fourth = v[4][0] + v[4][1] > v[3][0] + v[3][1];
-    const float levels[8] = {v[1][0], v[1][1], v[2][0], v[2][1],
-                             fourth ? v[4][0] : v[3][0], fourth ? v[4][1] : v[3][1], v[0][0], v[0][1]};
+    const auto& overlay = v[kOverlay];
+    const auto& strip = v[kStrip];
+    const bool fourth = strip[0] + strip[1] > overlay[0] + overlay[1];
+    const float levels[8] = {v[kLevel][0], v[kLevel][1], v[kPeak][0], v[kPeak][1],
+                             fourth ? strip[0] : overlay[0], fourth ? strip[1] : overlay[1], v[kMarker][0],
+                             v[kMarker][1]};
     for (float level : levels) {
         if (level < 0.0f) {
             out.putWord(0xFFFF);

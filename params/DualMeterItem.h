@@ -57,10 +57,14 @@ public:
     float holdTimerA() const { return holdTimerA_; }
     float holdTimerB() const { return holdTimerB_; }
 
-    // The slot's values (tables 0 to 5: m, a, g, bl, bg, held) with a pair that holds a value
-    // that is not a number or lies beyond +-4e11 shown as 0 (reported once until it recovers);
-    // on a decibel scale a, g and m become positions on the scale (1 at 0 dB, 0 at minus the
-    // range; a and g held at 0) and bl counts down from the top. held is passed on as it is.
+    // The pairs of read, in their order (channel 1 first in each).
+    enum ReadPair : std::size_t { kLevel = 0, kPeak, kOverlay, kStrip, kMarker, kSixth };
+    // The slot's six pairs in the order of ReadPair: level (table a), peak (g), overlay (bl),
+    // strip (bg), marker (m) and the sixth (held), with a pair that holds a value that is not a
+    // number or lies beyond +-4e11 shown as 0 (reported once until it recovers); on a decibel
+    // scale level, peak and marker become positions on the scale (1 at 0 dB, 0 at minus the
+    // range; level and peak held at 0) and the overlay counts down from the top. Strip and the
+    // sixth pair are passed on as they are.
     SlotValues read(int slot);
     // The clip value that read-out A / B shows now; rate above 0 counts the timer down by 1/rate.
     int32_t heldValueA(float rate);

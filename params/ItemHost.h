@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Int64Item;
 class NumericItem;
+class SettingsGroupTree;
 class SettingsItem;
+class SubLevelNode;
 template <class T>
 class ValueItem;
 using TextValueItem = ValueItem<std::string>;
@@ -110,6 +113,16 @@ public:
 
     // The item with that identifier, or null (always null above 14638).
     virtual SettingsItem* itemById(int32_t id) = 0;
+    // Appends to roots the group nodes of the settings tree's sub-level items, in order, for a
+    // settings-group check list: one node per sub-level under the closest one before it with a
+    // smaller level, marked when a setting below it is one the list takes, and a group node
+    // (identifier + 14639) for a settings group that is marked and has sub-groups. The nodes
+    // come without rows; the list owns them. Base: none (a model without a settings tree).
+    virtual void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget)
+    {
+        (void)roots;
+        (void)widget;
+    }
     // The item with that identifier as an integer item (the whole item, of the Int64Item
     // family) or as a float item (NumericItem and its kinds); null when there is none or it is
     // of the other layout, so a float item asked for as an integer is not found.

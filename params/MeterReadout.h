@@ -93,6 +93,10 @@ public:
 private:
     struct Values {
         float m = -1.0f, a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f;
+        // The sixth value is kept as the float the source hands over (the held extreme of its
+        // first two series, a level like the others), not as a whole number: cut to an integer,
+        // every extreme below full scale would read 0 and a change of it alone would no longer
+        // redraw the view.
         float held = -1.0f;
     };
 

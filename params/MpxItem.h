@@ -1,11 +1,10 @@
 #pragma once
 
 #include "params/ScopeItem.h"
+#include "params/SpectrumAnalyser.h"
 
 #include <cstdint>
-#include <vector>
-
-class RealFft;
+#include <memory>
 
 // The scope item of the composite-signal display (TYPE_MPX): the magnitude spectrum of the
 // newest window of its capture ring, from 0 Hz up to the item's upper display frequency. It is a
@@ -25,14 +24,16 @@ public:
 
     // windowSamples: samples per spectrum (0 .. the scope's longest window); upperFrequency: Hz at
     // the right edge of the display; persistent: the picture fades over later passes instead of
-    // starting afresh; capture: the capture block whose spectrum it shows (not owned; null for
-    // none). It has no second block.
+    // starting afresh (the scope item's persistence switch); capture: the capture block whose
+    // spectrum it shows (not owned; null for none); taperShift: the analyser's taper covers
+    // (N / 2) >> taperShift entries at each end of an N-point window. It has no second block.
     MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t windowSamples, int32_t upperFrequency,
-            bool persistent, CaptureRing* capture = nullptr);
+            bool persistent, CaptureRing* capture = nullptr, int32_t taperShift = 0);
+    // Deletes the analyser before the scope item's part goes.
     ~MpxItem() override;
 
-    // The display keeps its picture from pass to pass, faded.
-    bool isShortWindow() const override { return persistent_; }
+    // The display keeps its picture from pass to pass, faded: the persistence switch alone.
+    bool isShortWindow() const override { return shortWindowAllowed(); }
     // Always -1: the spectrum is transformed from the whole window at every pass, so there is
     // no count of new samples to scroll by. The ring's per-slot counters and the restart mark
     // are left alone, since a waveform display reading the same ring takes those counters.
@@ -55,25 +56,15 @@ public:
     // Spectrum points from 0 Hz to the upper display frequency for a window of n samples:
     // trunc(0.5 + n x min(0.5, upper / effective rate)), 0 for an upper frequency of 0 or below.
     int32_t binCount(int32_t n) const;
+    // The spectrum analyser, built with the item.
+    const SpectrumAnalyser& analyser() const { return *analyser_; }
 
 private:
-    // Takes the process-wide transform of an order and builds its taper; false when the
-    // transform cannot be had.
-    bool prepareOrder(int order);
-    // Copies n samples of display index i's window into window_ (the oldest min(n, N) of them,
-    // the rest of the transform length zero); nothing while a release of the ring runs.
+    // Copies n samples of display index i's window into the analyser's window (the oldest
+    // min(n, N) of them, the rest of the transform length zero); nothing while a release of the
+    // ring runs.
     void copyWindow(int32_t index, float delay, int32_t n);
 
     int32_t upperFrequency_;
-    bool persistent_;
-
-    int order_ = 0;
-    // The process-wide set-up of order_ (not owned); null while none is had.
-    const RealFft* fft_ = nullptr;
-    std::vector<float> taper_;
-    // The window last copied from the ring, zero-padded to the transform length: what the
-    // transform shows again while the ring cannot be read.
-    std::vector<float> window_;
-    std::vector<float> work_;
-    std::vector<float> scratch_;
+    std::unique_ptr<SpectrumAnalyser> analyser_;
 };

@@ -11,7 +11,7 @@ NoticeAction::NoticeAction(NoticeItem* owner, ItemHost* model, Operation operati
 void NoticeAction::run(int32_t argument)
 {
     if (owner_ != nullptr) {
-        if (applyValue_)
+        if (applyValue_ && owner_->enabled())
             owner_->selectChoice(value_, true);
         owner_->dismiss();
     }

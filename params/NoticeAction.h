@@ -13,9 +13,9 @@ public:
     NoticeAction(NoticeItem* owner, ItemHost* model, Operation operation, std::string text, bool applyValue,
                  int32_t value);
 
-    // Chosen by the user: remembers itself (applyValue set), closes the notice, then runs its
-    // model operation under the action mutex. Whether the notice's row is enabled does not
-    // enter: the user picked the answer on the popup all the same.
+    // Chosen by the user: remembers itself (applyValue set and the notice enabled), closes the
+    // notice, then runs its model operation under the action mutex. A disabled notice keeps the
+    // setting it holds: the answer counts for this once and the notice asks again next time.
     void run(int32_t argument) override;
 
     // The notice, whether choosing remembers the answer, and the answer's value.

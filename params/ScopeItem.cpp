@@ -27,8 +27,8 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
                      const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                      uint8_t secondBuffers, uint8_t fixedWindow, uint8_t shortWindowAllowed)
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
-      hasSecondBuffers_(secondBuffers), capture_(capture), secondRing_(secondCapture), followed_(followed),
-      fixedSpan_(fixedWindow), shortWindowAllowed_(shortWindowAllowed)
+      hasSecondBuffers_(secondBuffers), capture_(capture), secondRing_(secondCapture),
+      shortWindowAllowed_(shortWindowAllowed), followed_(followed), fixedSpan_(fixedWindow)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
         refreshPosition_[d] = -1;
@@ -41,6 +41,14 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
     // A sixth follower still follows but is not told about new data.
     if (followed_ != nullptr && followed_->followerCount_ < kMaxFollowers)
         followed_->followers_[followed_->followerCount_++] = this;
+    // Both layout flags take the second byte of the name record (the second lowest byte of its
+    // count, so 0 for every record of up to 255 texts: the flags keep the base's start), and the
+    // control's width is 100. The save and group flags are the numeric base's and stay set: the
+    // scope windows are kept in the settings files under the key and names the builders pass.
+    const auto nameByte = static_cast<uint8_t>((static_cast<uint32_t>(extraLabels.count) >> 8) & 0xFFu);
+    setLayoutFlag(0, nameByte);
+    setLayoutFlag(1, nameByte);
+    setDisplayWidth(100);
 }
 
 int32_t ScopeItem::takeNewSampleCount(int slot)
@@ -149,7 +157,7 @@ bool ScopeItem::isEffectivelyOff() const
 std::string ScopeItem::settingsText(int index) const
 {
     (void)index;
-    if (!hasSettingsText_)
+    if (!copyTextFlag_)
         return {};
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(current()));

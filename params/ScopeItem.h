@@ -57,7 +57,7 @@ public:
     // The item reports "Bypass is on" while processing is bypassed.
     void setBypassSensitive(bool on) { bypassSensitive_ = on; }
     // The item gives its settings text (otherwise it has none).
-    void setHasSettingsText(bool on) { hasSettingsText_ = on; }
+    void setHasSettingsText(bool on) { copyTextFlag_ = on; }
     // Seconds the reader still lets the view settle after a zoom: a zoom sets 2 s plus the window
     // (at most 1/30 s), every readNewSamples takes one window (at most 1/30 s) off.
     float zoomSettle() const { return zoomSettle_; }
@@ -179,7 +179,7 @@ public:
     // "%f" of the window when the item gives a settings text, else empty.
     std::string settingsText(int index) const override;
     // Only while the item gives a settings text: without one a file leaves the window as it is.
-    bool hasSettingsText(int index) const override { (void)index; return hasSettingsText_; }
+    bool hasSettingsText(int index) const override { (void)index; return copyTextFlag_; }
     // The edit text: the window as "%.5f", at most seven characters.
     std::string editText() override;
     // Window / 1024.
@@ -215,6 +215,10 @@ private:
     // Copies one ring's window for readSamplePairs.
     void copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first, float offset);
 
+    // The fields stand in the item's own order: planes and their sizes, the captures and the
+    // short-window switch, the follow chain, the slot lags, the zoom, the marks, the slot locks,
+    // the plot sources and last the slot base. Fields of this item's own that the order does not
+    // name come after them.
     std::unique_ptr<uint8_t[]> bitmapA_[kDisplaySlots];
     std::unique_ptr<uint8_t[]> bitmapB_[kDisplaySlots];
     int32_t bitmapCapacity_[kDisplaySlots] = {};
@@ -224,6 +228,8 @@ private:
     // trace, both as built.
     CaptureRing* capture_;
     CaptureRing* secondRing_;
+    // Whether a short window may be drawn whole over a fading picture (the persistence switch).
+    uint8_t shortWindowAllowed_;
     // Per display slot, the view position in the ring at the last read (-1 before the first).
     int32_t seenPosition_[kDisplaySlots];
     ScopeItem* followed_;
@@ -231,25 +237,21 @@ private:
     ScopeItem* followers_[kMaxFollowers] = {};
     float timeOffset_[kDisplaySlots] = {};
     uint8_t fixedSpan_;
-    // State of the sample reader's clock-drift correction; the reader keeps its timing in the
-    // capture ring, so this stays 0.
-    float driftCorrection_ = 0.0f;
+    // The zoom's settling time.
+    float zoomSettle_ = 0.0f;
     float lastValue_[kDisplaySlots];
-    // The displays rely on the order capture_, followed_, slotBase_, restartMark_.
-    int32_t slotBase_ = 0;
     bool restartMark_ = true;
     bool resetPending_ = true;
     bool detailedMode_ = false;
     std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
-    // The slot step records: each slot's plot source, whether its window waits for the rings to
-    // hold it, and the ring position at which the slot's step last found new samples.
+    // Each slot's plot source.
     PlotSource sources_[kDisplaySlots];
+    int32_t slotBase_ = 0;
+    // Beside the fields above: the state of the sample reader's clock-drift correction (the
+    // reader keeps its timing in the capture ring, so this stays 0), whether each slot's window
+    // waits for the rings to hold it, and the ring position at which the slot's step last found
+    // new samples.
+    float driftCorrection_ = 0.0f;
     bool readDeferred_[kDisplaySlots] = {};
     int32_t refreshPosition_[kDisplaySlots];
-    // Beside the fields above: the zoom's settling time, whether a short window may be drawn
-    // whole, and two switches.
-    float zoomSettle_ = 0.0f;
-    uint8_t shortWindowAllowed_;
-    bool bypassSensitive_ = false;
-    bool hasSettingsText_ = false;
 };

@@ -308,8 +308,11 @@ bool SettingsItem::isShownInSlot0() const
     // The enabled state counts only for an item that hides at its default. A disabled item's
     // widgets stay on the screen with their disabled look: a section's switch sits under the
     // section's heading, which is disabled while the switch is off, and hiding disabled widgets
-    // would take away the very control that turns the section on.
-    return !hideAtDefault_ || keepShown_ || (availableWhenChanged_ && enabled_ && !isAtDefault());
+    // would take away the very control that turns the section on. The shown-when-restricted
+    // flag is a condition of its own: with it clear the item is not shown, whatever its
+    // availability.
+    const bool available = !hideAtDefault_ || keepShown_ || (enabled_ && !isAtDefault());
+    return available && availableWhenChanged_;
 }
 
 void SettingsItem::setAvailableWhenChanged(bool on)

@@ -110,6 +110,12 @@ public:
     int32_t fourthLayoutNumber() const { return fourthLayoutNumber_; }
     void setFourthLayoutNumber(int32_t v) { fourthLayoutNumber_ = v; }
     uint8_t layoutFlag(int i) const { return layoutFlags_[i & 1]; }
+    // The text flag and the bypass-sensitive flag (see the fields); the scope item sets them.
+    bool copyTextFlag() const { return copyTextFlag_; }
+    bool bypassSensitive() const { return bypassSensitive_; }
+    // The "any" visibility flag and a view's export mark (see the fields).
+    bool anyVisibilityChanged() const { return anyVisibilityChanged_; }
+    uint8_t exportMark(int view) const { return exportMarks_.get(view); }
     void setLayoutFlag(int i, uint8_t v) { layoutFlags_[i & 1] = v; }
     // The item's nesting level (0 at the top, the start value): a heading's or a sub-level's
     // depth as its constructor gives it; a warning sets its own to 0.
@@ -132,8 +138,8 @@ public:
     bool disabledByBypass() const { return disabledByBypass_; }
     bool hideAtDefault() const { return hideAtDefault_; }
     bool keepShown() const { return keepShown_; }
-    // A conditional (hide-at-default) item that is not forced shown is still available while
-    // its value is off its default; true from construction.
+    // The shown-when-restricted flag: the item is shown in slot 0 only while it is set, on top
+    // of its availability; true from construction.
     bool availableWhenChanged() const { return availableWhenChanged_; }
     // A change that moves the local screen's shown state marks slot 0's visibility changed.
     void setAvailableWhenChanged(bool on);
@@ -379,7 +385,10 @@ public:
     // and the slot's command flag. Only the text items keep command flags; every other item
     // answers false.
     virtual bool acceptsCommands(int slot) const { (void)slot; return false; }
-    // Switches a popup-like item on or off. Base: shown and visible follow.
+    // Switches a popup-like item on or off. Base: shown and visible follow. The bound answer and
+    // the repeat guard (16 s window, blocked from the fifth switch for 30 s) are the notice's
+    // (NoticeItem::trigger): the guard's counts and the answer live in the notice item, and an
+    // item without them has nothing to count or run.
     virtual void trigger(bool on);
     // Notice texts (the help popup's title and message). Base: nothing.
     virtual void setTitle(const char* text) { (void)text; }
@@ -441,11 +450,20 @@ protected:
     int32_t fourthLayoutNumber_ = 0;
     uint8_t layoutFlags_[2] = {0, 0};
     int32_t level_ = 0;
+    // The text flag (the item gives a settings text: read by the scope item's copyText) and the
+    // bypass-sensitive flag (the item reports "Bypass is on" while processing is bypassed: read
+    // by the scope item's value text). Both clear from construction.
+    bool copyTextFlag_ = false;
+    bool bypassSensitive_ = false;
 
     std::atomic<int32_t> lastChangeKind_{0};
     SlotFlags valueMarks_;
     SlotFlags enabledMarks_;
     SlotFlags visibilityMarks_;
+    // Beside the visibility marks: the "any" flag, and the per-view export marks. Both start
+    // clear; the state export of this program goes by the value marks, so nothing sets them.
+    bool anyVisibilityChanged_ = false;
+    SlotFlags exportMarks_;
     // The requests and modes that decide the effective state, ahead of the visible flag as the
     // record lays them out.
     bool bypassActive_ = false;

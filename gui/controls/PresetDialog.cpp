@@ -215,16 +215,14 @@ void PresetDialog::build()
     }
 
     // The include list chooses what a save holds; the load list what a load takes.
-    static const std::vector<ContentGroupNode> noGroups;
-    const std::vector<ContentGroupNode>* groups = host_.presetContentGroups();
-    includeList_ = std::make_unique<SettingsGroupTree>(context_, model_, groups != nullptr ? *groups : noGroups, 1);
-    loadList_ = std::make_unique<SettingsGroupTree>(context_, model_, groups != nullptr ? *groups : noGroups, 0);
+    includeList_ = std::make_unique<SettingsGroupTree>(context_, model_, 1);
+    loadList_ = std::make_unique<SettingsGroupTree>(context_, model_, 0);
     // The widget map names each group's row and check mark of the include list.
-    std::vector<const SettingsGroupTree::SubLevelNode*> nodes;
+    std::vector<const SubLevelNode*> nodes;
     for (const auto& root : includeList_->roots())
         nodes.push_back(root.get());
     while (context_.screen != nullptr && !nodes.empty()) {
-        const SettingsGroupTree::SubLevelNode* node = nodes.back();
+        const SubLevelNode* node = nodes.back();
         nodes.pop_back();
         for (const auto& child : node->children)
             nodes.push_back(child.get());

@@ -50,22 +50,21 @@ void ValueBarLayer::paint(Point position)
     const bool styleFlag = meter_->styleFlag() != 0;
     const bool centred = meter_->isSpecialMode();
     const DualMeterItem::SlotValues v = meter_->read(0);
-    // Pairs as the item keeps them: 0 m (the marker), 1 a (level), 2 g (peak), 3 bl (overlay),
-    // 4 bg (strip).
+    using P = DualMeterItem::ReadPair;
     Channel ch[2];
     for (int c = 0; c < 2; ++c) {
         const std::size_t i = static_cast<std::size_t>(c);
         Channel& k = ch[c];
-        k.hasLevel = v[1][i] >= 0.0f;
-        k.hasPeak = v[2][i] >= 0.0f;
-        k.hasOverlay = v[3][i] >= 0.0f;
-        k.hasStrip = v[4][i] >= 0.0f;
-        k.hasMarker = v[0][i] >= 0.0f;
-        k.level = clamp01(v[1][i]);
-        k.peak = clamp01(v[2][i]);
-        k.overlay = clamp01(v[3][i]);
-        k.strip = clamp01(v[4][i]);
-        k.marker = clamp01(v[0][i]);
+        k.hasLevel = v[P::kLevel][i] >= 0.0f;
+        k.hasPeak = v[P::kPeak][i] >= 0.0f;
+        k.hasOverlay = v[P::kOverlay][i] >= 0.0f;
+        k.hasStrip = v[P::kStrip][i] >= 0.0f;
+        k.hasMarker = v[P::kMarker][i] >= 0.0f;
+        k.level = clamp01(v[P::kLevel][i]);
+        k.peak = clamp01(v[P::kPeak][i]);
+        k.overlay = clamp01(v[P::kOverlay][i]);
+        k.strip = clamp01(v[P::kStrip][i]);
+        k.marker = clamp01(v[P::kMarker][i]);
         if (reversed_) {
             k.level = 1.0f - k.level;
             k.peak = 1.0f - k.peak;

@@ -14,6 +14,7 @@
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
+#include "params/TextItemBinding.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
@@ -165,9 +166,7 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     if (clearButton_ && !compact_)
         tabs_[0]->addChild(clearButton_.get());
 
-    static const std::vector<ContentGroupNode> noGroups;
-    const std::vector<ContentGroupNode>* groups = dialog.host().presetContentGroups();
-    groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, groups != nullptr ? *groups : noGroups, 0);
+    groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, 0);
 
     // The header and its two bars share one region; "No results" and the hint share another.
     tabBar_.attachToRegion(context.region(RegionId::tabBar));
@@ -250,10 +249,12 @@ std::unique_ptr<ItemBinding> PresetBrowser::makeActiveBinding(int tab, PresetRow
     const TabSpec& spec = kTabs[tab];
     if (spec.group >= 0 && model_->itemById(spec.group) == nullptr)
         return nullptr;
-    SettingsItem* item = model_->listItemById(spec.activeItem);
+    TextValueItem* item = model_->listItemById(spec.activeItem);
     if (item == nullptr)
         return nullptr;
-    return std::make_unique<ItemBinding>(item, &row, nullptr);
+    // The text-binding form: the row reads the active preset's name through it, and reads
+    // nothing once the item is no longer the model's.
+    return std::make_unique<TextItemBinding>(item, &row, nullptr);
 }
 
 void PresetBrowser::takeRecords(PresetCatalog& catalog)

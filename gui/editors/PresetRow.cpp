@@ -172,7 +172,7 @@ void PresetRow::applyVisibilityRule()
 bool PresetRow::isActivePreset(int tab) const
 {
     const ItemBinding* binding = activeBinding(tab);
-    const SettingsItem* item = binding != nullptr ? binding->boundItem() : nullptr;
+    const SettingsItem* item = binding != nullptr ? binding->item() : nullptr;
     if (item == nullptr)
         return false;
     const std::string text = item->settingsText(0);

@@ -27,10 +27,10 @@ bool readMeter(ItemHost* model, int32_t id, float displayDelay, float displayRat
     if (meter->shownWidgetCount() == 0)
         meter->refreshSlot(0, displayDelay);
     alarm = meter->heldValue(displayRate) == kAlarmState;
-    // Pair 1 holds the two channels' levels (pair 0 is the level hint).
+    // The level pair holds the two channels' levels.
     const DualMeterItem::SlotValues v = meter->read(0);
-    levels[0] = clampLevel(v[1][0]);
-    levels[1] = clampLevel(v[1][1]);
+    levels[0] = clampLevel(v[DualMeterItem::kLevel][0]);
+    levels[1] = clampLevel(v[DualMeterItem::kLevel][1]);
     return true;
 }
 

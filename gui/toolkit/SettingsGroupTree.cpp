@@ -13,20 +13,17 @@
 
 namespace {
 
-// State bit of a disabled row.
-constexpr uint32_t kDisabledRowState = 16;
-
-std::string captionOf(const ContentGroupNode& group, SettingsItem* item)
+std::string captionOf(const SubLevelNode& node)
 {
-    if (group.isOtherNode())
+    if (node.id >= SubLevelNode::kGroupOffset)
         return WindowTexts::text(SettingsGroupTree::kOtherCaption);
-    if (auto* sub = dynamic_cast<SubLevelItem*>(item)) {
+    if (auto* sub = dynamic_cast<SubLevelItem*>(node.item)) {
         if (sub->groupTitle() != nullptr)
             return sub->groupTitle();
         if (const char* label = sub->labelPart(0, 0))
             return label;
     }
-    return group.contentName;
+    return std::string();
 }
 
 // Whether a top group keeps its mark when the dialog preselects for the mode.
@@ -43,40 +40,39 @@ bool keptByMode(int16_t mode, int32_t id)
 
 } // namespace
 
-SettingsGroupTree::SettingsGroupTree(const GuiContext& context, ItemHost* model,
-                                     const std::vector<ContentGroupNode>& groups, int32_t selector)
+SettingsGroupTree::SettingsGroupTree(const GuiContext& context, ItemHost* model, int32_t selector)
     : TreeList<int32_t>(context, 0, 1, true, false), selector_(selector), model_(model)
 {
-    for (const ContentGroupNode& group : groups)
-        roots_.push_back(makeNode(group, nullptr));
+    if (model_ != nullptr)
+        model_->buildSubLevelTree(roots_, *this);
+    for (auto& root : roots_)
+        addRows(*root);
 }
 
 SettingsGroupTree::~SettingsGroupTree()
 {
     setFocusItem(nullptr, false, false);
     clearRows();
+    for (auto& root : roots_)
+        root->clearChildren();
     roots_.clear();
 }
 
-std::unique_ptr<SettingsGroupTree::SubLevelNode> SettingsGroupTree::makeNode(const ContentGroupNode& group,
-                                                                            SubLevelNode* parent)
+void SettingsGroupTree::addRows(SubLevelNode& node)
 {
-    auto node = std::make_unique<SubLevelNode>();
-    node->id = group.rawId;
-    node->parent = parent;
-    node->item = model_ != nullptr ? model_->itemById(group.itemId()) : nullptr;
-    node->row = addRow(captionOf(group, node->item), parent != nullptr ? parent->row : nullptr, true);
-    setValue(node->row, node->id);
-    setValueRow(node->row, node->id);
-    for (const ContentGroupNode& child : group.children) {
-        node->children.push_back(makeNode(child, node.get()));
-        if (child.isOtherNode() && child.itemId() == group.rawId)
-            node->groupNode = node->children.back().get();
-    }
-    return node;
+    node.row = addRow(captionOf(node), node.parent != nullptr ? node.parent->row : nullptr, true);
+    setValue(node.row, node.id);
+    setValueRow(node.row, node.id);
+    for (auto& child : node.children)
+        addRows(*child);
 }
 
-SettingsGroupTree::SubLevelNode* SettingsGroupTree::findNode(int32_t id) const
+bool SettingsGroupTree::acceptsItem(const SettingsItem& item) const
+{
+    return item.isStored();
+}
+
+SubLevelNode* SettingsGroupTree::findNode(int32_t id) const
 {
     std::vector<SubLevelNode*> stack;
     for (const auto& r : roots_)
@@ -92,128 +88,31 @@ SettingsGroupTree::SubLevelNode* SettingsGroupTree::findNode(int32_t id) const
     return nullptr;
 }
 
-bool SettingsGroupTree::slotAllowed(const SubLevelNode& node) const
+int32_t SettingsGroupTree::groupState(int32_t id) const
 {
-    return node.item == nullptr || node.item->slotFlag(selector_, 0) != 0;
-}
-
-bool SettingsGroupTree::isShownIn(const SubLevelNode& node) const
-{
-    for (const SubLevelNode* n = &node; n != nullptr; n = n->parent)
-        if (!slotAllowed(*n))
-            return false;
-    return true;
-}
-
-void SettingsGroupTree::resetChecks(SubLevelNode& node)
-{
-    node.row->setCheckLocked(false);
-    node.row->setEnabled(true);
-    node.row->setCheckState(2);
-    for (auto& child : node.children)
-        resetChecks(*child);
-}
-
-int32_t SettingsGroupTree::groupState(const PresetRecord& record, int32_t id)
-{
-    const auto& states = record.contentFlags();
-    const auto it = states.find(id);
-    if (it == states.end()) {
+    const auto it = groupStates_.find(id);
+    if (it == groupStates_.end()) {
         std::fprintf(stderr, "Couldn't find sublevel %s\n", IdNameTable(id));
         return -1;
     }
     return it->second;
 }
 
-int32_t SettingsGroupTree::nodeState(const SubLevelNode& node, int32_t incoming, const PresetRecord& record) const
-{
-    if (!slotAllowed(node))
-        return 0;
-    if (selector_ == 1)
-        return 2;
-    if (selector_ != 0)
-        return 0;
-    switch (groupState(record, node.id)) {
-    case 1: return 2;
-    case 0: return 0;
-    case -1: {
-        // Not decided by the preset: a top group stays out; below a group that is in, a
-        // settings group of its own (and a group's remaining settings) shows ticked and locked
-        // and loads with its parent, a plain heading takes its parent's mark.
-        if (node.parent == nullptr || incoming == 0)
-            return 0;
-        const auto* level = dynamic_cast<const SubLevelItem*>(node.item);
-        return level != nullptr && level->isGroup() ? 3 : incoming;
-    }
-    default: return 0;
-    }
-}
-
-void SettingsGroupTree::refreshCheck(SubLevelNode& node, int32_t incoming, const PresetRecord* record)
-{
-    // A node without a row is skipped with everything below it.
-    if (record == nullptr || node.row == nullptr)
-        return;
-    const int32_t state = nodeState(node, incoming, *record);
-    TreeNode* groupRow = node.groupNode != nullptr ? node.groupNode->row : nullptr;
-    for (TreeNode* row : {groupRow, node.row})
-        if (row != nullptr) {
-            row->setCheckLocked(state == 3);
-            row->setCheckState(state);
-        }
-    // The groups below take this group's mark as theirs where the preset says nothing of them;
-    // the row of the group's remaining settings is one of them and follows what the preset says
-    // of those settings.
-    for (auto& child : node.children)
-        refreshCheck(*child, state, record);
-    // Only a partly ticked group opens to show which of its groups are in; a group that is not
-    // in, or that a group above it may not take, cannot be ticked.
-    const int32_t shown = node.row->checkState();
-    node.row->setCollapsed(shown != 1);
-    const bool enabled = isShownIn(node) && shown != 0;
-    if (node.row->hasState(kDisabledRowState) == enabled)
-        for (TreeNode* row : {groupRow, node.row})
-            if (row != nullptr)
-                row->setEnabled(enabled);
-    // Only settings groups have rows in view: a plain heading's settings go with its group's
-    // remaining-settings row, and a top group with nothing ticked has nothing to offer here.
-    const auto* level = dynamic_cast<const SubLevelItem*>(node.item);
-    const bool inView = level != nullptr && level->isGroup() && (node.parent != nullptr || shown != 0);
-    for (TreeNode* row : {groupRow, node.row})
-        if (row != nullptr)
-            row->setHidden(!inView);
-}
-
 void SettingsGroupTree::refresh(const PresetRecord* record, int16_t mode, bool preselect)
 {
     setFocusItem(nullptr, false, false);
+    // Without a preset every group stays ticked: the table stays empty and no node is refreshed.
+    if (record != nullptr)
+        groupStates_ = record->contentFlags();
+    else
+        groupStates_.clear();
     for (auto& root : roots_) {
-        resetChecks(*root);
-        refreshCheck(*root, 2, record);
+        root->resetChecks();
+        if (record != nullptr)
+            root->refreshCheck(selector_, 0, 2, this);
         if (preselect && !keptByMode(mode, root->itemId()))
             root->row->setCheckState(0);
     }
-}
-
-bool SettingsGroupTree::propagateCheck(SubLevelNode& node, int32_t value)
-{
-    if (value == node.id + kOtherOffset && node.groupNode != nullptr) {
-        node.groupNode->row->toggleCheck(false);
-        const int32_t state = node.groupNode->row->checkState();
-        // The group's remaining settings are the sub-levels that are no settings group of their
-        // own: they show the remaining-settings row's mark as it is, whatever lock their own
-        // boxes hold (the locks stay for their own next tick); a sub-group keeps its mark.
-        for (auto& child : node.children) {
-            const auto* level = dynamic_cast<const SubLevelItem*>(child->item);
-            if (child.get() != node.groupNode && (level == nullptr || !level->isGroup()) && child->row->isCheckActive())
-                child->row->setCheckState(state);
-        }
-        return true;
-    }
-    for (auto& child : node.children)
-        if (propagateCheck(*child, value))
-            return true;
-    return false;
 }
 
 void SettingsGroupTree::toggleRowCheck(TreeNode* row)
@@ -226,28 +125,8 @@ void SettingsGroupTree::toggleRowCheck(TreeNode* row)
         return;
     }
     for (auto& root : roots_)
-        if (propagateCheck(*root, value))
+        if (root->propagateCheck(0, value))
             return;
-}
-
-bool SettingsGroupTree::findCheckState(const SubLevelNode& node, int32_t id, bool& notTicked, bool fold) const
-{
-    const SubLevelNode* found = nullptr;
-    // Folded, a group with sub-groups answers by the row of its remaining settings: its own
-    // settings stay in while only a sub-group is unticked (the group's own mark is then mixed).
-    if (fold && node.groupNode != nullptr && node.groupNode->id == id + kOtherOffset)
-        found = node.groupNode;
-    else if (node.id == id)
-        found = &node;
-    if (found != nullptr) {
-        const int32_t state = found->row->checkState();
-        notTicked = state != 2 && state != 3;
-        return true;
-    }
-    for (const auto& child : node.children)
-        if (findCheckState(*child, id, notTicked, fold))
-            return true;
-    return false;
 }
 
 int SettingsGroupTree::isGroupTicked(int32_t id) const
@@ -266,8 +145,8 @@ bool SettingsGroupTree::isExcluded(int32_t id, bool fold) const
 {
     for (const auto& root : roots_) {
         bool notTicked = false;
-        if (findCheckState(*root, id, notTicked, fold))
-            return notTicked || !slotAllowed(*root);
+        if (root->findCheckState(id, notTicked, fold))
+            return notTicked || !root->isShownIn(selector_, 0);
     }
     return false;
 }

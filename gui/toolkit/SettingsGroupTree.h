@@ -1,11 +1,12 @@
 #pragma once
 
+#include "gui/toolkit/SubLevelNode.h"
 #include "gui/toolkit/TreeList.h"
-#include "settings/ContentGroupNode.h"
 #include "settings/GroupFilter.h"
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ItemHost;
@@ -22,35 +23,14 @@ class SettingsItem;
 // out the unticked groups. GUI thread only.
 class SettingsGroupTree : public TreeList<int32_t>, public GroupFilter {
 public:
-    static constexpr int32_t kOtherOffset = ContentGroupNode::kOtherOffset;
+    static constexpr int32_t kOtherOffset = SubLevelNode::kGroupOffset;
     // Caption of the row for a group's remaining settings.
     static constexpr const char* kOtherCaption = "Other settings";
 
-    // One group of the tree's own copy of the hierarchy. The node is a plain record: the
-    // operations on the nodes are the tree's own (they read its selector and its model), and
-    // owned children free themselves. The mark of a group with settings of its own is the
-    // model's while it builds the hierarchy (it decides whether the group gets a
-    // remaining-settings node); the tree gets the result and keeps no such mark.
-    struct SubLevelNode {
-        SettingsItem* item = nullptr;
-        // Group identifier, or group + kOtherOffset for the remaining settings.
-        int32_t id = -1;
-        SubLevelNode* parent = nullptr;
-        TreeNode* row = nullptr;
-        // Child groups in order, the remaining-settings node among them.
-        std::vector<std::unique_ptr<SubLevelNode>> children;
-        // The child that stands for the remaining settings of this group, or null.
-        SubLevelNode* groupNode = nullptr;
-
-        int32_t itemId() const { return id >= kOtherOffset ? id - kOtherOffset : id; }
-    };
-
-    // groups: the group hierarchy the model builds from its settings tree (Model::subLevelTree,
-    // made by Model::buildSubLevelTree); one node and one row for each of its groups, in order.
-    // model: looks the group items up (captions and per-slot flags; may be null, then every flag
-    // counts as set).
-    SettingsGroupTree(const GuiContext& context, ItemHost* model, const std::vector<ContentGroupNode>& groups,
-                      int32_t selector);
+    // The model builds the list's nodes from its settings tree (ItemHost::buildSubLevelTree,
+    // for this list); one row for each node, in order. model: looks the group items up
+    // (captions and per-slot flags; null gives a list without groups).
+    SettingsGroupTree(const GuiContext& context, ItemHost* model, int32_t selector);
     ~SettingsGroupTree() override;
 
     // Re-reads every mark for the preset record (null: all ticked) and, with preselect, unticks
@@ -78,24 +58,21 @@ public:
     // The node of a group (or remaining-settings) identifier, or null.
     SubLevelNode* findNode(int32_t id) const;
 
+    // Whether a setting counts for the groups of this list: the stored settings, which a preset
+    // saves and loads.
+    bool acceptsItem(const SettingsItem& item) const;
+    // The recorded state of a group identifier in the table the last refresh took from its
+    // preset (1 held, 0 not, -1 unknown); an identifier the table does not hold is written to
+    // standard error and answers -1.
+    int32_t groupState(int32_t id) const;
+
 private:
-    std::unique_ptr<SubLevelNode> makeNode(const ContentGroupNode& group, SubLevelNode* parent);
-    void resetChecks(SubLevelNode& node);
-    // The preset's content state of a group (1 held, 0 not, -1 unknown); a group the preset
-    // has no state for is written to standard error and answers -1.
-    static int32_t groupState(const PresetRecord& record, int32_t id);
-    // The mark a node takes from the preset: 2 ticked, 0 not, 3 ticked and locked (loads with
-    // its parent), or incoming, the mark of the node above it.
-    int32_t nodeState(const SubLevelNode& node, int32_t incoming, const PresetRecord& record) const;
-    void refreshCheck(SubLevelNode& node, int32_t incoming, const PresetRecord* record);
-    bool propagateCheck(SubLevelNode& node, int32_t value);
-    // Finds the identifier under node; notTicked tells whether the found mark is unticked.
-    bool findCheckState(const SubLevelNode& node, int32_t id, bool& notTicked, bool fold) const;
-    bool slotAllowed(const SubLevelNode& node) const;
-    // The node and every group above it may be ticked for the tree's selector.
-    bool isShownIn(const SubLevelNode& node) const;
+    // Gives the node and everything below it their rows, under the row of its parent.
+    void addRows(SubLevelNode& node);
 
     int32_t selector_;
     ItemHost* model_;
     std::vector<std::unique_ptr<SubLevelNode>> roots_;
+    // The group identifiers with their recorded states, of the preset of the last refresh.
+    std::unordered_map<int32_t, int32_t> groupStates_;
 };

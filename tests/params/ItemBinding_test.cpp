@@ -142,9 +142,9 @@ TEST_F(ItemBindingTest, RefreshHidesWidgetOfAnItemNotShownInSlotZero)
     EXPECT_TRUE(w.hidden);
 }
 
-// The local screen's hide rule: visible and in slot 0, and for a conditional (hide-at-default)
-// item forced shown or (available when changed, enabled and off its default). A disabled item
-// that is not conditional keeps its widget, with its disabled look.
+// The local screen's hide rule: visible and in slot 0; for a conditional (hide-at-default) item
+// forced shown or enabled and off its default; and the shown-when-restricted flag set, for every
+// item. A disabled item that is not conditional keeps its widget, with its disabled look.
 TEST_F(ItemBindingTest, RefreshHidesTheWidgetByAvailability)
 {
     struct Case {
@@ -165,8 +165,8 @@ TEST_F(ItemBindingTest, RefreshHidesTheWidgetByAvailability)
         {"conditional, forced, at default", true, true, true, true, false, false},
         {"conditional, forced, disabled", false, true, true, true, false, false},
         {"conditional, not available when changed, changed", true, true, false, false, true, true},
-        {"conditional, not available when changed, forced", true, true, true, false, false, false},
-        {"plain, not available when changed", true, false, false, false, true, false},
+        {"conditional, not available when changed, forced", true, true, true, false, false, true},
+        {"plain, not available when changed", true, false, false, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,8 +184,8 @@ TEST_F(ItemBindingTest, RefreshHidesTheWidgetByAvailability)
     }
 }
 
-// A conditional item that is not available when changed stays hidden through its changes; its
-// widget follows the flag and the availability through the change pass.
+// An item whose shown-when-restricted flag is clear stays hidden through its changes and its
+// availability; its widget follows the flag and the availability through the change pass.
 TEST_F(ItemBindingTest, ChangePassFollowsTheAvailableWhenChangedFlag)
 {
     TestIntItem subject(&host, data.get(), 411, 0);
@@ -207,7 +207,10 @@ TEST_F(ItemBindingTest, ChangePassFollowsTheAvailableWhenChangedFlag)
     EXPECT_TRUE(w.hidden);
     subject.setAvailability(false, false);
     host.runChangePass();
-    EXPECT_FALSE(w.hidden) << "no longer conditional";
+    EXPECT_TRUE(w.hidden) << "no longer conditional, but the flag is a condition of its own";
+    subject.setAvailableWhenChanged(true);
+    host.runChangePass();
+    EXPECT_FALSE(w.hidden);
 }
 
 TEST_F(ItemBindingTest, ShownWidgetsAreCounted)

@@ -312,6 +312,35 @@ TEST_F(MeterItemsTest, OneMoreUpdateAfterTheHoldRanOut)
     EXPECT_EQ(m->valueMarks().get(0), 0);
 }
 
+// The two-stage hold: timer A counts down at every call; timer B only once A has run out; the
+// hold value shows while either was running.
+TEST_F(MeterItemsTest, TheTwoStageHoldCountsTimerAAlwaysAndTimerBOnlyAfterIt)
+{
+    auto m = makeDual();
+    m->setLimits(1, 16);
+    push(*b, -1.0f, 1.0f);
+    push(*a, -1.0f, 1.0f);
+    m->refreshSlot(0, 0.0f);
+    ASSERT_FLOAT_EQ(m->holdTimerA(), 30.0f);
+    ASSERT_FLOAT_EQ(m->holdTimerB(), 30.0f);
+    const struct {
+        float rate;
+        int32_t value;
+        float timerA;
+        float timerB;
+    } steps[] = {
+        {0.03125f, 16, -2.0f, 30.0f}, // A was running: B waits
+        {0.0f, 16, -2.0f, 30.0f},     // rate 0 counts nothing; B still runs
+        {0.03125f, 16, -34.0f, -2.0f}, // A run out, counted on; B counts now
+        {1.0f, 4, -35.0f, -3.0f},     // both run out: the mode
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(m->heldValue(s.rate), s.value) << s.timerA;
+        EXPECT_FLOAT_EQ(m->holdTimerA(), s.timerA);
+        EXPECT_FLOAT_EQ(m->holdTimerB(), s.timerB);
+    }
+}
+
 TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
 {
     auto m = makeDual();
@@ -355,8 +384,8 @@ TEST_F(MeterItemsTest, ValuesThatAreNotNumbersAreShownAsZeroAndReported)
     push(*a, 1.0f, std::numeric_limits<float>::quiet_NaN(), 5e11f);
     m->refreshSlot(0, 0.0f);
     const auto v = m->read(0);
-    EXPECT_EQ(v[1][0], 0.0f);
-    EXPECT_EQ(v[2][0], 0.0f);
+    EXPECT_EQ(v[DualMeterItem::kLevel][0], 0.0f);
+    EXPECT_EQ(v[DualMeterItem::kPeak][0], 0.0f);
 }
 
 TEST_F(MeterItemsTest, SetLimitsMarksOnlyOnChange)
@@ -384,17 +413,17 @@ TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
     b->setLevelHint(1.0f, 0);
     m->refreshSlot(0, 0.0f);
     const DualMeterItem::SlotValues v = m->read(0);
-    EXPECT_FLOAT_EQ(v[1][0], 1.0f);
-    EXPECT_NEAR(v[2][0], 0.6655f, 1e-4f);
-    EXPECT_EQ(v[1][1], 0.0f) << "silence: the bottom of the scale";
-    EXPECT_EQ(v[2][1], 0.0f);
-    EXPECT_NEAR(v[0][0], position(0.0f), 1e-3f) << "the marker keeps its position below the scale";
-    EXPECT_FLOAT_EQ(v[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(v[DualMeterItem::kLevel][0], 1.0f);
+    EXPECT_NEAR(v[DualMeterItem::kPeak][0], 0.6655f, 1e-4f);
+    EXPECT_EQ(v[DualMeterItem::kLevel][1], 0.0f) << "silence: the bottom of the scale";
+    EXPECT_EQ(v[DualMeterItem::kPeak][1], 0.0f);
+    EXPECT_NEAR(v[DualMeterItem::kMarker][0], position(0.0f), 1e-3f) << "the marker keeps its position below the scale";
+    EXPECT_FLOAT_EQ(v[DualMeterItem::kMarker][1], 1.0f);
     // The third values count down from the top of the scale; the fourth pass as they are.
-    EXPECT_NEAR(v[3][0], -20.0f * k * std::log(0.9f), 1e-6f);
-    EXPECT_NEAR(v[3][1], -20.0f * k * std::log(0.7f), 1e-6f);
-    EXPECT_FLOAT_EQ(v[4][0], 0.2f);
-    EXPECT_FLOAT_EQ(v[4][1], 0.4f);
+    EXPECT_NEAR(v[DualMeterItem::kOverlay][0], -20.0f * k * std::log(0.9f), 1e-6f);
+    EXPECT_NEAR(v[DualMeterItem::kOverlay][1], -20.0f * k * std::log(0.7f), 1e-6f);
+    EXPECT_FLOAT_EQ(v[DualMeterItem::kStrip][0], 0.2f);
+    EXPECT_FLOAT_EQ(v[DualMeterItem::kStrip][1], 0.4f);
 }
 
 TEST_F(MeterItemsTest, DualReadRaisesTheFirstValueOfEveryPairToTheRangeFloor)
@@ -409,7 +438,7 @@ TEST_F(MeterItemsTest, DualReadRaisesTheFirstValueOfEveryPairToTheRangeFloor)
     b->setLevelHint(low, 0);
     m->refreshSlot(0, 0.0f);
     const DualMeterItem::SlotValues v = m->read(0);
-    // The five pairs that the rule tests: the extra value and series 1 to 4.
+    // The five pairs that the rule tests: level, peak, overlay, strip and marker.
     for (std::size_t p = 0; p < 5; ++p)
         for (std::size_t c = 0; c < 2; ++c)
             EXPECT_EQ(v[p][c], c == 0 ? -3.9e11f : low) << "pair " << p << " channel " << c;
@@ -429,10 +458,10 @@ TEST_F(MeterItemsTest, ABadPairShowsZeroMappedOntoTheDecibelScale)
     m->refreshSlot(0, 0.0f);
     const DualMeterItem::SlotValues v = m->read(0);
     const float silence = 1.0f - 220.0f / 18.0f;
-    EXPECT_NEAR(v[0][0], silence, 1e-3f);
-    EXPECT_NEAR(v[0][1], silence, 1e-3f);
-    EXPECT_EQ(v[2][0], 0.0f);
-    EXPECT_EQ(v[2][1], 0.0f);
+    EXPECT_NEAR(v[DualMeterItem::kMarker][0], silence, 1e-3f);
+    EXPECT_NEAR(v[DualMeterItem::kMarker][1], silence, 1e-3f);
+    EXPECT_EQ(v[DualMeterItem::kPeak][0], 0.0f);
+    EXPECT_EQ(v[DualMeterItem::kPeak][1], 0.0f);
 }
 
 TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
@@ -452,9 +481,9 @@ TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
     m->refreshSlot(0, 0.0f);
     for (int frame = 0; frame < 4; ++frame) {
         const DualMeterItem::SlotValues v = m->read(0);
-        EXPECT_EQ(v[1][0], 0.0f) << "both channels of the pair show 0";
-        EXPECT_EQ(v[1][1], 0.0f);
-        EXPECT_EQ(v[2][0], 0.25f);
+        EXPECT_EQ(v[DualMeterItem::kLevel][0], 0.0f) << "both channels of the pair show 0";
+        EXPECT_EQ(v[DualMeterItem::kLevel][1], 0.0f);
+        EXPECT_EQ(v[DualMeterItem::kPeak][0], 0.25f);
     }
     ASSERT_EQ(counting.messages.size(), 2u) << "the a pair and the m pair, once each";
     EXPECT_NE(counting.messages[0].find("2a10301 "), std::string::npos);

@@ -312,3 +312,56 @@ TEST_F(MpxItemWithoutFftTest, WithoutTheSharedTransformAWindowReadsAsSilence)
     EXPECT_TRUE(std::all_of(spectrum.begin(), spectrum.begin() + 516, [](float v) { return v == 0.0f; }));
     EXPECT_EQ(spectrum[516], -1.0f);
 }
+
+// The analyser records the order, the transform length and what follows from it, with a taper
+// of (N / 2) >> shift entries, rebuilt (and the run state cleared) only when the order changes.
+TEST_F(MpxItemTest, TheAnalyserTapersHalfTheWindowShiftedByItsTaperShift)
+{
+    struct Case {
+        int32_t shift;
+        int32_t n;
+        int32_t order;
+        int32_t taper;
+    };
+    for (const Case c : {Case {0, 1024, 10, 512}, Case {1, 1024, 10, 256}, Case {3, 4096, 12, 256},
+                         Case {-2, 256, 8, 128}}) {
+        SCOPED_TRACE(c.shift);
+        TestCaptureRing ring(toneRing(8192, 32.0, 1024.0), 48000.0f);
+        ring.viewAt(8192);
+        MpxItem item(&host, data.get(), 1, c.n, 24000, false, &ring, c.shift);
+        const SpectrumAnalyser& a = item.analyser();
+        EXPECT_EQ(a.windowShift, std::max(c.shift, 0));
+        EXPECT_EQ(a.order, 0) << "nothing computed before the first read";
+        std::vector<float> spectrum(8192, -1.0f);
+        ASSERT_TRUE(item.readSamples(0, 0.0f, spectrum.data(), c.n));
+        EXPECT_EQ(a.order, c.order);
+        EXPECT_EQ(a.frameSize, c.n);
+        EXPECT_EQ(a.frameMask, c.n - 1);
+        EXPECT_EQ(a.halfFrame, c.n / 2);
+        EXPECT_EQ(a.halfMask, c.n / 2 - 1);
+        EXPECT_EQ(a.doubleFrame, 2 * c.n);
+        EXPECT_EQ(a.halfWindowLength, c.taper);
+        EXPECT_EQ(a.windowTable.size(), static_cast<size_t>(c.taper));
+        EXPECT_EQ(a.overlapLength, 2 * (c.n - c.taper));
+        EXPECT_EQ(a.innerLength, 2 * c.n - 4 * c.taper);
+        EXPECT_EQ(a.overlapMark, 2 * (c.n - c.taper) + 1);
+        EXPECT_EQ(a.overlapRingLength, 2 * (c.n - c.taper) + 2);
+        // The rising half of the four-term window: near 0 at the edge, towards 1 at its end.
+        EXPECT_NEAR(a.windowTable.front(), 0.3635819f - 0.4891775f + 0.1365995f - 0.0106411f, 1e-6f);
+        EXPECT_GT(a.windowTable.back(), 0.99f);
+        for (int32_t w : a.runState)
+            EXPECT_EQ(w, 0);
+    }
+}
+
+// The persistence flag is the scope item's own persistence switch, and the item answers with it
+// alone.
+TEST_F(MpxItemTest, PersistenceIsTheScopeItemsSwitch)
+{
+    TestCaptureRing ring(toneRing(4096, 32.0, 1024.0), 48000.0f);
+    for (bool persistent : {false, true}) {
+        MpxItem item(&host, data.get(), 1, 1024, 24000, persistent, &ring);
+        EXPECT_EQ(item.shortWindowAllowed(), persistent);
+        EXPECT_EQ(item.isShortWindow(), persistent);
+    }
+}

@@ -197,10 +197,10 @@ TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
     EXPECT_TRUE(q.visible());
 }
 
-// Picking a remembering answer keeps it whether or not the notice is enabled: it closes the
-// notice, runs, and the notice's setting takes it, so the notice does not ask again. The same
-// holds for a warning's "Close".
-TEST_F(NoticeItemTest, ANoticeRemembersTheAnswerPickedEnabledOrNot)
+// Picking a remembering answer on a notice that is disabled closes it and runs the answer, but
+// stores nothing: the notice's setting keeps its value and the notice asks again next time. An
+// enabled notice keeps the answer. The same holds for a warning's "Close".
+TEST_F(NoticeItemTest, OnlyAnEnabledNoticeRemembersTheAnswerPicked)
 {
     for (bool enabled : {true, false}) {
         auto questionLink = makeLinked();
@@ -211,12 +211,12 @@ TEST_F(NoticeItemTest, ANoticeRemembersTheAnswerPickedEnabledOrNot)
         q.trigger(true);
         q.answer(7);
         EXPECT_FALSE(q.visible()) << enabled;
-        EXPECT_EQ(q.pendingAction(), q.answers().front().get()) << enabled;
+        EXPECT_EQ(q.pendingAction(), enabled ? q.answers().front().get() : nullptr) << enabled;
         q.sync();
-        EXPECT_EQ(questionLink->current(), 7) << enabled;
+        EXPECT_EQ(questionLink->current(), enabled ? 7 : 0) << enabled;
         q.trigger(true);
-        EXPECT_FALSE(q.visible()) << enabled << ": answered for good";
-        EXPECT_EQ(ran, 2) << enabled;
+        EXPECT_EQ(q.visible(), !enabled) << "answered for good only when enabled";
+        EXPECT_EQ(ran, enabled ? 2 : 1) << enabled;
 
         auto warningLink = makeLinked();
         WarningItem w(&host, data.get(), 14410, warningLink.get(), "T", "M", 0, 0, true);
@@ -225,11 +225,11 @@ TEST_F(NoticeItemTest, ANoticeRemembersTheAnswerPickedEnabledOrNot)
         w.trigger(true);
         w.closeAction().run(0);
         EXPECT_FALSE(w.visible()) << enabled;
-        EXPECT_EQ(w.pendingAction(), &w.closeAction()) << enabled;
+        EXPECT_EQ(w.pendingAction(), enabled ? &w.closeAction() : nullptr) << enabled;
         w.sync();
-        EXPECT_EQ(warningLink->current(), 4) << enabled;
+        EXPECT_EQ(warningLink->current(), enabled ? 4 : 0) << enabled;
         w.trigger(true);
-        EXPECT_FALSE(w.visible()) << enabled;
+        EXPECT_EQ(w.visible(), !enabled) << enabled;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,12 @@ struct SlotBaseField {
 struct RestartMarkField {
     using type = bool ScopeItem::*;
 };
+struct ShortWindowField {
+    using type = uint8_t ScopeItem::*;
+};
+struct SourcesField {
+    using type = PlotSource (ScopeItem::*)[ScopeItem::kDisplaySlots];
+};
 CaptureField::type memberOf(CaptureField);
 SecondCaptureField::type memberOf(SecondCaptureField);
 SeenPositionField::type memberOf(SeenPositionField);
@@ -49,6 +56,8 @@ FixedSpanField::type memberOf(FixedSpanField);
 FollowedField::type memberOf(FollowedField);
 SlotBaseField::type memberOf(SlotBaseField);
 RestartMarkField::type memberOf(RestartMarkField);
+ShortWindowField::type memberOf(ShortWindowField);
+SourcesField::type memberOf(SourcesField);
 
 template <typename Field, typename Field::type Member>
 struct FieldAccess {
@@ -62,6 +71,8 @@ template struct FieldAccess<FixedSpanField, &ScopeItem::fixedSpan_>;
 template struct FieldAccess<FollowedField, &ScopeItem::followed_>;
 template struct FieldAccess<SlotBaseField, &ScopeItem::slotBase_>;
 template struct FieldAccess<RestartMarkField, &ScopeItem::restartMark_>;
+template struct FieldAccess<ShortWindowField, &ScopeItem::shortWindowAllowed_>;
+template struct FieldAccess<SourcesField, &ScopeItem::sources_>;
 
 template <typename Field>
 const char* fieldAddress(const ScopeItem& item)
@@ -139,18 +150,23 @@ TEST_F(ScopeItemTest, RestartMarkIsSharedByAllSlots)
     EXPECT_EQ(item->takeNewSampleCount(2), 5);
 }
 
-// The displays rely on the order of these fields: capture, followed item, slot base, restart mark.
+// The item's fields in their order: capture, short-window switch, followed item, restart mark,
+// the plot sources, and last the slot base.
 TEST_F(ScopeItemTest, FieldsStandInTheirOrder)
 {
     auto item = make(&capture);
-    EXPECT_LT(fieldAddress<CaptureField>(*item), fieldAddress<FollowedField>(*item));
-    EXPECT_LT(fieldAddress<FollowedField>(*item), fieldAddress<SlotBaseField>(*item));
-    EXPECT_LT(fieldAddress<SlotBaseField>(*item), fieldAddress<RestartMarkField>(*item));
+    const std::vector<const char*> order = {
+        fieldAddress<CaptureField>(*item),      fieldAddress<ShortWindowField>(*item),
+        fieldAddress<FollowedField>(*item),     fieldAddress<RestartMarkField>(*item),
+        fieldAddress<SourcesField>(*item),      fieldAddress<SlotBaseField>(*item),
+    };
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
 }
 
-// The readers' fields in the item's order: the two captures, then each slot's view position of
-// the last read right between them and the followed item, then the slot lags, the fixed window
-// and the slot base.
+// The readers' fields in the item's order: the two captures and the short-window switch, then
+// each slot's view position of the last read right between them and the followed item, then the
+// slot lags, the fixed window and the slot base.
 TEST_F(ScopeItemTest, ReadPositionsLieBetweenTheSecondCaptureAndTheFollowedItem)
 {
     CaptureRing second {0};
@@ -161,10 +177,13 @@ TEST_F(ScopeItemTest, ReadPositionsLieBetweenTheSecondCaptureAndTheFollowedItem)
     const char* seen = fieldAddress<SeenPositionField>(*item);
     const char* followed = fieldAddress<FollowedField>(*item);
     EXPECT_EQ(secondCapture, first + sizeof(CaptureRing*));
-    EXPECT_EQ(seen, secondCapture + sizeof(CaptureRing*));
+    const char* shortWindow = fieldAddress<ShortWindowField>(*item);
+    EXPECT_EQ(shortWindow, secondCapture + sizeof(CaptureRing*));
+    EXPECT_EQ(seen, shortWindow + alignof(int32_t));
     const std::size_t seenBytes = sizeof(int32_t) * ScopeItem::kDisplaySlots;
     const std::size_t align = alignof(ScopeItem*);
-    EXPECT_EQ(followed, seen + (seenBytes + align - 1) / align * align);
+    const auto seenEnd = reinterpret_cast<std::uintptr_t>(seen) + seenBytes;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(followed), (seenEnd + align - 1) / align * align);
     EXPECT_LT(followed, fieldAddress<TimeOffsetField>(*item));
     EXPECT_LT(fieldAddress<TimeOffsetField>(*item), fieldAddress<FixedSpanField>(*item));
     EXPECT_LT(fieldAddress<FixedSpanField>(*item), fieldAddress<SlotBaseField>(*item));
@@ -372,4 +391,44 @@ TEST_F(ScopeItemTest, ANewItemStartsOverWithNoDriftCorrectionAndNoSettling)
     EXPECT_EQ(item->driftCorrection(), 0.0f);
     EXPECT_EQ(item->zoomSettle(), 0.0f);
     EXPECT_EQ(item->followerCount(), 0);
+}
+
+// The constructor gives both layout flags the second byte of the name record and the control's
+// width 100; the item stays saved and a member of the settings groups.
+TEST_F(ScopeItemTest, TheLayoutFlagsTakeTheSecondByteOfTheNameRecord)
+{
+    struct Case {
+        int32_t count;
+        uint8_t flag;
+    };
+    for (const Case c : {Case {0, 0}, Case {2, 0}, Case {0x0102, 1}, Case {0x0302, 3}}) {
+        SCOPED_TRACE(c.count);
+        LabelPair name("Window");
+        name.count = c.count;
+        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, 0.05f, &capture, nullptr, nullptr, SettingsKey("key"),
+                       LabelPair("Scope"), name);
+        EXPECT_EQ(item.layoutFlag(0), c.flag);
+        EXPECT_EQ(item.layoutFlag(1), c.flag);
+        EXPECT_EQ(item.displayWidth(), 100);
+        EXPECT_TRUE(item.isStored());
+        EXPECT_TRUE(item.isHeld(false));
+    }
+}
+
+// The text flag and the bypass-sensitive flag are the settings item's own, clear from the start;
+// the scope item's switches set them there. The "any" visibility flag and the export marks start
+// clear.
+TEST_F(ScopeItemTest, TheTextAndBypassFlagsAreTheSettingsItemsOwn)
+{
+    auto item = make(&capture);
+    const SettingsItem& base = *item;
+    EXPECT_FALSE(base.copyTextFlag());
+    EXPECT_FALSE(base.bypassSensitive());
+    EXPECT_FALSE(base.anyVisibilityChanged());
+    for (int v = 0; v < ScopeItem::kDisplaySlots; ++v)
+        EXPECT_EQ(base.exportMark(v), 0) << v;
+    item->setHasSettingsText(true);
+    item->setBypassSensitive(true);
+    EXPECT_TRUE(base.copyTextFlag());
+    EXPECT_TRUE(base.bypassSensitive());
 }

@@ -43,7 +43,7 @@ protected:
         entry.apply();
     }
     void showNew() { dialog_->showForPreset(&catalog().workingRecord(), PresetDialog::kNewPresetMode); }
-    SettingsGroupTree::SubLevelNode* includeNode(int32_t group) { return dialog_->includeList().findNode(group); }
+    SubLevelNode* includeNode(int32_t group) { return dialog_->includeList().findNode(group); }
 
     static std::string read(const std::string& path)
     {
@@ -152,7 +152,7 @@ TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGro
     // Again, now with the processing group left out, and saved.
     showNew();
     type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
-    SettingsGroupTree::SubLevelNode* processing = includeNode(ID_SUBLEVEL_TOP2);
+    SubLevelNode* processing = includeNode(ID_SUBLEVEL_TOP2);
     ASSERT_NE(processing, nullptr);
     dialog_->includeList().toggleRowCheck(processing->row);
     ASSERT_EQ(dialog_->includeList().isGroupTicked(ID_SUBLEVEL_TOP2), 0);
@@ -177,7 +177,7 @@ TEST_F(PresetDialogTest, SaveAndExportLeavesTheUntickedGroupsOutOfTheExportToo)
     model_->modalActions().stop();
     showNew();
     type(dialog_->entry(PresetInfoEntry::kName), "Evening Drive");
-    SettingsGroupTree::SubLevelNode* processing = includeNode(ID_SUBLEVEL_TOP2);
+    SubLevelNode* processing = includeNode(ID_SUBLEVEL_TOP2);
     ASSERT_NE(processing, nullptr);
     dialog_->includeList().toggleRowCheck(processing->row);
     ASSERT_TRUE(dialog_->saveAndExport());
@@ -679,7 +679,7 @@ TEST_F(PresetDialogTest, SubGroupLeftOutKeepsTheGroupsOwnSettingsInTheSaveAndThe
 {
     showNew();
     type(dialog_->entry(PresetInfoEntry::kName), "No Rurez");
-    SettingsGroupTree::SubLevelNode* rurez = includeNode(ID_SUBLEVEL_RUREZ);
+    SubLevelNode* rurez = includeNode(ID_SUBLEVEL_RUREZ);
     ASSERT_NE(rurez, nullptr);
     dialog_->includeList().toggleRowCheck(rurez->row);
     ASSERT_TRUE(dialog_->saveAsNew());
@@ -828,13 +828,13 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
     // Each group has its row once: the presets page's two "BUTTONS" groups have one each, and
     // each mark decides for its own group.
     for (SettingsGroupTree* list : {&dialog_->includeList(), &dialog_->loadList()}) {
-        std::vector<const SettingsGroupTree::SubLevelNode*> open;
+        std::vector<const SubLevelNode*> open;
         std::set<TreeNode*> rows;
         size_t nodes = 0;
         for (const auto& root : list->roots())
             open.push_back(root.get());
         while (!open.empty()) {
-            const SettingsGroupTree::SubLevelNode* node = open.back();
+            const SubLevelNode* node = open.back();
             open.pop_back();
             ++nodes;
             rows.insert(node->row);
@@ -844,8 +844,8 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
         EXPECT_EQ(rows.size(), nodes);
         EXPECT_EQ(list->allRows().size(), nodes);
     }
-    SettingsGroupTree::SubLevelNode* buttons = includeNode(ID_SUBLEVEL_BUTTONS);
-    SettingsGroupTree::SubLevelNode* webButtons = includeNode(ID_SUBLEVEL_BUTTONS_WEBINTERFACE);
+    SubLevelNode* buttons = includeNode(ID_SUBLEVEL_BUTTONS);
+    SubLevelNode* webButtons = includeNode(ID_SUBLEVEL_BUTTONS_WEBINTERFACE);
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(webButtons, nullptr);
     EXPECT_NE(buttons->row, webButtons->row);

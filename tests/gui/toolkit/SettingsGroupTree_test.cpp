@@ -8,6 +8,7 @@
 #include "params/SubLevelItem.h"
 #include "settings/PresetRecord.h"
 #include "tests/gui/toolkit/ScreenFixture.h"
+#include "tests/params/FakeItemHost.h"
 
 #include <functional>
 #include <set>
@@ -19,20 +20,53 @@ protected:
     std::unique_ptr<SettingsGroupTree> make(int32_t selector)
     {
         GuiContext context {&regions_, &theme_, nullptr};
-        return std::make_unique<SettingsGroupTree>(context, model_.get(), model_->subLevelTree(), selector);
+        return std::make_unique<SettingsGroupTree>(context, model_.get(), selector);
     }
-    static void walk(const SettingsGroupTree::SubLevelNode& node,
-                     const std::function<void(const SettingsGroupTree::SubLevelNode&)>& visit)
+    static void walk(const SubLevelNode& node,
+                     const std::function<void(const SubLevelNode&)>& visit)
     {
         visit(node);
         for (const auto& c : node.children)
             walk(*c, visit);
     }
     static void walkAll(const SettingsGroupTree& tree,
-                        const std::function<void(const SettingsGroupTree::SubLevelNode&)>& visit)
+                        const std::function<void(const SubLevelNode&)>& visit)
     {
         for (const auto& r : tree.roots())
             walk(*r, visit);
+    }
+};
+
+// A model stand-in that hands a list the group nodes a test lays out, with the items it names.
+class LaidOutGroups : public FakeItemHost {
+public:
+    struct Group {
+        int32_t id;
+        SettingsItem* item;
+        std::vector<Group> children;
+    };
+    std::vector<Group> groups;
+
+    void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget) override
+    {
+        (void)widget;
+        for (const Group& g : groups)
+            roots.push_back(make(g, nullptr));
+    }
+
+private:
+    static std::unique_ptr<SubLevelNode> make(const Group& g, SubLevelNode* parent)
+    {
+        auto node = std::make_unique<SubLevelNode>();
+        node->id = g.id;
+        node->item = g.item;
+        node->parent = parent;
+        for (const Group& c : g.children) {
+            node->children.push_back(make(c, node.get()));
+            if (c.id == g.id + SubLevelNode::kGroupOffset)
+                node->groupNode = node->children.back().get();
+        }
+        return node;
     }
 };
 
@@ -44,7 +78,7 @@ TEST_F(SettingsGroupTreeTest, EveryGroupGetsARowWithItsIdentifierAsValue)
     ASSERT_FALSE(tree->roots().empty());
     EXPECT_EQ(tree->roots().size(), model_->subLevelTree().size());
     size_t nodes = 0;
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+    walkAll(*tree, [&](const SubLevelNode& n) {
         ++nodes;
         ASSERT_NE(n.row, nullptr);
         EXPECT_NE(n.row->checkMarks(), nullptr);
@@ -93,14 +127,14 @@ TEST_F(SettingsGroupTreeTest, PresetContentDecidesTheMarksOfTheLoadTree)
     tree->refresh(nullptr, 0, false);
     // The groups the load tree may tick take the marks the preset gives them.
     PresetRecord record;
-    std::vector<const SettingsGroupTree::SubLevelNode*> allowed;
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+    std::vector<const SubLevelNode*> allowed;
+    walkAll(*tree, [&](const SubLevelNode& n) {
         if (n.item != nullptr && n.item->slotFlag(0, 0) != 0)
             allowed.push_back(&n);
         record.setContentState(n.id, 0);
     });
     tree->refresh(&record, 0, false);
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+    walkAll(*tree, [&](const SubLevelNode& n) {
         EXPECT_EQ(n.row->checkState(), 0) << "a preset without the group leaves it unticked: " << n.id;
     });
     for (const auto* n : allowed)
@@ -116,8 +150,8 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
 {
     auto tree = make(0);
     tree->refresh(nullptr, 1, false);
-    const SettingsGroupTree::SubLevelNode* withOther = nullptr;
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+    const SubLevelNode* withOther = nullptr;
+    walkAll(*tree, [&](const SubLevelNode& n) {
         if (withOther == nullptr && n.groupNode != nullptr)
             withOther = &n;
     });
@@ -125,9 +159,9 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
 
     // An ordinary row toggles itself and its sub-rows.
     tree->toggleRowCheck(withOther->row);
-    walk(*withOther, [&](const SettingsGroupTree::SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 0) << n.id; });
+    walk(*withOther, [&](const SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 0) << n.id; });
     tree->toggleRowCheck(withOther->row);
-    walk(*withOther, [&](const SettingsGroupTree::SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 2) << n.id; });
+    walk(*withOther, [&](const SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 2) << n.id; });
 
     // The remaining-settings row hands its new mark to the group's sub-levels that are no
     // settings group of their own; a sub-group keeps its mark.
@@ -153,21 +187,18 @@ TEST_F(SettingsGroupTreeTest, ActivationTogglesGroupsAndRemainingSettingsGoThrou
 // their next tick.
 TEST_F(SettingsGroupTreeTest, RemainingSettingsHandTheirOwnMarkToThePlainHeadings)
 {
-    std::vector<ContentGroupNode> groups(1);
-    groups[0].rawId = 10;
-    groups[0].children.resize(2);
-    groups[0].children[0].rawId = 11;
-    groups[0].children[1].rawId = 10 + SettingsGroupTree::kOtherOffset;
+    LaidOutGroups host;
+    host.groups = {{10, nullptr, {{11, nullptr, {}}, {10 + SettingsGroupTree::kOtherOffset, nullptr, {}}}}};
     const struct {
         bool headingLocked, remainingLocked;
         int32_t shown;
     } cases[] = {{false, false, 2}, {true, false, 2}, {false, true, 3}, {true, true, 3}};
     for (const auto& c : cases) {
         GuiContext context {&regions_, &theme_, nullptr};
-        SettingsGroupTree tree(context, nullptr, groups, 0);
+        SettingsGroupTree tree(context, &host, 0);
         tree.refresh(nullptr, 1, false);
-        const SettingsGroupTree::SubLevelNode& group = *tree.roots().front();
-        const SettingsGroupTree::SubLevelNode& heading = *group.children.front();
+        const SubLevelNode& group = *tree.roots().front();
+        const SubLevelNode& heading = *group.children.front();
         ASSERT_NE(group.groupNode, nullptr);
         heading.row->setCheckLocked(c.headingLocked);
         group.groupNode->row->setCheckLocked(c.remainingLocked);
@@ -212,12 +243,12 @@ TEST_F(SettingsGroupTreeTest, TickQueryAnswersForTopGroupsOnlyAndCountsPartlyTic
 {
     auto tree = make(0);
     tree->refresh(nullptr, 1, false);
-    const SettingsGroupTree::SubLevelNode* parent = nullptr;
+    const SubLevelNode* parent = nullptr;
     for (const auto& root : tree->roots())
         if (parent == nullptr && !root->children.empty())
             parent = root.get();
     ASSERT_NE(parent, nullptr);
-    const SettingsGroupTree::SubLevelNode* deeper = nullptr;
+    const SubLevelNode* deeper = nullptr;
     for (const auto& child : parent->children)
         if (deeper == nullptr && child->id < SettingsGroupTree::kOtherOffset)
             deeper = child.get();
@@ -240,13 +271,13 @@ TEST_F(SettingsGroupTreeTest, UntickedSubGroupLeavesTheGroupsOwnSettingsIn)
 {
     auto tree = make(1);
     tree->refresh(nullptr, 1, false);
-    const SettingsGroupTree::SubLevelNode* group = nullptr;
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+    const SubLevelNode* group = nullptr;
+    walkAll(*tree, [&](const SubLevelNode& n) {
         if (group == nullptr && n.groupNode != nullptr && n.children.size() > 1 && (n.item == nullptr || n.item->slotFlag(1, 0) != 0))
             group = &n;
     });
     ASSERT_NE(group, nullptr);
-    const SettingsGroupTree::SubLevelNode* sub = nullptr;
+    const SubLevelNode* sub = nullptr;
     for (const auto& child : group->children)
         if (sub == nullptr && child.get() != group->groupNode)
             sub = child.get();
@@ -265,8 +296,8 @@ TEST_F(SettingsGroupTreeTest, UntickedSubGroupLeavesTheGroupsOwnSettingsIn)
 TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem)
 {
     auto tree = make(0);
-    const SettingsGroupTree::SubLevelNode* group = nullptr;
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+    const SubLevelNode* group = nullptr;
+    walkAll(*tree, [&](const SubLevelNode& n) {
         if (group == nullptr && n.groupNode != nullptr && n.parent == nullptr && (n.item == nullptr || n.item->slotFlag(0, 0) != 0))
             group = &n;
     });
@@ -281,7 +312,7 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem
     } cases[] = {{0, 1, 2}, {1, 1, 2}, {0, 0, 0}, {1, 0, 0}, {1, -1, 3}, {0, -1, 0}};
     for (const auto& c : cases) {
         PresetRecord record;
-        walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        walkAll(*tree, [&](const SubLevelNode& n) {
             if (&n != group->groupNode)
                 record.setContentState(n.id, 1);
         });
@@ -305,15 +336,15 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
 {
     auto tree = make(0);
     PresetRecord record;
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
+    walkAll(*tree, [&](const SubLevelNode& n) { record.setContentState(n.id, 1); });
     testing::internal::CaptureStderr();
     tree->refresh(&record, 0, false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-    const SettingsGroupTree::SubLevelNode* io = tree->findNode(ID_SUBLEVEL_IO);
+    const SubLevelNode* io = tree->findNode(ID_SUBLEVEL_IO);
     ASSERT_NE(io, nullptr);
     PresetRecord without;
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+    walkAll(*tree, [&](const SubLevelNode& n) {
         if (n.id != ID_SUBLEVEL_IO)
             without.setContentState(n.id, 1);
     });
@@ -328,9 +359,9 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
 TEST_F(SettingsGroupTreeTest, AGroupThePresetSaysNothingOfFollowsItsParent)
 {
     auto tree = make(0);
-    SettingsGroupTree::SubLevelNode* global = tree->findNode(ID_SUBLEVEL_GLOBAL);
-    SettingsGroupTree::SubLevelNode* skinning = tree->findNode(ID_SUBLEVEL_SKINNING);
-    SettingsGroupTree::SubLevelNode* system = tree->findNode(ID_SUBLEVEL_SYSTEM);
+    SubLevelNode* global = tree->findNode(ID_SUBLEVEL_GLOBAL);
+    SubLevelNode* skinning = tree->findNode(ID_SUBLEVEL_SKINNING);
+    SubLevelNode* system = tree->findNode(ID_SUBLEVEL_SYSTEM);
     ASSERT_NE(global, nullptr);
     ASSERT_NE(skinning, nullptr);
     ASSERT_NE(system, nullptr);
@@ -342,7 +373,7 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetSaysNothingOfFollowsItsParent)
     } cases[] = {{0, 0, 0}, {1, 3, 2}, {-1, 0, 0}};
     for (const auto& c : cases) {
         PresetRecord record;
-        walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) {
+        walkAll(*tree, [&](const SubLevelNode& n) {
             const std::set<int32_t> unsaid {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_SKINNING, ID_SUBLEVEL_SIZES_SUPPORTLEGACY,
                                             ID_SUBLEVEL_SYSTEM};
             if (unsaid.count(n.itemId()) == 0)
@@ -363,7 +394,7 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     constexpr uint32_t kDisabled = 16;
     auto tree = make(0);
     // A top group that may be ticked, with sub-groups that may be ticked too.
-    SettingsGroupTree::SubLevelNode* group = nullptr;
+    SubLevelNode* group = nullptr;
     for (const auto& root : tree->roots()) {
         size_t open = 0;
         for (const auto& c : root->children)
@@ -376,21 +407,21 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
     }
     ASSERT_NE(group, nullptr);
     PresetRecord record;
-    walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
+    walkAll(*tree, [&](const SubLevelNode& n) { record.setContentState(n.id, 1); });
     tree->refresh(&record, 0, false);
     EXPECT_EQ(group->row->checkState(), 2);
     EXPECT_TRUE(group->row->isCollapsed()) << "a group wholly in stays closed";
     EXPECT_FALSE(group->row->hasState(kDisabled));
 
     // One sub-group left out: the group is partly in and opens on it; the left-out one is greyed.
-    SettingsGroupTree::SubLevelNode* out = nullptr;
+    SubLevelNode* out = nullptr;
     for (const auto& c : group->children)
         if (c.get() != group->groupNode && c->item != nullptr && c->item->slotFlag(0, 0) != 0) {
             out = c.get();
             break;
         }
     ASSERT_NE(out, nullptr);
-    walk(*out, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 0); });
+    walk(*out, [&](const SubLevelNode& n) { record.setContentState(n.id, 0); });
     tree->refresh(&record, 0, false);
     EXPECT_EQ(out->row->checkState(), 0);
     EXPECT_TRUE(out->row->hasState(kDisabled)) << "a group the preset lacks";
@@ -405,12 +436,12 @@ TEST_F(SettingsGroupTreeTest, OnlyAPartlyTickedGroupOpensAndAGroupThePresetLacks
 TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTicked)
 {
     auto tree = make(0);
-    SettingsGroupTree::SubLevelNode* top = tree->findNode(ID_SUBLEVEL_GLOBAL);
+    SubLevelNode* top = tree->findNode(ID_SUBLEVEL_GLOBAL);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(top->groupNode, nullptr);
-    const SettingsGroupTree::SubLevelNode* plain = nullptr;
-    const SettingsGroupTree::SubLevelNode* sub = nullptr;
-    walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) {
+    const SubLevelNode* plain = nullptr;
+    const SubLevelNode* sub = nullptr;
+    walk(*top, [&](const SubLevelNode& n) {
         const auto* level = dynamic_cast<const SubLevelItem*>(n.item);
         if (level == nullptr || n.parent == nullptr)
             return;
@@ -432,9 +463,9 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
     };
     for (const auto& c : cases) {
         PresetRecord record;
-        walkAll(*tree, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, 1); });
-        walk(*top, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, c.topState); });
-        walk(*sub, [&](const SettingsGroupTree::SubLevelNode& n) { record.setContentState(n.id, c.subState); });
+        walkAll(*tree, [&](const SubLevelNode& n) { record.setContentState(n.id, 1); });
+        walk(*top, [&](const SubLevelNode& n) { record.setContentState(n.id, c.topState); });
+        walk(*sub, [&](const SubLevelNode& n) { record.setContentState(n.id, c.subState); });
         testing::internal::CaptureStderr();
         tree->refresh(&record, 0, false);
         testing::internal::GetCapturedStderr();
@@ -451,11 +482,11 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
 // each mark decides for its group alone.
 TEST_F(SettingsGroupTreeTest, GroupsThatReadAlikeKeepARowEach)
 {
-    std::vector<ContentGroupNode> groups(2);
-    groups[0].rawId = ID_SUBLEVEL_BUTTONS;
-    groups[1].rawId = ID_SUBLEVEL_BUTTONS_WEBINTERFACE;
+    LaidOutGroups host;
+    host.groups = {{ID_SUBLEVEL_BUTTONS, model_->itemById(ID_SUBLEVEL_BUTTONS), {}},
+                   {ID_SUBLEVEL_BUTTONS_WEBINTERFACE, model_->itemById(ID_SUBLEVEL_BUTTONS_WEBINTERFACE), {}}};
     GuiContext context {&regions_, &theme_, nullptr};
-    SettingsGroupTree tree(context, model_.get(), groups, 1);
+    SettingsGroupTree tree(context, &host, 1);
     tree.refresh(nullptr, 1, false);
 
     ASSERT_EQ(tree.roots().size(), 2u);
