@@ -488,7 +488,7 @@ TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
     const Case cases[] = {
         {6, false, true, true, true},   // mode-three switch on, two passes: block into tap B, result in tap A
         {4, false, true, true, true},   // mode 4: block into both
-        {5, false, true, true, true},   // mode 5 with tap B: the block into tap B, its copy into tap A
+        {5, false, true, false, true},  // mode 5 with tap B: the block into tap B only
         {5, false, false, true, false}, // switch off, mode 5: block into tap A
         {1, false, false, false, false},
         {1, true, false, true, false},  // bypass: two passes, the result in tap A
@@ -778,11 +778,11 @@ TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
         {true, true, 6, false, true, true, false},    // two passes: tap A keeps the second pass
         {true, true, 4, false, true, true, true},     // mode 4, one pass: both taps copied
         {true, true, 3, false, false, true, false},   // one pass, mode 3: only tap B
-        {true, true, 5, false, true, true, true},     // one pass, mode 5: tap B, and the main copy into tap A
+        {true, true, 5, false, false, true, false},   // one pass, mode 5: only tap B, no main copy
         {true, false, 6, false, true, false, false},  // no second copy: tap B untouched
         {true, false, 4, false, true, true, true},    // mode 4 copies both whatever the switch
         {true, false, 3, false, false, false, false}, // mode 3 with separate outputs: no copy at all
-        {true, false, 5, false, true, false, true},   // mode 5: the main copy alone
+        {true, false, 5, false, false, false, false}, // mode 5 with separate outputs: no copy at all
         {false, true, 6, false, true, false, false},  // two passes without tap B
         {false, true, 3, false, true, false, true},   // mode 3 or 5: copy into tap A
         {false, true, 5, false, true, false, true},
