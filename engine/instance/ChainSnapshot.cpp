@@ -237,9 +237,12 @@ ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& p, const B
     s.captureAtLp2 = false;
     // END's second routing switch is always on (it matters only with separate outputs).
     s.altOutCopy = true;
-    // Framework A's block low-pass applies no low cut, and what it listens to is what the
-    // low-pass removes alone: its band-limit record takes neither high-pass term.
-    s.bandLimit.highpassOn = false;
-    s.bandLimit.listenHighpassDifference = false;
+    // Framework A's band-limit record is the user's whole, high-pass terms included: its LP ETC
+    // applies the record's low cut with the cut-off, and difference listening hears what the cut,
+    // the low cut or both remove, as the body's stage descriptions that compute the high-pass
+    // difference at the block's opening and give the stage its four-way listening table have it.
+    // One shorter description of that stage keeps the low cut off; it names no high-pass
+    // difference at all, and the fuller ones, which define the block's opening values the stage
+    // reads, are followed over it.
     return s;
 }

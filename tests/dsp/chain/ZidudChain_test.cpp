@@ -1031,6 +1031,48 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
     }
 }
 
+// LP ETC gives its low-pass the cut-off and the band-limit record's low cut by what the block
+// listens to: the cut alone keeps the low cut off, the low cut alone opens the cut-off, both or
+// neither take both. Framework A's ending (a plain publish, every slot skipping the input copy).
+TEST_F(ZidudChainTest, LpEtcSetsItsCutoffAndLowCutByWhatTheBlockListensTo)
+{
+    FftSlot fft;
+    FftLowpass lowpass(0, 0, 0);
+    shared.lpEtcLowpass = &lowpass;
+    shared.endWithHandOff = false;
+    slot.fftContext = fft.context();
+    slot.skip = true;
+    settings.processMode = 1;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 1000.0f;
+    settings.bandLimit.highpassHz = 120.0f;
+    struct Case {
+        bool lowCut, listenCut, listenLowCut;
+        float cutoff;
+        bool lowCutOn;
+    };
+    const Case cases[] = {
+        {true, false, false, 1000.0f, true},
+        {true, true, false, 1000.0f, false},
+        {true, false, true, ZidudChain::kNoCutoff, true},
+        {true, true, true, 1000.0f, true},
+        {false, false, false, 1000.0f, false},
+        {false, false, true, 1000.0f, false}, // no low cut: nothing of it to listen to
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "low cut " << c.lowCut << " listen " << c.listenCut << c.listenLowCut);
+        settings.bandLimit.highpassOn = c.lowCut;
+        settings.bandLimit.listenLowpassDifference = c.listenCut;
+        settings.bandLimit.listenHighpassDifference = c.listenLowCut;
+        fill(1.0f, -1.0f);
+        run();
+        EXPECT_EQ(lowpass.settings->cutoffHz, c.cutoff);
+        EXPECT_EQ(lowpass.settings->highpassOn, c.lowCutOn);
+        EXPECT_EQ(lowpass.settings->highpassHz, 120.0f);
+        EXPECT_EQ(host.setsInUse(), 0);
+    }
+}
+
 TEST_F(ZidudChainTest, ABlockRecordBeyondItsBuffersIsHeldToThem)
 {
     // More frames than a channel holds and more channels than the buffers have: the stages,
