@@ -239,10 +239,10 @@ ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& p, const B
     s.altOutCopy = true;
     // Framework A's band-limit record is the user's whole, high-pass terms included: its LP ETC
     // applies the record's low cut with the cut-off, and difference listening hears what the cut,
-    // the low cut or both remove, as the body's stage descriptions that compute the high-pass
-    // difference at the block's opening and give the stage its four-way listening table have it.
-    // One shorter description of that stage keeps the low cut off; it names no high-pass
-    // difference at all, and the fuller ones, which define the block's opening values the stage
-    // reads, are followed over it.
+    // the low cut or both remove. The stage is described twice as a stage of its own, and the two
+    // disagree here: one gives it that four-way listening table over the high-pass difference
+    // that the block's opening computes, the other keeps the low cut off and names no high-pass
+    // difference at all. The first agrees with the opening values the stage reads and with the
+    // body's overview of its middle stages and its low-pass element; it is followed.
     return s;
 }
