@@ -12,6 +12,18 @@ inline constexpr int kBlockChannelStride = 4224;
 
 // The description of the block a chain slot is working on. The framework's chain step fills it
 // before each block; the chain body and its blocks only read it.
+//
+// It is also framework A's frame record. Both frameworks run the one stage code (ZidudChain) over
+// their blocks, and those stages and the blocks they call read the block through this record
+// alone; a second record type for framework A would need a second copy of every stage or of
+// every block that takes the record. The two layouts are the same ten fields in the same order
+// (this record adds the substitute-input flag after them): framework A's record calls its fourth
+// field (a float) the input rate and its eighth the block's window and overlap-add block, whose
+// window table has one float per frame. Here the fourth field is the overlap ratio, written for
+// both frameworks from the slot's geometry; nothing of either body reads it, and framework A's
+// input rate reaches the chain through its block configuration.
+// The eighth is the window set, whose outputWindow is that same table (one float per frame of the
+// block), and through which the captures also take their weights.
 struct BlockDescriptor {
     // Frames per channel in the block: 2^order.
     int32_t frames = 4096;

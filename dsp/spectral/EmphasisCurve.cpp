@@ -66,6 +66,12 @@ EmphasisCurve::EmphasisCurve(const EmphasisSettings* emphasisSettings) : setting
     hopShift = 0;
 }
 
+// The reset clears, after the run state, the two precedence flags, the custom time constant and
+// the hold, the four shaping options after the first and the filter-response switch. One listing
+// of the long-frame blocks' resets also clears a 32-bit value between the hold and the shaping
+// options; the curve's own record, which gives every field with its start value, has none there
+// (the hold is followed by the filter-response switch), so there is none to clear: the record
+// is kept as its own description lays it out.
 void EmphasisCurve::reset()
 {
     FftFrameBlock::reset();

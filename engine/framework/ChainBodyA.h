@@ -17,6 +17,13 @@
 // before the slot waits for the collect step to take its previous outputs, so the next block's
 // stages never wait for the collect step.
 //
+// The body's entry is runChainA here, taking framework A's chain context as its first argument,
+// rather than a method of the context: the context is the record of what outlives a block (its
+// own class, header and source), the stages are the one code both frameworks' bodies share
+// (ChainBodyB and ZidudChain), and this class is the few lines that run them over framework A's
+// context. A method on the context would make the context's pair hold, or call into, the body
+// it only feeds.
+//
 // Threads: as ChainBodyB.
 class ChainBodyA final : public ChainBodyB {
 public:

@@ -276,7 +276,9 @@ void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeom
     zb.tapA = buffers.tapA;
     zb.tapB = buffers.tapB;
     zb.frames = std::clamp(frames, 0, s.descriptor.frames);
-    zb.channelCount = std::clamp(channels, 1, 2);
+    // The buffers hold two channels, so more never reach the stages; a block without channels
+    // runs with none (its sweeps touch nothing, its noise draws add nothing, nothing is copied).
+    zb.channelCount = std::clamp(channels, 0, 2);
     zb.descriptor = &s.descriptor;
     zb.ringEntry = context.blockSlot(slotIndex);
     zb.stageText = label;

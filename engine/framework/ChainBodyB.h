@@ -117,6 +117,15 @@ protected:
 private:
     // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
     // conversion weights them in place). The blocks work in the slot's transform pair.
+    //
+    // The slot's DFT block and its four further DFT blocks live here, in the body's slot, not
+    // among the framework's per-slot members: the framework class serves both frameworks and the
+    // pass-through body, whose slots have no such blocks, and the blocks are built, bound to the
+    // slot's transform pair (equipSlot), called and released by this body alone. Framework A's
+    // teardown releases them (releaseSlot) before the worker's other parts and the transform
+    // pair, the order in which the framework would delete its own; framework B's go with its
+    // body, which the instance keeps until after the framework, and their destruction touches
+    // neither the pair nor anything else of the worker (each frees only its own low-pass block).
     struct Spectral {
         Spectral();
 

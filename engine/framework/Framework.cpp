@@ -485,7 +485,12 @@ bool Framework::launchBlock()
     launchRefused_ = false;
     if (s >= slotsPrepared()) {
         // No slot is ready yet (a framework whose slots come with its first use): the gathered
-        // frames are dropped while the set-up thread builds slot 0.
+        // frames are dropped while the set-up thread builds slot 0. The launch would build the
+        // slot's worker here and go on with the block; that is megabytes of allocations, a
+        // transform set-up and a new thread on the submitting thread, the real-time processing
+        // thread (a missed deadline, and a stall where an allocation fails), so the slot is asked
+        // of the set-up thread instead. The rotation (below) never reaches an unprepared slot
+        // otherwise.
         requestSlots(std::max(threadsInUse_, 1));
         fillCount_.store(0, std::memory_order_relaxed);
         return false;
@@ -508,7 +513,10 @@ bool Framework::launchBlock()
     if (s == 0) {
         if (threadsInUse_ == 0 && slotsInUse_ > 1)
             waitForThreadedBlocks(slotsInUse_);
-        // Only slots handed over ready join the rotation; the others follow once prepared.
+        // Only slots handed over ready join the rotation; the others follow once prepared. The
+        // launch took the threads in use alone here and built each next slot's worker after the
+        // launch; with the workers built off the audio path (setThreadsInUse) a slot the set-up
+        // thread has not finished yet stays out of the rotation instead.
         slotsInUse_ = std::min(threadsInUse_, slotsPrepared());
     }
 

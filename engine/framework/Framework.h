@@ -119,6 +119,16 @@ public:
     // effect when a rotation starts again at slot 0, with as many slots as are prepared: a slot
     // not prepared yet is asked of the slot set-up thread, and the rotation widens once it is
     // ready (the submitting thread never builds a slot).
+    //
+    // This mends a fault of the launch as first laid out: its first step built a slot's worker
+    // when the rotation reached a slot without one, and its last step built the next slot's
+    // worker right after a launch. Both ran on the submitting thread, the real-time processing
+    // thread, and a worker is several megabytes of allocations, a transform set-up and a new
+    // chain thread (with the chain context's storage and second thread for the slot): a block
+    // would miss its deadline, and an allocation that fails there would stall the audio. So the
+    // slot count asked for goes to the set-up thread here instead, and the rotation at slot 0
+    // takes the smaller of the threads in use and the slots prepared, where the launch took the
+    // threads in use alone (see launchBlock).
     void setThreadsInUse(int threads);
     int threadsInUse() const { return threadsInUse_; }
 
@@ -126,12 +136,18 @@ public:
 
     // Prepares slots 0 .. count - 1 in the calling thread, as far as they are not prepared yet:
     // each slot's worker (about 8 MB), the body's storage for it, its chain thread and the chain
-    // context's storage and second thread for it; each is handed over ready, in slot order. False
+    // context's storage and second thread for it; each is handed over ready, in slot order. The
+    // worker start and the context's second-thread start run here, not in the launch and in the
+    // slot's first chain step, so that no audio thread allocates or creates a thread (see
+    // setThreadsInUse). False
     // when a slot could not be had (reported; the slots before it stay prepared) or the framework
     // is stopping. Not on the audio path.
     bool prepareSlots(int count);
     // Asks the slot set-up thread ("ChainSetup") to prepare slots 0 .. count - 1 and returns at
-    // once. Any thread; never waits, never allocates.
+    // once. Any thread; never waits, never allocates. It stands where the launch built the
+    // worker of a slot the rotation reached without one, and that of the next slot after a
+    // launch, on the submitting thread (the allocation and thread creation on the audio thread
+    // that setThreadsInUse names).
     void requestSlots(int count);
     // Slots prepared so far (slot 0 from construction on). Any thread.
     int slotsPrepared() const { return slotsPrepared_.load(std::memory_order_acquire); }
@@ -282,41 +298,6 @@ public:
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
 
-    // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
-    // output geometries differ in length (framework B's output stage sets it per sub-block). It is
-    // headroom for a conversion of the processed block to 8-, 16- or 24-bit integer samples, where
-    // a resampler's overshoot would clip: the per-block step (Modify_samples) multiplies the
-    // samples it converts by it; 32-bit float samples go back unscaled. Every stream of this
-    // program (JACK, PortAudio) carries 32-bit floats, so its callers pass that width and the
-    // scale reaches no sample of theirs: it is an output-side figure, not a gain on the incoming
-    // block. The level history's range peak reads it too.
-    std::atomic<float> returnGain{1.0f};
-    // The I/O hub the collect step delivers to: null from the construction on, until the owner
-    // links it (the instance does so last, with setup B); a block collected before has no
-    // delivery. Any thread reads it; link it before the first block.
-    std::atomic<BlockDelivery*> ioHubLink{nullptr};
-    // The block geometry's state from the processor's settings: six flags, a number and two
-    // flags, the last of which is the collect step's. All clear until a block geometry writes
-    // them; no setting of this system gives them a value yet.
-    bool geometryFlags[6] = {};
-    int32_t geometryValue = 0;
-    bool geometryLateFlags[2] = {};
-    // Gain of the normal output's feed (and of the processed frames the block entry hands back).
-    // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
-    // applied the post amplifier already; the post amplifier for the dry input (1.0 while
-    // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
-    std::atomic<float> outputGain{0.0f};
-    // Framework B's two per-block spectral options of the composite block: [0] the band shaper,
-    // [1] the emphasis curves (one of their time constants is above 0). While the FM rings are
-    // produced and the block keeps its length through the chain, the chain step's composite call
-    // shapes the block's FM frames with them into ring 1, the alternate composite output.
-    // Written once per block by the block set-up.
-    std::atomic<bool> spectralOptions[2] = {};
-    // The time constants (microseconds, 0: off) of framework B's two emphasis curves, written into
-    // the curves just before the composite call. Written once per block by the block set-up.
-    std::atomic<float> emphasisTimeConstants[2] = {};
-    // The composite call runs in composite mode (written once per block by the block set-up).
-    std::atomic<bool> compositeMode{false};
     // The alternate composite output of slot s was valid for its last collected block.
     bool fmAltReady(int slot) const { return slot_[slot].fmAltReady.load(std::memory_order_acquire); }
 
@@ -331,20 +312,6 @@ public:
     // made and applies the whole of it at the next pass.
     void setCollectPlacement(const CpuPlacement& placement);
     CpuPlacement collectPlacement() const;
-    // The neighbouring placement the block set-up copies with it.
-    CpuPlacement entryPlacement;
-    // Two further links of the framework, null while it is built (their use is not settled).
-    void* link1 = nullptr;
-    void* link2 = nullptr;
-    // The delivery state: a flag and a number the block geometry clears, the delay bank the
-    // output stage writes and aligns (null: no history rings; set by the per-block control before
-    // each block and read by the launcher and the collect step) and a second number it clears.
-    bool deliveryFlag = false;
-    int32_t deliveryValue = 0;
-    std::atomic<DelayBank*> delayBank{nullptr};
-    int32_t deliveryTail = 0;
-    // Mode of the collect step: 2, which every block geometry sets again.
-    std::atomic<int32_t> collectMode{2};
     // The block geometry's restart of the delivery: clears the delivery state (the delay bank,
     // the per-block control's, stays) and sets the collect mode to 2. Submitting thread.
     void restartDelivery()
@@ -354,16 +321,6 @@ public:
         deliveryTail = 0;
         collectMode.store(2, std::memory_order_relaxed);
     }
-    // Values of the settings application: a text of at most 259 characters, an int, a float and
-    // two flags, to be copied in from consecutive settings items whenever settings are applied.
-    // No page registers the items they would come from (none of the five names its item), and
-    // nothing here reads them, so the settings application has no copy to make: they keep their
-    // start values.
-    char settingsText[260] = {};
-    int32_t settingsValue = 0;
-    float settingsLevel = 0.005f;
-    bool settingsFlagA = false;
-    bool settingsFlagB = false;
 
 protected:
     Framework(Shape shape, Links links);
@@ -537,7 +494,31 @@ private:
     // Waits for an event unless the framework is stopping; false when stopping.
     bool waitUnlessStopped(Event& event);
 
+    // The framework's fields follow the order of its record: the output scale, the chain context,
+    // the geometry flags and the output gain, the placements, the stage text, the configuration
+    // and rotation counters, the rings, the slots, the collect thread and the stop flags, the
+    // links, the delivery state and the collect mode, the sequence and placement states, the
+    // slots prepared, the position reset and stopping flags, the settings values, and the collect
+    // lock's balance, mutex, events and flags. What each slot keeps (its events, flags, buffers,
+    // blocks, thread record, crash history, timing, geometry and per-block values) is grouped in
+    // its ChainSlot, one per slot, in the slot array; members of this implementation's own
+    // (owned defaults, the set-up thread, the transform set-ups, the self-test's parts) stand next
+    // to the fields they serve, and the objects the slots' workers use are declared before the
+    // slots, so that the workers go first at destruction.
+public:
+    // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
+    // output geometries differ in length (framework B's output stage sets it per sub-block). It is
+    // headroom for a conversion of the processed block to 8-, 16- or 24-bit integer samples, where
+    // a resampler's overshoot would clip: the per-block step (Modify_samples) multiplies the
+    // samples it converts by it; 32-bit float samples go back unscaled. Every stream of this
+    // program (JACK, PortAudio) carries 32-bit floats, so its callers pass that width and the
+    // scale reaches no sample of theirs: it is an output-side figure, not a gain on the incoming
+    // block. The level history's range peak reads it too.
+    std::atomic<float> returnGain{1.0f};
+
+private:
     const Shape shape_;
+    // The chain context (links_.context), with the body and the output work the framework runs.
     Links links_;
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<CollectOutputs> ownOutputs_;
@@ -550,23 +531,48 @@ private:
     SelfTest::Parts selfTestParts_;
     std::atomic<SelfTestRunner*> selfTestRunner_{nullptr};
     std::atomic<bool> selfTestRequested_{false};
+    std::atomic<SelfTestAnalyser*> selfTestAnalyser_{nullptr};
+    std::atomic<float*> selfTestSignal_{nullptr};
 
-    ChainSlot slot_[kMaxSlots];
-    std::atomic<uint8_t> completionFlags_[kMaxSlots] = {};
-    std::atomic<int> lastCompletedSlot_{0};
-    // Slots 0 .. slotsPrepared_ - 1 are ready; stored with release after a slot's last part, so
-    // the submitting thread that reads it sees the whole slot. The set-up side alone writes the
-    // slots at and beyond it.
-    std::atomic<int> slotsPrepared_{0};
-    // The slot count last asked of the set-up thread.
-    std::atomic<int> slotsRequested_{0};
-    std::mutex prepareMutex_;
-    Event setupWake_;
-    std::atomic<bool> setupStop_{false};
-    CSimpleThread setupThread_;
+public:
+    // The block geometry's state from the processor's settings: six flags, a number and two
+    // flags, the last of which is the collect step's. All clear until a block geometry writes
+    // them; no setting of this system gives them a value yet.
+    bool geometryFlags[6] = {};
+    int32_t geometryValue = 0;
+    bool geometryLateFlags[2] = {};
+    // Gain of the normal output's feed (and of the processed frames the block entry hands back).
+    // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
+    // applied the post amplifier already; the post amplifier for the dry input (1.0 while
+    // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
+    std::atomic<float> outputGain{0.0f};
+    // Framework B's two per-block spectral options of the composite block: [0] the band shaper,
+    // [1] the emphasis curves (one of their time constants is above 0). While the FM rings are
+    // produced and the block keeps its length through the chain, the chain step's composite call
+    // shapes the block's FM frames with them into ring 1, the alternate composite output.
+    // Written once per block by the block set-up.
+    std::atomic<bool> spectralOptions[2] = {};
+    // The time constants (microseconds, 0: off) of framework B's two emphasis curves, written into
+    // the curves just before the composite call. Written once per block by the block set-up.
+    std::atomic<float> emphasisTimeConstants[2] = {};
+    // The composite call runs in composite mode (written once per block by the block set-up).
+    std::atomic<bool> compositeMode{false};
+
+private:
+    // The collect thread's placement, one atomic value a field.
+    std::atomic<int32_t> collectCore_{kCpuCoreAny};
+    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
+    std::atomic<bool> collectForced_{false};
+
+public:
+    // The neighbouring placement the block set-up copies with it.
+    CpuPlacement entryPlacement;
+
+private:
+    const char* collectStageText_ = nullptr;
+    int threadsInUse_ = 1;
     BlockConfiguration requested_;
     BlockConfiguration active_;
-    int threadsInUse_ = 1;
     int slotsInUse_ = 0;
     std::atomic<int> chainSlotsInUse_{0};
     int collectSlotsInUse_ = 0;
@@ -575,10 +581,10 @@ private:
     int32_t ringWrite_ = 0;
     int32_t blockStart_ = 0;
     std::atomic<int32_t> fillCount_{0};
-    int32_t nextSequence_ = 0;
     std::atomic<int64_t> launches_{0};
     bool launchRefused_ = false;
     bool userOutputs_ = false;
+    int32_t collectWritePos_[kRings] = {};
     int32_t currentOutputStart_[kRings] = {};
     // The launch number of the block whose frames the block entry reads (or read last).
     int64_t readLaunch_ = -1;
@@ -594,40 +600,86 @@ private:
     AlignedFloats outputStorage_;
     float* collectRing_[kRings] = {};
     float* deliveryBlock_ = nullptr;
-    int32_t collectWritePos_[kRings] = {};
+
+    // Per slot: its events, flags, buffers and blocks (the worker), thread, crash history, timing
+    // and per-block values; and the slot completion marks.
+    ChainSlot slot_[kMaxSlots];
+    std::atomic<uint8_t> completionFlags_[kMaxSlots] = {};
+    std::atomic<int> lastCompletedSlot_{0};
+    // The slot set-up thread: the slot count last asked of it, and its wake and stop.
+    std::atomic<int> slotsRequested_{0};
+    std::mutex prepareMutex_;
+    Event setupWake_;
+    std::atomic<bool> setupStop_{false};
+    CSimpleThread setupThread_;
+
+    std::atomic<bool> collectStopped_{false};
+    // Where each slot's new frames start in the four output rings is the slot's; the hop and
+    // the geometry of each ring's last block are the collect step's.
     int32_t collectHop_[kRings] = {};
     const FrameGeometry* collectGeometry_[kRings] = {};
-
+    CSimpleThread collectThread_;
     std::atomic<bool> stop_{false};
+
+public:
+    // The I/O hub the collect step delivers to: null from the construction on, until the owner
+    // links it (the instance does so last, with setup B); a block collected before has no
+    // delivery. Any thread reads it; link it before the first block.
+    std::atomic<BlockDelivery*> ioHubLink{nullptr};
+    // Two further links of the framework, null while it is built (their use is not settled).
+    void* link1 = nullptr;
+    void* link2 = nullptr;
+    // The delivery state: a flag and a number the block geometry clears, the delay bank the
+    // output stage writes and aligns (null: no history rings; set by the per-block control before
+    // each block and read by the launcher and the collect step) and a second number it clears.
+    bool deliveryFlag = false;
+    int32_t deliveryValue = 0;
+    std::atomic<DelayBank*> delayBank{nullptr};
+    int32_t deliveryTail = 0;
+    // Mode of the collect step: 2, which every block geometry sets again.
+    std::atomic<int32_t> collectMode{2};
+
+private:
+    int32_t nextSequence_ = 0;
+    CpuPlacementState placementState_[2];
+    // Slots 0 .. slotsPrepared_ - 1 are ready; stored with release after a slot's last part, so
+    // the submitting thread that reads it sees the whole slot. The set-up side alone writes the
+    // slots at and beyond it.
+    std::atomic<int> slotsPrepared_{0};
+    // A position reset of the block entry, and the stop sequence's start.
+    std::atomic<bool> positionResetRequested_{false};
     std::atomic<bool> stopping_{false};
-    std::atomic<bool> collectStopped_{false};
     bool stopDone_ = false;
 
+public:
+    // Values of the settings application: a text of at most 259 characters, an int, a float and
+    // two flags, to be copied in from consecutive settings items whenever settings are applied.
+    // No page registers the items they would come from (none of the five names its item), and
+    // nothing here reads them, so the settings application has no copy to make: they keep their
+    // start values.
+    char settingsText[260] = {};
+    int32_t settingsValue = 0;
+    float settingsLevel = 0.005f;
+    bool settingsFlagA = false;
+    bool settingsFlagB = false;
+
+private:
     std::atomic<int32_t> pipelineFrames_{0};
+    CSimpleMutex collectMutex_;
+    Event collectWake_;
     // A position reset of the block entry and the gathered frames at its request. Nothing in the
     // program asks for one now: after a flush of the runner's ring the engine side settles the
     // gathered frames in the balance instead (settleGatheredFrames) and lets the gathering go on,
     // since those frames are still processed; the block entry still honours a request.
     std::atomic<int32_t> resetFill_{0};
-    std::atomic<bool> positionResetRequested_{false};
     // The gathered frames the last resynchronisation took off the balance, and whether there was one.
     int32_t resyncFill_ = 0;
     bool resyncSeen_ = false;
-    CSimpleMutex collectMutex_;
-    Event collectWake_;
-    Event collectReleased_;
     std::atomic<bool> releasePending_{false};
-
-    std::atomic<int32_t> collectCore_{kCpuCoreAny};
-    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
-    std::atomic<bool> collectForced_{false};
-    CSimpleThread collectThread_;
-    const char* collectStageText_ = nullptr;
-    // The sub-block being collected (the collecting thread's alone).
+    Event collectReleased_;
+    // The sub-block being collected (the collecting thread's alone), and the collect thread's
+    // idle state.
     CollectedSubBlock subBlock_;
     std::atomic<bool> collectThreadBusy_{false};
     Event collectThreadIdle_;
-    std::atomic<SelfTestAnalyser*> selfTestAnalyser_{nullptr};
-    std::atomic<float*> selfTestSignal_{nullptr};
-    CpuPlacementState placementState_[2];
 };

@@ -488,7 +488,7 @@ TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
     const Case cases[] = {
         {6, false, true, true, true},   // mode-three switch on, two passes: block into tap B, result in tap A
         {4, false, true, true, true},   // mode 4: block into both
-        {5, false, true, true, true},   // mode 5 with tap B: the block into tap B, its copy into tap A
+        {5, false, true, false, true},  // mode 5 with tap B: the block into tap B only
         {5, false, false, true, false}, // switch off, mode 5: block into tap A
         {1, false, false, false, false},
         {1, true, false, true, false},  // bypass: two passes, the result in tap A
@@ -778,11 +778,11 @@ TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
         {true, true, 6, false, true, true, false},    // two passes: tap A keeps the second pass
         {true, true, 4, false, true, true, true},     // mode 4, one pass: both taps copied
         {true, true, 3, false, false, true, false},   // one pass, mode 3: only tap B
-        {true, true, 5, false, true, true, true},     // one pass, mode 5: tap B, and the main copy into tap A
+        {true, true, 5, false, false, true, false},   // one pass, mode 5: only tap B, no main copy
         {true, false, 6, false, true, false, false},  // no second copy: tap B untouched
         {true, false, 4, false, true, true, true},    // mode 4 copies both whatever the switch
         {true, false, 3, false, false, false, false}, // mode 3 with separate outputs: no copy at all
-        {true, false, 5, false, true, false, true},   // mode 5: the main copy alone
+        {true, false, 5, false, false, false, false}, // mode 5 with separate outputs: no copy at all
         {false, true, 6, false, true, false, false},  // two passes without tap B
         {false, true, 3, false, true, false, true},   // mode 3 or 5: copy into tap A
         {false, true, 5, false, true, false, true},
@@ -1028,6 +1028,48 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
             EXPECT_LT(fromMono, 1e-3) << "a mono block's copy keeps its second channel";
         else
             EXPECT_LT(energy[1], 0.1 * 128) << "both channels of a stereo copy are low-passed";
+    }
+}
+
+// LP ETC gives its low-pass the cut-off and the band-limit record's low cut by what the block
+// listens to: the cut alone keeps the low cut off, the low cut alone opens the cut-off, both or
+// neither take both. Framework A's ending (a plain publish, every slot skipping the input copy).
+TEST_F(ZidudChainTest, LpEtcSetsItsCutoffAndLowCutByWhatTheBlockListensTo)
+{
+    FftSlot fft;
+    FftLowpass lowpass(0, 0, 0);
+    shared.lpEtcLowpass = &lowpass;
+    shared.endWithHandOff = false;
+    slot.fftContext = fft.context();
+    slot.skip = true;
+    settings.processMode = 1;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 1000.0f;
+    settings.bandLimit.highpassHz = 120.0f;
+    struct Case {
+        bool lowCut, listenCut, listenLowCut;
+        float cutoff;
+        bool lowCutOn;
+    };
+    const Case cases[] = {
+        {true, false, false, 1000.0f, true},
+        {true, true, false, 1000.0f, false},
+        {true, false, true, ZidudChain::kNoCutoff, true},
+        {true, true, true, 1000.0f, true},
+        {false, false, false, 1000.0f, false},
+        {false, false, true, 1000.0f, false}, // no low cut: nothing of it to listen to
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "low cut " << c.lowCut << " listen " << c.listenCut << c.listenLowCut);
+        settings.bandLimit.highpassOn = c.lowCut;
+        settings.bandLimit.listenLowpassDifference = c.listenCut;
+        settings.bandLimit.listenHighpassDifference = c.listenLowCut;
+        fill(1.0f, -1.0f);
+        run();
+        EXPECT_EQ(lowpass.settings->cutoffHz, c.cutoff);
+        EXPECT_EQ(lowpass.settings->highpassOn, c.lowCutOn);
+        EXPECT_EQ(lowpass.settings->highpassHz, 120.0f);
+        EXPECT_EQ(host.setsInUse(), 0);
     }
 }
 

@@ -595,6 +595,7 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
         int32_t mode;
         bool separate, altCopy;
         bool resultInB, secondFlag;
+        int channels = 2;
     };
     const Case cases[] = {
         {"two outputs (mode 6)", 6, false, false, true, false},
@@ -602,6 +603,10 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
         {"mode 3 kept together: the main copy", 3, false, false, true, false},
         {"mode 3 apart, the second routing: the third buffer only", 3, true, true, false, true},
         {"mode 4 apart: both", 4, true, false, true, true},
+        // A block without channels: no sample of the block is touched (its noise draws add
+        // nothing) and the copies copy nothing, while the bytes still say where the block is.
+        {"no channel (mode 1)", 1, false, false, false, false, 0},
+        {"no channel, mode 4 apart", 4, true, false, true, true, 0},
     };
     auto context = ChainContext::forFrameworkA(nullptr);
     ChainContext& c = *context;
@@ -640,11 +645,11 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
     block.doneFlag = &done;
     c.slotBlockDescriptors[0] = &worker.geometry[0];
     c.slotBlockFrames[0] = frames;
-    c.channelCount.store(2);
     c.setThreadPool(0, worker.pool.get());
     int entry = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        c.channelCount.store(k.channels);
         ChainBlockSettings settings;
         settings.processMode = k.mode;
         settings.separateOutputs = k.separate;
@@ -657,15 +662,24 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
         float* first = worker.scratch[0].get();
         float* third = worker.scratch[3].get();
         std::fill_n(third, ChainWorker::kScratchFloats, -5.0f);
+        if (k.channels == 0)
+            std::fill_n(first, ChainWorker::kScratchFloats, 0.0f);
         bool resultInB = !k.resultInB;
         bool secondFlag = true;
         body.runChainA(c, 0, first, worker.scratch[2].get(), &resultInB, third, &secondFlag, &label);
         EXPECT_EQ(resultInB, k.resultInB);
         EXPECT_EQ(secondFlag, k.secondFlag);
         EXPECT_EQ(c.stageCounter(entry), 99);
-        EXPECT_NE(first[10], 0.0f) << "the block stays in the first buffer";
-        for (int32_t i = 0; i < frames; ++i)
-            ASSERT_EQ(third[i], k.secondFlag ? first[i] : -5.0f) << "frame " << i;
+        if (k.channels == 0) {
+            for (std::size_t i = 0; i < ChainWorker::kScratchFloats; ++i)
+                ASSERT_EQ(first[i], 0.0f) << "float " << i;
+            for (std::size_t i = 0; i < ChainWorker::kScratchFloats; ++i)
+                ASSERT_EQ(third[i], -5.0f) << "float " << i;
+        } else {
+            EXPECT_NE(first[10], 0.0f) << "the block stays in the first buffer";
+            for (int32_t i = 0; i < frames; ++i)
+                ASSERT_EQ(third[i], k.secondFlag ? first[i] : -5.0f) << "frame " << i;
+        }
         entry = (entry + 1) % c.ringSize();
     }
 }

@@ -352,7 +352,9 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     EXPECT_FALSE(s.transitionLowpassOn);
 }
 
-TEST(FrameworkAFeed, TheBandLimitRecordHasNoLowCutAndListensToTheLowpassAlone)
+// Framework A's band limit is the user's whole record: the LP ETC low-pass applies its low cut,
+// and difference listening hears what the low cut removes as well as what the cut removes.
+TEST(FrameworkAFeed, TheBandLimitRecordKeepsItsLowCutAndItsHighpassListening)
 {
     InstanceProcessor p;
     p.createFrameworkA();
@@ -368,10 +370,12 @@ TEST(FrameworkAFeed, TheBandLimitRecordHasNoLowCutAndListensToTheLowpassAlone)
     ASSERT_NE(p.chainContextA(), nullptr);
     ChainBlockSettings s;
     ASSERT_TRUE(p.chainContextA()->readSettings(s));
-    EXPECT_FALSE(s.bandLimit.highpassOn) << "the block low-pass applies no low cut";
-    EXPECT_FALSE(s.bandLimit.listenHighpassDifference);
+    EXPECT_TRUE(s.bandLimit.highpassOn) << "the block low-pass applies the low cut";
+    EXPECT_TRUE(s.bandLimit.listenHighpassDifference);
     const ZidudEntry e = ZidudEntry::decide(s, 48000.0f);
-    EXPECT_FALSE(e.listenDiff) << "only the low-pass difference is listened to";
+    EXPECT_TRUE(e.listenHighpassDiff) << "what the low cut removes is listened to";
+    EXPECT_TRUE(e.listenDiff);
+    EXPECT_FALSE(e.listenLowpassDiff);
     EXPECT_EQ(e.limitCutoff, 15000.0f);
     EXPECT_TRUE(user.highpassOn && user.listenHighpassDifference) << "the user's record stays";
 
