@@ -109,7 +109,12 @@ HostWindow::~HostWindow()
     trayIcon_.reset();
     // The root view is not the window's to delete: whoever set the root deletes it before the
     // window goes (its widgets leave the theme's styles and the regions, which go with the
-    // window). What is left goes with the
+    // window). The program relies on that: it replaces the screen with a new one while the window
+    // stays open (a language taken after the screen was built), showing the status view between
+    // the two, and before a screen goes it takes down what stands on the screen's overlay but is
+    // not the screen's (the file dialog) and has the model forget the popups made on its popup
+    // frame. A window that deleted its root would take the screen down under those, in the
+    // window's own order rather than the program's. What is left goes with the
     // members, in this order: the timer thread (already stopped by close), the regions, the
     // shortcut hooks, the theme with its styles.
 }
@@ -214,6 +219,9 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     }
     ownerThread_ = std::this_thread::get_id();
     modes_.setOpen(true);
+    // The draw thread is part of making the window, before the DPI step: it copies nothing until
+    // a frame hands it the back buffer, and the back buffer exists already.
+    startDrawThread();
     onWindowCreated();
 
     updateDpi();
@@ -260,10 +268,6 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
     fullCopyRequested_ = true;
-    // The draw thread starts last, after the start mode, not before the DPI step: started that
-    // early, the window's first frames did not reach the screen (the program's message line stayed
-    // empty), so it waits until the window stands in its start mode.
-    startDrawThread();
     return true;
 }
 

@@ -111,8 +111,9 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
 
     void setHooks(HostWindowHooks hooks) { hooks_ = std::move(hooks); }
-    // The view the window shows; not owned; null shows nothing but the cleared buffer. A new view
-    // starts with no pointer roles held (the old one's widgets may go with it).
+    // The view the window shows; not owned (the program swaps screens under an open window and
+    // takes each down in its own order: see the destructor); null shows nothing but the cleared
+    // buffer. A new view starts with no pointer roles held (the old one's widgets may go with it).
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
     // --- The tray icon: the window's, none until made ---
