@@ -3,6 +3,7 @@
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "params/PairFeed.h"
+#include "params/SettingsItem.h"
 
 Goniometer::Goniometer(const GuiContext& context, SettingsItem* item)
     : DisplayWidget(context, &renderer_),
