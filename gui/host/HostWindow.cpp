@@ -78,7 +78,6 @@ int32_t cursorIdToShape(int32_t id)
     }
 }
 
-
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
