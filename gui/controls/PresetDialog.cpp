@@ -82,7 +82,7 @@ void PresetInfoEntry::apply()
 
 PresetDialog::PresetDialog(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model,
                            bool compact)
-    : context_(context), layer_(layer), host_(host), model_(model), compact_(compact)
+    : model_(model), context_(context), layer_(layer), host_(host), compact_(compact)
 {
     build();
 }

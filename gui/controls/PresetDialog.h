@@ -171,10 +171,11 @@ private:
     void commitEntries();
     void report(const std::string& text) const;
 
+    // The instance's model leads: the browser and the rows reach items through it.
+    ItemHost* model_;
     GuiContext context_;
     PageHost& layer_;
     PresetListHost& host_;
-    ItemHost* model_;
     bool compact_;
     bool enabled_ = true;
     int16_t mode_ = kNewPresetMode;

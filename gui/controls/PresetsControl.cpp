@@ -213,9 +213,10 @@ void PresetsControl::update()
 {
     if (!dialog_)
         return;
-    updateCaption();
-    // Ranks and texts change without a change of the list: the rows take their presets afresh.
+    // Ranks and texts change without a change of the list: the rows take their presets afresh,
+    // then the caption follows the item and the tab is applied over the rows just taken.
     takeRecords();
+    updateCaption();
     if (browser_)
         browser_->applyTab();
 }

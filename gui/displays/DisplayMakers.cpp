@@ -11,12 +11,9 @@
 #include "gui/displays/Goniometer.h"
 #include "gui/displays/MpxScope.h"
 #include "gui/displays/PhaseRotatorDisplay.h"
-#include "gui/displays/PlotRendererMakers.h"
 #include "gui/displays/ResampleDisplay.h"
 #include "gui/displays/RfDisplay.h"
-#include "gui/displays/RfRenderer.h"
 #include "gui/displays/SpectrumDisplay.h"
-#include "gui/displays/SpectrumRenderer.h"
 #include "gui/displays/WaveScope.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/ItemKinds.h"
@@ -102,13 +99,5 @@ void registerDisplays(WidgetMakers& makers)
     makers.set(TYPE_PHASEROTATOR, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
                                      WidgetOptions&) -> std::unique_ptr<Widget> {
         return std::make_unique<PhaseRotatorDisplay>(context, item);
-    });
-    // The plots of the spectrum and RF displays.
-    PlotRendererMakers& plots = PlotRendererMakers::process();
-    plots.set(TYPE_SPECTRUM, [](const GuiContext& context, SettingsItem* item) -> std::unique_ptr<PlotRenderer> {
-        return std::make_unique<SpectrumRenderer>(context.theme, item);
-    });
-    plots.set(TYPE_RF, [](const GuiContext& context, SettingsItem* item) -> std::unique_ptr<PlotRenderer> {
-        return std::make_unique<RfRenderer>(context.theme, item);
     });
 }

@@ -2,20 +2,20 @@
 
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
-#include "params/WidgetKind.h"
+#include "params/PairFeed.h"
+#include "params/SettingsItem.h"
 
-Goniometer::Goniometer(const GuiContext& context, SettingsItem* item) : PlotView(context, TYPE_GONIO, item)
+Goniometer::Goniometer(const GuiContext& context, SettingsItem* item)
+    : DisplayWidget(context, &renderer_),
+      renderer_(context.theme, context.regions, item, dynamic_cast<PairFeed*>(item)),
+      binding_(item, this, nullptr, &isGonioItem)
 {
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isGonioItem);
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
-Goniometer::~Goniometer()
-{
-    binding_.reset();
-}
+Goniometer::~Goniometer() = default;
 
 void Goniometer::resize(Size proposed, bool defer)
 {
@@ -30,5 +30,5 @@ void Goniometer::resize(Size proposed, bool defer)
     if ((layoutLevel() == 2 || proposed != size()) && setPreferredSize(proposed, true)
         && fixedSize().width != proposed.height)
         setFixedSize(Size {proposed.height, fixedSize().height});
-    PlotView::resize(proposed, defer);
+    DisplayWidget::resize(proposed, defer);
 }

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "gui/displays/PlotView.h"
+#include "gui/displays/DisplayWidget.h"
+#include "gui/displays/GoniometerRenderer.h"
 #include "gui/toolkit/KindItemBinding.h"
 
-#include <memory>
-
 // The goniometer (TYPE_GONIO): a plot in the framed display region that keeps itself square, as
-// wide as it is high.
-class Goniometer : public PlotView {
+// wide as it is high. It embeds its renderer and its binding: the base keeps the renderer's
+// address, the renderer is built next and the binding last, so they go in the reverse order.
+class Goniometer : public DisplayWidget {
 public:
     Goniometer(const GuiContext& context, SettingsItem* item);
     ~Goniometer() override;
 
+    GoniometerRenderer& plot() { return renderer_; }
+
     void resize(Size proposed, bool defer) override;
 
 private:
-    std::unique_ptr<KindItemBinding> binding_;
+    GoniometerRenderer renderer_;
+    KindItemBinding binding_;
 };

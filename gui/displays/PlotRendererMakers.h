@@ -10,7 +10,7 @@ class PlotRenderer;
 class SettingsItem;
 
 // Where the plot displays get their renderers: the renderer of each plot kind (the waveform,
-// DC-wave, composite-signal, goniometer, spectrum and RF displays) is registered here by the
+// DC-wave and composite-signal displays) is registered here by the
 // module that provides it, before the first screen is built. A kind without a registered
 // renderer gets a BackgroundPlotRenderer, an empty plot. GUI thread only.
 class PlotRendererMakers {

@@ -7,8 +7,8 @@
 #include <memory>
 
 // A display widget over the plot renderer that PlotRendererMakers gives for a display kind: the
-// plot area of the waveform, DC-wave, composite-signal, goniometer, spectrum and RF displays. It
-// owns the renderer.
+// plot area of the waveform, DC-wave and composite-signal displays. It owns the renderer. (The
+// goniometer, spectrum and RF displays hold their renderers themselves.)
 class PlotView : public DisplayWidget {
 public:
     PlotView(const GuiContext& context, int kind, SettingsItem* item);

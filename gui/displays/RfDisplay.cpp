@@ -3,9 +3,9 @@
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "params/RfItem.h"
-#include "params/WidgetKind.h"
 
-RfDisplay::RfDisplay(const GuiContext& context, SettingsItem* item) : PlotView(context, TYPE_RF, item)
+RfDisplay::RfDisplay(const GuiContext& context, SettingsItem* item)
+    : DisplayWidget(context, &renderer_), renderer_(context.theme, item)
 {
     rightPressHandler_.bind(this, &RfDisplay::onRightPress);
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isRfItem);

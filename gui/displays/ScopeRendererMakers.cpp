@@ -1,12 +1,10 @@
 #include "gui/displays/ScopeRendererMakers.h"
 
 #include "gui/displays/DcWaveRenderer.h"
-#include "gui/displays/GoniometerRenderer.h"
 #include "gui/displays/MpxRenderer.h"
 #include "gui/displays/PlotRendererMakers.h"
 #include "params/DcWaveItem.h"
 #include "params/MpxItem.h"
-#include "params/PairFeed.h"
 #include "params/WidgetKind.h"
 
 void registerScopeRenderers(PlotRendererMakers& makers)
@@ -20,9 +18,5 @@ void registerScopeRenderers(PlotRendererMakers& makers)
         if (auto* mpx = dynamic_cast<MpxItem*>(item))
             return std::make_unique<MpxRenderer>(context.theme, mpx);
         return nullptr;
-    });
-    makers.set(TYPE_GONIO, [](const GuiContext& context, SettingsItem* item) -> std::unique_ptr<PlotRenderer> {
-        return std::make_unique<GoniometerRenderer>(context.theme, context.regions, item,
-                                                    dynamic_cast<PairFeed*>(item));
     });
 }

@@ -3,10 +3,9 @@
 #include "gui/host/LayoutRegion.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
-#include "params/WidgetKind.h"
 
 SpectrumDisplay::SpectrumDisplay(const GuiContext& context, SettingsItem* item)
-    : spectrumView_(context, TYPE_SPECTRUM, item)
+    : renderer_(context.theme, item), spectrumView_(context, &renderer_)
 {
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isSpectrumItem);
     attachToRegion(context.region(RegionId::scope));

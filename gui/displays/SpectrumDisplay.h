@@ -1,6 +1,7 @@
 #pragma once
 
-#include "gui/displays/PlotView.h"
+#include "gui/displays/DisplayWidget.h"
+#include "gui/displays/SpectrumRenderer.h"
 #include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
 
@@ -8,18 +9,22 @@
 
 // The spectrum display (TYPE_SPECTRUM): a panel around one spectrum plot, fixed at twice the
 // scope region's size unit wide and one high; the panel takes the inactive look with its plot.
+// It holds the plot's renderer, which its inner display widget draws.
 class SpectrumDisplay : public PanelWidget {
 public:
     SpectrumDisplay(const GuiContext& context, SettingsItem* item);
     ~SpectrumDisplay() override;
 
-    PlotView& spectrumView() { return spectrumView_; }
+    DisplayWidget& spectrumView() { return spectrumView_; }
+    SpectrumRenderer& plot() { return renderer_; }
 
     void update() override { spectrumView_.update(); }
     void childrenChanged() override;
     void regionWidthChanged() override;
 
 private:
-    PlotView spectrumView_;
+    // Before the inner widget, which draws it: the widget goes first.
+    SpectrumRenderer renderer_;
+    DisplayWidget spectrumView_;
     std::unique_ptr<KindItemBinding> binding_;
 };

@@ -36,6 +36,12 @@ bool CurveWidget::onSizeChanged()
     return DisplayWidget::onSizeChanged();
 }
 
+void CurveWidget::layoutChildren(bool force)
+{
+    DisplayWidget::layoutChildren(force);
+    refreshReadout();
+}
+
 void CurveWidget::updateVisibility()
 {
     DisplayWidget::updateVisibility();

@@ -15,6 +15,9 @@ public:
     void update() override;
     void childrenChanged() override;
     bool onSizeChanged() override;
+    // Sizes the plot to the new content; the read-out spans the content's width, so it follows
+    // at once rather than at the pointer's next move.
+    void layoutChildren(bool force) override;
     void updateVisibility() override;
     bool isItemActive() const override;
     void fillBackground(ImageSurface& surface) override;

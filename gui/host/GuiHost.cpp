@@ -6,6 +6,7 @@
 #include "core/StageGuard.h"
 #include "gui/host/HostStatusView.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/MainWindow.h"
 #include "gui/host/TrayIcon.h"
 #include "params/ItemHost.h"
 #include "params/SettingsItem.h"
@@ -51,7 +52,7 @@ bool GuiHost::start(std::string& reason)
     if (!OsWindow::startVideo(reason))
         return false;
     videoStarted_ = true;
-    window_ = std::make_unique<HostWindow>(setup_.model != nullptr ? &settings_ : nullptr);
+    window_ = std::make_unique<MainWindow>(setup_.model != nullptr ? &settings_ : nullptr);
     window_->setPlacementFile(setup_.placementFile);
     HostWindowHooks hooks;
     hooks.requestClose = [this] { return onCloseRequest(); };

@@ -78,27 +78,6 @@ int32_t cursorIdToShape(int32_t id)
     }
 }
 
-// The program's window icon: a soft gradient from the light accent to the title bar colour.
-std::vector<uint32_t> windowIcon(int size)
-{
-    std::vector<uint32_t> px(static_cast<size_t>(size * size));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float a = std::min(1.0f, std::sqrt(static_cast<float>(x * y)) / static_cast<float>(size)) * 255.0f;
-            uint32_t alpha = static_cast<uint32_t>(a);
-            uint32_t pixel = 0xFF00D2FFu;
-            uint32_t purple = 0x00821E82u;
-            uint32_t rb = (((purple & 0x00FF00FFu) * (alpha + 1)) >> 8) & 0x00FF00FFu;
-            uint32_t g = (((purple & 0x0000FF00u) * (alpha + 1)) >> 8) & 0x0000FF00u;
-            uint32_t s = (alpha << 24) | rb | g;
-            uint32_t w = 256 - alpha;
-            uint32_t drb = (((pixel & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-            uint32_t dag = (((pixel >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
-            px[static_cast<size_t>(y * size + x)] = (s + drb + dag) | 0xFF000000u;
-        }
-    return px;
-}
-
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
@@ -129,7 +108,12 @@ HostWindow::~HostWindow()
     trayIcon_.reset();
     // The root view is not the window's to delete: whoever set the root deletes it before the
     // window goes (its widgets leave the theme's styles and the regions, which go with the
-    // window). What is left goes with the
+    // window). The program relies on that: it replaces the screen with a new one while the window
+    // stays open (a language taken after the screen was built), showing the status view between
+    // the two, and before a screen goes it takes down what stands on the screen's overlay but is
+    // not the screen's (the file dialog) and has the model forget the popups made on its popup
+    // frame. A window that deleted its root would take the screen down under those, in the
+    // window's own order rather than the program's. What is left goes with the
     // members, in this order: the timer thread (already stopped by close), the regions, the
     // shortcut hooks, the theme with its styles.
 }
@@ -234,8 +218,10 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     }
     ownerThread_ = std::this_thread::get_id();
     modes_.setOpen(true);
-    const std::vector<uint32_t> icon = windowIcon(32);
-    os_.setIcon(icon.data(), 32, 32);
+    // The draw thread is part of making the window, before the DPI step: it copies nothing until
+    // a frame hands it the back buffer, and the back buffer exists already.
+    startDrawThread();
+    onWindowCreated();
 
     updateDpi();
     // Keep the saved rectangle on its monitor's work area and at least the content's size. The
@@ -281,10 +267,6 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
     fullCopyRequested_ = true;
-    // The draw thread starts last, after the start mode, not before the DPI step: started that
-    // early, the window's first frames did not reach the screen (the program's message line stayed
-    // empty), so it waits until the window stands in its start mode.
-    startDrawThread();
     return true;
 }
 
@@ -365,6 +347,8 @@ void HostWindow::close()
     stopDrawThread();
     if (placementDirty_)
         storePlacementFile();
+    if (created_ || os_.valid())
+        onWindowClosed();
     os_.destroy();
     created_ = false;
     modes_.setOpen(false);
@@ -460,9 +444,7 @@ void HostWindow::updateDpi()
     savedScale_[0] = regions_.scale();
     savedScale_[1] = regions_.zoom();
     stored_.dpi = newDpi;
-    // The detected DPI is a read-out of the settings: the parameter set follows it at once.
-    if (writeSetting(kDpiSetting, newDpi))
-        settings_->updateParset();
+    onDpiChanged(newDpi);
     sizeChanged_ = true;
     fullCopyRequested_ = true;
 }

@@ -111,8 +111,9 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
 
     void setHooks(HostWindowHooks hooks) { hooks_ = std::move(hooks); }
-    // The view the window shows; not owned; null shows nothing but the cleared buffer. A new view
-    // starts with no pointer roles held (the old one's widgets may go with it).
+    // The view the window shows; not owned (the program swaps screens under an open window and
+    // takes each down in its own order: see the destructor); null shows nothing but the cleared
+    // buffer. A new view starts with no pointer roles held (the old one's widgets may go with it).
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
     // --- The tray icon: the window's, none until made ---
@@ -129,7 +130,7 @@ public:
 
     // Creates the window at the saved placement, takes the desktop's DPI, shows it in its start
     // mode and starts the timer thread. False (with the reason) when no window could be made.
-    bool open(const std::string& title, std::string& reason);
+    virtual bool open(const std::string& title, std::string& reason);
     // Saves nothing more, stops the timer thread and destroys the window; releases the back
     // buffer and sets the client size to 0, 0 until the window opens again. Harmless twice.
     // Called on another thread than the one that opened the window, it says so on standard error
@@ -142,7 +143,7 @@ public:
     bool handleEvent(const OsEvent& event);
     // Builds one frame: parameter changes, layout, drawing, and shows the damaged rows.
     // Returns 0 when the frame reached the screen, 1 otherwise.
-    int runFrame();
+    virtual int runFrame();
     // Whether the last frame showed anything new (damaged rows reached the screen).
     bool framePainted() const { return framePainted_.load(std::memory_order_relaxed); }
 
@@ -279,6 +280,19 @@ protected:
     // Shows one rectangle of the back buffer in the window; false when the window surface could
     // not be had. Draw thread. (A test window refuses it to show what a lost surface does.)
     virtual bool presentRect(const OsRect& rect);
+    // The window took a new DPI (at open or on a display change), after the regions and the saved
+    // rectangle followed it. Nothing here.
+    virtual void onDpiChanged(int32_t dpi) { (void)dpi; }
+    // The OS window was made (the end of the making step of open) and is about to go (close).
+    // Nothing here.
+    virtual void onWindowCreated() {}
+    virtual void onWindowClosed() {}
+    // Sets the icon of the open window (32-bit ARGB pixels, size x size).
+    void setWindowIcon(const uint32_t* pixels, int size) { os_.setIcon(pixels, size, size); }
+    const GuiSettings* settings() const { return settings_; }
+    bool writeSetting(int32_t id, int64_t value);
+    // What the window sets in the settings as the user would (placement, modes, client size).
+    bool commitSetting(int32_t id, int64_t value);
 
 private:
     bool dispatchEvent(const OsEvent& event);
@@ -333,9 +347,6 @@ private:
     // A mode flag of the settings, or the kept one when the settings do not have it.
     bool wantedFlag(int32_t id, bool kept) const;
     int32_t wantedBorderless() const;
-    bool writeSetting(int32_t id, int64_t value);
-    // What the window sets in the settings as the user would (placement, modes, client size).
-    bool commitSetting(int32_t id, int64_t value);
     void storePlacementFile();
 
     // The members go in the reverse of this order: the draw thread's record (last here) first,

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class HostWindow;
+
 // The instance's icon in the desktop's notification area while the window is hidden there: a
 // live 16 x 16 picture (two level meters, a red cross while processing is bypassed, a red mark
 // while the instance warns), a tooltip naming the program, and a menu of its commands: open,
@@ -51,6 +53,11 @@ public:
     // Takes it out again.
     void remove();
     bool added() const { return added_; }
+    // The window the icon stands for while it is open (null otherwise), given by the main window
+    // when it has made its OS window and taken back before that goes. The icon's requests do not
+    // go to it: they wake the GUI thread, whose host finds the window itself.
+    void setWindow(HostWindow* window) { window_ = window; }
+    HostWindow* window() const { return window_; }
     // Composes the picture: the base, then the bypass cross (and no meters) or the meters (when
     // levels is given) and the warning mark.
     void render(bool bypassed, bool warning, const Levels* levels);
@@ -74,6 +81,7 @@ private:
     std::array<uint32_t, kSize * kSize> bypassCross_ {};
     std::array<uint32_t, kSize * kSize> alertMark_ {};
     bool added_ = false;
+    HostWindow* window_ = nullptr;
     bool menuBypassed_ = false;
     // The language count (WindowTexts) the menu was last sent in.
     uint32_t menuLanguage_ = 0;

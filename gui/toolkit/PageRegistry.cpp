@@ -256,7 +256,10 @@ bool PageRegistry::applyHidden(bool notify)
 {
     const bool before = hiddenApplied_;
     Widget::applyHidden(notify);
-    Page* current = static_cast<Page*>(currentPage());
+    // The current page may be on its way out: the screen lets its registry's pages go while it
+    // still stands, and a page whose rows leave it re-lays this registry out from within its own
+    // destructor, when it is no longer a page. Such a page is passed over.
+    Page* current = dynamic_cast<Page*>(currentPage());
     if (current != nullptr && (current->hiddenApplied() || current->floating())) {
         bool found = walkBack();
         if (!found && homePage_ != nullptr)

@@ -80,14 +80,12 @@ float defaultWeight(int kind)
 } // namespace
 
 Screen::Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const WidgetMakers* makers)
-    : model_(model), makers_(makers != nullptr ? makers : &WidgetMakers::process()),
-      context_ {&regions, &theme, this}, registry_(context_), tooltipPopup_(context_), mainColumn_(1),
+    : ScreenBase(regions, theme, model, this), makers_(makers != nullptr ? makers : &WidgetMakers::process()),
+      mainColumn_(1),
       popupFrame_(context_), noticePanel_(context_, &popupOverlay_), questionPanel_(context_, &popupOverlay_),
       hintLabel_(context_), legend_(context_), topBar_(context_),
       notice_(context_)
 {
-    effectivelyHidden_ = false;
-    setStyle(context_.style(GuiContext::kScreenStyle));
     noticePanel_.attachToRegion(context_.region(3));
     questionPanel_.attachToRegion(context_.region(3));
     hintOverlay_.setStyle(context_.style(GuiContext::kPlainStyle));
@@ -116,19 +114,14 @@ Screen::~Screen()
     // The popups the frame owns (the About popup's entries among them) let go of the screen's
     // hint as they go: they go while the hint label is still there.
     popupFrame_.releasePages();
+    // The registry's pages too, while the named widgets are kept: a meter page's bar forgets the
+    // names of its lists as it goes, and the registry is a base part that outlives the members.
+    registry_.releasePages();
 }
 
 void Screen::assemble()
 {
-    mainColumn_.addChild(&topBar_);
-    addChild(&mainColumn_);
-    addChild(&noticePanel_);
-    addChild(&popupFrame_);
-    addChild(&questionPanel_);
-    popupOverlay_.setStyle(context_.style(GuiContext::kPlainStyle));
-    popupOverlay_.setPointerTransparent(true);
-    addChild(&popupOverlay_);
-    popupOverlay_.addChild(&tooltipPopup_);
+    ScreenBase::assemble();
     hintOverlay_.setPointerTransparent(true);
     addChild(&hintOverlay_);
     hintOverlay_.addChild(&legend_.label());
@@ -210,7 +203,7 @@ void Screen::applyOptions(const ScreenOptions& options)
         treeScroller_->applyLayout(context_.region(RegionId::scrollArea));
         statusScroller_->applyLayout(context_.region(RegionId::scrollArea));
     }
-    meterBarFlag_ = options.meterBarFlag == 1;
+    ScreenBase::applyOptions(options);
 }
 
 void Screen::showNavigation(bool shown)
@@ -689,15 +682,7 @@ bool Screen::deliver(WindowEventKind kind)
 
 bool Screen::takeLayoutChanged()
 {
-    const bool changed = layoutChanged_;
-    layoutChanged_ = false;
-    return changed;
-}
-
-void Screen::requestUpdate()
-{
-    layoutChanged_ = true;
-    Widget::requestUpdate();
+    return takeLayoutChangedFlag();
 }
 
 bool Screen::onPasteRequest(HostWindow* window)

@@ -11,6 +11,7 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/CloseButton.h"
+#include "gui/toolkit/ScreenBase.h"
 #include "gui/toolkit/ScreenOptions.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "gui/toolkit/TopBar.h"
@@ -43,8 +44,10 @@ class WidgetMakers;
 // transparent overlays that carry popups, the value context menu, the hint and the legend. It
 // owns every widget the factory makes for settings items (createItemWidget: the widget class by
 // the item's widget kind, a placeholder for kinds without one). As the window's RootView it lays
-// the tree out, draws the damaged areas and delivers the window's events. GUI thread only.
-class Screen : public PanelWidget, public RootView {
+// the tree out, draws the damaged areas and delivers the window's events. The model, the creation
+// context, the page registry, the value context menu and the two flags are its ScreenBase's,
+// which declares the parts and steps below that the screen gives bodies. GUI thread only.
+class Screen : public ScreenBase, public RootView {
 public:
     // makers: the widget classes by kind (null: the program's table).
     Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const WidgetMakers* makers = nullptr);
@@ -52,17 +55,15 @@ public:
 
     // --- Parts ---
 
-    BoxContainer* mainColumn() { return &mainColumn_; }
-    TopBar* topBar() { return &topBar_; }
-    CloseButton* popupFrame() { return &popupFrame_; }
-    NoticePanel* noticePanel() { return &noticePanel_; }
-    NoticePanel* questionPanel() { return &questionPanel_; }
-    PanelWidget* popupOverlay() { return &popupOverlay_; }
-    PanelWidget* hintOverlay() { return &hintOverlay_; }
-    HintLabel* hintLabel() { return &hintLabel_; }
-    LastLoadedLegend* lastLoadedLegend() { return &legend_; }
-    PageRegistry& pageRegistry() { return registry_; }
-    TooltipPopup& tooltipPopup() { return tooltipPopup_; }
+    BoxContainer* mainColumn() override { return &mainColumn_; }
+    TopBar* topBar() override { return &topBar_; }
+    CloseButton* popupFrame() override { return &popupFrame_; }
+    NoticePanel* noticePanel() override { return &noticePanel_; }
+    NoticePanel* questionPanel() override { return &questionPanel_; }
+    PanelWidget* popupOverlay() override { return &popupOverlay_; }
+    PanelWidget* hintOverlay() override { return &hintOverlay_; }
+    HintLabel* hintLabel() override { return &hintLabel_; }
+    LastLoadedLegend* lastLoadedLegend() override { return &legend_; }
     PageTree* pageTree() const { return pageTree_; }
     NavStatusPanel* statusPanel() const { return statusPanel_; }
     SplitBox* verticalSplit() const { return verticalSplit_; }
@@ -71,18 +72,16 @@ public:
     // options ask for the keypad).
     NumericKeypad* numericKeypad() const { return keypad_; }
     BoxContainer* keypadRow() const { return keypadRow_; }
-    const GuiContext& creationContext() const override { return context_; }
-    ItemHost* model() const { return model_; }
-    bool meterBarFlag() const { return meterBarFlag_; }
 
-    // Adds the parts to the tree (once).
-    void assemble();
+    // Adds the parts to the tree (once): the shared ones, then the hint overlay with the legend
+    // and the hint.
+    void assemble() override;
     // Builds the option-dependent parts (once, after assemble and the mini warnings): the notice
-    // line under the mini warnings, then the page area.
-    void applyOptions(const ScreenOptions& options);
+    // line under the mini warnings, then the page area; last the shared option step.
+    void applyOptions(const ScreenOptions& options) override;
     // Shows or hides the navigation column (every frame, from the navigation-hidden setting).
-    void showNavigation(bool shown);
-    bool isPointerOverKeypad() const;
+    void showNavigation(bool shown) override;
+    bool isPointerOverKeypad() const override;
     // Creates and registers a page under its parent (the URL is the parent's followed by url)
     // and places its navigation entry.
     Page* addPage(SettingsItem* item, Page* parent, const std::string& url, const NavigationOptions& options);
@@ -169,10 +168,9 @@ public:
     // --- Widget ---
 
     // Also the RootView's: the window asks for it after a resize.
-    void requestUpdate() override;
+    void requestUpdate() override { ScreenBase::requestUpdate(); }
     // A scroll moved shown widgets: the next frame writes the widget map again.
     void descendantsMoved() override { widgetMapDirty_ = true; }
-    bool isEffectivelyHidden() const override { return hidden_; }
     bool onPasteRequest(HostWindow* window);
     bool onFullscreenRequest(HostWindow* window);
 
@@ -200,18 +198,14 @@ private:
     // The rows of an open drop-down for the widget map, under the drop-down's key.
     static void writeOpenOptions(std::ostream& out, Widget* widget, const std::string& key);
 
-    ItemHost* model_;
     const WidgetMakers* makers_;
-    GuiContext context_;
     // The named widgets in the order they were named (a forgotten one leaves a gap, closed once
     // the gaps outnumber the names), and where each stands: a browser names thousands of rows.
     // They outlive the members below: a popup the popup frame owns forgets its names as it goes.
+    // The registry's pages (whose meter bars name their lists) go in the destructor's body, as
+    // the registry itself, a base part, outlives these.
     std::vector<std::pair<std::string, Widget*>> namedWidgets_;
     std::unordered_map<const Widget*, std::size_t> namedIndex_;
-    PageRegistry registry_;
-    TooltipPopup tooltipPopup_;
-    bool meterBarFlag_ = true;
-    bool layoutChanged_ = false;
     BoxContainer mainColumn_;
     PanelWidget popupOverlay_;
     PanelWidget hintOverlay_;

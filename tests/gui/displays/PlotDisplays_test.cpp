@@ -4,10 +4,13 @@
 
 #include "gui/displays/BackgroundPlotRenderer.h"
 #include "gui/displays/DcWaveScope.h"
+#include "gui/displays/GoniometerRenderer.h"
 #include "gui/displays/Goniometer.h"
 #include "gui/displays/PlotRendererMakers.h"
 #include "gui/displays/RfDisplay.h"
+#include "gui/displays/RfRenderer.h"
 #include "gui/displays/SpectrumDisplay.h"
+#include "gui/displays/SpectrumRenderer.h"
 #include "gui/displays/WaveScope.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -70,6 +74,34 @@ TEST_F(PlotDisplaysTest, EachKindTakesTheRegisteredRendererElseAnEmptyPlot)
     WaveScope after(context, &scope);
     EXPECT_NE(dynamic_cast<MarkedPlot*>(&after.scopeView().plot()), nullptr);
     EXPECT_EQ(after.scopeView().plot().item(), &scope);
+}
+
+// The RF, spectrum and goniometer displays hold their own renderers, inside the widget: nothing
+// registered gives them (the fixture leaves the table empty).
+TEST_F(PlotDisplaysTest, TheRfSpectrumAndGoniometerDisplaysHoldTheirRenderers)
+{
+    SettingsItem rfItem(&host, data.get(), 105, TYPE_RF, ItemLabels("|"));
+    SettingsItem spectrumItem(&host, data.get(), 106, TYPE_SPECTRUM, ItemLabels("|"));
+    SettingsItem gonioItem(&host, data.get(), 107, TYPE_GONIO, ItemLabels("|"));
+    RfDisplay rf(context, &rfItem);
+    SpectrumDisplay spectrum(context, &spectrumItem);
+    Goniometer gonio(context, &gonioItem);
+    const auto inside = [](const void* part, const void* whole, size_t size) {
+        const auto p = reinterpret_cast<uintptr_t>(part);
+        const auto w = reinterpret_cast<uintptr_t>(whole);
+        return p >= w && p < w + size;
+    };
+    WidgetRenderer* rfPlot = rf.renderer();
+    EXPECT_NE(dynamic_cast<RfRenderer*>(rfPlot), nullptr);
+    EXPECT_TRUE(inside(rfPlot, &rf, sizeof rf));
+    WidgetRenderer* spectrumPlot = spectrum.spectrumView().renderer();
+    EXPECT_NE(dynamic_cast<SpectrumRenderer*>(spectrumPlot), nullptr);
+    EXPECT_TRUE(inside(spectrumPlot, &spectrum, sizeof spectrum));
+    WidgetRenderer* gonioPlot = gonio.renderer();
+    EXPECT_NE(dynamic_cast<GoniometerRenderer*>(gonioPlot), nullptr);
+    EXPECT_TRUE(inside(gonioPlot, &gonio, sizeof gonio));
+    for (WidgetRenderer* plot : {rfPlot, spectrumPlot, gonioPlot})
+        EXPECT_NE(plot->item(), nullptr);
 }
 
 TEST_F(PlotDisplaysTest, TheEmptyPlotPaintsOnceAfterEachSizeChange)

@@ -379,6 +379,12 @@ public:
         InputState::process().pointerPosition = Point {at.x + dx, at.y + dy};
     }
     HostWindow* window() { return &window_; }
+    // Lays the root out again at the size.
+    void layOut(Size size)
+    {
+        root_.measure();
+        root_.resize(size, false);
+    }
     // The hover goes to the root around the curve, and the curve no longer holds the cursor.
     void hoverEnclosingWidget()
     {
@@ -472,6 +478,37 @@ TEST_F(CurveEditorsTest, ReadoutRunsFromTheWidgetsLeftOverItsContentWidth)
             EXPECT_FLOAT_EQ(curve.graph->fraction(), c.fraction) << c.dx;
             EXPECT_EQ(curve.graph->marker().position().y, at.y) << c.dx;
         }
+    }
+}
+
+// A curve that changes size under a resting pointer moves its read-out at once: the pointer's
+// fraction is read over the new width without the pointer having moved.
+TEST_F(CurveEditorsTest, AResizedCurveMovesItsReadoutWithoutAPointerMove)
+{
+    RampSource ramp;
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    ASSERT_EQ(peq->updateCurve(), 2048);
+    MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
+    PeqCurveEditor editor(context, peq.get());
+    MultibandCurve multiband(context, &bands);
+    const struct {
+        Widget* widget;
+        CurveEditor* graph;
+    } curves[] = {{&editor, &editor.graph()}, {&multiband, &multiband.graph()}};
+    for (const auto& curve : curves) {
+        regions.region(RegionId::curveEditor).setSize(Size {200, 100});
+        PlacedCurve placed(*curve.widget, Size {400, 200});
+        placed.pointAt(150, 50);
+        curve.widget->applyCursor(placed.window());
+        ASSERT_FALSE(curve.graph->forcedHidden());
+        const float before = curve.graph->fraction();
+        regions.region(RegionId::curveEditor).setSize(Size {100, 50});
+        placed.layOut(Size {200, 100});
+        ASSERT_EQ(curve.widget->size(), (Size {200, 100}));
+        const float expected = 150.0f / static_cast<float>(curve.widget->contentSize().width);
+        ASSERT_NE(expected, before);
+        EXPECT_FALSE(curve.graph->forcedHidden());
+        EXPECT_FLOAT_EQ(curve.graph->fraction(), expected);
     }
 }
 

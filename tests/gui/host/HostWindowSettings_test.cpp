@@ -7,6 +7,7 @@
 #include "gui/host/GuiHost.h"
 #include "gui/host/GuiSettings.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/MainWindow.h"
 #include "gui/host/RootView.h"
 #include "gui/host/TrayIcon.h"
 #include "core/MessageChannel.h"
@@ -1450,4 +1451,54 @@ TEST(WindowItemEntry, TheWindowsValuesAreTakenOnlyWhereTheItemTakesThem)
             EXPECT_EQ(items.value(c.id), c.after) << c.name;
         }
     }
+}
+
+namespace {
+
+// Settings that count the parameter-set updates the window asks for.
+class ParsetCountingSettings : public FakeGuiSettings {
+public:
+    mutable int parsetUpdates = 0;
+    void updateParset() const override { ++parsetUpdates; }
+};
+
+} // namespace
+
+// The detected DPI is the main window's setting: a main window writes the DPI it takes at open
+// (and the parameter set follows), a plain window leaves the setting alone. The main window
+// hands itself to its tray icon while its OS window exists; a plain window gives it nothing.
+TEST_F(OffscreenVideo, OnlyTheMainWindowWritesItsDpiAndStandsInItsTrayIcon)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    ::setenv("ZORVIKRUREZ_DPI", "144", 1);
+    for (bool main : {false, true}) {
+        ParsetCountingSettings settings;
+        settings.ints[HostWindow::kDpiSetting] = 96;
+        std::unique_ptr<HostWindow> window =
+            main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
+        ASSERT_TRUE(window->createTrayIcon([](int32_t) {}));
+        ASSERT_EQ(window->trayIcon()->window(), nullptr);
+        ASSERT_TRUE(window->open(main ? "Main window" : "Plain window", reason)) << reason;
+        EXPECT_EQ(window->dpi(), 144) << main;
+        EXPECT_EQ(settings.ints[HostWindow::kDpiSetting], main ? 144 : 96) << main;
+        if (main) {
+            EXPECT_GT(settings.parsetUpdates, 0);
+        }
+        EXPECT_EQ(window->trayIcon()->window(), main ? window.get() : nullptr) << main;
+        window->close();
+        EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
+    }
+    OsWindow::stopVideo();
+}
+
+// The main window's icon: opaque pixels of the gradient, the light accent where it starts.
+TEST(MainWindowIcon, IsAnOpaqueGradientFromTheAccent)
+{
+    const std::vector<uint32_t> icon = MainWindow::windowIcon(32);
+    ASSERT_EQ(icon.size(), 32u * 32u);
+    for (uint32_t px : icon)
+        EXPECT_EQ(px >> 24, 0xFFu);
+    EXPECT_EQ(icon.front(), 0xFF00D2FFu);
+    EXPECT_NE(icon.back(), icon.front());
 }
