@@ -400,9 +400,9 @@ public:
     // --- the per-block set-up's start state (the first block rebuilds everything) ---
 
     // In the record's order: the latency choice in effect, the processing rate and its second
-    // value, the oversampled rate, the set-up request, the processing rate's reciprocal, the
-    // change memories of quality, block size and short blocks, the oversampling, the two
-    // latencies, the frame settings at the processing rate, the second group's length, the frame
+    // value, the configuration flag, the oversampled rate, the set-up request, the processing
+    // rate's reciprocal, the change memories of quality, block size and short blocks, the
+    // oversampling, the setup flag copy and the configuration value, the two latencies, the frame settings at the processing rate, the second group's length, the frame
     // settings at the plan's rate, the item-state flag, the oversampled rate's second copy, the
     // change memories of decimation and second group, the factor ratio, the high-rate path, and
     // the change memories of the input rate and the three frame figures. The scratch buffer of the
@@ -410,7 +410,10 @@ public:
     int32_t blockSizeExponent = 0;
     float processingRate = 1.0f;
     float plannedProcessingRate = 1.0f;
-    float oversampledRate = 0.0f;
+    // The block set-up's configuration flag for the block configuration: this edition's set-up
+    // has no input that sets it, and the block configuration reads nothing from it.
+    bool configurationFlag = false;
+    float oversampledRate = 1.0f;
     std::atomic<bool> blockSetupPending{true};
     float inverseProcessingRate = 1.0f;
     // Change memories: -1 matches no real input.
@@ -418,6 +421,10 @@ public:
     int32_t lastBlockSizeExponent = -1;
     bool lastSmallBlocks = false;
     int32_t oversampling = 1;
+    // The setup flag's copy and the configuration value that the block configuration would take
+    // from the set-up: this edition's block configuration reads neither, so nothing writes them.
+    bool setupFlagCopy = false;
+    float configurationValue = 1.0f;
     int32_t latencySamples = 2;
     int32_t coreLatencySamples = 2;
     int32_t blockFrames = 0;

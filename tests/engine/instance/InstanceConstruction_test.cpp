@@ -218,7 +218,10 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(c.value, c.expected) << c.name;
     }
     EXPECT_EQ(p.coreRate, 44100.0f);
-    EXPECT_EQ(p.oversampledRate, 0.0f) << "nothing reads it before the first block set-up";
+    EXPECT_EQ(p.oversampledRate, 1.0f);
+    EXPECT_FALSE(p.configurationFlag);
+    EXPECT_FALSE(p.setupFlagCopy);
+    EXPECT_EQ(p.configurationValue, 1.0f);
     EXPECT_EQ(p.inverseProcessingRate, 1.0f);
     // The per-block set-up's start state in the record's order.
     {
@@ -227,9 +230,10 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         };
         const std::ptrdiff_t order[] = {
             at(&p.blockSizeExponent),  at(&p.processingRate),     at(&p.plannedProcessingRate),
-            at(&p.oversampledRate),    at(&p.blockSetupPending),  at(&p.inverseProcessingRate),
-            at(&p.lastQuality),        at(&p.lastBlockSizeExponent), at(&p.lastSmallBlocks),
-            at(&p.oversampling),       at(&p.latencySamples),     at(&p.coreLatencySamples),
+            at(&p.configurationFlag),  at(&p.oversampledRate),    at(&p.blockSetupPending),
+            at(&p.inverseProcessingRate), at(&p.lastQuality),     at(&p.lastBlockSizeExponent),
+            at(&p.lastSmallBlocks),    at(&p.oversampling),       at(&p.setupFlagCopy),
+            at(&p.configurationValue), at(&p.latencySamples),     at(&p.coreLatencySamples),
             at(&p.blockFrames),        at(&p.hopFrames),          at(&p.hopFramesOut),
             at(&p.planTailFrames),     at(&p.planFrames),         at(&p.planHopFrames),
             at(&p.planHopFramesOut),   at(&p.nativeBlockRate),    at(&p.coreRate),

@@ -66,6 +66,20 @@ TEST(SettingsCommit, TheFrameRateReachesTheDrawSideWithTheCommit)
     }
 }
 
+// The committed display values lie in the snapshot's order, the frame rate right after the meter
+// rate and before the draw pacing.
+TEST(SettingsCommit, TheSnapshotsFieldsLieInItsOrder)
+{
+    const CrossThreadSettings c;
+    const std::uintptr_t at[] = {
+        reinterpret_cast<std::uintptr_t>(&c.auxLevel),       reinterpret_cast<std::uintptr_t>(&c.auxLevelEnabled),
+        reinterpret_cast<std::uintptr_t>(&c.meterRate),      reinterpret_cast<std::uintptr_t>(&c.frameRate),
+        reinterpret_cast<std::uintptr_t>(&c.pacedDraw),      reinterpret_cast<std::uintptr_t>(&c.waitForProcessing),
+        reinterpret_cast<std::uintptr_t>(&c.drawSliceRate)};
+    for (std::size_t i = 1; i < std::size(at); ++i)
+        EXPECT_LT(at[i - 1], at[i]) << "field " << i;
+}
+
 TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffTheLowLatencyOutputClosedAndHoldsTheNormalOutput)
 {
     InstanceProcessor p;
