@@ -180,6 +180,25 @@ public:
     // --- first members (the base part, with the user paths resolved for the instance at
     // construction, is InstanceProcessorBase) ---
 
+    // The rate plan and the data folders come before the noise sources and the schedule table,
+    // the plan before the data folders. (The chain contexts and the frameworks that the plan sits
+    // between in the object are the private owners at the end, declared last so that an
+    // exception during construction tears down what their threads use after the threads.)
+    // The rate plan of the block set-up (-1: derived anew by the first block).
+    float planRate = -1.0f;
+    int32_t planRateFrames = -1;
+    int32_t planBlockExponent = -1;
+    // The processing rate the plan was last derived for (the input rate halved or quartered at
+    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
+    // reads it while the processing thread's set-up writes it.
+    std::atomic<float> displaySampleRate{-1.0f};
+    float planMinimumRate = -1.0f;
+    bool planReduce = false;
+    // The instance's data, upload and TLS folders (at most 255 characters each).
+    std::string dataFolder;
+    std::string uploadFolder;
+    std::string tlsFolder;
+
     DenormalNoise denormalNoiseA;
     DenormalNoise denormalNoiseB;
     // The weekly schedule of settings files: cleared, then its table rebuilt once by the
@@ -703,16 +722,6 @@ public:
 
     // --- end of construction ---
 
-    // The rate plan of the block set-up (-1: derived anew by the first block).
-    float planRate = -1.0f;
-    int32_t planRateFrames = -1;
-    int32_t planBlockExponent = -1;
-    // The processing rate the plan was last derived for (the input rate halved or quartered at
-    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
-    // reads it while the processing thread's set-up writes it.
-    std::atomic<float> displaySampleRate{-1.0f};
-    float planMinimumRate = -1.0f;
-    bool planReduce = false;
     int32_t modelStartValue = 0;
     // "Avoid screen tearing": while set the window copies each frame's damaged rows in one run
     // at full width (the page commit writes it, the window reads it through GuiProgram).
@@ -725,10 +734,6 @@ public:
     // after construction.
     std::atomic<bool> asioWaitTimedOut{false};
     std::atomic<bool> drawWaitShort{false};
-    // The instance's data, upload and TLS folders (at most 255 characters each).
-    std::string dataFolder;
-    std::string uploadFolder;
-    std::string tlsFolder;
 
     // The data path of a user data folder and data name: the folder and "/" (when the folder is
     // not empty), then the name (kDefaultDataFolder when empty), each append stopping at 254

@@ -386,8 +386,8 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // cleared, in this order.
 // The schedule table and the higher level action mutex are the processor's: the table cleared
 // and rebuilt once by the construction (no event, no test row, nothing applied, one row shown),
-// the table after the denormal-noise sources and before the instance number, the mutex after it
-// and before the final values; the mutex free.
+// the rate plan and the data folder before the denormal-noise sources, the table after them and
+// before the instance number, the mutex after it and before the final values; the mutex free.
 TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
 {
     TestStart start;
@@ -412,7 +412,9 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
     }
     EXPECT_FALSE(table.event(0).valid);
     EXPECT_EQ(table.event(0).timeOfWeek, -1);
-    EXPECT_TRUE(inOrder(p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex, p.planRate));
+    EXPECT_TRUE(inOrder(p.planRate, p.planRateFrames, p.planBlockExponent, p.displaySampleRate, p.planMinimumRate,
+                        p.planReduce, p.dataFolder, p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
+                        p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
     ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
     EXPECT_TRUE(p.actionMutex.unlock());
 }
