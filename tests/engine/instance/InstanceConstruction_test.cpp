@@ -486,6 +486,22 @@ TEST(InstanceConstruction, TheConstructingThreadsGeneratorIsSeededWithTheTime)
     EXPECT_NE(drawn[0] * 32768 + drawn[1], zero.next() * 32768 + zero.next()) << "not the noise tables' sequence";
 }
 
+// The start record's instance number is the processor's, and the user paths record it; -1 leaves
+// the user paths at the number they hold from their creation (0). Without a record the number
+// is 0.
+TEST(InstanceConstruction, TheInstanceNumberReachesTheUserPathsUnlessItIsMinusOne)
+{
+    for (const auto& [number, recorded] : {std::pair{-1, 0}, {3, 3}}) {
+        TestStart start(number);
+        InstanceProcessor p(nullptr, &start.start);
+        EXPECT_EQ(p.instanceNumber, number);
+        EXPECT_EQ(p.userPaths->instanceIndex(), recorded) << number;
+    }
+    InstanceProcessor p(nullptr, nullptr);
+    EXPECT_EQ(p.instanceNumber, 0);
+    EXPECT_EQ(p.userPaths->instanceIndex(), 0);
+}
+
 // The first instance's construction resets the process-wide GUI state: no show request, the
 // window counted as shown, no popup request and an empty popup name; another instance leaves
 // what the GUI put there.
