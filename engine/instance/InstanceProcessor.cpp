@@ -871,8 +871,8 @@ bool InstanceProcessor::commitSettings()
     hub.restartBelow[4].store(settings.normalOutputRestartBelow, std::memory_order_relaxed);
     hub.restartAbove[4].store(settings.normalOutputRestartAbove, std::memory_order_relaxed);
 
-    next.auxLevelEnabled = true;
-    next.auxLevel = 0.0f;
+    next.optionEnabled = true;
+    next.optionValue = 0.0f;
     crossThreadSettings_.store(next);
     return settings.fmOutputEnabled;
 }

@@ -672,10 +672,14 @@ public:
     // model's (Model), which polls the file.
     std::atomic<int32_t> lastScheduledEntry{-1};
     std::atomic<bool> lastScheduledLoadOk{false};
-    bool levelOptionAEnabled = false;
-    float levelOptionA = 0.0f;
-    bool levelOptionBEnabled = false;
-    float levelOptionB = 0.0f;
+    // The two option pairs of framework B's composite options (BlockDriver::compositeOptionsFor):
+    // the first emphasis curve takes optionValueSetting while optionValueOn is set; the band
+    // shaper follows optionFlagSetting, whose pair value optionFlagValue nothing reads. No setting
+    // of this edition writes them.
+    bool optionValueOn = false;
+    float optionValueSetting = 0.0f;
+    bool optionFlagSetting = false;
+    float optionFlagValue = 0.0f;
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;

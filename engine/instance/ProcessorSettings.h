@@ -106,6 +106,7 @@ struct ProcessorSettings {
     // The processing options of setupProcessingA (see SetupOptions).
     SetupOptions setupOptions;
     bool inputTiltOn = false;
+    // The option gate the construction's set-up clears; nothing of this edition reads it.
     bool setupOptionGate = false;
     float optionalBlockPercentA = 10.0f;
     float optionalBlockPercentB = 10.0f;

@@ -35,8 +35,8 @@ TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
         const CrossThreadSettings c = p.crossThreadSettings();
         EXPECT_EQ(c.drawSliceRate, committed) << value;
         EXPECT_EQ(c.meterRate, 0.5f);
-        EXPECT_TRUE(c.auxLevelEnabled);
-        EXPECT_EQ(c.auxLevel, 0.0f);
+        EXPECT_TRUE(c.optionEnabled);
+        EXPECT_EQ(c.optionValue, 0.0f);
     }
     EXPECT_TRUE(p.crossThreadSettings().drawPause);
     EXPECT_TRUE(p.crossThreadSettings().drawSleep);
@@ -72,7 +72,7 @@ TEST(SettingsCommit, TheSnapshotsFieldsLieInItsOrder)
 {
     const CrossThreadSettings c;
     const std::uintptr_t at[] = {
-        reinterpret_cast<std::uintptr_t>(&c.auxLevel),       reinterpret_cast<std::uintptr_t>(&c.auxLevelEnabled),
+        reinterpret_cast<std::uintptr_t>(&c.optionValue),       reinterpret_cast<std::uintptr_t>(&c.optionEnabled),
         reinterpret_cast<std::uintptr_t>(&c.meterRate),      reinterpret_cast<std::uintptr_t>(&c.frameRate),
         reinterpret_cast<std::uintptr_t>(&c.pacedDraw),      reinterpret_cast<std::uintptr_t>(&c.waitForProcessing),
         reinterpret_cast<std::uintptr_t>(&c.drawSliceRate)};
