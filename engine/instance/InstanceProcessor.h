@@ -250,6 +250,11 @@ public:
     // storage could not be had.
     static constexpr int kFrameExchangeValues = 80;
     float* frameExchange() { return frameExchange_.get(); }
+    // The frame exchange block's storage, the instance's small record: 320 bytes on a 64-byte
+    // boundary, not cleared (the caller clears it); null after "Memory allocation of size 320
+    // failed.\n". The construction's thread only.
+    static constexpr std::size_t kSmallRecordBytes = 320;
+    static AlignedFloats allocateSmallRecord();
     // The FFT context: pair 0 with the 1,052,800-byte scratch area (cleared; none when it could
     // not be had), pairs 1..6 without one; every pair with its own transform work buffer.
     const FftContext& fftContext(int pair) const { return fftContext_[pair]; }

@@ -565,6 +565,22 @@ TEST(InstanceConstruction, TheLargeObjectsLiveOnAlignedStorage)
     }
 }
 
+// The instance's small record, the frame exchange block's storage: 320 bytes on a 64-byte
+// boundary, or null after the allocation message with its size.
+TEST(InstanceConstruction, TheSmallRecordIs320AlignedBytesOrNullWithTheMessage)
+{
+    AlignedFloats record = InstanceProcessor::allocateSmallRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record.get()) % 64, 0u);
+    EXPECT_EQ(InstanceProcessor::kSmallRecordBytes, 320u);
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0);
+    AlignedFloats none = InstanceProcessor::allocateSmallRecord();
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory allocation of size 320 failed.\n");
+}
+
 // The first construction, failing one aligned allocation after another, that comes out whole
 // but without what `lacks` looks for (null if none does); `err` gets what it wrote to stderr.
 template <typename Lacks>
