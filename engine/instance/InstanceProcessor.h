@@ -269,7 +269,10 @@ public:
     // could not be built in full.
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
     // The one-minute meter of the composite output (null when its storage could not be had: then
-    // nothing is measured and the power history shows an empty minute).
+    // nothing is measured and the power history shows an empty minute). It is the instance's
+    // analysis block, the running power meter: the frame block of the processor with its own
+    // reset (the base's run state, the 64-bit sum and five 32-bit values to 0, the rate -1.0
+    // kept), made 64-byte aligned by the construction and owned by the processor.
     MpxPowerMeter* powerMeter() { return powerMeter_.get(); }
     // The display capture's delay bank, which framework B's output stage writes and aligns.
     DelayBank& delayBank();
