@@ -21,7 +21,9 @@ public:
     std::atomic<int32_t> showRequest{0};
     // The instance's window is shown: the window sets it when it is shown in a window mode and
     // clears it when it is hidden; the first instance's construction sets it (a window opens
-    // shown unless it is told otherwise).
+    // shown unless it is told otherwise). One flag, not one per instance number: the process runs
+    // one instance, and the GUI pass carries this flag into that instance's one visibility item
+    // (PARAM_INSTANCE_VISIBLE_0); the first instance's reset is the reset of this flag.
     std::atomic<bool> guiShown{true};
     // A popup named by popupId is waiting (released after the name is written, taken with
     // acquire). No code of this edition writes one, and the window has no popup by that name to

@@ -23,6 +23,8 @@ struct PresetTexts {
 };
 
 constexpr PresetTexts kTexts[kCpuPresetCount] = {
+    // Preset 0 has only its name: the all-presets list shows the name as its text too (never
+    // suffixed), and the latency and throughput lists have no entry for it.
     {.label = "User defined", .description = "User defined", .shortLabel = nullptr, .shortDescription = nullptr},
     {.label = "1 core", .description = "1 processing core", .shortLabel = "1",
      .shortDescription = "1 Core - single thread (no optimization)"},

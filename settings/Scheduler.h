@@ -70,11 +70,11 @@ public:
     int32_t lastLoadedRow() const { return lastLoadedRow_.load(std::memory_order_relaxed); }
     bool lastLoadResult() const { return lastLoadResult_.load(std::memory_order_relaxed); }
     void setLastLoad(int32_t row, bool result);
-    // The row whose settings file is in force, as the rows' "Active" read-outs show it: the row in
-    // force once the file the schedule loaded last was read and applied (the current row's file
-    // is that file: the schedule loads every other one); -1 while that load failed or none was
-    // made.
-    int32_t rowInForce() const { return lastLoadResult() ? currentRow() : -1; }
+    // The row the rows' "Active" read-outs show: the row whose file the schedule loaded last, once
+    // that file was read and applied; -1 while that load failed or none was made. The load's
+    // result is part of the rule because a row whose file could not be loaded showed "Active"
+    // as if its settings were in force, and nothing else told the operator they were not.
+    int32_t rowInForce() const { return lastLoadResult() ? lastLoadedRow() : -1; }
 
     // The events one time text gives for a row, appended to out; returns how many.
     static int parseTimeText(std::string_view text, int32_t row, Event* out);
@@ -86,7 +86,12 @@ public:
     // "1 0:3 0" give events or none without a word of warning).
     static bool readableTimeText(std::string_view text);
     // Why a typed time text is refused ("" when it is readable), in the words of a caption: the
-    // form the schedule reads.
+    // form the schedule reads. The rule mends a silent fault: a time such as "25:99", "blah" or
+    // "daily 12:00" was taken as a row's time without a word, and the row then never loaded, or
+    // loaded at another time than the one meant, with nothing to tell the operator why. It also
+    // refuses texts the reading takes in a form nobody types on purpose ("10:", ":30",
+    // "10:30:15", "1 0:3 0", "10:30 11:45", "weekend 10:00", "tx 8"); a settings file that holds
+    // one still loads, with its row's time left as it was and the refusal said.
     static std::string timeRefusal(const std::string& caption, const char* text);
 
 private:

@@ -20,7 +20,7 @@ bool scheduleOn(PageContext& c)
     return c.on(PARAM_PollKpsTimeSchedule);
 }
 
-// The row whose file the schedule holds in force (-1: none, also while its file failed to load).
+// The row whose file the schedule loaded last (-1: none, also while that file failed to load).
 int32_t activeRow(PageContext& c)
 {
     const Scheduler* schedule = c.env().scheduler();
@@ -88,7 +88,8 @@ void addScheduleRow(std::vector<PageRow>& rows)
          .name = x.timeName.c_str(), .labels = {"Time|%s"}, .section = Section::Polling, .maxLength = 31,
          .live = PAGE_LIVE(schedule.time[R]), .after = kTakeForce, .index = R, .level = 3, .mask = 1,
          .enabled = scheduleOn,
-         // A typed time the schedule would read otherwise than meant is refused, with the form it takes.
+         // A typed time the schedule would read otherwise than meant is refused, with the form it
+         // takes (Scheduler::timeRefusal says which silent fault that mends).
          .build = [](PageContext& c) {
              if (auto* time = dynamic_cast<StringItem*>(&c.item()))
                  time->setTextRule(&Scheduler::timeRefusal);
@@ -263,10 +264,11 @@ void SchedulerSettings::moveRow(SettingsTree& tree, Scheduler* schedule, int64_t
     }
     if (schedule == nullptr)
         return;
-    if (schedule->currentRow() == f)
-        schedule->setCurrentRow(t);
-    else if (schedule->currentRow() == t)
-        schedule->setCurrentRow(-1);
+    // The active row goes with its row; a row moved onto it takes its place without its load.
+    if (schedule->lastLoadedRow() == f)
+        schedule->setLastLoad(t, schedule->lastLoadResult());
+    else if (schedule->lastLoadedRow() == t)
+        schedule->setLastLoad(-1, schedule->lastLoadResult());
 }
 
 void SchedulerSettings::showRow(SettingsTree& tree, int64_t row, bool shown)

@@ -61,12 +61,12 @@ BlockDriver::CompositeOptions BlockDriver::compositeOptionsFor(const InstancePro
                                                              const CrossThreadSettings& cross)
 {
     CompositeOptions o;
-    if (!cross.auxLevelEnabled)
+    if (!cross.optionEnabled)
         return o;
-    o.bandShape = processor.levelOptionBEnabled;
-    o.timeConstants[0] = processor.levelOptionAEnabled ? processor.levelOptionA : 0.0f;
-    o.timeConstants[1] = cross.auxLevel;
-    o.emphasis = (processor.levelOptionAEnabled && o.timeConstants[0] > 0.0f) || o.timeConstants[1] > 0.0f;
+    o.bandShape = processor.optionFlagSetting;
+    o.timeConstants[0] = processor.optionValueOn ? processor.optionValueSetting : 0.0f;
+    o.timeConstants[1] = cross.optionValue;
+    o.emphasis = (processor.optionValueOn && o.timeConstants[0] > 0.0f) || o.timeConstants[1] > 0.0f;
     return o;
 }
 

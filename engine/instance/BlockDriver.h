@@ -82,9 +82,9 @@ public:
     // applied them (IoHub::active). Any thread.
     static void publishOutputSwitches(InstanceProcessor& processor);
     // Framework B's composite treatments for a block from the processor's option levels: while
-    // the committed record lets them through (auxLevelEnabled), the band shaper follows the
-    // processor's switch (levelOptionBEnabled), the first emphasis curve takes levelOptionA while
-    // its switch is on, the second the record's auxLevel, and the emphasis runs while either time
+    // the committed record lets them through (optionEnabled), the band shaper follows the
+    // processor's switch (optionFlagSetting), the first emphasis curve takes optionValueSetting while
+    // its switch is on, the second the record's optionValue, and the emphasis runs while either time
     // constant is above 0; otherwise everything is off. No setting of this edition writes these
     // values, so the treatments stay off.
     struct CompositeOptions {

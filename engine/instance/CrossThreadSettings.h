@@ -2,16 +2,22 @@
 
 #include <cstdint>
 
-// Values that the settings commit publishes for threads other than the processing thread: the
-// block driver's auxiliary level, the tray's meter rate, the draw thread's pacing and the display
-// frame rate. The
-// processor publishes the whole record at once (a seqlock), so a reader sees one commit's values.
+// Values that the settings commit publishes for threads other than the processing thread, in the
+// snapshot's order: the block driver's option value and its switch, the tray's meter rate, the
+// display frame rate, and the draw thread's pacing (the two capture flags, the step, then the
+// pause and sleep switches of this edition's draw thread). The processor publishes the whole
+// record at once (a seqlock), so a reader sees one commit's values.
 struct CrossThreadSettings {
-    // Level the block driver passes into the block configuration while auxLevelEnabled is set.
-    float auxLevel = 0.0f;
-    bool auxLevelEnabled = true;
+    // The settings copy's option value and its switch (the commit's counter and changed flag:
+    // every commit sets them to 0.0 and true): the block driver passes the value into framework
+    // B's composite options while the switch is set.
+    float optionValue = 0.0f;
+    bool optionEnabled = true;
     // Rate the tray passes to its meter read-outs (the screen update setting).
     float meterRate = 1.0f;
+    // Frames per second of the display capture as committed (the runner's frame interval): a
+    // rate staged on the display capture reaches the draw side with the next commit only.
+    float frameRate = 60.0f;
     // With pacedDraw ("Safe drawing") the window copies its frames in runs of drawSliceRate
     // thousand pixels (divided by the buffer width, at least one row), with a pause between runs
     // while drawPause is set (GuiProgram hands them to the window). waitForProcessing ("Lock to
@@ -22,7 +28,4 @@ struct CrossThreadSettings {
     int32_t drawSliceRate = 8;
     bool drawPause = true;
     bool drawSleep = true;
-    // Frames per second of the display capture as committed (the runner's frame interval): a
-    // rate staged on the display capture reaches the draw side with the next commit only.
-    float frameRate = 60.0f;
 };

@@ -115,7 +115,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // Setup B's storage that cannot be had ends the construction here (std::bad_alloc) instead of
     // leaving a null record that the defaults pass and framework B's blocks would go through.
     setupB_ = InstanceProcessingSetupB::create();
-    frameExchange_ = allocateFloatsOrNull(kFrameExchangeValues, true);
+    frameExchange_ = allocateSmallRecord();
+    if (frameExchange_)
+        std::fill_n(frameExchange_.get(), kFrameExchangeValues, 0.0f);
     frameTiming_ = std::make_unique<TimingStats>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
@@ -189,6 +191,12 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     modelStartValue = 0;
     avoidScreenTearing.store(true, std::memory_order_relaxed);
     asioWaitTimedOut.store(false, std::memory_order_relaxed);
+}
+
+AlignedFloats InstanceProcessor::allocateSmallRecord()
+{
+    static_assert(kSmallRecordBytes == kFrameExchangeValues * sizeof(float));
+    return allocateFloatsOrNull(kFrameExchangeValues, false);
 }
 
 void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
@@ -871,8 +879,8 @@ bool InstanceProcessor::commitSettings()
     hub.restartBelow[4].store(settings.normalOutputRestartBelow, std::memory_order_relaxed);
     hub.restartAbove[4].store(settings.normalOutputRestartAbove, std::memory_order_relaxed);
 
-    next.auxLevelEnabled = true;
-    next.auxLevel = 0.0f;
+    next.optionEnabled = true;
+    next.optionValue = 0.0f;
     crossThreadSettings_.store(next);
     return settings.fmOutputEnabled;
 }

@@ -180,6 +180,25 @@ public:
     // --- first members (the base part, with the user paths resolved for the instance at
     // construction, is InstanceProcessorBase) ---
 
+    // The rate plan and the data folders come before the noise sources and the schedule table,
+    // the plan before the data folders. (The chain contexts and the frameworks that the plan sits
+    // between in the object are the private owners at the end, declared last so that an
+    // exception during construction tears down what their threads use after the threads.)
+    // The rate plan of the block set-up (-1: derived anew by the first block).
+    float planRate = -1.0f;
+    int32_t planRateFrames = -1;
+    int32_t planBlockExponent = -1;
+    // The processing rate the plan was last derived for (the input rate halved or quartered at
+    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
+    // reads it while the processing thread's set-up writes it.
+    std::atomic<float> displaySampleRate{-1.0f};
+    float planMinimumRate = -1.0f;
+    bool planReduce = false;
+    // The instance's data, upload and TLS folders (at most 255 characters each).
+    std::string dataFolder;
+    std::string uploadFolder;
+    std::string tlsFolder;
+
     DenormalNoise denormalNoiseA;
     DenormalNoise denormalNoiseB;
     // The weekly schedule of settings files: cleared, then its table rebuilt once by the
@@ -231,6 +250,11 @@ public:
     // storage could not be had.
     static constexpr int kFrameExchangeValues = 80;
     float* frameExchange() { return frameExchange_.get(); }
+    // The frame exchange block's storage, the instance's small record: 320 bytes on a 64-byte
+    // boundary, not cleared (the caller clears it); null after "Memory allocation of size 320
+    // failed.\n". The construction's thread only.
+    static constexpr std::size_t kSmallRecordBytes = 320;
+    static AlignedFloats allocateSmallRecord();
     // The FFT context: pair 0 with the 1,052,800-byte scratch area (cleared; none when it could
     // not be had), pairs 1..6 without one; every pair with its own transform work buffer.
     const FftContext& fftContext(int pair) const { return fftContext_[pair]; }
@@ -245,7 +269,10 @@ public:
     // could not be built in full.
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
     // The one-minute meter of the composite output (null when its storage could not be had: then
-    // nothing is measured and the power history shows an empty minute).
+    // nothing is measured and the power history shows an empty minute). It is the instance's
+    // analysis block, the running power meter: the frame block of the processor with its own
+    // reset (the base's run state, the 64-bit sum and five 32-bit values to 0, the rate -1.0
+    // kept), made 64-byte aligned by the construction and owned by the processor.
     MpxPowerMeter* powerMeter() { return powerMeter_.get(); }
     // The display capture's delay bank, which framework B's output stage writes and aligns.
     DelayBank& delayBank();
@@ -400,9 +427,9 @@ public:
     // --- the per-block set-up's start state (the first block rebuilds everything) ---
 
     // In the record's order: the latency choice in effect, the processing rate and its second
-    // value, the oversampled rate, the set-up request, the processing rate's reciprocal, the
-    // change memories of quality, block size and short blocks, the oversampling, the two
-    // latencies, the frame settings at the processing rate, the second group's length, the frame
+    // value, the configuration flag, the oversampled rate, the set-up request, the processing
+    // rate's reciprocal, the change memories of quality, block size and short blocks, the
+    // oversampling, the setup flag copy and the configuration value, the two latencies, the frame settings at the processing rate, the second group's length, the frame
     // settings at the plan's rate, the item-state flag, the oversampled rate's second copy, the
     // change memories of decimation and second group, the factor ratio, the high-rate path, and
     // the change memories of the input rate and the three frame figures. The scratch buffer of the
@@ -410,7 +437,10 @@ public:
     int32_t blockSizeExponent = 0;
     float processingRate = 1.0f;
     float plannedProcessingRate = 1.0f;
-    float oversampledRate = 0.0f;
+    // The block set-up's configuration flag for the block configuration: this edition's set-up
+    // has no input that sets it, and the block configuration reads nothing from it.
+    bool configurationFlag = false;
+    float oversampledRate = 1.0f;
     std::atomic<bool> blockSetupPending{true};
     float inverseProcessingRate = 1.0f;
     // Change memories: -1 matches no real input.
@@ -418,6 +448,10 @@ public:
     int32_t lastBlockSizeExponent = -1;
     bool lastSmallBlocks = false;
     int32_t oversampling = 1;
+    // The setup flag's copy and the configuration value that the block configuration would take
+    // from the set-up: this edition's block configuration reads neither, so nothing writes them.
+    bool setupFlagCopy = false;
+    float configurationValue = 1.0f;
     int32_t latencySamples = 2;
     int32_t coreLatencySamples = 2;
     int32_t blockFrames = 0;
@@ -646,10 +680,14 @@ public:
     // model's (Model), which polls the file.
     std::atomic<int32_t> lastScheduledEntry{-1};
     std::atomic<bool> lastScheduledLoadOk{false};
-    bool levelOptionAEnabled = false;
-    float levelOptionA = 0.0f;
-    bool levelOptionBEnabled = false;
-    float levelOptionB = 0.0f;
+    // The two option pairs of framework B's composite options (BlockDriver::compositeOptionsFor):
+    // the first emphasis curve takes optionValueSetting while optionValueOn is set; the band
+    // shaper follows optionFlagSetting, whose pair value optionFlagValue nothing reads. No setting
+    // of this edition writes them.
+    bool optionValueOn = false;
+    float optionValueSetting = 0.0f;
+    bool optionFlagSetting = false;
+    float optionFlagValue = 0.0f;
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;
@@ -696,16 +734,6 @@ public:
 
     // --- end of construction ---
 
-    // The rate plan of the block set-up (-1: derived anew by the first block).
-    float planRate = -1.0f;
-    int32_t planRateFrames = -1;
-    int32_t planBlockExponent = -1;
-    // The processing rate the plan was last derived for (the input rate halved or quartered at
-    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
-    // reads it while the processing thread's set-up writes it.
-    std::atomic<float> displaySampleRate{-1.0f};
-    float planMinimumRate = -1.0f;
-    bool planReduce = false;
     int32_t modelStartValue = 0;
     // "Avoid screen tearing": while set the window copies each frame's damaged rows in one run
     // at full width (the page commit writes it, the window reads it through GuiProgram).
@@ -718,10 +746,6 @@ public:
     // after construction.
     std::atomic<bool> asioWaitTimedOut{false};
     std::atomic<bool> drawWaitShort{false};
-    // The instance's data, upload and TLS folders (at most 255 characters each).
-    std::string dataFolder;
-    std::string uploadFolder;
-    std::string tlsFolder;
 
     // The data path of a user data folder and data name: the folder and "/" (when the folder is
     // not empty), then the name (kDefaultDataFolder when empty), each append stopping at 254

@@ -1,5 +1,6 @@
 #include "engine/instance/IoHub.h"
 
+#include "audio_io/AsioIO.h"
 #include "core/RunTimeCheckLogger.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHubDefaults.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #ifdef __SSE2__
@@ -28,8 +30,16 @@ IoHub::IoHub(int32_t instanceNumber)
 
 void IoHub::init(int32_t number)
 {
-    // The output resampler starts from its construction defaults: automatic mode, not active, its
-    // kernel built at the first ratio update.
+    init(number, AsioIO::instance().catalog());
+}
+
+void IoHub::init(int32_t number, const AsioDriverCatalog& asioDrivers)
+{
+    // The output resampler back to its state when built, in place: its control fields and
+    // read-outs, the cleared work areas and ring, the sinc table (-1.0 over its first half), and a
+    // kernel rebuild at the first ratio update. Nothing runs it while the hub is initialised.
+    std::destroy_at(&outputResampler);
+    std::construct_at(&outputResampler);
     outputResampler.control.mode = DriftControlBlock::kModeAutomatic;
     outputResampler.control.active = false;
 
@@ -60,9 +70,8 @@ void IoHub::init(int32_t number)
     inputPlacement = nullptr;
     inputPlacementCopy = CpuPlacement{-1, 0, false};
 
-    // No ASIO driver is listed on this system.
     asioBlockSize.store(0, std::memory_order_relaxed);
-    asioDevice = -1;
+    asioDevice = asioDrivers.count() > 0 ? 0 : -1;
 
     for (int k = 0; k < kKinds; ++k) {
         deviceClass[k] = 0;

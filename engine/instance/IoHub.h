@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+class AsioDriverCatalog;
 class EnginePort;
 class SoundCardInstanceRecord;
 
@@ -37,6 +38,15 @@ class SoundCardInstanceRecord;
 // other wanted values are written by the settings side between the engine's comparison passes.
 // Construction and the resets run on the thread that builds the instance. The hub lives on 64-byte
 // aligned storage (AlignedStorage64).
+//
+// The auto-restart switches and limits, the restart statistics and the applied buffer sizes lie
+// in that base part, at the head of the record, not between the stream-output chains and the
+// ASIO driver (and after the run-time state) where the hub's record has them: framework B keeps
+// a record of that type of its own and runs its output stage on it until the instance points it
+// at the hub (and on nothing else in its own tests and benchmarks), and the output stage reads
+// and keeps these fields through that one type, whichever record it has. Split out of the base
+// into the hub's places, the stage would need two ways to every field, and a framework without
+// an instance no watchdog state.
 class IoHub : public BlockDelivery, public OutputHubState, public AlignedStorage64 {
 public:
     static constexpr int kKinds = 6;
@@ -61,6 +71,10 @@ public:
     // applied copies unknown (-1), the statistics and status cleared, the stream chains of the FM
     // and normal outputs set, then resetConnections, then the output resampler's kernel length 6.
     void init(int32_t instanceNumber);
+    // The same with the ASIO driver list given (init itself reads the process's list, the ASIO
+    // host's catalogue): the ASIO driver in use is 0 when the list holds a driver, else -1. Not
+    // while the engine or a delivery may use the hub.
+    void init(int32_t instanceNumber, const AsioDriverCatalog& asioDrivers);
     // The wanted configuration of the six connections back to its reset values, the FM channel
     // delay off and its line cleared, then resetConnectionDefaults.
     void resetConnections();

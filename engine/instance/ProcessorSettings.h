@@ -9,6 +9,12 @@
 // field of a commit beside another of the commit before, and nothing reads a field while the
 // settings side writes it.
 //
+// As plain members of the processor among its per-block fields, in the order of the processor's
+// defaults, the settings thread would write them while the processing thread reads them: a data
+// race that lets one block run with half of a commit (a gain of the new one beside a mode of the
+// old one). Keeping them in this one published record, apart from the per-block fields they
+// would sit between, mends that race.
+//
 // A new setting that the processing reads is one more field here: the commit writes it as it
 // writes the others, the processing reads it from its block copy.
 
@@ -100,6 +106,7 @@ struct ProcessorSettings {
     // The processing options of setupProcessingA (see SetupOptions).
     SetupOptions setupOptions;
     bool inputTiltOn = false;
+    // The option gate the construction's set-up clears; nothing of this edition reads it.
     bool setupOptionGate = false;
     float optionalBlockPercentA = 10.0f;
     float optionalBlockPercentB = 10.0f;

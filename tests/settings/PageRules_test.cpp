@@ -313,9 +313,9 @@ TEST_F(SchedulerRows, RowsReachTheScheduleWhichIsRebuiltOncePerChange)
     EXPECT_TRUE(schedule.enabled());
 }
 
-// A row shows active while its file is in force: the file the schedule loaded last was read, and
-// the current row names it (a row after one with the same file needs no load of its own).
-TEST_F(SchedulerRows, OnlyTheRowInForceShowsActive)
+// The row whose file the schedule loaded last shows active once that file was read, whichever
+// row is current now (a later row with the same file needs no load of its own and stays off).
+TEST_F(SchedulerRows, OnlyTheRowLoadedLastShowsActive)
 {
     const struct {
         int32_t current;
@@ -324,10 +324,10 @@ TEST_F(SchedulerRows, OnlyTheRowInForceShowsActive)
         int32_t active;
     } cases[] = {
         {3, 3, true, 3},
-        {-1, 3, true, -1},
+        {-1, 3, true, 3},   // no row due now: row 3's file is still the one loaded
         {0, 0, true, 0},
         {2, 2, false, -1},  // its file could not be loaded
-        {1, 0, true, 1},    // same file as row 0
+        {1, 0, true, 0},    // same file as row 0, which loaded it
     };
     for (const auto& c : cases) {
         schedule.setCurrentRow(c.current);
@@ -335,6 +335,24 @@ TEST_F(SchedulerRows, OnlyTheRowInForceShowsActive)
         refresh();
         for (int32_t r = 0; r < 12; ++r)
             EXPECT_EQ(value(activeItem(r)), r == c.active ? 1 : 0) << "row " << r << " current " << c.current;
+    }
+}
+
+// Moving the active row carries the mark to the target row; moving another row onto the active
+// row leaves no row active.
+TEST_F(SchedulerRows, MovingTheActiveRowCarriesTheMark)
+{
+    const struct {
+        int32_t from, to, active;
+    } cases[] = {{3, 5, 5}, {5, 3, -1}, {1, 2, 3}};
+    for (const auto& c : cases) {
+        schedule.setLastLoad(3, true);
+        SchedulerSettings::moveRow(*tree, &schedule, c.from, c.to);
+        EXPECT_EQ(schedule.rowInForce(), c.active) << c.from << " to " << c.to;
+        EXPECT_TRUE(schedule.lastLoadResult());
+        refresh();
+        for (int32_t r = 0; r < 12; ++r)
+            EXPECT_EQ(value(activeItem(r)), r == c.active ? 1 : 0) << "row " << r << ", " << c.from << " to " << c.to;
     }
 }
 

@@ -206,15 +206,15 @@ TEST(BlockDriver, TheCompositeOptionsFollowTheProcessorsLevels)
         {false, true, true, 50.0f, 75.0f, false, false, 0.0f, 0.0f},
     };
     const CrossThreadSettings committed = processor.crossThreadSettings();
-    EXPECT_TRUE(committed.auxLevelEnabled);
-    EXPECT_EQ(committed.auxLevel, 0.0f);
+    EXPECT_TRUE(committed.optionEnabled);
+    EXPECT_EQ(committed.optionValue, 0.0f);
     for (const auto& c : cases) {
-        processor.levelOptionBEnabled = c.shapeSwitch;
-        processor.levelOptionAEnabled = c.levelOn;
-        processor.levelOptionA = c.level;
+        processor.optionFlagSetting = c.shapeSwitch;
+        processor.optionValueOn = c.levelOn;
+        processor.optionValueSetting = c.level;
         CrossThreadSettings cross = committed;
-        cross.auxLevelEnabled = c.gate;
-        cross.auxLevel = c.aux;
+        cross.optionEnabled = c.gate;
+        cross.optionValue = c.aux;
         const BlockDriver::CompositeOptions o = BlockDriver::compositeOptionsFor(processor, cross);
         EXPECT_EQ(o.bandShape, c.bandShape);
         EXPECT_EQ(o.emphasis, c.emphasis);

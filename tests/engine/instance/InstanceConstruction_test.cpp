@@ -218,7 +218,10 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(c.value, c.expected) << c.name;
     }
     EXPECT_EQ(p.coreRate, 44100.0f);
-    EXPECT_EQ(p.oversampledRate, 0.0f) << "nothing reads it before the first block set-up";
+    EXPECT_EQ(p.oversampledRate, 1.0f);
+    EXPECT_FALSE(p.configurationFlag);
+    EXPECT_FALSE(p.setupFlagCopy);
+    EXPECT_EQ(p.configurationValue, 1.0f);
     EXPECT_EQ(p.inverseProcessingRate, 1.0f);
     // The per-block set-up's start state in the record's order.
     {
@@ -227,9 +230,10 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         };
         const std::ptrdiff_t order[] = {
             at(&p.blockSizeExponent),  at(&p.processingRate),     at(&p.plannedProcessingRate),
-            at(&p.oversampledRate),    at(&p.blockSetupPending),  at(&p.inverseProcessingRate),
-            at(&p.lastQuality),        at(&p.lastBlockSizeExponent), at(&p.lastSmallBlocks),
-            at(&p.oversampling),       at(&p.latencySamples),     at(&p.coreLatencySamples),
+            at(&p.configurationFlag),  at(&p.oversampledRate),    at(&p.blockSetupPending),
+            at(&p.inverseProcessingRate), at(&p.lastQuality),     at(&p.lastBlockSizeExponent),
+            at(&p.lastSmallBlocks),    at(&p.oversampling),       at(&p.setupFlagCopy),
+            at(&p.configurationValue), at(&p.latencySamples),     at(&p.coreLatencySamples),
             at(&p.blockFrames),        at(&p.hopFrames),          at(&p.hopFramesOut),
             at(&p.planTailFrames),     at(&p.planFrames),         at(&p.planHopFrames),
             at(&p.planHopFramesOut),   at(&p.nativeBlockRate),    at(&p.coreRate),
@@ -382,8 +386,8 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // cleared, in this order.
 // The schedule table and the higher level action mutex are the processor's: the table cleared
 // and rebuilt once by the construction (no event, no test row, nothing applied, one row shown),
-// the table after the denormal-noise sources and before the instance number, the mutex after it
-// and before the final values; the mutex free.
+// the rate plan and the data folder before the denormal-noise sources, the table after them and
+// before the instance number, the mutex after it and before the final values; the mutex free.
 TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
 {
     TestStart start;
@@ -408,7 +412,9 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
     }
     EXPECT_FALSE(table.event(0).valid);
     EXPECT_EQ(table.event(0).timeOfWeek, -1);
-    EXPECT_TRUE(inOrder(p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex, p.planRate));
+    EXPECT_TRUE(inOrder(p.planRate, p.planRateFrames, p.planBlockExponent, p.displaySampleRate, p.planMinimumRate,
+                        p.planReduce, p.dataFolder, p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
+                        p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
     ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
     EXPECT_TRUE(p.actionMutex.unlock());
 }
@@ -480,6 +486,22 @@ TEST(InstanceConstruction, TheConstructingThreadsGeneratorIsSeededWithTheTime)
     EXPECT_NE(drawn[0] * 32768 + drawn[1], zero.next() * 32768 + zero.next()) << "not the noise tables' sequence";
 }
 
+// The start record's instance number is the processor's, and the user paths record it; -1 leaves
+// the user paths at the number they hold from their creation (0). Without a record the number
+// is 0.
+TEST(InstanceConstruction, TheInstanceNumberReachesTheUserPathsUnlessItIsMinusOne)
+{
+    for (const auto& [number, recorded] : {std::pair{-1, 0}, {3, 3}}) {
+        TestStart start(number);
+        InstanceProcessor p(nullptr, &start.start);
+        EXPECT_EQ(p.instanceNumber, number);
+        EXPECT_EQ(p.userPaths->instanceIndex(), recorded) << number;
+    }
+    InstanceProcessor p(nullptr, nullptr);
+    EXPECT_EQ(p.instanceNumber, 0);
+    EXPECT_EQ(p.userPaths->instanceIndex(), 0);
+}
+
 // The first instance's construction resets the process-wide GUI state: no show request, the
 // window counted as shown, no popup request and an empty popup name; another instance leaves
 // what the GUI put there.
@@ -541,6 +563,22 @@ TEST(InstanceConstruction, TheLargeObjectsLiveOnAlignedStorage)
         EXPECT_TRUE(threw) << o.name;
         EXPECT_EQ(err, "Memory allocation of size " + std::to_string(o.size) + " failed.\n") << o.name;
     }
+}
+
+// The instance's small record, the frame exchange block's storage: 320 bytes on a 64-byte
+// boundary, or null after the allocation message with its size.
+TEST(InstanceConstruction, TheSmallRecordIs320AlignedBytesOrNullWithTheMessage)
+{
+    AlignedFloats record = InstanceProcessor::allocateSmallRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record.get()) % 64, 0u);
+    EXPECT_EQ(InstanceProcessor::kSmallRecordBytes, 320u);
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0);
+    AlignedFloats none = InstanceProcessor::allocateSmallRecord();
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory allocation of size 320 failed.\n");
 }
 
 // The first construction, failing one aligned allocation after another, that comes out whole

@@ -35,8 +35,8 @@ TEST(SettingsCommit, DrawSliceRoundsHalfUpAndTheAuxLevelIsReset)
         const CrossThreadSettings c = p.crossThreadSettings();
         EXPECT_EQ(c.drawSliceRate, committed) << value;
         EXPECT_EQ(c.meterRate, 0.5f);
-        EXPECT_TRUE(c.auxLevelEnabled);
-        EXPECT_EQ(c.auxLevel, 0.0f);
+        EXPECT_TRUE(c.optionEnabled);
+        EXPECT_EQ(c.optionValue, 0.0f);
     }
     EXPECT_TRUE(p.crossThreadSettings().drawPause);
     EXPECT_TRUE(p.crossThreadSettings().drawSleep);
@@ -64,6 +64,20 @@ TEST(SettingsCommit, TheFrameRateReachesTheDrawSideWithTheCommit)
         EXPECT_EQ(p.framesPerSecond(), staged);
         committed = staged;
     }
+}
+
+// The committed display values lie in the snapshot's order, the frame rate right after the meter
+// rate and before the draw pacing.
+TEST(SettingsCommit, TheSnapshotsFieldsLieInItsOrder)
+{
+    const CrossThreadSettings c;
+    const std::uintptr_t at[] = {
+        reinterpret_cast<std::uintptr_t>(&c.optionValue),       reinterpret_cast<std::uintptr_t>(&c.optionEnabled),
+        reinterpret_cast<std::uintptr_t>(&c.meterRate),      reinterpret_cast<std::uintptr_t>(&c.frameRate),
+        reinterpret_cast<std::uintptr_t>(&c.pacedDraw),      reinterpret_cast<std::uintptr_t>(&c.waitForProcessing),
+        reinterpret_cast<std::uintptr_t>(&c.drawSliceRate)};
+    for (std::size_t i = 1; i < std::size(at); ++i)
+        EXPECT_LT(at[i - 1], at[i]) << "field " << i;
 }
 
 TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffTheLowLatencyOutputClosedAndHoldsTheNormalOutput)

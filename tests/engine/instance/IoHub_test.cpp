@@ -1,8 +1,11 @@
+#include "audio_io/AsioDriverCatalog.h"
+#include "audio_io/DriftResampler.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/IoHubDefaults.h"
 #include "engine/instance/SoundCardInstanceRecord.h"
+#include "tests/audio_io/FakeAsio.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -612,6 +615,77 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     EXPECT_EQ(hub.appliedBlockSize[2], 256);
 }
 
+// The ASIO driver in use starts at the list's first driver when the list holds one, else at none
+// (-1); the hub built for the program reads the process's list, which is empty on this system.
+TEST(IoHubDefaults, TheAsioDriverInUseIsTheFirstListedOrNone)
+{
+    EXPECT_EQ(IoHub(0).asioDevice, -1) << "no ASIO driver on this system";
+    for (const auto& [drivers, expected] : {std::pair{std::vector<std::string>{}, -1},
+                                            {std::vector<std::string>{"Card"}, 0},
+                                            {std::vector<std::string>{"Card", "Other"}, 0}}) {
+        FakeAsioRegistry registry;
+        registry.names = drivers;
+        const AsioDriverCatalog catalog(registry);
+        auto hub = std::make_unique<IoHub>(0);
+        hub->asioDevice = 5;
+        hub->init(0, catalog);
+        EXPECT_EQ(hub->asioDevice, expected) << drivers.size() << " drivers";
+    }
+}
+
+// A second init brings the normal output's resampler back to its state when built: the control
+// fields and read-outs, the work areas and ring, the sinc table, the rebuild request; then the
+// kernel length 6.
+TEST(IoHubDefaults, ASecondInitResetsTheOutputResamplerInPlace)
+{
+    auto hub = std::make_unique<IoHub>(0);
+    DriftResampler& r = hub->outputResampler;
+    const DriftResampler* before = &r;
+    r.control.mode = 1;
+    r.control.correctionGain = 0.5f;
+    r.control.adaptState = 2.0f;
+    r.control.startupGain = 0.7f;
+    r.control.maxDeviation = 0.2f;
+    r.control.ratioMargin = 0.3f;
+    r.control.fillOffset = 0.4f;
+    r.control.ratioEstimate = 1.5f;
+    r.control.correction = 1.5f;
+    r.control.inputRatio = 1.5f;
+    r.control.appliedToCorrection = 1.5f;
+    r.control.active = 1;
+    r.control.appliedRatio = 1.5f;
+    r.window[3] = 0.5f;
+    r.sincTable[0] = 0.5f;
+    r.sincTable[DriftResampler::kKernelCentre] = 0.5f;
+    r.ratioHistory[5] = 0.5f;
+    r.rebuildKernel = 0;
+    r.lastKernelLength = 12;
+    const float frames[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    r.append(frames, 2);
+    hub->init(0);
+    EXPECT_EQ(&hub->outputResampler, before) << "in place";
+    EXPECT_EQ(r.control.mode.load(), 0);
+    EXPECT_EQ(r.control.correctionGain.load(), 0.005f);
+    EXPECT_EQ(r.control.kernelLength.load(), 6);
+    EXPECT_EQ(r.control.adaptState.load(), 1.0f);
+    EXPECT_EQ(r.control.startupGain.load(), 0.1f);
+    EXPECT_EQ(r.control.maxDeviation.load(), 0.01f);
+    EXPECT_EQ(r.control.ratioMargin.load(), 0.001f);
+    EXPECT_EQ(r.control.fillOffset.load(), 0.0f);
+    for (const auto* result : {&r.control.ratioEstimate, &r.control.correction, &r.control.inputRatio,
+                               &r.control.appliedToCorrection})
+        EXPECT_EQ(result->load(), 1.0f);
+    EXPECT_EQ(r.control.active.load(), 0);
+    EXPECT_EQ(r.control.appliedRatio.load(), 0.0f);
+    EXPECT_EQ(r.window[3], 0.0f);
+    EXPECT_EQ(r.sincTable[0], -1.0f);
+    EXPECT_EQ(r.sincTable[DriftResampler::kKernelCentre], 0.0f);
+    EXPECT_EQ(r.ratioHistory[5], 0.0f);
+    EXPECT_EQ(r.rebuildKernel, 1);
+    EXPECT_EQ(r.lastKernelLength, 0);
+    EXPECT_EQ(r.ring.writeIndex, 0);
+}
+
 // The defaults on their own give the streaming output its six texts, whatever they held; the
 // other connections' texts are not theirs to touch.
 TEST(IoHubDefaults, TheDefaultsAloneGiveTheStreamingOutputItsSixTexts)
@@ -711,6 +785,14 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
     for (std::size_t i = 1; i < std::size(fields); ++i)
         EXPECT_LT(reinterpret_cast<std::uintptr_t>(fields[i - 1]), reinterpret_cast<std::uintptr_t>(fields[i]))
             << "field " << i;
+    // The watchdog fields of the shared output part lie in the record's order among themselves.
+    const void* watchdog[] = {&h.autoRestart,     &h.restartBelow,          &h.restartAbove,
+                              &h.belowLatched,    &h.aboveLatched,          &h.outOfRangeSeconds,
+                              &h.restartProgress, &h.restartedAfterOverflow, &h.restartedAfterUnderflow,
+                              &h.appliedBufferSize};
+    for (std::size_t i = 1; i < std::size(watchdog); ++i)
+        EXPECT_LT(reinterpret_cast<std::uintptr_t>(watchdog[i - 1]), reinterpret_cast<std::uintptr_t>(watchdog[i]))
+            << "watchdog field " << i;
     // The delay line is part of the record, between the applied copies and its write position.
     EXPECT_EQ(reinterpret_cast<const char*>(&h.delayWritePosition) - reinterpret_cast<const char*>(h.delayLine()),
               static_cast<std::ptrdiff_t>(IoHubDefaults::kDelayLineSamples * sizeof(float)));
