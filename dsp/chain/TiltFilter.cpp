@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "core/MessageChannel.h"
 #include "dsp/chain/SampleMath.h"
 
@@ -120,82 +116,8 @@ float TiltFilter::processSample(float x, int32_t channel)
     return y;
 }
 
-void TiltFilter::processBlock(float* left, float* right, int32_t n)
+void TiltFilter::processBlock(float* x, int32_t channel, int32_t n)
 {
-    float* planes[2] = {left, right};
-    const int32_t channels = right != nullptr ? 2 : 1;
-    if (simpleMode) {
-        // One single-precision pole per channel; a value it must not take is reported and silenced.
-        for (int32_t c = 0; c < channels; ++c) {
-            float* x = planes[c];
-            float state = simpleState[c];
-            for (int32_t k = 0; k < n; ++k) {
-                const float v = x[k];
-                if (!std::isfinite(v)) {
-                    MessageChannel::process().postNotice(kNanInputText);
-                    x[k] = 0.0f;
-                    continue;
-                }
-                const float s = state;
-                state = simpleFeed * v + s * simpleFeedback;
-                x[k] = v + s * simpleFeedback;
-            }
-            simpleState[c] = state;
-        }
-        return;
-    }
-    int32_t k = 0;
-#ifdef __SSE2__
-    // Both channels in the two lanes: each lane performs exactly the scalar step's operations
-    // (double products and sums, the float sum of the stage output), so the results are the same.
-    if (channels == 2) {
-        const bool twice = static_cast<double>(fadeSpeed()) > kDoubleStage;
-        const __m128d a1 = _mm_set1_pd(feedback1);
-        const __m128d b1 = _mm_set1_pd(feed1);
-        const __m128d a2 = _mm_set1_pd(feedback2);
-        const __m128d b2 = _mm_set1_pd(feed2);
-        const __m128 low = _mm_set1_ps(-4e9f);
-        const __m128 high = _mm_set1_ps(4e9f);
-        __m128d state[4];
-        for (int i = 0; i < 4; ++i)
-            state[i] = _mm_loadu_pd(&stageState[2 * i]);
-        auto stage = [](__m128& y, __m128d& sigma, __m128d a, __m128d b) {
-            const __m128d p = _mm_mul_pd(a, sigma);
-            sigma = _mm_add_pd(_mm_mul_pd(b, _mm_cvtps_pd(y)), p);
-            y = _mm_add_ps(y, _mm_cvtpd_ps(p));
-        };
-        for (; k < n; ++k) {
-            __m128 y = _mm_setr_ps(left[k], right[k], 0.0f, 0.0f);
-            // In range on both lanes (a NaN fails both tests); else the scalar step reports it.
-            const __m128 ok = _mm_and_ps(_mm_cmpge_ps(y, low), _mm_cmple_ps(y, high));
-            if ((_mm_movemask_ps(ok) & 3) != 3) {
-                for (int i = 0; i < 4; ++i)
-                    _mm_storeu_pd(&stageState[2 * i], state[i]);
-                left[k] = processSample(left[k], 0);
-                right[k] = processSample(right[k], 1);
-                for (int i = 0; i < 4; ++i)
-                    state[i] = _mm_loadu_pd(&stageState[2 * i]);
-                continue;
-            }
-            stage(y, state[0], a1, b1);
-            if (twice)
-                stage(y, state[1], a1, b1);
-            stage(y, state[2], a2, b2);
-            if (twice)
-                stage(y, state[3], a2, b2);
-            alignas(16) float out[4];
-            _mm_store_ps(out, y);
-            left[k] = out[0];
-            right[k] = out[1];
-        }
-        for (int i = 0; i < 4; ++i)
-            _mm_storeu_pd(&stageState[2 * i], state[i]);
-        return;
-    }
-#endif
-    for (int32_t c = 0; c < channels; ++c) {
-        float* x = planes[c];
-        for (k = 0; k < n; ++k)
-            x[k] = processSample(x[k], c);
-    }
+    for (int32_t k = 0; k < n; ++k)
+        x[k] = processSample(x[k], channel);
 }

@@ -44,11 +44,10 @@ public:
     // the simple path a NaN or a sample beyond +-4e9 returns 0, changes no state and places
     // kNanInputText in the process's message channel.
     float processSample(float x, int32_t channel);
-    // processSample over n frames in place, channel 0 in left and channel 1 in right (null: one
-    // channel), both channels of a frame at once; the fade speed's choice of stages is read once
-    // for the call. Unlike processSample, the simple path also turns a sample that is not finite
-    // into 0 (changing no state, with kNanInputText): an output stage must never pass one on.
-    void processBlock(float* left, float* right, int32_t n);
+    // processSample over n samples of one channel in place, in order: every sample gets exactly
+    // processSample's result, its range test and notice, and its reading of the fade speed (so the
+    // simple path lets a value that is not finite through, as processSample does).
+    void processBlock(float* x, int32_t channel, int32_t n);
     // slope from the two RC values: 1 / max(1e-5, ra - rb) when ra > rb, else -1 / max(1e-5, rb - ra),
     // at most 5, with ra = 1 / rc and rb = 1 / rc2 (rc when linked), each 0 for a magnitude of 4.5
     // or more.

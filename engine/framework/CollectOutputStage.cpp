@@ -342,13 +342,12 @@ void CollectOutputStage::applyOutputTilt()
     float* x0 = scratch(0);
     float* before = tiltDisplay_.get();
     float* after = before + kPlane;
+    // The first channel, shown before and after the correction (the input display also takes a
+    // value that is not finite). The filter's simple path lets such a value through as it is; the
+    // collect rings have already turned the chain's non-finite output into silence.
     for (int32_t k = 0; k < due; ++k)
         before[k] = s * x0[k];
-    // Every channel of the FM feed is tilted, each with its own filter state: the coupling of the
-    // card that plays it tilts both of its channels. Only the first is shown on the two displays.
-    // The block form guards the filter's single-precision path too: a value it must not take is
-    // reported and silenced in every mode.
-    f.processBlock(x0, sb.subChannels >= 2 ? scratch(1) : nullptr, due);
+    f.processBlock(x0, 0, due);
     for (int32_t k = 0; k < due; ++k)
         after[k] = s * x0[k];
     if (DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire)) {
@@ -361,6 +360,10 @@ void CollectOutputStage::applyOutputTilt()
             output->snapshotPosition(sb.slotIndex);
         }
     }
+    // Each further channel of the FM feed goes through the same filter on its own channel state,
+    // after the displays have their positions; nothing of it is shown.
+    for (int32_t c = 1; c < std::min(sb.subChannels, 2); ++c)
+        f.processBlock(scratch(c), c, due);
 }
 
 void CollectOutputStage::deliverFmBlock()

@@ -64,10 +64,8 @@ void MeterBarLayout::update(int32_t availableWidth)
             minimumUnit = std::max(minimumUnit, ceilTo(static_cast<float>(extent - fixedWidth) / laneWeight));
         overhead += extent - weightedMinimum - fixedWidth;
     }
-    if (minimumUnit == minimumUnit_ && overhead == overhead_ && availableWidth == availableWidth_
-        && leastUnit_ == appliedLeastUnit_)
+    if (minimumUnit == minimumUnit_ && overhead == overhead_ && availableWidth == availableWidth_)
         return;
-    appliedLeastUnit_ = leastUnit_;
     minimumUnit_ = minimumUnit;
     overhead_ = overhead;
     availableWidth_ = availableWidth;
@@ -91,9 +89,8 @@ void MeterBarLayout::distribute()
     float unit = totalWeight_ > 0.0f
                      ? static_cast<float>(availableWidth_ - overhead_) * (1.0f / totalWeight_)
                      : 0.0f;
-    const int32_t least = std::max(minimumUnit_, appliedLeastUnit_);
-    if (unit < static_cast<float>(least))
-        unit = static_cast<float>(least);
+    if (unit < static_cast<float>(minimumUnit_))
+        unit = static_cast<float>(minimumUnit_);
     for (auto& [lane, items] : lanes_) {
         if (!lane->participates())
             continue;

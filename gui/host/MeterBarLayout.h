@@ -44,8 +44,10 @@ public:
     void addItem(MeterBarLane* lane, MeterBarItem* item, float weight, int32_t availableWidth);
     // Recomputes with the available width.
     void update(int32_t availableWidth);
-    // The least unit the owner asks for (its bar's height and region): the unit the controls
-    // share never falls below it; it takes effect with the next recomputation.
+    // The least lane unit the meter bar sets on each new size (its region's width, or a seventh of
+    // its inner height when that is more), pixels. The layout keeps it but neither the
+    // recomputation nor the distribution reads it: the shared unit is raised to the computed
+    // minimum unit alone, so a tall bar or a wide region does not widen the meters.
     void setLeastUnit(int32_t unit) { leastUnit_ = unit; }
     int32_t leastUnit() const { return leastUnit_; }
 
@@ -64,5 +66,4 @@ private:
     int32_t minimumUnit_ = 0;
     int32_t availableWidth_ = 0;
     int32_t leastUnit_ = 0;
-    int32_t appliedLeastUnit_ = 0;
 };

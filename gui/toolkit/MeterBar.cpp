@@ -139,9 +139,8 @@ void MeterBar::resize(Size proposed, bool defer)
     if (hidden_)
         return;
     if (proposed != size_) {
-        // The meters are never narrower than the region's width or a seventh of the bar's
-        // inner height: a tall bar keeps its meters in proportion and scrolls sideways when
-        // they need more than its width.
+        // The layout keeps the bar's least lane unit, the region's width or a seventh of the
+        // bar's inner height when that is more; its distribution does not read it.
         const Insets in = regionInsets();
         const int32_t inner = proposed.height - in.top - in.bottom - decorationSize().height;
         setLeastUnit(std::max(lastRegionWidth_, inner / 7));

@@ -15,10 +15,11 @@
 // screen folds meter bars, the bar reserves a height R of at most L, four thirds of the width
 // hint of its region: its own region then gives the inner box the least height L - R, so R = 0
 // shows the bar whole at L and a larger R folds it away, down to what its meters need. Without
-// a reserved height (-1) the bar keeps its natural height. The unit the meters share never falls
-// below the bar's least unit: the width of the bar's region, or a seventh of its inner height
-// when that is more; meters that then need more than the bar's width scroll sideways. It hides while every menu is
-// hidden or disabled. GUI thread only.
+// a reserved height (-1) the bar keeps its natural height. The unit the meters share comes from
+// the lane layout alone; each new size still hands the layout the bar's least lane unit (the
+// width of the bar's region, or a seventh of its inner height when that is more), which the
+// layout keeps without using it. Meters that need more than the bar's width scroll sideways. It
+// hides while every menu is hidden or disabled. GUI thread only.
 class MeterBar : public ScrollPanel, public MeterBarLayout, public ListGroup {
 public:
     explicit MeterBar(PopupDialog* popup);

@@ -210,74 +210,79 @@ TEST(TiltFilter, ResetRestoresTheStartingValues)
     EXPECT_NE(filter.feed2, 0.0) << "the second section's coefficients stay";
 }
 
-TEST(TiltFilter, BlockFormGivesTheSampleStepsResultsAndGuardsEveryPath)
+// The block form is the sample step over a channel's samples: the same outputs, states and
+// notices, and, as in the sample step, the simple path passes a value that is not finite.
+TEST(TiltFilter, BlockFormGivesTheSampleStepsResultsOnEveryPath)
 {
     struct Case {
         const char* name;
         float rc, rc2;
         bool linked;
         float fade;
-        bool stereo;
         bool simple;
     };
     const Case cases[] = {
-        {"simple stereo", 0.05f, 0.05f, true, 0.5f, true, true},
-        {"simple mono", 0.05f, 0.05f, true, 0.5f, false, true},
-        {"one stage stereo", 0.05f, 0.1f, false, 0.5f, true, false},
-        {"two stages stereo", 0.05f, 0.1f, false, 1.0f, true, false},
-        {"two stages mono", 0.05f, 0.1f, false, 1.0f, false, false},
+        {"simple", 0.05f, 0.05f, true, 0.5f, true},
+        {"one stage", 0.05f, 0.1f, false, 0.5f, false},
+        {"two stages", 0.05f, 0.1f, false, 1.0f, false},
     };
     constexpr int kFrames = 300;
     const float inf = std::numeric_limits<float>::infinity();
+    // Equal, or both not a number.
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TiltFilter block;
-        TiltFilter reference;
-        for (TiltFilter* f : {&block, &reference}) {
-            f->setRc(c.rc);
-            f->setRc2(c.rc2);
-            f->setRc2SameAsRc(c.linked);
-            f->setFadeSpeed(c.fade);
-            f->sampleRate = 48000.0f;
-            f->updateCoefficients();
-        }
-        ASSERT_EQ(block.simpleMode, c.simple);
-        std::vector<float> left(kFrames), right(kFrames);
-        for (int k = 0; k < kFrames; ++k) {
-            left[k] = 20000.0f * std::sin(0.01f * static_cast<float>(k)) + 3000.0f;
-            right[k] = -15000.0f * std::cos(0.013f * static_cast<float>(k));
-        }
-        // Values no filter may take, on one channel and on both, and one beyond the range only.
-        left[17] = kNaN;
-        right[40] = inf;
-        left[90] = right[90] = -inf;
-        right[150] = 5e9f;
-        std::vector<float> expectedLeft = left, expectedRight = right;
-        auto step = [&](float x, int ch) {
-            if (reference.simpleMode && !std::isfinite(x))
-                return 0.0f;
-            return reference.processSample(x, ch);
-        };
-        for (int k = 0; k < kFrames; ++k) {
-            expectedLeft[k] = step(expectedLeft[k], 0);
-            if (c.stereo)
-                expectedRight[k] = step(expectedRight[k], 1);
-        }
-        MessageChannel::process().clearPending();
-        block.processBlock(left.data(), c.stereo ? right.data() : nullptr, kFrames);
-        EXPECT_EQ(MessageChannel::process().kind(), MessageChannel::KIND_NOTICE);
-        EXPECT_EQ(MessageChannel::process().text(), "TILT: GOT NAN INPUT.");
-        MessageChannel::process().clearPending();
-        for (int k = 0; k < kFrames; ++k) {
-            ASSERT_EQ(left[k], expectedLeft[k]) << k;
-            if (c.stereo) {
-                ASSERT_EQ(right[k], expectedRight[k]) << k;
+        for (int32_t channel : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + " channel " + std::to_string(channel));
+            TiltFilter block;
+            TiltFilter reference;
+            for (TiltFilter* f : {&block, &reference}) {
+                f->setRc(c.rc);
+                f->setRc2(c.rc2);
+                f->setRc2SameAsRc(c.linked);
+                f->setFadeSpeed(c.fade);
+                f->sampleRate = 48000.0f;
+                f->updateCoefficients();
             }
+            ASSERT_EQ(block.simpleMode, c.simple);
+            std::vector<float> x(kFrames);
+            for (int k = 0; k < kFrames; ++k)
+                x[k] = 20000.0f * std::sin(0.01f * static_cast<float>(k)) + 3000.0f;
+            // Values the double-precision path refuses, and the bounds it still takes.
+            x[17] = kNaN;
+            x[40] = inf;
+            x[90] = -inf;
+            x[150] = 5e9f;
+            x[200] = 4e9f;
+            x[201] = -4e9f;
+            std::vector<float> expected = x;
+            MessageChannel::process().clearPending();
+            for (float& v : expected)
+                v = reference.processSample(v, channel);
+            const int referenceKind = MessageChannel::process().kind();
+            MessageChannel::process().clearPending();
+            HeapCallCounter counter;
+            block.processBlock(x.data(), channel, kFrames);
+            const HeapCalls calls = counter.calls();
+            EXPECT_EQ(calls.total(), 0) << calls;
+            EXPECT_EQ(MessageChannel::process().kind(), referenceKind);
+            EXPECT_EQ(referenceKind, c.simple ? MessageChannel::KIND_NONE : MessageChannel::KIND_NOTICE);
+            if (!c.simple) {
+                EXPECT_EQ(MessageChannel::process().text(), "TILT: GOT NAN INPUT.");
+            }
+            MessageChannel::process().clearPending();
+            for (int k = 0; k < kFrames; ++k)
+                ASSERT_TRUE(same(x[k], expected[k])) << k << ": " << x[k] << " " << expected[k];
+            if (c.simple) {
+                EXPECT_TRUE(std::isnan(x[17])) << "the simple path passes a NaN on";
+            } else {
+                EXPECT_EQ(x[17], 0.0f);
+                EXPECT_NE(x[200], 0.0f) << "the bound itself is filtered";
+            }
+            for (int i = 0; i < 8; ++i)
+                EXPECT_TRUE(same(block.stageState[i], reference.stageState[i])) << i;
+            EXPECT_TRUE(same(block.simpleState[0], reference.simpleState[0]));
+            EXPECT_TRUE(same(block.simpleState[1], reference.simpleState[1]));
         }
-        for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(block.stageState[i], reference.stageState[i]) << i;
-        EXPECT_EQ(block.simpleState[0], reference.simpleState[0]);
-        EXPECT_EQ(block.simpleState[1], reference.simpleState[1]);
     }
 }
 

@@ -876,10 +876,10 @@ TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
     }
 }
 
-// The card that plays the FM output tilts both of its channels: each channel of the FM feed is
-// corrected, with its own filter state. The rig feeds the second channel the negated first one,
-// and the filter treats a negated input as it treats the input itself, so the two corrected
-// channels stay each other's negation sample for sample.
+// The tilt stage corrects each channel of the FM feed, the second after the first and with its
+// own filter state. The rig feeds the second channel the negated first one, and the filter
+// treats a negated input as it treats the input itself, so the two corrected channels stay each
+// other's negation sample for sample.
 TEST(CollectOutputStage, TiltStageFiltersEveryChannelOfTheFmFeedWithItsOwnState)
 {
     StageRig s;

@@ -87,23 +87,33 @@ TEST(MeterBarLayout, LanesOutOfPlayAndLeftoverPixels)
     EXPECT_EQ(d.width, 33);
 }
 
-TEST(MeterBarLayout, TheBarsLeastUnitRaisesTheUnitFromTheNextRecomputation)
+// The bar hands the layout its least lane unit; the layout keeps it, and its widths stay those of
+// its own minimum unit: a least unit above it neither raises the unit nor starts a distribution.
+TEST(MeterBarLayout, TheBarsLeastUnitLeavesTheDistributionItsOwn)
 {
-    MeterBarLayout layout;
-    Lane lane;
-    lane.width = 0;
-    Item x(10), y(10);
-    layout.addItem(&lane, &x, 1.0f, 0);
-    layout.addItem(&lane, &y, 2.0f, 0);
-    layout.update(90); // (90 - overhead) / 3 with the overhead -20: a unit of 36
-    EXPECT_EQ(x.width, 36);
-    layout.setLeastUnit(50);
-    EXPECT_EQ(x.width, 36) << "nothing moves before the next recomputation";
-    layout.update(90);
-    EXPECT_EQ(x.width, 50) << "the same width recomputes once the least unit changed";
-    EXPECT_EQ(y.width, 100);
-    EXPECT_EQ(layout.minimumUnit(), 10) << "the computed minimum stays its own";
-    layout.setLeastUnit(0);
-    layout.update(90);
-    EXPECT_EQ(x.width, 36);
+    for (int32_t least : {0, 50, 500}) {
+        SCOPED_TRACE(least);
+        MeterBarLayout layout;
+        Lane lane;
+        Item x(30), y(20), z(10);
+        layout.setLeastUnit(least);
+        layout.addLane(&lane);
+        layout.addItem(&lane, &x, 1.0f, 0);
+        layout.addItem(&lane, &y, 2.0f, 0);
+        layout.addItem(&lane, &z, 0.0f, 0);
+        EXPECT_EQ(layout.leastUnit(), least);
+        EXPECT_EQ(layout.minimumUnit(), 30);
+        layout.update(400);
+        EXPECT_EQ(x.width, 120);
+        EXPECT_EQ(y.width, 240);
+        layout.update(100);
+        EXPECT_EQ(x.width, 30) << "raised to the minimum unit alone";
+        EXPECT_EQ(y.width, 60);
+        EXPECT_EQ(z.width, -1);
+        const int before = x.resized + y.resized;
+        layout.setLeastUnit(least + 40);
+        layout.update(100);
+        EXPECT_EQ(x.resized + y.resized, before) << "a new least unit alone touches nothing";
+        EXPECT_EQ(x.width, 30);
+    }
 }

@@ -176,7 +176,9 @@ TEST_F(MeterPageRows, TheMetersOfABarShareItsWidthAndANarrowBarScrollsSideways)
     EXPECT_FALSE(bar->barShown(1)) << "and never up and down";
 }
 
-TEST_F(MeterPageRows, ATallBarGivesItsMetersASeventhOfItsInnerHeightAtLeast)
+// A tall bar hands its layout a seventh of its inner height as its least lane unit; the meters
+// keep the share that the bar's width leaves them.
+TEST_F(MeterPageRows, ATallBarSetsASeventhOfItsInnerHeightAsItsLeastUnitAndTheMetersKeepTheirShare)
 {
     MeterBar* bar = nullptr;
     for (Widget* m : rows_[1]->members())
@@ -203,14 +205,14 @@ TEST_F(MeterPageRows, ATallBarGivesItsMetersASeventhOfItsInnerHeightAtLeast)
         low.push_back(meter->fixedSize().width);
 
     // As narrow and very tall: a seventh of the inner height is more than the region's width,
-    // so it is the least unit, and the meters (weight 1 each) take it; the bar scrolls sideways.
+    // so it is the least unit; the meters' widths still come from the lane layout alone.
     bar->resize(Size {300, 4000}, false);
     const int32_t seventh = (4000 - decoration) / 7;
     ASSERT_GT(seventh, regions_.region(RegionId::meterBar).size().width);
     EXPECT_EQ(lanes.leastUnit(), seventh);
     for (size_t i = 0; i < meters.size(); ++i) {
-        EXPECT_EQ(meters[i]->fixedSize().width, seventh) << "meter " << i;
-        EXPECT_GT(meters[i]->fixedSize().width, low[i]) << "meter " << i;
+        ASSERT_LT(low[i], seventh) << "meter " << i;
+        EXPECT_EQ(meters[i]->fixedSize().width, low[i]) << "the bar's height widened meter " << i;
     }
 }
 
