@@ -20,6 +20,7 @@
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
+#include "tests/support/BuiltDelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/IoHub.h"
 #include "platform/CpuInfo.h"
@@ -47,7 +48,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
     framework->ioHubLink.store(&hub);
     framework->outputGain = 1.0f;
     framework->outputHub.enabled[OutputHubState::kNormalOutput] = true;
-    DelayBank bank;
+    BuiltDelayBank bank;
     CaptureBufferTable table;
     TiltFilter tilt;
     if (everything) {

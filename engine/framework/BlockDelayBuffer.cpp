@@ -42,6 +42,23 @@ BlockDelayBuffer::BlockDelayBuffer(FftContext context, int32_t nominalRate, int3
 
 BlockDelayBuffer::~BlockDelayBuffer() = default;
 
+BlockDelayBuffer* BlockDelayBuffer::build(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
+{
+    // The allocation that failed has said so with its size; a buffer without any of its parts is
+    // not kept.
+    BlockDelayBuffer* buffer = nullptr;
+    try {
+        buffer = new BlockDelayBuffer(context, nominalRate, factor, compact);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (buffer->length() <= 0) {
+        delete buffer;
+        return nullptr;
+    }
+    return buffer;
+}
+
 void BlockDelayBuffer::setKind(int32_t kind)
 {
     oversampling.store(kind > 1 && hasStaging() ? kind : 1, std::memory_order_relaxed);

@@ -52,6 +52,10 @@ public:
     // allocation message) when a frame, the work block or a transform cannot be had.
     BlockDelayBuffer(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
     ~BlockDelayBuffer() override;
+    // A buffer made with new (64-byte aligned) for its builder to own and delete, or null when the
+    // buffer object, its ring, its frames, its work block or a transform could not be had (the
+    // allocation message has said which); the kind is left at 1.
+    static BlockDelayBuffer* build(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
 
     // 1: direct; above 1: four-times (only a buffer built with a factor above 1 takes it; others
     // stay direct). Before the buffer is written.
