@@ -20,8 +20,8 @@
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
-#include "tests/support/BuiltDelayBank.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/IoHub.h"
 #include "platform/CpuInfo.h"
 
@@ -48,7 +48,8 @@ void BM_FrameworkBBlock(benchmark::State& state)
     framework->ioHubLink.store(&hub);
     framework->outputGain = 1.0f;
     framework->outputHub.enabled[OutputHubState::kNormalOutput] = true;
-    BuiltDelayBank bank;
+    DisplayCapture capture;
+    DelayBank& bank = capture.delayBank();
     CaptureBufferTable table;
     TiltFilter tilt;
     if (everything) {
