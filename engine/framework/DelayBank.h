@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/framework/BlockDelayBuffer.h"
+#include "engine/framework/CaptureBlockSet.h"
 
 #include <array>
 #include <atomic>
@@ -14,8 +15,6 @@ struct CaptureBufferTable {
     static constexpr int kEntries = 13;
     std::atomic<BlockDelayBuffer*> captureBuffers[kEntries] = {};
 };
-
-class CaptureBlockSet;
 
 // The instance's delay bank: every history ring the displays read, numbered as the display
 // capture numbers them. Members 0..29 (19 never exists) and a chain bank of 22 entries (4..7
@@ -42,7 +41,7 @@ class CaptureBlockSet;
 class DelayBank {
 public:
     static constexpr int kMembers = 30;
-    static constexpr int kChainEntries = 22;
+    static constexpr int kChainEntries = CaptureBlockSet::kSlots;
     static constexpr int kMissingMember = 19;
     // Members whose write positions each launch records, in this order.
     static constexpr std::array<int, 8> kLaunchMarked = {8, 6, 0, 2, 4, 1, 3, 5};
@@ -63,9 +62,9 @@ public:
     };
     static const MemberSpec kMemberSpecs[kMembers];
     // The chain bank's entries: 48,000 Hz, oversampling 1, the fifth pair.
-    static constexpr int32_t kChainRate = 48000;
+    static constexpr int32_t kChainRate = CaptureBlockSet::kNominalRate;
     static constexpr int32_t kChainContextPair = 5;
-    static bool chainEntryExists(int e) { return (e >= 0 && e <= 3) || (e >= 8 && e < kChainEntries); }
+    static bool chainEntryExists(int e) { return CaptureBlockSet::slotUsed(e); }
     // The FFT-context pair `number` (counting from 1) of the instance's row of pairs; an empty pair
     // without a row.
     static FftContext contextPair(const FftContext* pairs, int32_t number);
