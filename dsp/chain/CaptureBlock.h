@@ -103,17 +103,6 @@ public:
     // and the position it records. Audio path: a set allocates nothing and never waits.
     void wakeDisplays();
 
-    // Set while a writeExclusive frame is being written (the chain threads that feed the block).
-    std::atomic<bool> writerInside{false};
-    // When set, a full feed ends by setting every display slot's event, for a display that would
-    // rather wait for new samples than look at each redraw. Clear after construction; nothing in
-    // the program sets it today (the scope displays take the positions when they next draw), so
-    // the feeds set no event.
-    std::atomic<bool> signalDisplays{false};
-    // One auto-reset event per display slot, made with the block (never on the audio path) and
-    // ended with it; an event holds no system handle, so there is nothing to close beforehand.
-    Event displayEvents[kSlotCount];
-
 protected:
     // The input frames (288 floats each) that the x4 writers fill and the spectrum frames (1056
     // floats each) that receive each input frame's spectrum and then its interpolated output.
@@ -133,4 +122,18 @@ protected:
     float taper_[kTaperEntries] = {};
     float fadeIn_[kFadeEntries] = {};
     float fadeOut_[kFadeEntries] = {};
+
+public:
+    // The program's own additions, after the block's fields.
+
+    // Set while a writeExclusive frame is being written (the chain threads that feed the block).
+    std::atomic<bool> writerInside{false};
+    // When set, a full feed ends by setting every display slot's event, for a display that would
+    // rather wait for new samples than look at each redraw. Clear after construction; nothing in
+    // the program sets it today (the scope displays take the positions when they next draw), so
+    // the feeds set no event.
+    std::atomic<bool> signalDisplays{false};
+    // One auto-reset event per display slot, made with the block (never on the audio path) and
+    // ended with it; an event holds no system handle, so there is nothing to close beforehand.
+    Event displayEvents[kSlotCount];
 };

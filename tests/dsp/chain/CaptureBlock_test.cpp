@@ -436,3 +436,24 @@ TEST(CaptureBlock, EveryBlockComputesItsOwnTaperAndFades)
         }
     }
 }
+
+// The block's own fields follow its ring's in the block's order: the frames, the input rate, the
+// input frame's fill and index, the tables, and the program's additions after them.
+TEST(CaptureBlock, TheBlocksFieldsFollowTheRingsInTheirOrder)
+{
+    struct Exposed : CaptureBlock {
+        using CaptureBlock::CaptureBlock;
+        std::vector<std::ptrdiff_t> order() const
+        {
+            const auto at = [this](const void* field) {
+                return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this);
+            };
+            return {at(&frozen),  at(&inputFrames_), at(&spectrumFrames_), at(&frameRate_), at(&inputFill_),
+                    at(&inputFrame_), at(&taper_), at(&fadeIn_), at(&fadeOut_), at(&writerInside)};
+        }
+    };
+    const Exposed block(FftContext{}, 4096, 1, false);
+    const std::vector<std::ptrdiff_t> order = block.order();
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+}
