@@ -16,15 +16,11 @@ constexpr auto kReleaseWait = std::chrono::milliseconds(1000);
 }  // namespace
 
 
-CaptureRing::CaptureRing(int32_t capacity, int32_t count) : CaptureRing(FirstRingLater{}, count)
-{
-    installFirstRing(capacity);
-}
-
-CaptureRing::CaptureRing(FirstRingLater, int32_t count) : sampleCount(count)
+CaptureRing::CaptureRing(int32_t capacity, int32_t count) : sampleCount(count)
 {
     for (int32_t& origin : readOrigin)
         origin = -1;
+    installFirstRing(capacity);
 }
 
 void CaptureRing::installFirstRing(int32_t capacity)

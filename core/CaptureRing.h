@@ -45,6 +45,8 @@ public:
     // A ring of capacity entries, each kFillValue, built for count samples per second of its
     // signal (kept as sampleCount); with capacity 0, or on an allocation failure ("Memory
     // allocation of size %d failed."), the ring has no storage and writes and reads do nothing.
+    // A builder that allocates what it needs before the ring passes 0 and installs the first
+    // storage afterwards (installFirstRing).
     explicit CaptureRing(int32_t capacity, int32_t count = 0);
     virtual ~CaptureRing();
     CaptureRing(const CaptureRing&) = delete;
@@ -162,10 +164,6 @@ public:
     std::atomic<bool> frozen{false};
 
 protected:
-    // A ring whose first storage its builder installs afterwards (installFirstRing), once it has
-    // allocated what it needs before the ring: until then it has no storage, as a failed ring has.
-    struct FirstRingLater {};
-    CaptureRing(FirstRingLater, int32_t count);
     // Makes the first storage of capacity entries, each kFillValue, and takes its length at once
     // (as pending length and ring length); does nothing when the ring has a storage already. On an
     // allocation failure (after the message) the ring stays without storage.

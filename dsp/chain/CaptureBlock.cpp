@@ -36,8 +36,8 @@ float* allocateFrame(int32_t floats)
 }  // namespace
 
 CaptureBlock::CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
-    : CaptureRing(FirstRingLater{},
-                  static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX))),
+    // No ring yet: it follows the frames (installFirstRing below).
+    : CaptureRing(0, static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX))),
       context_(context)
 {
     if (factor > 1) {
