@@ -21,6 +21,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/IoHub.h"
 #include "platform/CpuInfo.h"
 
@@ -47,7 +48,8 @@ void BM_FrameworkBBlock(benchmark::State& state)
     framework->ioHubLink.store(&hub);
     framework->outputGain = 1.0f;
     framework->outputHub.enabled[OutputHubState::kNormalOutput] = true;
-    DelayBank bank;
+    DisplayCapture capture;
+    DelayBank& bank = capture.delayBank();
     CaptureBufferTable table;
     TiltFilter tilt;
     if (everything) {

@@ -20,6 +20,13 @@ CaptureRing::CaptureRing(int32_t capacity, int32_t count) : sampleCount(count)
 {
     for (int32_t& origin : readOrigin)
         origin = -1;
+    installFirstRing(capacity);
+}
+
+void CaptureRing::installFirstRing(int32_t capacity)
+{
+    if (storage.load(std::memory_order_relaxed) != nullptr)
+        return;
     CaptureStorage* s = makeStorage(capacity);
     if (s == nullptr)
         return;
@@ -39,12 +46,13 @@ CaptureStorage* CaptureRing::makeStorage(int32_t capacity)
 {
     if (capacity <= 0)
         return nullptr;
-    auto* samples = static_cast<float*>(malloc_aligned(sizeof(float) * static_cast<size_t>(capacity), kAlign64));
-    if (samples == nullptr)
-        return nullptr;
+    // The record first (zeroed: no slot holds the ring yet), then its sample array.
     CaptureStorage* s = new_aligned<CaptureStorage>();
-    if (s == nullptr) {
-        free_aligned(samples);
+    if (s == nullptr)
+        return nullptr;
+    auto* samples = static_cast<float*>(malloc_aligned(sizeof(float) * static_cast<size_t>(capacity), kAlign64));
+    if (samples == nullptr) {
+        delete_aligned(s);
         return nullptr;
     }
     std::fill(samples, samples + capacity, kFillValue);

@@ -46,6 +46,8 @@ public:
     // A ring of capacity entries, each kFillValue, built for count samples per second of its
     // signal (kept as sampleCount); with capacity 0, or on an allocation failure ("Memory
     // allocation of size %d failed."), the ring has no storage and writes and reads do nothing.
+    // A builder that allocates what it needs before the ring passes 0 and installs the first
+    // storage afterwards (installFirstRing).
     explicit CaptureRing(int32_t capacity, int32_t count = 0);
     virtual ~CaptureRing();
     CaptureRing(const CaptureRing&) = delete;
@@ -105,9 +107,9 @@ public:
     // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Two parts of
     // the ring live elsewhere: its rate (ringRate) and the per-slot advance counters are the
     // CaptureCounters base's, which the scope items share with the rings' other users; the
-    // oversampling stage (its staging buffers, fill, index, transform values and windows) belongs
-    // to the collect step's own rings only, and is theirs (BlockDelayBuffer), so the chain's
-    // capture blocks carry none.
+    // oversampling stage (its input and spectrum frames, fill, index, input rate and tables) and
+    // the context pair are the capture block's (CaptureBlock), which follows this base: the
+    // readers here and above (scope items, renderers) need none of them.
     // The release step and the growth step describe these fields under other names: the access
     // mark (accessBusy) is busy, the release flag (releasing, swapping) is frozen, the reader's
     // claim (acquiring, viewReading) is slotClaim, the storage's reader counts (readerCounts,
@@ -161,6 +163,12 @@ public:
     std::atomic<int32_t> busy{0};
     // Set only while a release runs.
     std::atomic<bool> frozen{false};
+
+protected:
+    // Makes the first storage of capacity entries, each kFillValue, and takes its length at once
+    // (as pending length and ring length); does nothing when the ring has a storage already. On an
+    // allocation failure (after the message) the ring stays without storage.
+    void installFirstRing(int32_t capacity);
 
 private:
     static CaptureStorage* makeStorage(int32_t capacity);

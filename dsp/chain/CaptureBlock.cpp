@@ -1,8 +1,13 @@
 #include "dsp/chain/CaptureBlock.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
 
 #include "dsp/chain/BlockDescriptor.h"
+#include "platform/AlignedAlloc.h"
 
 int32_t CaptureBlock::capacityFor(int32_t nominalRate, int32_t factor, bool compact)
 {
@@ -11,11 +16,64 @@ int32_t CaptureBlock::capacityFor(int32_t nominalRate, int32_t factor, bool comp
                                 + kSpareEntries);
 }
 
+namespace {
+
+// A square root of a table value that gives 0 below the smallest normal float.
+float tableRoot(float x)
+{
+    return x < std::numeric_limits<float>::min() ? 0.0f : std::sqrt(x);
+}
+
+float* allocateFrame(int32_t floats)
+{
+    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(floats);
+    auto* frame = static_cast<float*>(malloc_aligned(bytes, kAlign64));
+    if (frame != nullptr)
+        std::memset(frame, 0, bytes);
+    return frame;
+}
+
+}  // namespace
+
 CaptureBlock::CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
-    : CaptureRing(capacityFor(nominalRate, factor, compact),
-                  static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX))),
+    // No ring yet: it follows the frames (installFirstRing below).
+    : CaptureRing(0, static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX))),
       context_(context)
 {
+    if (factor > 1) {
+        for (float*& frame : inputFrames_)
+            frame = allocateFrame(kInputFrameFloats);
+        for (float*& frame : spectrumFrames_)
+            frame = allocateFrame(kSpectrumFrameFloats);
+    }
+    installFirstRing(capacityFor(nominalRate, factor, compact));
+    const float pi = std::numbers::pi_v<float>;
+    for (int32_t i = 0; i < kTaperEdge; ++i) {
+        taper_[i] = tableRoot(0.5f - 0.5f * std::cos((static_cast<float>(i) + 0.5f) * pi / 32.0f));
+        taper_[kTaperEntries - 1 - i] = taper_[i];
+    }
+    for (int32_t k = 0; k < kFadeEntries; ++k) {
+        const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
+        fadeIn_[k] = tableRoot(0.5f - 0.5f * c);
+        // Its own half-cosine, not the complement 1 - fadeIn^2: near the end of the fade that
+        // difference cancels most of its digits (fadeOut[127] came out 4e-4 too large), and the
+        // two fades are then no longer each other's mirror.
+        fadeOut_[k] = tableRoot(0.5f + 0.5f * c);
+    }
+}
+
+CaptureBlock::~CaptureBlock()
+{
+    for (float* frame : inputFrames_)
+        free_aligned(frame);
+    for (float* frame : spectrumFrames_)
+        free_aligned(frame);
+}
+
+void CaptureBlock::setFrameRate(float rate)
+{
+    frameRate_.store(rate, std::memory_order_relaxed);
+    setRingRate(rate * static_cast<float>(oversampling.load(std::memory_order_relaxed)));
 }
 
 void CaptureBlock::wakeDisplays()

@@ -14,16 +14,43 @@ struct BlockDescriptor;
 // points: each frame is joined to what the ring holds by a short linear cross-fade, and its last
 // part waits ahead of the write position, where the next frame fades into it. The ring itself,
 // its readers and its growth are CaptureRing's; the ring's rate is ringRate().
+//
+// A block built with a factor above 1 also has what the x4 interpolation of its owner's writers
+// works with: two input frames, two spectrum frames, the fill and index of the input frame being
+// filled, and the taper and fade tables, which every block computes for itself at construction.
+//
+// Field layout: the block's own fields follow those of its ring (CaptureRing, with its counters
+// and ring rate in CaptureCounters). The ring fields stay in that base because the scope items
+// and display renderers (params/, gui/) read rings through it, below the processing blocks, and
+// their tests build plain rings without a block; moving them here would make those layers
+// depend on the chain's blocks. Within the block the fields keep the order the ring's users know
+// them in: frames, input rate, input frame fill and index, the context, the tables.
 class CaptureBlock : public FftFrameBlock, public CaptureRing {
 public:
+    // Floats of one input frame (a frame of kInputFrameSamples and room after it) and of one
+    // spectrum frame (the 1024 interpolated samples and room after them).
+    static constexpr int32_t kInputFrameFloats = 288;
+    static constexpr int32_t kSpectrumFrameFloats = 1056;
+    static constexpr int32_t kInputFrameSamples = 256;
+    // Entries of the taper table (0..31 and 224..255 set) and of each fade table.
+    static constexpr int32_t kTaperEntries = 256;
+    static constexpr int32_t kTaperEdge = 32;
+    static constexpr int32_t kFadeEntries = 128;
+
     // A ring for a signal of nominalRate samples per second taken at factor times that rate (1,
     // or 4 for a block its owner feeds through the x4 interpolation): (nominalRate x factor) / 8
     // entries, / 16 when compact, plus kSpareEntries, each 1e-11. The ring length is the whole
     // storage, the spare entries included, as it is after every growth: writers and readers wrap
     // at the storage's end, and a first ring works as a grown one does. sampleCount is nominalRate
     // x factor. The context pair (one of the instance's FFT contexts) is kept with the block;
-    // oversampling stays 1 whatever the factor. Any thread but the audio path.
+    // oversampling stays 1 whatever the factor. In this order: with a factor above 1 the two input
+    // frames and then the two spectrum frames (64-byte aligned, zeroed), then the first ring, then
+    // the tables. An allocation that fails has written "Memory allocation of size %d failed." and
+    // leaves its frame (or the ring) null: the block is then unusable, and its owner decides what
+    // to do with it (hasInputFrames(), ringLength). Any thread but the audio path.
     CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
+    // Frees the frames that exist; the rings are the base's.
+    ~CaptureBlock() override;
 
     // Appends one channel of a frame: frames samples (N), of which overlap (V) are shared with the
     // next frame, weighted by weights (N values). The first min(V, N - V) samples fade in over what
@@ -49,10 +76,55 @@ public:
     // The FFT-context pair the block was built with (the block owns neither of its buffers).
     const FftContext& context() const { return context_; }
 
+    // All four frames exist (only in a block built with a factor above 1 whose frames could be had).
+    bool hasInputFrames() const
+    {
+        return inputFrames_[0] != nullptr && inputFrames_[1] != nullptr && spectrumFrames_[0] != nullptr
+               && spectrumFrames_[1] != nullptr;
+    }
+    // Input frame i (0 or 1) and spectrum frame i; null in a block without frames.
+    float* inputFrame(int i) const { return inputFrames_[i]; }
+    float* spectrumFrame(int i) const { return spectrumFrames_[i]; }
+
+    // Samples per second of the signal handed to the block (0 until assigned); setting it makes
+    // the ring rate rate x oversampling. Once per block of audio, by the block preparation.
+    float frameRate() const { return frameRate_.load(std::memory_order_relaxed); }
+    void setFrameRate(float rate);
+
+    // The tables of the x4 interpolation: taper(k) for k 0..31 and 224..255 (the other entries are
+    // neither set nor read), fadeIn(k) and fadeOut(k) for k 0..127, with fadeIn(k)^2 + fadeOut(k)^2
+    // = 1 and fadeOut(k) = fadeIn(127 - k).
+    float taper(int32_t k) const { return taper_[k]; }
+    float fadeIn(int32_t k) const { return fadeIn_[k]; }
+    float fadeOut(int32_t k) const { return fadeOut_[k]; }
+
     // Sets every one of displayEvents, the first to the last, when signalDisplays is set;
     // otherwise does nothing. The collect step calls it after each full feed of a history block
     // and the position it records. Audio path: a set allocates nothing and never waits.
     void wakeDisplays();
+
+protected:
+    // The input frames (288 floats each) that the x4 writers fill and the spectrum frames (1056
+    // floats each) that receive each input frame's spectrum and then its interpolated output.
+    float* inputFrames_[2] = {};
+    float* spectrumFrames_[2] = {};
+    std::atomic<float> frameRate_{0.0f};
+    // Next position in the current input frame, 0..255 (read by the collect step's read-position
+    // update on another thread, hence one relaxed store), and which input frame is being filled.
+    std::atomic<int32_t> inputFill_{0};
+    int32_t inputFrame_ = 0;
+
+private:
+    FftContext context_;
+
+protected:
+    // Computed by the constructor in single precision; every block keeps its own.
+    float taper_[kTaperEntries] = {};
+    float fadeIn_[kFadeEntries] = {};
+    float fadeOut_[kFadeEntries] = {};
+
+public:
+    // The program's own additions, after the block's fields.
 
     // Set while a writeExclusive frame is being written (the chain threads that feed the block).
     std::atomic<bool> writerInside{false};
@@ -64,7 +136,4 @@ public:
     // One auto-reset event per display slot, made with the block (never on the audio path) and
     // ended with it; an event holds no system handle, so there is nothing to close beforehand.
     Event displayEvents[kSlotCount];
-
-private:
-    FftContext context_;
 };

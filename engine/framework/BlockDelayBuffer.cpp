@@ -13,52 +13,20 @@ namespace {
 
 constexpr int32_t kForwardOrder = 8;
 constexpr int32_t kInverseOrder = 10;
-constexpr int32_t kEdge = 32;
-
-// The completion's taper and fade weights. They are the same numbers for every buffer (they depend
-// on nothing the buffer is built with), so all buffers share one copy made once per process
-// rather than each carrying its own 256 + 128 + 128 floats (2 KiB in every buffer of the bank).
-// The taper keeps only its 32 rising entries: the falling end is their mirror, and the 192
-// entries between them are never set nor read.
-struct CompletionTables {
-    float edge[kEdge];
-    float fadeIn[BlockDelayBuffer::kFadeSamples];
-    float fadeOut[BlockDelayBuffer::kFadeSamples];
-
-    // All in single precision, as the interpolation multiplies by them.
-    CompletionTables()
-    {
-        const float pi = std::numbers::pi_v<float>;
-        for (int k = 0; k < kEdge; ++k)
-            edge[k] = std::sqrt(0.5f - 0.5f * std::cos((static_cast<float>(k) + 0.5f) * pi / 32.0f));
-        for (int k = 0; k < BlockDelayBuffer::kFadeSamples; ++k) {
-            const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
-            fadeIn[k] = std::sqrt(0.5f - 0.5f * c);
-            // The complement of the fade-in's square, so that the two squares add up to 1.
-            fadeOut[k] = std::sqrt(1.0f - (0.5f - 0.5f * c));
-        }
-    }
-};
-
-const CompletionTables& tables()
-{
-    static const CompletionTables t;
-    return t;
-}
+constexpr int32_t kEdge = CaptureBlock::kTaperEdge;
 
 } // namespace
 
 BlockDelayBuffer::BlockDelayBuffer(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
     : CaptureBlock(context, nominalRate, factor, compact)
 {
-    (void)tables();
     if (factor <= 1)
         return;
-    // Both input frames, then both spectrum frames, then the buffer's own work block.
-    for (AlignedFloats& frame : staging_)
-        frame = allocateFloats(kStagingFloats, true);
-    for (AlignedFloats& frame : transform_)
-        frame = allocateFloats(kTransformFloats, true);
+    // A four-times buffer without its frames is never built (the block has reported the
+    // allocation), so a buffer whose kind is above 1 always has them.
+    if (!hasInputFrames())
+        throw std::bad_alloc();
+    // Then the buffer's own work block and the transforms.
     work_ = allocateFloats(kTransformFloats, true);
     auto transform = [](int order, std::unique_ptr<RealFft>& own) {
         if (const RealFft* shared = RealFft::forOrder(order))
@@ -74,31 +42,27 @@ BlockDelayBuffer::BlockDelayBuffer(FftContext context, int32_t nominalRate, int3
 
 BlockDelayBuffer::~BlockDelayBuffer() = default;
 
-float BlockDelayBuffer::edgeWindow(int32_t k)
+BlockDelayBuffer* BlockDelayBuffer::build(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
 {
-    return k < kEdge ? tables().edge[k] : tables().edge[kStagingFrames - 1 - k];
-}
-
-float BlockDelayBuffer::fadeInGain(int32_t k)
-{
-    return tables().fadeIn[k];
-}
-
-float BlockDelayBuffer::fadeOutGain(int32_t k)
-{
-    return tables().fadeOut[k];
+    // The allocation that failed has said so with its size; a buffer without any of its parts is
+    // not kept.
+    BlockDelayBuffer* buffer = nullptr;
+    try {
+        buffer = new BlockDelayBuffer(context, nominalRate, factor, compact);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (buffer->length() <= 0) {
+        delete buffer;
+        return nullptr;
+    }
+    return buffer;
 }
 
 void BlockDelayBuffer::setKind(int32_t kind)
 {
     oversampling.store(kind > 1 && hasStaging() ? kind : 1, std::memory_order_relaxed);
     setFrameRate(frameRate());
-}
-
-void BlockDelayBuffer::setFrameRate(float rate)
-{
-    frameRate_.store(rate, std::memory_order_relaxed);
-    setRingRate(rate * static_cast<float>(kind()));
 }
 
 void BlockDelayBuffer::writeBlock(const float* source, int32_t count)
@@ -194,9 +158,9 @@ void BlockDelayBuffer::writeSample(float x)
 
 void BlockDelayBuffer::stageRun(const float* source, int32_t count)
 {
-    const int32_t fill = stagingFill_.load(std::memory_order_relaxed);
+    const int32_t fill = inputFill_.load(std::memory_order_relaxed);
     const int32_t chunk = std::min(count, kStagingFrames - fill);
-    float* target = staging_[stagingIndex_].get() + fill;
+    float* target = inputFrames_[inputFrame_] + fill;
     // The run count restarts at the last staged value at or beyond the limits (a NaN satisfies
     // neither test and counts as in range).
     int32_t last = -1;
@@ -209,7 +173,7 @@ void BlockDelayBuffer::stageRun(const float* source, int32_t count)
     const int32_t run = samplesSinceOverload.load(std::memory_order_relaxed);
     samplesSinceOverload.store(last >= 0 ? chunk - last : std::min(run, INT32_MAX - chunk) + chunk,
                                std::memory_order_relaxed);
-    stagingFill_.store(fill + chunk, std::memory_order_relaxed);
+    inputFill_.store(fill + chunk, std::memory_order_relaxed);
 }
 
 void BlockDelayBuffer::stage(const float* source, int32_t count)
@@ -241,13 +205,13 @@ void BlockDelayBuffer::writeBlockWithTwin(BlockDelayBuffer& twin, const float* s
         const bool full = stagingFill() >= kStagingFrames;
         const bool twinFull = twin.stagingFill() >= kStagingFrames;
         if (full && twinFull
-            && std::memcmp(staging_[stagingIndex_].get(), twin.staging_[twin.stagingIndex_].get(),
+            && std::memcmp(inputFrames_[inputFrame_], twin.inputFrames_[twin.inputFrame_],
                            sizeof(float) * kStagingFrames)
                    == 0) {
             carryAndWindow();
             twin.carryAndWindow();
             interpolateStaged();
-            std::copy_n(transform_[stagingIndex_].get(), kTransformFloats, twin.transform_[twin.stagingIndex_].get());
+            std::copy_n(spectrumFrames_[inputFrame_], kTransformFloats, twin.spectrumFrames_[twin.inputFrame_]);
             appendInterpolated();
             twin.appendInterpolated();
             continue;
@@ -283,20 +247,19 @@ void BlockDelayBuffer::completeStagedBlock()
 
 void BlockDelayBuffer::carryAndWindow()
 {
-    float* S = staging_[stagingIndex_].get();
-    const CompletionTables& t = tables();
+    float* S = inputFrames_[inputFrame_];
     // The next block starts with this block's last 32 raw samples.
-    std::copy(S + kStagingFrames - kCarriedFrames, S + kStagingFrames, staging_[1 - stagingIndex_].get());
+    std::copy(S + kStagingFrames - kCarriedFrames, S + kStagingFrames, inputFrames_[1 - inputFrame_]);
     for (int32_t k = 0; k < kEdge; ++k) {
-        S[k] *= t.edge[k];
-        S[kStagingFrames - 1 - k] *= t.edge[k];
+        S[k] *= taper_[k];
+        S[kStagingFrames - 1 - k] *= taper_[kStagingFrames - 1 - k];
     }
 }
 
 void BlockDelayBuffer::interpolateStaged()
 {
-    float* T = transform_[stagingIndex_].get();
-    forward_->forward(staging_[stagingIndex_].get(), T, work_.get());
+    float* T = spectrumFrames_[inputFrame_];
+    forward_->forward(inputFrames_[inputFrame_], T, work_.get());
     // Bins 127 up to the padded length's Nyquist bin are cleared: the interpolated signal keeps
     // only the staged band below its top bins.
     T[254] = T[255] = 0.0f;
@@ -306,10 +269,9 @@ void BlockDelayBuffer::interpolateStaged()
 
 void BlockDelayBuffer::appendInterpolated()
 {
-    const int s = stagingIndex_;
-    const float* T = transform_[s].get();
-    const float* P = transform_[1 - s].get();
-    const CompletionTables& t = tables();
+    const int s = inputFrame_;
+    const float* T = spectrumFrames_[s];
+    const float* P = spectrumFrames_[1 - s];
     {
         AccessMark mark(*this);
         CaptureStorage* st = storage.load(std::memory_order_acquire);
@@ -321,7 +283,7 @@ void BlockDelayBuffer::appendInterpolated()
             writeRun(st, length, kFadeSamples, position, wraps, [&](int32_t k0, int32_t run, int32_t& p, float* ring) {
                 for (int32_t j = 0; j < run; ++j) {
                     const int32_t k = k0 + j;
-                    ring[p + j] = T[k] * t.fadeIn[k] + P[kAppendedSamples + k] * t.fadeOut[k];
+                    ring[p + j] = T[k] * fadeIn_[k] + P[kAppendedSamples + k] * fadeOut_[k];
                 }
                 p += run;
             });
@@ -334,8 +296,8 @@ void BlockDelayBuffer::appendInterpolated()
                 wrapCount.fetch_add(wraps, std::memory_order_relaxed);
         }
     }
-    stagingIndex_ = 1 - s;
-    stagingFill_.store(kCarriedFrames, std::memory_order_relaxed);
+    inputFrame_ = 1 - s;
+    inputFill_.store(kCarriedFrames, std::memory_order_relaxed);
 }
 
 void BlockDelayBuffer::updateReadPosition(int32_t slot)

@@ -33,9 +33,9 @@ class RealFft;
 // that cannot be had is reported with its size like every other allocation of the bank.
 class BlockDelayBuffer : public CaptureBlock, public AlignedStorage64 {
 public:
-    static constexpr int32_t kStagingFrames = 256;
-    static constexpr int32_t kStagingFloats = 288;
-    static constexpr int32_t kTransformFloats = 1056;
+    static constexpr int32_t kStagingFrames = kInputFrameSamples;
+    static constexpr int32_t kStagingFloats = kInputFrameFloats;
+    static constexpr int32_t kTransformFloats = kSpectrumFrameFloats;
     // Staged samples carried from one staging block into the next.
     static constexpr int32_t kCarriedFrames = 32;
     // Interpolated samples cross-faded with the previous block, and appended per completion.
@@ -46,27 +46,26 @@ public:
     static constexpr float kRangeHigh = 32768.0f;
 
     // A ring of nominalRate x factor / 8 entries (/ 16 when compact) plus the spare entries, with
-    // the context pair kept (see CaptureBlock). A factor above 1 also gives the staging and
-    // transform blocks and the transforms that a four-times buffer needs; the kind stays 1 until
-    // setKind. Throws std::bad_alloc (after the allocation message) when a block or transform
-    // cannot be had.
+    // the context pair kept (see CaptureBlock). A factor above 1 gives the staging and transform
+    // blocks (the block's input and spectrum frames), then the work block and the transforms that
+    // a four-times buffer needs; the kind stays 1 until setKind. Throws std::bad_alloc (after the
+    // allocation message) when a frame, the work block or a transform cannot be had.
     BlockDelayBuffer(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
     ~BlockDelayBuffer() override;
+    // A buffer made with new (64-byte aligned) for its builder to own and delete, or null when the
+    // buffer object, its ring, its frames, its work block or a transform could not be had (the
+    // allocation message has said which); the kind is left at 1.
+    static BlockDelayBuffer* build(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
 
     // 1: direct; above 1: four-times (only a buffer built with a factor above 1 takes it; others
     // stay direct). Before the buffer is written.
     void setKind(int32_t kind);
     int32_t kind() const { return oversampling.load(std::memory_order_relaxed); }
-    bool hasStaging() const { return staging_[0] != nullptr; }
+    bool hasStaging() const { return hasInputFrames(); }
 
     // Ring length in samples (changes only when a growth is put into service).
     int32_t length() const { return ringLength.load(std::memory_order_relaxed); }
     int32_t writeIndex() const { return writePosition.load(std::memory_order_relaxed); }
-
-    // The frame rate of the signal written (Hz); the ring rate becomes rate x kind. Once per block,
-    // by the block preparation.
-    void setFrameRate(float rate);
-    float frameRate() const { return frameRate_.load(std::memory_order_relaxed); }
 
     // Seconds by which the read index stays behind the position recorded under a slot.
     float displayDelay() const { return delay.load(std::memory_order_relaxed); }
@@ -108,18 +107,18 @@ public:
     // brought into the ring. A delay that gives no finite number publishes no lag.
     void updateReadPosition(int32_t slot);
 
-    int32_t stagingFill() const { return stagingFill_.load(std::memory_order_relaxed); }
-    int32_t stagingIndex() const { return stagingIndex_; }
+    int32_t stagingFill() const { return inputFill_.load(std::memory_order_relaxed); }
+    int32_t stagingIndex() const { return inputFrame_; }
     // Frames staged since, and including, the last staged frame at or beyond the range limits.
     int32_t rangeRunCount() const { return samplesSinceOverload.load(std::memory_order_relaxed); }
-    const float* stagingBlock(int i) const { return staging_[i].get(); }
-    const float* transformBlock(int i) const { return transform_[i].get(); }
+    const float* stagingBlock(int i) const { return inputFrame(i); }
+    const float* transformBlock(int i) const { return spectrumFrame(i); }
 
-    // The gain tables of the completion: edgeWindow(k) for k 0..31 and 224..255 (mirrored),
-    // fadeInGain(k) and fadeOutGain(k) for k 0..127.
-    static float edgeWindow(int32_t k);
-    static float fadeInGain(int32_t k);
-    static float fadeOutGain(int32_t k);
+    // The gain tables of the completion (the block's own): edgeWindow(k) for k 0..31 and
+    // 224..255 (mirrored), fadeInGain(k) and fadeOutGain(k) for k 0..127.
+    float edgeWindow(int32_t k) const { return taper(k); }
+    float fadeInGain(int32_t k) const { return fadeIn(k); }
+    float fadeOutGain(int32_t k) const { return fadeOut(k); }
 
 private:
     void stage(const float* source, int32_t count);
@@ -135,8 +134,9 @@ private:
     template <class Value>
     void writeRun(CaptureStorage* s, int32_t length, int32_t n, int32_t& position, int32_t& wraps, Value value);
 
-    AlignedFloats staging_[2];
-    AlignedFloats transform_[2];
+    // The staging and transform blocks, their fill and index, the frame rate and the completion's
+    // tables are the block's (CaptureBlock): input frames, spectrum frames, input frame fill and
+    // index, input rate, taper and fades.
     // The interpolation's transform work block. The buffer has one of its own rather than working
     // in its context pair's: a pair's work buffer serves every block built with it, and which of
     // those are four-times buffers, and on which threads they are written, is their owner's
@@ -148,7 +148,4 @@ private:
     const RealFft* inverse_ = nullptr;
     std::unique_ptr<RealFft> ownForward_;
     std::unique_ptr<RealFft> ownInverse_;
-    std::atomic<int32_t> stagingFill_{0};
-    int32_t stagingIndex_ = 0;
-    std::atomic<float> frameRate_{0.0f};
 };

@@ -1,6 +1,7 @@
 #include "engine/framework/DelayBank.h"
 
 #include "core/CaptureCounters.h"
+#include "engine/framework/CaptureBlockSet.h"
 
 #include <algorithm>
 #include <new>
@@ -16,63 +17,55 @@ const DelayBank::MemberSpec DelayBank::kMemberSpecs[kMembers] = {
     {48000, 1, 5, false, 1},  {48000, 1, 5, false, 1},
 };
 
-std::unique_ptr<BlockDelayBuffer> DelayBank::build(FftContext context, int32_t nominalRate, int32_t factor,
-                                                   bool compact)
-{
-    // The allocation that failed (the buffer object's own, its ring or its interpolation blocks)
-    // has said so with its size; a buffer without any of them is not kept, and the member stays
-    // empty.
-    std::unique_ptr<BlockDelayBuffer> buffer;
-    try {
-        buffer = std::make_unique<BlockDelayBuffer>(context, nominalRate, factor, compact);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (buffer->length() <= 0)
-        return nullptr;
-    // The creator's store of the oversampling factor, which the readers restore.
-    buffer->setKind(factor);
-    return buffer;
-}
-
-DelayBank::DelayBank(const FftContext* pairs)
+FftContext DelayBank::contextPair(const FftContext* pairs, int32_t number)
 {
     // Pair numbers count from 1 (the fifth pair is pairs[4]).
-    auto pair = [pairs](int32_t number) { return pairs != nullptr && number > 0 ? pairs[number - 1] : FftContext{}; };
-    auto member = [this, &pair](int m) {
+    return pairs != nullptr && number > 0 ? pairs[number - 1] : FftContext{};
+}
+
+void DelayBank::buildMembers(BlockDelayBuffer* (&members)[kMembers], const FftContext* pairs)
+{
+    auto member = [&members, pairs](int m) {
         const MemberSpec& spec = kMemberSpecs[m];
-        if (spec.nominalRate > 0)
-            members_[m] = build(pair(spec.contextPair), spec.nominalRate, spec.oversampling, spec.compact);
+        if (spec.nominalRate <= 0)
+            return;
+        members[m] = BlockDelayBuffer::build(contextPair(pairs, spec.contextPair), spec.nominalRate,
+                                             spec.oversampling, spec.compact);
+        // The creator's store of the oversampling factor, which the readers restore.
+        if (members[m] != nullptr && spec.oversampling > 1)
+            members[m]->setKind(spec.oversampling);
     };
     member(16);
     for (int m = 0; m <= 15; ++m)
         member(m);
     for (int m = 17; m < kMembers; ++m)
         member(m);
-    for (int e = 0; e < kChainEntries; ++e) {
-        if (chainEntryExists(e))
-            chain_[e] = build(pair(kChainContextPair), kChainRate, 1, false);
+}
+
+void DelayBank::freeMembers(BlockDelayBuffer* (&members)[kMembers])
+{
+    delete members[16];
+    members[16] = nullptr;
+    for (BlockDelayBuffer*& m : members) {
+        delete m;
+        m = nullptr;
     }
 }
 
-DelayBank::~DelayBank()
+DelayBank::DelayBank(BlockDelayBuffer* const (&members)[kMembers], CaptureBlockSet* const& chainSet)
+    : members_(members), chainSet_(&chainSet)
 {
-    members_[16].reset();
-    for (auto& m : members_)
-        m.reset();
-    for (auto& e : chain_)
-        e.reset();
 }
-
 
 BlockDelayBuffer* DelayBank::member(int m) const
 {
-    return m >= 0 && m < kMembers ? members_[m].get() : nullptr;
+    return m >= 0 && m < kMembers ? members_[m] : nullptr;
 }
 
 BlockDelayBuffer* DelayBank::chainBank(int e) const
 {
-    return e >= 0 && e < kChainEntries ? chain_[e].get() : nullptr;
+    const CaptureBlockSet* set = *chainSet_;
+    return set != nullptr ? set->slot(e) : nullptr;
 }
 
 void DelayBank::flushInput(int c)
@@ -106,7 +99,7 @@ void DelayBank::recordBlockPositions(int32_t sequence)
 {
     flushInputSamples();
     for (int m : kLaunchMarked) {
-        if (members_[m])
+        if (members_[m] != nullptr)
             members_[m]->snapshotPosition(sequence);
     }
 }
@@ -114,32 +107,28 @@ void DelayBank::recordBlockPositions(int32_t sequence)
 void DelayBank::updateReadPositions(int32_t slot)
 {
     for (int m : kAlignOrder) {
-        if (members_[m])
+        if (members_[m] != nullptr)
             members_[m]->updateReadPosition(slot);
     }
-    for (int e = 0; e < kChainEntries; ++e) {
-        if (chain_[e])
-            chain_[e]->updateReadPosition(slot);
-    }
+    if (CaptureBlockSet* set = *chainSet_)
+        set->updateReadPositions(slot);
 }
 
 void DelayBank::setRates(const float (&rates)[5])
 {
     for (int m = 0; m < kMembers; ++m) {
-        if (members_[m])
+        if (members_[m] != nullptr)
             members_[m]->setFrameRate(rates[kMemberSpecs[m].rateIndex - 1]);
     }
-    for (auto& entry : chain_) {
-        if (entry)
-            entry->setFrameRate(rates[4]);
-    }
+    if (CaptureBlockSet* set = *chainSet_)
+        set->setRates(rates[4]);
 }
 
 void DelayBank::fillCaptureTable(CaptureBufferTable& table) const
 {
     static constexpr int kTableMembers[CaptureBufferTable::kEntries] = {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16};
     for (int e = 0; e < CaptureBufferTable::kEntries; ++e)
-        table.captureBuffers[e].store(members_[kTableMembers[e]].get(), std::memory_order_relaxed);
+        table.captureBuffers[e].store(members_[kTableMembers[e]], std::memory_order_relaxed);
 }
 
 void DelayBank::releaseIdleBuffers(int view)
@@ -152,12 +141,10 @@ void DelayBank::releaseIdleBuffers(int view)
     // reader still held the ring) is tried again, and the positions reach slots view .. view + 2.
     for (int slot = view; slot <= std::min(view + 1, kLastSlot); ++slot) {
         for (int m : kAlignOrder) {
-            if (members_[m])
+            if (members_[m] != nullptr)
                 (void)members_[m]->releaseIfIdle(slot);
         }
-        for (auto& e : chain_) {
-            if (e)
-                (void)e->releaseIfIdle(slot);
-        }
+        if (CaptureBlockSet* set = *chainSet_)
+            set->releaseIdle(slot);
     }
 }

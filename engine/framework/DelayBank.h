@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/framework/BlockDelayBuffer.h"
+#include "engine/framework/CaptureBlockSet.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
 // The table of the thirteen delay buffers that the per-block exchange of the instance reads: the
 // six input buffers, the main output pair, the normal output pair, the third output pair and
@@ -26,17 +26,22 @@ struct CaptureBufferTable {
 //   17, 18  tilt stage output and input displays
 //   20..23  composite input analysis (20, 22 four-times), compact
 //   24..29  chain pairs; chain bank entries 0..3 and 8..21 chain buffers, 18 the delayed one
-// The members never change after construction, so their pointers may be handed on freely. A
-// member whose storage could not be had stays null like 19, and every reader skips it.
+// The bank is the display record's own capture slots and capture-block set seen as the output
+// stage and the collect step know them: it is a part of that record (DisplayCapture keeps the
+// slots and the set, builds them with buildMembers and a CaptureBlockSet, and frees them), and
+// holds only its input staging besides. It owns no buffer. The members never change after
+// construction, so their pointers may be handed on freely. A member whose storage could not be
+// had stays null like 19, and every reader skips it; so does every entry of a set that could not
+// be had.
 //
-// Threads: built and destroyed off the audio path (it allocates about 7 MB). The launcher
-// records the input-side positions (recordBlockPositions, the submitting thread); the collect
-// step writes the output members and runs updateReadPositions; the block driver writes the input
-// members and 6..9, 20..23; the chain writes the chain members; the GUI reads and grows them.
+// Threads: built and destroyed off the audio path. The launcher records the input-side positions
+// (recordBlockPositions, the submitting thread); the collect step writes the output members and
+// runs updateReadPositions; the block driver writes the input members and 6..9, 20..23; the chain
+// writes the chain members; the GUI reads and grows them.
 class DelayBank {
 public:
     static constexpr int kMembers = 30;
-    static constexpr int kChainEntries = 22;
+    static constexpr int kChainEntries = CaptureBlockSet::kSlots;
     static constexpr int kMissingMember = 19;
     // Members whose write positions each launch records, in this order.
     static constexpr std::array<int, 8> kLaunchMarked = {8, 6, 0, 2, 4, 1, 3, 5};
@@ -57,18 +62,26 @@ public:
     };
     static const MemberSpec kMemberSpecs[kMembers];
     // The chain bank's entries: 48,000 Hz, oversampling 1, the fifth pair.
-    static constexpr int32_t kChainRate = 48000;
+    static constexpr int32_t kChainRate = CaptureBlockSet::kNominalRate;
     static constexpr int32_t kChainContextPair = 5;
-    static bool chainEntryExists(int e) { return (e >= 0 && e <= 3) || (e >= 8 && e < kChainEntries); }
+    static bool chainEntryExists(int e) { return CaptureBlockSet::slotUsed(e); }
+    // The FFT-context pair `number` (counting from 1) of the instance's row of pairs; an empty pair
+    // without a row.
+    static FftContext contextPair(const FftContext* pairs, int32_t number);
 
-    // Builds every member, in the order 16, 0..15, 17, 18, 20..29, then the chain bank, each with
-    // the FFT-context pair that its MemberSpec names out of pairs (the instance's row of them, at
-    // least six); the chain bank takes the fifth. Without pairs every buffer gets an empty one. A buffer (or
-    // its ring) that cannot be had leaves its member null after the allocation message, and the
-    // construction goes on with the next one.
-    explicit DelayBank(const FftContext* pairs = nullptr);
-    // Frees member 16 first, then the other members in order, then the chain bank.
-    ~DelayBank();
+    // Builds the members into members (all null before), in the order 16, 0..15, 17, 18, 20..29,
+    // each with the FFT-context pair that its MemberSpec names out of pairs (the instance's row of
+    // them, at least six; without pairs every buffer gets an empty one), storing the oversampling
+    // factor 4 into a four-times buffer right after building it. A buffer (or its ring or frames)
+    // that cannot be had leaves its member null after the allocation message, and the building goes
+    // on with the next one.
+    static void buildMembers(BlockDelayBuffer* (&members)[kMembers], const FftContext* pairs);
+    // Frees member 16 first, then the other members in order, and empties every member.
+    static void freeMembers(BlockDelayBuffer* (&members)[kMembers]);
+
+    // The bank over a display record's slots and set pointer (both stay the record's; the set
+    // pointer is read at each use, null while there is no set).
+    DelayBank(BlockDelayBuffer* const (&members)[kMembers], CaptureBlockSet* const& chainSet);
     DelayBank(const DelayBank&) = delete;
     DelayBank& operator=(const DelayBank&) = delete;
 
@@ -77,15 +90,15 @@ public:
     BlockDelayBuffer* chainBank(int e) const;
 
     // The named members; null where the member's storage could not be had.
-    BlockDelayBuffer* inputBuffers(int k) const { return members_[k].get(); }
-    BlockDelayBuffer* mainOutput(int c) const { return members_[10 + c].get(); }
-    BlockDelayBuffer* normalOutput(int c) const { return members_[12 + c].get(); }
-    BlockDelayBuffer* thirdOutput(int c) const { return members_[14 + c].get(); }
-    BlockDelayBuffer* fmOutput() const { return members_[16].get(); }
-    BlockDelayBuffer* tiltOutputDisplay() const { return members_[17].get(); }
-    BlockDelayBuffer* tiltInputDisplay() const { return members_[18].get(); }
+    BlockDelayBuffer* inputBuffers(int k) const { return members_[k]; }
+    BlockDelayBuffer* mainOutput(int c) const { return members_[10 + c]; }
+    BlockDelayBuffer* normalOutput(int c) const { return members_[12 + c]; }
+    BlockDelayBuffer* thirdOutput(int c) const { return members_[14 + c]; }
+    BlockDelayBuffer* fmOutput() const { return members_[16]; }
+    BlockDelayBuffer* tiltOutputDisplay() const { return members_[17]; }
+    BlockDelayBuffer* tiltInputDisplay() const { return members_[18]; }
     // The chain buffer whose display delay follows half the processing delay.
-    BlockDelayBuffer* delayedChainBuffer() const { return chain_[18].get(); }
+    BlockDelayBuffer* delayedChainBuffer() const { return chainBank(18); }
 
     // At a launch, on the submitting thread: the input frames still staged go into their members,
     // then the write positions of members 8, 6, 0, 2, 4, 1, 3 and 5 become their snapshots under
@@ -138,17 +151,15 @@ private:
     static constexpr int32_t kInputStageFrames = 256;
     void flushInput(int c);
     void flushTilt();
-    static void push(const std::unique_ptr<BlockDelayBuffer>& member, const float* samples, int32_t count)
+    static void push(BlockDelayBuffer* member, const float* samples, int32_t count)
     {
-        if (member)
+        if (member != nullptr)
             member->pushSamples(samples, count);
     }
 
-    static std::unique_ptr<BlockDelayBuffer> build(FftContext context, int32_t nominalRate, int32_t factor,
-                                                   bool compact);
-
-    std::unique_ptr<BlockDelayBuffer> members_[kMembers];
-    std::unique_ptr<BlockDelayBuffer> chain_[kChainEntries];
+    // The display record's capture slots and its set pointer.
+    BlockDelayBuffer* const* members_;
+    CaptureBlockSet* const* chainSet_;
     float inputStage_[2][2][kInputStageFrames] = {};
     int32_t inputStaged_[2] = {};
     float tiltStage_[2][kInputStageFrames] = {};

@@ -1,38 +1,44 @@
 #pragma once
 
+#include "engine/framework/CaptureBlockSet.h"
 #include "engine/framework/DelayBank.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
 // The instance's display record: the GUI settings and window state stored with the instance's
-// settings, the run-time display status that the GUI and the processing write, and the delay bank
-// through which the processing hands signals to the scopes and read-outs: its 30 members are the
-// capture slots (slot 19 always empty), its chain bank the set of 22 slots, 18 of them holding a
-// buffer. Framework B's output stage writes and aligns the same bank.
+// settings, the run-time display status that the GUI and the processing write, and the capture
+// blocks through which the processing hands signals to the scopes and read-outs: 30 capture
+// slots (slot 19 always empty) and a capture-block set of 22 slots, 18 of them holding a block.
+// The record owns every block of its slots and the set; the set owns its blocks. Framework B's
+// output stage writes and aligns the same blocks through the record's delay bank (delayBank()),
+// which is the record's slots and set under the names that stage knows them by.
 //
 // Threads: the settings passes and the GUI write the settings and window fields; the frame
 // ticker and the draw thread read them (the ones they read while others write are atomics); the
 // processing, collect and chain threads write the capture blocks, which guard their own storage.
-// The slot pointers never change between construction and destruction.
+// The slot pointers and the set pointer never change between construction and destruction.
 class DisplayCapture {
 public:
     static constexpr int kSlots = DelayBank::kMembers;
     static constexpr int kEmptySlot = DelayBank::kMissingMember;
-    static constexpr int kSetSlots = DelayBank::kChainEntries;
+    static constexpr int kSetSlots = CaptureBlockSet::kSlots;
     static constexpr int kDialogAnswers = 38;
 
     using SlotSpec = DelayBank::MemberSpec;
     static constexpr const SlotSpec* kSlotSpecs = DelayBank::kMemberSpecs;
-    static constexpr int32_t kSetRate = DelayBank::kChainRate;
-    static bool setSlotUsed(int slot) { return DelayBank::chainEntryExists(slot); }
+    static constexpr int32_t kSetRate = CaptureBlockSet::kNominalRate;
+    static bool setSlotUsed(int slot) { return CaptureBlockSet::slotUsed(slot); }
 
-    // Every field at its default and the delay bank built (see DelayBank) with the instance's FFT
-    // contexts (pairs: the processor's row of them; null gives every block an empty pair): a
-    // capture block whose storage cannot be had is reported by the allocation message and its
-    // slot stays empty.
+    // Every field at its default, then the capture blocks built in the order 16, 0..15, 17, 18,
+    // 20..29 (19 empty), each with its slot's FFT-context pair (pairs: the processor's row of them;
+    // null gives every block an empty pair), then the set with the fifth pair. A capture block
+    // whose storage cannot be had is reported by the allocation message and its slot stays empty;
+    // a set whose own storage cannot be had is reported the same way and captureSet stays empty.
+    // Construction goes on in both cases.
     explicit DisplayCapture(const FftContext* pairs = nullptr);
+    // Frees the block of slot 16 first, then those of slots 0..15 and 17..29, then the set, and
+    // empties every slot and the set pointer.
     ~DisplayCapture();
     DisplayCapture(const DisplayCapture&) = delete;
     DisplayCapture& operator=(const DisplayCapture&) = delete;
@@ -42,10 +48,13 @@ public:
     // slots. A view outside 0..29 does nothing. The GUI thread.
     void releaseIdleBuffers(int view);
 
-    CaptureBlock* slot(int i) const { return bank_->member(i); }
-    CaptureBlock* setSlot(int i) const { return bank_->chainBank(i); }
-    // The bank itself (its buffers never change between construction and destruction).
-    DelayBank& delayBank() const { return *bank_; }
+    // The block of capture slot i and of set slot i (null for an empty slot, outside the range,
+    // and for every set slot while there is no set).
+    CaptureBlock* slot(int i) const { return i >= 0 && i < kSlots ? captureSlots[i] : nullptr; }
+    CaptureBlock* setSlot(int i) const { return captureSet != nullptr ? captureSet->slot(i) : nullptr; }
+    // The record's slots and set as the delay bank of the output stage.
+    DelayBank& delayBank() { return bank_; }
+    const DelayBank& delayBank() const { return bank_; }
 
     // --- settings and window state (bound to setting items) ---
     bool safeDrawing = false;
@@ -91,6 +100,21 @@ public:
     bool postAmpLimit = true;
     // At most 31 characters (the tray tooltip's extra text).
     char titleExtraText[32] = {};
+    // The capture slots (19 always empty) and the capture-block set, owned by the record. The
+    // blocks are the delay bank's buffers (BlockDelayBuffer, a CaptureBlock).
+    BlockDelayBuffer* captureSlots[kSlots] = {};
+    CaptureBlockSet* captureSet = nullptr;
+    // The GUI's main window while it is open (null otherwise): its identity as the window code
+    // keeps it. The window stores it when it opens and clears it when it closes; the system's
+    // dialogs of this program need no owner window, so nothing else reads it.
+    std::atomic<const void*> windowHandle{nullptr};
+    bool sliderPartsShown = false;
+
+    // The frame ticker of the GUI has started for this instance (GuiHost::start sets it through
+    // its frameTickerStarted hook); clear after construction, and it stays clear in a program
+    // without the GUI. Nothing clears it again: a stopped GUI's next start sets it anew.
+    std::atomic<bool> guiAttached{false};
+
     // The pacing of the draw thread that the settings commit reads.
     bool pacedDraw() const { return safeDrawing; }
     bool waitForProcessing() const { return safeDrawingLockToAsio; }
@@ -99,17 +123,6 @@ public:
     void setTitleExtraText(const char* text);
 
 private:
-    // The capture slots and the set of the chain (the bank's members and chain bank).
-    std::unique_ptr<DelayBank> bank_;
-
-public:
-    // The frame ticker of the GUI has started for this instance (GuiHost::start sets it through
-    // its frameTickerStarted hook); clear after construction, and it stays clear in a program
-    // without the GUI. Nothing clears it again: a stopped GUI's next start sets it anew.
-    std::atomic<bool> guiAttached{false};
-    // The GUI's main window while it is open (null otherwise): its identity as the window code
-    // keeps it. The window stores it when it opens and clears it when it closes; the system's
-    // dialogs of this program need no owner window, so nothing else reads it.
-    std::atomic<const void*> windowHandle{nullptr};
-    bool sliderPartsShown = false;
+    // The output stage's view of captureSlots and captureSet, with its input staging.
+    DelayBank bank_{captureSlots, captureSet};
 };

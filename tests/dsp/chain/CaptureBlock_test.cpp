@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "dsp/chain/BlockDescriptor.h"
+#include "platform/AlignedAlloc.h"
 #include "tests/support/HeapCallCounter.h"
 
 namespace {
@@ -362,5 +367,93 @@ TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
         at(&block.busy),              at(&block.frozen),
     };
     for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+}
+
+// A block built with a factor above 1 allocates its two input frames, then its two spectrum
+// frames, then the ring's record and its samples; with factor 1 it has no frames. Failing each
+// allocation in turn shows the order by the sizes the failures report, and a failed frame leaves
+// that frame null and the rest of the block built.
+TEST(CaptureBlock, FramesComeBeforeTheRingAndExistOnlyAboveFactorOne)
+{
+    const int ringBytes = static_cast<int>(sizeof(float)) * (48000 * 4 / 8 + 28672);
+    const int recordBytes = static_cast<int>(sizeof(CaptureStorage));
+    fail_aligned_allocation_after(-1);
+    { CaptureBlock counted(FftContext{}, 48000, 4, false); }
+    const long total = aligned_allocations_counted();
+    ASSERT_EQ(total, 6);
+    std::vector<int> sizes;
+    for (long n = 0; n < total; ++n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        {
+            CaptureBlock b(FftContext{}, 48000, 4, false);
+            EXPECT_EQ(b.hasInputFrames(), n >= 4) << n;
+            EXPECT_EQ(b.ringLength.load() > 0, n < 4) << n;
+            EXPECT_EQ(b.fadeOut(127), b.fadeIn(0)) << "the tables are computed all the same";
+        }
+        fail_aligned_allocation_after(-1);
+        int size = 0;
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(std::sscanf(err.c_str(), "Memory allocation of size %d failed.", &size), 1) << err;
+        sizes.push_back(size);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{288 * 4, 288 * 4, 1056 * 4, 1056 * 4, recordBytes, ringBytes}));
+
+    CaptureBlock fourTimes(FftContext{}, 48000, 4, false);
+    ASSERT_TRUE(fourTimes.hasInputFrames());
+    EXPECT_EQ(std::count(fourTimes.inputFrame(1), fourTimes.inputFrame(1) + 288, 0.0f), 288);
+    EXPECT_EQ(std::count(fourTimes.spectrumFrame(0), fourTimes.spectrumFrame(0) + 1056, 0.0f), 1056);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fourTimes.spectrumFrame(1)) % 64, 0u);
+    EXPECT_EQ(fourTimes.frameRate(), 0.0f);
+    EXPECT_EQ(fourTimes.oversampling.load(), 1);
+    const CaptureBlock direct(FftContext{}, 48000, 1, false);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(direct.inputFrame(i), nullptr);
+        EXPECT_EQ(direct.spectrumFrame(i), nullptr);
+    }
+}
+
+// Each block keeps its own taper and fade tables, computed in single precision; the fade-out is
+// its own half-cosine, so that it mirrors the fade-in.
+TEST(CaptureBlock, EveryBlockComputesItsOwnTaperAndFades)
+{
+    const CaptureBlock a(FftContext{}, 48000, 1, false);
+    const CaptureBlock b(FftContext{}, 192000, 4, true);
+    const float pi = 3.14159265358979f;
+    for (const CaptureBlock* block : {&a, &b}) {
+        EXPECT_NEAR(block->taper(0), 0.024541f, 1e-6f);
+        EXPECT_EQ(block->taper(255), block->taper(0));
+        EXPECT_NEAR(block->taper(31), 0.999699f, 1e-6f);
+        EXPECT_EQ(block->taper(224), block->taper(31));
+        EXPECT_NEAR(block->fadeIn(0), 0.0061359f, 1e-6f);
+        EXPECT_EQ(block->fadeIn(0), block->fadeOut(127));
+        for (int k = 0; k < 128; ++k) {
+            const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
+            ASSERT_EQ(block->fadeOut(k), std::sqrt(0.5f + 0.5f * c)) << k;
+            ASSERT_NEAR(block->fadeOut(k), block->fadeIn(127 - k), 2e-7f) << k;
+            ASSERT_NEAR(block->fadeIn(k) * block->fadeIn(k) + block->fadeOut(k) * block->fadeOut(k), 1.0f, 1e-6f);
+        }
+    }
+}
+
+// The block's own fields follow its ring's in the block's order: the frames, the input rate, the
+// input frame's fill and index, the tables, and the program's additions after them.
+TEST(CaptureBlock, TheBlocksFieldsFollowTheRingsInTheirOrder)
+{
+    struct Exposed : CaptureBlock {
+        using CaptureBlock::CaptureBlock;
+        std::vector<std::ptrdiff_t> order() const
+        {
+            const auto at = [this](const void* field) {
+                return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this);
+            };
+            return {at(&frozen),  at(&inputFrames_), at(&spectrumFrames_), at(&frameRate_), at(&inputFill_),
+                    at(&inputFrame_), at(&taper_), at(&fadeIn_), at(&fadeOut_), at(&writerInside)};
+        }
+    };
+    const Exposed block(FftContext{}, 4096, 1, false);
+    const std::vector<std::ptrdiff_t> order = block.order();
+    for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
 }

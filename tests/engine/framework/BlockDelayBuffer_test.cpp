@@ -53,10 +53,12 @@ TEST(BlockDelayBuffer, RingLengthsFollowTheNominalSamplesAndFactor)
 }
 
 // A four-times buffer allocates its two input frames (288 floats each) and then its two spectrum
-// frames (1056 floats each), and its own work block last: failing each allocation in turn shows
-// the order by the sizes the failures report.
+// frames (1056 floats each), then the ring (its record, then its samples), and its own work block
+// last: failing each allocation in turn shows the order by the sizes the failures report.
 TEST(BlockDelayBuffer, TheFourTimesFramesAreAllocatedInputFramesFirst)
 {
+    const int ringBytes = static_cast<int>(sizeof(float)) * (48000 * 4 / 8 + 28672);
+    const int recordBytes = static_cast<int>(sizeof(CaptureStorage));
     fail_aligned_allocation_after(-1);
     { BlockDelayBuffer counted(FftContext{}, 48000, 4, false); }
     const long total = aligned_allocations_counted();
@@ -73,11 +75,12 @@ TEST(BlockDelayBuffer, TheFourTimesFramesAreAllocatedInputFramesFirst)
         for (std::string line; std::getline(lines, line);) {
             int size = 0;
             if (std::sscanf(line.c_str(), "Memory allocation of size %d failed.", &size) == 1
-                && (size == 288 * 4 || size == 1056 * 4))
+                && (size == 288 * 4 || size == 1056 * 4 || size == ringBytes || size == recordBytes))
                 frameSizes.push_back(size);
         }
     }
-    EXPECT_EQ(frameSizes, (std::vector<int>{288 * 4, 288 * 4, 1056 * 4, 1056 * 4, 1056 * 4}));
+    EXPECT_EQ(frameSizes,
+              (std::vector<int>{288 * 4, 288 * 4, 1056 * 4, 1056 * 4, recordBytes, ringBytes, 1056 * 4}));
 }
 
 TEST(BlockDelayBuffer, RingWritesSplitAtTheEndAndCountTheWraps)
@@ -223,30 +226,40 @@ TEST(BlockDelayBuffer, OutOfRangeStagedValuesRestartTheRunCount)
     EXPECT_EQ(b.rangeRunCount(), 3);
 }
 
+// Every buffer computes its own tables, a direct one as well as a four-times one, and the two
+// fades mirror each other.
 TEST(BlockDelayBuffer, CompletionTablesArePowerComplementary)
 {
-    EXPECT_NEAR(BlockDelayBuffer::edgeWindow(0), 0.024541f, 1e-6f);
-    EXPECT_NEAR(BlockDelayBuffer::edgeWindow(31), 0.999699f, 1e-6f);
-    EXPECT_EQ(BlockDelayBuffer::edgeWindow(255), BlockDelayBuffer::edgeWindow(0));
-    EXPECT_EQ(BlockDelayBuffer::edgeWindow(224), BlockDelayBuffer::edgeWindow(31));
-    EXPECT_NEAR(BlockDelayBuffer::fadeInGain(0), 0.006136f, 1e-6f);
-    EXPECT_NEAR(BlockDelayBuffer::fadeInGain(127), 0.999981f, 1e-6f);
-    EXPECT_NEAR(BlockDelayBuffer::fadeOutGain(0), 0.999981f, 1e-6f);
-    for (int k = 0; k < 128; ++k) {
-        const float in = BlockDelayBuffer::fadeInGain(k);
-        const float out = BlockDelayBuffer::fadeOutGain(k);
-        EXPECT_NEAR(in * in + out * out, 1.0f, 1e-6f) << k;
-    }
-    // Every entry as single-precision arithmetic gives it.
-    const float pi = 3.14159265358979f;
-    for (int k = 0; k < 32; ++k) {
-        const float x = (static_cast<float>(k) + 0.5f) * pi / 32.0f;
-        ASSERT_EQ(BlockDelayBuffer::edgeWindow(k), std::sqrt(0.5f - 0.5f * std::cos(x))) << k;
-    }
-    for (int k = 0; k < 128; ++k) {
-        const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
-        ASSERT_EQ(BlockDelayBuffer::fadeInGain(k), std::sqrt(0.5f - 0.5f * c)) << k;
-        ASSERT_EQ(BlockDelayBuffer::fadeOutGain(k), std::sqrt(1.0f - (0.5f - 0.5f * c))) << k;
+    const BlockDelayBuffer direct(FftContext{}, 48000, 1, false);
+    const BlockDelayBuffer fourTimes(FftContext{}, 192000, 4, false);
+    for (const BlockDelayBuffer* b : {&direct, &fourTimes}) {
+        EXPECT_NEAR(b->edgeWindow(0), 0.024541f, 1e-6f);
+        EXPECT_NEAR(b->edgeWindow(31), 0.999699f, 1e-6f);
+        EXPECT_EQ(b->edgeWindow(255), b->edgeWindow(0));
+        EXPECT_EQ(b->edgeWindow(224), b->edgeWindow(31));
+        EXPECT_NEAR(b->fadeInGain(0), 0.0061359f, 1e-6f);
+        EXPECT_NEAR(b->fadeInGain(127), 0.999981f, 1e-6f);
+        EXPECT_NEAR(b->fadeOutGain(0), 0.999981f, 1e-6f);
+        EXPECT_EQ(b->fadeInGain(0), b->fadeOutGain(127));
+        for (int k = 0; k < 128; ++k) {
+            const float in = b->fadeInGain(k);
+            const float out = b->fadeOutGain(k);
+            EXPECT_NEAR(in * in + out * out, 1.0f, 1e-6f) << k;
+            // The mirror, within the rounding of the two cosines.
+            EXPECT_NEAR(out, b->fadeInGain(127 - k), 2e-7f) << k;
+        }
+        // Every entry as single-precision arithmetic gives it: the fade-out from its own
+        // half-cosine, not from the fade-in's complement.
+        const float pi = 3.14159265358979f;
+        for (int k = 0; k < 32; ++k) {
+            const float x = (static_cast<float>(k) + 0.5f) * pi / 32.0f;
+            ASSERT_EQ(b->edgeWindow(k), std::sqrt(0.5f - 0.5f * std::cos(x))) << k;
+        }
+        for (int k = 0; k < 128; ++k) {
+            const float c = std::cos((static_cast<float>(k) + 0.5f) * pi / 128.0f);
+            ASSERT_EQ(b->fadeInGain(k), std::sqrt(0.5f - 0.5f * c)) << k;
+            ASSERT_EQ(b->fadeOutGain(k), std::sqrt(0.5f + 0.5f * c)) << k;
+        }
     }
 }
 
@@ -266,7 +279,7 @@ TEST(BlockDelayBuffer, FourTimesInterpolationCarriesAQuarterOfTheAmplitude)
     fresh.writeBlock(constant.data(), 256);
     const float* T = fresh.transformBlock(0);
     for (int k = 0; k < 128; ++k)
-        EXPECT_EQ(ringAt(fresh, k), T[k] * BlockDelayBuffer::fadeInGain(k) + 0.0f * BlockDelayBuffer::fadeOutGain(k));
+        EXPECT_EQ(ringAt(fresh, k), T[k] * fresh.fadeInGain(k) + 0.0f * fresh.fadeOutGain(k));
     for (int k = 128; k < 896; ++k)
         EXPECT_EQ(ringAt(fresh, k), T[k]);
 }
@@ -327,7 +340,7 @@ TEST(BlockDelayBuffer, CompletionNearTheRingEndWrapsAndAFrozenOneStillSwitches)
     b.writeBlock(v.data(), 256);
     EXPECT_EQ(b.writeIndex(), 796) << "the fade itself crosses the end";
     EXPECT_EQ(b.wrapCount.load(), 1);
-    EXPECT_EQ(ringAt(b, 0), b.transformBlock(0)[100] * BlockDelayBuffer::fadeInGain(100));
+    EXPECT_EQ(ringAt(b, 0), b.transformBlock(0)[100] * b.fadeInGain(100));
 
     BlockDelayBuffer frozen(FftContext{}, 192000, 4, false);
     frozen.setKind(4);
@@ -343,7 +356,7 @@ TEST(BlockDelayBuffer, CompletionNearTheRingEndWrapsAndAFrozenOneStillSwitches)
     const float* previous = frozen.transformBlock(0);
     const float* current = frozen.transformBlock(1);
     EXPECT_EQ(ringAt(frozen, 5),
-              current[5] * BlockDelayBuffer::fadeInGain(5) + previous[896 + 5] * BlockDelayBuffer::fadeOutGain(5));
+              current[5] * frozen.fadeInGain(5) + previous[896 + 5] * frozen.fadeOutGain(5));
 }
 
 TEST(BlockDelayBuffer, ReadIndexSitsTheDisplayDelayBehindTheRecordedPosition)

@@ -4,6 +4,7 @@
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/CollectOutputStage.h"
+#include "tests/support/BuiltDelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/framework/PassThroughBody.h"
@@ -456,7 +457,7 @@ TEST(CollectOutputStage, ANonFiniteChainBlockEntersTheRingsAsSilenceAndReachesNo
 {
     PoisonedBody body;
     StageRig s(0, &body);
-    DelayBank bank;
+    BuiltDelayBank bank;
     s.fw().delayBank = &bank;
     s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput});
     s.fw().meterGates.mpxMeterOn = true;
@@ -766,7 +767,7 @@ TEST(CollectOutputStage, DelayBankCarriesTheFmOutputOnTheMainPairWhileTheFmRings
         for (int channels : {2, 1}) {
             SCOPED_TRACE(std::to_string(fm) + " " + std::to_string(channels));
             StageRig s(0, nullptr, smallBlocks(256, channels));
-            DelayBank bank;
+            BuiltDelayBank bank;
             s.fw().delayBank = &bank;
             if (fm)
                 s.enable({OutputHubState::kFmOutput});
@@ -810,7 +811,7 @@ TEST(CollectOutputStage, FullHistoryFeedsWakeTheDisplaysOfBuffersThatAskForIt)
         for (bool signal : {true, false}) {
             SCOPED_TRACE(std::to_string(fm) + " " + std::to_string(signal));
             StageRig s(0, nullptr, smallBlocks(256, 2));
-            DelayBank bank;
+            BuiltDelayBank bank;
             TiltFilter tilt;
             s.fw().delayBank = &bank;
             s.fw().tiltFilter = &tilt;
@@ -844,7 +845,7 @@ TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
 {
     for (bool on : {true, false}) {
         StageRig s;
-        DelayBank bank;
+        BuiltDelayBank bank;
         TiltFilter tilt;
         tilt.setRc(0.05f);
         s.fw().delayBank = &bank;
@@ -883,7 +884,7 @@ TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
 TEST(CollectOutputStage, TiltStageFiltersEveryChannelOfTheFmFeedWithItsOwnState)
 {
     StageRig s;
-    DelayBank bank;
+    BuiltDelayBank bank;
     TiltFilter tilt;
     tilt.setRc(0.05f);
     s.fw().delayBank = &bank;
@@ -962,7 +963,7 @@ TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)
         config.overlapFrames = c.overlap;
         config.secondStageRate = c.rate;
         StageRig s(0, nullptr, config);
-        DelayBank bank;
+        BuiltDelayBank bank;
         const float rates[5] = {48000.0f, 48000.0f, 48000.0f, 48000.0f, 48000.0f};
         bank.setRates(rates);
         CaptureBufferTable table;
@@ -992,7 +993,7 @@ TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)
     EXPECT_EQ(static_cast<int32_t>(48000.0f * 0.046439908f + 0.5f), 2229);
     // Without the exchange table nothing is published.
     StageRig s;
-    DelayBank bank;
+    BuiltDelayBank bank;
     s.fw().delayBank = &bank;
     s.feed(1, 256);
     EXPECT_EQ(bank.inputBuffers(0)->displayDelay(), 0.0f);

@@ -1,4 +1,5 @@
 #include "engine/framework/DelayBank.h"
+#include "tests/support/BuiltDelayBank.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 TEST(DelayBank, BuildsTheMembersAndChainBankOfTheDisplayCapture)
 {
-    DelayBank bank;
+    BuiltDelayBank bank;
     struct Case {
         int member;
         int32_t length, kind;
@@ -53,7 +54,7 @@ TEST(DelayBank, EveryBufferKeepsTheContextPairOfItsMember)
     FftContext pairs[7];
     for (int i = 0; i < 7; ++i)
         pairs[i] = FftContext{&scratch[i], &work[i]};
-    DelayBank bank(pairs);
+    BuiltDelayBank bank(pairs);
     for (int m = 0; m < DelayBank::kMembers; ++m) {
         if (m == DelayBank::kMissingMember)
             continue;
@@ -67,13 +68,13 @@ TEST(DelayBank, EveryBufferKeepsTheContextPairOfItsMember)
             continue;
         EXPECT_EQ(bank.chainBank(e)->context().transformWork, &work[4]) << e;
     }
-    DelayBank without;
+    BuiltDelayBank without;
     EXPECT_EQ(without.member(0)->context().transformWork, nullptr) << "no pairs: every block has an empty one";
 }
 
 TEST(DelayBank, LaunchRecordsTheInputSidePositionsAndAlignmentSetsEveryReadIndex)
 {
-    DelayBank bank;
+    BuiltDelayBank bank;
     const float rates[5] = {48000.0f, 44100.0f, 176400.0f, 192000.0f, 48000.0f};
     bank.setRates(rates);
     EXPECT_EQ(bank.member(0)->ringRate(), 44100.0f);
@@ -112,7 +113,7 @@ TEST(DelayBank, LaunchRecordsTheInputSidePositionsAndAlignmentSetsEveryReadIndex
 
 TEST(DelayBank, InputSamplesReachTheirBuffersByTheLaunchThatFollows)
 {
-    DelayBank bank;
+    BuiltDelayBank bank;
     const int32_t start = bank.inputBuffers(0)->writeIndex();
     // 300 frames: one full run of 256 goes in at once, the rest waits for the launch.
     for (int i = 0; i < 300; ++i) {

@@ -2,6 +2,7 @@
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
+#include "tests/support/BuiltDelayBank.h"
 #include "engine/framework/PassThroughBody.h"
 #include "tests/engine/framework/BlockToBlockCount.h"
 #include "tests/engine/framework/FrameworkFixture.h"
@@ -59,7 +60,7 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
         FrameworkRig rig(&body, &delivery, &outputs);
         FrameworkB& fw = *rig.framework;
         outputs.stage = &fw.outputStage();
-        DelayBank bank;
+        BuiltDelayBank bank;
         CaptureBufferTable table;
         TiltFilter tilt;
         tilt.setRc(0.05f);

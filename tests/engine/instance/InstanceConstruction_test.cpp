@@ -975,7 +975,8 @@ TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
             }
             fail_aligned_allocation_after(-1);
             const std::string err = testing::internal::GetCapturedStderr();
-            if (!capture || blockOf(*capture, c.slot) != nullptr)
+            // A set whose own storage failed empties every set slot at once (its own test below).
+            if (!capture || blockOf(*capture, c.slot) != nullptr || capture->captureSet == nullptr)
                 continue;
             messages.push_back(err);
             EXPECT_EQ(err.rfind("Memory allocation of size ", 0), 0u) << err;
@@ -997,6 +998,67 @@ TEST(DisplayCapture, AFailedCaptureBlockLeavesItsSlotEmptyAndTheOthersBuilt)
         EXPECT_EQ(messages[0], objectMessage) << "the block object's own allocation";
         EXPECT_NE(messages[1], objectMessage);
     }
+}
+
+// A capture-block set whose own storage cannot be had: one allocation message with the set's size,
+// captureSet empty, every capture slot built all the same, and the record's per-block and redraw
+// steps go on without the set.
+TEST(DisplayCapture, ASetWhoseStorageCannotBeHadLeavesCaptureSetEmpty)
+{
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    {
+        DisplayCapture whole;
+        total = aligned_allocations_counted();
+        ASSERT_NE(whole.captureSet, nullptr);
+    }
+    const std::string setMessage =
+        "Memory allocation of size " + std::to_string(sizeof(CaptureBlockSet)) + " failed.\n";
+    int found = 0;
+    for (long n = 0; n < total; ++n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        std::unique_ptr<DisplayCapture> capture = std::make_unique<DisplayCapture>();
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (capture->captureSet != nullptr)
+            continue;
+        ++found;
+        EXPECT_EQ(err, setMessage);
+        for (int i = 0; i < DisplayCapture::kSlots; ++i)
+            EXPECT_EQ(capture->slot(i) != nullptr, i != DisplayCapture::kEmptySlot) << "slot " << i;
+        for (int i = 0; i < DisplayCapture::kSetSlots; ++i)
+            EXPECT_EQ(capture->setSlot(i), nullptr) << "set slot " << i;
+        EXPECT_EQ(capture->delayBank().chainBank(0), nullptr);
+        EXPECT_EQ(capture->delayBank().delayedChainBuffer(), nullptr);
+        const float rates[5] = {48000.0f, 48000.0f, 48000.0f, 48000.0f, 48000.0f};
+        capture->delayBank().setRates(rates);
+        capture->delayBank().updateReadPositions(0);
+        capture->releaseIdleBuffers(0);
+        EXPECT_FALSE(capture->sliderPartsShown);
+    }
+    EXPECT_EQ(found, 1) << "only the set's own allocation leaves the whole set out";
+}
+
+// The record's fields keep their order: the settings and window fields, the dialog answers among
+// them, the title text, the capture slots and the set, the window handle and the slider flag.
+TEST(DisplayCapture, TheCaptureSlotsAndSetStandBetweenTheTitleTextAndTheWindowHandle)
+{
+    const DisplayCapture d;
+    const auto at = [&d](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&d);
+    };
+    const std::ptrdiff_t order[] = {
+        at(&d.safeDrawing),  at(&d.frameRate),       at(&d.dialogAnswers), at(&d.guiShown),
+        at(&d.postAmpLimit), at(&d.titleExtraText),  at(&d.captureSlots),  at(&d.captureSet),
+        at(&d.windowHandle), at(&d.sliderPartsShown), at(&d.guiAttached),
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    EXPECT_EQ(at(&d.captureSet), at(&d.captureSlots) + static_cast<std::ptrdiff_t>(sizeof d.captureSlots));
+    // The delay bank is the record's own slots and set.
+    EXPECT_EQ(d.delayBank().member(16), d.captureSlots[16]);
+    EXPECT_EQ(d.delayBank().chainBank(9), d.captureSet->slot(9));
 }
 
 // A view's redraw preparation runs the release twice, for the view and the one after it, so every
