@@ -176,7 +176,9 @@ void ChainContext::releaseFftWork()
         // The pairs first, so that none points at storage already given back.
         firstFftWork[slot][0] = firstFftWork[slot][1] = FftContext{};
         secondFftWork[slot][0] = secondFftWork[slot][1] = FftContext{};
-        // The transform work buffers, then the scratch area.
+        // The transform work buffers, then the scratch area. The work buffers came from the
+        // aligned allocator (the transforms take the work they are handed and have no allocator
+        // of their own), so they go back to it.
         SlotStorage& st = storage_[slot];
         st.workA.reset();
         st.workB.reset();
