@@ -7,7 +7,9 @@
 #include "platform/RealFft.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 MpxItem::MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t windowSamples, int32_t upperFrequency,
                  bool persistent, CaptureRing* capture, int32_t taperShift)
@@ -112,8 +114,11 @@ int32_t MpxItem::binCount(int32_t n) const
     float k = static_cast<float>(upperFrequency_) / std::max(1.0f, rate);
     if (k > 0.5f)
         k = 0.5f;
-    // An upper frequency of 0 or below shows no points (never a negative count).
-    if (!(k > 0.0f))
-        k = 0.0f;
-    return static_cast<int32_t>(0.5f + static_cast<float>(n) * k);
+    // A negative upper frequency gives a negative count (-1 for -50 Hz over 8192 samples at
+    // 192 kHz), which the display takes as nothing to draw. Only a count beyond the int range
+    // (a large negative frequency) is held to its end: converting it would be undefined.
+    const float points = 0.5f + static_cast<float>(n) * k;
+    if (!(points > -2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(points);
 }

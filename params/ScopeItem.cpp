@@ -348,7 +348,7 @@ bool ScopeItem::reserveCapture(int slotIndex, float offset, int32_t length)
     return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
 }
 
-bool ScopeItem::ratesCompatible() const
+bool ScopeItem::secondTraceUsable() const
 {
     if (secondRing_ == nullptr)
         return false;
@@ -415,7 +415,7 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
             // bitmaps, whose second ring reserveCapture never asked for the window: the layer
             // would then read a window the second ring need not hold (entries a writer is
             // filling, or ones not kept). Such an item draws no second plane anyway.
-            r.secondChannel = hasSecondBuffers_ && ratesCompatible();
+            r.secondChannel = hasSecondBuffers_ && secondTraceUsable();
             r.gateShift = 0;
             advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);
             r.newSampleCount = takeNewSampleCount(r.slotIndex);

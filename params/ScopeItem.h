@@ -99,8 +99,11 @@ public:
     // Asks the ring (and the second ring with second bitmaps) for room for a window of length
     // entries offset seconds back, plus a spare; true when the rings are long enough now.
     virtual bool reserveCapture(int slotIndex, float offset, int32_t length);
-    // True when the first ring's rate is 1, 2 or 4 times the second's (within 0.001).
-    bool ratesCompatible() const;
+    // Whether the slot's second trace can be drawn: true when there is a second ring and the
+    // first ring's rate (1.0 without a first ring) over the second's (at least 1) lies strictly
+    // within 0.001 of 1, 2 or 4. The per-frame step asks it for the plot source's second channel;
+    // a kind of scope item with other second traces answers for them.
+    virtual bool secondTraceUsable() const;
     // The plot state of display slot s (slot 0 for an index outside 0..30).
     PlotSource& plotSource(int slot);
     // True while the last refresh of display slot s found the window longer than the rings hold

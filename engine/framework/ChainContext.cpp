@@ -160,7 +160,55 @@ void ChainContext::loadSettingsMembers(ChainSettings& s) const
 
 ChainContext::~ChainContext()
 {
+    // In this order: no chain thread stays waiting for a stage and every second thread is gone
+    // (stopLanes), then the slots' transform work storage goes, and last the blocks. The blocks
+    // are deleted here, not left to the members' destructors, because the record's order puts the
+    // RDS sender before the C/L low-passes and the difference monitors first: their destructors
+    // would run the other way round.
     stopLanes();
+    releaseFftWork();
+    deleteBlocks();
+}
+
+void ChainContext::releaseFftWork()
+{
+    for (int slot = 0; slot < kMaxSlots; ++slot) {
+        // The pairs first, so that none points at storage already given back.
+        firstFftWork[slot][0] = firstFftWork[slot][1] = FftContext{};
+        secondFftWork[slot][0] = secondFftWork[slot][1] = FftContext{};
+        // The transform work buffers, then the scratch area. The work buffers came from the
+        // aligned allocator (the transforms take the work they are handed and have no allocator
+        // of their own), so they go back to it.
+        SlotStorage& st = storage_[slot];
+        st.workA.reset();
+        st.workB.reset();
+        st.workC.reset();
+        st.workD.reset();
+        st.scratch.reset();
+    }
+}
+
+void ChainContext::deleteBlocks()
+{
+    // Nothing the chain bodies share keeps an address of a block deleted here.
+    zidudShared_.prEtcLowpass = nullptr;
+    zidudShared_.lpEtcLowpass = nullptr;
+    zidudShared_.lpEtcSecondLowpass = nullptr;
+    zidudShared_.lp2EtcLowpass = nullptr;
+    zidudShared_.rurezSender = nullptr;
+    // A slot that never started has none of its blocks: its resets delete nothing.
+    for (auto& monitor : diffMonitors)
+        monitor.reset();
+    prEtcLowpass_.reset();
+    lpEtcLowpass_.reset();
+    for (int slot = 0; slot < kMaxSlots; ++slot) {
+        clLowpass1[slot].reset();
+        clLowpass2[slot].reset();
+    }
+    lpEtcLowpass2_.reset();
+    lp2EtcLowpass_.reset();
+    // The sender closes its socket as it goes.
+    rdsSender_.reset();
 }
 
 std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource* placements)
@@ -457,18 +505,34 @@ void ChainContext::restartLanes(int slot, int channels)
 
 void ChainContext::stopLanes()
 {
-    stopAll.store(true, std::memory_order_release);
     // No block waits for its predecessor from here on.
     for (int i = 0; i < ringSize_; ++i) {
         stages[i].store(kStageDone, std::memory_order_release);
         stageEvents[i].set();
     }
+    stopAll.store(true, std::memory_order_release);
     for (int i = 0; i < kMaxSlots; ++i)
         threadEntries[i][1].wakeEvent.set();
+    // A slot has a thread to wait for once its second thread was started (the slot is marked
+    // ready only after that, and a lane restarted after a failure has a thread of its own).
+    for (int i = 0; i < kMaxSlots; ++i) {
+        ThreadEntry& entry = threadEntries[i][1];
+        if (!entry.threadHandle.isStarted())
+            continue;
+        // The thread answers once more as it sees the stop. That answer alone cannot be waited
+        // for without end: a thread that ended through a failure answered once and returned, and
+        // a wake since (a ping) may have taken that answer, so that a wait for it would never
+        // return and the teardown would hang. A thread still running is waited for without
+        // limit; one that has returned ends the wait.
+        while (!entry.doneEvent.wait(kLaneAnswerPollMs) && !entry.threadHandle.hasEnded()) {
+        }
+    }
     for (int i = 0; i < kMaxSlots; ++i) {
         if (threadEntries[i][1].threadHandle.isStarted())
             threadEntries[i][1].threadHandle.join();
     }
+    // The events hold no system handle (each is one atomic word): there is nothing to close, and
+    // they go with their records.
 }
 
 ThreadHandle ChainContext::secondThreadHandle(int slot) const

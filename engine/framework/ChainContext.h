@@ -122,7 +122,10 @@ public:
     // (pair w = records 2w and 2w + 1: the chain thread's and the second thread's), may be null
     // (every thread keeps "any processor"). It must outlive the context.
     ChainContext(int ringSize, int slots, const PlacementSource* placements);
-    // Runs the teardown (stopLanes); frees the slots' storage.
+    // The teardown: stopLanes, then the release of the slots' FFT work pairs (the transform work
+    // buffers, then the scratch areas), then the blocks, each when present: the difference
+    // monitors, the PR ETC and LP ETC low-passes, the C/L low-passes, the second LP ETC and the
+    // LP2 ETC low-passes and the RDS sender.
     virtual ~ChainContext();
     ChainContext(const ChainContext&) = delete;
     ChainContext& operator=(const ChainContext&) = delete;
@@ -206,12 +209,13 @@ public:
     // Allocates (a new thread): only on the block after a second thread failed. The slot's chain
     // thread.
     void restartLanes(int slot, int channels);
-    // The teardown of the lanes (the destructor runs it; later calls change nothing more): sets
-    // laneStop, publishes 99 in every ring entry, so that no block waits for a predecessor any
-    // more, wakes every second thread and joins each that was started: a thread here is joined,
-    // not only answered for by its done event, so that it is gone with its context. A lane that
-    // ended through a failure has set its done event and returned already, so its join only
-    // releases it. Not from a chain or second thread.
+    // The teardown of the lanes (the destructor runs it; later calls change nothing more), in
+    // this order: publishes 99 in every ring entry and signals its event, so that no block waits
+    // for a predecessor any more; sets the stop and wakes every second thread; waits for each
+    // started thread's answer, then joins each: a thread here is joined, not only answered for by
+    // its done event, so that it is gone with its context. A lane that ended through a failure
+    // has set its done event and returned already, so its join only releases it. Not from a
+    // chain or second thread.
     void stopLanes();
 
     // The slot's placements in force (any processor when the context has no table); false when
@@ -317,6 +321,13 @@ private:
     // Starts the lane's thread on its filled record and applies the placement to it; false when
     // no thread could be had.
     bool startLaneThread(int slot, int lane, const CpuPlacement* placement);
+    // The teardown's steps after stopLanes: the slots' transform work buffers and scratch areas
+    // (the FFT work pairs cleared first), then the blocks the context owns, in the teardown's
+    // order.
+    void releaseFftWork();
+    void deleteBlocks();
+    // How often the teardown looks whether a second thread whose answer it waits for has ended.
+    static constexpr int kLaneAnswerPollMs = 10;
 
 protected:
     // A lane's loop, run by its thread: until laneStop is set it waits without time-out for the

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -61,7 +62,10 @@ TEST_F(MpxItemTest, PointCountCoversZeroToTheUpperFrequency)
         // The effective rate is the rate over the ring's step.
         {10000, 192000.0f, 4, 8192, 1707},
         {0, 192000.0f, 1, 8192, 0},
-        {-50, 192000.0f, 1, 8192, 0},
+        // A negative upper frequency gives a negative count, which the display draws nothing for;
+        // one beyond the int range ends at its end.
+        {-50, 192000.0f, 1, 8192, -1},
+        {INT32_MIN, 192000.0f, 1, 1000000, INT32_MIN},
         {10000, 192000.0f, 1, 0, 0},
     };
     for (const Case& c : cases) {

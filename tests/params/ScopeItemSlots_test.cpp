@@ -119,6 +119,45 @@ TEST_F(ScopeSlotTest, SecondBitmapsAreKeptAsBuiltAndTheSecondChannelNeedsASecond
     }
 }
 
+// A kind of scope item that decides its second trace itself.
+class SecondTraceScope : public ScopeItem {
+public:
+    SecondTraceScope(ItemHost* host, ItemData* data, CaptureRing* ring, CaptureRing* second, bool usable)
+        : ScopeItem(host, data, 12000, TYPE_WAVE, 0.05f, ring, second, nullptr, SettingsKey(), LabelPair(),
+                    LabelPair(), 1, 0, 1),
+          usable_(usable)
+    {
+    }
+    bool secondTraceUsable() const override { return usable_; }
+
+private:
+    bool usable_;
+};
+
+// The per-frame step takes the second channel from the item's own answer on whether its second
+// trace can be drawn, not from the rate check of the base: an answer of true at rates the base
+// would refuse, and false at rates it would take.
+TEST_F(ScopeSlotTest, TheSecondChannelIsTheAnswerOfTheItemsOwnSecondTraceCheck)
+{
+    const struct {
+        float secondRate;
+        bool usable;
+    } cases[] = {{44100.0f, true}, {48000.0f, false}, {48000.0f, true}, {44100.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.secondRate << " Hz, usable " << c.usable);
+        CaptureRing ring {200000};
+        CaptureRing second {200000};
+        ring.setRingRate(48000.0f);
+        second.setRingRate(c.secondRate);
+        SecondTraceScope item(&host, data.get(), &ring, &second, c.usable);
+        ring.viewPosition[0].store(20000);
+        second.viewPosition[0].store(20000);
+        item.refreshSlot(0, 0.0f);
+        ASSERT_EQ(item.plotSource(0).sampleCount, 2400);
+        EXPECT_EQ(item.plotSource(0).secondChannel, c.usable);
+    }
+}
+
 TEST_F(ScopeSlotTest, FollowChainRecordsFiveFollowersAndAnswersFromItsEnd)
 {
     CaptureRing ring {1000};
@@ -204,9 +243,9 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
     for (const Case& c : cases) {
         ring.setRingRate(c.first);
         second.setRingRate(c.second);
-        EXPECT_EQ(pair->ratesCompatible(), c.compatible) << c.first << "/" << c.second;
+        EXPECT_EQ(pair->secondTraceUsable(), c.compatible) << c.first << "/" << c.second;
     }
-    EXPECT_FALSE(item->ratesCompatible()) << "no second ring";
+    EXPECT_FALSE(item->secondTraceUsable()) << "no second ring";
 }
 
 // With two rings the second is asked for the window only once the first holds it; the answer is

@@ -493,6 +493,57 @@ TEST(ChainContextTeardown, PublishesNinetyNineEverywhereAndJoinsTheSecondThreads
     }
 }
 
+// A context whose second threads, once their loop has ended, note whether the teardown took the
+// answer they gave as they stopped (waiting at most 2 s for it), before they return.
+class AnswerProbeContext : public ChainContext {
+public:
+    AnswerProbeContext() : ChainContext(4, 3, nullptr) {}
+    ~AnswerProbeContext() override { stopLanes(); }
+
+    std::atomic<int> answersTaken{0};
+    std::atomic<int> answersLeft{0};
+
+protected:
+    void runLane(int slot, int lane) override
+    {
+        ChainContext::runLane(slot, lane);
+        const Event& done = threadEntry(slot, lane).doneEvent;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (done.isSet() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++(done.isSet() ? answersLeft : answersTaken);
+    }
+};
+
+// The teardown waits for each started second thread's answer to the stop before it joins the
+// thread, so the answer is taken while the thread still runs.
+TEST(ChainContextTeardown, TakesEachSecondThreadsAnswerToTheStopBeforeJoiningIt)
+{
+    AnswerProbeContext context;
+    context.startSecondThread(0);
+    context.startSecondThread(2);
+    context.stopLanes();
+    EXPECT_EQ(context.answersTaken.load(), 2);
+    EXPECT_EQ(context.answersLeft.load(), 0);
+}
+
+// A second thread that ended through a failure answered once; when a wake took that answer, the
+// thread has none left to give the teardown, which still ends (it stops waiting once the thread
+// has returned).
+TEST(ChainContextTeardown, EndsWhenAFailedThreadsLastAnswerWasTakenBefore)
+{
+    FailingLaneContext context(1);
+    testing::internal::CaptureStderr();
+    context.startSecondThread(1);
+    ASSERT_TRUE(context.awaitRestartRequest(1));
+    (void)testing::internal::GetCapturedStderr();
+    MessageChannel::process().clearPending();
+    EXPECT_TRUE(context.pingSecondThread(1, 5000)) << "the wake takes the failure's answer";
+    EXPECT_FALSE(context.threadEntry(1, 1).doneEvent.isSet());
+    context.stopLanes();
+    EXPECT_FALSE(context.secondThreadHandle(1).valid());
+}
+
 // The blocks every slot's body shares and the slot's own low-pass blocks are each left out when
 // their storage cannot be had: the set-up says so and goes on, and the stage that would run the
 // missing block leaves its work out. Whichever of these allocations fails, exactly that block is
