@@ -81,11 +81,19 @@ void exportLanguage(PageEnvironment& env)
         tree->saveLanguageFile(env.links().languageExportFolder(0), env.links().languageExportFolder(1), "Export");
 }
 
-PageRow colourRow(int32_t id, const char* key, const char* name, const char* label, LiveRef live)
+PageRow colourRow(int32_t id, const char* key, const char* name, const char* label, LiveRef live,
+                  ColourEntryRef entry)
 {
     return {.id = id, .kind = ItemKind::Hex, .key = key, .name = name, .labels = {label},
-            .section = Section::SkinAndSizes, .digits = 6, .colour = true, .live = live, .after = kTakeForce, .level = 100,
-            .mask = 0x400, .state = colourChanged};
+            .section = Section::SkinAndSizes, .digits = 6, .colourEntry = entry, .live = live, .after = kTakeForce,
+            .level = 100, .mask = 0x400, .state = colourChanged};
+}
+
+// The theme's entry of colour i, which its item is handed.
+template <std::size_t I>
+uint32_t* colourEntry(PageLiveValues& live)
+{
+    return live.theme.colourEntries[I].words.data();
 }
 
 PageRow fontRow(int32_t id, const char* key, const char* name, const char* label, LiveRef live)
@@ -269,50 +277,51 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         heading(ID_OPEN_SKINNING, "Skin, fonts and sizes", 100, 0x400),
         heading(ID_OPEN_CUSTOMIZATION_COLORS, "Colors", 100, 0x400),
         colourRow(PARAM_SKIN_MAIN_DARK, "ColDark", "Title bar color", "Title bar color|%06X",
-                  PAGE_LIVE(theme.colours[0])),
+                  PAGE_LIVE(theme.colours[0]), colourEntry<0>),
         colourRow(PARAM_SKIN_MAIN_LIGHT, "ColLight", "Light accent color", "Light accent color|%06X",
-                  PAGE_LIVE(theme.colours[1])),
+                  PAGE_LIVE(theme.colours[1]), colourEntry<1>),
         colourRow(PARAM_SKIN_MAIN_ACCENT, "ColAccen", "Main accent color", "Main accent color|%06X",
-                  PAGE_LIVE(theme.colours[2])),
+                  PAGE_LIVE(theme.colours[2]), colourEntry<2>),
         colourRow(PARAM_SKIN_BACKGROUND, "ColBack", "Background color", "Background color|%06X",
-                  PAGE_LIVE(theme.colours[3])),
-        colourRow(PARAM_SKIN_BLOCK, "ColBlock", "Block color", "Contrasting color|%06X", PAGE_LIVE(theme.colours[4])),
+                  PAGE_LIVE(theme.colours[3]), colourEntry<3>),
+        colourRow(PARAM_SKIN_BLOCK, "ColBlock", "Block color", "Contrasting color|%06X", PAGE_LIVE(theme.colours[4]),
+                  colourEntry<4>),
         {.id = PARAM_SKIN_BLOCKFADE, .kind = ItemKind::Number, .key = "BlckFade", .name = "Block weight",
          .labels = {"Block intensity|%.0f %%"}, .section = Section::SkinAndSizes, .min = 0, .max = 1, .scale = 100,
          .format = 0, .factor = 100, .live = PAGE_LIVE(theme.blockWeight), .after = kTakeForce, .level = 100,
          .mask = 0x400, .state = lastColour},
         heading(ID_OPEN_CUSTOMIZATION_FONTS, "Fonts", 100, 0x400),
-        fontRow(PARAM_FONT_PT_TINY, "ptTiny", "Font pt Tiny", "Size of tiny text|%.2f", PAGE_LIVE(theme.fontSizes[0])),
+        fontRow(PARAM_FONT_PT_TINY, "ptTiny", "Font pt Tiny", "Size of tiny text|%.2f", PAGE_LIVE(sizes.fontSizes[0])),
         fontRow(PARAM_FONT_PT_MEDIUM, "ptSmall", "Font pt Medium", "Size of medium text|%.2f",
-                PAGE_LIVE(theme.fontSizes[1])),
+                PAGE_LIVE(sizes.fontSizes[1])),
         fontRow(PARAM_FONT_PT_NORMAL, "ptNormal", "Font pt Normal", "Size of normal text|%.2f",
-                PAGE_LIVE(theme.fontSizes[2])),
+                PAGE_LIVE(sizes.fontSizes[2])),
         fontRow(PARAM_FONT_PT_HEADER, "ptHeader", "Font pt Header", "Size of header text|%.2f",
-                PAGE_LIVE(theme.fontSizes[3])),
+                PAGE_LIVE(sizes.fontSizes[3])),
         fontRow(PARAM_FONT_PT_PAGEHEADER, "ptPageHe", "Font pt PageHeader", "Size of page headers|%.2f",
-                PAGE_LIVE(theme.fontSizes[4])),
+                PAGE_LIVE(sizes.fontSizes[4])),
         fontRow(PARAM_FONT_PT_HUGE, "ptSoloIc", "Font pt Huge", "Size of big numbers/icons (e.g. keypad)|%.2f",
-                PAGE_LIVE(theme.fontSizes[5])),
+                PAGE_LIVE(sizes.fontSizes[5])),
         fontRow(PARAM_FONT_PT_TOPBAR, "ptTopBar", "Font pt TopBar", "Size of top bar contents|%.2f",
-                PAGE_LIVE(theme.fontSizes[6])),
+                PAGE_LIVE(sizes.fontSizes[6])),
         {.id = ID_SUBLEVEL_SIZES_SUPPORTLEGACY, .kind = ItemKind::SubLevel, .labels = {"Sizes"},
          .section = Section::SkinAndSizes, .depth = 2, .level = 100, .mask = 0x400},
         heading(ID_OPEN_CUSTOMIZATION_SIZES, "Dimensions", 100, 0x400),
         {.id = PARAM_Zoom, .kind = ItemKind::Number, .key = "VelZoomt", .name = "Zoom", .labels = {"Zoom|%3.f%%"},
          .section = Section::SkinAndSizes, .min = 0.5, .max = 2, .scale = 10, .format = 0x10000000 - 1, .factor = 100,
-         .live = PAGE_LIVE(theme.zoom), .after = kTakeForce, .level = 100, .mask = 0x400, .state = sizeChanged},
+         .live = PAGE_LIVE(sizes.zoom), .after = kTakeForce, .level = 100, .mask = 0x400, .state = sizeChanged},
         {.id = PARAM_Compact, .kind = ItemKind::Number, .key = "VelKrimp", .name = "Compactness",
          .labels = {"Compactness|%3.f%%"}, .section = Section::SkinAndSizes, .min = 0.25, .max = 1.25, .scale = 10,
-         .format = 0x10000000 - 1, .factor = 100, .live = PAGE_LIVE(theme.compactness), .after = kTakeForce,
+         .format = 0x10000000 - 1, .factor = 100, .live = PAGE_LIVE(sizes.compactness), .after = kTakeForce,
          .level = 100, .mask = 0x400, .state = sizeChanged},
         {.id = PARAM_BlockSpacing, .kind = ItemKind::Number, .key = "VelSpace", .name = "Spacing",
          .labels = {"Default margin and spacing|%.1f"}, .section = Section::SkinAndSizes, .min = 1, .max = 10,
-         .scale = 25, .format = 0x10000000 + 1, .live = PAGE_LIVE(theme.spacing), .after = kTakeForce, .level = 100,
+         .scale = 25, .format = 0x10000000 + 1, .live = PAGE_LIVE(sizes.spacing), .after = kTakeForce, .level = 100,
          .mask = 0x400, .state = sizeChanged},
         // At most six blocks a row; six and more read "Unlimited".
         {.id = PARAM_BlocksPerLine, .kind = ItemKind::Decimal, .key = "VelPlopt", .name = "Max blocks per line",
          .labels = {"Maximum number of setting blocks in a row|%d"}, .section = Section::SkinAndSizes, .digits = 1,
-         .live = PAGE_LIVE(theme.blocksPerLine), .level = 100, .mask = 0x400,
+         .live = PAGE_LIVE(sizes.blocksPerLine), .level = 100, .mask = 0x400,
          .build = [](PageContext& c) {
              if (auto* blocks = dynamic_cast<Int64Item*>(&c.item())) {
                  blocks->setMinimum(1);

@@ -170,19 +170,38 @@ struct SelfTestValues {
     std::string folder;
 };
 
-// The colour theme and the size record of the GUI.
+// A colour entry of the theme: the 40 bytes of one colour's place in the theme record, which
+// the colour item of the all-settings page is handed (HexItem::colourTarget) and its colour
+// widget passes on to its swatch. What the entry holds is the widget's: the settings side only
+// gives each colour its place, in the order of the colour words.
+struct ColourEntry {
+    std::array<uint32_t, 10> words{};
+};
+static_assert(sizeof(ColourEntry) == 40, "a colour entry is 40 bytes");
+
+// The colour theme record of the GUI. The records belong to the GUI's model; the pages keep them
+// in their live values, since the settings side builds below the program shell and reaches no
+// model of its own: the items take their start values from here and the GUI takes the values
+// from the items.
 struct ThemeValues {
-    // Title bar, light accent, main accent, background and block colours (0xRRGGBB). The colour
-    // items of the all-settings page point straight at these words: the theme keeps no second,
-    // larger entry per colour, as a colour has nothing to keep but its value.
+    // Title bar, light accent, main accent, background and block colours (0xRRGGBB), directly
+    // followed by the block intensity.
     std::array<uint32_t, 5> colours{{0x821E82, 0x00D2FF, 0xFF6400, 0x000000, 0xFFFFFF}};
     float blockWeight = 0.15f;
-    // Tiny, medium, normal, header, page header, huge and top-bar text sizes in points.
+    // The colours' entries, in the order of the colour words.
+    std::array<ColourEntry, 5> colourEntries{};
+};
+
+// The size record of the GUI (owned as the colour theme record is).
+struct SizeValues {
+    // Tiny, medium, normal, header, page header, huge and top-bar text sizes in points, directly
+    // followed by the default margin and spacing.
     std::array<float, 7> fontSizes{{6.0f, 10.0f, 12.0f, 14.0f, 18.0f, 24.0f, 12.0f}};
+    float spacing = 7.0f;
+    // The most setting blocks in a row, then zoom and compactness next to each other.
+    int32_t blocksPerLine = 3;
     float zoom = 1.0f;
     float compactness = 1.0f;
-    float spacing = 7.0f;
-    int32_t blocksPerLine = 3;
 };
 
 // The CPU and latency settings with the thread placements (records 2t and 2t + 1 of processing
@@ -261,6 +280,7 @@ struct PageLiveValues {
     TiltValues tilt;
     SelfTestValues selfTest;
     ThemeValues theme;
+    SizeValues sizes;
     CpuValues cpu;
     ScheduleValues schedule;
     ChainStageValues stages;

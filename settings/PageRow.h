@@ -134,6 +134,9 @@ struct LiveRef {
 // A row's required level that makes the first refresh step over the item (section markers).
 inline constexpr int32_t kSkipRow = -1000;
 
+// Where a colour setting's entry lies in the theme record of the live values.
+using ColourEntryRef = uint32_t* (*)(PageLiveValues&);
+
 // The rules of a row, run on its item at the row's place of a pass (PageContext::item()).
 using EnabledRule = bool (*)(PageContext&);
 using ItemRule = void (*)(PageContext&);
@@ -164,7 +167,7 @@ struct PageRow {
     double reference = 1.0;                  // decibel items
     double factor = 1.0;                     // display factor
     int32_t digits = 0;                      // hexadecimal and decimal items
-    bool colour = false;                     // hexadecimal items: a theme colour (its live value)
+    ColourEntryRef colourEntry = nullptr;    // hexadecimal items: a theme colour's entry
     int32_t maxLength = 0;                   // text items
     Options optionSource = Options::Fixed;
     OptionList (*options)() = nullptr;

@@ -326,13 +326,16 @@ bool PresetCatalog::restoreRecentRank(std::string_view fileName, int32_t rank)
             break;
         }
     }
+    // The presets list is marked before the list is let go, so the list's next refresh finds
+    // the restored rank whoever takes the list in between. The mark only queues the item: it
+    // takes no list lock.
     if (found != nullptr) {
         found->setRecentRank(rank);
         noteActivationRank(rank);
+        if (host_ != nullptr)
+            host_->markPresetListDirty();
     }
     unlock();
-    if (found != nullptr && host_ != nullptr)
-        host_->markPresetListDirty();
     return found != nullptr;
 }
 
@@ -355,20 +358,32 @@ void PresetCatalog::clearRecentRanks()
 
 void PresetCatalog::refreshActivePresetItems()
 {
+    // The VURU part keeps its text here: its preset is only set by loads and saves.
+    showActivePresetsAgain(kActivePresetCount - 1);
+}
+
+void PresetCatalog::reapplyActivePresets()
+{
+    // A loaded configuration names the VURU part's preset as well: it is shown again with the
+    // other four.
+    showActivePresetsAgain(kActivePresetCount);
+}
+
+void PresetCatalog::showActivePresetsAgain(int parts)
+{
     if (host_ == nullptr)
         return;
-    // The VURU part keeps its text: its preset is only set by loads and saves. A list that
-    // cannot be had leaves every part as it is: its preset is not known to be gone, and an
-    // emptied name would be saved with the configuration.
-    PresetRecord* found[kActivePresetCount - 1] = {};
+    // A list that cannot be had leaves every part as it is: its preset is not known to be gone,
+    // and an emptied name would be saved with the configuration.
+    PresetRecord* found[kActivePresetCount] = {};
     if (!lock()) {
         std::fputs("Preset list is busy; the active presets were not refreshed\n", stderr);
         return;
     }
-    for (int i = 0; i < kActivePresetCount - 1; ++i)
+    for (int i = 0; i < parts; ++i)
         found[i] = findByFileName(host_->presetItemText(kActivePresetItems[i]));
     unlock();
-    for (int i = 0; i < kActivePresetCount - 1; ++i)
+    for (int i = 0; i < parts; ++i)
         setActivePreset(found[i], kActivePresetItems[i]);
 }
 

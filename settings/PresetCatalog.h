@@ -142,6 +142,10 @@ public:
     // Shows the active preset of the configuration, repair, processing and transmitter parts
     // again; a preset that is no longer listed leaves its item empty.
     void refreshActivePresetItems();
+    // Shows the active preset of all five parts again, VURU included (after a configuration's
+    // recently loaded presets were restored); a preset that is no longer listed leaves its item
+    // empty.
+    void reapplyActivePresets();
     // Makes the record (or none) the active preset of one part; for the processing part the
     // presets-list item shows the preset's name.
     void setActivePreset(PresetRecord* record, int32_t itemId);
@@ -190,6 +194,8 @@ public:
     static std::string exportedFileName(const PresetRecord& record);
 
 private:
+    // Shows the active preset of the first parts of kActivePresetItems again.
+    void showActivePresetsAgain(int parts);
     struct ScannedFile;
     std::vector<ScannedFile> scanFolder(const std::function<bool()>* stop, bool& stopped);
     PresetRecord* rescanWith(std::string_view fileName, const std::function<bool()>* stop, bool& stopped);

@@ -1,5 +1,6 @@
 #include "settings/RurezPage.h"
 
+#include "dsp/chain/SharedRurezSettings.h"
 #include "params/DecItem.h"
 #include "params/MeterReadout.h"
 #include "params/ParamIds.h"
@@ -104,10 +105,8 @@ PageRow afList(int32_t id, int32_t state, int32_t method, int32_t maxLength, std
 
 RurezPage::RurezPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
 
-// The items start from setup B's record; after that the record changes only through this
-// page's commit, which copies the items into it. So the refresh passes give the page its slot
-// flags, the AF lists' visibility and the sender's two read-outs, and copy nothing from the
-// record back into the items: they already hold what it holds.
+// The items start from setup B's record; the page-state pass commits them into it, and the
+// read-out pass hands what the record holds back to the items (RurezPage::walk).
 std::vector<PageRow> RurezPage::makeRows()
 {
     using R = RurezPageRefresh;
@@ -201,11 +200,46 @@ std::vector<PageRow> RurezPage::makeRows()
     };
 }
 
+void RurezPage::build(SettingsTree& tree, WalkFrame& frame)
+{
+    TablePage::build(tree, frame);
+    setCommitted(RurezPageRefresh::initialSettings(env().rurez()));
+}
+
 void RurezPage::walk(SettingsTree& tree, WalkFrame& frame, PagePass pass)
 {
-    TablePage::walk(tree, frame, pass);
-    if (pass == PagePass::PageState) {
+    const SharedRurezSettings* shared = env().rurez().settings;
+    if (pass == PagePass::Readout && shared != nullptr) {
+        // Each item takes the record's value before its state rule runs, so the AF lists'
+        // visibility follows the methods just taken. Only what the record holds other than the
+        // page's last commit is handed over: the rest is the page's own, and an edit made on an
+        // item since that commit (not yet in the record) would be lost if the older value came
+        // back before the next commit.
+        const RurezSettings record = shared->current();
+        const RurezSettings last = committed();
         PageContext c(tree, env(), pass, frame);
-        RurezPageRefresh::publish(c);
+        for (const PageRow& row : rows_) {
+            SettingsItem* item = tree.takeItem(frame);
+            RurezPageRefresh::showRecordValue(*item, record, last);
+            runRow(c, row, item);
+        }
+        return;
     }
+    TablePage::walk(tree, frame, pass);
+    if (pass == PagePass::PageState && shared != nullptr) {
+        PageContext c(tree, env(), pass, frame);
+        setCommitted(RurezPageRefresh::publish(c));
+    }
+}
+
+RurezSettings RurezPage::committed() const
+{
+    std::lock_guard<std::mutex> lock(committedMutex_);
+    return committed_;
+}
+
+void RurezPage::setCommitted(const RurezSettings& record)
+{
+    std::lock_guard<std::mutex> lock(committedMutex_);
+    committed_ = record;
 }

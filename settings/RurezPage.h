@@ -3,6 +3,7 @@
 #include "settings/RurezPageRefresh.h"
 #include "settings/TablePage.h"
 
+#include <mutex>
 #include <vector>
 
 class PageEnvironment;
@@ -12,7 +13,8 @@ class PageEnvironment;
 // the PI code, the AF method with its lists and the RadioText; then the active PI code and the
 // last transmit result of the sender, and the "Dynamics" page that follows. The items start
 // from the processing side's rurez settings record (the environment's Rurez link); the
-// page-state pass copies them back into it and publishes it (RurezPageRefresh holds the rules).
+// page-state pass copies them back into it and publishes it, and the read-out pass shows in the
+// items what was changed in it elsewhere (RurezPageRefresh holds the rules).
 //
 // Passes: every item belongs to the page category 0x8; everything but the switch is enabled
 // only while the switch is on, each AF list moreover only while its state's method selects it,
@@ -29,7 +31,22 @@ public:
     // The page's rows in display order.
     static std::vector<PageRow> makeRows();
 
+    // The rows, then the page's commit point: the record the items start from.
+    void build(SettingsTree& tree, WalkFrame& frame) override;
+
 protected:
-    // The rows, then in the page-state pass the record of the processing side.
+    // The rows; in the read-out pass each item first takes the record's value where the record
+    // was changed elsewhere, and in the page-state pass the rows are followed by the commit into
+    // the record of the processing side.
     void walk(SettingsTree& tree, WalkFrame& frame, PagePass pass) override;
+
+private:
+    // The record as the page's last commit published it (at the build: as the items started
+    // from it). A value the record holds there unchanged is the page's own: handing it back to
+    // an item would only undo an edit made since that commit.
+    RurezSettings committed() const;
+    void setCommitted(const RurezSettings& record);
+
+    mutable std::mutex committedMutex_;
+    RurezSettings committed_;
 };

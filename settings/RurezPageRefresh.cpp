@@ -5,6 +5,7 @@
 #include "params/ParamIds.h"
 #include "params/StringItem.h"
 #include "params/ValueItem.h"
+#include "params/ValueMath.h"
 #include "settings/ItemStates.h"
 #include "settings/PageContext.h"
 #include "settings/SettingsTree.h"
@@ -25,14 +26,6 @@ void copyText(const std::string& value, char (&field)[N])
     std::memset(field + n, 0, N - n);
 }
 
-// An item's current text into its field, on every pass.
-template <std::size_t N>
-void copyCurrentText(SettingsItem* item, char (&field)[N])
-{
-    if (const auto* text = dynamic_cast<const StringItem*>(item))
-        copyText(text->text(), field);
-}
-
 // An item's text into its field only when it changed since the last copy (clearing the item's
 // text-changed flag), so a field changed elsewhere keeps its text until the page's text changes.
 template <std::size_t N>
@@ -44,6 +37,25 @@ void takeChangedText(SettingsItem* item, char (&field)[N])
     std::string value;
     text->takeText(value);
     copyText(value, field);
+}
+
+// A record field's text into its item, when the field holds another text than the page's last
+// commit put there.
+template <std::size_t N>
+void showChangedText(SettingsItem& item, const char (&field)[N], const char (&committed)[N])
+{
+    if (std::strncmp(field, committed, N) == 0)
+        return;
+    if (auto* text = dynamic_cast<StringItem*>(&item))
+        text->setValue(std::string(field, strnlen(field, N)));
+}
+
+// A record field's number into its item, likewise.
+template <typename T>
+void showChangedNumber(SettingsItem& item, T field, T committed, long long value)
+{
+    if (field != committed)
+        item.setIntValue(value);
 }
 
 // The AF method item of a state.
@@ -114,14 +126,51 @@ void RurezPageRefresh::showLastResult(PageContext& c)
     status->setValue(lastResult(c.env().rurez()));
 }
 
+void RurezPageRefresh::showRecordValue(SettingsItem& item, const RurezSettings& record, const RurezSettings& committed)
+{
+    const RurezSettings& r = record;
+    const RurezSettings& was = committed;
+    switch (item.id()) {
+    case PARAM_Rurez_on:
+        showChangedNumber(item, r.enabled, was.enabled, r.enabled != 0 ? 1 : 0);
+        break;
+    case PARAM_RUREZ_THRESHOLD:
+        if (auto* threshold = dynamic_cast<ValueItem<float>*>(&item); threshold != nullptr && r.threshold != was.threshold)
+            threshold->setValue(r.threshold);
+        break;
+    case PARAM_RurezIP: showChangedText(item, r.host, was.host); break;
+    case PARAM_RurezPort: showChangedNumber(item, r.port, was.port, r.port); break;
+    case PARAM_RUREZ_PI_0: showChangedNumber(item, r.piCode[0], was.piCode[0], r.piCode[0]); break;
+    case PARAM_RUREZ_PI_1: showChangedNumber(item, r.piCode[1], was.piCode[1], r.piCode[1]); break;
+    case PARAM_RUREZ_AFMETHOD_0: showChangedNumber(item, r.afMethod[0], was.afMethod[0], r.afMethod[0]); break;
+    case PARAM_RUREZ_AFMETHOD_1: showChangedNumber(item, r.afMethod[1], was.afMethod[1], r.afMethod[1]); break;
+    case PARAM_RUREZ_AFA_0: showChangedText(item, r.afAList[0], was.afAList[0]); break;
+    case PARAM_RUREZ_AFA_1: showChangedText(item, r.afAList[1], was.afAList[1]); break;
+    case PARAM_RUREZ_AFB0MAIN_0: showChangedText(item, r.afBMain[0], was.afBMain[0]); break;
+    case PARAM_RUREZ_AFB0MAIN_1: showChangedText(item, r.afBMain[1], was.afBMain[1]); break;
+    case PARAM_RUREZ_AFB0SAME_0: showChangedText(item, r.afBSame[0], was.afBSame[0]); break;
+    case PARAM_RUREZ_AFB0SAME_1: showChangedText(item, r.afBSame[1], was.afBSame[1]); break;
+    case PARAM_RUREZ_AFB0REGI_0: showChangedText(item, r.afBRegional[0], was.afBRegional[0]); break;
+    case PARAM_RUREZ_AFB0REGI_1: showChangedText(item, r.afBRegional[1], was.afBRegional[1]); break;
+    case PARAM_RUREZ_RT_0: showChangedText(item, r.radioText[0], was.radioText[0]); break;
+    case PARAM_RUREZ_RT_1: showChangedText(item, r.radioText[1], was.radioText[1]); break;
+    case PARAM_RurezRepeatInterval:
+        // The page keeps whole seconds: the fraction is cut off.
+        showChangedNumber(item, r.repeatInterval, was.repeatInterval, ValueMath::truncInt64(r.repeatInterval));
+        break;
+    default:
+        break;
+    }
+}
+
 void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)
 {
     auto item = [&tree](int32_t id) { return tree.itemById(id); };
     out.enabled = SettingsItem::currentInt(item(PARAM_Rurez_on)) != 0 ? 1 : 0;
     if (const auto* threshold = dynamic_cast<const ValueItem<float>*>(item(PARAM_RUREZ_THRESHOLD)))
         out.threshold = threshold->current();
-    // The host is copied on every pass; only the ten texts below wait for a change.
-    copyCurrentText(item(PARAM_RurezIP), out.host);
+    // The host is a text like the ten below: it waits for a change.
+    takeChangedText(item(PARAM_RurezIP), out.host);
     out.port = SettingsItem::currentInt(item(PARAM_RurezPort));
     out.piCode[0] = SettingsItem::currentInt(item(PARAM_RUREZ_PI_0));
     out.piCode[1] = SettingsItem::currentInt(item(PARAM_RUREZ_PI_1));
@@ -143,11 +192,16 @@ void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)
         out.repeatInterval = static_cast<float>(interval->currentValue());
 }
 
-void RurezPageRefresh::publish(PageContext& c)
+RurezSettings RurezPageRefresh::publish(PageContext& c)
 {
     SharedRurezSettings* shared = c.env().rurez().settings;
+    RurezSettings published;
     if (shared == nullptr)
-        return;
+        return published;
     SettingsTree& tree = c.tree();
-    shared->update([&tree](RurezSettings& record) { copyValues(tree, record); });
+    shared->update([&tree, &published](RurezSettings& record) {
+        copyValues(tree, record);
+        published = record;
+    });
+    return published;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class PageContext;
+class SettingsItem;
 class SettingsTree;
 
 // The rules of the Rurez page's rows (RurezPage::makeRows): where the items start from, when
@@ -46,12 +47,20 @@ public:
     static void showActivePi(PageContext& c);
     static void showLastResult(PageContext& c);
 
+    // The read-out pass's step for one item of the page, before the item's state rule: the
+    // record's value of the item (the switch, the threshold, the host, the port, a PI code, an
+    // AF method, one of the ten texts, or the repeat interval truncated to whole seconds) through
+    // the item's value setter, when the record holds another value there than the page's last
+    // commit put in (the record was changed elsewhere). Any other item is left alone.
+    static void showRecordValue(SettingsItem& item, const RurezSettings& record, const RurezSettings& committed);
+
     // Copies the page's values, found by identifier in the tree, into a record in the page's
-    // order: every value and the host's text on every pass, each of the ten RDS texts only when
-    // it changed since its last copy (a text field changed elsewhere keeps its text until then).
+    // order: every value on every pass, each text (the host and the ten RDS texts) only when it
+    // changed since its last copy (a text field changed elsewhere keeps its text until then).
     // The tone frequency, which has no item, is left alone.
     static void copyValues(SettingsTree& tree, RurezSettings& out);
     // The page-state pass's last step: the page's values into the record of the processing side,
     // published in one step (the chain reads either the old or the new record, never a mix).
-    static void publish(PageContext& c);
+    // Returns the record as published (the defaults' copy without a processing side).
+    static RurezSettings publish(PageContext& c);
 };

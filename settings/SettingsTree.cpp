@@ -715,10 +715,10 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
         return false;
     }
     const bool selective = group == ID_SAVE_SELECTED_SUBLEVELS && slot >= 0;
-    // A group the tree lacks is in no file: a selection that knows nothing of it does not take it.
-    auto bySelection = [&](int32_t level) {
-        return selective && indexOfId(level) >= 0 && !host_->isLevelSelected(level, slot, false);
-    };
+    // A level the display slot's list does not leave out counts, also one the list knows nothing
+    // of (the transmitter and VURU levels): the loaded preset becomes the active preset of their
+    // parts as well.
+    auto bySelection = [&](int32_t level) { return selective && !host_->isLevelSelected(level, slot, false); };
     const bool whole = group == ID_SAVE_TOTALINI;
     const bool configuration = oneOf(group, {ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI}) || bySelection(ID_SUBLEVEL_GLOBAL);
     const bool processing = oneOf(group, {ID_SAVE_AUDIO, ID_SAVE_AUDIOFM, ID_SAVE_ALLSETTINGS, ID_SAVE_TOTALINI,
@@ -792,7 +792,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                 if (rank != -1)
                     catalog->restoreRecentRank(name, rank);
             }
-            catalog->refreshActivePresetItems();
+            catalog->reapplyActivePresets();
         }
         // Active presets.
         const struct {
@@ -813,12 +813,14 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                 continue;
             PresetRecord* record = whole ? catalog->findByFileName(itemText(itemById(part.item))) : loaded;
             catalog->setActivePreset(record, part.item);
-        }
-        if (processing) {
-            const std::string described = whole ? itemText(itemById(ID_PRESETPELRO_ACTIVE_PROCESSING)) : path;
-            PresetRecord& current = catalog->workingRecord();
-            readPresetMetadata(described, map, current, builtIn, host_->presetContentGroups());
-            current.setFileName(described);
+            // The current preset's description follows the processing part at once, before the
+            // parts after it.
+            if (part.item == ID_PRESETPELRO_ACTIVE_PROCESSING) {
+                const std::string described = whole ? itemText(itemById(ID_PRESETPELRO_ACTIVE_PROCESSING)) : path;
+                PresetRecord& current = catalog->workingRecord();
+                readPresetMetadata(described, map, current, builtIn, host_->presetContentGroups());
+                current.setFileName(described);
+            }
         }
     }
 

@@ -248,11 +248,9 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
                              static_cast<long long>(row.max), static_cast<long long>(row.scale), liveInteger(c, row), key,
                              section, name, labels);
     case ItemKind::Hex: {
-        // A colour setting stands for its theme colour in the live values; given it, the screen
+        // A colour setting is handed its colour's entry in the theme record; given it, the screen
         // shows the colour widget instead of the plain number field.
-        uint32_t* colour = row.colour && row.live.type == LiveType::Int && row.live.address != nullptr
-                               ? static_cast<uint32_t*>(row.live.address(c.live()))
-                               : nullptr;
+        uint32_t* colour = row.colourEntry != nullptr ? row.colourEntry(c.live()) : nullptr;
         return new HexItem(model, data, row.id, row.digits, liveInteger(c, row), key, section, name, labels, colour);
     }
     case ItemKind::Decimal:

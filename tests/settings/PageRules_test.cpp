@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,28 @@ TEST_F(PageRules, ColoursReapplyTheThemeOncePerPass)
     EXPECT_EQ(links.themeUpdates, before + 2) << "the block weight belongs to the theme";
 }
 
+// The colour theme record: five colour words, the block intensity right after them, then the
+// five colour entries of 40 bytes in the colours' order. The size record: seven font sizes, the
+// spacing right after them, then the blocks per row, then zoom and compactness side by side.
+TEST(ThemeRecords, FieldsLieInTheirOrder)
+{
+    EXPECT_EQ(offsetof(ThemeValues, colours), 0u);
+    EXPECT_EQ(offsetof(ThemeValues, blockWeight), 5 * sizeof(uint32_t));
+    EXPECT_GT(offsetof(ThemeValues, colourEntries), offsetof(ThemeValues, blockWeight));
+    EXPECT_EQ(sizeof(ColourEntry), 40u);
+    EXPECT_EQ(sizeof(ThemeValues::colourEntries), 5 * 40u);
+    EXPECT_EQ(offsetof(SizeValues, fontSizes), 0u);
+    EXPECT_EQ(offsetof(SizeValues, spacing), 7 * sizeof(float));
+    EXPECT_GT(offsetof(SizeValues, blocksPerLine), offsetof(SizeValues, spacing));
+    EXPECT_GT(offsetof(SizeValues, zoom), offsetof(SizeValues, blocksPerLine));
+    EXPECT_EQ(offsetof(SizeValues, compactness), offsetof(SizeValues, zoom) + sizeof(float));
+    const SizeValues sizes;
+    EXPECT_FLOAT_EQ(sizes.spacing, 7.0f);
+    EXPECT_EQ(sizes.blocksPerLine, 3);
+    EXPECT_FLOAT_EQ(sizes.zoom, 1.0f);
+    EXPECT_FLOAT_EQ(sizes.compactness, 1.0f);
+}
+
 TEST_F(PageRules, ColourSettingsStandForTheirThemeColours)
 {
     const struct {
@@ -120,7 +143,10 @@ TEST_F(PageRules, ColourSettingsStandForTheirThemeColours)
     for (const auto& c : colours) {
         auto* hex = dynamic_cast<HexItem*>(&item(c.id));
         ASSERT_NE(hex, nullptr) << c.id;
-        EXPECT_EQ(hex->colourTarget(), &live().theme.colours[static_cast<std::size_t>(c.colour)]) << c.id;
+        EXPECT_EQ(hex->colourTarget(), live().theme.colourEntries[static_cast<std::size_t>(c.colour)].words.data())
+            << "the item is handed its colour's entry: " << c.id;
+        EXPECT_EQ(hex->current(), static_cast<long long>(live().theme.colours[static_cast<std::size_t>(c.colour)]))
+            << "and starts from its colour word: " << c.id;
     }
     for (int32_t plain : {PARAM_CPU_AFFINITY_INPUT, PARAM_CPU_AFFINITY_NORM_1_NEW_0}) {
         auto* hex = dynamic_cast<HexItem*>(&item(plain));

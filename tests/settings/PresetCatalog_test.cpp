@@ -355,6 +355,13 @@ TEST_F(PresetCatalogTest, ActivePresetItemsFollowTheList)
     EXPECT_EQ(host.texts[ID_ENUMACTION_PRESETPELRO], "");
     EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_VURU], dir.file("gone.kps")) << "VURU is not refreshed";
 
+    // Re-applied after a configuration's recent rows, all five parts are shown again.
+    host.texts[ID_PRESETPELRO_ACTIVE_REPAIR] = dir.file("p.kps");
+    catalog->reapplyActivePresets();
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_VURU], "") << "VURU is re-applied";
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_REPAIR], dir.file("p.kps"));
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_CONFIG], dir.file("p.kps"));
+
     catalog->setActivePreset(catalog->findByFileName(dir.file("p.kps")), ID_PRESETPELRO_ACTIVE_PROCESSING);
     EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_PROCESSING], dir.file("p.kps"));
     EXPECT_EQ(host.texts[ID_ENUMACTION_PRESETPELRO], "P");
@@ -442,6 +449,31 @@ TEST_F(PresetCatalogTest, ClearingTheRanksMarksTheListWhileItIsHeld)
     EXPECT_TRUE(heldAtMark) << "the list was marked after it was let go";
     EXPECT_EQ(ranksAtMark, (std::vector<std::string>{"-1", "-1"}));
     EXPECT_EQ(highestAtMark, -1);
+    host.onDirtyMark = nullptr;
+}
+
+// A restored rank marks the presets list while the list is still held; a name that matches no
+// record marks nothing.
+TEST_F(PresetCatalogTest, RestoringARankMarksTheListWhileItIsHeld)
+{
+    dir.write("a.kps", presetText("A", 1));
+    catalog->rescan();
+    const int marksBefore = host.dirtyMarks;
+    bool heldAtMark = false;
+    host.onDirtyMark = [&] {
+        std::thread other([&] {
+            const bool taken = catalog->lock(std::chrono::milliseconds(0));
+            if (taken)
+                catalog->unlock();
+            heldAtMark = !taken;
+        });
+        other.join();
+    };
+    EXPECT_TRUE(catalog->restoreRecentRank(dir.file("a.kps"), 5));
+    EXPECT_EQ(host.dirtyMarks, marksBefore + 1);
+    EXPECT_TRUE(heldAtMark) << "the list was marked after it was let go";
+    EXPECT_FALSE(catalog->restoreRecentRank(dir.file("none.kps"), 6));
+    EXPECT_EQ(host.dirtyMarks, marksBefore + 1);
     host.onDirtyMark = nullptr;
 }
 

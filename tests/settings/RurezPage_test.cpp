@@ -826,8 +826,8 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     tree->refreshPageStates();
     ASSERT_STREQ(published().radioText[0], "on air");
 
-    // Text fields changed elsewhere keep their texts while the page's texts stay as they are;
-    // the host is no such text: every pass copies the page's.
+    // Text fields changed elsewhere keep their texts while the page's texts stay as they are,
+    // the host's as well.
     publishRecord([](RurezSettings& s) {
         std::strcpy(s.radioText[0], "X");
         std::strcpy(s.radioText[1], "Y");
@@ -835,15 +835,78 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     });
     tree->refreshPageStates();
     EXPECT_STREQ(published().radioText[0], "X");
-    EXPECT_STREQ(published().host, "127.0.0.1");
+    EXPECT_STREQ(published().host, "elsewhere");
 
     // A changed text reaches its field once; the others are still left alone.
     get<StringItem>(PARAM_RUREZ_RT_0).setValue(std::string("next"));
-    publishRecord([](RurezSettings& s) { std::strcpy(s.host, "elsewhere"); });
+    get<StringItem>(PARAM_RurezIP).setValue(std::string("encoder"));
     tree->refreshPageStates();
     EXPECT_STREQ(published().radioText[0], "next");
     EXPECT_STREQ(published().radioText[1], "Y");
-    EXPECT_STREQ(published().host, "127.0.0.1");
+    EXPECT_STREQ(published().host, "encoder");
+    publishRecord([](RurezSettings& s) { std::strcpy(s.host, "elsewhere"); });
+    tree->refreshPageStates();
+    EXPECT_STREQ(published().host, "elsewhere");
+}
+
+// The read-out pass shows in the items what the record holds after a change made elsewhere,
+// every field with an item (the interval cut to whole seconds), and the AF lists' visibility
+// follows the methods it handed over. What the record holds as the page last committed it is
+// not handed back: an edit made since then stays for the next commit.
+TEST_F(RurezPageTest, TheReadoutShowsTheRecordsChangesAndKeepsTheEditsSinceTheCommit)
+{
+    get<StringItem>(PARAM_RUREZ_RT_1).setValue(std::string("typed"));
+    get<Int64Item>(PARAM_RurezPort).setIntValue(5000);
+    tree->refreshReadouts();
+    EXPECT_EQ(get<StringItem>(PARAM_RUREZ_RT_1).text(), "typed") << "an edit before the commit stays";
+    EXPECT_EQ(get<Int64Item>(PARAM_RurezPort).current(), 5000);
+    tree->refreshPageStates();
+    ASSERT_STREQ(published().radioText[1], "typed");
+    ASSERT_EQ(published().port, 5000);
+
+    publishRecord([](RurezSettings& s) {
+        s.enabled = 0;
+        s.threshold = 0.5f;
+        std::strcpy(s.host, "encoder.example");
+        s.port = 4100;
+        s.piCode[0] = 0x1234;
+        s.piCode[1] = 0xABCD;
+        s.afMethod[0] = 1;
+        s.afMethod[1] = 0;
+        const char* texts[10] = {"a0", "a1", "m0", "m1", "s0", "s1", "r0", "r1", "t0", "t1"};
+        char* fields[10] = {s.afAList[0], s.afAList[1], s.afBMain[0], s.afBMain[1], s.afBSame[0],
+                            s.afBSame[1], s.afBRegional[0], s.afBRegional[1], s.radioText[0], s.radioText[1]};
+        for (int i = 0; i < 10; ++i)
+            std::strcpy(fields[i], texts[i]);
+        s.repeatInterval = 90.9f;
+    });
+    tree->refreshReadouts();
+    EXPECT_FALSE(get<PopupButtonItem>(PARAM_Rurez_on).current());
+    EXPECT_FLOAT_EQ(get<ValueItem<float>>(PARAM_RUREZ_THRESHOLD).current(), 0.5f);
+    EXPECT_EQ(get<StringItem>(PARAM_RurezIP).text(), "encoder.example");
+    EXPECT_EQ(get<Int64Item>(PARAM_RurezPort).current(), 4100);
+    EXPECT_EQ(get<HexItem>(PARAM_RUREZ_PI_0).current(), 0x1234);
+    EXPECT_EQ(get<HexItem>(PARAM_RUREZ_PI_1).current(), 0xABCD);
+    EXPECT_EQ(SettingsItem::currentInt(tree->itemById(PARAM_RUREZ_AFMETHOD_0)), 1);
+    EXPECT_EQ(SettingsItem::currentInt(tree->itemById(PARAM_RUREZ_AFMETHOD_1)), 0);
+    const struct {
+        int32_t id;
+        const char* text;
+    } texts[] = {{PARAM_RUREZ_AFA_0, "a0"},      {PARAM_RUREZ_AFA_1, "a1"},      {PARAM_RUREZ_AFB0MAIN_0, "m0"},
+                 {PARAM_RUREZ_AFB0MAIN_1, "m1"}, {PARAM_RUREZ_AFB0SAME_0, "s0"}, {PARAM_RUREZ_AFB0SAME_1, "s1"},
+                 {PARAM_RUREZ_AFB0REGI_0, "r0"}, {PARAM_RUREZ_AFB0REGI_1, "r1"}, {PARAM_RUREZ_RT_0, "t0"},
+                 {PARAM_RUREZ_RT_1, "t1"}};
+    for (const auto& t : texts)
+        EXPECT_EQ(get<StringItem>(t.id).text(), t.text) << t.id;
+    EXPECT_EQ(get<Int64Item>(PARAM_RurezRepeatInterval).current(), 90) << "cut to whole seconds";
+    // Open state: method A shows its list only; closed state: no list.
+    EXPECT_EQ(afListVisibility(), (std::vector<bool>{true, false, false, false, false, false, false, false}));
+
+    // The next commit gives the record the items' values again, the interval in whole seconds.
+    tree->refreshPageStates();
+    EXPECT_FLOAT_EQ(published().repeatInterval, 90.0f);
+    EXPECT_STREQ(published().radioText[1], "t1");
+    EXPECT_EQ(published().port, 4100);
 }
 
 TEST_F(RurezPageTest, ReadoutsShowTheSendersState)

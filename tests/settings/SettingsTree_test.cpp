@@ -1289,6 +1289,77 @@ TEST_F(StandardTree, RecentPresetRowsTravelWithTheWholeConfiguration)
     host.catalog = nullptr;
 }
 
+namespace {
+
+// A catalogue host that also notes every active-preset text it is given, in order, with the
+// file name the catalogue's current preset record had at that moment.
+class NotingCatalogHost : public BareCatalogHost {
+public:
+    PresetCatalog* catalog = nullptr;
+    std::vector<int32_t> applied;
+    std::map<int32_t, std::string> describedAt;
+    void applyPresetItemText(int32_t id, const std::string& text) override
+    {
+        BareCatalogHost::applyPresetItemText(id, text);
+        applied.push_back(id);
+        if (catalog != nullptr)
+            describedAt[id] = std::string(catalog->workingRecord().fileName());
+    }
+};
+
+} // namespace
+
+// A load names its preset in the read-outs of the parts it holds. A load of the ticked groups
+// holds every part its display slot's list does not leave out, the transmitter and VURU parts
+// too (the list knows no groups of theirs, so it leaves neither out), and the current preset is
+// described right after the processing part, before the parts that follow it. A whole
+// configuration first shows the active presets of all five parts again (after its recent rows),
+// then names those it holds.
+TEST_F(StandardTree, LoadsNameTheirPresetInTheReadOutsOfThePartsTheyHold)
+{
+    NotingCatalogHost catalogHost;
+    PresetCatalog catalog(&catalogHost, dir.path() + "/", BuiltInTextTable());
+    catalogHost.catalog = &catalog;
+    host.catalog = &catalog;
+    dir.write("P.kps", "[Preset info]\r\nName=P\r\n");
+    catalog.rescan();
+    const std::string preset = dir.file("P.kps");
+    catalogHost.applied.clear();  // the rescan's own refresh
+
+    catalog.workingRecord().setFileName("before");
+    ASSERT_TRUE(tree->loadSettingsFile(false, preset, ID_SAVE_SELECTED_SUBLEVELS, false, 0));
+    const std::vector<int32_t> selective = {ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_PROCESSING,
+                                            ID_ENUMACTION_PRESETPELRO, ID_PRESETPELRO_ACTIVE_REPAIR,
+                                            ID_PRESETPELRO_ACTIVE_VURU, ID_PRESETPELRO_ACTIVE_TRANSMITTER};
+    EXPECT_EQ(catalogHost.applied, selective);
+    for (int32_t id : PresetCatalog::kActivePresetItems)
+        EXPECT_EQ(catalogHost.texts[id], preset) << "read-out " << id;
+    EXPECT_EQ(catalogHost.describedAt[ID_ENUMACTION_PRESETPELRO], "before");
+    EXPECT_EQ(catalogHost.describedAt[ID_PRESETPELRO_ACTIVE_REPAIR], preset) << "described after the processing part";
+
+    // Only the parts the list keeps.
+    catalogHost.applied.clear();
+    host.leftOutLevels = {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_SIGNAL};
+    ASSERT_TRUE(tree->loadSettingsFile(false, preset, ID_SAVE_SELECTED_SUBLEVELS, false, 0));
+    EXPECT_EQ(catalogHost.applied, (std::vector<int32_t>{ID_PRESETPELRO_ACTIVE_PROCESSING, ID_ENUMACTION_PRESETPELRO,
+                                                         ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_VURU}));
+    host.leftOutLevels.clear();
+
+    // The whole configuration: the five parts shown again in the catalogue's order, then the
+    // parts it holds (the transmitter's is never among them) from their loaded names.
+    dir.write("in.ini", "[Window]\r\nActive " + std::to_string(ID_PRESETPELRO_ACTIVE_VURU) + "=" + preset + "\r\n");
+    catalogHost.applied.clear();
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("in.ini"), ID_SAVE_TOTALINI, false, -1));
+    const std::vector<int32_t> whole = {
+        ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_PROCESSING,
+        ID_ENUMACTION_PRESETPELRO, ID_PRESETPELRO_ACTIVE_TRANSMITTER, ID_PRESETPELRO_ACTIVE_VURU,
+        ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_PROCESSING, ID_ENUMACTION_PRESETPELRO,
+        ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_VURU};
+    EXPECT_EQ(catalogHost.applied, whole);
+    EXPECT_EQ(catalogHost.texts[ID_PRESETPELRO_ACTIVE_VURU], preset);
+    host.catalog = nullptr;
+}
+
 // A preset list that stays busy through the save (a rescan holding it) does not lose the recent
 // rows without a word: the rows of the file being replaced are kept, and said so; a first save
 // has none to keep and says the rows were not saved. The rest of the settings is written.

@@ -193,11 +193,10 @@ TEST_F(PresetDialogTest, SaveAndExportLeavesTheUntickedGroupsOutOfTheExportToo)
     EXPECT_FALSE(model_->isLevelSelected(ID_SUBLEVEL_TOP2, 0, false)) << "the list is forgotten after the export";
 }
 
-// Each part of a preset names its active preset in its own read-out: a save through the dialog
-// sets the read-outs of the parts whose groups it holds and of the parts whose groups the include
-// list does not know (this program has no transmitter or VURU groups: a save of all settings
-// names the preset there as well); a load through the dialog sets only those of the parts the
-// preset holds.
+// Each part of a preset names its active preset in its own read-out: a save or a load through
+// the dialog sets the read-outs of the parts whose groups it holds and of the parts whose groups
+// the include list does not know (this program has no transmitter or VURU groups: a save or load
+// of all settings names the preset there as well).
 TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
 {
     const int32_t parts[] = {ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_REPAIR,
@@ -245,7 +244,7 @@ TEST_F(PresetDialogTest, TheActivePresetReadOutsFollowThePartsThePresetHolds)
         for (int32_t group : {ID_SUBLEVEL_TOP1, ID_SUBLEVEL_TOP2})
             EXPECT_EQ(dialog_->loadList().isGroupTicked(group), c.ticked.count(group) != 0 ? 1 : 0) << group;
         ASSERT_TRUE(dialog_->loadSelected());
-        std::set<int32_t> loaded = c.named;
+        std::set<int32_t> loaded = saved;
         loaded.erase(ID_PRESETPELRO_ACTIVE_CONFIG);  // the new-preset mode leaves configuration out
         expectNamed(loaded, std::string(record->fileName()), "loaded");
     }
