@@ -208,8 +208,8 @@ void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
     scheduler.rebuildTable();
     settings.quality = 0;
     instanceNumber = start != nullptr ? start->instanceNumber : 0;
-    scratchA_ = allocateBytesOrNull(kScratchBytes, false);
-    scratchB_ = allocateBytesOrNull(kScratchBytes, false);
+    scratchBufferA = allocateBytesOrNull(kScratchBytes, false);
+    scratchBufferB = allocateBytesOrNull(kScratchBytes, false);
     if (start != nullptr && start->pathSources != nullptr)
         userPaths->setSources(*start->pathSources);
     userPaths->resolve(0, instanceNumber);
@@ -479,8 +479,8 @@ InstanceProcessor::~InstanceProcessor()
     ioHub_->closing.store(true, std::memory_order_release);
     ioHub_.reset();
     processingState_.reset();
-    scratchB_.reset();
-    scratchA_.reset();
+    scratchBufferB.reset();
+    scratchBufferA.reset();
 }
 
 // --- the processor's own operations ----------------------------------------------------------
