@@ -413,7 +413,8 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
     EXPECT_FALSE(table.event(0).valid);
     EXPECT_EQ(table.event(0).timeOfWeek, -1);
     EXPECT_TRUE(inOrder(p.planRate, p.planRateFrames, p.planBlockExponent, p.displaySampleRate, p.planMinimumRate,
-                        p.planReduce, p.dataFolder, p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
+                        p.planReduce, p.dataFolder, p.scratchBufferA, p.scratchBufferB, p.denormalNoiseA,
+                        p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
                         p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
     ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
     EXPECT_TRUE(p.actionMutex.unlock());
