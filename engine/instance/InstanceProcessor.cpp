@@ -384,7 +384,7 @@ void InstanceProcessor::createFrameworkA()
         // The two members the processor clears on the new framework: its heavy processing block
         // and its whole-block delivery switch (its feed sets both again for every series).
         frameworkA_->heavyProcessingBlock = 0;
-        frameworkA_->setDeliverFullBlock(false);
+        frameworkA_->setOutputActive(false);
         frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
         geometryA_ = std::make_unique<StftGeometry>();
         // Its links to the hub and to setup B last.
