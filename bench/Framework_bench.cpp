@@ -60,7 +60,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
         framework->processingState = &table;
         framework->tiltFilter = &tilt;
         framework->tiltEnabled = true;
-        framework->provisionalTail = true;
+        framework->outputActive = true;
         framework->meterGates.mpxMeterOn = true;
         meter.sampleRate = rate;
         framework->powerMeter = &meter;

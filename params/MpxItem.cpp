@@ -105,7 +105,7 @@ bool MpxItem::readSamples(int slot, float delay, float* dest, int32_t n)
     return true;
 }
 
-int32_t MpxItem::binCount(int32_t n) const
+int32_t MpxItem::samplePosition(int32_t n) const
 {
     const CaptureRing* ring = captureRing();
     const float rate = ring != nullptr

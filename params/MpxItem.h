@@ -56,7 +56,7 @@ public:
     // Spectrum points from 0 Hz to the upper display frequency for a window of n samples:
     // trunc(0.5 + n x min(0.5, upper / effective rate)): 0 for an upper frequency of 0, negative
     // for a negative one (held to INT32_MIN); the display draws nothing for 0 or less.
-    int32_t binCount(int32_t n) const;
+    int32_t samplePosition(int32_t n) const;
     // The spectrum analyser, built with the item.
     const SpectrumAnalyser& analyser() const { return *analyser_; }
 

@@ -12,6 +12,15 @@ bool validRow(int row)
     return row >= 0 && row < Scheduler::kRows;
 }
 
+// Stores text (already within the capacity) in a row's fixed storage: the text, then zeros to
+// the end, so the terminator follows it.
+template <std::size_t N>
+void storeText(std::array<char, N>& storage, std::string_view text)
+{
+    storage.fill('\0');
+    text.copy(storage.data(), std::min(text.size(), N - 1));
+}
+
 } // namespace
 
 void Scheduler::setRowTime(int row, std::string_view text)
@@ -19,7 +28,7 @@ void Scheduler::setRowTime(int row, std::string_view text)
     if (!validRow(row))
         return;
     std::lock_guard<std::mutex> guard(mutex_);
-    times_[row] = std::string(text.substr(0, kTimeChars));
+    storeText(times_[row], text.substr(0, kTimeChars));
 }
 
 void Scheduler::setRowFile(int row, std::string_view text)
@@ -33,7 +42,7 @@ void Scheduler::setRowFile(int row, std::string_view text)
         text = {};
     }
     std::lock_guard<std::mutex> guard(mutex_);
-    files_[row] = std::string(text);
+    storeText(files_[row], text);
 }
 
 void Scheduler::setRowTest(int row, bool on)
@@ -49,7 +58,7 @@ std::string Scheduler::rowTime(int row) const
     if (!validRow(row))
         return {};
     std::lock_guard<std::mutex> guard(mutex_);
-    return times_[row];
+    return std::string(times_[row].data());
 }
 
 std::string Scheduler::rowFile(int row) const
@@ -57,7 +66,7 @@ std::string Scheduler::rowFile(int row) const
     if (!validRow(row))
         return {};
     std::lock_guard<std::mutex> guard(mutex_);
-    return files_[row];
+    return std::string(files_[row].data());
 }
 
 namespace {
@@ -234,9 +243,9 @@ void Scheduler::rebuildTable()
     std::array<Event, kEvents> working{};
     int n = 0;
     for (int g = 0; g < kRows; ++g) {
-        if (times_[g].empty())
+        if (times_[g][0] == '\0')
             continue;
-        n += parseTimeText(times_[g], g, &working[n]);
+        n += parseTimeText(times_[g].data(), g, &working[n]);
     }
     std::array<Event, kEvents> sorted{};
     for (int k = 0; k < n; ++k) {

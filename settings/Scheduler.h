@@ -100,8 +100,10 @@ private:
     std::atomic<bool> enabled_{false};
     std::atomic<bool> loadAll_{false};
     std::atomic<int32_t> rowsShown_{1};
-    std::array<std::string, kRows> times_;
-    std::array<std::string, kRows> files_;
+    // Each row's texts in fixed storage, the text and its terminator, zero after it (all empty
+    // after construction).
+    std::array<std::array<char, kTimeChars + 1>, kRows> times_{};
+    std::array<std::array<char, kFileChars + 1>, kRows> files_{};
     std::array<bool, kRows> tests_{};
     int32_t testRow_ = -1;
     std::atomic<int32_t> currentRow_{-1};

@@ -235,7 +235,7 @@ void CollectOutputStage::feedFm()
     const int32_t due = fw_.collectHop(0);
     figures_.fmDue = due;
     figures_.fmTotal =
-        figures_.fmOutputOn && fw_.provisionalTail.load(std::memory_order_relaxed) ? g.frameSize : due;
+        figures_.fmOutputOn && fw_.outputActive.load(std::memory_order_relaxed) ? g.frameSize : due;
     const float* ring = fw_.collectRing(0);
     const int32_t R = fw_.ringFrames();
     const int32_t p = copyFromRing(ring, R, start, due, scratch(0), 0, sb.subChannels);
@@ -389,7 +389,7 @@ void CollectOutputStage::feedNormal()
         const FrameGeometry& g = sb.geometry[2];
         const int32_t due = fw_.collectHop(3);
         figures_.normalDue = due;
-        figures_.normalTotal = figures_.normalOutputsOn && fw_.provisionalTail.load(std::memory_order_relaxed)
+        figures_.normalTotal = figures_.normalOutputsOn && fw_.outputActive.load(std::memory_order_relaxed)
             ? g.frameSize
             : due;
         const float* ring = fw_.collectRing(3);

@@ -234,14 +234,14 @@ bool Framework::transformsReady(const BlockConfiguration& config)
     return ready;
 }
 
-void Framework::setCollectPlacement(const CpuPlacement& placement)
+void Framework::setOutputTargetValues(const CpuPlacement& placement)
 {
     collectCore_.store(placement.core, std::memory_order_relaxed);
     collectMask_.store(placement.mask, std::memory_order_relaxed);
     collectForced_.store(placement.forced, std::memory_order_relaxed);
 }
 
-CpuPlacement Framework::collectPlacement() const
+CpuPlacement Framework::outputTargetValues() const
 {
     CpuPlacement placement;
     placement.core = collectCore_.load(std::memory_order_relaxed);
@@ -803,13 +803,13 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.composite = false;
     // The time constants go to the emphasis curves in every block, with the composite call or
     // without it (see the body's output step).
-    for (int i = 0; i < 2; ++i)
-        block.timeConstants[i] = emphasisTimeConstants[i].load(std::memory_order_relaxed);
+    block.timeConstants[0] = chainOptionValueA.load(std::memory_order_relaxed);
+    block.timeConstants[1] = chainOptionValueB.load(std::memory_order_relaxed);
     if (block.fmRingsWanted) {
         block.composite = compositeMode.load(std::memory_order_relaxed);
         const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
-        block.bandShape = same && spectralOptions[0].load(std::memory_order_relaxed);
-        block.emphasis = same && spectralOptions[1].load(std::memory_order_relaxed);
+        block.bandShape = same && chainOptionFlag.load(std::memory_order_relaxed);
+        block.emphasis = same && chainOptionActive.load(std::memory_order_relaxed);
         cs.fmAltPending.store(block.bandShape || block.emphasis, std::memory_order_relaxed);
     }
 
@@ -981,7 +981,7 @@ void Framework::collectStep(bool threaded)
         return;
     }
     for (;;) {
-        applyThreadCpuPlacement(&currentThread(), collectPlacement(), placementState_[1]);
+        applyThreadCpuPlacement(&currentThread(), outputTargetValues(), placementState_[1]);
         if (stop_.load(std::memory_order_acquire))
             break;
         collectSlotsInUse_ = chainSlotsInUse_.load(std::memory_order_acquire);

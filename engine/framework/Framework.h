@@ -307,11 +307,12 @@ public:
     // sees the analyser without its buffer; a null buffer attaches nothing. The framework
     // attaches the parts it made; parts attached from outside must outlive it. Any thread.
     void attachSelfTest(SelfTestAnalyser* analyser, float* buffer);
-    // The placement the collect thread applies to itself at every pass (the block set-up copies
-    // it from the instance's table). Each field is one atomic value: a pass may see a change half
+    // outputTargetValues: the placement the collect thread applies to itself at every pass, its
+    // three values (core, mask, forced) in order; framework B's block set-up and framework A's
+    // feed copy it from the instance's table (the audio recombination thread's entry). Each field is one atomic value: a pass may see a change half
     // made and applies the whole of it at the next pass.
-    void setCollectPlacement(const CpuPlacement& placement);
-    CpuPlacement collectPlacement() const;
+    void setOutputTargetValues(const CpuPlacement& placement);
+    CpuPlacement outputTargetValues() const;
     // The block geometry's restart of the delivery: clears the delivery state (the delay bank,
     // the per-block control's, stays) and sets the collect mode to 2. Submitting thread.
     void restartDelivery()
@@ -546,15 +547,19 @@ public:
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while
     // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
     std::atomic<float> outputGain{0.0f};
-    // Framework B's two per-block spectral options of the composite block: [0] the band shaper,
-    // [1] the emphasis curves (one of their time constants is above 0). While the FM rings are
-    // produced and the block keeps its length through the chain, the chain step's composite call
-    // shapes the block's FM frames with them into ring 1, the alternate composite output.
-    // Written once per block by the block set-up.
-    std::atomic<bool> spectralOptions[2] = {};
-    // The time constants (microseconds, 0: off) of framework B's two emphasis curves, written into
-    // the curves just before the composite call. Written once per block by the block set-up.
-    std::atomic<float> emphasisTimeConstants[2] = {};
+    // Framework B's chain options, in their order: chainOptionFlag switches the band shaper of
+    // the composite block, chainOptionActive the emphasis curves (one of their time constants is
+    // above 0), and chainOptionValueA and chainOptionValueB are those two time constants
+    // (microseconds, 0: off), written into the curves just before the composite call. While the
+    // FM rings are produced and the block keeps its length through the chain, the chain step's
+    // composite call shapes the block's FM frames with them into ring 1, the alternate composite
+    // output. Written once per block by framework B's block set-up. They sit in the part both
+    // frameworks share because the chain step that reads them is that part's; framework A's
+    // feed never writes them, so framework A's stay 0 and its chain step takes no option.
+    std::atomic<bool> chainOptionFlag{false};
+    std::atomic<bool> chainOptionActive{false};
+    std::atomic<float> chainOptionValueA{0.0f};
+    std::atomic<float> chainOptionValueB{0.0f};
     // The composite call runs in composite mode (written once per block by the block set-up).
     std::atomic<bool> compositeMode{false};
 

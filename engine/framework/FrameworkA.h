@@ -70,8 +70,9 @@ public:
     // Gain of every delivered sample (0.0 until the feed sets it).
     void setDeliveryGain(float gain) { output_.gain.store(gain, std::memory_order_relaxed); }
     float deliveryGain() const { return output_.gain.load(std::memory_order_relaxed); }
-    // Whole blocks (hop frames, then the weighted, clamped overlap tail) instead of hop frames.
-    void setDeliverFullBlock(bool on) { output_.fullBlock.store(on, std::memory_order_relaxed); }
+    // outputActive: whole blocks (hop frames, then the weighted, clamped overlap tail) instead
+    // of hop frames (the feed writes it, the collect step reads it).
+    void setOutputActive(bool on) { output_.fullBlock.store(on, std::memory_order_relaxed); }
 
     // The heavy processing block and the six block options of the blocks this framework cuts,
     // which its feed fixes at every series (4 and all clear) whatever the processor's settings:

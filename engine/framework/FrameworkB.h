@@ -72,8 +72,9 @@ public:
     // the dry input. Also what submitFrames hands back (see there). The block set-up gives it
     // (BlockDriver::returnModeFor).
     std::atomic<int32_t> normalSource{kSourceProcessed};
-    // The FM and normal feeds also deliver the not yet final overlap tail of each block.
-    std::atomic<bool> provisionalTail{false};
+    // 1: the FM and normal feeds also deliver the not yet final overlap tail of each block (the
+    // block set-up writes it, the collect step reads it).
+    std::atomic<bool> outputActive{false};
     // The output tilt stage runs on the FM feed, with this filter (null: no tilt stage). The filter
     // must outlive the framework; only the collect thread runs it.
     std::atomic<bool> tiltEnabled{false};

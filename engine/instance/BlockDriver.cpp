@@ -316,33 +316,41 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     framework.restartDelivery();
     publishOutputSwitches(processor);
     framework.setThreadsInUse(std::clamp(settings.chainSlotsB, 0, 7));
-    // The collect thread runs where the audio recombination thread's placement says; it applies
-    // the placement to itself at its next pass (a table being committed keeps the last one).
+    // outputTargetValues: the collect thread runs where the audio recombination thread's
+    // placement says (the table's entry after the audio input thread's); it applies the
+    // placement to itself at its next pass (a table being committed keeps the last one).
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
-        framework.setCollectPlacement(recombination);
+        framework.setOutputTargetValues(recombination);
     // The post-amplifier belongs to the normal and streaming outputs, processed or dry (none
     // while bypassed); the FM output and the chain's own final gain do not take it.
     framework.outputGain.store(settings.bypass ? 1.0f : settings.postAmpGain, std::memory_order_relaxed);
-    // An output on the ASIO driver (connection type 1) takes the not yet final overlap tail as
-    // well: the FM output while the redundant buffer protection is on, the normal output always.
+    // outputActive: an output on the ASIO driver (connection type 1) takes the not yet final
+    // overlap tail as well: the FM output while the instance's output flag (the redundant buffer
+    // protection) is on, the normal output always. The instance's output flag is the settings
+    // record's soundCardBufferRedundancy, read from the block's copy like every other setting the
+    // processing reads (see ProcessorSettings.h), not a member of its own. A connection counts as
+    // switched on by the hub's active flag, not by its wanted switch alone: only a connection the
+    // engine runs (switched on, allowed, with a device) plays the tail; taken from the wanted
+    // switch, an FM output the engine does not allow, or one without a device, would still have
+    // the collect step deliver tails for nothing to play.
     const IoHub& hub = processor.ioHub();
     auto onAsio = [&hub](int kind) {
         return hub.active[kind].load(std::memory_order_relaxed)
             && hub.ioState[kind].load(std::memory_order_relaxed) == 1;
     };
-    framework.provisionalTail.store((settings.soundCardBufferRedundancy && onAsio(kFmOutputKind))
-                                        || onAsio(kNormalOutputKind),
-                                    std::memory_order_relaxed);
+    framework.outputActive.store((settings.soundCardBufferRedundancy && onAsio(kFmOutputKind))
+                                     || onAsio(kNormalOutputKind),
+                                 std::memory_order_relaxed);
     // The composite treatments of the chain step (a record that is being published keeps the
     // previous block's).
     CrossThreadSettings cross;
     if (processor.crossThreadSettings(cross)) {
         const CompositeOptions composite = compositeOptionsFor(processor, cross);
-        framework.spectralOptions[0].store(composite.bandShape, std::memory_order_relaxed);
-        framework.spectralOptions[1].store(composite.emphasis, std::memory_order_relaxed);
-        for (int i = 0; i < 2; ++i)
-            framework.emphasisTimeConstants[i].store(composite.timeConstants[i], std::memory_order_relaxed);
+        framework.chainOptionFlag.store(composite.bandShape, std::memory_order_relaxed);
+        framework.chainOptionActive.store(composite.emphasis, std::memory_order_relaxed);
+        framework.chainOptionValueA.store(composite.timeConstants[0], std::memory_order_relaxed);
+        framework.chainOptionValueB.store(composite.timeConstants[1], std::memory_order_relaxed);
     }
     framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
     // This set-up's block configuration, then the chain settings of the next blocks that carry

@@ -5,7 +5,10 @@
 // A source of tiny pseudo-random values against denormal numbers: each processing block takes the
 // value at position as its noise and moves position on by one, modulo 4096. The values are drawn
 // once, so nothing is drawn on the audio path. The table ends in one entry beyond the 4,096
-// values, a zero that the positions never reach.
+// values, a zero that the positions never reach. The processor's record of its two sources counts
+// only the 4,096 values a position reaches; the table follows the layout its fill gives it,
+// float[4097] with that last entry 0.0, because the fill writes the entry and its check reads it.
+// A source of exactly 4,096 floats differs in nothing a block takes.
 struct DenormalNoise {
     static constexpr int kValues = 4096;
 

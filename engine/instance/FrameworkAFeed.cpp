@@ -35,11 +35,11 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, const 
     // here, at the latest.
     framework.prepareSlots(std::max(threads, 1));
     framework.setThreadsInUse(threads);
-    // The collect thread runs where the audio recombination thread's placement says, as framework
-    // B's does (a table being committed keeps the last one).
+    // outputTargetValues: the collect thread runs where the audio recombination thread's
+    // placement says, as framework B's does (a table being committed keeps the last one).
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
-        framework.setCollectPlacement(recombination);
+        framework.setOutputTargetValues(recombination);
     // The low-latency path never takes the heavy processing block nor a block option.
     framework.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
     std::fill(std::begin(framework.blockOptionFlags), std::end(framework.blockOptionFlags), uint8_t{0});
@@ -47,12 +47,13 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, const 
     // does; the chain's own final gain stays at unity.
     const ProcessorSettings& settings = processor.blockSettings();
     framework.setDeliveryGain(settings.bypass ? 1.0f : settings.postAmpGain);
-    // The low-latency output takes the not yet final overlap tail as well while the buffer underrun
-    // masking is on and the output runs on the ASIO driver (connection type 1); otherwise its hop
-    // alone. Decided once per series, with the geometry.
+    // outputActive: the low-latency output takes the not yet final overlap tail as well while the
+    // instance's output flag (the buffer underrun masking, the settings record's
+    // soundCardBufferRedundancy) is on and the output runs on the ASIO driver (connection type
+    // 1); otherwise its hop alone. Decided once per series, with the geometry.
     const IoHub& hub = processor.ioHub();
     constexpr int kLowLatencyOutput = 1;
-    framework.setDeliverFullBlock(settings.soundCardBufferRedundancy
+    framework.setOutputActive(settings.soundCardBufferRedundancy
                                   && hub.connectionEnabled[kLowLatencyOutput].load(std::memory_order_relaxed)
                                   && hub.ioState[kLowLatencyOutput].load(std::memory_order_relaxed) == 1);
     if (ChainContext* context = processor.chainContextA())

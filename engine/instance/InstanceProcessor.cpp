@@ -208,8 +208,8 @@ void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
     scheduler.rebuildTable();
     settings.quality = 0;
     instanceNumber = start != nullptr ? start->instanceNumber : 0;
-    scratchA_ = allocateBytesOrNull(kScratchBytes, false);
-    scratchB_ = allocateBytesOrNull(kScratchBytes, false);
+    scratchBufferA = allocateBytesOrNull(kScratchBytes, false);
+    scratchBufferB = allocateBytesOrNull(kScratchBytes, false);
     if (start != nullptr && start->pathSources != nullptr)
         userPaths->setSources(*start->pathSources);
     userPaths->resolve(0, instanceNumber);
@@ -384,7 +384,7 @@ void InstanceProcessor::createFrameworkA()
         // The two members the processor clears on the new framework: its heavy processing block
         // and its whole-block delivery switch (its feed sets both again for every series).
         frameworkA_->heavyProcessingBlock = 0;
-        frameworkA_->setDeliverFullBlock(false);
+        frameworkA_->setOutputActive(false);
         frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
         geometryA_ = std::make_unique<StftGeometry>();
         // Its links to the hub and to setup B last.
@@ -445,10 +445,6 @@ InstanceProcessor::~InstanceProcessor()
     // The meter goes with the other measuring blocks; framework B is stopped and no longer reads it.
     frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
     powerMeter_.reset();
-    // The chain contexts go before the frameworks: their slots' storage may hold sample sets of
-    // the frameworks' pools, which it gives back as it goes. Their second threads end with them.
-    chainContextB_.reset();
-    chainContextA_.reset();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)
         filter.reset();
@@ -469,6 +465,14 @@ InstanceProcessor::~InstanceProcessor()
     userPaths.reset();
     frameTiming_.reset();
     frameExchange_.reset();
+    // With the processing objects gone, framework B's chain context goes, then framework A's;
+    // their second threads end with them. Both still go before setup B and the frameworks, which
+    // the other processing objects do not: a context's RDS sender and low-pass settings point
+    // into setup B, and its slots' difference monitors give the sample sets they hold back to the
+    // frameworks' pools as they go. Releasing setup B or a pool first would have those last
+    // accesses land in freed storage.
+    chainContextB_.reset();
+    chainContextA_.reset();
     setupB_.reset();
     input2ResamplerControl_.reset();
     resamplerControl_ = nullptr;
@@ -479,8 +483,8 @@ InstanceProcessor::~InstanceProcessor()
     ioHub_->closing.store(true, std::memory_order_release);
     ioHub_.reset();
     processingState_.reset();
-    scratchB_.reset();
-    scratchA_.reset();
+    scratchBufferB.reset();
+    scratchBufferA.reset();
 }
 
 // --- the processor's own operations ----------------------------------------------------------

@@ -199,6 +199,12 @@ public:
     std::string uploadFolder;
     std::string tlsFolder;
 
+    // Two raw 262,144-byte buffers (contents not set), owned; null where the storage could not be
+    // had. They come before the noise sources: nothing uses them, so where they go in a teardown
+    // does not matter, and the processor's destructor frees them last.
+    static constexpr std::size_t kScratchBytes = 262144;
+    AlignedBytes scratchBufferA;
+    AlignedBytes scratchBufferB;
     DenormalNoise denormalNoiseA;
     DenormalNoise denormalNoiseB;
     // The weekly schedule of settings files: cleared, then its table rebuilt once by the
@@ -217,11 +223,13 @@ public:
     // file): standard error says so and nothing is polled.
     void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
     std::string pollFilePath() const;
+    // The processing quality (0 at this point of the construction, then the setting "heavy
+    // processing" by the defaults) sits between the schedule table and the instance number as
+    // settings.quality, the published settings record's field, not as a member here: the block
+    // set-up on the processing thread reads it while the settings commit writes it, and the
+    // record's publication is what keeps a block from reading it half written (see
+    // ProcessorSettings.h).
     int32_t instanceNumber = 0;
-    // Two raw 262,144-byte buffers (contents not set); null where the storage could not be had.
-    static constexpr std::size_t kScratchBytes = 262144;
-    unsigned char* scratchBufferA() { return scratchA_.get(); }
-    unsigned char* scratchBufferB() { return scratchB_.get(); }
 
     // --- objects ---
 
@@ -777,8 +785,6 @@ private:
 
     // Declared in an order that lets an exception during construction tear down safely: what a
     // thread may use is declared before the thread's owner.
-    AlignedBytes scratchA_;
-    AlignedBytes scratchB_;
     // The instance's FFT context: the scratch area and seven transform work buffers, kept as the
     // seven pairs the blocks bind to (the scratch area in the first). The record's int32 after
     // each work buffer is not kept: nothing reads it.

@@ -99,6 +99,10 @@ struct ProcessorSettings {
     int32_t input2Mode = 2;
     bool screenUpdateAuto = true;
     bool cpuMultiple = true;
+    // The processing quality, which the construction sets to 0 beside the instance number and the
+    // defaults then give the value of "heavy processing": kept here rather than as the
+    // processor's own member between its schedule table and instance number, because the block
+    // set-up reads it per block while a settings commit writes it (the race above).
     int32_t quality = 1;
     // Pre- and post-amplifier gains (linear).
     float preAmpGain = 1.0f;

@@ -274,7 +274,7 @@ void MpxRenderer::render()
         samples_->sampleCount = 0;
         return;
     }
-    const int32_t points = mpxItem_->binCount(count);
+    const int32_t points = mpxItem_->samplePosition(count);
     samples_->sampleCount = points;
     const int32_t w = width();
     const int32_t h = height();

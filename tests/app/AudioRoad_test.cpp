@@ -606,7 +606,7 @@ TEST_F(AudioRoadOverCard, TheFmOutputIsActiveOnlyWithADeviceAndWhileAllowed)
             pacing.play(0.5, 440.0, 0.5f);
             EXPECT_EQ(hub.active[kKindFmOutput].load(), c.active) << c.what;
             EXPECT_EQ(framework.outputStage().collectsFmRings(framework), c.active) << c.what;
-            EXPECT_EQ(framework.provisionalTail.load(), c.active) << c.what;
+            EXPECT_EQ(framework.outputActive.load(), c.active) << c.what;
         }
         road.stop();
     }

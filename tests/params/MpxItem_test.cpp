@@ -71,14 +71,14 @@ TEST_F(MpxItemTest, PointCountCoversZeroToTheUpperFrequency)
     for (const Case& c : cases) {
         TestCaptureRing ring(std::vector<float>(16, 0.0f), c.rate, c.step);
         MpxItem item(&host, data.get(), 1, 1024, c.upper, false, &ring);
-        EXPECT_EQ(item.binCount(c.window), c.points) << c.upper << " Hz, " << c.window;
+        EXPECT_EQ(item.samplePosition(c.window), c.points) << c.upper << " Hz, " << c.window;
     }
     // Passes without a new window: each shows the points of the one before.
     TestCaptureRing ring(std::vector<float>(16, 0.0f), 192000.0f);
     MpxItem item(&host, data.get(), 1, 1024, 10000, false, &ring);
     const int32_t chain[] = {8192, 427, 22, 1, 0};
     for (size_t k = 0; k + 1 < std::size(chain); ++k)
-        EXPECT_EQ(item.binCount(chain[k]), chain[k + 1]);
+        EXPECT_EQ(item.samplePosition(chain[k]), chain[k + 1]);
 }
 
 TEST_F(MpxItemTest, SpectrumPeaksAtTheToneBinWithZerosAroundTheMagnitudes)

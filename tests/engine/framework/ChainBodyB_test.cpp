@@ -484,8 +484,8 @@ TEST(ChainBodyB, EveryBlockGivesTheEmphasisCurvesItsTimeConstants)
         rig.framework->createBlocks(FftContext{}, &shaping, &emphasis, 0);
         ASSERT_NE(rig.framework->firstCurve(), nullptr);
         ASSERT_NE(rig.framework->secondCurve(), nullptr);
-        rig.framework->emphasisTimeConstants[0] = 50.0f;
-        rig.framework->emphasisTimeConstants[1] = 75.0f;
+        rig.framework->chainOptionValueA = 50.0f;
+        rig.framework->chainOptionValueB = 75.0f;
         rig.context->initFrameworkB({});
         ChainBlockSettings settings;
         settings.processMode = 1;

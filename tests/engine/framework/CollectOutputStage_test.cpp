@@ -291,7 +291,7 @@ TEST(CollectOutputStage, ProvisionalTailIsWeightedByTheCurveAndClippedInStereo)
         WindowedBody body(&windows);
         StageRig s(0, &body, smallBlocks(256, channels));
         s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput});
-        s.fw().provisionalTail = true;
+        s.fw().outputActive = true;
         s.fw().outputGain = 0.5f;
         s.feed(20000, 128 * 10);
         const DeliveredBlock& fm = *s.recorder.ofKind(0).back();
@@ -319,7 +319,7 @@ TEST(CollectOutputStage, TailsNeedTheirOutputsSwitchedOn)
     CurveWindows windows(1.0f, 2.0f);
     WindowedBody body(&windows);
     StageRig s(0, &body);
-    s.fw().provisionalTail = true;
+    s.fw().outputActive = true;
     s.rig.context->fmRingRequests[1] = true;
     s.feed(1, 128 * 4);
     const CollectOutputStage::Figures& f = s.fw().outputStage().figures();
@@ -338,7 +338,7 @@ TEST(CollectOutputStage, DrySourceDeliversTheInputTimesTheGainWithoutTail)
 {
     StageRig s;
     s.enable({OutputHubState::kNormalOutput});
-    s.fw().provisionalTail = true;
+    s.fw().outputActive = true;
     s.fw().outputGain = 2.0f;
     s.fw().normalSource = FrameworkB::kSourceDry;
     s.feed(1, 128 * 8);
@@ -462,7 +462,7 @@ TEST(CollectOutputStage, ANonFiniteChainBlockEntersTheRingsAsSilenceAndReachesNo
     s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput});
     s.fw().meterGates.mpxMeterOn = true;
     s.meter.sampleRate = 48000.0f;
-    s.fw().provisionalTail = true;
+    s.fw().outputActive = true;
     s.feed(1, 128 * 40);
     MpxPowerMeter reference;
     reference.sampleRate = 48000.0f;
@@ -508,8 +508,10 @@ TEST(CollectOutputStage, AlternateRingTakesOverOnTheThirdConsecutiveValidPass)
     const int32_t counts[8] = {1, 2, 2, 2, 0, 1, 2, 2};
     const bool alternate[8] = {false, false, true, true, false, false, false, true};
     for (int pass = 0; pass < 8; ++pass) {
-        s.fw().spectralOptions[pass % 2] = flags[pass];
-        s.fw().spectralOptions[1 - pass % 2] = false;
+        std::atomic<bool>& on = pass % 2 == 0 ? s.fw().chainOptionFlag : s.fw().chainOptionActive;
+        std::atomic<bool>& off = pass % 2 == 0 ? s.fw().chainOptionActive : s.fw().chainOptionFlag;
+        on = flags[pass];
+        off = false;
         const int64_t first = 1 + 128 * (4 + pass);
         s.feed(first, 128);
         EXPECT_EQ(s.fw().outputStage().fmAltCount(0), counts[pass]) << "pass " << pass + 1;

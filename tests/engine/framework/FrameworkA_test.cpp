@@ -472,7 +472,7 @@ TEST(FrameworkA, DeliversToTheLowLatencyOutputOnlyWhileItIsEnabled)
     EXPECT_EQ(rig.delivery.lastChannels, 2);
     EXPECT_EQ(rig.delivery.lastTotal, 64) << "hop frames only";
     EXPECT_EQ(rig.delivery.lastTail, 0);
-    fw.setDeliverFullBlock(true);
+    fw.setOutputActive(true);
     fw.setDeliveryGain(0.5f);
     ASSERT_TRUE(rig.feed(64, 64 * 20 + 1));
     EXPECT_EQ(rig.delivery.lastTotal, 128) << "the whole block: hop and tail";

@@ -817,7 +817,7 @@ TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
     EXPECT_EQ(reinterpret_cast<const char*>(&framework.returnGain) - base, static_cast<std::ptrdiff_t>(sizeof(void*)));
     EXPECT_EQ(framework.outputGain.load(), 0.0f);
     EXPECT_EQ(framework.threadsInUse(), 1);
-    for (const CpuPlacement& p : {framework.collectPlacement(), framework.entryPlacement}) {
+    for (const CpuPlacement& p : {framework.outputTargetValues(), framework.entryPlacement}) {
         EXPECT_EQ(p.core, kCpuCoreAny);
         EXPECT_EQ(p.mask, 0xFFFFFFFFu);
         EXPECT_FALSE(p.forced);

@@ -68,13 +68,13 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
         fw.processingState = &table;
         fw.tiltFilter = &tilt;
         fw.tiltEnabled = true;
-        fw.provisionalTail = true;
+        fw.outputActive = true;
         fw.meterGates.mpxMeterOn = true;
         meter.sampleRate = 48000.0f;
         fw.powerMeter = &meter;
         for (int k : {OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput})
             fw.outputHub.enabled[k] = true;
-        fw.spectralOptions[0] = true;
+        fw.chainOptionFlag = true;
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(1024, c.channels)));
         ASSERT_TRUE(rig.framework->prepareSlots(threads));
         rig.framework->setThreadsInUse(threads);

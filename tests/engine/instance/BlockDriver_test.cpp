@@ -1722,3 +1722,45 @@ TEST(BlockDriver, TheCompletionTestReadsAndClearsTheLastCompletedSlotsFlag)
     ring.stop(20);
     EXPECT_FALSE(framework.takeBlockCompletion());
 }
+
+// Framework B's outputActive: the FM output on the ASIO driver while the instance's output flag
+// (the redundant buffer protection) is on, or the normal output on the ASIO driver; a connection
+// counts only while the engine runs it. Its outputTargetValues are the audio recombination
+// thread's placement.
+TEST(BlockDriver, FrameworkBsOutputActiveAndOutputTargetValues)
+{
+    const struct {
+        bool flag;
+        bool fmActive;
+        int32_t fmState;
+        bool normalActive;
+        int32_t normalState;
+        bool outputActive;
+    } cases[] = {
+        {true, true, 1, false, 0, true},   {false, true, 1, false, 0, false}, {true, true, 0, false, 0, false},
+        {true, false, 1, false, 0, false}, {false, false, 0, true, 1, true},  {false, false, 0, true, 0, false},
+        {true, false, 0, false, 1, false}, {false, true, 1, true, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << " FM " << c.fmActive << "/" << c.fmState
+                                        << " normal " << c.normalActive << "/" << c.normalState);
+        InstanceProcessor p;
+        p.settings.soundCardBufferRedundancy = c.flag;
+        p.placementSettings.entries[TargetSlots::kRecombinationEntry] = CpuPlacement{3, 0x0Cull, true};
+        p.commitSettings();
+        IoHub& hub = p.ioHub();
+        hub.active[IoHub::kFmOutput].store(c.fmActive);
+        hub.ioState[IoHub::kFmOutput].store(c.fmState);
+        hub.active[IoHub::kNormalOutput].store(c.normalActive);
+        hub.ioState[IoHub::kNormalOutput].store(c.normalState);
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        driver.setUpBlock(p, 48000.0f);
+        EXPECT_EQ(p.frameworkB().outputActive.load(), c.outputActive);
+        const CpuPlacement target = p.frameworkB().outputTargetValues();
+        EXPECT_EQ(target.core, 3);
+        EXPECT_EQ(target.mask, 0x0Cull);
+        EXPECT_TRUE(target.forced);
+        p.setSampleStep(nullptr);
+    }
+}

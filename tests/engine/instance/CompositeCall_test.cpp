@@ -112,10 +112,10 @@ protected:
         ASSERT_TRUE(waitForTransforms(framework, c));
         ASSERT_TRUE(framework.setRequestedConfig(c));
         ASSERT_FALSE(framework.configWaitsForTransforms());
-        framework.spectralOptions[0] = bandShape;
-        framework.spectralOptions[1] = constantA > 0.0f || constantB > 0.0f;
-        framework.emphasisTimeConstants[0] = constantA;
-        framework.emphasisTimeConstants[1] = constantB;
+        framework.chainOptionFlag = bandShape;
+        framework.chainOptionActive = constantA > 0.0f || constantB > 0.0f;
+        framework.chainOptionValueA = constantA;
+        framework.chainOptionValueB = constantB;
         processor->inputChannels = 2;
         processor->activeChainSlotsB = chainThreads;
         play(48000);

@@ -176,7 +176,7 @@ TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
         ASSERT_TRUE(p.placement(TargetSlots::kRecombinationEntry, stored));
         ASSERT_EQ(stored.core, wanted.core);
         ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
-        const CpuPlacement got = p.frameworkA()->collectPlacement();
+        const CpuPlacement got = p.frameworkA()->outputTargetValues();
         EXPECT_EQ(got.core, wanted.core);
         EXPECT_EQ(got.mask, wanted.mask);
         EXPECT_EQ(got.forced, wanted.forced);

@@ -413,7 +413,8 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
     EXPECT_FALSE(table.event(0).valid);
     EXPECT_EQ(table.event(0).timeOfWeek, -1);
     EXPECT_TRUE(inOrder(p.planRate, p.planRateFrames, p.planBlockExponent, p.displaySampleRate, p.planMinimumRate,
-                        p.planReduce, p.dataFolder, p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
+                        p.planReduce, p.dataFolder, p.scratchBufferA, p.scratchBufferB, p.denormalNoiseA,
+                        p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
                         p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
     ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
     EXPECT_TRUE(p.actionMutex.unlock());
@@ -1260,8 +1261,8 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
                                 || slot.framedLowpass->frameBuffers[1] == nullptr},
         {"first subcarrier band low-pass", p.scaBandFilter(0) == nullptr},
         {"second subcarrier band low-pass", p.scaBandFilter(1) == nullptr},
-        {"first scratch buffer", p.scratchBufferA() == nullptr},
-        {"second scratch buffer", p.scratchBufferB() == nullptr},
+        {"first scratch buffer", p.scratchBufferA == nullptr},
+        {"second scratch buffer", p.scratchBufferB == nullptr},
         {"drift resampler", p.driftResampler() == nullptr},
         {"frame exchange block", p.frameExchange() == nullptr},
         {"FFT scratch area", p.fftContext(0).scratchArea == nullptr},
