@@ -788,6 +788,7 @@ bool endsScrollGesture(OsEvent::Type type)
     case T::PointerLeft:
     case T::ButtonDown:
     case T::ButtonUp:
+    case T::PointerUp:
         return true;
     default:
         return false;
@@ -872,6 +873,9 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         }
         break;
     }
+    case T::PointerUp:
+        input_.onPointerUp();
+        break;
     case T::Wheel:
         input_.onWheel(e.x, e.y);
         break;
@@ -889,7 +893,10 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         if (e.code == WAKE_TIMER && e.value == 0)
             input_.onHoldTimer();
         else if (e.code == WAKE_TIMER && e.value == 1)
-            close(); // the second timer slot closes the window when it runs out
+            // The second timer slot closes the window when it runs out. Nothing in the program
+            // arms it (armHoldTimer arms slot 0 only); it stays for whoever wants a window that
+            // closes itself after a while.
+            close();
         else if (e.code == WAKE_RAISE)
             bringBack();
         else

@@ -281,6 +281,39 @@ TEST_F(WindowSettingsTest, AFaultWhileHandlingAnEventIsReportedAndTheWindowGoesO
     MessageChannel::process().clearPending();
 }
 
+// The end of a touch reaches the widgets as the release of the button it left held (its own
+// release lost), and as nothing once that button is up.
+TEST_F(WindowSettingsTest, TheEndOfATouchReleasesTheButtonItLeftHeld)
+{
+    struct Recorder : RootView {
+        std::vector<WindowEventKind> kinds;
+        Size layout(Size c) override { return c; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind kind) override
+        {
+            kinds.push_back(kind);
+            return true;
+        }
+    } root;
+    window_->setRoot(&root);
+    OsEvent press;
+    press.type = OsEvent::Type::ButtonDown;
+    press.button = 1;
+    press.x = 10;
+    press.y = 10;
+    window_->handleEvent(press);
+    OsEvent up;
+    up.type = OsEvent::Type::PointerUp;
+    root.kinds.clear();
+    window_->handleEvent(up);
+    EXPECT_NE(std::find(root.kinds.begin(), root.kinds.end(), EVENT_LEFT_RELEASE), root.kinds.end());
+    EXPECT_EQ(window_->inputState().leftPressPoint, kNoPoint);
+    root.kinds.clear();
+    window_->handleEvent(up);
+    EXPECT_TRUE(root.kinds.empty()) << "nothing is held any more";
+    window_->setRoot(nullptr);
+}
+
 // Whether the window gains or loses the focus, it looks again at what is held: a button pressed
 // in the window and let go elsewhere comes back as its release, so no widget keeps it held.
 TEST_F(WindowSettingsTest, AFocusChangeReleasesAButtonLetGoElsewhere)
