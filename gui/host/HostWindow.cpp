@@ -121,7 +121,7 @@ HostWindow::~HostWindow()
 bool HostWindow::createTrayIcon(std::function<void(int32_t request)> onRequest)
 {
     try {
-        trayIcon_ = std::make_unique<TrayIcon>(std::move(onRequest));
+        trayIcon_ = std::make_unique<TrayIcon>(settings_ != nullptr ? settings_->model() : nullptr, std::move(onRequest));
     } catch (const std::bad_alloc&) {
         // The icon's storage wrote the allocation message.
         trayIcon_.reset();
@@ -544,64 +544,18 @@ void HostWindow::storePlacementFile()
                      terminalText(placementFile_).c_str());
 }
 
-// The stored position and size are those of the client area: the window is opened at them, and
-// on X11 and Wayland the frame is the window manager's, its size unknown (or none) before the
-// window is shown, so the outer rectangle could not be restored.
-void HostWindow::saveWindowPosition()
+void HostWindow::keepSavedPosition(int32_t x, int32_t y)
 {
-    if (!created_ || modes_.mode() != MODE_NORMAL || modes_.inTransition())
-        return;
-    const OsRect r = os_.clientArea();
-    if (r.x == WindowPlacement::kUnset || r.y == WindowPlacement::kUnset)
-        return;
-    savedRect_[0] = r.x;
-    savedRect_[1] = r.y;
+    savedRect_[0] = x;
+    savedRect_[1] = y;
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
-    stored_.x = WindowPlacement::toUnits96(r.x, dpi());
-    stored_.y = WindowPlacement::toUnits96(r.y, dpi());
-    if (hooks_.positionStored)
-        hooks_.positionStored(static_cast<float>(stored_.x), static_cast<float>(stored_.y));
-    commitSetting(kPosX, stored_.x);
-    commitSetting(kPosY, stored_.y);
-    placementDirty_ = true;
 }
 
-void HostWindow::saveWindowSize()
+void HostWindow::keepSavedSize(int32_t width, int32_t height)
 {
-    if (!created_ || modes_.mode() != MODE_NORMAL || modes_.inTransition())
-        return;
-    const OsRect r = os_.clientArea();
-    if (r.width <= 0 || r.height <= 0)
-        return;
-    savedRect_[2] = r.width;
-    savedRect_[3] = r.height;
+    savedRect_[2] = width;
+    savedRect_[3] = height;
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
-    stored_.width = WindowPlacement::toUnits96(r.width, dpi());
-    stored_.height = WindowPlacement::toUnits96(r.height, dpi());
-    if (hooks_.sizeStored)
-        hooks_.sizeStored(static_cast<float>(stored_.width), static_cast<float>(stored_.height));
-    commitSetting(kWidth, stored_.width);
-    commitSetting(kHeight, stored_.height);
-    placementDirty_ = true;
-}
-
-void HostWindow::saveWindowState()
-{
-    if (!created_)
-        return;
-    const int32_t mode = modes_.mode();
-    stored_.maximised = mode == MODE_MAXIMISED;
-    stored_.fullscreen = mode == MODE_FULLSCREEN;
-    stored_.fullHeight = mode == MODE_FULL_HEIGHT;
-    fullscreenWanted_ = stored_.fullscreen;
-    fullHeightWanted_ = stored_.fullHeight;
-    commitSetting(kMaximised, stored_.maximised ? 1 : 0);
-    commitSetting(kFullscreen, stored_.fullscreen ? 1 : 0);
-    commitSetting(kFullHeight, stored_.fullHeight ? 1 : 0);
-    // The parameter set follows the mode whatever the items did.
-    if (settings_ != nullptr)
-        settings_->updateParset();
-    placementDirty_ = true;
 }
 
 PaintPolicy HostWindow::paintPolicy() const
@@ -700,36 +654,6 @@ void HostWindow::onGuiHidden()
 {
     if (hooks_.shownChanged)
         hooks_.shownChanged(false);
-}
-
-void HostWindow::hideToTray(bool force)
-{
-    // Nothing without the instance's processing object or when it is in the tray already: a
-    // minimise during a restart leaves the window where the minimise put it.
-    if (hooks_.trayAllowed && !hooks_.trayAllowed())
-        return;
-    // A minimise goes to the tray when the setting says so; the close question's answers and a
-    // start in the tray force it.
-    int64_t toTray = 1;
-    if (!force && settings_ != nullptr && settings_->readInt(kMinimiseToTray, toTray) && toTray == 0)
-        return;
-    if (!hooks_.hideToTray || !hooks_.hideToTray(force))
-        return;
-    modes_.enterTray();
-    show(ShowCommand::Hide);
-}
-
-void HostWindow::restoreFromTray()
-{
-    if (!hooks_.restoreFromTray || !hooks_.restoreFromTray() || !os_.valid())
-        return;
-    raise();
-    triggerRedraw();
-    // When the copy is done, the window shows its whole last frame instead of what it showed
-    // before it went to the tray.
-    fullCopyRequested_ = true;
-    if (copyFinished())
-        waitPaintDone();
 }
 
 void HostWindow::bringBack()
@@ -880,7 +804,8 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         input_.onWheel(e.x, e.y);
         break;
     case T::KeyDown:
-        onKeyDown(e.key);
+        if (!onKeyHook(e.key))
+            onKeyDown(e.key);
         break;
     case T::KeyUp:
         onKeyUp(e.key);
@@ -899,6 +824,10 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
             close();
         else if (e.code == WAKE_RAISE)
             bringBack();
+        else if (e.code == WAKE_TRAY && (e.value == TrayService::kActivate || e.value == TrayService::kHostRestarted))
+            onUserMessage(e.value);
+        else if (e.code == WAKE_TRAY)
+            onCommand(e.value);
         else
             handled = false;
         break;
@@ -906,7 +835,7 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         handled = false;
         break;
     }
-    modes_.reconcile(wantedBorderless());
+    reconcileWindowMode();
     return handled;
 }
 
@@ -990,7 +919,7 @@ int HostWindow::runFrame()
     // A mode setting changed without a window event (the settings page, the TCP console, a
     // loaded settings file) takes effect at the frame, before the copy: the copy then shows the
     // window as it is.
-    modes_.reconcile(wantedBorderless());
+    reconcileWindowMode();
     // The copy to the screen, on the draw thread while this thread waits: a fault in the copy
     // itself is an error, any other fault of the paint a counted message; either way the next
     // frame paints again. While this thread waits it makes no window-system call, so the copy's

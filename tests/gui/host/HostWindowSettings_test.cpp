@@ -114,7 +114,7 @@ protected:
         OffscreenVideo::SetUp();
         std::string reason;
         ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
-        window_ = std::make_unique<HostWindow>(&settings_);
+        window_ = std::make_unique<MainWindow>(&settings_);
         ASSERT_TRUE(window_->open("Window settings test", reason)) << reason;
     }
     void TearDown() override
@@ -405,7 +405,7 @@ TEST_F(OffscreenVideo, TheStoredPlacementReachesTheCopyAlsoWhenTheItemRefusesIt)
     GuiSettings settings(&items.model);
     std::string reason;
     ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
-    auto window = std::make_unique<HostWindow>(&settings);
+    auto window = std::make_unique<MainWindow>(&settings);
     std::vector<float> widths;
     HostWindowHooks hooks;
     hooks.sizeStored = [&](float width, float) { widths.push_back(width); };
@@ -1244,7 +1244,7 @@ TEST_F(OffscreenVideo, AWindowRestoredAfterADpiChangeTakesTheRescaledRectangle)
     settings.ints[HostWindow::kHeight] = 600;
     settings.ints[HostWindow::kDpiSetting] = 96;
     settings.ints[HostWindow::kMaximised] = 1;
-    HostWindow window(&settings);
+    MainWindow window(&settings);
     float x = 0, y = 0, width = 0, height = 0;
     HostWindowHooks hooks;
     hooks.positionStored = [&](float px, float py) {
@@ -1306,7 +1306,7 @@ TEST_F(OffscreenVideo, StartInTheTrayOpensTheWindowInTheTray)
         settings.ints[HostWindow::kMaximised] = c.maximised ? 1 : 0;
         settings.ints[HostWindow::kMinimiseToTray] = 0;
         settings.ints[HostWindow::kStartInTray] = c.startInTray ? 1 : 0;
-        HostWindow window(&settings);
+        MainWindow window(&settings);
         bool forced = false;
         HostWindowHooks hooks;
         hooks.hideToTray = [&](bool force) {
@@ -1362,7 +1362,7 @@ TEST_F(OffscreenVideo, AnUnsetPlacementOpensAtTheScreensOriginAndTheContentMinim
         settings.ints[HostWindow::kWidth] = c.width;
         settings.ints[HostWindow::kHeight] = c.height;
         settings.ints[HostWindow::kDpiSetting] = 96;
-        HostWindow window(&settings);
+        MainWindow window(&settings);
         window.setRoot(&root);
         float x = -1, y = -1;
         HostWindowHooks hooks;
@@ -1520,6 +1520,86 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowWritesItsDpiAndStandsInItsTrayIcon)
         }
         EXPECT_EQ(window->trayIcon()->window(), main ? window.get() : nullptr) << main;
         window->close();
+        EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
+    }
+    OsWindow::stopVideo();
+}
+
+// Only the main window keeps its placement: after a move, a resize and a mode change a plain
+// window has set no placement item and asked for no parameter-set update, while the main window
+// has set the position, the size and the three mode flags.
+TEST_F(OffscreenVideo, OnlyTheMainWindowSavesItsPlacement)
+{
+    class CommitRecorder : public ParsetCountingSettings {
+    public:
+        mutable std::map<int32_t, int64_t> committed;
+        bool commitInt(int32_t id, int64_t value) const override
+        {
+            committed[id] = value;
+            ints[id] = value;
+            return true;
+        }
+    };
+    const int32_t placementItems[] = {HostWindow::kPosX,       HostWindow::kPosY,       HostWindow::kWidth,
+                                      HostWindow::kHeight,     HostWindow::kMaximised,  HostWindow::kFullscreen,
+                                      HostWindow::kFullHeight};
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool main : {false, true}) {
+        CommitRecorder settings;
+        settings.ints[HostWindow::kDpiSetting] = 96;
+        std::unique_ptr<HostWindow> window =
+            main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
+        ASSERT_TRUE(window->open(main ? "Main window" : "Plain window", reason)) << reason;
+        ASSERT_EQ(window->modes().mode(), MODE_NORMAL) << main;
+        OsEvent moved;
+        moved.type = OsEvent::Type::Moved;
+        window->handleEvent(moved);
+        OsEvent resized;
+        resized.type = OsEvent::Type::Resized;
+        resized.x = window->clientSize().width + 10;
+        resized.y = window->clientSize().height + 10;
+        window->handleEvent(resized);
+        window->saveWindowState();
+        for (int32_t id : placementItems)
+            EXPECT_EQ(settings.committed.count(id), main ? 1u : 0u) << (main ? "main " : "plain ") << id;
+        if (main) {
+            EXPECT_GT(settings.parsetUpdates, 0);
+        } else {
+            EXPECT_EQ(settings.parsetUpdates, 0);
+        }
+        window->close();
+    }
+    OsWindow::stopVideo();
+}
+
+// Closing the main window takes its tray icon's handle back only after leaving the tray: the
+// window asks to leave it as it closes, so no icon stays behind in the tray for a window that
+// is gone. A plain window has no tray to leave.
+TEST_F(OffscreenVideo, ClosingTheMainWindowLeavesTheTrayBeforeItsIconLetsGo)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool main : {false, true}) {
+        FakeGuiSettings settings;
+        std::unique_ptr<HostWindow> window =
+            main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
+        ASSERT_TRUE(window->createTrayIcon([](int32_t) {}));
+        int leaves = 0;
+        HostWindow* handleWhenLeaving = nullptr;
+        HostWindowHooks hooks;
+        hooks.restoreFromTray = [&] {
+            ++leaves;
+            handleWhenLeaving = window->trayIcon()->window();
+            return false;
+        };
+        window->setHooks(std::move(hooks));
+        ASSERT_TRUE(window->open("Tray test", reason)) << reason;
+        const int leavesWhileOpen = leaves;
+        handleWhenLeaving = nullptr;
+        window->close();
+        EXPECT_EQ(leaves, main ? leavesWhileOpen + 1 : 0) << main;
+        EXPECT_EQ(handleWhenLeaving, main ? window.get() : nullptr) << main;
         EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
     }
     OsWindow::stopVideo();
