@@ -70,6 +70,7 @@ bool GuiHost::start(std::string& reason)
     hooks.waitForAudioPacing = setup_.waitForAudioPacing;
     hooks.positionStored = setup_.windowPositionStored;
     hooks.sizeStored = setup_.windowSizeStored;
+    hooks.storedPlacement = setup_.windowPlacement;
     hooks.frameStarts = setup_.frameStarts;
     hooks.frameEnds = setup_.frameEnds;
     hooks.trayRequest = [this](int32_t request) { onTrayCommand(request); };

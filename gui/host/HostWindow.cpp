@@ -150,11 +150,19 @@ void HostWindow::loadPlacement()
 {
     int64_t v = 0;
     const bool inSettings = settings_ != nullptr && settings_->readInt(kPosX, v);
+    // The position and size come from the instance's copy (its display record), which the window
+    // fills as it stores them and the settings commit fills from the items, each value truncated
+    // to whole units; while the copy cannot be read the items give the same values.
+    float copy[4] = {0, 0, 0, 0};
+    const bool fromCopy = inSettings && hooks_.storedPlacement && hooks_.storedPlacement(copy[0], copy[1], copy[2], copy[3]);
     if (inSettings) {
         const int32_t ids[4] = {kPosX, kPosY, kWidth, kHeight};
         for (int i = 0; i < 4; ++i) {
             int64_t value = WindowPlacement::kUnset;
-            if (settings_->readInt(ids[i], value))
+            if (fromCopy)
+                savedRect_[i] = std::isfinite(copy[i]) ? static_cast<int32_t>(std::clamp(copy[i], -1.0e6f, 1.0e6f))
+                                                       : WindowPlacement::kUnset;
+            else if (settings_->readInt(ids[i], value))
                 savedRect_[i] = static_cast<int32_t>(value);
         }
         int64_t flag = 0;
@@ -892,10 +900,13 @@ int HostWindow::runFrame()
     // screen's work area, before the frame lays it out; the new size comes back as a resize.
     commitSetting(kClientWidth, WindowPlacement::toUnits96(clientSize_.width, dpi()));
     commitSetting(kClientHeight, WindowPlacement::toUnits96(clientSize_.height, dpi()));
+    // The grow goes through the window's resize. The video layer reports nothing back from a
+    // resize (the window manager answers later with a resize event, or not at all), so there is
+    // no failed call to report as "Setting window size".
     const Size allowed = minimumOnScreen();
     if (allowed.width > clientSize_.width || allowed.height > clientSize_.height) {
         os_.setMinimumSize(allowed.width, allowed.height);
-        os_.setClientSize(std::max(clientSize_.width, allowed.width), std::max(clientSize_.height, allowed.height));
+        setClientSize(std::max(clientSize_.width, allowed.width), std::max(clientSize_.height, allowed.height));
     }
     MessageChannel& channel = MessageChannel::process();
     run_stage(channel, "Processing parameter changes", StageMark::Error, [this] {

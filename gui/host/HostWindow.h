@@ -76,6 +76,10 @@ struct HostWindowHooks {
     // set, so that the instance's copy has it even when an item refuses the value.
     std::function<void(float x, float y)> positionStored;
     std::function<void(float width, float height)> sizeStored;
+    // The instance's copy of the stored placement (96-dpi units; a position of -1000 is unset),
+    // which the window opens at; false when there is none or it cannot be read now (the window
+    // then takes its settings items, which the copy mirrors).
+    std::function<bool(float& x, float& y, float& width, float& height)> storedPlacement;
 };
 
 // The program's window and everything it owns for the GUI: the back buffer (ImageSurface) with
@@ -161,6 +165,9 @@ public:
     // Builds one frame: parameter changes, layout, drawing, and shows the damaged rows.
     // Returns 0 when the frame reached the screen, 1 otherwise.
     virtual int runFrame();
+    // Resizes the window so that its client area gets the size, without moving it (the frame
+    // step's grow to the content's minimum goes through here).
+    virtual void setClientSize(int32_t width, int32_t height) { os_.setClientSize(width, height); }
     // The window's paint: its frame step (the main window also times it). Returns what the frame
     // step returns.
     virtual int onPaint() { return runFrame(); }

@@ -1605,6 +1605,77 @@ TEST_F(OffscreenVideo, ClosingTheMainWindowLeavesTheTrayBeforeItsIconLetsGo)
     OsWindow::stopVideo();
 }
 
+// The window opens at the instance's copy of its placement, where there is one, rather than at
+// the settings items; without the copy it takes the items.
+TEST_F(OffscreenVideo, TheWindowOpensAtTheInstancesCopyOfItsPlacement)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool copy : {false, true}) {
+        FakeGuiSettings settings;
+        settings.ints[HostWindow::kPosX] = 20;
+        settings.ints[HostWindow::kPosY] = 30;
+        settings.ints[HostWindow::kWidth] = 420;
+        settings.ints[HostWindow::kHeight] = 310;
+        settings.ints[HostWindow::kDpiSetting] = 96;
+        MainWindow window(&settings);
+        HostWindowHooks hooks;
+        if (copy)
+            hooks.storedPlacement = [](float& x, float& y, float& width, float& height) {
+                x = 10.0f;
+                y = 15.0f;
+                width = 360.9f;
+                height = 250.2f;
+                return true;
+            };
+        window.setHooks(std::move(hooks));
+        ASSERT_TRUE(window.open("Placement copy test", reason)) << reason;
+        EXPECT_EQ(window.clientSize().width, copy ? 360 : 420) << copy;
+        EXPECT_EQ(window.clientSize().height, copy ? 250 : 310) << copy;
+        window.close();
+    }
+    OsWindow::stopVideo();
+}
+
+// A window smaller than its content needs grows through its own resize at the next frame.
+TEST_F(OffscreenVideo, TheFrameGrowsTheWindowThroughItsResize)
+{
+    struct MinimumRoot : RootView {
+        Size layout(Size c) override { return c; }
+        Size minimumClientSize() const override { return Size {500, 400}; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    } root;
+    class ResizeRecorder : public HostWindow {
+    public:
+        using HostWindow::HostWindow;
+        std::vector<Size> resizes;
+        void setClientSize(int32_t width, int32_t height) override
+        {
+            resizes.push_back(Size {width, height});
+            HostWindow::setClientSize(width, height);
+        }
+    };
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    FakeGuiSettings settings;
+    settings.ints[HostWindow::kPosX] = 0;
+    settings.ints[HostWindow::kPosY] = 0;
+    settings.ints[HostWindow::kWidth] = 300;
+    settings.ints[HostWindow::kHeight] = 200;
+    ResizeRecorder window(&settings);
+    ASSERT_TRUE(window.open("Grow test", reason)) << reason;
+    ASSERT_LT(window.clientSize().width, 500);
+    window.setRoot(&root);
+    window.runFrame();
+    ASSERT_EQ(window.resizes.size(), 1u);
+    EXPECT_GE(window.resizes[0].width, std::min(500, window.minimumOnScreen().width));
+    EXPECT_GE(window.resizes[0].height, std::min(400, window.minimumOnScreen().height));
+    window.close();
+    window.setRoot(nullptr);
+    OsWindow::stopVideo();
+}
+
 // The main window's icon: opaque pixels of the gradient, the light accent where it starts.
 TEST(MainWindowIcon, IsAnOpaqueGradientFromTheAccent)
 {
