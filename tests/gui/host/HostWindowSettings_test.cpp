@@ -1676,6 +1676,83 @@ TEST_F(OffscreenVideo, TheFrameGrowsTheWindowThroughItsResize)
     OsWindow::stopVideo();
 }
 
+// The tray's requests reach the window as its user messages (a click on the icon, a restart of the
+// desktop's tray) and its commands (the menu): the main window brings itself back on a click and
+// hands the rest to the program; a plain window, which has no tray, does nothing with them.
+TEST_F(OffscreenVideo, TheTraysRequestsAreTheMainWindowsUserMessagesAndCommands)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool main : {false, true}) {
+        FakeGuiSettings settings;
+        std::unique_ptr<HostWindow> window =
+            main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
+        std::vector<int32_t> forwarded;
+        HostWindowHooks hooks;
+        hooks.trayRequest = [&forwarded](int32_t request) { forwarded.push_back(request); };
+        window->setHooks(std::move(hooks));
+        ASSERT_TRUE(window->open("Tray request test", reason)) << reason;
+        window->show(ShowCommand::Minimise);
+        window->modes().minimiseFromSystem();
+        const int32_t modeBefore = window->modes().mode();
+        for (int32_t request : {TrayService::kActivate, TrayService::kHostRestarted, TrayIcon::kCommandBypass}) {
+            OsEvent e;
+            e.type = OsEvent::Type::Wake;
+            e.code = WAKE_TRAY;
+            e.value = request;
+            window->handleEvent(e);
+        }
+        if (main) {
+            EXPECT_EQ(forwarded, (std::vector<int32_t> {TrayService::kHostRestarted, TrayIcon::kCommandBypass}));
+            EXPECT_GE(window->modes().mode(), MODE_NORMAL) << "the click brings the window back";
+        } else {
+            EXPECT_TRUE(forwarded.empty());
+            EXPECT_EQ(window->modes().mode(), modeBefore);
+        }
+        window->close();
+    }
+    OsWindow::stopVideo();
+}
+
+// A key the window's key hook swallows never reaches the widgets; a plain window swallows none.
+TEST_F(OffscreenVideo, AKeyTheKeyHookSwallowsNeverReachesTheWidgets)
+{
+    struct Recorder : RootView {
+        std::vector<WindowEventKind> kinds;
+        Size layout(Size c) override { return c; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind kind) override
+        {
+            kinds.push_back(kind);
+            return true;
+        }
+    };
+    class Swallower : public HostWindow {
+    public:
+        using HostWindow::HostWindow;
+        bool onKeyHook(int32_t key) override { return key == OsKeyEscape; }
+    };
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool swallow : {false, true}) {
+        FakeGuiSettings settings;
+        Recorder root;
+        std::unique_ptr<HostWindow> window =
+            swallow ? std::make_unique<Swallower>(&settings) : std::make_unique<HostWindow>(&settings);
+        ASSERT_TRUE(window->open("Key hook test", reason)) << reason;
+        window->setRoot(&root);
+        OsEvent key;
+        key.type = OsEvent::Type::KeyDown;
+        key.key = OsKeyEscape;
+        window->handleEvent(key);
+        const bool escapeSeen = std::find(root.kinds.begin(), root.kinds.end(), EVENT_ESCAPE) != root.kinds.end();
+        EXPECT_EQ(escapeSeen, !swallow);
+        window->close();
+        window->setRoot(nullptr);
+    }
+    OsWindow::stopVideo();
+}
+
 // The main window's icon: opaque pixels of the gradient, the light accent where it starts.
 TEST(MainWindowIcon, IsAnOpaqueGradientFromTheAccent)
 {
