@@ -377,6 +377,22 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
     setup.windowSizeStored = [storePlacement](float width, float height) {
         storePlacement(&DisplayCapture::windowWidth, &DisplayCapture::windowHeight, width, height);
     };
+    // The window opens at the record's copy, read under the same lock; a busy tree leaves the
+    // window to its settings items, which the instance's start committed into the copy.
+    setup.windowPlacement = [this](float& x, float& y, float& width, float& height) {
+        Model* model = instance_.model();
+        InstanceProcessor* processor = instance_.processor();
+        if (model == nullptr || processor == nullptr || model->tree() == nullptr
+            || !model->tree()->lockTree(kTitleLockWaitMs))
+            return false;
+        const DisplayCapture& display = processor->displayCapture();
+        x = display.windowX;
+        y = display.windowY;
+        width = display.windowWidth;
+        height = display.windowHeight;
+        model->tree()->unlockTree();
+        return true;
+    };
     // Hidden to the tray and back, the settings' read-outs are brought up to date.
     setup.trayChanged = [this] {
         Model* model = instance_.model();

@@ -139,6 +139,11 @@ bool translate(const SDL_Event& e, OsEvent& out)
         out.type = e.type == SDL_KEYDOWN ? OsEvent::Type::KeyDown : OsEvent::Type::KeyUp;
         out.key = translateKey(e.key.keysym.sym);
         return true;
+    case SDL_FINGERUP:
+        // The touch also comes as the left button's press and release, which the window sees
+        // first; the end of the touch lets go of what a lost release left held.
+        out.type = OsEvent::Type::PointerUp;
+        return true;
     case SDL_TEXTINPUT:
         out.type = OsEvent::Type::Text;
         out.text = e.text.text;

@@ -29,6 +29,9 @@ struct OsEvent {
         None, Quit, CloseRequest, Resized, Moved, Shown, Hidden, Minimized, Maximized, Restored, FocusGained,
         FocusLost, PointerLeft, Exposed, DisplayChanged, PointerMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp,
         Text, Wake,
+        // A touch or a pen left the screen (no position: it says which buttons it lets go of by
+        // what their press points hold).
+        PointerUp,
     };
     Type type = Type::None;
     int32_t x = 0;      // pointer position, new size or position, wheel steps

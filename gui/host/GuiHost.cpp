@@ -70,6 +70,10 @@ bool GuiHost::start(std::string& reason)
     hooks.waitForAudioPacing = setup_.waitForAudioPacing;
     hooks.positionStored = setup_.windowPositionStored;
     hooks.sizeStored = setup_.windowSizeStored;
+    hooks.storedPlacement = setup_.windowPlacement;
+    hooks.frameStarts = setup_.frameStarts;
+    hooks.frameEnds = setup_.frameEnds;
+    hooks.trayRequest = [this](int32_t request) { onTrayCommand(request); };
     window_->setHooks(std::move(hooks));
     statusView_ = std::make_unique<HostStatusView>(std::string(kProductName) + " " + kProductVersion);
     window_->setRoot(statusView_.get());
@@ -108,8 +112,8 @@ void GuiHost::stop()
     if (window_)
         reportWindowState(false);
     // The icon goes before the window closes: its menu's requests come to this thread's event
-    // queue, not to the window, and none is left to come for a window that is closing. The icon
-    // knows no window, so there is no handle of the window to take back from it.
+    // queue, and none is left to come for a window that is closing. The window's handle goes
+    // with the icon, so the window's close finds no icon to take it back from.
     if (window_)
         window_->freeTrayIcon();
     if (window_) {
@@ -173,13 +177,8 @@ bool GuiHost::pumpEvents()
                 frameDue = true; // several ticks queued while busy make one frame
                 return;
             }
-            if (e.type == OsEvent::Type::Wake && e.code == WAKE_TRAY) {
-                // A tray command is one of the window's events: a fault in it ends that command only.
-                const int32_t command = e.value;
-                run_stage(channel, kEventHandlerStage, StageMark::Error,
-                          [this, command] { onTrayCommand(command); });
-                return;
-            }
+            // A tray request is one of the window's events (its user message or command), handled
+            // under the window's own stage: a fault in it ends that request only.
             window_->handleEvent(e);
         });
     }
@@ -205,11 +204,8 @@ void GuiHost::buildFrame(FrameTicker::Clock::time_point now, bool eventsCame)
         if (setup_.endRest)
             setup_.endRest();
     }
-    if (setup_.frameStarts)
-        setup_.frameStarts();
-    window_->runFrame();
-    if (setup_.frameEnds)
-        setup_.frameEnds();
+    // The window's paint: the main window times its frame step with the instance's marks.
+    window_->onPaint();
     const bool moved = window_->framePainted() || (setup_.frameMoves && setup_.frameMoves());
     considerRest(now, eventsCame || moved);
 }
@@ -385,7 +381,6 @@ void GuiHost::onTrayCommand(int32_t command)
     if (!window_)
         return;
     switch (command) {
-    case TrayService::kActivate:
     case TrayIcon::kCommandOpen:
         window_->bringBack();
         break;

@@ -63,6 +63,9 @@ struct GuiHostSetup {
     // The window's placement in 96-dpi units, each time the window stores it (before its items).
     std::function<void(float x, float y)> windowPositionStored;
     std::function<void(float width, float height)> windowSizeStored;
+    // The instance's copy of the window's placement, which the window opens at
+    // (HostWindowHooks::storedPlacement). May be empty (the window reads its settings items).
+    std::function<bool(float& x, float& y, float& width, float& height)> windowPlacement;
     // The settings asked the theme (their colour rule) or the layout regions (their font and
     // size rule) to follow them since the last call; true once per request. Asked every frame,
     // after frameChanges. May be empty (both follow the settings only when the window opens).

@@ -121,7 +121,7 @@ HostWindow::~HostWindow()
 bool HostWindow::createTrayIcon(std::function<void(int32_t request)> onRequest)
 {
     try {
-        trayIcon_ = std::make_unique<TrayIcon>(std::move(onRequest));
+        trayIcon_ = std::make_unique<TrayIcon>(settings_ != nullptr ? settings_->model() : nullptr, std::move(onRequest));
     } catch (const std::bad_alloc&) {
         // The icon's storage wrote the allocation message.
         trayIcon_.reset();
@@ -150,11 +150,19 @@ void HostWindow::loadPlacement()
 {
     int64_t v = 0;
     const bool inSettings = settings_ != nullptr && settings_->readInt(kPosX, v);
+    // The position and size come from the instance's copy (its display record), which the window
+    // fills as it stores them and the settings commit fills from the items, each value truncated
+    // to whole units; while the copy cannot be read the items give the same values.
+    float copy[4] = {0, 0, 0, 0};
+    const bool fromCopy = inSettings && hooks_.storedPlacement && hooks_.storedPlacement(copy[0], copy[1], copy[2], copy[3]);
     if (inSettings) {
         const int32_t ids[4] = {kPosX, kPosY, kWidth, kHeight};
         for (int i = 0; i < 4; ++i) {
             int64_t value = WindowPlacement::kUnset;
-            if (settings_->readInt(ids[i], value))
+            if (fromCopy)
+                savedRect_[i] = std::isfinite(copy[i]) ? static_cast<int32_t>(std::clamp(copy[i], -1.0e6f, 1.0e6f))
+                                                       : WindowPlacement::kUnset;
+            else if (settings_->readInt(ids[i], value))
                 savedRect_[i] = static_cast<int32_t>(value);
         }
         int64_t flag = 0;
@@ -544,64 +552,18 @@ void HostWindow::storePlacementFile()
                      terminalText(placementFile_).c_str());
 }
 
-// The stored position and size are those of the client area: the window is opened at them, and
-// on X11 and Wayland the frame is the window manager's, its size unknown (or none) before the
-// window is shown, so the outer rectangle could not be restored.
-void HostWindow::saveWindowPosition()
+void HostWindow::keepSavedPosition(int32_t x, int32_t y)
 {
-    if (!created_ || modes_.mode() != MODE_NORMAL || modes_.inTransition())
-        return;
-    const OsRect r = os_.clientArea();
-    if (r.x == WindowPlacement::kUnset || r.y == WindowPlacement::kUnset)
-        return;
-    savedRect_[0] = r.x;
-    savedRect_[1] = r.y;
+    savedRect_[0] = x;
+    savedRect_[1] = y;
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
-    stored_.x = WindowPlacement::toUnits96(r.x, dpi());
-    stored_.y = WindowPlacement::toUnits96(r.y, dpi());
-    if (hooks_.positionStored)
-        hooks_.positionStored(static_cast<float>(stored_.x), static_cast<float>(stored_.y));
-    commitSetting(kPosX, stored_.x);
-    commitSetting(kPosY, stored_.y);
-    placementDirty_ = true;
 }
 
-void HostWindow::saveWindowSize()
+void HostWindow::keepSavedSize(int32_t width, int32_t height)
 {
-    if (!created_ || modes_.mode() != MODE_NORMAL || modes_.inTransition())
-        return;
-    const OsRect r = os_.clientArea();
-    if (r.width <= 0 || r.height <= 0)
-        return;
-    savedRect_[2] = r.width;
-    savedRect_[3] = r.height;
+    savedRect_[2] = width;
+    savedRect_[3] = height;
     modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
-    stored_.width = WindowPlacement::toUnits96(r.width, dpi());
-    stored_.height = WindowPlacement::toUnits96(r.height, dpi());
-    if (hooks_.sizeStored)
-        hooks_.sizeStored(static_cast<float>(stored_.width), static_cast<float>(stored_.height));
-    commitSetting(kWidth, stored_.width);
-    commitSetting(kHeight, stored_.height);
-    placementDirty_ = true;
-}
-
-void HostWindow::saveWindowState()
-{
-    if (!created_)
-        return;
-    const int32_t mode = modes_.mode();
-    stored_.maximised = mode == MODE_MAXIMISED;
-    stored_.fullscreen = mode == MODE_FULLSCREEN;
-    stored_.fullHeight = mode == MODE_FULL_HEIGHT;
-    fullscreenWanted_ = stored_.fullscreen;
-    fullHeightWanted_ = stored_.fullHeight;
-    commitSetting(kMaximised, stored_.maximised ? 1 : 0);
-    commitSetting(kFullscreen, stored_.fullscreen ? 1 : 0);
-    commitSetting(kFullHeight, stored_.fullHeight ? 1 : 0);
-    // The parameter set follows the mode whatever the items did.
-    if (settings_ != nullptr)
-        settings_->updateParset();
-    placementDirty_ = true;
 }
 
 PaintPolicy HostWindow::paintPolicy() const
@@ -702,36 +664,6 @@ void HostWindow::onGuiHidden()
         hooks_.shownChanged(false);
 }
 
-void HostWindow::hideToTray(bool force)
-{
-    // Nothing without the instance's processing object or when it is in the tray already: a
-    // minimise during a restart leaves the window where the minimise put it.
-    if (hooks_.trayAllowed && !hooks_.trayAllowed())
-        return;
-    // A minimise goes to the tray when the setting says so; the close question's answers and a
-    // start in the tray force it.
-    int64_t toTray = 1;
-    if (!force && settings_ != nullptr && settings_->readInt(kMinimiseToTray, toTray) && toTray == 0)
-        return;
-    if (!hooks_.hideToTray || !hooks_.hideToTray(force))
-        return;
-    modes_.enterTray();
-    show(ShowCommand::Hide);
-}
-
-void HostWindow::restoreFromTray()
-{
-    if (!hooks_.restoreFromTray || !hooks_.restoreFromTray() || !os_.valid())
-        return;
-    raise();
-    triggerRedraw();
-    // When the copy is done, the window shows its whole last frame instead of what it showed
-    // before it went to the tray.
-    fullCopyRequested_ = true;
-    if (copyFinished())
-        waitPaintDone();
-}
-
 void HostWindow::bringBack()
 {
     if (modes_.mode() < MODE_NORMAL)
@@ -788,6 +720,7 @@ bool endsScrollGesture(OsEvent::Type type)
     case T::PointerLeft:
     case T::ButtonDown:
     case T::ButtonUp:
+    case T::PointerUp:
         return true;
     default:
         return false;
@@ -872,11 +805,15 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         }
         break;
     }
+    case T::PointerUp:
+        input_.onPointerUp();
+        break;
     case T::Wheel:
         input_.onWheel(e.x, e.y);
         break;
     case T::KeyDown:
-        onKeyDown(e.key);
+        if (!onKeyHook(e.key))
+            onKeyDown(e.key);
         break;
     case T::KeyUp:
         onKeyUp(e.key);
@@ -889,9 +826,16 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         if (e.code == WAKE_TIMER && e.value == 0)
             input_.onHoldTimer();
         else if (e.code == WAKE_TIMER && e.value == 1)
-            close(); // the second timer slot closes the window when it runs out
+            // The second timer slot closes the window when it runs out. Nothing in the program
+            // arms it (armHoldTimer arms slot 0 only); it stays for whoever wants a window that
+            // closes itself after a while.
+            close();
         else if (e.code == WAKE_RAISE)
             bringBack();
+        else if (e.code == WAKE_TRAY && (e.value == TrayService::kActivate || e.value == TrayService::kHostRestarted))
+            onUserMessage(e.value);
+        else if (e.code == WAKE_TRAY)
+            onCommand(e.value);
         else
             handled = false;
         break;
@@ -899,7 +843,7 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         handled = false;
         break;
     }
-    modes_.reconcile(wantedBorderless());
+    reconcileWindowMode();
     return handled;
 }
 
@@ -956,10 +900,13 @@ int HostWindow::runFrame()
     // screen's work area, before the frame lays it out; the new size comes back as a resize.
     commitSetting(kClientWidth, WindowPlacement::toUnits96(clientSize_.width, dpi()));
     commitSetting(kClientHeight, WindowPlacement::toUnits96(clientSize_.height, dpi()));
+    // The grow goes through the window's resize. The video layer reports nothing back from a
+    // resize (the window manager answers later with a resize event, or not at all), so there is
+    // no failed call to report as "Setting window size".
     const Size allowed = minimumOnScreen();
     if (allowed.width > clientSize_.width || allowed.height > clientSize_.height) {
         os_.setMinimumSize(allowed.width, allowed.height);
-        os_.setClientSize(std::max(clientSize_.width, allowed.width), std::max(clientSize_.height, allowed.height));
+        setClientSize(std::max(clientSize_.width, allowed.width), std::max(clientSize_.height, allowed.height));
     }
     MessageChannel& channel = MessageChannel::process();
     run_stage(channel, "Processing parameter changes", StageMark::Error, [this] {
@@ -983,7 +930,7 @@ int HostWindow::runFrame()
     // A mode setting changed without a window event (the settings page, the TCP console, a
     // loaded settings file) takes effect at the frame, before the copy: the copy then shows the
     // window as it is.
-    modes_.reconcile(wantedBorderless());
+    reconcileWindowMode();
     // The copy to the screen, on the draw thread while this thread waits: a fault in the copy
     // itself is an error, any other fault of the paint a counted message; either way the next
     // frame paints again. While this thread waits it makes no window-system call, so the copy's

@@ -32,7 +32,11 @@ enum GuiWakeCode : int32_t {
     WAKE_RAISE = 0x403, // a second copy of the program was started: show the window
 };
 
-// What the window asks of the program around it. Every hook may stay empty.
+// What the window asks of the program around it. Every hook may stay empty. The window's own
+// operations are its virtual members (a plain window's do nothing, the main window's are in
+// MainWindow); these are the links from those operations to what the program around the window
+// holds (the instance's model and processing state, the tray's state, the quit request), which the
+// GUI library below the program cannot reach itself.
 struct HostWindowHooks {
     // The close button: true when a close question took it, false when there was none to ask;
     // either way the window stays open (only the question's answers end the program).
@@ -52,6 +56,14 @@ struct HostWindowHooks {
     std::function<bool()> restoreFromTray;
     // Work of the frame before layout (parameter changes to the widgets).
     std::function<void()> processParameterChanges;
+    // Right before and right after each frame of the main window's paint (the instance's timing
+    // ring of its GUI load read-out, which is the instance's).
+    std::function<void()> frameStarts;
+    std::function<void()> frameEnds;
+    // A request of the tray icon's (its menu's commands, a click on it, a restart of the desktop's
+    // tray), as the main window hands it on: the program's end, the processor's bypass switch and
+    // the About screen it acts on are the program's, not the window's.
+    std::function<void(int32_t request)> trayRequest;
     // How the copy to the screen goes, as the instance's last settings commit left it ("Avoid
     // screen tearing", safe drawing and its drawing speed); false leaves the defaults (whole
     // frames), as does an empty hook.
@@ -64,6 +76,10 @@ struct HostWindowHooks {
     // set, so that the instance's copy has it even when an item refuses the value.
     std::function<void(float x, float y)> positionStored;
     std::function<void(float width, float height)> sizeStored;
+    // The instance's copy of the stored placement (96-dpi units; a position of -1000 is unset),
+    // which the window opens at; false when there is none or it cannot be read now (the window
+    // then takes its settings items, which the copy mirrors).
+    std::function<bool(float& x, float& y, float& width, float& height)> storedPlacement;
 };
 
 // The program's window and everything it owns for the GUI: the back buffer (ImageSurface) with
@@ -124,6 +140,11 @@ public:
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
     // The quit path frees it before the window closes; the window's destructor frees what is left.
     void freeTrayIcon();
+    // The icon takes the window's handle once its OS window exists, and gives it back (after the
+    // window left the tray) before that goes. Nothing here: only the main window stands in its
+    // tray icon (MainWindow, from its window's making and closing steps).
+    virtual void attachTrayIcon() {}
+    virtual void detachTrayIcon() {}
 
     // The file that keeps the placement when the settings have no window items ("" = none).
     void setPlacementFile(std::string path) { placementFile_ = std::move(path); }
@@ -144,6 +165,25 @@ public:
     // Builds one frame: parameter changes, layout, drawing, and shows the damaged rows.
     // Returns 0 when the frame reached the screen, 1 otherwise.
     virtual int runFrame();
+    // Resizes the window so that its client area gets the size, without moving it (the frame
+    // step's grow to the content's minimum goes through here).
+    virtual void setClientSize(int32_t width, int32_t height) { os_.setClientSize(width, height); }
+    // The window's paint: its frame step (the main window also times it). Returns what the frame
+    // step returns.
+    virtual int onPaint() { return runFrame(); }
+    // Brings the window's mode in line with what its settings want, after every event and every
+    // frame. Nothing here; the main window's mode policy is MainWindow's.
+    virtual void reconcileWindowMode() {}
+    // A key went down: true swallows it (the widgets never see it). Nothing swallowed here.
+    virtual bool onKeyHook(int32_t key)
+    {
+        (void)key;
+        return false;
+    }
+    // A request of the tray icon (its click, a restart of the desktop's tray) and a command of its
+    // menu. Nothing here: only the main window has a tray icon.
+    virtual void onUserMessage(int32_t request) { (void)request; }
+    virtual void onCommand(int32_t command) { (void)command; }
     // Whether the last frame showed anything new (damaged rows reached the screen).
     bool framePainted() const { return framePainted_.load(std::memory_order_relaxed); }
 
@@ -255,19 +295,20 @@ public:
     void show(ShowCommand command) { modes_.show(command); }
     // Brings the window back from minimised or the tray (the tray's Open, a second copy).
     void bringBack();
-    // Leaves the tray: the icon goes and, when the window was in the tray, the window comes to
-    // the front with its whole frame on the screen before this returns. Every mode change and
-    // the tray's Exit pass here.
-    void restoreFromTray() override;
+    // Leaves the tray (every mode change and the tray's Exit pass here). Nothing here: only the
+    // main window goes to the tray (MainWindow).
+    void restoreFromTray() override {}
     // Places the window's timer thread by the CPU placement of the GUI threads, and keeps the
     // placement for the draw thread, which applies it to itself after its next copy (once a
     // frame).
     void applyTimerPlacement(const CpuPlacement& placement);
 
     // --- Placement (96-dpi units in the settings) ---
-    void saveWindowPosition();
-    void saveWindowSize();
-    void saveWindowState() override;
+    // After a committed client-size change (size, then position) and after every mode change
+    // (state). Nothing here: only the main window keeps its placement (MainWindow).
+    virtual void saveWindowPosition() {}
+    virtual void saveWindowSize() {}
+    void saveWindowState() override {}
 
     // The policy of the paint side, read from the settings each frame.
     PaintPolicy paintPolicy() const;
@@ -290,9 +331,39 @@ protected:
     // Sets the icon of the open window (32-bit ARGB pixels, size x size).
     void setWindowIcon(const uint32_t* pixels, int size) { os_.setIcon(pixels, size, size); }
     const GuiSettings* settings() const { return settings_; }
+    const HostWindowHooks& hooks() const { return hooks_; }
     bool writeSetting(int32_t id, int64_t value);
     // What the window sets in the settings as the user would (placement, modes, client size).
     bool commitSetting(int32_t id, int64_t value);
+
+    // --- For the main window's operations ---
+    // The OS window exists and the window counts as open (from the start mode of opening on).
+    bool created() const { return created_; }
+    // The client area's position and size in the display's pixels.
+    OsRect clientArea() const { return os_.clientArea(); }
+    // The saved rectangle's position and size (pixels), which normal mode returns to.
+    void keepSavedPosition(int32_t x, int32_t y);
+    void keepSavedSize(int32_t width, int32_t height);
+    // The placement as the placement file keeps it (96-dpi units), and that it is to be written.
+    WindowPlacement::Stored& storedPlacement() { return stored_; }
+    void placementChanged() { placementDirty_ = true; }
+    // The borderless modes wanted while the settings have no mode switches of their own.
+    void keepBorderlessWanted(bool fullscreen, bool fullHeight)
+    {
+        fullscreenWanted_ = fullscreen;
+        fullHeightWanted_ = fullHeight;
+    }
+    // The borderless mode the settings want now (MODE_FULLSCREEN, MODE_FULL_HEIGHT or 0).
+    int32_t wantedBorderless() const;
+    // Raises the window (owner thread only, as every raise).
+    void bringToForeground() { raise(); }
+    // The next copy takes the whole frame.
+    void requestFullCopy() { fullCopyRequested_ = true; }
+    // After a paint wait that timed out: waits up to 2500 ms more for that copy; false while it
+    // still runs.
+    bool copyFinished();
+    // Hides to the tray (ModeTarget): nothing here; the main window's is MainWindow's.
+    void hideToTray(bool force) override { (void)force; }
 
 private:
     bool dispatchEvent(const OsEvent& event);
@@ -322,7 +393,6 @@ private:
     void releasePointerRoles() override { input_.releaseRoles(); }
     void markShown() override;
     void onGuiHidden() override;
-    void hideToTray(bool force) override;
     void requestPaint() override { fullCopyRequested_ = true; }
 
     void loadPlacement();
@@ -340,13 +410,9 @@ private:
     // Starts and stops the draw thread (with the window).
     void startDrawThread();
     void stopDrawThread();
-    // After a paint wait that timed out: waits up to 2500 ms more for that copy; false while it
-    // still runs.
-    bool copyFinished();
     void onResized(int32_t width, int32_t height);
     // A mode flag of the settings, or the kept one when the settings do not have it.
     bool wantedFlag(int32_t id, bool kept) const;
-    int32_t wantedBorderless() const;
     void storePlacementFile();
 
     // The members go in the reverse of this order: the draw thread's record (last here) first,

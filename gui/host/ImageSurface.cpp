@@ -250,8 +250,9 @@ bool ImageSurface::reserveFloats(int32_t n, bool wantB)
 
 void ImageSurface::releaseFloats()
 {
-    if (scratch_->users > 0)
-        --scratch_->users;
+    // A plain count down: the count says how many renderers hold the buffers, and a release
+    // without its reserve shows as a count below 0 instead of being hidden by a stop at 0.
+    --scratch_->users;
 }
 
 SpanEntry* ImageSurface::reserveSpans(int32_t firstColumn, int32_t endColumn, bool gated)

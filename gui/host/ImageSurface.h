@@ -103,7 +103,10 @@ public:
     // Counts a user up and grows buffer A (and B when asked) to n + max(n / 8, 32768) floats,
     // at most the cap. False when a buffer could not be had or stays smaller than n.
     bool reserveFloats(int32_t n, bool wantB);
+    // Counts a user down.
     void releaseFloats();
+    // The users the count holds now (reserves less releases).
+    int32_t floatUsers() const { return scratch_->users; }
     float* floatsA() { return scratch_->a; }
     float* floatsB() { return scratch_->b; }
     // Makes the three span arrays of the drawing tables hold 4 x endColumn + 8 entries each (a

@@ -110,6 +110,18 @@ bool InputTranslator::dispatchPointerEvent(WindowEventKind kind)
     return taken;
 }
 
+void InputTranslator::onPointerUp()
+{
+    // Each press point is looked at when its turn comes: a release dispatched for one button
+    // leaves the others' points as they were.
+    if (state_.leftPressPoint != kNoPoint)
+        dispatchPointerEvent(EVENT_LEFT_RELEASE);
+    if (state_.rightPressPoint != kNoPoint)
+        dispatchPointerEvent(EVENT_RIGHT_RELEASE);
+    if (state_.middlePressPoint != kNoPoint)
+        dispatchPointerEvent(EVENT_MIDDLE_RELEASE);
+}
+
 void InputTranslator::endOfEvent()
 {
     if (captureHolder_ != nullptr && captureHolder_->canReleaseCapture())

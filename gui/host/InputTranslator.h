@@ -50,6 +50,9 @@ public:
     // On activation: modifiers, buttons held (bit 0 left, 1 middle, 2 right) and the pointer
     // (kNoPoint when outside) as the system reports them now.
     void resyncInputState(bool alt, bool shift, bool ctrl, uint32_t buttonsHeld, Point pointer);
+    // A touch or pen left the screen: the release of every button whose press point is
+    // recorded, left, then right, then middle; nothing when none is.
+    void onPointerUp();
     // The hold timer ran out.
     void onHoldTimer() { dispatchPointerEvent(EVENT_LONG_PRESS); }
 

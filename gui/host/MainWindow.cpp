@@ -20,6 +20,123 @@ int MainWindow::runFrame()
     return HostWindow::runFrame();
 }
 
+int MainWindow::onPaint()
+{
+    if (hooks().frameStarts)
+        hooks().frameStarts();
+    const int result = runFrame();
+    if (hooks().frameEnds)
+        hooks().frameEnds();
+    return result;
+}
+
+void MainWindow::reconcileWindowMode()
+{
+    modes().reconcile(wantedBorderless());
+}
+
+void MainWindow::onUserMessage(int32_t request)
+{
+    if (request == TrayService::kActivate)
+        bringBack();
+    else if (hooks().trayRequest)
+        hooks().trayRequest(request);
+}
+
+void MainWindow::onCommand(int32_t command)
+{
+    if (hooks().trayRequest)
+        hooks().trayRequest(command);
+}
+
+void MainWindow::hideToTray(bool force)
+{
+    // Nothing without the instance's processing object or when it is in the tray already: a
+    // minimise during a restart leaves the window where the minimise put it.
+    if (hooks().trayAllowed && !hooks().trayAllowed())
+        return;
+    // A minimise goes to the tray when the setting says so; the close question's answers and a
+    // start in the tray force it.
+    int64_t toTray = 1;
+    if (!force && settings() != nullptr && settings()->readInt(kMinimiseToTray, toTray) && toTray == 0)
+        return;
+    if (!hooks().hideToTray || !hooks().hideToTray(force))
+        return;
+    modes().enterTray();
+    show(ShowCommand::Hide);
+}
+
+void MainWindow::restoreFromTray()
+{
+    if (!hooks().restoreFromTray || !hooks().restoreFromTray() || !isOpen())
+        return;
+    bringToForeground();
+    triggerRedraw();
+    // When the copy is done, the window shows its whole last frame instead of what it showed
+    // before it went to the tray.
+    requestFullCopy();
+    if (copyFinished())
+        waitPaintDone();
+}
+
+// The stored position and size are those of the client area: the window is opened at them, and
+// on X11 and Wayland the frame is the window manager's, its size unknown (or none) before the
+// window is shown, so the outer rectangle could not be restored.
+void MainWindow::saveWindowPosition()
+{
+    if (!created() || modes().mode() != MODE_NORMAL || modes().inTransition())
+        return;
+    const OsRect r = clientArea();
+    if (r.x == WindowPlacement::kUnset || r.y == WindowPlacement::kUnset)
+        return;
+    keepSavedPosition(r.x, r.y);
+    WindowPlacement::Stored& stored = storedPlacement();
+    stored.x = WindowPlacement::toUnits96(r.x, dpi());
+    stored.y = WindowPlacement::toUnits96(r.y, dpi());
+    if (hooks().positionStored)
+        hooks().positionStored(static_cast<float>(stored.x), static_cast<float>(stored.y));
+    commitSetting(kPosX, stored.x);
+    commitSetting(kPosY, stored.y);
+    placementChanged();
+}
+
+void MainWindow::saveWindowSize()
+{
+    if (!created() || modes().mode() != MODE_NORMAL || modes().inTransition())
+        return;
+    const OsRect r = clientArea();
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    keepSavedSize(r.width, r.height);
+    WindowPlacement::Stored& stored = storedPlacement();
+    stored.width = WindowPlacement::toUnits96(r.width, dpi());
+    stored.height = WindowPlacement::toUnits96(r.height, dpi());
+    if (hooks().sizeStored)
+        hooks().sizeStored(static_cast<float>(stored.width), static_cast<float>(stored.height));
+    commitSetting(kWidth, stored.width);
+    commitSetting(kHeight, stored.height);
+    placementChanged();
+}
+
+void MainWindow::saveWindowState()
+{
+    if (!created())
+        return;
+    const int32_t mode = modes().mode();
+    WindowPlacement::Stored& stored = storedPlacement();
+    stored.maximised = mode == MODE_MAXIMISED;
+    stored.fullscreen = mode == MODE_FULLSCREEN;
+    stored.fullHeight = mode == MODE_FULL_HEIGHT;
+    keepBorderlessWanted(stored.fullscreen, stored.fullHeight);
+    commitSetting(kMaximised, stored.maximised ? 1 : 0);
+    commitSetting(kFullscreen, stored.fullscreen ? 1 : 0);
+    commitSetting(kFullHeight, stored.fullHeight ? 1 : 0);
+    // The parameter set follows the mode whatever the items did.
+    if (settings() != nullptr)
+        settings()->updateParset();
+    placementChanged();
+}
+
 void MainWindow::onDpiChanged(int32_t dpi)
 {
     // The detected DPI is a read-out of the settings: the parameter set follows it at once.
@@ -29,12 +146,23 @@ void MainWindow::onDpiChanged(int32_t dpi)
 
 void MainWindow::onWindowCreated()
 {
-    if (TrayIcon* icon = trayIcon())
-        icon->setWindow(this);
+    attachTrayIcon();
 }
 
 void MainWindow::onWindowClosed()
 {
+    detachTrayIcon();
+}
+
+void MainWindow::attachTrayIcon()
+{
+    if (TrayIcon* icon = trayIcon())
+        icon->setWindow(this);
+}
+
+void MainWindow::detachTrayIcon()
+{
+    restoreFromTray();
     if (TrayIcon* icon = trayIcon())
         icon->setWindow(nullptr);
 }

@@ -28,7 +28,8 @@ std::vector<TrayService::MenuEntry> TrayIcon::menuEntries(bool bypassed)
     return entries;
 }
 
-TrayIcon::TrayIcon(std::function<void(int32_t request)> onRequest) : onRequest_(std::move(onRequest))
+TrayIcon::TrayIcon(ItemHost* model, std::function<void(int32_t request)> onRequest)
+    : model_(model), onRequest_(std::move(onRequest))
 {
     // Base: a soft gradient from the light accent at the top left to the title-bar colour.
     for (int y = 0; y < kN; ++y)
@@ -36,12 +37,12 @@ TrayIcon::TrayIcon(std::function<void(int32_t request)> onRequest) : onRequest_(
             const uint32_t a = static_cast<uint32_t>(std::min(1.0f, std::sqrt(static_cast<float>(x * y)) / 16.0f) * 255.0f);
             uint32_t p = 0xFF00D2FFu;
             blendPixelOver(&p, scaleArgbAlpha(0x821E82u, a));
-            base_[static_cast<size_t>(y * kN + x)] = p;
+            baseImage_[static_cast<size_t>(y * kN + x)] = p;
         }
     // Bypass: two red diagonals of 2 x 2 squares.
     for (int i = 3; i <= 11; ++i) {
-        fillRect(bypassCross_.data(), kN, kAll, Rect {i, i + 2, i, i + 2}, 0xFFFF0000u);
-        fillRect(bypassCross_.data(), kN, kAll, Rect {14 - i, 16 - i, i, i + 2}, 0xFFFF0000u);
+        fillRect(bypassMark_.data(), kN, kAll, Rect {i, i + 2, i, i + 2}, 0xFFFF0000u);
+        fillRect(bypassMark_.data(), kN, kAll, Rect {14 - i, 16 - i, i, i + 2}, 0xFFFF0000u);
     }
     // Alert: a small red exclamation sign in the middle, an opaque bar and dot on a translucent
     // red plate with a fainter rim; the rest of the picture stays as it is.
@@ -50,10 +51,10 @@ TrayIcon::TrayIcon(std::function<void(int32_t request)> onRequest) : onRequest_(
     fillRect(alertMark_.data(), kN, kAll, Rect {7, 9, 3, 10}, 0xFFFF0000u);
     fillRect(alertMark_.data(), kN, kAll, Rect {7, 9, 11, 13}, 0xFFFF0000u);
     // The marks are composited: premultiply them once.
-    for (auto* image : {&bypassCross_, &alertMark_})
+    for (auto* image : {&bypassMark_, &alertMark_})
         for (uint32_t& p : *image)
             p = scaleArgbAlpha(p, p >> 24);
-    pixels_ = base_;
+    picture_ = baseImage_;
 }
 
 TrayIcon::~TrayIcon()
@@ -107,22 +108,22 @@ void TrayIcon::drawLevels(const Levels& levels)
             const bool on = lit > 0 && x <= lit + 1;
             const uint32_t colour = !on ? 0xFF000000u : (b.alarm ? 0xFFFF0000u : columnColour(x));
             const Rect column {x, x + 1, b.top, b.bottom};
-            fillRect(pixels_.data(), kN, column, column, colour);
+            fillRect(picture_.data(), kN, column, column, colour);
         }
     }
 }
 
 void TrayIcon::render(bool bypassed, bool warning, const Levels* levels)
 {
-    pixels_ = base_;
+    picture_ = baseImage_;
     if (bypassed) {
-        compositeImageOver(pixels_.data(), kN, kAll, bypassCross_.data(), Size {kN, kN}, Point {0, 0});
+        compositeImageOver(picture_.data(), kN, kAll, bypassMark_.data(), Size {kN, kN}, Point {0, 0});
         return;
     }
     if (levels != nullptr)
         drawLevels(*levels);
     if (warning)
-        compositeImageOver(pixels_.data(), kN, kAll, alertMark_.data(), Size {kN, kN}, Point {0, 0});
+        compositeImageOver(picture_.data(), kN, kAll, alertMark_.data(), Size {kN, kN}, Point {0, 0});
 }
 
 bool TrayIcon::add(const std::string& tooltip, bool bypassed)
@@ -139,8 +140,8 @@ bool TrayIcon::add(const std::string& tooltip, bool bypassed)
     menuLanguage_ = WindowTexts::languageChanges();
     service_.setMenu(menuEntries(bypassed));
     render(bypassed, false, nullptr);
-    service_.setIcon(pixels_.data(), kN, kN);
-    sent_ = pixels_;
+    service_.setIcon(picture_.data(), kN, kN);
+    sent_ = picture_;
     service_.setActive(true);
     added_ = true;
     return true;
@@ -167,8 +168,8 @@ void TrayIcon::update(bool bypassed)
         service_.setMenu(menuEntries(bypassed));
     }
     // Only a changed picture goes over the bus; meters at rest cost nothing.
-    if (pixels_ == sent_)
+    if (picture_ == sent_)
         return;
-    sent_ = pixels_;
-    service_.setIcon(pixels_.data(), kN, kN);
+    sent_ = picture_;
+    service_.setIcon(picture_.data(), kN, kN);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class HostWindow;
+class ItemHost;
 
 // The instance's icon in the desktop's notification area while the window is hidden there: a
 // live 16 x 16 picture (two level meters, a red cross while processing is bypassed, a red mark
@@ -36,7 +37,12 @@ public:
         bool outputAlarm = false;
     };
 
-    explicit TrayIcon(std::function<void(int32_t request)> onRequest);
+    // model: the instance's model (not owned; may be null). onRequest: where the icon's
+    // notification record sends the menu's commands and the clicks. A Windows icon names the
+    // window and its callback message in that record; the desktop's tray here is a D-Bus service
+    // that calls back on its own thread, so the icon is given the call that wakes the window's
+    // thread instead.
+    TrayIcon(ItemHost* model, std::function<void(int32_t request)> onRequest);
     ~TrayIcon();
 
     // The tooltip: "[<extra>]    <product>" with extra info, else a custom program name shorter
@@ -54,10 +60,12 @@ public:
     void remove();
     bool added() const { return added_; }
     // The window the icon stands for while it is open (null otherwise), given by the main window
-    // when it has made its OS window and taken back before that goes. The icon's requests do not
-    // go to it: they wake the GUI thread, whose host finds the window itself.
-    void setWindow(HostWindow* window) { window_ = window; }
-    HostWindow* window() const { return window_; }
+    // when it has made its OS window (attachTrayIcon) and taken back before that goes
+    // (detachTrayIcon). The icon's requests do not go to it: they wake the GUI thread, which hands
+    // them to the window.
+    void setWindow(HostWindow* window) { windowHandle_ = window; }
+    HostWindow* window() const { return windowHandle_; }
+    ItemHost* model() const { return model_; }
     // Composes the picture: the base, then the bypass cross (and no meters) or the meters (when
     // levels is given) and the warning mark.
     void render(bool bypassed, bool warning, const Levels* levels);
@@ -65,7 +73,10 @@ public:
     // language was taken since it was last sent.
     void update(bool bypassed);
 
-    const uint32_t* pixels() const { return pixels_.data(); }
+    const uint32_t* pixels() const { return picture_.data(); }
+    // The three images the constructor prepares: the base picture, the bypass cross and the
+    // alert mark (premultiplied), kSize x kSize each.
+    const uint32_t* baseImage() const { return baseImage_.data(); }
     // Draws the meters into the picture: columns 2 .. 13, input rows 2-4 and 5-6, output rows
     // 9-10 and 11-13; a value lights round(12 x value) columns.
     void drawLevels(const Levels& levels);
@@ -73,15 +84,22 @@ public:
     static uint32_t columnColour(int x);
 
 private:
+    // The picture shown in the tray, composed before each refresh.
+    std::array<uint32_t, kSize * kSize> picture_ {};
+    ItemHost* model_ = nullptr;
+    HostWindow* windowHandle_ = nullptr;
+    // The notification record: here the desktop's tray service (a StatusNotifierItem on the
+    // session bus, which holds the tooltip, the menu and the picture it was last sent) and the
+    // call its requests come through.
     std::function<void(int32_t request)> onRequest_;
     TrayService service_;
-    std::array<uint32_t, kSize * kSize> pixels_ {};
-    std::array<uint32_t, kSize * kSize> sent_ {};
-    std::array<uint32_t, kSize * kSize> base_ {};
-    std::array<uint32_t, kSize * kSize> bypassCross_ {};
-    std::array<uint32_t, kSize * kSize> alertMark_ {};
+    // The icon is in the notification area.
     bool added_ = false;
-    HostWindow* window_ = nullptr;
+    std::array<uint32_t, kSize * kSize> baseImage_ {};
+    std::array<uint32_t, kSize * kSize> bypassMark_ {};
+    std::array<uint32_t, kSize * kSize> alertMark_ {};
+    // The picture last sent over the bus (only a changed one goes again).
+    std::array<uint32_t, kSize * kSize> sent_ {};
     bool menuBypassed_ = false;
     // The language count (WindowTexts) the menu was last sent in.
     uint32_t menuLanguage_ = 0;

@@ -2,6 +2,7 @@
 #include "gui/host/Clipboard.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/MainWindow.h"
 #include "gui/host/RootView.h"
 #include "gui/host/PixelOps.h"
 #include "gui/host/TrayIcon.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -350,7 +354,7 @@ TEST(WindowModeLogic, AMinimiseGoesToTheTrayOnlyAsTheSettingSays)
         FakeGuiSettings settings;
         if (c.setting >= 0)
             settings.ints[HostWindow::kMinimiseToTray] = c.setting;
-        HostWindow window(&settings);
+        MainWindow window(&settings);
         std::string asked;
         HostWindowHooks hooks;
         hooks.hideToTray = [&asked](bool force) {
@@ -390,7 +394,7 @@ TEST(WindowModeLogic, AHideToTheTrayAsksWhetherItIsAllowedFirst)
         LoggingSettings settings;
         settings.log = &asked;
         settings.ints[HostWindow::kMinimiseToTray] = c.setting;
-        HostWindow window(&settings);
+        MainWindow window(&settings);
         HostWindowHooks hooks;
         hooks.trayAllowed = [&asked, &c] {
             asked += "a";
@@ -840,7 +844,7 @@ TEST(TrayPicture, TooltipAndMeters)
     EXPECT_EQ(TrayIcon::columnColour(5), 0xFF33FF19u);
     EXPECT_EQ(TrayIcon::columnColour(13), 0xFFFF007Fu);
 
-    TrayIcon icon([](int32_t) {});
+    TrayIcon icon(nullptr, [](int32_t) {});
     auto litColumns = [&](int row) {
         int n = 0;
         for (int x = 2; x <= 13; ++x)
@@ -872,11 +876,36 @@ TEST(TrayPicture, TooltipAndMeters)
     EXPECT_NE(icon.pixels()[12 * 16 + 7], 0xFFFF0000u);
 }
 
+// The base picture: purple 0x821E82 premultiplied by a = min(1, sqrt(x y) / 16) x 255 (each channel
+// x (a + 1) / 256, alpha a) over opaque cyan 0xFF00D2FF (each channel x (256 - a) / 256 added), so
+// cyan at the top left, turning towards purple at the bottom right. The icon keeps its model.
+TEST(TrayPicture, TheBaseImageIsTheGradientOfPurpleOverCyan)
+{
+    ItemHost* const model = reinterpret_cast<ItemHost*>(static_cast<uintptr_t>(0x40));
+    TrayIcon icon(model, [](int32_t) {});
+    EXPECT_EQ(icon.model(), model);
+    const uint32_t purple[3] = {0x82, 0x1E, 0x82};
+    const uint32_t cyan[4] = {0xFF, 0x00, 0xD2, 0xFF}; // alpha, red, green, blue
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t a = static_cast<uint32_t>(std::min(1.0, std::sqrt(static_cast<double>(x * y)) / 16.0) * 255.0);
+            const uint32_t over[4] = {a, purple[0] * (a + 1) / 256, purple[1] * (a + 1) / 256, purple[2] * (a + 1) / 256};
+            uint32_t expected = 0;
+            for (int c = 0; c < 4; ++c)
+                expected = (expected << 8) | (over[c] + cyan[c] * (256 - a) / 256);
+            EXPECT_EQ(icon.baseImage()[y * 16 + x], expected) << "(" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(icon.baseImage()[0], 0xFF00D2FFu);
+    // Nothing drawn over it yet: the picture starts as the base.
+    EXPECT_EQ(std::vector<uint32_t>(icon.pixels(), icon.pixels() + 256),
+              std::vector<uint32_t>(icon.baseImage(), icon.baseImage() + 256));
+}
+
 // The alert mark is a small red sign of opaque and translucent reds over the picture; the rest of
 // the picture shows through unchanged.
 TEST(TrayPicture, TheAlertMarkIsASmallSignOfReds)
 {
-    TrayIcon icon([](int32_t) {});
+    TrayIcon icon(nullptr, [](int32_t) {});
     icon.render(false, false, nullptr);
     const std::vector<uint32_t> base(icon.pixels(), icon.pixels() + 16 * 16);
     icon.render(false, true, nullptr);

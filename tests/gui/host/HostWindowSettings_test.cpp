@@ -114,7 +114,7 @@ protected:
         OffscreenVideo::SetUp();
         std::string reason;
         ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
-        window_ = std::make_unique<HostWindow>(&settings_);
+        window_ = std::make_unique<MainWindow>(&settings_);
         ASSERT_TRUE(window_->open("Window settings test", reason)) << reason;
     }
     void TearDown() override
@@ -281,6 +281,39 @@ TEST_F(WindowSettingsTest, AFaultWhileHandlingAnEventIsReportedAndTheWindowGoesO
     MessageChannel::process().clearPending();
 }
 
+// The end of a touch reaches the widgets as the release of the button it left held (its own
+// release lost), and as nothing once that button is up.
+TEST_F(WindowSettingsTest, TheEndOfATouchReleasesTheButtonItLeftHeld)
+{
+    struct Recorder : RootView {
+        std::vector<WindowEventKind> kinds;
+        Size layout(Size c) override { return c; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind kind) override
+        {
+            kinds.push_back(kind);
+            return true;
+        }
+    } root;
+    window_->setRoot(&root);
+    OsEvent press;
+    press.type = OsEvent::Type::ButtonDown;
+    press.button = 1;
+    press.x = 10;
+    press.y = 10;
+    window_->handleEvent(press);
+    OsEvent up;
+    up.type = OsEvent::Type::PointerUp;
+    root.kinds.clear();
+    window_->handleEvent(up);
+    EXPECT_NE(std::find(root.kinds.begin(), root.kinds.end(), EVENT_LEFT_RELEASE), root.kinds.end());
+    EXPECT_EQ(window_->inputState().leftPressPoint, kNoPoint);
+    root.kinds.clear();
+    window_->handleEvent(up);
+    EXPECT_TRUE(root.kinds.empty()) << "nothing is held any more";
+    window_->setRoot(nullptr);
+}
+
 // Whether the window gains or loses the focus, it looks again at what is held: a button pressed
 // in the window and let go elsewhere comes back as its release, so no widget keeps it held.
 TEST_F(WindowSettingsTest, AFocusChangeReleasesAButtonLetGoElsewhere)
@@ -372,7 +405,7 @@ TEST_F(OffscreenVideo, TheStoredPlacementReachesTheCopyAlsoWhenTheItemRefusesIt)
     GuiSettings settings(&items.model);
     std::string reason;
     ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
-    auto window = std::make_unique<HostWindow>(&settings);
+    auto window = std::make_unique<MainWindow>(&settings);
     std::vector<float> widths;
     HostWindowHooks hooks;
     hooks.sizeStored = [&](float width, float) { widths.push_back(width); };
@@ -1211,7 +1244,7 @@ TEST_F(OffscreenVideo, AWindowRestoredAfterADpiChangeTakesTheRescaledRectangle)
     settings.ints[HostWindow::kHeight] = 600;
     settings.ints[HostWindow::kDpiSetting] = 96;
     settings.ints[HostWindow::kMaximised] = 1;
-    HostWindow window(&settings);
+    MainWindow window(&settings);
     float x = 0, y = 0, width = 0, height = 0;
     HostWindowHooks hooks;
     hooks.positionStored = [&](float px, float py) {
@@ -1273,7 +1306,7 @@ TEST_F(OffscreenVideo, StartInTheTrayOpensTheWindowInTheTray)
         settings.ints[HostWindow::kMaximised] = c.maximised ? 1 : 0;
         settings.ints[HostWindow::kMinimiseToTray] = 0;
         settings.ints[HostWindow::kStartInTray] = c.startInTray ? 1 : 0;
-        HostWindow window(&settings);
+        MainWindow window(&settings);
         bool forced = false;
         HostWindowHooks hooks;
         hooks.hideToTray = [&](bool force) {
@@ -1329,7 +1362,7 @@ TEST_F(OffscreenVideo, AnUnsetPlacementOpensAtTheScreensOriginAndTheContentMinim
         settings.ints[HostWindow::kWidth] = c.width;
         settings.ints[HostWindow::kHeight] = c.height;
         settings.ints[HostWindow::kDpiSetting] = 96;
-        HostWindow window(&settings);
+        MainWindow window(&settings);
         window.setRoot(&root);
         float x = -1, y = -1;
         HostWindowHooks hooks;
@@ -1488,6 +1521,234 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowWritesItsDpiAndStandsInItsTrayIcon)
         EXPECT_EQ(window->trayIcon()->window(), main ? window.get() : nullptr) << main;
         window->close();
         EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
+    }
+    OsWindow::stopVideo();
+}
+
+// Only the main window keeps its placement: after a move, a resize and a mode change a plain
+// window has set no placement item and asked for no parameter-set update, while the main window
+// has set the position, the size and the three mode flags.
+TEST_F(OffscreenVideo, OnlyTheMainWindowSavesItsPlacement)
+{
+    class CommitRecorder : public ParsetCountingSettings {
+    public:
+        mutable std::map<int32_t, int64_t> committed;
+        bool commitInt(int32_t id, int64_t value) const override
+        {
+            committed[id] = value;
+            ints[id] = value;
+            return true;
+        }
+    };
+    const int32_t placementItems[] = {HostWindow::kPosX,       HostWindow::kPosY,       HostWindow::kWidth,
+                                      HostWindow::kHeight,     HostWindow::kMaximised,  HostWindow::kFullscreen,
+                                      HostWindow::kFullHeight};
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool main : {false, true}) {
+        CommitRecorder settings;
+        settings.ints[HostWindow::kDpiSetting] = 96;
+        std::unique_ptr<HostWindow> window =
+            main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
+        ASSERT_TRUE(window->open(main ? "Main window" : "Plain window", reason)) << reason;
+        ASSERT_EQ(window->modes().mode(), MODE_NORMAL) << main;
+        OsEvent moved;
+        moved.type = OsEvent::Type::Moved;
+        window->handleEvent(moved);
+        OsEvent resized;
+        resized.type = OsEvent::Type::Resized;
+        resized.x = window->clientSize().width + 10;
+        resized.y = window->clientSize().height + 10;
+        window->handleEvent(resized);
+        window->saveWindowState();
+        for (int32_t id : placementItems)
+            EXPECT_EQ(settings.committed.count(id), main ? 1u : 0u) << (main ? "main " : "plain ") << id;
+        if (main) {
+            EXPECT_GT(settings.parsetUpdates, 0);
+        } else {
+            EXPECT_EQ(settings.parsetUpdates, 0);
+        }
+        window->close();
+    }
+    OsWindow::stopVideo();
+}
+
+// Closing the main window takes its tray icon's handle back only after leaving the tray: the
+// window asks to leave it as it closes, so no icon stays behind in the tray for a window that
+// is gone. A plain window has no tray to leave.
+TEST_F(OffscreenVideo, ClosingTheMainWindowLeavesTheTrayBeforeItsIconLetsGo)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool main : {false, true}) {
+        FakeGuiSettings settings;
+        std::unique_ptr<HostWindow> window =
+            main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
+        ASSERT_TRUE(window->createTrayIcon([](int32_t) {}));
+        int leaves = 0;
+        HostWindow* handleWhenLeaving = nullptr;
+        HostWindowHooks hooks;
+        hooks.restoreFromTray = [&] {
+            ++leaves;
+            handleWhenLeaving = window->trayIcon()->window();
+            return false;
+        };
+        window->setHooks(std::move(hooks));
+        ASSERT_TRUE(window->open("Tray test", reason)) << reason;
+        const int leavesWhileOpen = leaves;
+        handleWhenLeaving = nullptr;
+        window->close();
+        EXPECT_EQ(leaves, main ? leavesWhileOpen + 1 : 0) << main;
+        EXPECT_EQ(handleWhenLeaving, main ? window.get() : nullptr) << main;
+        EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
+    }
+    OsWindow::stopVideo();
+}
+
+// The window opens at the instance's copy of its placement, where there is one, rather than at
+// the settings items; without the copy it takes the items.
+TEST_F(OffscreenVideo, TheWindowOpensAtTheInstancesCopyOfItsPlacement)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool copy : {false, true}) {
+        FakeGuiSettings settings;
+        settings.ints[HostWindow::kPosX] = 20;
+        settings.ints[HostWindow::kPosY] = 30;
+        settings.ints[HostWindow::kWidth] = 420;
+        settings.ints[HostWindow::kHeight] = 310;
+        settings.ints[HostWindow::kDpiSetting] = 96;
+        MainWindow window(&settings);
+        HostWindowHooks hooks;
+        if (copy)
+            hooks.storedPlacement = [](float& x, float& y, float& width, float& height) {
+                x = 10.0f;
+                y = 15.0f;
+                width = 360.9f;
+                height = 250.2f;
+                return true;
+            };
+        window.setHooks(std::move(hooks));
+        ASSERT_TRUE(window.open("Placement copy test", reason)) << reason;
+        EXPECT_EQ(window.clientSize().width, copy ? 360 : 420) << copy;
+        EXPECT_EQ(window.clientSize().height, copy ? 250 : 310) << copy;
+        window.close();
+    }
+    OsWindow::stopVideo();
+}
+
+// A window smaller than its content needs grows through its own resize at the next frame.
+TEST_F(OffscreenVideo, TheFrameGrowsTheWindowThroughItsResize)
+{
+    struct MinimumRoot : RootView {
+        Size layout(Size c) override { return c; }
+        Size minimumClientSize() const override { return Size {500, 400}; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    } root;
+    class ResizeRecorder : public HostWindow {
+    public:
+        using HostWindow::HostWindow;
+        std::vector<Size> resizes;
+        void setClientSize(int32_t width, int32_t height) override
+        {
+            resizes.push_back(Size {width, height});
+            HostWindow::setClientSize(width, height);
+        }
+    };
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    FakeGuiSettings settings;
+    settings.ints[HostWindow::kPosX] = 0;
+    settings.ints[HostWindow::kPosY] = 0;
+    settings.ints[HostWindow::kWidth] = 300;
+    settings.ints[HostWindow::kHeight] = 200;
+    ResizeRecorder window(&settings);
+    ASSERT_TRUE(window.open("Grow test", reason)) << reason;
+    ASSERT_LT(window.clientSize().width, 500);
+    window.setRoot(&root);
+    window.runFrame();
+    ASSERT_EQ(window.resizes.size(), 1u);
+    EXPECT_GE(window.resizes[0].width, std::min(500, window.minimumOnScreen().width));
+    EXPECT_GE(window.resizes[0].height, std::min(400, window.minimumOnScreen().height));
+    window.close();
+    window.setRoot(nullptr);
+    OsWindow::stopVideo();
+}
+
+// The tray's requests reach the window as its user messages (a click on the icon, a restart of the
+// desktop's tray) and its commands (the menu): the main window brings itself back on a click and
+// hands the rest to the program; a plain window, which has no tray, does nothing with them.
+TEST_F(OffscreenVideo, TheTraysRequestsAreTheMainWindowsUserMessagesAndCommands)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool main : {false, true}) {
+        FakeGuiSettings settings;
+        std::unique_ptr<HostWindow> window =
+            main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
+        std::vector<int32_t> forwarded;
+        HostWindowHooks hooks;
+        hooks.trayRequest = [&forwarded](int32_t request) { forwarded.push_back(request); };
+        window->setHooks(std::move(hooks));
+        ASSERT_TRUE(window->open("Tray request test", reason)) << reason;
+        window->show(ShowCommand::Minimise);
+        window->modes().minimiseFromSystem();
+        const int32_t modeBefore = window->modes().mode();
+        for (int32_t request : {TrayService::kActivate, TrayService::kHostRestarted, TrayIcon::kCommandBypass}) {
+            OsEvent e;
+            e.type = OsEvent::Type::Wake;
+            e.code = WAKE_TRAY;
+            e.value = request;
+            window->handleEvent(e);
+        }
+        if (main) {
+            EXPECT_EQ(forwarded, (std::vector<int32_t> {TrayService::kHostRestarted, TrayIcon::kCommandBypass}));
+            EXPECT_GE(window->modes().mode(), MODE_NORMAL) << "the click brings the window back";
+        } else {
+            EXPECT_TRUE(forwarded.empty());
+            EXPECT_EQ(window->modes().mode(), modeBefore);
+        }
+        window->close();
+    }
+    OsWindow::stopVideo();
+}
+
+// A key the window's key hook swallows never reaches the widgets; a plain window swallows none.
+TEST_F(OffscreenVideo, AKeyTheKeyHookSwallowsNeverReachesTheWidgets)
+{
+    struct Recorder : RootView {
+        std::vector<WindowEventKind> kinds;
+        Size layout(Size c) override { return c; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind kind) override
+        {
+            kinds.push_back(kind);
+            return true;
+        }
+    };
+    class Swallower : public HostWindow {
+    public:
+        using HostWindow::HostWindow;
+        bool onKeyHook(int32_t key) override { return key == OsKeyEscape; }
+    };
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    for (bool swallow : {false, true}) {
+        FakeGuiSettings settings;
+        Recorder root;
+        std::unique_ptr<HostWindow> window =
+            swallow ? std::make_unique<Swallower>(&settings) : std::make_unique<HostWindow>(&settings);
+        ASSERT_TRUE(window->open("Key hook test", reason)) << reason;
+        window->setRoot(&root);
+        OsEvent key;
+        key.type = OsEvent::Type::KeyDown;
+        key.key = OsKeyEscape;
+        window->handleEvent(key);
+        const bool escapeSeen = std::find(root.kinds.begin(), root.kinds.end(), EVENT_ESCAPE) != root.kinds.end();
+        EXPECT_EQ(escapeSeen, !swallow);
+        window->close();
+        window->setRoot(nullptr);
     }
     OsWindow::stopVideo();
 }

@@ -147,6 +147,44 @@ TEST_F(InputFixture, PressesDragsAndReleases)
     EXPECT_FALSE(input.dispatchPointerEvent(EVENT_MIDDLE_RELEASE)) << "a release never pressed is dropped";
 }
 
+// A touch or pen that leaves the screen releases every button whose press point is recorded,
+// left, then right, then middle, and dispatches nothing at all when none is.
+TEST_F(InputFixture, APointerUpReleasesEveryRecordedButtonInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<WindowEventKind> presses;
+        std::vector<WindowEventKind> releases;
+    } cases[] = {
+        {"none", {}, {}},
+        {"left", {EVENT_LEFT_PRESS}, {EVENT_LEFT_RELEASE}},
+        {"middle and right", {EVENT_MIDDLE_PRESS, EVENT_RIGHT_PRESS}, {EVENT_RIGHT_RELEASE, EVENT_MIDDLE_RELEASE}},
+        {"all three",
+         {EVENT_MIDDLE_PRESS, EVENT_RIGHT_PRESS, EVENT_LEFT_PRESS},
+         {EVENT_LEFT_RELEASE, EVENT_RIGHT_RELEASE, EVENT_MIDDLE_RELEASE}},
+    };
+    for (const Case& c : cases) {
+        state = InputState {};
+        input.recordPointerMove(Point {10, 10});
+        input.flushPointerMove();
+        for (WindowEventKind press : c.presses)
+            input.dispatchPointerEvent(press);
+        root.got.clear();
+        input.onPointerUp();
+        std::vector<WindowEventKind> releases;
+        for (WindowEventKind kind : root.got)
+            if (kind == EVENT_LEFT_RELEASE || kind == EVENT_RIGHT_RELEASE || kind == EVENT_MIDDLE_RELEASE)
+                releases.push_back(kind);
+        EXPECT_EQ(releases, c.releases) << c.name;
+        if (c.presses.empty()) {
+            EXPECT_TRUE(root.got.empty()) << "no button recorded: nothing is dispatched";
+        }
+        EXPECT_EQ(state.leftPressPoint, kNoPoint) << c.name;
+        EXPECT_EQ(state.rightPressPoint, kNoPoint) << c.name;
+        EXPECT_EQ(state.middlePressPoint, kNoPoint) << c.name;
+    }
+}
+
 // The window sends no content drag of its own: a press and a drag that no control takes stay a
 // press, a drag, the pointer move the drag falls back to and the release, even for a root that
 // would take a content drag.

@@ -212,6 +212,24 @@ TEST(ImageSurface, ScratchFloatsGrowByAnEighthOrAtLeastAWholeBlock)
     EXPECT_EQ(s.floatsB(), b);
 }
 
+// Every reserve counts a user up, a refused one too (its renderer still releases), and every
+// release counts one down, with no floor: a release without its reserve shows as a count below 0.
+TEST(ImageSurface, ScratchFloatUsersCountEveryReserveAndRelease)
+{
+    ImageSurface s;
+    EXPECT_EQ(s.floatUsers(), 0);
+    EXPECT_TRUE(s.reserveFloats(10, true));
+    EXPECT_FALSE(s.reserveFloats(ImageSurface::kMaxScratchFloats + 1, false));
+    EXPECT_EQ(s.floatUsers(), 2);
+    s.releaseFloats();
+    s.releaseFloats();
+    EXPECT_EQ(s.floatUsers(), 0);
+    s.releaseFloats();
+    EXPECT_EQ(s.floatUsers(), -1);
+    EXPECT_TRUE(s.reserveFloats(10, false));
+    EXPECT_EQ(s.floatUsers(), 0);
+}
+
 TEST(ImageSurface, SpanArraysGrowTogetherAndPrimeFiveEntries)
 {
     ImageSurface s;
