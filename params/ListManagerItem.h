@@ -26,12 +26,13 @@ public:
 
     // Rows that always exist.
     int32_t keptRows() const { return keptRows_; }
-    // Number of row slots (the low half of the maximum).
-    int32_t rowSlotCount() const { return static_cast<int32_t>(rowUsed_.size()); }
+    // The row capacity: the number of row slots the list was built with (the low half of the
+    // maximum), which is how many rows of cell items the refresh passes walk.
+    int32_t rowCount() const { return static_cast<int32_t>(rowUsed_.size()); }
     // Whether row slot n holds data: the kept rows, which the list shows whatever its count.
     bool rowUsed(int64_t row) const;
-    // Rows counted in use.
-    int64_t rowCount() const { return rowCount_; }
+    // The change counter: rows counted in use (the kept rows, then one per row countOnce counts).
+    int64_t changeCount() const { return rowCount_; }
     // Set once the user changed the row count directly.
     bool directMode() const { return directMode_; }
     // Set once the rows were compacted (by the first insert or remove).
