@@ -75,8 +75,13 @@ private:
     // The rows that hold data (the kept rows, set at construction): the rows an uncompacted
     // list shows besides its empty ones, and the rows compaction moves down.
     std::vector<uint8_t> rowUsed_;
-    // The rows counted once by countOnce. A counted row is one the user edited; it takes no
-    // place of a row with data, so editing a row never shows another one.
+    // The rows counted once by countOnce, kept apart from rowUsed_ to mend a fault. setValue's
+    // fill rule shows every row with data and then count - keptRows empty rows, so it takes the
+    // rows with data to be the kept rows alone. Were a counted row marked in rowUsed_, it would
+    // be shown as a row with data and still leave room for count - keptRows empty ones: editing
+    // the first row of a new schedule (count 1) showed a second, empty row beyond the count,
+    // and the first insert then compacted both into the count and added a third. Counted rows
+    // therefore never change which rows hold data.
     std::vector<uint8_t> rowCounted_;
     int64_t rowCount_;
     bool directMode_ = false;
