@@ -2,8 +2,10 @@
 
 #include "params/WidgetKind.h"
 
-BoolValueItem::BoolValueItem(ItemHost* model, ItemData* itemData, int32_t id, const ItemLabels& labels,
-                             const SettingsKey& keys, const LabelPair& section, const LabelPair& name)
+BoolValueItem::BoolValueItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind,
+                             const ItemLabels& labels, const SettingsKey& keys, const LabelPair& section,
+                             const LabelPair& name)
     : ValueItem<bool>(model, itemData, id, TYPE_BOOL, labels, keys, section, name)
 {
+    (void)widgetKind;
 }

@@ -34,6 +34,8 @@ void ListManagerItem::countOnce(int64_t n)
             setValue(n + 1);
         return;
     }
+    // The seen mark is rowCounted_, not rowUsed_: marking rows with data here showed an empty
+    // row beyond the count (the fault is described at rowCounted_).
     const int64_t row = static_cast<int32_t>(n & 0xFFFFFFFF);
     if (row < 0 || row >= static_cast<int64_t>(rowCounted_.size()) || rowCounted_[static_cast<std::size_t>(row)] != 0)
         return;

@@ -26,12 +26,13 @@ public:
 
     // Rows that always exist.
     int32_t keptRows() const { return keptRows_; }
-    // Number of row slots (the low half of the maximum).
-    int32_t rowSlotCount() const { return static_cast<int32_t>(rowUsed_.size()); }
+    // The row capacity: the number of row slots the list was built with (the low half of the
+    // maximum), which is how many rows of cell items the refresh passes walk.
+    int32_t rowCount() const { return static_cast<int32_t>(rowUsed_.size()); }
     // Whether row slot n holds data: the kept rows, which the list shows whatever its count.
     bool rowUsed(int64_t row) const;
-    // Rows counted in use.
-    int64_t rowCount() const { return rowCount_; }
+    // The change counter: rows counted in use (the kept rows, then one per row countOnce counts).
+    int64_t changeCount() const { return rowCount_; }
     // Set once the user changed the row count directly.
     bool directMode() const { return directMode_; }
     // Set once the rows were compacted (by the first insert or remove).
@@ -74,8 +75,13 @@ private:
     // The rows that hold data (the kept rows, set at construction): the rows an uncompacted
     // list shows besides its empty ones, and the rows compaction moves down.
     std::vector<uint8_t> rowUsed_;
-    // The rows counted once by countOnce. A counted row is one the user edited; it takes no
-    // place of a row with data, so editing a row never shows another one.
+    // The rows counted once by countOnce, kept apart from rowUsed_ to mend a fault. setValue's
+    // fill rule shows every row with data and then count - keptRows empty rows, so it takes the
+    // rows with data to be the kept rows alone. Were a counted row marked in rowUsed_, it would
+    // be shown as a row with data and still leave room for count - keptRows empty ones: editing
+    // the first row of a new schedule (count 1) showed a second, empty row beyond the count,
+    // and the first insert then compacted both into the count and added a third. Counted rows
+    // therefore never change which rows hold data.
     std::vector<uint8_t> rowCounted_;
     int64_t rowCount_;
     bool directMode_ = false;

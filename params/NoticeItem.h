@@ -16,6 +16,9 @@ class NoticeAction;
 // popup (or gives the remembered answer at once); a flood guard holds back a popup that is
 // switched on too often. Base of WarningItem and QuestionItem; the help box is one too.
 class NoticeItem : public ItemTextInterface, public SettingsItem, public LinkedItem {
+    // The record test reads the order of the fields below.
+    friend struct NoticeItemRecord;
+
 public:
     // A notice of the widget kind with the label "|", off (not shown, not visible), registered
     // with the model. The linked setting (may be null) is hidden; its choices are left as they
@@ -110,8 +113,8 @@ protected:
     std::string message_;
     std::string builtTitle_;
     std::string builtMessage_;
-    NoticeAction* pendingAction_ = nullptr;
     bool pendingFlag_ = false;
+    NoticeAction* pendingAction_ = nullptr;
     std::vector<OptionEntry> options_;
     int32_t width_;
     int32_t height_;

@@ -10,7 +10,7 @@
 PopupButtonItem::PopupButtonItem(ItemHost* model, ItemData* itemData, int32_t id, bool initialValue, int32_t style,
                                  const SettingsKey& keys, const LabelPair& section, const LabelPair& name,
                                  const ItemLabels& labels, bool invertedDisplay)
-    : BoolValueItem(model, itemData, id, labels, keys, section, name), style_(style), invertedDisplay_(invertedDisplay)
+    : BoolValueItem(model, itemData, id, TYPE_BOOL, labels, keys, section, name), style_(style), invertedDisplay_(invertedDisplay)
 {
     storeAll(initialValue);
     if (style_ == 2) {

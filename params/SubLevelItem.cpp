@@ -5,10 +5,8 @@
 SubLevelItem::SubLevelItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t level, const char* groupTitle,
                            const LabelPair& groupLabels, const ItemLabels& labels)
     : SettingsItem(owner, textSlots, id, TYPE_SUBLEVEL, labels), isGroup_(groupTitle != nullptr),
-      groupTitle_(groupTitle), sectionRecord_(groupLabels)
+      groupTitle_(groupTitle), sectionRecord_(groupLabels), nestingLevel_(level)
 {
-    // The nesting level is the item's own (level()), 0 at the top.
-    level_ = level;
 }
 
 void SubLevelItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,

@@ -12,6 +12,9 @@
 // which presets can save and load as a whole. It holds no value; per display slot it keeps
 // whether its group may be ticked there.
 class SubLevelItem : public SettingsItem {
+    // The record test reads the order of the fields below.
+    friend struct SubLevelItemRecord;
+
 public:
     // groupTitle: the settings group's title, or null for a plain heading (not copied; the page
     // builders pass text constants). groupLabels is copied whole.
@@ -23,6 +26,10 @@ public:
     bool isGroup() const { return isGroup_; }
     // The group title, or null.
     const char* groupTitle() const { return groupTitle_; }
+    // The nesting level, 0 at the top, as the constructor was given it. It is the sub-level's
+    // own field: the plain item part keeps its start level 0 (the section lookup and the
+    // group tree read the level through a SubLevelItem).
+    int32_t level() const { return nestingLevel_; }
 
     // The base rule for the slot masks, then the per-slot editable flags from the second mask
     // array; every flag that changes is marked (there is no master flag).
@@ -49,6 +56,7 @@ private:
     bool isGroup_;
     const char* groupTitle_;
     LabelPair sectionRecord_;
+    int32_t nestingLevel_;
     SlotFlags controlEnabledIn_{1};
     SlotFlags controlChanged_;
 };

@@ -35,7 +35,7 @@ ListManagerItem* scheduleList(const SettingsTree& tree)
 int32_t rowCount(PageContext& c)
 {
     const ListManagerItem* list = scheduleList(c.tree());
-    return list != nullptr ? list->rowSlotCount() : 0;
+    return list != nullptr ? list->rowCount() : 0;
 }
 
 SettingsItem* makeList(PageContext& c)

@@ -58,13 +58,14 @@ TEST_F(ListManagerItemTest, KeptRowsStartInUse)
 {
     auto none = make(0, 1);
     EXPECT_EQ(none->widgetKind(), TYPE_LISTMANAGER);
-    EXPECT_EQ(none->rowCount(), 0);
-    EXPECT_EQ(none->rowSlotCount(), 12);
+    EXPECT_EQ(none->changeCount(), 0);
+    EXPECT_EQ(none->rowCount(), 12);
     for (int r = 0; r < 12; ++r)
         EXPECT_FALSE(none->rowUsed(r));
 
     auto three = make(3, 3);
-    EXPECT_EQ(three->rowCount(), 3);
+    EXPECT_EQ(three->changeCount(), 3);
+    EXPECT_EQ(three->rowCount(), 12);
     for (int r = 0; r < 12; ++r)
         EXPECT_EQ(three->rowUsed(r), r < 3) << r;
 }
@@ -74,7 +75,8 @@ TEST_F(ListManagerItemTest, CountingRowsOnceAndInDirectMode)
     auto item = make(0, 1);
     item->countOnce(4);
     item->countOnce(4);
-    EXPECT_EQ(item->rowCount(), 1);
+    EXPECT_EQ(item->changeCount(), 1);
+    EXPECT_EQ(item->rowCount(), 12);
     EXPECT_EQ(item->current(), 1);
     item->countOnce(6);
     EXPECT_EQ(item->current(), 2);

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -365,4 +367,27 @@ TEST_F(NoticeItemTest, AnswersAfterActionMutexTimeOutRunButReleaseNothing)
         EXPECT_EQ(h.actionUnlocks, 0);
         EXPECT_FALSE(q.visible());
     }
+}
+
+// Reads where the notice's answer and flood-guard fields lie in the item, in declaration order.
+struct NoticeItemRecord {
+    static std::vector<std::uintptr_t> addresses(const NoticeItem& n)
+    {
+        const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+        return {at(&n.linkedItem_),  at(&n.pendingFlag_),       at(&n.pendingAction_),
+                at(&n.switchCount_), at(&n.switchWindowStart_), at(&n.blockedUntil_)};
+    }
+};
+
+TEST_F(NoticeItemTest, RecordKeepsLinkedItemPendingFlagAnswerAndFloodWindowInOrder)
+{
+    auto linked = makeLinked();
+    QuestionItem q(&host, data.get(), 14300, linked.get(), "T", "M", 0, 0);
+    const std::vector<std::uintptr_t> a = NoticeItemRecord::addresses(q);
+    for (std::size_t i = 1; i < a.size(); ++i)
+        EXPECT_LT(a[i - 1], a[i]) << "field " << i;
+    EXPECT_FALSE(q.pendingFlag());
+    EXPECT_EQ(q.pendingAction(), nullptr);
+    EXPECT_EQ(q.switchCount(), 0);
+    EXPECT_EQ(q.blockedUntil(), 0);
 }

@@ -1,3 +1,4 @@
+#include "params/BoolValueItem.h"
 #include "params/ItemBinding.h"
 #include "params/PopupButtonItem.h"
 #include "params/StateWords.h"
@@ -35,6 +36,16 @@ public:
     void trigger(bool on) override { opened += on ? 1 : 0; }
 };
 
+// The on/off value part alone, with the text and kind operations it leaves to its classes.
+class PlainOnOff : public BoolValueItem {
+public:
+    using BoolValueItem::BoolValueItem;
+    char* labelWithValue(int, int, const bool&) override { return nullptr; }
+    bool kindMatches() const override { return widgetKind() == TYPE_BOOL; }
+    bool valueForText(int, const char*) override { return false; }
+    bool valueFromBarPosition(int, float) override { return false; }
+};
+
 } // namespace
 
 TEST_F(PopupButtonItemTest, InitialValueGoesIntoAllFourStoredValues)
@@ -49,6 +60,21 @@ TEST_F(PopupButtonItemTest, InitialValueGoesIntoAllFourStoredValues)
     EXPECT_STREQ(item->settingsKey(), "GlobDepK");
     EXPECT_STREQ(item->groupName(), "Common");
     EXPECT_EQ(item->linkedItemId(), -1);
+}
+
+TEST_F(PopupButtonItemTest, OnOffValuePartTakesAWidgetKindAndRegistersAsBool)
+{
+    // The kind the caller names, and one it should not: the on/off value part is TYPE_BOOL.
+    for (const int32_t kind : {TYPE_BOOL, TYPE_ENUM}) {
+        SCOPED_TRACE(kind);
+        PlainOnOff item(&host, data.get(), 602, kind, ItemLabels("Switch|%s"), SettingsKey("GlobSw"),
+                           LabelPair("S"), LabelPair("N"));
+        EXPECT_EQ(item.widgetKind(), TYPE_BOOL);
+        for (int k : {0, 1, 2, 3, 4, 5})
+            EXPECT_FALSE(item.valueByKind(k)) << k;
+        EXPECT_EQ(item.linkedItemId(), -1);
+        EXPECT_STREQ(item.settingsKey(), "GlobSw");
+    }
 }
 
 TEST_F(PopupButtonItemTest, ValueTextsAndClasses)

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,30 @@ protected:
 };
 
 } // namespace
+
+// Reads where the sub-level's own fields lie in the item, in declaration order.
+struct SubLevelItemRecord {
+    static std::vector<std::uintptr_t> addresses(const SubLevelItem& s)
+    {
+        const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+        return {at(&s.isGroup_), at(&s.sectionRecord_), at(&s.nestingLevel_), at(&s.controlEnabledIn_),
+                at(&s.controlChanged_)};
+    }
+};
+
+TEST_F(SubLevelItemTest, LevelIsTheSubLevelsOwnFieldBetweenSectionRecordAndSlotTables)
+{
+    for (const int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        auto item = make(level == 1 ? nullptr : "ASIO", level);
+        const std::vector<std::uintptr_t> a = SubLevelItemRecord::addresses(*item);
+        for (std::size_t i = 1; i < a.size(); ++i)
+            EXPECT_LT(a[i - 1], a[i]) << "field " << i;
+        EXPECT_EQ(item->level(), level);
+        // The plain item part is built without a level and keeps its start value.
+        EXPECT_EQ(static_cast<const SettingsItem&>(*item).level(), 0);
+    }
+}
 
 TEST_F(SubLevelItemTest, FreshItem)
 {
