@@ -169,11 +169,14 @@ public:
     // was tried and failed (reported on standard error and through the message channel).
     bool closeInstance();
     // Puts the model's run state back to empty: no queued items or update request, no bound
-    // items to reserve for, no sub-level tree, the equaliser curve size 4096, every view value 0
-    // and the three identifier fields "no identifier" (14639). The tree and the catalogue are
-    // gone by then (closeInstance deletes them first), so what points into them goes too: the
-    // shown and selected presets, the views' group selections, the page in view and the action
-    // scopes (the next instance writes its scope lists afresh); and what told of the last
+    // items to reserve for, the equaliser curve size 4096, every view value 0, the three
+    // identifier fields "no identifier" (14639), no current menu choice, no popup, and last no
+    // sub-level tree (every root deleted with the nodes below it). It takes no lock: it runs
+    // only where no other thread uses the model (the constructor, the start before the tree is
+    // built, the close after its threads ended). The tree and the catalogue are gone by then
+    // (closeInstance deletes them first), so what points into them goes too: the notices, the
+    // shown and selected presets, the views' group selections and the action scopes (the next
+    // instance writes its scope lists afresh); and what told of the last
     // instance's settings file (its stamps, a refused save, a cut-short start) and its warnings
     // goes with it, so that a new instance starts as the first did.
     void resetState();
@@ -533,9 +536,9 @@ private:
     InstanceSetup setup_;
     CSimpleMutex updateMutex_;
     CSimpleMutex tickMutex_;
-    // The run state that every reset puts back, in the order the reset goes through it. The
-    // first flag and the two state words are only ever cleared by it (nothing else in the
-    // program uses them).
+    // The run state that every reset puts back, in the order it lies in the object (the reset
+    // walks it in its own steps). The first flag and the two state words are only ever cleared
+    // by it (nothing else in the program uses them).
     uint8_t stateFlag_ = 0;
     std::atomic<bool> parsetUpdatePending_{false};
     int32_t eqCurveSize_ = 4096;
