@@ -585,13 +585,13 @@ std::unique_ptr<SubLevelNode> subLevelNodeOf(const GroupBuildNode& built, SubLev
     return node;
 }
 
-// A node of the level that has a group node, searched depth first.
+// A node of the level (node identifiers folded) that has a group node, searched depth first.
 bool hasOwnGroup(const std::vector<std::unique_ptr<SubLevelNode>>& nodes, int32_t levelId)
 {
     for (const auto& node : nodes) {
         if (node == nullptr)
             continue;
-        if (node->id == levelId && node->groupNode != nullptr)
+        if (node->itemId() == levelId && node->groupNode != nullptr)
             return true;
         if (hasOwnGroup(node->children, levelId))
             return true;
