@@ -325,7 +325,8 @@ void Model::resetState()
     stateWords_ = {0, 0};
     // The catalogue, the processing object and the tree are already gone at every reset (the
     // close deletes them first; the constructor and the start find none), so their owners stand
-    // null here and nothing of them is deleted.
+    // null here. They are not set again: each is an owner, and nulling it would delete what it
+    // holds, which is the close's step and never the reset's.
     changePassStarted_.store(false);
     // The items that were bound went with the tree: the queue reserves for none.
     bound_.store(0);

@@ -52,7 +52,8 @@ constexpr int32_t kOtherNode = 14639;
 
 // Sub-level items and nodes over them: a group with a content name gets it as its title (an
 // empty name: a plain heading), and its settings section; a node for a group's other settings
-// (kOtherNode + the group) takes the group's item.
+// (kOtherNode + the group, among the group's children) names the group's item, as the model's
+// group nodes do.
 class GroupNodes {
 public:
     std::unique_ptr<GroupNode> node(int32_t id, const char* contentName, const char* section,
@@ -66,6 +67,9 @@ public:
                                                         LabelPair(section), ItemLabels(contentName)));
         n->item = items_.back().get();
         n->children = std::move(children);
+        for (auto& child : n->children)
+            if (child->id == id + kOtherNode)
+                child->item = n->item;
         return n;
     }
 
