@@ -315,56 +315,58 @@ bool Model::closeInstance()
 
 void Model::resetState()
 {
+    // It runs in the constructor, at the start before the tree is built and at the end of a close
+    // once the modal and autosave threads have ended: no other thread touches the run state then,
+    // so it takes no lock.
+    stateFlag_ = 0;
     parsetUpdatePending_.store(false);
-    {
-        std::unique_lock<CSimpleMutex> lock(updateMutex_);
-        pending_.clear();
-    }
-    {
-        std::unique_lock<CSimpleMutex> lock(tickMutex_);
-        ticks_.clear();
-    }
-    {
-        std::unique_lock<CSimpleMutex> lock(actionQueueMutex_);
-        actionQueue_.clear();
-    }
+    eqCurveSize_ = 4096;
+    viewValues_.fill(0.0f);
+    stateWords_ = {0, 0};
+    // The catalogue, the processing object and the tree are already gone at every reset (the
+    // close deletes them first; the constructor and the start find none), so their owners stand
+    // null here. They are not set again: each is an owner, and nulling it would delete what it
+    // holds, which is the close's step and never the reset's.
     changePassStarted_.store(false);
     // The items that were bound went with the tree: the queue reserves for none.
     bound_.store(0);
+    pending_.clear();
+    actionQueue_.clear();
     // The window the instance was shown in is the GUI program's to tell the next instance.
     gui_ = nullptr;
     hostWindow_ = nullptr;
-    stateFlag_ = 0;
-    stateWords_ = {0, 0};
-    notices_.clear();
-    smallWarnings_.clear();
-    saveBlocked_.store(false);
-    startCutShort_.store(false);
-    {
-        std::lock_guard<std::mutex> lock(settingsFileMutex_);
-        settingsStamp_ = {};
-        settlingStamp_ = {};
-        lastFileCheckSecond_ = -1;
-        reportedSaveFailure_.clear();
-        linkReported_ = false;
-        lastSaveFailed_ = false;
-        backupInUse_ = false;
-    }
-    eqCurveSize_ = 4096;
-    viewValues_.fill(0.0f);
-    identifierFields_.fill(SettingsTree::kIdCount);
     running_.store(false);
-    started_.store(false);
-    contentGroups_.clear();
-    shownPreset_ = nullptr;
-    groupSelections_.fill(nullptr);
-    selectedPresets_.fill(nullptr);
-    pageInView_ = -1;
+    identifierFields_.fill(SettingsTree::kIdCount);
+    menuChoice_ = nullptr;
+    runningActions_.clear();
+    ticks_.clear();
     // The popups were built over the items of the tree that went: none is kept bound to them.
     // The map goes back to eight buckets, so a long run's growth is not carried into the next
     // instance (the library may round the count up).
     popups_.clear();
     popups_.rehash(8);
+    for (auto& root : subLevelRoots_)
+        root.reset();
+    subLevelRoots_.clear();
+    // What pointed into the tree and the catalogue that went goes too (the notices, the shown
+    // and selected presets, the views' group selections, the action scopes, whose lists the
+    // next instance writes afresh), and what told of the last instance's settings file and its
+    // warnings goes with it, so that a new instance starts as the first did.
+    notices_.clear();
+    smallWarnings_.clear();
+    started_.store(false);
+    saveBlocked_.store(false);
+    startCutShort_.store(false);
+    settingsStamp_ = {};
+    settlingStamp_ = {};
+    lastFileCheckSecond_ = -1;
+    reportedSaveFailure_.clear();
+    linkReported_ = false;
+    lastSaveFailed_ = false;
+    backupInUse_ = false;
+    shownPreset_ = nullptr;
+    groupSelections_.fill(nullptr);
+    selectedPresets_.fill(nullptr);
     actionScopeGroup_ = {-1, -1, -1};
     settingsGroupListsBuilt_ = false;
     warnings_ = WarningMemory{};
@@ -563,27 +565,6 @@ bool hasGroupNode(const GroupBuildNode& built)
     return false;
 }
 
-ContentGroupNode contentNodeOf(const GroupBuildNode& built)
-{
-    const SubLevelItem& sub = *built.item;
-    ContentGroupNode node;
-    node.rawId = sub.id();
-    if (sub.isGroup() && sub.groupTitle() != nullptr)
-        node.contentName = sub.groupTitle();
-    if (const LabelPair* section = sub.groupLabels())
-        node.section = section->lookupName();
-    for (const auto& child : built.children)
-        node.children.push_back(contentNodeOf(*child));
-    if (hasGroupNode(built)) {
-        ContentGroupNode other;
-        other.rawId = sub.id() + ContentGroupNode::kOtherOffset;
-        other.contentName = node.contentName;
-        other.section = node.section;
-        node.children.push_back(std::move(other));
-    }
-    return node;
-}
-
 std::unique_ptr<SubLevelNode> subLevelNodeOf(const GroupBuildNode& built, SubLevelNode* parent)
 {
     auto node = std::make_unique<SubLevelNode>();
@@ -605,16 +586,15 @@ std::unique_ptr<SubLevelNode> subLevelNodeOf(const GroupBuildNode& built, SubLev
     return node;
 }
 
-bool hasOwnGroup(const std::vector<ContentGroupNode>& nodes, int32_t levelId)
+// A node of the level (node identifiers folded) that has a group node, searched depth first.
+bool hasOwnGroup(const std::vector<std::unique_ptr<SubLevelNode>>& nodes, int32_t levelId)
 {
-    for (const ContentGroupNode& node : nodes) {
-        if (!node.isOtherNode() && node.itemId() == levelId) {
-            for (const ContentGroupNode& child : node.children) {
-                if (child.isOtherNode() && child.itemId() == levelId)
-                    return true;
-            }
-        }
-        if (hasOwnGroup(node.children, levelId))
+    for (const auto& node : nodes) {
+        if (node == nullptr)
+            continue;
+        if (node->itemId() == levelId && node->groupNode != nullptr)
+            return true;
+        if (hasOwnGroup(node->children, levelId))
             return true;
     }
     return false;
@@ -624,11 +604,11 @@ bool hasOwnGroup(const std::vector<ContentGroupNode>& nodes, int32_t levelId)
 
 void Model::buildSubLevelTree()
 {
-    contentGroups_.clear();
+    subLevelRoots_.clear();
     if (!tree_)
         return;
     for (const auto& root : buildGroups(tree_->items(), [](const SettingsItem& item) { return item.isStored(); }))
-        contentGroups_.push_back(contentNodeOf(*root));
+        subLevelRoots_.push_back(subLevelNodeOf(*root, nullptr));
 }
 
 void Model::buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget)
@@ -642,9 +622,9 @@ void Model::buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots,
 
 bool Model::findSubLevelNode(int32_t levelId) const
 {
-    if (levelId >= ContentGroupNode::kOtherOffset)
-        levelId -= ContentGroupNode::kOtherOffset;
-    return hasOwnGroup(contentGroups_, levelId);
+    if (levelId >= SubLevelNode::kGroupOffset)
+        levelId -= SubLevelNode::kGroupOffset;
+    return hasOwnGroup(subLevelRoots_, levelId);
 }
 
 float Model::viewValue(int view) const
@@ -947,7 +927,7 @@ void Model::updateActionScopeOptions(SettingsItem* item)
     int32_t group = -1;
     const char* caption = "";
     for (const ActionScopeRow& row : kActionScopeRows) {
-        if (row.page == pageInView_) {
+        if (row.page == pageInView()) {
             group = row.group;
             caption = row.caption;
             break;

@@ -5,9 +5,9 @@
 #include "engine/instance/InstanceStartInfo.h"
 #include "params/ItemHost.h"
 #include "platform/CSimpleMutex.h"
+#include "gui/toolkit/SubLevelNode.h"
 #include "platform/FileSync.h"
 #include "settings/BuiltInTextTable.h"
-#include "settings/ContentGroupNode.h"
 #include "settings/ModalActionThread.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
@@ -169,11 +169,14 @@ public:
     // was tried and failed (reported on standard error and through the message channel).
     bool closeInstance();
     // Puts the model's run state back to empty: no queued items or update request, no bound
-    // items to reserve for, no sub-level tree, the equaliser curve size 4096, every view value 0
-    // and the three identifier fields "no identifier" (14639). The tree and the catalogue are
-    // gone by then (closeInstance deletes them first), so what points into them goes too: the
-    // shown and selected presets, the views' group selections, the page in view and the action
-    // scopes (the next instance writes its scope lists afresh); and what told of the last
+    // items to reserve for, the equaliser curve size 4096, every view value 0, the three
+    // identifier fields "no identifier" (14639), no current menu choice, no popup, and last no
+    // sub-level tree (every root deleted with the nodes below it). It takes no lock: it runs
+    // only where no other thread uses the model (the constructor, the start before the tree is
+    // built, the close after its threads ended). The tree and the catalogue are gone by then
+    // (closeInstance deletes them first), so what points into them goes too: the notices, the
+    // shown and selected presets, the views' group selections and the action scopes (the next
+    // instance writes its scope lists afresh); and what told of the last
     // instance's settings file (its stamps, a refused save, a cut-short start) and its warnings
     // goes with it, so that a new instance starts as the first did.
     void resetState();
@@ -189,10 +192,12 @@ public:
     // The three identifier fields of the model's run state (14639 when they name nothing).
     int32_t identifierField(int i) const { return identifierFields_[static_cast<std::size_t>(i) % 3]; }
     // Whether the sub-level tree holds a node for the level (a group identifier + 14639 counts
-    // as the level) that carries a group of settings of its own besides its sub-groups.
+    // as the level), searched depth first, that carries a group of settings of its own besides
+    // its sub-groups (it has a group node).
     bool findSubLevelNode(int32_t levelId) const;
-    // The settings groups as the preset content summary and the selective saves see them.
-    const std::vector<ContentGroupNode>& subLevelTree() const { return contentGroups_; }
+    // The roots of the model's sub-level tree, in order: the settings groups as the preset
+    // content summary and the selective saves see them (empty without an instance).
+    const std::vector<std::unique_ptr<SubLevelNode>>& subLevelTree() const { return subLevelRoots_; }
 
     // Allows the stop and the autosave to write the settings file (once the instance runs).
     void setSettingsSaveEnabled(bool on) { settingsSaveEnabled_.store(on); }
@@ -289,9 +294,13 @@ public:
 
     // --- Pages and popups ---
 
-    // The sub-level page in view, whose group the reset, load and save actions offer first.
-    void setPageInView(int32_t pageId) override { pageInView_ = pageId; }
-    int32_t pageInView() const override { return pageInView_; }
+    // The sub-level page in view, whose group the reset, load and save actions offer first: the
+    // page's settings item becomes the current menu choice (none: -1, or an identifier the tree
+    // does not hold). The page's selection compares identifiers.
+    void setPageInView(int32_t pageId) override { menuChoice_ = itemById(pageId); }
+    int32_t pageInView() const override { return menuChoice_ != nullptr ? menuChoice_->id() : -1; }
+    // The current menu choice: the settings item of the page in view (null: none).
+    SettingsItem* menuChoice() const { return menuChoice_; }
     // Fills the reset, load and save scope lists with every settings group a page offers
     // (identifier and caption), in table order: the instance start, after the tree is built, and
     // each screen's build before its reset action's widget. Only the first call for a tree fills
@@ -403,7 +412,11 @@ public:
     // --- SettingsTreeHost ---
 
     PresetCatalog* presetCatalog() override { return catalog_.get(); }
-    const std::vector<ContentGroupNode>* presetContentGroups() override { return &contentGroups_; }
+    // The content states of a read preset over the model's sub-level tree.
+    void computePresetContent(PresetRecord& record, const IniSectionMap& map) override
+    {
+        record.computeContentStates(subLevelRoots_, map);
+    }
     void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget) override;
     bool isLevelSelected(int32_t levelId, int32_t slot, bool ownGroup) override;
     bool levelHasOwnGroup(int32_t levelId) override { return findSubLevelNode(levelId); }
@@ -489,9 +502,9 @@ public:
 private:
     // The change pass of the frame step: the queued items' changes to their widgets.
     void pushChangedItems();
-    // The group hierarchy of the settings tree's sub-level items (subLevelTree) as plain values,
-    // which the preset content summary reads: the same nodes as buildSubLevelTree gives a check
-    // list, since every list takes the stored settings.
+    // The model's own sub-level tree (subLevelTree) from the settings tree's sub-level items,
+    // marked by the stored settings: the same nodes as buildSubLevelTree gives a check list,
+    // without rows, since every list takes the stored settings.
     void buildSubLevelTree();
     // Switches a warning item on or off (one the pages do not build is left alone).
     void switchWarning(int32_t id, bool on);
@@ -523,16 +536,17 @@ private:
     InstanceSetup setup_;
     CSimpleMutex updateMutex_;
     CSimpleMutex tickMutex_;
-    // The run state that every reset puts back, in the order the reset goes through it. The
-    // first flag and the two state words are only ever cleared by it (nothing else in the
-    // program uses them).
+    // The run state that every reset puts back, in the order it lies in the object (the reset
+    // walks it in its own steps). The first flag and the two state words are only ever cleared
+    // by it (nothing else in the program uses them).
     uint8_t stateFlag_ = 0;
     std::atomic<bool> parsetUpdatePending_{false};
     int32_t eqCurveSize_ = 4096;
     std::array<float, SlotFlags::kCount> viewValues_{};
     std::array<int32_t, 2> stateWords_{};
     std::unique_ptr<PresetCatalog> catalog_;
-    std::vector<ContentGroupNode> contentGroups_;
+    // The roots of the sub-level tree, each owning the nodes below it.
+    std::vector<std::unique_ptr<SubLevelNode>> subLevelRoots_;
     std::unique_ptr<InstanceProcessor> processor_;
     std::unique_ptr<SettingsTree> tree_;
     // Not owned: the GUI program's (attachGui).
@@ -540,9 +554,8 @@ private:
     HostWindow* hostWindow_ = nullptr;
     std::atomic<bool> running_{false};
     std::array<int32_t, 3> identifierFields_{};
-    // The page in view stands for the current menu choice: the page selection compares
-    // identifiers only.
-    int32_t pageInView_ = -1;
+    // The current menu choice (setPageInView); an item of the tree, so the reset forgets it.
+    SettingsItem* menuChoice_ = nullptr;
     std::atomic<bool> changePassStarted_{false};
     std::atomic<int32_t> bound_{0};
     std::vector<SettingsItem*> pending_;

@@ -41,7 +41,8 @@ public:
     // base one: no widget shows a sub-level item, and the group check list reads the flags
     // themselves (slotFlag), not these marks.
     void markControlChanged(int slot) override;
-    // The item's own copy of the section record.
+    // The item's own copy of the section record (never null): the group's settings section,
+    // which the preset content summary reads as the group's own section through the node's item.
     const LabelPair* groupLabels() const override { return &sectionRecord_; }
     // Selector 0: the per-slot editable flag; otherwise the base answer.
     uint8_t slotFlag(int32_t selector, int slot) const override;

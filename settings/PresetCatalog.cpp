@@ -62,9 +62,11 @@ PresetCatalog::~PresetCatalog()
     listMutex_.unlock();
 }
 
-const std::vector<ContentGroupNode>* PresetCatalog::contentGroups()
+PresetContentFill PresetCatalog::contentStates()
 {
-    return host_ != nullptr ? host_->presetContentGroups() : nullptr;
+    if (host_ == nullptr)
+        return {};
+    return [host = host_](PresetRecord& record, const IniSectionMap& map) { host->computePresetContent(record, map); };
 }
 
 void PresetCatalog::addBuiltInRecords()
@@ -102,7 +104,7 @@ bool PresetCatalog::readRecord(bool builtIn, PresetRecord& record)
     const std::string path(record.fileName());
     if (!readIniFile(builtIn, path, map, &builtIns_))
         return false;
-    readPresetMetadata(path, map, record, builtIn, contentGroups());
+    readPresetMetadata(path, map, record, builtIn, contentStates());
     return true;
 }
 
@@ -484,7 +486,7 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
         return result;
     }
     PresetRecord record(true);
-    readPresetMetadata(path, map, record, false, contentGroups());
+    readPresetMetadata(path, map, record, false, contentStates());
     // Settings exported before any preset was loaded hold an empty author, which would start
     // the preset's file name with its separator.
     if (record.author().empty())

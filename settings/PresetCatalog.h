@@ -2,7 +2,7 @@
 
 #include "platform/CSimpleMutex.h"
 #include "settings/BuiltInTextTable.h"
-#include "settings/ContentGroupNode.h"
+#include "settings/PresetFiles.h"
 #include "settings/IniFile.h"
 #include "settings/PresetRecord.h"
 
@@ -52,8 +52,9 @@ public:
     // Leaves the presets-list item selecting nothing (no display slot keeps a selected preset),
     // marked as markPresetListDirty marks it. Called under the list lock; takes no list lock.
     virtual void deselectPresetList() { markPresetListDirty(); }
-    // The settings-group tree for the content states of read presets; null when there is none.
-    virtual const std::vector<ContentGroupNode>* presetContentGroups() = 0;
+    // Resolves a read preset's content states over the instance's settings groups (the model's
+    // sub-level tree); nothing without them.
+    virtual void computePresetContent(PresetRecord& record, const IniSectionMap& map) = 0;
 };
 
 // The instance's list of presets: a record for every built-in preset and for every preset file
@@ -201,7 +202,8 @@ private:
     PresetRecord* rescanWith(std::string_view fileName, const std::function<bool()>* stop, bool& stopped);
     // Puts the shown list into display order.
     void sortShown();
-    const std::vector<ContentGroupNode>* contentGroups();
+    // The host's content states for read presets.
+    PresetContentFill contentStates();
 
     std::string* itemTextPlace(int32_t itemId)
     {

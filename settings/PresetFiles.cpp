@@ -41,7 +41,7 @@ std::string presetHeaderLine(std::string_view text)
 }
 
 void readPresetMetadata(const std::string& path, const IniSectionMap& map, PresetRecord& record,
-                        bool builtIn, const std::vector<ContentGroupNode>* groups)
+                        bool builtIn, const PresetContentFill& contentStates)
 {
     const std::string fromPath = presetNameFromPath(path, builtIn);
     const std::string date = headerText(map, "Date", "0");
@@ -63,8 +63,8 @@ void readPresetMetadata(const std::string& path, const IniSectionMap& map, Prese
     record.setSoftwareClass(headerText(map, "Software class", "N/A"));
     static const std::string zero = "0";
     record.setLatency(static_cast<int32_t>(std::atoi(map.value("Common", "Latency (samples)", zero).c_str())));
-    if (groups != nullptr)
-        record.computeContentStates(*groups, map);
+    if (contentStates)
+        contentStates(record, map);
 }
 
 void putPresetHeader(IniSectionMap& map, PresetRecord& record, bool repair, bool processing,

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "settings/ContentGroupNode.h"
-
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +31,11 @@ std::string presetHeaderLine(std::string_view text);
 
 // Fills the record's header fields from a parsed preset text: date, description, author, name
 // (the path's name when missing, empty or "Imported from Quello Tone"), format, software texts, latency
-// from "Common", and, when groups are given, the content states of those groups.
+// from "Common", and last the content states of the instance's settings groups (contentStates,
+// which the model's sub-level tree answers; empty: none).
+using PresetContentFill = std::function<void(PresetRecord&, const IniSectionMap&)>;
 void readPresetMetadata(const std::string& path, const IniSectionMap& map, PresetRecord& record,
-                        bool builtIn, const std::vector<ContentGroupNode>* groups);
+                        bool builtIn, const PresetContentFill& contentStates);
 
 // Puts the twelve "Preset info" entries of a save into the map: the record's texts and date,
 // the software texts and the three content flags ("Contains FM" always "0").

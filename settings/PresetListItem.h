@@ -2,7 +2,6 @@
 
 #include "params/SlotFlags.h"
 #include "params/TextItem.h"
-#include "settings/ContentGroupNode.h"
 
 #include <cstdint>
 #include <string>
@@ -64,9 +63,6 @@ public:
     virtual void requestPresetFileExport() = 0;
     // Forgets every recent-load rank.
     virtual void clearRecentPresets() = 0;
-    // The settings groups as the preset content summary sees them (the check lists are built
-    // over it); null without a tree.
-    virtual const std::vector<ContentGroupNode>* presetContentGroups() = 0;
 };
 
 // The presets-list item (ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS): it shows the active

@@ -2,6 +2,7 @@
 
 #include "core/TerminalText.h"
 #include "params/ParamIds.h"
+#include "params/SubLevelItem.h"
 #include "params/Utf8Cut.h"
 #include "platform/FileSync.h"
 #include "settings/IniSectionMap.h"
@@ -13,6 +14,10 @@
 #include <ctime>
 
 namespace {
+
+// A node for a group's other settings carries the group's identifier plus this (no item has an
+// identifier this large).
+constexpr int32_t kOtherGroupOffset = 14639;
 
 // Stores a header text in a field of capacity characters (and one byte more): the text up to its
 // first zero byte, at most capacity bytes of it, and zeros in the rest of the field. A longer
@@ -164,25 +169,16 @@ int32_t PresetRecord::contentState(int32_t rawId) const
     return it == contentFlags_.end() ? -1 : it->second;
 }
 
-void PresetRecord::computeContentStates(const std::vector<ContentGroupNode>& roots, const IniSectionMap& map)
+int32_t PresetRecord::storeGroupContent(const IniSectionMap& map, int32_t rawId, const SettingsItem* item,
+                                       int32_t combined)
 {
-    for (const ContentGroupNode& root : roots)
-        resolveGroupContent(map, root);
-}
-
-int32_t PresetRecord::resolveGroupContent(const IniSectionMap& map, const ContentGroupNode& node)
-{
-    int32_t combined = -1;
-    for (const ContentGroupNode& child : node.children) {
-        const int32_t s = resolveGroupContent(map, child);
-        if (s == 0)
-            combined = 0;
-        else if (s == 1 && combined != 0)
-            combined = 1;
-    }
+    // The group's content name is its title; a node without one (a plain heading) stays unknown
+    // and passes nothing of its children up.
+    const auto* sub = dynamic_cast<const SubLevelItem*>(item);
+    const char* contentName = sub != nullptr && sub->isGroup() ? sub->groupTitle() : nullptr;
     int32_t state = -1;
-    if (!node.contentName.empty()) {
-        std::string key = preset_contains_text(node.contentName, node.isOtherNode());
+    if (contentName != nullptr && contentName[0] != '\0') {
+        std::string key = preset_contains_text(contentName, rawId >= kOtherGroupOffset);
         if (key.size() > 100)
             key.resize(100);
         static const std::string unset = "-1";
@@ -194,9 +190,9 @@ int32_t PresetRecord::resolveGroupContent(const IniSectionMap& map, const Conten
         else if (combined != -1)
             state = combined;
         else
-            state = groupContentFromValues(map, node);
+            state = groupContentFromValues(map, rawId, item);
     }
-    contentFlags_[node.rawId] = state;
+    contentFlags_[rawId] = state;
     return state;
 }
 
@@ -233,8 +229,12 @@ std::string preset_contains_text(std::string_view contentName, bool other)
     return text;
 }
 
-int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode& node)
+int32_t groupContentFromValues(const IniSectionMap& map, int32_t rawId, const SettingsItem* item)
 {
+    // The group's own section, as files name it.
+    const LabelPair* labels = item != nullptr ? item->groupLabels() : nullptr;
+    const std::string_view ownSection = labels != nullptr ? std::string_view(labels->lookupName()) : std::string_view();
+    const bool otherNode = rawId >= kOtherGroupOffset;
     static const char* const oldStyle[] = {"Contains Configuration", "Contains Cleanup",
                                            "Contains Processing", "Contains FM"};
     bool oldStylePresent = false;
@@ -247,7 +247,7 @@ int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode&
     if (present(map, "Preset info", "Contains Processing settings"))
         return -1;
 
-    int32_t g = node.itemId();
+    int32_t g = otherNode ? rawId - kOtherGroupOffset : rawId;
     if (oldStylePresent) {
         const char* line = nullptr;
         if (g == ID_SUBLEVEL_GLOBAL)
@@ -267,7 +267,7 @@ int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode&
                 return 1;
         }
     }
-    if (node.isOtherNode() && g == ID_SUBLEVEL_TOP2)
+    if (otherNode && g == ID_SUBLEVEL_TOP2)
         return present(map, "Common", "Pre amplifier") ? 1 : -1;
 
     for (const ContentGroupFold& fold : kContentGroupFolds) {
@@ -279,13 +279,13 @@ int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode&
     for (const ContentKeyTest& test : kContentKeyTests) {
         if (test.group == g) {
             const std::string_view section =
-                test.section != nullptr ? std::string_view(test.section) : std::string_view(node.section);
+                test.section != nullptr ? std::string_view(test.section) : ownSection;
             return present(map, section, test.key) ? 1 : -1;
         }
     }
     for (const int32_t group : kContentSectionTestGroups) {
         if (group == g)
-            return map.hasSection(node.section) ? 1 : -1;
+            return map.hasSection(ownSection) ? 1 : -1;
     }
     return -1;
 }

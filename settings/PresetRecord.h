@@ -1,8 +1,7 @@
 #pragma once
 
-#include "settings/ContentGroupNode.h"
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +9,7 @@
 
 class IniSectionMap;
 class PresetRow;
+class SettingsItem;
 
 // One preset known to the instance's preset catalogue: a user preset (a file in the presets
 // folder), a built-in preset, or a working record that describes settings while they are saved,
@@ -136,16 +136,43 @@ public:
     int32_t contentState(int32_t rawId) const;
     // Stores the state of one group.
     void setContentState(int32_t rawId, int32_t state) { contentFlags_[rawId] = state; }
-    // Resolves every root group (and its children) against a parsed preset text.
-    void computeContentStates(const std::vector<ContentGroupNode>& roots, const IniSectionMap& map);
+    // Resolves every root group (and its children), in order, against a parsed preset text.
+    // Node is the model's sub-level node, whose type lives with the window above this folder:
+    // what is read of it is its item (the group's sub-level item), its raw identifier `id` (a
+    // group identifier, or 14639 + the group for the node of a group's other settings) and its
+    // owned child nodes in order. The model instantiates it over its own roots.
+    template <class Node>
+    void computeContentStates(const std::vector<std::unique_ptr<Node>>& roots, const IniSectionMap& map)
+    {
+        for (const auto& root : roots)
+            if (root != nullptr)
+                resolveGroupContent(map, *root);
+    }
     // Resolves one group after its children, stores every result and returns the group's state.
-    int32_t resolveGroupContent(const IniSectionMap& map, const ContentGroupNode& node);
+    template <class Node>
+    int32_t resolveGroupContent(const IniSectionMap& map, const Node& node)
+    {
+        // 0 when any child is 0, else 1 when any child is 1, else -1.
+        int32_t combined = -1;
+        for (const auto& child : node.children) {
+            const int32_t s = resolveGroupContent(map, *child);
+            if (s == 0)
+                combined = 0;
+            else if (s == 1 && combined != 0)
+                combined = 1;
+        }
+        return storeGroupContent(map, node.id, node.item, combined);
+    }
     // Bits of the groups the preset holds: 1 repair, 2 processing, 4 FM (any of FM, FM signal,
     // FM RDS), 8 configuration, 16 AM, 32 HD. A group counts when its state is not 0, so an
     // unknown state (-1) counts; a group without a state does not.
     int32_t contentMask() const;
 
 private:
+    // The steps of a group after its children's combination: its "Contains" line, else the
+    // combination, else what the text's sections and keys suggest; stored under rawId.
+    int32_t storeGroupContent(const IniSectionMap& map, int32_t rawId, const SettingsItem* item, int32_t combined);
+
     bool workingRecord_ = false;
     bool builtIn_ = false;
     PresetRow* row_ = nullptr;
@@ -178,9 +205,10 @@ void copyPresetFileName(char* destination, std::string_view text);
 // "Contains " + ("other " when other) + name + " settings": the key of a group's content line.
 std::string preset_contains_text(std::string_view contentName, bool other);
 
-// The content state that a preset text's sections and keys suggest for one group, for texts
-// without a decisive "Contains" line; stores nothing.
-int32_t groupContentFromValues(const IniSectionMap& map, const ContentGroupNode& node);
+// The content state that a preset text's sections and keys suggest for one group (a node's raw
+// identifier and its sub-level item, whose section is the group's own), for texts without a
+// decisive "Contains" line; stores nothing.
+int32_t groupContentFromValues(const IniSectionMap& map, int32_t rawId, const SettingsItem* item);
 
 // Removes an empty file that makeUniqueFileName claimed when nothing was written into it.
 void discardClaimedPresetFile(const std::string& path);

@@ -818,7 +818,8 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             if (part.item == ID_PRESETPELRO_ACTIVE_PROCESSING) {
                 const std::string described = whole ? itemText(itemById(ID_PRESETPELRO_ACTIVE_PROCESSING)) : path;
                 PresetRecord& current = catalog->workingRecord();
-                readPresetMetadata(described, map, current, builtIn, host_->presetContentGroups());
+                readPresetMetadata(described, map, current, builtIn,
+                                   [this](PresetRecord& r, const IniSectionMap& m) { host_->computePresetContent(r, m); });
                 current.setFileName(described);
             }
         }

@@ -97,8 +97,13 @@ public:
     virtual ~SettingsTreeHost() = default;
     // The instance's preset catalogue, or null.
     virtual PresetCatalog* presetCatalog() { return nullptr; }
-    // The settings-group tree for the content states of presets read by the tree, or null.
-    virtual const std::vector<struct ContentGroupNode>* presetContentGroups() { return nullptr; }
+    // Resolves the content states of a preset the tree read over the instance's settings groups
+    // (the model's sub-level tree); nothing without them.
+    virtual void computePresetContent(PresetRecord& record, const IniSectionMap& map)
+    {
+        (void)record;
+        (void)map;
+    }
     // Asks a display slot's level list about a settings level: true when the level is left out
     // (not ticked, or not active in the slot), false when it is ticked or the slot has no list.
     // ownGroup asks for the level's own group while a group's items are walked.

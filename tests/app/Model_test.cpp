@@ -18,6 +18,7 @@
 #include "params/PeqCurveItem.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
+#include "params/SubLevelItem.h"
 #include "params/WidgetKind.h"
 #include "platform/AlignedAlloc.h"
 #include "settings/GroupFilter.h"
@@ -34,6 +35,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -74,6 +76,10 @@ protected:
             I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
         I::text(t, f, NOSAVEPARAM_SWUPTIME, "Window", "Uptime", "", 64)->setStored(false);
         I::toggle(t, f, PARAM_TryToFillHost, "Quello Tone Configuration", "Try to fill host window");
+        // The items of the pages the scope tests bring into view (the page in view is its item;
+        // only the identifier counts for the scope lists).
+        for (int32_t id : {ID_SUBLEVEL_VIRIVUZED_DETECTION, ID_SUBLEVEL_GLOBAL_CPU, ID_SUBLEVEL_EQ})
+            I::text(t, f, id, "Window", "Page", "", 8)->setStored(false);
     }};
     TreeTestPage allSettings{[](SettingsTree& t, WalkFrame& f) {
         I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
@@ -1010,6 +1016,8 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
             EXPECT_EQ(model.viewValue(view), 0.0f);
         EXPECT_TRUE(model.subLevelTree().empty());
         EXPECT_FALSE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
+        EXPECT_EQ(model.menuChoice(), nullptr) << "no page item is the current menu choice";
+        EXPECT_EQ(model.pageInView(), -1);
         EXPECT_TRUE(model.pendingUpdates().empty());
         EXPECT_FALSE(model.changePassStarted());
         EXPECT_FALSE(model.parsetUpdatePending());
@@ -1040,6 +1048,11 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
     model.processParameterChanges();
     model.setParsetUpdatePending();
     EXPECT_TRUE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
+    model.setPageInView(ID_SUBLEVEL_GLOBAL_CPU);
+    EXPECT_EQ(model.menuChoice(), model.itemById(ID_SUBLEVEL_GLOBAL_CPU)) << "the page's item is the current choice";
+    EXPECT_EQ(model.pageInView(), ID_SUBLEVEL_GLOBAL_CPU);
+    ASSERT_EQ(model.subLevelTree().size(), 1u);
+    EXPECT_EQ(model.subLevelTree()[0]->item, model.itemById(ID_SUBLEVEL_GLOBAL));
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(model.startInstance(setup)) << "a running instance is closed first";
@@ -1051,6 +1064,22 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
     EXPECT_FALSE(model.showNewVersion()) << "the reset leaves the update notification byte alone";
     ASSERT_TRUE(model.startInstance(setup)) << "a second start after a close starts from the same state";
     EXPECT_TRUE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
+}
+
+// The reset runs where no other thread uses the model (the constructor, the start before the
+// tree, the close after its threads ended): it waits for none of the model's locks.
+TEST(ModelReset, TakesNoLock)
+{
+    Model model;
+    ASSERT_TRUE(model.lockUpdateMutex(std::chrono::milliseconds(1000)));
+    ASSERT_TRUE(model.lockTickMutex(std::chrono::milliseconds(1000)));
+    auto reset = std::async(std::launch::async, [&model] { model.resetState(); });
+    // Ten seconds only bound a reset that would wait for the locks held here.
+    const bool finished = reset.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    model.unlockTickMutex();
+    model.unlockUpdateMutex();
+    reset.wait();
+    EXPECT_TRUE(finished) << "the reset waited for a lock";
 }
 
 TEST(ModelSubLevelTree, GroupsWithSettingsBesideTheirSubGroupsGetAnOtherNode)
@@ -1095,11 +1124,14 @@ TEST(ModelSubLevelTree, GroupsWithSettingsBesideTheirSubGroupsGetAnOtherNode)
     for (const auto& c : cases)
         EXPECT_EQ(model.findSubLevelNode(c.level), c.ownGroup) << c.level;
 
-    const ContentGroupNode& configuration = model.subLevelTree().at(0);
+    const SubLevelNode& configuration = *model.subLevelTree().at(0);
     ASSERT_EQ(configuration.children.size(), 2u);
-    const ContentGroupNode& other = configuration.children.back();
-    EXPECT_EQ(other.rawId, ID_SUBLEVEL_GLOBAL + 14639) << "the other settings' node comes last";
-    EXPECT_EQ(other.contentName, "Configuration");
+    const SubLevelNode& other = *configuration.children.back();
+    EXPECT_EQ(other.id, ID_SUBLEVEL_GLOBAL + 14639) << "the other settings' node comes last";
+    EXPECT_EQ(configuration.groupNode, &other);
+    EXPECT_EQ(other.parent, &configuration);
+    ASSERT_EQ(other.item, configuration.item) << "the group node names the group's own item";
+    EXPECT_STREQ(dynamic_cast<const SubLevelItem&>(*other.item).groupTitle(), "Configuration");
     EXPECT_EQ(other.itemId(), ID_SUBLEVEL_GLOBAL);
 
     // A selective save records the group and its other settings apart.

@@ -26,7 +26,6 @@ public:
     std::map<int32_t, std::string> texts;
     int dirtyMarks = 0;
     int listMarks = 0;
-    std::vector<ContentGroupNode> groups;
     // Runs at every dirty mark of the presets-list item (what the model would then show).
     std::function<void()> onDirtyMark;
 
@@ -40,7 +39,7 @@ public:
             onDirtyMark();
     }
     void markPresetListChanged() override { ++listMarks; }
-    const std::vector<ContentGroupNode>* presetContentGroups() override { return &groups; }
+    void computePresetContent(PresetRecord&, const IniSectionMap&) override {}
 };
 
 // A host that can hold one thread inside its first preset file read (reading a file asks for the
@@ -64,7 +63,7 @@ public:
         letGo_ = true;
         changed_.notify_all();
     }
-    const std::vector<ContentGroupNode>* presetContentGroups() override
+    void computePresetContent(PresetRecord&, const IniSectionMap&) override
     {
         std::unique_lock<std::mutex> lock(mutex_);
         if (std::this_thread::get_id() == heldThread_ && !held_) {
@@ -72,7 +71,6 @@ public:
             changed_.notify_all();
             changed_.wait(lock, [this] { return letGo_; });
         }
-        return &groups;
     }
 
 private:

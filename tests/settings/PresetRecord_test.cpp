@@ -1,7 +1,9 @@
 #include "params/ParamIds.h"
+#include "params/SubLevelItem.h"
 #include "settings/IniFile.h"
 #include "settings/PresetContentTables.h"
 #include "settings/PresetRecord.h"
+#include "tests/params/FakeItemHost.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/support/EnvironmentOverride.h"
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -37,15 +40,51 @@ IniSectionMap parsed(const std::string& text)
     return map;
 }
 
-ContentGroupNode node(int32_t id, std::string contentName, std::string section,
-                      std::vector<ContentGroupNode> children = {})
+// What the content summary reads of the model's sub-level node: the group's item, the raw
+// identifier and the owned children in order.
+struct GroupNode {
+    SettingsItem* item = nullptr;
+    int32_t id = -1;
+    std::vector<std::unique_ptr<GroupNode>> children;
+};
+
+constexpr int32_t kOtherNode = 14639;
+
+// Sub-level items and nodes over them: a group with a content name gets it as its title (an
+// empty name: a plain heading), and its settings section; a node for a group's other settings
+// (kOtherNode + the group, among the group's children) names the group's item, as the model's
+// group nodes do.
+class GroupNodes {
+public:
+    std::unique_ptr<GroupNode> node(int32_t id, const char* contentName, const char* section,
+                                    std::vector<std::unique_ptr<GroupNode>> children = {})
+    {
+        auto n = std::make_unique<GroupNode>();
+        n->id = id;
+        const int32_t group = id >= kOtherNode ? id - kOtherNode : id;
+        items_.push_back(std::make_unique<SubLevelItem>(&host_, data_.get(), group, 0,
+                                                        contentName[0] != '\0' ? contentName : nullptr,
+                                                        LabelPair(section), ItemLabels(contentName)));
+        n->item = items_.back().get();
+        n->children = std::move(children);
+        for (auto& child : n->children)
+            if (child->id == id + kOtherNode)
+                child->item = n->item;
+        return n;
+    }
+
+private:
+    FakeItemHost host_;
+    std::unique_ptr<ItemData> data_ = makeItemData();
+    std::vector<std::unique_ptr<SubLevelItem>> items_;
+};
+
+template <class... Nodes>
+std::vector<std::unique_ptr<GroupNode>> nodes(Nodes&&... n)
 {
-    ContentGroupNode n;
-    n.rawId = id;
-    n.contentName = std::move(contentName);
-    n.section = std::move(section);
-    n.children = std::move(children);
-    return n;
+    std::vector<std::unique_ptr<GroupNode>> v;
+    (v.push_back(std::move(n)), ...);
+    return v;
 }
 
 } // namespace
@@ -316,16 +355,16 @@ class PresetContentStates : public ::testing::Test {
 protected:
     // Configuration with CPU and scheduler below it; repair with a nameless group below it;
     // processing with its other-settings node; the nameless buttons group with a named child.
-    std::vector<ContentGroupNode> roots = {
-        node(ID_SUBLEVEL_GLOBAL, "Configuration", "Quello Tone Configuration",
-             {node(ID_SUBLEVEL_GLOBAL_CPU, "CPU", "Quello Tone Configuration"),
-              node(ID_SUBLEVEL_GLOBAL_SCHEDULER, "Scheduler", "Quello Tone Dynamic Settings"),
-              node(ID_SUBLEVEL_SOUNDCARDS_ASIO, "ASIO", "ASIO")}),
-        node(ID_SUBLEVEL_TOP1, "Repair", "", {node(ID_SUBLEVEL_DYNAMICS, "Dynamics", "Dynamics")}),
-        node(ID_SUBLEVEL_TOP2, "Processing", "Common",
-             {node(ContentGroupNode::kOtherOffset + ID_SUBLEVEL_TOP2, "Processing", "Common")}),
-        node(ID_SUBLEVEL_BUTTONS, "", "", {node(ID_SUBLEVEL_RUREZ, "Rurez", "Rurez")}),
-    };
+    GroupNodes made;
+    std::vector<std::unique_ptr<GroupNode>> roots = nodes(
+        made.node(ID_SUBLEVEL_GLOBAL, "Configuration", "Quello Tone Configuration",
+                  nodes(made.node(ID_SUBLEVEL_GLOBAL_CPU, "CPU", "Quello Tone Configuration"),
+                        made.node(ID_SUBLEVEL_GLOBAL_SCHEDULER, "Scheduler", "Quello Tone Dynamic Settings"),
+                        made.node(ID_SUBLEVEL_SOUNDCARDS_ASIO, "ASIO", "ASIO"))),
+        made.node(ID_SUBLEVEL_TOP1, "Repair", "", nodes(made.node(ID_SUBLEVEL_DYNAMICS, "Dynamics", "Dynamics"))),
+        made.node(ID_SUBLEVEL_TOP2, "Processing", "Common",
+                  nodes(made.node(kOtherNode + ID_SUBLEVEL_TOP2, "Processing", "Common"))),
+        made.node(ID_SUBLEVEL_BUTTONS, "", "", nodes(made.node(ID_SUBLEVEL_RUREZ, "Rurez", "Rurez"))));
 
     PresetRecord states(const std::string& text)
     {
@@ -339,7 +378,7 @@ TEST_F(PresetContentStates, EmptyTextLeavesEveryGroupUnknown)
 {
     const PresetRecord r = states("");
     for (int32_t id : std::initializer_list<int32_t>{ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_GLOBAL_CPU, ID_SUBLEVEL_TOP1, ID_SUBLEVEL_TOP2,
-                       ID_SUBLEVEL_BUTTONS, ID_SUBLEVEL_RUREZ, ContentGroupNode::kOtherOffset + ID_SUBLEVEL_TOP2})
+                       ID_SUBLEVEL_BUTTONS, ID_SUBLEVEL_RUREZ, kOtherNode + ID_SUBLEVEL_TOP2})
         EXPECT_EQ(r.contentState(id), -1) << id;
     EXPECT_EQ(r.contentFlags().size(), 10u);
 }
@@ -369,7 +408,7 @@ TEST_F(PresetContentStates, InferenceWithoutContainsLines)
     EXPECT_EQ(r.contentState(ID_SUBLEVEL_SOUNDCARDS_ASIO), -1);
     EXPECT_EQ(r.contentState(ID_SUBLEVEL_DYNAMICS), -1) << "dynamics has no test of its own";
     EXPECT_EQ(r.contentState(ID_SUBLEVEL_TOP1), -1);
-    EXPECT_EQ(r.contentState(ContentGroupNode::kOtherOffset + ID_SUBLEVEL_TOP2), 1);
+    EXPECT_EQ(r.contentState(kOtherNode + ID_SUBLEVEL_TOP2), 1);
     EXPECT_EQ(r.contentState(ID_SUBLEVEL_TOP2), 1) << "takes its children's combination";
     EXPECT_EQ(r.contentState(ID_SUBLEVEL_GLOBAL), 1) << "1 from CPU and scheduler, ASIO unknown";
 }

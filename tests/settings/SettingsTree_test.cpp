@@ -1206,7 +1206,7 @@ public:
     void applyPresetItemText(int32_t id, const std::string& text) override { texts[id] = text; }
     void markPresetListDirty() override {}
     void markPresetListChanged() override {}
-    const std::vector<ContentGroupNode>* presetContentGroups() override { return nullptr; }
+    void computePresetContent(PresetRecord&, const IniSectionMap&) override {}
 };
 
 } // namespace

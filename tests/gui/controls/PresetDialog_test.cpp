@@ -707,10 +707,10 @@ TEST_F(PresetDialogTest, GroupTicksFollowTheTabsModeAndWhatThePresetHolds)
     ASSERT_NE(noProcessing, nullptr);
     // The top groups the tabs and the preselection name, as far as the program has them.
     std::vector<int32_t> tops;
-    for (const ContentGroupNode& root : model_->subLevelTree())
+    for (const auto& root : model_->subLevelTree())
         for (int32_t id : {ID_SUBLEVEL_GLOBAL, ID_SUBLEVEL_IO, ID_SUBLEVEL_VURU, ID_SUBLEVEL_TOP1, ID_SUBLEVEL_TOP2,
                            ID_SUBLEVEL_SIGNAL})
-            if (root.itemId() == id)
+            if (root->itemId() == id)
                 tops.push_back(id);
     ASSERT_NE(std::find(tops.begin(), tops.end(), ID_SUBLEVEL_TOP2), tops.end());
     ASSERT_NE(std::find(tops.begin(), tops.end(), ID_SUBLEVEL_GLOBAL), tops.end());

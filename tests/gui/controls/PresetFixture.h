@@ -93,21 +93,21 @@ protected:
         working.setAuthor(author);
         working.setDescription("");
         LeftOutGroups groups;
-        for (const ContentGroupNode& root : model_->subLevelTree())
-            collectLeftOut(root, leftOut, false, groups.leftOut);
+        for (const auto& root : model_->subLevelTree())
+            collectLeftOut(*root, leftOut, false, groups.leftOut);
         model_->setGroupSelection(0, &groups);
         const bool saved = model_->savePreset(0);
         model_->setGroupSelection(0, nullptr);
         return saved ? catalog().findByFileName(working.fileName()) : nullptr;
     }
-    static void collectLeftOut(const ContentGroupNode& node, const std::set<int32_t>& asked, bool under,
+    static void collectLeftOut(const SubLevelNode& node, const std::set<int32_t>& asked, bool under,
                                std::set<int32_t>& out)
     {
-        const bool left = under || asked.count(node.rawId) != 0;
+        const bool left = under || asked.count(node.id) != 0;
         if (left)
             out.insert(node.itemId());
-        for (const ContentGroupNode& child : node.children)
-            collectLeftOut(child, asked, left, out);
+        for (const auto& child : node.children)
+            collectLeftOut(*child, asked, left, out);
     }
     // The record of a listed preset by name, or null.
     PresetRecord* listed(const std::string& name)

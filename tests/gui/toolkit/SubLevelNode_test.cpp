@@ -5,7 +5,6 @@
 #include "gui/toolkit/SubLevelNode.h"
 #include "params/ParamIds.h"
 #include "params/SubLevelItem.h"
-#include "settings/ContentGroupNode.h"
 #include "settings/PresetRecord.h"
 #include "tests/gui/toolkit/ScreenFixture.h"
 
@@ -163,20 +162,23 @@ TEST(SubLevelNode, ClearChildrenFreesTheChildrenAndTheirStorage)
 }
 
 // The model builds the list's nodes from its settings tree: the same groups, in the same order,
-// as the hierarchy the preset content summary reads, each node with its sub-level item, its
-// parent, and a group node exactly where the group is marked and has sub-groups.
+// as its own sub-level tree that the preset content summary reads, each node with its sub-level
+// item, its parent, and a group node exactly where the group is marked and has sub-groups.
 TEST_F(SubLevelNodeTest, TheModelBuildsTheNodesOfTheSettingsTreesGroups)
 {
     auto tree = make(0);
-    const std::function<void(const SubLevelNode&, const ContentGroupNode&)> same =
-        [&](const SubLevelNode& node, const ContentGroupNode& group) {
-            EXPECT_EQ(node.id, group.rawId);
+    const std::function<void(const SubLevelNode&, const SubLevelNode&)> same =
+        [&](const SubLevelNode& node, const SubLevelNode& group) {
+            EXPECT_EQ(node.id, group.id);
             EXPECT_EQ(node.item, model_->itemById(group.itemId())) << node.id;
+            EXPECT_EQ(group.item, node.item) << node.id;
+            EXPECT_EQ(group.row, nullptr) << "the model's own nodes have no rows";
             ASSERT_EQ(node.children.size(), group.children.size()) << node.id;
             bool subGroups = false;
             for (std::size_t i = 0; i < node.children.size(); ++i) {
                 EXPECT_EQ(node.children[i]->parent, &node);
-                same(*node.children[i], group.children[i]);
+                EXPECT_EQ(group.children[i]->parent, &group);
+                same(*node.children[i], *group.children[i]);
                 subGroups = subGroups || (node.children[i]->id < SubLevelNode::kGroupOffset
                                           && dynamic_cast<const SubLevelItem*>(node.children[i]->item)->isGroup());
             }
@@ -192,7 +194,8 @@ TEST_F(SubLevelNodeTest, TheModelBuildsTheNodesOfTheSettingsTreesGroups)
     bool anyGroupNode = false;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         EXPECT_EQ(tree->roots()[i]->parent, nullptr);
-        same(*tree->roots()[i], groups[i]);
+        EXPECT_EQ(groups[i]->parent, nullptr);
+        same(*tree->roots()[i], *groups[i]);
         walk(*tree->roots()[i], [&](const SubLevelNode& n) { anyGroupNode = anyGroupNode || n.groupNode != nullptr; });
     }
     EXPECT_TRUE(anyGroupNode);
