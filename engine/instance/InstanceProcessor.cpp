@@ -925,7 +925,7 @@ SelfTest& InstanceProcessor::selfTest()
 
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
-    setupB_->restoreDefaults(1);
+    setupB_->applyDefaults();
     settings.setupOptions = SetupOptions{};
     // The pre- and post-amplifier gains start at unity with the other processing defaults.
     settings.preAmpGain = 1.0f;
