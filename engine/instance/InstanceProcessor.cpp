@@ -121,7 +121,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     frameTiming_ = std::make_unique<TimingStats>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
-    inputConversionBuffer_ = allocateFloats(kInputConversionFloats, true);
+    reserveInputConversion(kInputConversionFloats);
 
     // Hub links, FFT context, processing defaults, placements.
     ioHub_->inputPlacement = this;
@@ -435,7 +435,8 @@ InstanceProcessor::~InstanceProcessor()
     frameworkB_->stop();
     if (frameworkA_)
         frameworkA_->stop();
-    inputConversionBuffer_.reset();
+    free_and_clear(&inputConversionSlot_.block);
+    inputConversionCapacity_ = 0;
     ioHub_->resetConnections();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
@@ -921,6 +922,21 @@ void InstanceProcessor::tellPlacementsOutside()
 SelfTest& InstanceProcessor::selfTest()
 {
     return frameworkB_->selfTestControl();
+}
+
+void InstanceProcessor::reserveInputConversion(int32_t floats)
+{
+    if (floats <= inputConversionCapacity_)
+        return;
+    free_and_clear(&inputConversionSlot_.block);
+    inputConversionCapacity_ = floats;
+    const std::size_t bytes = static_cast<std::size_t>(floats) * sizeof(float);
+    inputConversionSlot_.block = malloc_aligned(bytes, kAlign64);
+    if (inputConversionSlot_.block == nullptr) {
+        inputConversionCapacity_ = 0;
+        throw std::bad_alloc();
+    }
+    std::memset(inputConversionSlot_.block, 0, bytes);
 }
 
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)

@@ -1406,3 +1406,31 @@ TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
 }
 
 } // namespace
+
+// The per-block step's conversion buffer is made with the processor at its largest, cleared and
+// aligned; asking for no more room keeps it, asking for more replaces it with a cleared buffer
+// of the new capacity.
+TEST(InstanceConstruction, TheConversionBufferIsMadeAtItsLargestAndGrowsOnlyWhenAskedForMore)
+{
+    InstanceProcessor p;
+    ASSERT_NE(p.inputConversionBuffer(), nullptr);
+    EXPECT_EQ(p.inputConversionCapacity(), InstanceProcessor::kInputConversionFloats);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.inputConversionBuffer()) % 64, 0u);
+    const float* first = p.inputConversionBuffer();
+    EXPECT_TRUE(std::all_of(first, first + p.inputConversionCapacity(), [](float v) { return v == 0.0f; }));
+
+    p.inputConversionBuffer()[0] = 5.0f;
+    for (int32_t floats : {0, 2, InstanceProcessor::kInputConversionFloats}) {
+        p.reserveInputConversion(floats);
+        EXPECT_EQ(p.inputConversionBuffer(), first) << floats;
+        EXPECT_EQ(p.inputConversionCapacity(), InstanceProcessor::kInputConversionFloats) << floats;
+        EXPECT_EQ(p.inputConversionBuffer()[0], 5.0f) << floats;
+    }
+
+    const int32_t more = 2 * InstanceProcessor::kInputConversionFloats;
+    p.reserveInputConversion(more);
+    ASSERT_NE(p.inputConversionBuffer(), nullptr);
+    EXPECT_EQ(p.inputConversionCapacity(), more);
+    const float* grown = p.inputConversionBuffer();
+    EXPECT_TRUE(std::all_of(grown, grown + more, [](float v) { return v == 0.0f; }));
+}
