@@ -426,27 +426,27 @@ void InstanceProcessingSetupB::applyDefaults()
     deriveBandValues(bandRecordA, bandScaleA, 40.96f);
     deriveBandValues(bandRecordB, bandScaleB, 409.6f);
     deriveBandValues(bandRecordC, bandScaleC, 40.96f);
+    // The switch's record is filled over steps 21 and 22 and published whole at the end, so no
+    // reader of it ever sees the first fields at their defaults and the rest not yet.
     const RurezSettings factory{};
-    rurez.update([&factory](RurezSettings& r) {
-        r.enabled = factory.enabled;
-        r.toneFrequency = factory.toneFrequency;
-        r.threshold = factory.threshold;
-    });
+    RurezSettings switchDefaults = rurez.current();
+    switchDefaults.enabled = factory.enabled;
+    switchDefaults.toneFrequency = factory.toneFrequency;
+    switchDefaults.threshold = factory.threshold;
     overrideSourcedBlockF();
 
     // 22. The rest of the Rurez switch: both data sets, the host, port and interval.
-    rurez.update([&factory](RurezSettings& r) {
-        copyAll(r.piCode, factory.piCode);
-        copyAll(r.afMethod, factory.afMethod);
-        std::memcpy(r.afAList, factory.afAList, sizeof r.afAList);
-        std::memcpy(r.afBMain, factory.afBMain, sizeof r.afBMain);
-        std::memcpy(r.afBSame, factory.afBSame, sizeof r.afBSame);
-        std::memcpy(r.afBRegional, factory.afBRegional, sizeof r.afBRegional);
-        std::memcpy(r.radioText, factory.radioText, sizeof r.radioText);
-        std::memcpy(r.host, factory.host, sizeof r.host);
-        r.port = factory.port;
-        r.repeatInterval = factory.repeatInterval;
-    });
+    copyAll(switchDefaults.piCode, factory.piCode);
+    copyAll(switchDefaults.afMethod, factory.afMethod);
+    std::memcpy(switchDefaults.afAList, factory.afAList, sizeof switchDefaults.afAList);
+    std::memcpy(switchDefaults.afBMain, factory.afBMain, sizeof switchDefaults.afBMain);
+    std::memcpy(switchDefaults.afBSame, factory.afBSame, sizeof switchDefaults.afBSame);
+    std::memcpy(switchDefaults.afBRegional, factory.afBRegional, sizeof switchDefaults.afBRegional);
+    std::memcpy(switchDefaults.radioText, factory.radioText, sizeof switchDefaults.radioText);
+    std::memcpy(switchDefaults.host, factory.host, sizeof switchDefaults.host);
+    switchDefaults.port = factory.port;
+    switchDefaults.repeatInterval = factory.repeatInterval;
+    rurez.publish(switchDefaults);
 }
 
 void InstanceProcessingSetupB::setStageRecordH(const ParamRecordE& defaults)
