@@ -46,6 +46,14 @@ void appendBounded(std::string& text, const std::string& piece)
     text.append(piece, 0, kLimit - text.size());
 }
 
+// A path text into its field, cut to the field's 255 characters and always terminated.
+void storePath(char (&field)[InstanceProcessor::kPathChars + 1], const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), InstanceProcessor::kPathChars);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
 } // namespace
 
 void InstanceProcessor::StateDelete::operator()(ProcessingState* state) const
@@ -343,10 +351,11 @@ void InstanceProcessor::updateDataPaths()
     multiProcessor = logical != 1;
     const std::string folder = userPaths->userFolder();
     const std::string name = userPaths->dataName();
-    uploadFolder = dataFolderPath(folder, name, ".upload/");
-    dataFolder = dataFolderPath(folder, name, "");
-    tlsFolder = dataFolder.substr(0, std::min(dataFolder.size(), kPathChars));
-    appendBounded(tlsFolder, ".tls");
+    storePath(uploadFolder, dataFolderPath(folder, name, ".upload/"));
+    storePath(dataFolder, dataFolderPath(folder, name, ""));
+    std::string tls(dataFolder, strnlen(dataFolder, kPathChars));
+    appendBounded(tls, ".tls");
+    storePath(tlsFolder, tls);
     blockSetupPending.store(true, std::memory_order_release);
 }
 

@@ -194,10 +194,11 @@ public:
     std::atomic<float> displaySampleRate{-1.0f};
     float planMinimumRate = -1.0f;
     bool planReduce = false;
-    // The instance's data, upload and TLS folders (at most 255 characters each).
-    std::string dataFolder;
-    std::string uploadFolder;
-    std::string tlsFolder;
+    // The instance's data, upload and TLS folders: terminated texts of at most 254 characters
+    // (updateDataPaths never lets one grow beyond) in fields of 256.
+    char dataFolder[kPathChars + 1] = {};
+    char uploadFolder[kPathChars + 1] = {};
+    char tlsFolder[kPathChars + 1] = {};
 
     // Two raw 262,144-byte buffers (contents not set), owned; null where the storage could not be
     // had. They come before the noise sources: nothing uses them, so where they go in a teardown

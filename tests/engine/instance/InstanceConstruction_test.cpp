@@ -1194,9 +1194,13 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
     }
     TestStart start(1);
     InstanceProcessor p(nullptr, &start.start);
-    EXPECT_EQ(p.dataFolder, "/tmp/zr-instance-test/profile/ZorvikRurez");
-    EXPECT_EQ(p.uploadFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.upload/");
-    EXPECT_EQ(p.tlsFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.tls");
+    EXPECT_STREQ(p.dataFolder, "/tmp/zr-instance-test/profile/ZorvikRurez");
+    EXPECT_STREQ(p.uploadFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.upload/");
+    EXPECT_STREQ(p.tlsFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.tls");
+    // Each path is a field of 256 characters in the processor, the three side by side.
+    for (std::size_t size : {sizeof p.dataFolder, sizeof p.uploadFolder, sizeof p.tlsFolder})
+        EXPECT_EQ(size, 256u);
+    EXPECT_TRUE(inOrder(p.dataFolder, p.uploadFolder, p.tlsFolder));
     EXPECT_EQ(p.instanceNumber, 1);
     EXPECT_EQ(p.ioHub().instanceNumber, 1);
     EXPECT_EQ(p.ioHub().asioChannels[0][0], 2) << "instance 1's ASIO channel pair";
