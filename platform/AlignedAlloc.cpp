@@ -52,6 +52,12 @@ void free_aligned(void* p)
     std::free(p);
 }
 
+void free_and_clear(void** slot)
+{
+    free_aligned(*slot);
+    *slot = nullptr;
+}
+
 void* AlignedStorage64::operator new(std::size_t size)
 {
     void* p = malloc_aligned(size, kAlign64);

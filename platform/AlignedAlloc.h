@@ -17,6 +17,11 @@ void* malloc_aligned(std::size_t size, std::size_t alignment = kAlign64);
 // Releases storage from malloc_aligned; null does nothing.
 void free_aligned(void* p);
 
+// Releases the block from malloc_aligned that *slot holds (a null slot is allowed and stays
+// null, nothing else happens), then stores null in the slot, so the slot never keeps the address
+// of a block that is gone.
+void free_and_clear(void** slot);
+
 // For tests of the failure paths: the calling thread's malloc_aligned calls are counted from
 // here on, and the call that follows `succeeding` more successful ones fails as if the system
 // had no memory left (the message is written as for a real failure); a negative value fails

@@ -901,7 +901,11 @@ void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
 
     // The normal output: its device's fill through the hub's slot table (none: no device).
     // The I/O status histories are those of Input, Input 2 and the normal output, which the
-    // program page shows; beside the output's fill goes its buffer watch's ratio.
+    // program page shows; beside the output's fill goes its buffer watch's ratio. The FM and
+    // streaming outputs get no status history, so their watch ratios are recorded nowhere: the
+    // recording's table of histories has none for them and leaves every other history of the
+    // state unwritten (the rings after the normal output's stay empty), and no read-out would
+    // show one.
     float fill = -1.0f;
     int32_t status = 0;
     bool measured = false;

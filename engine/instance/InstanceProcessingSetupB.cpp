@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -62,6 +63,12 @@ InstanceProcessingSetupB::~InstanceProcessingSetupB()
 
 void InstanceProcessingSetupB::setLeadingMembers()
 {
+    setElevenBandSection();
+    setScalarSections();
+}
+
+void InstanceProcessingSetupB::setElevenBandSection()
+{
     leadSwitchA = leadSwitchB = false;
     const float eleven[11] = {1.0f, 6.27f, 7.29f, 7.29f, 7.12f, 7.12f, 6.78f, 5.42f, 3.56f, 2.2f, 1.19f};
     for (int i = 0; i < 11; ++i)
@@ -93,6 +100,10 @@ void InstanceProcessingSetupB::setLeadingMembers()
     leadGainA = leadGainB = leadGainC = leadGainD = 1.0f;
     leadCountA = 4;
     leadCountB = 7;
+}
+
+void InstanceProcessingSetupB::setScalarSections()
+{
     leadSwitchK = false;
     leadValueM = 700.0f;
     leadValueN = 1400.0f;
@@ -220,13 +231,22 @@ void InstanceProcessingSetupB::applyFinalOverrides()
     pair.gainDb[0] = 6.0f;
     pair.frequencyHz[0] = 75.0f;
     pair.q[0] = 2.0f;
+    overrideSourcedBlockF();
+    overrideSourcedBlockC();
+}
+
+void InstanceProcessingSetupB::overrideSourcedBlockF()
+{
     sourcedBlockF.paramQuad[0] = 10.0f;
     sourceTableF.coefA = 10.0f;
     sourceTableF.coefB = 12.0f;
     sourceTableF.level = 37.5f;
     sourceTableF.selector = 9;
     sourceTableF.rate = 20000.0f;
+}
 
+void InstanceProcessingSetupB::overrideSourcedBlockC()
+{
     sourcedBlockC.secondOption = true;
     sourcedBlockC.thirdOption = true;
     sourcedBlockC.frontValues[9] = 1.0f;
@@ -257,52 +277,33 @@ void InstanceProcessingSetupB::takeScales(float scaleA, float scaleB)
     levelSetB.params[11] = scaleB;
 }
 
-void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
+void InstanceProcessingSetupB::applyDefaults()
 {
-    setLeadingMembers();
-    leadValueA = 0.0f;
+    // The steps in their fixed order. Most of them write disjoint fields, so the order is not
+    // what makes the result; it is kept as it is so that an initialiser that one day writes a
+    // neighbour's field (as flagged stage blocks write the wide history headers) still leaves
+    // the values of the later steps standing.
+    const ParamRecordA recordAB{};
+    const ParamRecordB recordCD{};
+    const ParamRecordE recordHI{};
 
-    amountSwitch = AmountSwitch{};
-    countRecord = CountRecord{};
-    lowpassSettings = LowpassSettings{};
-    spareLowpassSettings = LowpassSettings{};
-
-    for (ChannelMatrix& m : channelMatrix)
-        m.initPart02();
+    // 1. The mode blocks, mode block 1 with its own pair B.
+    channelMatrix[0].initPart02();
     channelMatrix[0].weightC = 0.6666667f;
     channelMatrix[0].weightD = 0.7777778f;
+    for (int i = 1; i < 4; ++i)
+        channelMatrix[i].initPart02();
 
-    modeTable.initPart09();
-    spareTable.initPart09();
+    // 2. The eleven-band section, whose first scalar value starts at 0.0 here (1.0 as built).
+    setElevenBandSection();
+    leadValueA = 0.0f;
 
-    bandRecordA.setDefaults();
-    bandRecordB.setDefaults();
-    bandScaleA.setDefaults();
-    bandScaleB.setDefaults();
-    bandScaleB.master = 0.0f;
-    paramRecordA = ParamRecordA{};
-    paramRecordB = ParamRecordB{};
-    {
-        const int32_t countA = paramRecordC.countA;
-        const int32_t countB = paramRecordC.countB;
-        paramRecordC = ParamRecordC{};
-        paramRecordC.countA = countA;
-        paramRecordC.countB = countB;
-    }
-    virivuzed = VirivuzedSettings{};
-    paramRecordD = ParamRecordD{};
-    paramRecordE = ParamRecordE{};
-    // The table unit's reset without its full start leaves its mode and trailing switches.
-    tableUnit.initPart03(false);
-    // The linked stage's parameters, and the state-use clear of its own history block.
-    linkedStage.initPart04();
+    // 3. Nine-band blocks 4, 5, 1 and 2.
+    for (NineBandBlock* b : {&nineBandD, &nineBandE, &nineBandA, &nineBandB})
+        b->initPart10();
 
-    kindParamsA.initPart01();
-    kindParamsB.initPart01();
-    plainTableA.initPart07();
-    delayStageTable.initPart05();
-
-    stepSetHead = StepSetHead{};
+    // 4. The level section's three level records (the second with its own five values), the
+    // two scalar sections after the eleven-band section, stage record b.
     levelSetA = LevelStepSet{};
     levelSetB = LevelStepSet{};
     levelSetB.params[2] = 65.0f;
@@ -311,47 +312,159 @@ void InstanceProcessingSetupB::restoreDefaults(int32_t /*unused*/)
     levelSetB.params[6] = 120.0f;
     levelSetB.params[8] = 1.0f;
     nineStepSet = NineStepSet{};
+    setScalarSections();
+    std::copy(recordAB.values + 2, recordAB.values + 6, paramRecordA.values + 2);
+
+    // 5. Kind block 1, flagged stage blocks 2 and 5, nine-band block 6, kind block 2, nine-band
+    // block 3, flagged stage block 1.
+    kindParamsA.initPart01();
+    sourcedBlockA.initPart05();
+    sourcedBlockD.initPart05();
+    nineBandF.initPart10();
+    kindParamsB.initPart01();
+    nineBandC.initPart10();
+    sourcedBlock1.initPart05();
+
+    // 6. Eight-band sections 1 and 2 with drive records 1 and 2 (record 2's base 0.0), the
+    // amount switch with its count, both low-pass records.
+    bandRecordA.setDefaults();
+    bandRecordB.setDefaults();
+    bandScaleA.setDefaults();
+    bandScaleB.setDefaults();
+    bandScaleB.master = 0.0f;
+    amountSwitch = AmountSwitch{};
+    countRecord = CountRecord{};
+    lowpassSettings = LowpassSettings{};
+    spareLowpassSettings = LowpassSettings{};
+
+    // 7. History blocks 1 and 2.
+    modeTable.initPart09();
+    spareTable.initPart09();
+
+    // 8. Stage records c, f and g.
+    paramRecordB.enabled = recordCD.enabled;
+    paramRecordB.flag = recordCD.flag;
+    std::copy(recordCD.values, recordCD.values + 5, paramRecordB.values);
+    virivuzed = VirivuzedSettings{};
+    paramRecordD = ParamRecordD{};
+
+    // 9. The large stage block without its full start: it keeps its mode and trailing switches.
+    tableUnit.initPart03(false);
+
+    // 10. Stage record h; the level section's header and tail.
+    setStageRecordH(recordHI);
+    stepSetHead = StepSetHead{};
     switchRecordP = SwitchRecordP{};
     switchRecordQ = SwitchRecordQ{};
-    levelAux = LevelAuxRecord{};
-    pairParams.initPart06();
-    pairTable.initPart07();
-    sourceTableC.initPart08();
 
-    for (SourcedBlock* s : {&sourcedBlock1, &sourcedBlockA, &sourcedBlockC, &sourcedBlockD, &sourcedBlockE,
-                            &sourcedBlockF})
-        s->initPart05();
-    levelBlockA.initPart11(levelBlockA.variantA, levelBlockA.variantB);
-    levelBlockB.initPart11(levelBlockB.variantA, levelBlockB.variantB);
-    levelBlockC.initPart11(levelBlockC.variantA, levelBlockC.variantB);
+    // 11. The linked stage's parameters, and the state-use clear of its own history block.
+    linkedStage.initPart04();
 
-    fmSettings = FmSection{};
-    lateTableA.initPart09();
+    // 12. Stage records h (the same values again), a, d, i and e (e keeps its two counts).
+    setStageRecordH(recordHI);
+    paramRecordA.enabled = recordAB.enabled;
+    paramRecordA.flag = recordAB.flag;
+    paramRecordA.values[0] = recordAB.values[0];
+    paramRecordA.values[1] = recordAB.values[1];
+    paramRecordB.values[5] = recordCD.values[5];
+    paramRecordE.valueC = recordHI.valueC;
+    {
+        const ParamRecordC recordE{};
+        paramRecordC.enabled = recordE.enabled;
+        paramRecordC.flag = recordE.flag;
+        std::copy(std::begin(recordE.values), std::end(recordE.values), paramRecordC.values);
+    }
+
+    // 13. History blocks 3 and 8; history block 8 switched on with its two outer bands at
+    // -12 dB and width 1.0; twin record 3.
+    plainTableA.initPart07();
     lateTableB.initPart07();
     lateTableB.enabled = true;
     EqBandSet& lateBands = *lateTableB.curve.bands;
     lateBands.on = 1;
     lateBands.gainDb[10] = lateBands.gainDb[11] = -12.0f;
     lateBands.q[10] = lateBands.q[11] = 1.0f;
-    for (FactorTable* t : {&lateTableC, &lateTableD}) {
-        t->enabled = t->option = false;
-        t->factor = 0.125f;
-        t->value = 300.0f;
-    }
-    bandScaleC.setDefaults();
+    setFactorTableDefaults(lateTableC);
+
+    // 14. History block 4, the small stage block, history block 5, wide history block 3, then
+    // flagged stage block 4 with its overrides (which write that header last).
+    delayStageTable.initPart05();
+    pairParams.initPart06();
+    pairTable.initPart07();
+    sourceTableC.initPart08();
+    sourcedBlockC.initPart05();
+    overrideSourcedBlockC();
+
+    // 15. The three analysis blocks by the variants they were built with, the extension record
+    // after the first, the FM section.
+    for (AbsoluteHighsParams* b : {&levelBlockA, &levelBlockB, &levelBlockC})
+        b->initPart11(b->variantA, b->variantB);
+    levelAux = LevelAuxRecord{};
+    fmSettings = FmSection{};
+
+    // 16. History block 7.
+    lateTableA.initPart09();
+
+    // 17. Twin record 4; eight-band section 3 with drive record 3.
+    setFactorTableDefaults(lateTableD);
     bandRecordC.setDefaults();
+    bandScaleC.setDefaults();
 
-    for (NineBandBlock* b : {&nineBandD, &nineBandE, &nineBandA, &nineBandB, &nineBandF, &nineBandC, &nineBandG})
-        b->initPart10();
-    nineBandG.initPart11();
+    // 18. Flagged stage block 6 with its overrides.
+    sourcedBlockE.initPart05();
     overrideSourcedBlockE();
-    applyFinalOverrides();
 
-    rurez.publish(RurezSettings{});
+    // 19. Nine-band block 7 and its four bands.
+    nineBandG.initPart10();
+    nineBandG.initPart11();
 
+    // 20. Flagged stage block 7.
+    sourcedBlockF.initPart05();
+
+    // 21. The derived band values once all three drive records hold their defaults; the Rurez
+    // switch's first three fields; flagged stage block 7's overrides.
     deriveBandValues(bandRecordA, bandScaleA, 40.96f);
     deriveBandValues(bandRecordB, bandScaleB, 409.6f);
     deriveBandValues(bandRecordC, bandScaleC, 40.96f);
+    // The switch's record is filled over steps 21 and 22 and published whole at the end, so no
+    // reader of it ever sees the first fields at their defaults and the rest not yet.
+    const RurezSettings factory{};
+    RurezSettings switchDefaults = rurez.current();
+    switchDefaults.enabled = factory.enabled;
+    switchDefaults.toneFrequency = factory.toneFrequency;
+    switchDefaults.threshold = factory.threshold;
+    overrideSourcedBlockF();
+
+    // 22. The rest of the Rurez switch: both data sets, the host, port and interval.
+    copyAll(switchDefaults.piCode, factory.piCode);
+    copyAll(switchDefaults.afMethod, factory.afMethod);
+    std::memcpy(switchDefaults.afAList, factory.afAList, sizeof switchDefaults.afAList);
+    std::memcpy(switchDefaults.afBMain, factory.afBMain, sizeof switchDefaults.afBMain);
+    std::memcpy(switchDefaults.afBSame, factory.afBSame, sizeof switchDefaults.afBSame);
+    std::memcpy(switchDefaults.afBRegional, factory.afBRegional, sizeof switchDefaults.afBRegional);
+    std::memcpy(switchDefaults.radioText, factory.radioText, sizeof switchDefaults.radioText);
+    std::memcpy(switchDefaults.host, factory.host, sizeof switchDefaults.host);
+    switchDefaults.port = factory.port;
+    switchDefaults.repeatInterval = factory.repeatInterval;
+    rurez.publish(switchDefaults);
+}
+
+void InstanceProcessingSetupB::setStageRecordH(const ParamRecordE& defaults)
+{
+    paramRecordE.switchA = defaults.switchA;
+    paramRecordE.valueA = defaults.valueA;
+    paramRecordE.switchB = defaults.switchB;
+    paramRecordE.switchC = defaults.switchC;
+    paramRecordE.valueB = defaults.valueB;
+    paramRecordE.switchD = defaults.switchD;
+    paramRecordE.switchE = defaults.switchE;
+}
+
+void InstanceProcessingSetupB::setFactorTableDefaults(FactorTable& table)
+{
+    table.enabled = table.option = false;
+    table.factor = 0.125f;
+    table.value = 300.0f;
 }
 
 float InstanceProcessingSetupB::FmSection::combinedLevel() const

@@ -13,7 +13,7 @@
 
 // Processing setup B: the one large record of an instance that holds, side by side, the settings
 // and set-up state of the processing blocks of its chains. Every processor owns one; it is built
-// with fixed defaults (construction, then restoreDefaults) and most of it keeps them for the life
+// with fixed defaults (construction, then applyDefaults) and most of it keeps them for the life
 // of the instance.
 //
 // What the running system uses:
@@ -63,13 +63,15 @@ public:
     // announce), then the heap table block.
     ~InstanceProcessingSetupB();
 
-    // The defaults routine the processor applies right after construction (its argument is not
-    // read): writes the defaults of every section again with a few differences of its own
-    // (leadValueA 0.0, bandScaleB master 0.0, levelSetB's five values, channelMatrix[0]'s third
-    // and fourth coefficients 2/3 and 7/9), re-runs the sub-block defaults by the modes, kinds,
-    // variants and links that construction set, and derives the eight-band values. Allocates
-    // nothing; keeps every link, mode, kind, variant, created byte and the stage control.
-    void restoreDefaults(int32_t unused);
+    // The factory state, applied once by the processor right after construction: writes the
+    // defaults of every section again with a few differences of its own (the eleven-band
+    // section's first scalar 0.0, drive record 2's base 0.0, level record 2's five values, mode
+    // block 1's pair B 2/3 and 7/9, history block 8 switched on with its outer bands at -12 dB),
+    // re-runs the sub-block defaults by the modes, kinds, variants and links that construction
+    // set, applies the overrides after their initialisers and derives the eight-band values from
+    // the drive records; the Rurez switch gets its defaults last. Allocates nothing; keeps every
+    // link, mode, kind, variant, created byte and the stage control.
+    void applyDefaults();
 
     // The settings side's copy of the processor's two setup-B scales, made by the processing
     // page's builder and by every settings-tree pass: scaleA into scale of both sets of
@@ -596,9 +598,22 @@ public:
 private:
     InstanceProcessingSetupB();
     void setLeadingMembers();
+    // The eleven-band section at the front of the record (its first scalar at 1.0), then the two
+    // scalar sections that follow it.
+    void setElevenBandSection();
+    void setScalarSections();
     void setSectionDefaults();
     void runInitialisationSequence();
     // Sourced block E's level and its kind record's run and range, right after its binding.
     void overrideSourcedBlockE();
+    // The construction's last overrides: history block 5's first band, then sourced blocks F
+    // and C (with the headers they are linked to); the defaults pass applies the last two on
+    // their own, each right after its block's reset.
     void applyFinalOverrides();
+    void overrideSourcedBlockF();
+    void overrideSourcedBlockC();
+    // Stage record h (the fields of paramRecordE before its last) and the twin factor records'
+    // plain defaults.
+    void setStageRecordH(const ParamRecordE& defaults);
+    static void setFactorTableDefaults(FactorTable& table);
 };

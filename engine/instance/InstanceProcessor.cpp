@@ -46,6 +46,14 @@ void appendBounded(std::string& text, const std::string& piece)
     text.append(piece, 0, kLimit - text.size());
 }
 
+// A path text into its field, cut to the field's 255 characters and always terminated.
+void storePath(char (&field)[InstanceProcessor::kPathChars + 1], const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), InstanceProcessor::kPathChars);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
 } // namespace
 
 void InstanceProcessor::StateDelete::operator()(ProcessingState* state) const
@@ -121,7 +129,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     frameTiming_ = std::make_unique<TimingStats>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
-    inputConversionBuffer_ = allocateFloats(kInputConversionFloats, true);
+    reserveInputConversion(kInputConversionFloats);
 
     // Hub links, FFT context, processing defaults, placements.
     ioHub_->inputPlacement = this;
@@ -343,10 +351,11 @@ void InstanceProcessor::updateDataPaths()
     multiProcessor = logical != 1;
     const std::string folder = userPaths->userFolder();
     const std::string name = userPaths->dataName();
-    uploadFolder = dataFolderPath(folder, name, ".upload/");
-    dataFolder = dataFolderPath(folder, name, "");
-    tlsFolder = dataFolder.substr(0, std::min(dataFolder.size(), kPathChars));
-    appendBounded(tlsFolder, ".tls");
+    storePath(uploadFolder, dataFolderPath(folder, name, ".upload/"));
+    storePath(dataFolder, dataFolderPath(folder, name, ""));
+    std::string tls(dataFolder, strnlen(dataFolder, kPathChars));
+    appendBounded(tls, ".tls");
+    storePath(tlsFolder, tls);
     blockSetupPending.store(true, std::memory_order_release);
 }
 
@@ -435,7 +444,8 @@ InstanceProcessor::~InstanceProcessor()
     frameworkB_->stop();
     if (frameworkA_)
         frameworkA_->stop();
-    inputConversionBuffer_.reset();
+    free_and_clear(&inputConversionSlot_.block);
+    inputConversionCapacity_ = 0;
     ioHub_->resetConnections();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
@@ -923,9 +933,24 @@ SelfTest& InstanceProcessor::selfTest()
     return frameworkB_->selfTestControl();
 }
 
+void InstanceProcessor::reserveInputConversion(int32_t floats)
+{
+    if (floats <= inputConversionCapacity_)
+        return;
+    free_and_clear(&inputConversionSlot_.block);
+    inputConversionCapacity_ = floats;
+    const std::size_t bytes = static_cast<std::size_t>(floats) * sizeof(float);
+    inputConversionSlot_.block = malloc_aligned(bytes, kAlign64);
+    if (inputConversionSlot_.block == nullptr) {
+        inputConversionCapacity_ = 0;
+        throw std::bad_alloc();
+    }
+    std::memset(inputConversionSlot_.block, 0, bytes);
+}
+
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
-    setupB_->restoreDefaults(1);
+    setupB_->applyDefaults();
     settings.setupOptions = SetupOptions{};
     // The pre- and post-amplifier gains start at unity with the other processing defaults.
     settings.preAmpGain = 1.0f;

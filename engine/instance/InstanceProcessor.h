@@ -194,10 +194,11 @@ public:
     std::atomic<float> displaySampleRate{-1.0f};
     float planMinimumRate = -1.0f;
     bool planReduce = false;
-    // The instance's data, upload and TLS folders (at most 255 characters each).
-    std::string dataFolder;
-    std::string uploadFolder;
-    std::string tlsFolder;
+    // The instance's data, upload and TLS folders: terminated texts of at most 254 characters
+    // (updateDataPaths never lets one grow beyond) in fields of 256.
+    char dataFolder[kPathChars + 1] = {};
+    char uploadFolder[kPathChars + 1] = {};
+    char tlsFolder[kPathChars + 1] = {};
 
     // Two raw 262,144-byte buffers (contents not set), owned; null where the storage could not be
     // had. They come before the noise sources: nothing uses them, so where they go in a teardown
@@ -337,9 +338,17 @@ public:
     void setSampleStep(SampleStep* step);
     SampleStep& sampleStep() { return *sampleStep_; }
 
-    // The per-block step's conversion buffer (kInputConversionFloats, made here; never grown).
-    float* inputConversionBuffer() { return inputConversionBuffer_.get(); }
-    int32_t inputConversionCapacity() const { return kInputConversionFloats; }
+    // The per-block step's conversion buffer and its capacity in floats (two per frame and
+    // channel of the largest block it takes).
+    float* inputConversionBuffer() { return static_cast<float*>(inputConversionSlot_.block); }
+    int32_t inputConversionCapacity() const { return inputConversionCapacity_; }
+    // Room for floats values: when the buffer holds fewer, the old buffer is released and its
+    // slot cleared (free_and_clear), the new capacity stored and a cleared buffer of that many
+    // floats made; otherwise nothing changes. A failed allocation throws std::bad_alloc after the
+    // allocation message, with the slot null and the capacity 0. Not on the audio path (it
+    // allocates): the constructor asks for kInputConversionFloats, so the per-block step, which
+    // runs on the processing thread, never has to grow it and refuses a larger block instead.
+    void reserveInputConversion(int32_t floats);
     // The work buffer of the input drift step, its capacity in stereo frames and the frames it
     // holds (the drift step empties it, the feed fills it). It is made with the resampler at its
     // largest rather than grown by the drift step when a block needs more: the step runs on the
@@ -814,7 +823,18 @@ private:
     InstanceProcessingSetupB::Owner setupB_;
     AlignedFloats frameExchange_;
     std::unique_ptr<TimingStats> frameTiming_;
-    AlignedFloats inputConversionBuffer_;
+    // The conversion buffer's heap slot. The destructor releases it (free_and_clear) after the
+    // frameworks have stopped; the slot's own destructor does the same for a construction that
+    // an exception leaves after the buffer was made, and does nothing to the slot it cleared.
+    struct HeapSlot {
+        void* block = nullptr;
+        HeapSlot() = default;
+        HeapSlot(const HeapSlot&) = delete;
+        HeapSlot& operator=(const HeapSlot&) = delete;
+        ~HeapSlot() { free_and_clear(&block); }
+    };
+    HeapSlot inputConversionSlot_;
+    int32_t inputConversionCapacity_ = 0;
     AlignedPtr<FftBandpass> bandFilters_[4];
     AlignedPtr<FftBandpass> fifthBandFilter_;
     std::unique_ptr<StftGeometry> blockGeometry_;

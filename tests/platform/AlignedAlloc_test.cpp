@@ -1,5 +1,7 @@
 #include "platform/AlignedAlloc.h"
 
+#include "tests/support/HeapCallCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,6 +52,33 @@ TEST(AlignedAlloc, FreeOfNullDoesNothing)
 {
     free_aligned(nullptr);
     delete_aligned<Tracked>(nullptr);
+}
+
+// A slot that holds a block gets it released and is left null; a null slot stays null and no
+// heap call is made; a cleared slot can be cleared again.
+TEST(AlignedAlloc, FreeAndClearReleasesTheSlotsBlockAndLeavesTheSlotNull)
+{
+    const struct {
+        const char* what;
+        bool holdsBlock;
+        long releases;
+    } cases[] = {{"a block", true, 1}, {"null", false, 0}};
+    for (const auto& c : cases) {
+        void* slot = c.holdsBlock ? malloc_aligned(256, 64) : nullptr;
+        if (c.holdsBlock) {
+            ASSERT_NE(slot, nullptr);
+        }
+        HeapCallCounter counter;
+        free_and_clear(&slot);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(slot, nullptr) << c.what;
+        EXPECT_EQ(calls.releases, c.releases) << c.what << ": " << calls;
+        EXPECT_EQ(calls.allocations, 0) << c.what << ": " << calls;
+        counter.restart();
+        free_and_clear(&slot);
+        EXPECT_EQ(slot, nullptr) << c.what << ", cleared twice";
+        EXPECT_EQ(counter.calls().total(), 0) << c.what << ", cleared twice";
+    }
 }
 
 TEST(AlignedAlloc, NewAndDeleteAlignedConstructAndDestroy)

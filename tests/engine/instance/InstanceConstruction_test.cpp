@@ -1194,9 +1194,13 @@ TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
     }
     TestStart start(1);
     InstanceProcessor p(nullptr, &start.start);
-    EXPECT_EQ(p.dataFolder, "/tmp/zr-instance-test/profile/ZorvikRurez");
-    EXPECT_EQ(p.uploadFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.upload/");
-    EXPECT_EQ(p.tlsFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.tls");
+    EXPECT_STREQ(p.dataFolder, "/tmp/zr-instance-test/profile/ZorvikRurez");
+    EXPECT_STREQ(p.uploadFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.upload/");
+    EXPECT_STREQ(p.tlsFolder, "/tmp/zr-instance-test/profile/ZorvikRurez.tls");
+    // Each path is a field of 256 characters in the processor, the three side by side.
+    for (std::size_t size : {sizeof p.dataFolder, sizeof p.uploadFolder, sizeof p.tlsFolder})
+        EXPECT_EQ(size, 256u);
+    EXPECT_TRUE(inOrder(p.dataFolder, p.uploadFolder, p.tlsFolder));
     EXPECT_EQ(p.instanceNumber, 1);
     EXPECT_EQ(p.ioHub().instanceNumber, 1);
     EXPECT_EQ(p.ioHub().asioChannels[0][0], 2) << "instance 1's ASIO channel pair";
@@ -1406,3 +1410,31 @@ TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
 }
 
 } // namespace
+
+// The per-block step's conversion buffer is made with the processor at its largest, cleared and
+// aligned; asking for no more room keeps it, asking for more replaces it with a cleared buffer
+// of the new capacity.
+TEST(InstanceConstruction, TheConversionBufferIsMadeAtItsLargestAndGrowsOnlyWhenAskedForMore)
+{
+    InstanceProcessor p;
+    ASSERT_NE(p.inputConversionBuffer(), nullptr);
+    EXPECT_EQ(p.inputConversionCapacity(), InstanceProcessor::kInputConversionFloats);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.inputConversionBuffer()) % 64, 0u);
+    const float* first = p.inputConversionBuffer();
+    EXPECT_TRUE(std::all_of(first, first + p.inputConversionCapacity(), [](float v) { return v == 0.0f; }));
+
+    p.inputConversionBuffer()[0] = 5.0f;
+    for (int32_t floats : {0, 2, InstanceProcessor::kInputConversionFloats}) {
+        p.reserveInputConversion(floats);
+        EXPECT_EQ(p.inputConversionBuffer(), first) << floats;
+        EXPECT_EQ(p.inputConversionCapacity(), InstanceProcessor::kInputConversionFloats) << floats;
+        EXPECT_EQ(p.inputConversionBuffer()[0], 5.0f) << floats;
+    }
+
+    const int32_t more = 2 * InstanceProcessor::kInputConversionFloats;
+    p.reserveInputConversion(more);
+    ASSERT_NE(p.inputConversionBuffer(), nullptr);
+    EXPECT_EQ(p.inputConversionCapacity(), more);
+    const float* grown = p.inputConversionBuffer();
+    EXPECT_TRUE(std::all_of(grown, grown + more, [](float v) { return v == 0.0f; }));
+}

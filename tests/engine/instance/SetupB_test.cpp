@@ -18,7 +18,7 @@ namespace {
 
 // Setup B as an instance starts with it: constructed, then the defaults routine.
 struct SetupRig {
-    SetupRig() { setup->restoreDefaults(1); }
+    SetupRig() { setup->applyDefaults(); }
     InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
     InstanceProcessingSetupB& s = *setup;
 };
@@ -124,7 +124,7 @@ TEST(SetupB, AFailedHeapTableAllocationLeavesOnlyThatPointerNull)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Memory allocation of size " + std::to_string(sizeof(TableBlock)) + " failed.\n");
     ASSERT_NE(setup, nullptr);
-    setup->restoreDefaults(1);
+    setup->applyDefaults();
     const InstanceProcessingSetupB& s = *setup;
     const InstanceProcessingSetupB& w = whole.s;
     EXPECT_EQ(s.linkedStage.link, nullptr);
@@ -197,7 +197,7 @@ TEST(SetupB, AFailedNineBandAllocationLeavesThatEntryNullAndBuildsTheRest)
                   "Memory allocation of size " + std::to_string(c.size) + " failed.\n")
             << c.what;
         ASSERT_NE(setup, nullptr) << c.what;
-        setup->restoreDefaults(1);
+        setup->applyDefaults();
         const InstanceProcessingSetupB& s = *setup;
         EXPECT_TRUE(c.isMissing(s)) << c.what;
         int bands = 0;
@@ -295,7 +295,7 @@ TEST(SetupB, TheBandSectionsKeepTheirUnwrittenWords)
         r->spareWord = marker;
     for (BandScaleSet* b : {&s.bandScaleA, &s.bandScaleB, &s.bandScaleC})
         b->spareWord = marker;
-    s.restoreDefaults(1);
+    s.applyDefaults();
     EXPECT_EQ(s.leadSpareWord, marker);
     for (const EightBandRecord* r : {&s.bandRecordA, &s.bandRecordB, &s.bandRecordC})
         EXPECT_EQ(r->spareWord, marker);
@@ -1082,7 +1082,7 @@ TEST(LinkedStageBlock, TheResetWritesEveryParameterAndClearsTheLinkedHistoryBloc
     std::fill(std::begin(link->curve.curveDb), std::end(link->curve.curveDb), 7.0f);
     const int32_t generation = link->curve.revision;
 
-    setup->restoreDefaults(0);
+    setup->applyDefaults();
 
     struct Field {
         const char* number;
