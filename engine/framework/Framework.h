@@ -23,6 +23,10 @@
 
 class BlockDelivery;
 class ChainBody;
+class DisplayCapture;
+class InstanceProcessor;
+class TiltFilter;
+struct CaptureBufferTable;
 class ChainContext;
 class SelfTestAnalyser;
 class SelfTestRunner;
@@ -507,7 +511,8 @@ private:
     bool waitUnlessStopped(Event& event);
 
     // The framework's fields follow the order of its record: the output scale, the chain context,
-    // the geometry flags and the output gain, the placements, the stage text, the configuration
+    // the collect hooks, the geometry flags, the output gain and outputActive, the placements,
+    // the chain options and the processor reference, the stage text, the configuration
     // and rotation counters, the rings, the path sources, the slots, the collect thread and the stop flags, the
     // links, the delivery state and the collect mode, the sequence and placement states, the
     // slots prepared, the position reset and stopping flags, the settings values, and the collect
@@ -547,6 +552,23 @@ private:
     std::atomic<float*> selfTestSignal_{nullptr};
 
 public:
+    // The fields the per-block driver fills in, in their order: the collect hooks, the block
+    // geometry's state, the output gain, outputActive, the collect thread's placement
+    // (outputTargetValues), the neighbouring placement, the chain options and the processor
+    // reference. Both frameworks carry them; each is one atomic value, taken once per block or
+    // sub-block.
+    //
+    // collectHooks: the switch of the collect step's output tilt stage, then its three
+    // references: the tilt filter (null: no tilt stage), the display capture and the processing
+    // state's table of thirteen buffers that the output stage refreshes after every sub-block
+    // (null: no display alignment; nor without the delay bank). Framework B's block set-up sets
+    // them (OutputStageFeed); framework A's feed clears them. The filter must outlive the
+    // framework; only the collect thread runs it. The collect step reaches the display captures'
+    // buffers through the delay bank: it reads the display capture reference for nothing yet.
+    std::atomic<bool> tiltEnabled{false};
+    std::atomic<TiltFilter*> tiltFilter{nullptr};
+    std::atomic<DisplayCapture*> displayCapture{nullptr};
+    std::atomic<CaptureBufferTable*> processingState{nullptr};
     // The block geometry's state from the processor's settings: six flags, a number and two
     // flags, the last of which is the collect step's. All clear until a block geometry writes
     // them; no setting of this system gives them a value yet.
@@ -558,6 +580,20 @@ public:
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while
     // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
     std::atomic<float> outputGain{0.0f};
+    // outputActive, 1: the outputs also take the not yet final overlap tail of each block
+    // (framework B's FM and normal feeds, framework A's low-latency output). The block set-up
+    // (framework A: its feed) writes it, the collect step reads it.
+    std::atomic<bool> outputActive{false};
+
+private:
+    // outputTargetValues: the collect thread's placement, one atomic value a field.
+    std::atomic<int32_t> collectCore_{kCpuCoreAny};
+    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
+    std::atomic<bool> collectForced_{false};
+
+public:
+    // The neighbouring placement the block set-up copies with it.
+    CpuPlacement entryPlacement;
     // Framework B's chain options, in their order: chainOptionFlag switches the band shaper of
     // the composite block, chainOptionActive the emphasis curves (one of their time constants is
     // above 0), and chainOptionValueA and chainOptionValueB are those two time constants
@@ -573,16 +609,10 @@ public:
     std::atomic<float> chainOptionValueB{0.0f};
     // The composite call runs in composite mode (written once per block by the block set-up).
     std::atomic<bool> compositeMode{false};
-
-private:
-    // The collect thread's placement, one atomic value a field.
-    std::atomic<int32_t> collectCore_{kCpuCoreAny};
-    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
-    std::atomic<bool> collectForced_{false};
-
-public:
-    // The neighbouring placement the block set-up copies with it.
-    CpuPlacement entryPlacement;
+    // The processor reference: the instance processor whose blocks the framework runs, written
+    // by framework B's block set-up with every block (null before the first). Nothing of the
+    // framework reads it yet.
+    std::atomic<InstanceProcessor*> processor{nullptr};
 
 private:
     const char* collectStageText_ = nullptr;

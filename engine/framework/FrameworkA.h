@@ -72,7 +72,7 @@ public:
     float deliveryGain() const { return output_.gain.load(std::memory_order_relaxed); }
     // outputActive: whole blocks (hop frames, then the weighted, clamped overlap tail) instead
     // of hop frames (the feed writes it, the collect step reads it).
-    void setOutputActive(bool on) { output_.fullBlock.store(on, std::memory_order_relaxed); }
+    void setOutputActive(bool on) { outputActive.store(on, std::memory_order_relaxed); }
 
     // The heavy processing block and the six block options of the blocks this framework cuts,
     // which its feed fixes at every series (4 and all clear) whatever the processor's settings:

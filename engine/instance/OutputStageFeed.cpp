@@ -43,6 +43,7 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
 
     framework.tiltFilter.store(processor.tiltFilter(2), std::memory_order_release);
     framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);
+    framework.displayCapture.store(&processor.displayCapture(), std::memory_order_release);
 
     MpxMeterGates& gates = framework.meterGates;
     gates.mpxMeterOn.store(processor.mpxMeterOn, std::memory_order_relaxed);

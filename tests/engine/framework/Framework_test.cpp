@@ -840,8 +840,9 @@ TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
     framework.stop();
 }
 
-// The record's working fields lie in their order with their start values: the geometry flags
-// between the output scale and the output gain; the links, the delivery state and the collect
+// The record's working fields lie in their order with their start values: the collect hooks, the
+// geometry flags, the output gain and outputActive between the output scale and the placements,
+// the chain options and the processor reference after them; the links, the delivery state and the collect
 // mode after the placements; each slot's thread record names its framework and slot once its
 // worker exists (slot 0 of framework B from construction on).
 TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsNameTheirSlot)
@@ -852,13 +853,22 @@ TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsName
     FrameworkB framework(links);
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
     const std::vector<const char*> order = {
-        at(framework.returnGain),   at(framework.geometryFlags), at(framework.geometryValue),
-        at(framework.geometryLateFlags), at(framework.outputGain), at(framework.entryPlacement),
-        at(framework.link1),        at(framework.link2),         at(framework.deliveryFlag),
+        at(framework.returnGain),   at(framework.tiltEnabled), at(framework.tiltFilter),
+        at(framework.displayCapture), at(framework.processingState), at(framework.geometryFlags),
+        at(framework.geometryValue), at(framework.geometryLateFlags), at(framework.outputGain),
+        at(framework.outputActive), at(framework.entryPlacement), at(framework.chainOptionFlag),
+        at(framework.chainOptionActive), at(framework.chainOptionValueA), at(framework.chainOptionValueB),
+        at(framework.processor),    at(framework.link1),        at(framework.link2),         at(framework.deliveryFlag),
         at(framework.deliveryValue), at(framework.delayBank),    at(framework.deliveryTail),
         at(framework.collectMode),  at(framework.settingsText)};
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    EXPECT_FALSE(framework.tiltEnabled.load());
+    EXPECT_EQ(framework.tiltFilter.load(), nullptr);
+    EXPECT_EQ(framework.displayCapture.load(), nullptr);
+    EXPECT_EQ(framework.processingState.load(), nullptr);
+    EXPECT_FALSE(framework.outputActive.load());
+    EXPECT_EQ(framework.processor.load(), nullptr);
     for (bool flag : framework.geometryFlags)
         EXPECT_FALSE(flag);
     EXPECT_EQ(framework.geometryValue, 0);
