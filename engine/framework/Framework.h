@@ -569,11 +569,14 @@ public:
     std::atomic<TiltFilter*> tiltFilter{nullptr};
     std::atomic<DisplayCapture*> displayCapture{nullptr};
     std::atomic<CaptureBufferTable*> processingState{nullptr};
-    // The block geometry's state from the processor's settings: six flags, a number and two
-    // flags, the last of which is the collect step's. All clear until a block geometry writes
-    // them; no setting of this system gives them a value yet.
-    bool geometryFlags[6] = {};
-    int32_t geometryValue = 0;
+    // The block geometry's state from the processor's settings: the six block options and the
+    // heavy processing block, then two flags, the last of which is the collect step's. All clear
+    // until a block geometry writes them. Framework A's feed fixes the first seven at every series
+    // (all options clear, block 4); framework B's block set-up has no step that writes them, so
+    // framework B's keep their start values.
+    static constexpr int kBlockOptions = 6;
+    uint8_t blockOptionFlags[kBlockOptions] = {};
+    int32_t heavyProcessingBlock = 0;
     bool geometryLateFlags[2] = {};
     // Gain of the normal output's feed (and of the processed frames the block entry hands back).
     // The block preparation writes it once per block: 1.0 for the processed signal, whose chain

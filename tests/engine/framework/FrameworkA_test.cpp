@@ -780,6 +780,28 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
     }
 }
 
+// Framework A's fields the feed writes lie in their order: the collect hooks, the six block
+// options and the heavy processing block, outputActive; all clear after construction, and
+// outputActive is what the feed's switch sets.
+TEST(FrameworkA, TheFeedsFieldsLieInTheirOrder)
+{
+    RigA rig;
+    FrameworkA& fw = *rig.framework;
+    const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
+    const std::vector<const char*> order = {at(fw.tiltEnabled),          at(fw.tiltFilter),
+                                            at(fw.displayCapture),       at(fw.processingState),
+                                            at(fw.blockOptionFlags),     at(fw.heavyProcessingBlock),
+                                            at(fw.outputActive)};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    EXPECT_EQ(sizeof(fw.blockOptionFlags), 6u);
+    EXPECT_EQ(fw.heavyProcessingBlock, 0);
+    EXPECT_FALSE(fw.outputActive.load());
+    fw.setOutputActive(true);
+    EXPECT_TRUE(fw.outputActive.load());
+    fw.stop();
+}
+
 // The teardown frees each prepared slot's FFT-domain blocks (the body's) before the slot's worker;
 // the workers give up their transform pairs after everything else.
 TEST(FrameworkA, TheTeardownFreesEachSlotsConversionsBeforeItsWorker)

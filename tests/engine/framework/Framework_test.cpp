@@ -854,8 +854,8 @@ TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsName
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
     const std::vector<const char*> order = {
         at(framework.returnGain),   at(framework.tiltEnabled), at(framework.tiltFilter),
-        at(framework.displayCapture), at(framework.processingState), at(framework.geometryFlags),
-        at(framework.geometryValue), at(framework.geometryLateFlags), at(framework.outputGain),
+        at(framework.displayCapture), at(framework.processingState), at(framework.blockOptionFlags),
+        at(framework.heavyProcessingBlock), at(framework.geometryLateFlags), at(framework.outputGain),
         at(framework.outputActive), at(framework.entryPlacement), at(framework.chainOptionFlag),
         at(framework.chainOptionActive), at(framework.chainOptionValueA), at(framework.chainOptionValueB),
         at(framework.processor),    at(framework.link1),        at(framework.link2),         at(framework.deliveryFlag),
@@ -869,9 +869,9 @@ TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsName
     EXPECT_EQ(framework.processingState.load(), nullptr);
     EXPECT_FALSE(framework.outputActive.load());
     EXPECT_EQ(framework.processor.load(), nullptr);
-    for (bool flag : framework.geometryFlags)
-        EXPECT_FALSE(flag);
-    EXPECT_EQ(framework.geometryValue, 0);
+    for (uint8_t flag : framework.blockOptionFlags)
+        EXPECT_EQ(flag, 0);
+    EXPECT_EQ(framework.heavyProcessingBlock, 0);
     EXPECT_FALSE(framework.geometryLateFlags[0]);
     EXPECT_FALSE(framework.geometryLateFlags[1]);
     EXPECT_EQ(framework.link1, nullptr);
