@@ -25,8 +25,8 @@ class BlockDelivery;
 class ChainBody;
 class DisplayCapture;
 class InstanceProcessor;
+class ProcessingState;
 class TiltFilter;
-struct CaptureBufferTable;
 class ChainContext;
 class SelfTestAnalyser;
 class SelfTestRunner;
@@ -560,15 +560,15 @@ public:
     //
     // collectHooks: the switch of the collect step's output tilt stage, then its three
     // references: the tilt filter (null: no tilt stage), the display capture and the processing
-    // state's table of thirteen buffers that the output stage refreshes after every sub-block
-    // (null: no display alignment; nor without the delay bank). Framework B's block set-up sets
+    // state, whose table of thirteen buffers (captureBuffers) the output stage refreshes after
+    // every sub-block (null: no display alignment; nor without the delay bank). Framework B's block set-up sets
     // them (OutputStageFeed); framework A's feed clears them. The filter must outlive the
     // framework; only the collect thread runs it. The collect step reaches the display captures'
     // buffers through the delay bank: it reads the display capture reference for nothing yet.
     std::atomic<bool> tiltEnabled{false};
     std::atomic<TiltFilter*> tiltFilter{nullptr};
     std::atomic<DisplayCapture*> displayCapture{nullptr};
-    std::atomic<CaptureBufferTable*> processingState{nullptr};
+    std::atomic<ProcessingState*> processingState{nullptr};
     // The block geometry's state from the processor's settings: the six block options and the
     // heavy processing block, then two flags, the last of which is the collect step's. All clear
     // until a block geometry writes them. Framework A's feed fixes the first seven at every series

@@ -29,7 +29,7 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // display state.
     if (ProcessingState* state = processor.processingState()) {
         bank.fillCaptureTable(state->captureBuffers);
-        framework.processingState.store(&state->captureBuffers, std::memory_order_release);
+        framework.processingState.store(state, std::memory_order_release);
     }
 
     // The FM output on the ASIO driver at a raised processing rate takes its blocks thinned to

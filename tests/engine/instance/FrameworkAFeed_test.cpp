@@ -213,8 +213,7 @@ TEST(FrameworkAFeed, TheFeedClearsTheCollectHooks)
     fw.tiltEnabled.store(true);
     fw.tiltFilter.store(p.tiltFilter(2));
     fw.displayCapture.store(&p.displayCapture());
-    CaptureBufferTable table;
-    fw.processingState.store(&table);
+    fw.processingState.store(p.processingState());
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     EXPECT_FALSE(fw.tiltEnabled.load());
     EXPECT_EQ(fw.tiltFilter.load(), nullptr);
