@@ -555,14 +555,14 @@ public:
     // The fields the per-block driver fills in, in their order: the collect hooks, the block
     // geometry's state, the output gain, outputActive, the collect thread's placement
     // (outputTargetValues), the neighbouring placement, the chain options and the processor
-    // reference. Both frameworks carry them; each is one atomic value, taken once per block or
-    // sub-block.
+    // reference. Both frameworks carry them. Those the collect step reads while the block set-up
+    // writes them are one atomic value each, taken once per block or sub-block.
     //
     // collectHooks: the switch of the collect step's output tilt stage, then its three
     // references: the tilt filter (null: no tilt stage), the display capture and the processing
     // state, whose table of thirteen buffers (captureBuffers) the output stage refreshes after
-    // every sub-block (null: no display alignment; nor without the delay bank). Framework B's block set-up sets
-    // them (OutputStageFeed); framework A's feed clears them. The filter must outlive the
+    // every sub-block (null: no display alignment; nor without the delay bank). Framework B's
+    // block set-up sets them (OutputStageFeed); framework A's feed clears them. The filter must outlive the
     // framework; only the collect thread runs it. The collect step reaches the display captures'
     // buffers through the delay bank: it reads the display capture reference for nothing yet.
     std::atomic<bool> tiltEnabled{false};
