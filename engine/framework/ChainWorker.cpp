@@ -22,8 +22,6 @@ ChainWorker::ChainWorker(bool frameworkA)
         buffer = allocateFloats(kScratchFloats, true);
     input1 = allocateFloats(kTwoPlaneFloats, true);
     input2 = allocateFloats(kTwoPlaneFloats, true);
-    for (AlignedFloats& buffer : chainOutputs)
-        buffer = allocateFloats(kTwoPlaneFloats, true);
     pool.reset(SampleSetPool::create());
     if (!pool)
         throw std::bad_alloc();
@@ -72,8 +70,6 @@ void ChainWorker::releaseSlotParts()
         buffer.reset();
     input1.reset();
     input2.reset();
-    for (AlignedFloats& buffer : chainOutputs)
-        buffer.reset();
 }
 
 void ChainWorker::releaseTransformPair()

@@ -48,9 +48,10 @@ public:
 
     // Frees all but the transform pair, in this order: the pool, the table set (its table block,
     // then the set), the window sets of records 1 to 4, each geometry record's buffer set (its
-    // data area, then its block), the records' links to them and to their window objects, the four work buffers, then the two
-    // input and the four output buffers. The slot's FFT-domain blocks, bound to the
-    // transform pair, must be gone or unused by then. Later calls free nothing more.
+    // data area, then its block), the records' links to them and to their window objects, the
+    // four work buffers, then the two input buffers (the framework frees the slot's path sources
+    // right after). The slot's FFT-domain blocks, bound to the transform pair, must be gone or
+    // unused by then. Later calls free nothing more.
     void releaseSlotParts();
     // Frees the transform pair: the scratch area, then the work buffer. Framework A's teardown
     // frees every slot's other parts first and the slots' transform pairs in a pass of their own.
@@ -64,7 +65,7 @@ public:
     // chain processes, 2 and 3 its second and third buffers (the stages' two taps), 1 spare.
     AlignedFloats scratch[4];
     AlignedFloats input1, input2;
-    AlignedFloats chainOutputs[4];
+    // (The slot's four output buffers, its path sources, are the framework's: Framework::pathSource.)
     SampleSetPoolPtr pool;
     // The slot's table set (the weight tables of the chain geometry): the slot's, not its window
     // object's, which works on it (geometry 0's, BandedBigfBlock, given it when the slot is set

@@ -8,6 +8,7 @@
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
+#include "engine/instance/ProcessingState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -462,12 +463,12 @@ void CollectOutputStage::runThirdOutput()
 
 void CollectOutputStage::publishDisplayState()
 {
-    CaptureBufferTable* table = fw_.processingState.load(std::memory_order_acquire);
+    ProcessingState* state = fw_.processingState.load(std::memory_order_acquire);
     DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire);
-    if (table == nullptr || bank == nullptr)
+    if (state == nullptr || bank == nullptr)
         return;
     const CollectedSubBlock& sb = *sub_;
-    bank->fillCaptureTable(*table);
+    bank->fillCaptureTable(state->captureBuffers);
     int32_t auxLatency = 0;
     const ChainContext* context = fw_.chainContext();
     if (context != nullptr && context->auxStageActive.load(std::memory_order_relaxed)

@@ -166,11 +166,21 @@ void Framework::releaseSlotsInOrder()
         if (links_.body != nullptr)
             links_.body->releaseSlot(i);
         slot_[i].worker->releaseSlotParts();
+        for (int path = 0; path < kRings; ++path)
+            pathSourceRow(path)[i].reset();
     }
     for (int i = 0; i < shape_.slots; ++i) {
         if (slot_[i].worker)
             slot_[i].worker->releaseTransformPair();
     }
+}
+
+void Framework::releasePathSources()
+{
+    stop();
+    for (int i = 0; i < shape_.slots; ++i)
+        for (int path = 0; path < kRings; ++path)
+            pathSourceRow(path)[i].reset();
 }
 
 void Framework::startCollectThread()
@@ -432,9 +442,19 @@ bool Framework::waitUnlessStopped(Event& event)
     return !stop_.load(std::memory_order_acquire);
 }
 
+void Framework::allocatePathSources(int slot)
+{
+    for (int path = 0; path < kRings; ++path) {
+        AlignedFloats& source = pathSourceRow(path)[slot];
+        if (!source)
+            source = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    }
+}
+
 void Framework::startChainWorker(int slot)
 {
     ChainSlot& cs = slot_[slot];
+    allocatePathSources(slot);
     auto worker = std::make_unique<ChainWorker>(shape_.smallTables);
     links_.body->prepareSlot(slot);
     links_.body->equipSlot(slot, *worker, &transformSetups_);
@@ -730,7 +750,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.input1 = w.input1.get();
     block.input2 = w.input2.get();
     for (int k = 0; k < kRings; ++k)
-        block.outputs[k] = w.chainOutputs[k].get();
+        block.outputs[k] = pathSource(k, slot);
     for (int k = 0; k < 4; ++k)
         block.scratch[k] = w.scratch[k].get();
     block.pool = w.pool.get();
@@ -918,9 +938,10 @@ void Framework::releaseFailedBlock(int slot, bool threaded)
     // The collect step takes silence for the failed block, never a stale block.
     if (!cs.outputHeld)
         cs.outputHeld = waitUnlessStopped(cs.outputFree);
-    if (cs.outputHeld && cs.worker) {
-        for (AlignedFloats& buffer : cs.worker->chainOutputs)
-            std::memset(buffer.get(), 0, ChainWorker::kTwoPlaneFloats * sizeof(float));
+    if (cs.outputHeld) {
+        for (int path = 0; path < kRings; ++path)
+            if (float* source = pathSource(path, slot))
+                std::memset(source, 0, ChainWorker::kTwoPlaneFloats * sizeof(float));
     }
     cs.outputHeld = false;
     cs.outputReady.set();
@@ -1064,7 +1085,7 @@ void Framework::collectSlot(int slot, bool threaded)
     const bool fmRings = links_.outputs->collectsFmRings(*this);
     lowerQueuedFrames(w.geometry[2].hop);
     for (int k = fmRings ? 0 : 2; k < kRings; ++k)
-        ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], w.chainOutputs[k].get(), channels);
+        ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], pathSource(k, slot), channels);
     // The output work takes the FM paths when ring 0 received the slot's block.
     sb.fmRingsActive = collectGeometry_[0] != nullptr;
     for (int k = 0; k < kRings; ++k)

@@ -23,6 +23,10 @@
 
 class BlockDelivery;
 class ChainBody;
+class DisplayCapture;
+class InstanceProcessor;
+class ProcessingState;
+class TiltFilter;
 class ChainContext;
 class SelfTestAnalyser;
 class SelfTestRunner;
@@ -298,6 +302,12 @@ public:
     // The first input ring (frame p at floats 2p, 2p + 1): the unprocessed input of the blocks.
     const float* inputRing() const { return inputRing1_.get(); }
 
+    // pathSource of output path 0..3 and chain slot s (null before the slot's worker set-up and
+    // after the teardown). The slot's chain step writes it, the gather reads it.
+    float* pathSource(int path, int slot) const { return pathSourceRow(path)[slot].get(); }
+    // The member entry itself, for a look at where it lies.
+    const AlignedFloats& pathSourceEntry(int path, int slot) const { return pathSourceRow(path)[slot]; }
+
     // The alternate composite output of slot s was valid for its last collected block.
     bool fmAltReady(int slot) const { return slot_[slot].fmAltReady.load(std::memory_order_acquire); }
 
@@ -387,7 +397,12 @@ protected:
     // After stop(): frees what each prepared slot was given, slot by slot: the body's FFT-domain
     // blocks of the slot, then the worker's parts (ChainWorker::releaseSlotParts); then, in a
     // pass of its own over the same slots, each worker's transform pair. Framework A's teardown.
+    // Each slot's path sources go right after its worker's parts, the output buffers after the
+    // input buffers, as the slot's buffers were laid out.
     void releaseSlotsInOrder();
+    // After stop(): frees every slot's path sources and leaves their pointers null (framework
+    // B's teardown; framework A's frees them slot by slot in releaseSlotsInOrder).
+    void releasePathSources();
 
     // Input-ring frame of the next block's first frame.
     int32_t blockStart() const { return blockStart_; }
@@ -496,12 +511,13 @@ private:
     bool waitUnlessStopped(Event& event);
 
     // The framework's fields follow the order of its record: the output scale, the chain context,
-    // the geometry flags and the output gain, the placements, the stage text, the configuration
-    // and rotation counters, the rings, the slots, the collect thread and the stop flags, the
+    // the collect hooks, the geometry flags, the output gain and outputActive, the placements,
+    // the chain options and the processor reference, the stage text, the configuration
+    // and rotation counters, the rings, the path sources, the slots, the collect thread and the stop flags, the
     // links, the delivery state and the collect mode, the sequence and placement states, the
     // slots prepared, the position reset and stopping flags, the settings values, and the collect
-    // lock's balance, mutex, events and flags. What each slot keeps (its events, flags, buffers,
-    // blocks, thread record, crash history, timing, geometry and per-block values) is grouped in
+    // lock's balance, mutex, events and flags. What each slot keeps (its events, flags, work
+    // buffers, blocks, thread record, crash history, timing, geometry and per-block values) is grouped in
     // its ChainSlot, one per slot, in the slot array; members of this implementation's own
     // (owned defaults, the set-up thread, the transform set-ups, the self-test's parts) stand next
     // to the fields they serve, and the objects the slots' workers use are declared before the
@@ -536,17 +552,51 @@ private:
     std::atomic<float*> selfTestSignal_{nullptr};
 
 public:
-    // The block geometry's state from the processor's settings: six flags, a number and two
-    // flags, the last of which is the collect step's. All clear until a block geometry writes
-    // them; no setting of this system gives them a value yet.
-    bool geometryFlags[6] = {};
-    int32_t geometryValue = 0;
+    // The fields the per-block driver fills in, in their order: the collect hooks, the block
+    // geometry's state, the output gain, outputActive, the collect thread's placement
+    // (outputTargetValues), the neighbouring placement, the chain options and the processor
+    // reference. Both frameworks carry them. Those the collect step reads while the block set-up
+    // writes them are one atomic value each, taken once per block or sub-block.
+    //
+    // collectHooks: the switch of the collect step's output tilt stage, then its three
+    // references: the tilt filter (null: no tilt stage), the display capture and the processing
+    // state, whose table of thirteen buffers (captureBuffers) the output stage refreshes after
+    // every sub-block (null: no display alignment; nor without the delay bank). Framework B's
+    // block set-up sets them (OutputStageFeed); framework A's feed clears them. The filter must outlive the
+    // framework; only the collect thread runs it. The collect step reaches the display captures'
+    // buffers through the delay bank: it reads the display capture reference for nothing yet.
+    std::atomic<bool> tiltEnabled{false};
+    std::atomic<TiltFilter*> tiltFilter{nullptr};
+    std::atomic<DisplayCapture*> displayCapture{nullptr};
+    std::atomic<ProcessingState*> processingState{nullptr};
+    // The block geometry's state from the processor's settings: the six block options and the
+    // heavy processing block, then two flags, the last of which is the collect step's. All clear
+    // until a block geometry writes them. Framework A's feed fixes the first seven at every series
+    // (all options clear, block 4); framework B's block set-up has no step that writes them, so
+    // framework B's keep their start values.
+    static constexpr int kBlockOptions = 6;
+    uint8_t blockOptionFlags[kBlockOptions] = {};
+    int32_t heavyProcessingBlock = 0;
     bool geometryLateFlags[2] = {};
     // Gain of the normal output's feed (and of the processed frames the block entry hands back).
     // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while
     // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
     std::atomic<float> outputGain{0.0f};
+    // outputActive, 1: the outputs also take the not yet final overlap tail of each block
+    // (framework B's FM and normal feeds, framework A's low-latency output). The block set-up
+    // (framework A: its feed) writes it, the collect step reads it.
+    std::atomic<bool> outputActive{false};
+
+private:
+    // outputTargetValues: the collect thread's placement, one atomic value a field.
+    std::atomic<int32_t> collectCore_{kCpuCoreAny};
+    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
+    std::atomic<bool> collectForced_{false};
+
+public:
+    // The neighbouring placement the block set-up copies with it.
+    CpuPlacement entryPlacement;
     // Framework B's chain options, in their order: chainOptionFlag switches the band shaper of
     // the composite block, chainOptionActive the emphasis curves (one of their time constants is
     // above 0), and chainOptionValueA and chainOptionValueB are those two time constants
@@ -562,16 +612,10 @@ public:
     std::atomic<float> chainOptionValueB{0.0f};
     // The composite call runs in composite mode (written once per block by the block set-up).
     std::atomic<bool> compositeMode{false};
-
-private:
-    // The collect thread's placement, one atomic value a field.
-    std::atomic<int32_t> collectCore_{kCpuCoreAny};
-    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
-    std::atomic<bool> collectForced_{false};
-
-public:
-    // The neighbouring placement the block set-up copies with it.
-    CpuPlacement entryPlacement;
+    // The processor reference: the instance processor whose blocks the framework runs, written
+    // by framework B's block set-up with every block (null before the first). Nothing of the
+    // framework reads it yet.
+    std::atomic<InstanceProcessor*> processor{nullptr};
 
 private:
     const char* collectStageText_ = nullptr;
@@ -605,6 +649,46 @@ private:
     AlignedFloats outputStorage_;
     float* collectRing_[kRings] = {};
     float* deliveryBlock_ = nullptr;
+
+    // pathSource: per output path and chain slot, the buffer the slot's chain step writes its
+    // block's output of the path into and the gather reads it from, two planes of 25,088 floats
+    // (plane 1 right after plane 0) on a 64-byte boundary. One member per path, declared in the
+    // order path 0, path 1, path 3, path 2. They are the framework's, not the slot worker's: the
+    // worker set-up of a slot allocates the slot's four (startChainWorker, before the worker), for
+    // slot 0 with the framework and for any other slot before its first launch, and nothing frees
+    // them before the teardown (releasePathSources). Framework A keeps its slots' output buffers
+    // with the framework too, so they sit in the part both frameworks share, beside the chain and
+    // collect steps that use them.
+    //
+    // They are allocated cleared, where the first layout left them as the allocation gave them.
+    // That mends a read of indeterminate memory: the chain step writes paths 0 and 1 only while
+    // the FM output is active as it looks at the block's start, and the gather looks again, so
+    // the first gather after the FM output came on can take a slot's paths 0 and 1 that were
+    // never written; uncleared, whatever the heap held there would reach the FM output's rings.
+    AlignedFloats pathSource0_[kMaxSlots];
+    AlignedFloats pathSource1_[kMaxSlots];
+    AlignedFloats pathSource3_[kMaxSlots];
+    AlignedFloats pathSource2_[kMaxSlots];
+    const AlignedFloats* pathSourceRow(int path) const
+    {
+        switch (path) {
+        case 0:
+            return pathSource0_;
+        case 1:
+            return pathSource1_;
+        case 2:
+            return pathSource2_;
+        default:
+            return pathSource3_;
+        }
+    }
+    AlignedFloats* pathSourceRow(int path)
+    {
+        return const_cast<AlignedFloats*>(static_cast<const Framework*>(this)->pathSourceRow(path));
+    }
+    // Allocates slot s's four path sources, those it has not yet (a slot whose earlier set-up
+    // failed keeps what it had). Throws std::bad_alloc after the allocation message.
+    void allocatePathSources(int slot);
 
     // Per slot: its events, flags, buffers and blocks (the worker), thread, crash history, timing
     // and per-block values; and the slot completion marks.

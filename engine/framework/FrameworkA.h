@@ -72,16 +72,13 @@ public:
     float deliveryGain() const { return output_.gain.load(std::memory_order_relaxed); }
     // outputActive: whole blocks (hop frames, then the weighted, clamped overlap tail) instead
     // of hop frames (the feed writes it, the collect step reads it).
-    void setOutputActive(bool on) { output_.fullBlock.store(on, std::memory_order_relaxed); }
+    void setOutputActive(bool on) { outputActive.store(on, std::memory_order_relaxed); }
 
-    // The heavy processing block and the six block options of the blocks this framework cuts,
-    // which its feed fixes at every series (4 and all clear) whatever the processor's settings:
-    // the low-latency path never runs the heavy stages. Written on the feed's thread before a
-    // series' first frame; framework A's chain and collect step have no use for them yet.
+    // The heavy processing block its feed fixes at every series (with the six block options all
+    // clear: the framework's blockOptionFlags and heavyProcessingBlock), whatever the processor's
+    // settings: the low-latency path never runs the heavy stages. Written on the feed's thread
+    // before a series' first frame; framework A's chain and collect step have no use for them yet.
     static constexpr int32_t kHeavyProcessingBlock = 4;
-    static constexpr int kBlockOptions = 6;
-    int32_t heavyProcessingBlock = 0;
-    uint8_t blockOptionFlags[kBlockOptions] = {};
 
     // Processing setup B as the chain and collect code read it: set by the instance that builds
     // the framework (InstanceProcessor::createFrameworkA), not owned.

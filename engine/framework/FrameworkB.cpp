@@ -50,6 +50,7 @@ FrameworkB::~FrameworkB()
     firstCurve_.reset();
     secondCurve_.reset();
     equaliserRecord_.reset();
+    releasePathSources();
 }
 
 void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,

@@ -72,16 +72,7 @@ public:
     // the dry input. Also what submitFrames hands back (see there). The block set-up gives it
     // (BlockDriver::returnModeFor).
     std::atomic<int32_t> normalSource{kSourceProcessed};
-    // 1: the FM and normal feeds also deliver the not yet final overlap tail of each block (the
-    // block set-up writes it, the collect step reads it).
-    std::atomic<bool> outputActive{false};
-    // The output tilt stage runs on the FM feed, with this filter (null: no tilt stage). The filter
-    // must outlive the framework; only the collect thread runs it.
-    std::atomic<bool> tiltEnabled{false};
-    std::atomic<TiltFilter*> tiltFilter{nullptr};
-    // The table of thirteen buffers the output stage refreshes after every sub-block (null: no
-    // display alignment; nor without the framework's delayBank).
-    std::atomic<CaptureBufferTable*> processingState{nullptr};
+    // (The collect hooks, outputActive and the chain options are the framework's shared fields.)
     // The auxiliary stage's latency counts in the display delay (with the chain context's
     // auxStageActive).
     std::atomic<bool> auxStageDelayCounted{true};

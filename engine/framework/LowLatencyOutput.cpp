@@ -63,7 +63,7 @@ void LowLatencyOutput::deliverSlot(Framework& framework, const CollectedSubBlock
     constexpr int kRing = 3;
     const FrameGeometry& g = subBlock.geometry[2];
     const int32_t hop = framework.collectHop(kRing);
-    const int32_t total = fullBlock.load(std::memory_order_relaxed) ? std::max(g.frameSize, hop) : hop;
+    const int32_t total = framework.outputActive.load(std::memory_order_relaxed) ? std::max(g.frameSize, hop) : hop;
     const float* curve = nullptr;
     if (total > hop && g.windowObject != nullptr)
         curve = g.windowObject->overlapNormalisation();

@@ -9,7 +9,7 @@
 // to I/O connection 1, the "Low latency output", while that connection is enabled.
 //
 // The hop frames (final: no later block adds to them) are copied times the delivery gain, not
-// clamped; with full-block delivery the overlap tail follows, times the gain and the tail curve
+// clamped; with full-block delivery (the framework's outputActive) the overlap tail follows, times the gain and the tail curve
 // (the geometry's overlap normalisation; 1.0 without one) and clamped to +-32768. An infinite hop
 // value leaves as it is, an infinite tail value as the limit of its sign, a NaN as a NaN.
 //
@@ -23,7 +23,6 @@ public:
     // The connection's enabled flag (the hub's), read once per slot; null: never enabled.
     void linkEnabled(const std::atomic<bool>* enabled) { enabled_.store(enabled, std::memory_order_release); }
     std::atomic<float> gain{0.0f};
-    std::atomic<bool> fullBlock{false};
 
     void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
 

@@ -353,6 +353,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
         framework.chainOptionValueB.store(composite.timeConstants[1], std::memory_order_relaxed);
     }
     framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
+    framework.processor.store(&processor, std::memory_order_release);
     // This set-up's block configuration, then the chain settings of the next blocks that carry
     // it, published as one record: the chain threads take it only when the next block is
     // launched.

@@ -40,6 +40,12 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, const 
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
         framework.setOutputTargetValues(recombination);
+    // The low-latency path runs no output tilt stage and refreshes no display state: its collect
+    // hooks are cleared.
+    framework.tiltEnabled.store(false, std::memory_order_relaxed);
+    framework.tiltFilter.store(nullptr, std::memory_order_release);
+    framework.displayCapture.store(nullptr, std::memory_order_release);
+    framework.processingState.store(nullptr, std::memory_order_release);
     // The low-latency path never takes the heavy processing block nor a block option.
     framework.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
     std::fill(std::begin(framework.blockOptionFlags), std::end(framework.blockOptionFlags), uint8_t{0});

@@ -29,7 +29,7 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // display state.
     if (ProcessingState* state = processor.processingState()) {
         bank.fillCaptureTable(state->captureBuffers);
-        framework.processingState.store(&state->captureBuffers, std::memory_order_release);
+        framework.processingState.store(state, std::memory_order_release);
     }
 
     // The FM output on the ASIO driver at a raised processing rate takes its blocks thinned to
@@ -43,6 +43,7 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
 
     framework.tiltFilter.store(processor.tiltFilter(2), std::memory_order_release);
     framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);
+    framework.displayCapture.store(&processor.displayCapture(), std::memory_order_release);
 
     MpxMeterGates& gates = framework.meterGates;
     gates.mpxMeterOn.store(processor.mpxMeterOn, std::memory_order_relaxed);

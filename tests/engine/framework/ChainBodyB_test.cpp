@@ -99,6 +99,10 @@ TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
     body.prepareSlot(0);
     ChainWorker worker;
     body.equipSlot(0, worker, nullptr);
+    // The slot's path sources (the framework's, in a running program).
+    AlignedFloats pathSources[4];
+    for (AlignedFloats& source : pathSources)
+        source = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     const BlockConfiguration config = smallBlocks(256);
     FrameGeometry next[FrameGeometry::kPerSlot];
     FrameGeometry::fromConfiguration(config, next);
@@ -117,7 +121,7 @@ TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
     block.input1 = worker.input1.get();
     block.input2 = worker.input2.get();
     for (int k = 0; k < 4; ++k) {
-        block.outputs[k] = worker.chainOutputs[k].get();
+        block.outputs[k] = pathSources[k].get();
         block.scratch[k] = worker.scratch[k].get();
     }
     block.pool = worker.pool.get();
@@ -611,9 +615,10 @@ TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
         ChainBodyB body;
         FrameworkRig rig(&body);
         rig.context->initFrameworkB({});
-        // Slot 1's worker, the first thing its preparation makes, comes without its table set.
+        // Slot 1's preparation makes its four path sources, then its worker, which comes without
+        // its table set.
         testing::internal::CaptureStderr();
-        fail_aligned_allocation_after(tableSet);
+        fail_aligned_allocation_after(tableSet + Framework::kRings);
         const bool prepared = rig.framework->prepareSlots(2);
         fail_aligned_allocation_after(-1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), message);

@@ -12,6 +12,7 @@
 #include "engine/instance/EnginePort.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ModeFlags.h"
+#include "engine/instance/ProcessingState.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -968,9 +970,12 @@ TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)
         BuiltDelayBank bank;
         const float rates[5] = {48000.0f, 48000.0f, 48000.0f, 48000.0f, 48000.0f};
         bank.setRates(rates);
-        CaptureBufferTable table;
+        const std::unique_ptr<ProcessingState, void (*)(ProcessingState*)> state(ProcessingState::create(),
+                                                                                &ProcessingState::destroy);
+        ASSERT_NE(state, nullptr);
+        CaptureBufferTable& table = state->captureBuffers;
         s.fw().delayBank = &bank;
-        s.fw().processingState = &table;
+        s.fw().processingState = state.get();
         s.rig.context->auxStageActive = c.auxActive;
         s.rig.context->auxStageLatency = 512;
         s.fw().auxStageDelayCounted = c.auxCounted;

@@ -617,6 +617,10 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
     ChainWorker worker;
     // As the slot's set-up does: the records get their window objects before their geometry.
     body.equipSlot(0, worker, nullptr);
+    // The slot's path sources (the framework's, in a running program).
+    AlignedFloats pathSources[4];
+    for (AlignedFloats& source : pathSources)
+        source = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     const BlockConfiguration config =
         FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f);
     FrameGeometry next[FrameGeometry::kPerSlot];
@@ -636,7 +640,7 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
     block.input1 = worker.input1.get();
     block.input2 = worker.input2.get();
     for (int k = 0; k < 4; ++k) {
-        block.outputs[k] = worker.chainOutputs[k].get();
+        block.outputs[k] = pathSources[k].get();
         block.scratch[k] = worker.scratch[k].get();
     }
     block.pool = worker.pool.get();
@@ -698,6 +702,10 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
     ChainWorker worker;
     // As the slot's set-up does: the records get their window objects before their geometry.
     body.equipSlot(0, worker, nullptr);
+    // The slot's path sources (the framework's, in a running program).
+    AlignedFloats pathSources[4];
+    for (AlignedFloats& source : pathSources)
+        source = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     const BlockConfiguration config =
         FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f);
     FrameGeometry next[FrameGeometry::kPerSlot];
@@ -713,7 +721,7 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
     block.input1 = worker.input1.get();
     block.input2 = worker.input2.get();
     for (int k = 0; k < 4; ++k) {
-        block.outputs[k] = worker.chainOutputs[k].get();
+        block.outputs[k] = pathSources[k].get();
         block.scratch[k] = worker.scratch[k].get();
     }
     block.pool = worker.pool.get();
@@ -742,10 +750,10 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
         // A loud first buffer and a silent second one: ring 3 shows which it was made from.
         std::fill_n(worker.scratch[0].get(), ChainWorker::kScratchFloats, 1000.0f);
         std::fill_n(worker.scratch[2].get(), ChainWorker::kScratchFloats, 0.0f);
-        for (auto& out : worker.chainOutputs)
+        for (auto& out : pathSources)
             std::fill_n(out.get(), ChainWorker::kTwoPlaneFloats, 7.0f);
         body.writeOutputs(block);
-        const float* ring3 = worker.chainOutputs[3].get();
+        const float* ring3 = pathSources[3].get();
         bool sounding = false;
         for (int32_t i = 0; i < worker.geometry[2].frameSize; ++i) {
             sounding = sounding || ring3[i] != 0.0f;
@@ -753,7 +761,7 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
         }
         EXPECT_EQ(sounding, mode == 1) << "ring 3 from the buffer the block ended in";
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(worker.chainOutputs[k][5], 7.0f) << "ring " << k << " untouched";
+            EXPECT_EQ(pathSources[k][5], 7.0f) << "ring " << k << " untouched";
         // A plain conversion whatever the block asks of the FM rings: the composite, band-shape and
         // emphasis requests and their time constants change nothing, and no other ring is made.
         const std::vector<float> plain(ring3, ring3 + ChainWorker::kTwoPlaneFloats);
@@ -765,11 +773,33 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
         body.writeOutputs(block);
         EXPECT_TRUE(std::equal(plain.begin(), plain.end(), ring3)) << "ring 3 converted as before";
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(worker.chainOutputs[k][5], 7.0f) << "ring " << k << " still untouched";
+            EXPECT_EQ(pathSources[k][5], 7.0f) << "ring " << k << " still untouched";
         block.fmRingsWanted = block.composite = block.bandShape = block.emphasis = false;
         block.timeConstants[0] = block.timeConstants[1] = 0.0f;
         entry = (entry + 1) % c.ringSize();
     }
+}
+
+// Framework A's fields the feed writes lie in their order: the collect hooks, the six block
+// options and the heavy processing block, outputActive; all clear after construction, and
+// outputActive is what the feed's switch sets.
+TEST(FrameworkA, TheFeedsFieldsLieInTheirOrder)
+{
+    RigA rig;
+    FrameworkA& fw = *rig.framework;
+    const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
+    const std::vector<const char*> order = {at(fw.tiltEnabled),          at(fw.tiltFilter),
+                                            at(fw.displayCapture),       at(fw.processingState),
+                                            at(fw.blockOptionFlags),     at(fw.heavyProcessingBlock),
+                                            at(fw.outputActive)};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    EXPECT_EQ(sizeof(fw.blockOptionFlags), 6u);
+    EXPECT_EQ(fw.heavyProcessingBlock, 0);
+    EXPECT_FALSE(fw.outputActive.load());
+    fw.setOutputActive(true);
+    EXPECT_TRUE(fw.outputActive.load());
+    fw.stop();
 }
 
 // The teardown frees each prepared slot's FFT-domain blocks (the body's) before the slot's worker;
@@ -807,8 +837,6 @@ TEST(ChainWorker, ReleasesItsPartsBeforeItsTransformPair)
         EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(w.input1, nullptr);
     EXPECT_EQ(w.input2, nullptr);
-    for (const auto& buffer : w.chainOutputs)
-        EXPECT_EQ(buffer, nullptr);
     EXPECT_NE(w.transform().scratchArea, nullptr) << "the transform pair goes last";
     EXPECT_NE(w.transform().transformWork, nullptr);
     w.releaseTransformPair();

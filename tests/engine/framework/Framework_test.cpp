@@ -840,8 +840,9 @@ TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
     framework.stop();
 }
 
-// The record's working fields lie in their order with their start values: the geometry flags
-// between the output scale and the output gain; the links, the delivery state and the collect
+// The record's working fields lie in their order with their start values: the collect hooks, the
+// geometry flags, the output gain and outputActive between the output scale and the placements,
+// the chain options and the processor reference after them; the links, the delivery state and the collect
 // mode after the placements; each slot's thread record names its framework and slot once its
 // worker exists (slot 0 of framework B from construction on).
 TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsNameTheirSlot)
@@ -852,16 +853,25 @@ TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsName
     FrameworkB framework(links);
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
     const std::vector<const char*> order = {
-        at(framework.returnGain),   at(framework.geometryFlags), at(framework.geometryValue),
-        at(framework.geometryLateFlags), at(framework.outputGain), at(framework.entryPlacement),
-        at(framework.link1),        at(framework.link2),         at(framework.deliveryFlag),
+        at(framework.returnGain),   at(framework.tiltEnabled), at(framework.tiltFilter),
+        at(framework.displayCapture), at(framework.processingState), at(framework.blockOptionFlags),
+        at(framework.heavyProcessingBlock), at(framework.geometryLateFlags), at(framework.outputGain),
+        at(framework.outputActive), at(framework.entryPlacement), at(framework.chainOptionFlag),
+        at(framework.chainOptionActive), at(framework.chainOptionValueA), at(framework.chainOptionValueB),
+        at(framework.processor),    at(framework.link1),        at(framework.link2),         at(framework.deliveryFlag),
         at(framework.deliveryValue), at(framework.delayBank),    at(framework.deliveryTail),
         at(framework.collectMode),  at(framework.settingsText)};
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
-    for (bool flag : framework.geometryFlags)
-        EXPECT_FALSE(flag);
-    EXPECT_EQ(framework.geometryValue, 0);
+    EXPECT_FALSE(framework.tiltEnabled.load());
+    EXPECT_EQ(framework.tiltFilter.load(), nullptr);
+    EXPECT_EQ(framework.displayCapture.load(), nullptr);
+    EXPECT_EQ(framework.processingState.load(), nullptr);
+    EXPECT_FALSE(framework.outputActive.load());
+    EXPECT_EQ(framework.processor.load(), nullptr);
+    for (uint8_t flag : framework.blockOptionFlags)
+        EXPECT_EQ(flag, 0);
+    EXPECT_EQ(framework.heavyProcessingBlock, 0);
     EXPECT_FALSE(framework.geometryLateFlags[0]);
     EXPECT_FALSE(framework.geometryLateFlags[1]);
     EXPECT_EQ(framework.link1, nullptr);
@@ -898,6 +908,55 @@ TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsName
     EXPECT_EQ(framework.collectMode.load(), 2);
     EXPECT_EQ(framework.delayBank.load(), bank);
     framework.delayBank.store(nullptr);
+    framework.stop();
+}
+
+// The path sources are the framework's, one member per path in the order 0, 1, 3, 2: slot 0's
+// four from construction on (cleared, on a 64-byte boundary, two planes each), a further slot's
+// from its worker set-up on. The chain step writes a slot's block into them and the gather reads
+// it from there: the frames stored behind ring 3's write position are the source's.
+TEST(FrameworkB, ThePathSourcesAreTheFrameworksAndTheGatherReadsThem)
+{
+    FrameworkRig rig;
+    Framework& framework = *rig.framework;
+    const auto at = [&](int path) { return reinterpret_cast<const char*>(&framework.pathSourceEntry(path, 0)); };
+    EXPECT_LT(at(0), at(1));
+    EXPECT_LT(at(1), at(3));
+    EXPECT_LT(at(3), at(2));
+    const std::size_t floats = ChainWorker::kTwoPlaneFloats;
+    for (int path = 0; path < Framework::kRings; ++path) {
+        const float* source = framework.pathSource(path, 0);
+        ASSERT_NE(source, nullptr) << "path " << path;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(source) % 64, 0u) << "path " << path;
+        EXPECT_EQ(std::count(source, source + floats, 0.0f), static_cast<std::ptrdiff_t>(floats)) << "path " << path;
+        for (int slot = 1; slot < framework.slots(); ++slot)
+            EXPECT_EQ(framework.pathSource(path, slot), nullptr) << "path " << path << ", slot " << slot;
+    }
+    ASSERT_TRUE(framework.prepareSlots(2));
+    for (int path = 0; path < Framework::kRings; ++path) {
+        EXPECT_NE(framework.pathSource(path, 1), nullptr) << "path " << path;
+        for (int other = 0; other < path; ++other)
+            EXPECT_NE(framework.pathSource(path, 1), framework.pathSource(other, 1));
+        EXPECT_EQ(framework.pathSource(path, 2), nullptr) << "path " << path;
+    }
+
+    // Inline blocks, all in slot 0.
+    ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(256)));
+    framework.setThreadsInUse(0);
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 6));
+    const FrameGeometry& g = framework.slotGeometry(0)[2];
+    ASSERT_EQ(g.frameSize, 256);
+    const float* source = framework.pathSource(3, 0);
+    const float* ring = framework.collectRing(3);
+    const int32_t write = framework.collectWritePos(3);
+    bool sounding = false;
+    for (int32_t i = 0; i < g.overlap; ++i) {
+        const std::size_t frame = static_cast<std::size_t>((write + i) % framework.ringFrames());
+        sounding = sounding || source[g.hop + i] != 0.0f;
+        ASSERT_EQ(ring[2 * frame], source[g.hop + i]) << "frame " << i;
+        ASSERT_EQ(ring[2 * frame + 1], source[ChainWorker::kPlaneFloats + g.hop + i]) << "frame " << i;
+    }
+    EXPECT_TRUE(sounding) << "the slot's block is in its path source";
     framework.stop();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/framework/DelayBank.h"
 #include "tests/support/BuiltDelayBank.h"
 #include "engine/framework/PassThroughBody.h"
+#include "engine/instance/ProcessingState.h"
 #include "tests/engine/framework/BlockToBlockCount.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -61,11 +63,13 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
         FrameworkB& fw = *rig.framework;
         outputs.stage = &fw.outputStage();
         BuiltDelayBank bank;
-        CaptureBufferTable table;
+        const std::unique_ptr<ProcessingState, void (*)(ProcessingState*)> state(ProcessingState::create(),
+                                                                                &ProcessingState::destroy);
+        ASSERT_NE(state, nullptr);
         TiltFilter tilt;
         tilt.setRc(0.05f);
         fw.delayBank = &bank;
-        fw.processingState = &table;
+        fw.processingState = state.get();
         fw.tiltFilter = &tilt;
         fw.tiltEnabled = true;
         fw.outputActive = true;

@@ -1757,6 +1757,9 @@ TEST(BlockDriver, FrameworkBsOutputActiveAndOutputTargetValues)
         p.setSampleStep(&driver);
         driver.setUpBlock(p, 48000.0f);
         EXPECT_EQ(p.frameworkB().outputActive.load(), c.outputActive);
+        // The processor and display capture references go with them.
+        EXPECT_EQ(p.frameworkB().processor.load(), &p);
+        EXPECT_EQ(p.frameworkB().displayCapture.load(), &p.displayCapture());
         const CpuPlacement target = p.frameworkB().outputTargetValues();
         EXPECT_EQ(target.core, 3);
         EXPECT_EQ(target.mask, 0x0Cull);

@@ -202,6 +202,25 @@ TEST(FrameworkAFeed, TheFirstCallFixesTheHeavyBlockAndClearsTheBlockOptions)
     }
 }
 
+// Framework A runs no output tilt stage and refreshes no display state: the feed clears its
+// collect hooks, whatever they held.
+TEST(FrameworkAFeed, TheFeedClearsTheCollectHooks)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    ASSERT_NE(p.frameworkA(), nullptr);
+    FrameworkA& fw = *p.frameworkA();
+    fw.tiltEnabled.store(true);
+    fw.tiltFilter.store(p.tiltFilter(2));
+    fw.displayCapture.store(&p.displayCapture());
+    fw.processingState.store(p.processingState());
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
+    EXPECT_FALSE(fw.tiltEnabled.load());
+    EXPECT_EQ(fw.tiltFilter.load(), nullptr);
+    EXPECT_EQ(fw.displayCapture.load(), nullptr);
+    EXPECT_EQ(fw.processingState.load(), nullptr);
+}
+
 TEST(FrameworkAFeed, TheLowLatencyOutputTakesThePostAmplifierAndTheChainKeepsUnity)
 {
     struct Case {

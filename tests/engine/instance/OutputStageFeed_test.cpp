@@ -94,7 +94,7 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     FrameworkB& fw = p.frameworkB();
     ProcessingState& state = *p.processingState();
     EXPECT_EQ(fw.delayBank.load(), &bank);
-    EXPECT_EQ(fw.processingState.load(), &state.captureBuffers);
+    EXPECT_EQ(fw.processingState.load(), &state);
     EXPECT_EQ(fw.tiltFilter.load(), p.tiltFilter(2));
     EXPECT_TRUE(fw.tiltEnabled.load());
     EXPECT_EQ(state.captureBuffers.captureBuffers[12].load(), bank.fmOutput());
