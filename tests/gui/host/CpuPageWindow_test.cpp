@@ -158,38 +158,76 @@ TEST_F(CpuPageWindowTest, EveryMeterDrawsItsCaptionAndTheCpuUsageItsValue)
     ASSERT_NE(guiLoad, "0.0_%") << "the loads do not move: the program does not run on the test's JACK server ("
                                 << (jack.running() ? "running" : "not running") << ")\n"
                                 << program->output();
-    std::vector<MapEntry> bars, captions, values;
-    for (const auto& m : meters) {
-        MapEntry e;
-        ASSERT_TRUE(pageMeter(std::to_string(m.id), e));
-        bars.push_back(e);
-        ASSERT_FALSE(meterText("meter-caption", m.id, &e).empty()) << widgetMap();
-        captions.push_back(e);
-        ASSERT_FALSE(meterText("meter-value", m.id, &e).empty()) << widgetMap();
-        values.push_back(e);
-    }
+    // Where the meters and their texts are drawn now. The page moves while it is watched when a
+    // notice comes up in the message line above it (on a loaded machine the JACK server may drop
+    // a period, and the program says so), so the places are read at each sample.
+    struct Places {
+        std::vector<MapEntry> bars, captions, values;
+        bool operator==(const Places& o) const
+        {
+            const auto same = [](const std::vector<MapEntry>& a, const std::vector<MapEntry>& b) {
+                if (a.size() != b.size())
+                    return false;
+                for (size_t i = 0; i < a.size(); ++i)
+                    if (a[i].left != b[i].left || a[i].top != b[i].top || a[i].width != b[i].width
+                        || a[i].height != b[i].height)
+                        return false;
+                return true;
+            };
+            return same(bars, o.bars) && same(captions, o.captions) && same(values, o.values);
+        }
+    };
+    const auto placesNow = [&](Places& out) {
+        out = Places {};
+        for (const auto& m : meters) {
+            MapEntry e;
+            if (!pageMeter(std::to_string(m.id), e))
+                return false;
+            out.bars.push_back(e);
+            if (meterText("meter-caption", m.id, &e).empty())
+                return false;
+            out.captions.push_back(e);
+            if (meterText("meter-value", m.id, &e).empty())
+                return false;
+            out.values.push_back(e);
+        }
+        return true;
+    };
+    Places first;
+    ASSERT_TRUE(placesNow(first)) << widgetMap();
     moveTo(window, 5, size.height - 5);
     // A bar once painted over the texts it lies under, so that they went within a second of the
     // page showing them, the value only while it did not change. Each text is looked for in
-    // every sample; the first sample that lacks it is told.
+    // every sample taken while the page stood still (the places the same before and after the
+    // capture); the first sample that lacks it is told.
     std::vector<uint32_t> firstBars;
     bool barsMoved = false;
+    int judged = 0;
     std::vector<int> captionGoneAt(std::size(meters), -1), valueGoneAt(std::size(meters), -1);
-    for (int ms = 500; ms <= 3000; ms += 500) {
+    for (int ms = 500; ms <= 6000 && judged < 6; ms += 500) {
         sleepMs(500);
+        Places before, after;
+        if (!placesNow(before))
+            continue;
         const Capture shot = capture(window);
-        const std::vector<uint32_t> barPixels = pixelsOf(shot, bars);
-        if (firstBars.empty())
+        if (!placesNow(after) || !(after == before))
+            continue;
+        ++judged;
+        const std::vector<uint32_t> barPixels = pixelsOf(shot, before.bars);
+        if (firstBars.empty() || !(before == first)) {
             firstBars = barPixels;
+            first = before;
+        }
         barsMoved = barsMoved || barPixels != firstBars;
         for (size_t i = 0; i < std::size(meters); ++i) {
-            if (captionGoneAt[i] < 0 && textColumns(shot, captions[i]) < captions[i].width / 2)
+            if (captionGoneAt[i] < 0 && textColumns(shot, before.captions[i]) < before.captions[i].width / 2)
                 captionGoneAt[i] = ms;
             // "0.0 %" and the like: a few letters at the label's right end.
-            if (valueGoneAt[i] < 0 && textColumns(shot, values[i]) < 12)
+            if (valueGoneAt[i] < 0 && textColumns(shot, before.values[i]) < 12)
                 valueGoneAt[i] = ms;
         }
     }
+    EXPECT_GE(judged, 4) << "the page did not stand still long enough to be watched\n" << widgetMap();
     for (size_t i = 0; i < std::size(meters); ++i) {
         SCOPED_TRACE(meters[i].id);
         EXPECT_EQ(captionGoneAt[i], -1) << "the caption is no longer drawn " << captionGoneAt[i] << " ms on";
