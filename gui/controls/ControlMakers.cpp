@@ -113,7 +113,7 @@ void registerControls(WidgetMakers& makers)
                                    WidgetOptions& options) -> std::unique_ptr<Widget> {
         if (options.hasIcon != 0)
             return std::make_unique<EnumIconButton>(context, placement, item, options.iconFace, options.iconCode);
-        return std::make_unique<EnumActionButton>(context, item, placement);
+        return std::make_unique<EnumActionButton>(context, placement, item);
     });
     makers.set(TYPE_ENUMACTION2, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                     WidgetOptions& options) -> std::unique_ptr<Widget> {

@@ -205,7 +205,7 @@ TEST_F(DropDownTest, EveryKindOfDropDownKeepsItsListPanelInTheOptionSourceRegion
     std::vector<DropDown*> all {place<EnumDropDown>(item, Point {10, 10})};
     auto list = std::make_unique<EnumListDropDown>(context_, item, true, WidgetPlacement {});
     all.push_back(list.get());
-    auto action = std::make_unique<EnumActionButton>(context_, item, WidgetPlacement {});
+    auto action = std::make_unique<EnumActionButton>(context_, WidgetPlacement {}, item);
     all.push_back(action.get());
     for (DropDown* box : all) {
         ASSERT_NE(box->scrollPanel(), nullptr);
@@ -514,7 +514,7 @@ TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
     EnumItem* action = makeItem(actions, 0, false, false);
     WidgetPlacement placement;
     placement.popupLayer = &root_;
-    EnumActionButton button(context_, action, placement);
+    EnumActionButton button(context_, placement, action);
     EXPECT_EQ(dynamic_cast<EnumDropDownList*>(button.optionSource()->listWidget()), nullptr);
 }
 
@@ -861,7 +861,7 @@ TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
                   LabelPair("Section"), LabelPair("Name"), ItemLabels("Reset|%s"), false);
     WidgetPlacement placement;
     placement.popupLayer = &root_;
-    auto button = std::make_unique<EnumActionButton>(context_, &item, placement);
+    auto button = std::make_unique<EnumActionButton>(context_, placement, &item);
     ASSERT_NE(button->caption(), nullptr);
     EXPECT_EQ(button->caption()->text(), "Reset");
     EXPECT_EQ(button->icon(), nullptr) << "the caption form has no icon";
