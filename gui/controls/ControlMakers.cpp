@@ -104,21 +104,21 @@ void registerControls(WidgetMakers& makers)
                              WidgetOptions& options) -> std::unique_ptr<Widget> {
         auto* choice = dynamic_cast<EnumItem*>(item);
         if (choice != nullptr && choice->showAsList())
-            return std::make_unique<EnumListDropDown>(context, item, placement);
+            return std::make_unique<EnumListDropDown>(context, item, placement.compact == 0, placement);
         if (options.hasIcon != 0)
             return std::make_unique<EnumIconButton>(context, placement, item, options.iconFace, options.iconCode);
-        return std::make_unique<EnumDropDown>(context, item, placement);
+        return std::make_unique<EnumDropDown>(context, item, placement.compact == 0, placement);
     });
     makers.set(TYPE_ENUMACTION, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                    WidgetOptions& options) -> std::unique_ptr<Widget> {
         if (options.hasIcon != 0)
             return std::make_unique<EnumIconButton>(context, placement, item, options.iconFace, options.iconCode);
-        return std::make_unique<EnumActionButton>(context, item, placement);
+        return std::make_unique<EnumActionButton>(context, placement, item);
     });
     makers.set(TYPE_ENUMACTION2, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                     WidgetOptions& options) -> std::unique_ptr<Widget> {
         (void)options;
-        return std::make_unique<EnumDropDown>(context, item, placement);
+        return std::make_unique<EnumDropDown>(context, item, placement.compact == 0, placement);
     });
     // Numeric settings: the slider instance of each kind.
     makers.set(TYPE_FLOAT, sliderMaker<FloatSlider>());

@@ -5,13 +5,13 @@
 #include "params/ShortLabel.h"
 #include "params/SettingsItem.h"
 
-EnumActionButton::EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
+EnumActionButton::EnumActionButton(const GuiContext& context, const WidgetPlacement& placement, SettingsItem* item)
     : EnumControlBase(context, placement.style, placement.popupLayer, shortLabel(item), 14, 0)
 {
     attachList(context, item);
 }
 
-EnumActionButton::EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
+EnumActionButton::EnumActionButton(const GuiContext& context, const WidgetPlacement& placement, SettingsItem* item,
                                    int32_t iconFace, int32_t iconCode)
     : EnumControlBase(context, placement.style, placement.popupLayer, iconFace, iconCode)
 {

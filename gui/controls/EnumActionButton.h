@@ -13,12 +13,12 @@ class SettingsItem;
 // chosen action, and closes. EnumIconButton is its icon form.
 class EnumActionButton : public EnumControlBase {
 public:
-    EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement);
+    EnumActionButton(const GuiContext& context, const WidgetPlacement& placement, SettingsItem* item);
     ~EnumActionButton() override;
 
 protected:
     // Icon form, for EnumIconButton.
-    EnumActionButton(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement, int32_t iconFace,
+    EnumActionButton(const GuiContext& context, const WidgetPlacement& placement, SettingsItem* item, int32_t iconFace,
                      int32_t iconCode);
 
 private:

@@ -40,8 +40,9 @@ int32_t EnumDropDown::chevronFace(int16_t styleCode)
     }
 }
 
-EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
-    : EnumDropDown(context, item, placement, false)
+EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, bool showCaption,
+                           const WidgetPlacement& placement)
+    : EnumDropDown(context, item, showCaption, placement, false)
 {
     auto list = std::make_unique<EnumDropDownList>(context, item, this, placement.pairedItem);
     EnumDropDownList* l = list.get();
@@ -49,9 +50,9 @@ EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const 
     setOptionSource(l);
 }
 
-EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
-                           bool listForm)
-    : DropDown(context, placement.style, placement.popupLayer, 0, 0), noCaption_(placement.compact != 0), valueBox_(0),
+EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, bool showCaption,
+                           const WidgetPlacement& placement, bool listForm)
+    : DropDown(context, placement.style, placement.popupLayer, 0, 0), noCaption_(!showCaption), valueBox_(0),
       valueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, kValueGlyphs),
       downChevron_(*context.regions, chevronFace(placement.style), kChevronDown), header_(0), headerValueBox_(0),
       headerValueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, kValueGlyphs),

@@ -21,9 +21,10 @@ class SettingsItem;
 // as its widest option; without caption no wider than its region's limit.
 class EnumDropDown : public DropDown {
 public:
-    // placement.compact: no caption; placement.style: the look; placement.pairedItem: the item
+    // showCaption: the box and its header show the item's caption (the factory passes the
+    // placement's not-compact flag); placement.style: the look; placement.pairedItem: the item
     // whose enabled state the caption follows; placement.popupLayer: where the list opens.
-    EnumDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement);
+    EnumDropDown(const GuiContext& context, SettingsItem* item, bool showCaption, const WidgetPlacement& placement);
     ~EnumDropDown() override;
 
     TextLabel* caption() const { return caption_.get(); }
@@ -55,7 +56,8 @@ public:
 
 protected:
     // The tree-list form builds its own list: listForm skips the option list.
-    EnumDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement, bool listForm);
+    EnumDropDown(const GuiContext& context, SettingsItem* item, bool showCaption, const WidgetPlacement& placement,
+                 bool listForm);
     void buildParts(SettingsItem* item, const WidgetPlacement& placement);
 
     bool noCaption_;

@@ -2,6 +2,6 @@
 
 EnumIconButton::EnumIconButton(const GuiContext& context, const WidgetPlacement& placement, SettingsItem* item,
                                int32_t iconFace, int32_t iconCode)
-    : EnumActionButton(context, item, placement, iconFace, iconCode)
+    : EnumActionButton(context, placement, item, iconFace, iconCode)
 {
 }

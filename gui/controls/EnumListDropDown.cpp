@@ -2,8 +2,9 @@
 
 #include "gui/controls/EnumOptionList.h"
 
-EnumListDropDown::EnumListDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
-    : EnumDropDown(context, item, placement, true)
+EnumListDropDown::EnumListDropDown(const GuiContext& context, SettingsItem* item, bool showCaption,
+                                   const WidgetPlacement& placement)
+    : EnumDropDown(context, item, showCaption, placement, true)
 {
     auto list = std::make_unique<EnumOptionList>(context, item, this, placement.pairedItem);
     EnumOptionList* l = list.get();

@@ -7,6 +7,6 @@
 // of the options with their heading rows.
 class EnumListDropDown : public EnumDropDown {
 public:
-    EnumListDropDown(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement);
+    EnumListDropDown(const GuiContext& context, SettingsItem* item, bool showCaption, const WidgetPlacement& placement);
     ~EnumListDropDown() override;
 };

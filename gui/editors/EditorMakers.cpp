@@ -15,7 +15,12 @@
 void registerEditors(WidgetMakers& makers)
 {
     // The presets control needs the screen (its popups) and the model's preset operations;
-    // without them the item still shows, as the placeholder.
+    // without them the item still shows, as the placeholder. The factory's list gives the
+    // control the item, the screen's popup frame and the compact flag; the control's own
+    // description builds it from the item, the creation context and the compact flag, and that
+    // is followed: the context carries the screen, whose popup frame the control opens in, and
+    // the fonts, regions and styles every widget is built with. The browser comes as a maker
+    // because the preset browser is an editor, a layer above the controls.
     makers.set(TYPE_PRESETS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                 WidgetOptions&) -> std::unique_ptr<Widget> {
         auto* list = dynamic_cast<PresetListItem*>(item);

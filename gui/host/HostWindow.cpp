@@ -898,6 +898,9 @@ int HostWindow::runFrame()
     // units, whatever wrote them since), and a window smaller than its content needs (the content
     // grew without a resize: a page came up, a part was shown) is given that room, within the
     // screen's work area, before the frame lays it out; the new size comes back as a resize.
+    // The items hold the client size, not the content's minimum: they are the window's width and
+    // height ("Window width"), which a settings file and the settings page read back as such,
+    // and the minimum only bounds them from below.
     commitSetting(kClientWidth, WindowPlacement::toUnits96(clientSize_.width, dpi()));
     commitSetting(kClientHeight, WindowPlacement::toUnits96(clientSize_.height, dpi()));
     // The grow goes through the window's resize. The video layer reports nothing back from a

@@ -13,7 +13,6 @@ bool TimedEvents::startTimers()
 {
     for (auto& slot : countdownMs_)
         slot.store(-1);
-    stopping_.store(false);
     // A new thread runs wherever the system puts it until it is placed.
     placementState_ = CpuPlacementState {};
     return start(THREAD_PRIORITY_IDLE);
@@ -29,7 +28,6 @@ void TimedEvents::applyPlacement(const CpuPlacement& placement, ThreadPlacementA
 
 void TimedEvents::stop()
 {
-    stopping_.store(true);
     if (!hasHandle())
         return;
     requestStop();
@@ -50,7 +48,7 @@ void TimedEvents::pass()
         }
         if (c != 0)
             continue;
-        if (stopping_.load())
+        if (stopRequested())
             return;
         // A lost message is told; the slot is disarmed all the same.
         os_check(post_ ? post_(slot) : false, "Posting timed message");
@@ -59,26 +57,12 @@ void TimedEvents::pass()
     }
 }
 
-bool TimedEvents::anyArmed() const
-{
-    for (const auto& slot : countdownMs_) {
-        if (slot.load() >= 0)
-            return true;
-    }
-    return false;
-}
-
 void TimedEvents::run()
 {
-    while (!stopRequested()) {
+    if (stopRequested())
+        return;
+    do {
         pass();
-        // Nothing to count: sleep until a slot is armed (an arm after the look sets the event, so
-        // the wait returns at once) or the thread is stopped; then count from the next pass on.
-        if (!anyArmed()) {
-            wake_.wait();
-            if (stopRequested())
-                break;
-        }
         wake_.wait(kPassMs);
-    }
+    } while (!stopRequested());
 }

@@ -11,9 +11,12 @@
 // The window's timer thread: two countdown slots counted down by 100 ms per pass; when one runs
 // out the thread hands its slot index to the post function (which wakes the GUI thread) and
 // disarms it. Slot 0 is the hold timer of a left press. The GUI thread arms a slot by storing
-// milliseconds (0 = due now, negative = disarmed); the slots are atomics, so either thread may
-// touch them at any time. With both slots disarmed the thread sleeps until one is armed, so an
-// idle window has no timer wake-ups.
+// milliseconds (0 = due now, negative = disarmed) and nothing else: the thread wakes 10 times a
+// second whether or not a slot is armed, so a slot armed with n runs out on pass n / 100 after
+// the arm, rounded up, and arming never shortens the pass under way. The wake event only ends a
+// wait early for the stop. The slots are atomics, so either thread may touch them at any time.
+// On Linux the message to the window is the post function (the window's wake of its GUI thread
+// with the timer code and the slot), since there is no window message queue to post to.
 class TimedEvents : public WorkerThread {
 public:
     static constexpr int kSlots = 2;
@@ -25,16 +28,11 @@ public:
 
     // Disarms both slots and starts the thread (idle priority).
     bool startTimers();
-    // Raises the stop flag (a due slot then posts nothing), wakes the thread and joins it;
-    // harmless when not running.
+    // When a thread is held: raises the stop flag (a due slot then posts nothing), wakes the
+    // thread and joins it; nothing otherwise. The stop flag is raised from construction until
+    // startTimers clears it.
     void stop();
-    void arm(int slot, int32_t ms)
-    {
-        countdownMs_[slot].store(ms);
-        // A thread asleep with nothing to count starts counting.
-        if (ms >= 0)
-            wake_.set();
-    }
+    void arm(int slot, int32_t ms) { countdownMs_[slot].store(ms); }
     int32_t remaining(int slot) const { return countdownMs_[slot].load(); }
 
     // Places the timer thread by the CPU placement of the GUI threads when it differs from what
@@ -48,11 +46,9 @@ public:
     void run() override;
 
 private:
-    bool anyArmed() const;
-
     std::function<bool(int slot)> post_;
     std::atomic<int32_t> countdownMs_[kSlots] {{0}, {0}};
-    std::atomic<bool> stopping_ {false};
+    // Unnamed, auto-reset, not signalled at creation.
     Event wake_;
     // What the GUI thread last applied to the running thread.
     CpuPlacementState placementState_;

@@ -198,6 +198,11 @@ void Screen::applyOptions(const ScreenOptions& options)
     }
     hintOverlay_.setForcedShown(options.showHintOverlay == 1);
     if (verticalSplit_ != nullptr) {
+        // A split box joins the navigation region as it is made; it joins it again here with
+        // the screen's other regions, after the keypad row and before the scrollers, so the
+        // region's members stand in the order the screen places its parts.
+        verticalSplit_->attachToRegion(context_.region(90));
+        horizontalSplit_->attachToRegion(context_.region(90));
         treeScroller_->attachToRegion(context_.region(21));
         statusScroller_->attachToRegion(context_.region(21));
         treeScroller_->applyLayout(context_.region(RegionId::scrollArea));

@@ -78,7 +78,7 @@ protected:
         WidgetPlacement placement;
         placement.popupLayer = &root_;
         placement.style = 1;
-        auto control = std::make_unique<Control>(context_, item, placement);
+        auto control = std::make_unique<Control>(context_, item, true, placement);
         Control* c = control.get();
         control_ = std::move(control);
         c->setFreePlacement(true);
@@ -203,9 +203,9 @@ TEST_F(DropDownTest, EveryKindOfDropDownKeepsItsListPanelInTheOptionSourceRegion
     // whatever region the box itself is in.
     auto item = makeItem({{0, "a", "A"}, {1, "b", "B"}}, 0, false, false);
     std::vector<DropDown*> all {place<EnumDropDown>(item, Point {10, 10})};
-    auto list = std::make_unique<EnumListDropDown>(context_, item, WidgetPlacement {});
+    auto list = std::make_unique<EnumListDropDown>(context_, item, true, WidgetPlacement {});
     all.push_back(list.get());
-    auto action = std::make_unique<EnumActionButton>(context_, item, WidgetPlacement {});
+    auto action = std::make_unique<EnumActionButton>(context_, WidgetPlacement {}, item);
     all.push_back(action.get());
     for (DropDown* box : all) {
         ASSERT_NE(box->scrollPanel(), nullptr);
@@ -514,7 +514,7 @@ TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
     EnumItem* action = makeItem(actions, 0, false, false);
     WidgetPlacement placement;
     placement.popupLayer = &root_;
-    EnumActionButton button(context_, action, placement);
+    EnumActionButton button(context_, placement, action);
     EXPECT_EQ(dynamic_cast<EnumDropDownList*>(button.optionSource()->listWidget()), nullptr);
 }
 
@@ -626,7 +626,7 @@ TEST_F(DropDownTest, EachLookGivesTheBoxAndItsPartsTheirRegionsAndStyles)
         placement.popupLayer = &root_;
         placement.style = c.style;
         placement.compact = c.noCaption ? 1 : 0;
-        EnumDropDown box(context_, item, placement);
+        EnumDropDown box(context_, item, !c.noCaption, placement);
         EXPECT_EQ(box.region(), c.box);
         EXPECT_EQ(box.style(), context_.style(c.boxStyle));
         EXPECT_EQ(box.caption() != nullptr, !c.noCaption);
@@ -675,7 +675,7 @@ TEST_F(DropDownTest, TheBoxIsAsWideAsItsListWithTheScrollBarAndAsItsClosedFace)
         WidgetPlacement placement;
         placement.popupLayer = &root_;
         placement.style = 1;
-        EnumDropDown box(context_, item, placement);
+        EnumDropDown box(context_, item, true, placement);
         box.measure();
         ASSERT_NE(box.optionSource(), nullptr);
         ASSERT_NE(box.scrollPanel(), nullptr);
@@ -704,7 +704,7 @@ TEST_F(DropDownTest, BoxWithoutCaptionFollowsANewRegionLimitAtOnce)
     placement.popupLayer = &root_;
     placement.style = 1;
     placement.compact = 1;
-    auto* box = new EnumDropDown(context_, item, placement);
+    auto* box = new EnumDropDown(context_, item, false, placement);
     control_.reset(box);
     ASSERT_EQ(box->region(), region);
     root_.addChild(box);
@@ -742,7 +742,7 @@ TEST_F(DropDownTest, ListPanelTakesTheBoxRegionsNewMargins)
         placement.popupLayer = &root_;
         placement.style = c.style;
         placement.compact = c.noCaption ? 1 : 0;
-        auto* box = new EnumDropDown(context_, item, placement);
+        auto* box = new EnumDropDown(context_, item, !c.noCaption, placement);
         control_.reset(box);
         ASSERT_EQ(box->region(), region);
         root_.addChild(box);
@@ -861,7 +861,7 @@ TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
                   LabelPair("Section"), LabelPair("Name"), ItemLabels("Reset|%s"), false);
     WidgetPlacement placement;
     placement.popupLayer = &root_;
-    auto button = std::make_unique<EnumActionButton>(context_, &item, placement);
+    auto button = std::make_unique<EnumActionButton>(context_, placement, &item);
     ASSERT_NE(button->caption(), nullptr);
     EXPECT_EQ(button->caption()->text(), "Reset");
     EXPECT_EQ(button->icon(), nullptr) << "the caption form has no icon";

@@ -81,7 +81,7 @@ TEST_F(IconDropDownTest, TheBoxSitsInTheIconControlRegionAndItsPartsTakeTheIconC
         else if (c.iconForm)
             control = std::make_unique<EnumIconButton>(context_, placement(c.style), &item_, 14, 0xF0C9);
         else
-            control = std::make_unique<EnumActionButton>(context_, &item_, placement(c.style));
+            control = std::make_unique<EnumActionButton>(context_, placement(c.style), &item_);
         EXPECT_EQ(control->region(), context_.region(c.region));
         if (c.captionFont >= 0) {
             ASSERT_NE(control->caption(), nullptr);

@@ -3,6 +3,7 @@
 #include "PaintedSurface.h"
 #include "gui/host/PaintRuns.h"
 #include "gui/host/TimedEvents.h"
+#include "PassDrivenTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -169,10 +171,11 @@ TEST(PaintRuns, EachCopyTriesThePacingEventAgain)
 TEST(TimedEvents, CountdownPostsOnTheRightPass)
 {
     std::vector<int> posted;
-    TimedEvents timers([&](int slot) {
+    PassDrivenTimers timers([&](int slot) {
         posted.push_back(slot);
         return true;
     });
+    timers.clearStop();
     timers.arm(0, 1000);
     timers.arm(1, -1);
     int passes = 0;
@@ -190,21 +193,70 @@ TEST(TimedEvents, CountdownPostsOnTheRightPass)
     EXPECT_EQ(posted.size(), 1u) << "a disarmed slot never posts";
 
     timers.arm(0, 0);
-    timers.stop();
+    timers.requestStop();
     posted.clear();
     timers.pass();
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(timers.remaining(0), 0) << "a due slot keeps 0 while stopping";
 }
 
+// The stop flag stands from construction until a thread starts: timers that never ran post
+// nothing for a due slot, and a stop with no thread leaves the flag and the slots alone.
+TEST(TimedEvents, TimersThatNeverStartedPostNothing)
+{
+    std::vector<int> posted;
+    TimedEvents timers([&](int slot) {
+        posted.push_back(slot);
+        return true;
+    });
+    EXPECT_TRUE(timers.stopRequested());
+    EXPECT_EQ(timers.remaining(0), 0);
+    EXPECT_EQ(timers.remaining(1), 0);
+    timers.pass();
+    timers.stop();
+    timers.pass();
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(timers.remaining(0), 0);
+    EXPECT_EQ(timers.remaining(1), 0);
+}
+
+// The loop waits at most one pass for its wake event whether or not a slot is armed, so a stop
+// flag raised without the event still ends it on the next pass; a flag raised before the loop
+// ends it before any pass.
+TEST(TimedEvents, TheLoopSeesTheStopFlagWithinAPassWithNothingArmed)
+{
+    std::atomic<int> posts {0};
+    PassDrivenTimers timers([&](int) {
+        posts.fetch_add(1);
+        return true;
+    });
+    // Both slots hold 0 (due) from construction.
+    timers.run();
+    EXPECT_EQ(posts.load(), 0) << "stop raised on entry: no pass";
+
+    timers.clearStop();
+    timers.arm(0, -1);
+    timers.arm(1, -1);
+    std::future<void> loop = std::async(std::launch::async, [&] { timers.run(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    timers.requestStop();
+    const bool ended = loop.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the loop slept on with both slots disarmed";
+    if (!ended)
+        timers.arm(0, 0);
+    loop.wait();
+    EXPECT_EQ(posts.load(), 0);
+}
+
 // A message the GUI thread never gets is told with the error the post left, and the slot is
 // disarmed all the same.
 TEST(TimedEvents, ALostPostIsToldWithItsErrorAndTheSlotDisarmed)
 {
-    TimedEvents timers([](int) {
+    PassDrivenTimers timers([](int) {
         errno = EAGAIN;
         return false;
     });
+    timers.clearStop();
     timers.arm(0, -1);
     timers.arm(1, 0);
     testing::internal::CaptureStderr();
@@ -262,7 +314,7 @@ TEST(FrameTicker, RestHoldsTheNextFrameBackUntilSomethingResumesThePace)
     EXPECT_EQ(ticker.msUntilDue(t0 + 140ms), 16);
 }
 
-TEST(TimedEvents, ThreadSleepsWhileDisarmedAndCountsOnceArmed)
+TEST(TimedEvents, TheThreadCountsASlotArmedWhileItRuns)
 {
     std::atomic<int> posts {0};
     TimedEvents timers([&](int slot) {
@@ -270,7 +322,7 @@ TEST(TimedEvents, ThreadSleepsWhileDisarmedAndCountsOnceArmed)
         return true;
     });
     ASSERT_TRUE(timers.startTimers());
-    // Armed after the thread went to sleep with nothing to count: the arm wakes it.
+    // Both slots disarmed by the start: the passes go on and post nothing until one is armed.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(posts.load(), 0);
     timers.arm(0, 200);

@@ -20,6 +20,7 @@
 #include "tests/settings/TreeFixture.h"
 #include "FakeGuiSettings.h"
 #include "FakeTrayHost.h"
+#include "PassDrivenTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -1403,7 +1404,8 @@ TEST_F(OffscreenVideo, TimerSlotOneClosesTheWindowAndTheHoldTimerDoesNot)
         while (os_nextEvent(e, 0))
             window.handleEvent(e);
         // The same post as the window's own timer thread.
-        TimedEvents timers([](int slot) { return os_wakeGui(WAKE_TIMER, slot); });
+        PassDrivenTimers timers([](int slot) { return os_wakeGui(WAKE_TIMER, slot); });
+        timers.clearStop();
         for (int slot = 0; slot < TimedEvents::kSlots; ++slot)
             timers.arm(slot, slot == c.slot ? 0 : -1);
         timers.pass();

@@ -82,6 +82,11 @@ TEST_F(ScreenParts, TheMainColumnHoldsTheTopBarTheNoticeLineAndThePageArea)
             EXPECT_EQ(screen->pageTree(), nullptr);
             EXPECT_EQ(screen->verticalSplit(), nullptr);
             EXPECT_EQ(screen->horizontalSplit(), nullptr);
+        } else {
+            const GuiContext& context = screen->creationContext();
+            EXPECT_EQ(screen->verticalSplit()->region(), context.region(90));
+            EXPECT_EQ(screen->horizontalSplit()->region(), context.region(90));
+            EXPECT_EQ(screen->pageTree()->parent()->region(), context.region(21));
         }
     }
 }
