@@ -74,7 +74,8 @@ public:
     };
     // The form the plain copy takes for channels on a processor with or without AVX2: one channel
     // gathers with AVX2 and goes in pairs without, two channels go in pairs on every processor,
-    // any other count frame by frame.
+    // any other count frame by frame. The copy follows the processor itself: the "CPU AVX2" and
+    // "CPU SSE2" switches choose the stereo conversion kernels, not this copy.
     static CopyForm copyFormFor(int32_t channels, bool avx2);
     // Whether this processor runs AVX2 code (the system saving the wide registers). Any thread.
     static bool processorHasAvx2();
