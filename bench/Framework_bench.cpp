@@ -9,6 +9,8 @@
 //            the FM rings, the delay bank with its four-times history rings, the one-minute meter,
 //            the tilt stage and the display alignment.
 // threads 0 runs every block on the submitting thread (no hand-off between threads at all).
+//
+// BM_CollectRingReadOut: the collect step's ring read-out alone, in each of its forms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +21,8 @@
 #include "dsp/chain/TiltFilter.h"
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainWorker.h"
+#include "engine/framework/CollectOutputStage.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
@@ -111,6 +115,41 @@ BENCHMARK(BM_FrameworkBBlock)
     ->Args({3, 48000, 0})
     ->Args({3, 48000, 1})
     ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The collect step's read-out of ring 0's newest block into the delivery scratch, in each form of
+// the plain copy: 8,192 frames from 4,000 frames before the ring's end, so every read-out takes
+// two runs. form 0 frame by frame, 1 in pairs, 2 gathered (one channel, AVX2 only).
+void BM_CollectRingReadOut(benchmark::State& state)
+{
+    using Form = CollectOutputStage::CopyForm;
+    const auto form = static_cast<Form>(state.range(0));
+    const auto channels = static_cast<int32_t>(state.range(1));
+    if (form == Form::Gather && !CollectOutputStage::processorHasAvx2()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    constexpr int32_t kRingFrames = 175616;
+    constexpr int32_t kCount = 8192;
+    std::vector<float> ring(2 * static_cast<std::size_t>(kRingFrames));
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        ring[i] = static_cast<float>(i % 30011) - 15000.0f;
+    std::vector<float> scratch(ChainWorker::kTwoPlaneFloats);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CollectOutputStage::copyFromRingAs(form, ring.data(), kRingFrames, kRingFrames - 4000,
+                                                                    kCount, scratch.data(), 0, channels));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+BENCHMARK(BM_CollectRingReadOut)
+    ->ArgNames({"form", "channels"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

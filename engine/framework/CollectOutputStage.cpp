@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t kPlane = static_cast<int32_t>(ChainWorker::kPlaneFloats);
@@ -61,6 +65,73 @@ int32_t transfer(const float* ring, int32_t ringFrames, int32_t start, int32_t c
     return position;
 }
 
+// --- the forms of the plain copy: one run of n frames, which never crosses the ring's end ---
+// Every form only moves values (a float load and store is a bit copy), so a NaN keeps its payload.
+
+void copyRunFrameByFrame(const float* from, float* left, float* right, int32_t n, int32_t channels)
+{
+    float* const planes[2] = {left, right};
+    for (int32_t j = 0; j < n; ++j) {
+        for (int32_t c = 0; c < channels; ++c)
+            planes[c][j] = from[2 * j + c];
+    }
+}
+
+void copyRunPairsMono(const float* from, float* left, int32_t n)
+{
+    int32_t j = 0;
+    for (; j + 1 < n; j += 2) {
+        left[j] = from[2 * j];
+        left[j + 1] = from[2 * j + 2];
+    }
+    if (j < n)
+        left[j] = from[2 * j];
+}
+
+void copyRunPairsStereo(const float* from, float* left, float* right, int32_t n)
+{
+    int32_t j = 0;
+    for (; j + 1 < n; j += 2) {
+        const float* f = from + 2 * j;
+        left[j] = f[0];
+        right[j] = f[1];
+        left[j + 1] = f[2];
+        right[j + 1] = f[3];
+    }
+    if (j < n) {
+        left[j] = from[2 * j];
+        right[j] = from[2 * j + 1];
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The first floats of 32 frames per step, eight a gather (a stride of one frame, two floats).
+__attribute__((target("avx2"))) void copyRunGatherMono(const float* from, float* left, int32_t n)
+{
+    const __m256i firstFloats = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    int32_t j = 0;
+    for (; j + 32 <= n; j += 32) {
+        const float* f = from + 2 * j;
+        const __m256 a = _mm256_i32gather_ps(f, firstFloats, 4);
+        const __m256 b = _mm256_i32gather_ps(f + 16, firstFloats, 4);
+        const __m256 c = _mm256_i32gather_ps(f + 32, firstFloats, 4);
+        const __m256 d = _mm256_i32gather_ps(f + 48, firstFloats, 4);
+        _mm256_storeu_ps(left + j, a);
+        _mm256_storeu_ps(left + j + 8, b);
+        _mm256_storeu_ps(left + j + 16, c);
+        _mm256_storeu_ps(left + j + 24, d);
+    }
+    for (; j < n; ++j)
+        left[j] = from[2 * j];
+}
+#else
+// No wide form on this processor family: the pairs stand in.
+void copyRunGatherMono(const float* from, float* left, int32_t n)
+{
+    copyRunPairsMono(from, left, n);
+}
+#endif
+
 } // namespace
 
 CollectOutputStage::CollectOutputStage(FrameworkB& framework)
@@ -73,7 +144,71 @@ CollectOutputStage::CollectOutputStage(FrameworkB& framework)
 int32_t CollectOutputStage::copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
                                          float* scratch, int32_t offset, int32_t channels)
 {
-    return transfer(ring, ringFrames, start, count, scratch, offset, channels, [](float x, int32_t) { return x; });
+    return copyFromRingAs(copyFormFor(channels, processorHasAvx2()), ring, ringFrames, start, count, scratch, offset,
+                          channels);
+}
+
+CollectOutputStage::CopyForm CollectOutputStage::copyFormFor(int32_t channels, bool avx2)
+{
+    if (channels == 1)
+        return avx2 ? CopyForm::Gather : CopyForm::Pairs;
+    if (channels == 2)
+        return CopyForm::Pairs;
+    return CopyForm::FrameByFrame;
+}
+
+bool CollectOutputStage::processorHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // The run time's feature word counts AVX2 only where the system saves the wide registers; it
+    // is a plain read, fit for the collect thread.
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+int32_t CollectOutputStage::copyFromRingAs(CopyForm form, const float* ring, int32_t ringFrames, int32_t start,
+                                           int32_t count, float* scratch, int32_t offset, int32_t channels)
+{
+    // A count above 2 is taken as 2: the scratch has two channels, and float c >= 2 of a frame
+    // would be a later frame's value. The framework refuses such a configuration before it is
+    // launched; what stops one is ours to choose, and this keeps a count that slipped past from
+    // writing beyond the scratch.
+    const int32_t layout = std::clamp(channels, 0, 2);
+    if (form == CopyForm::Gather && layout != 1)
+        form = CopyForm::Pairs;
+    int32_t position = start;
+    float* left = scratch + offset;
+    float* right = scratch + kPlane + offset;
+    for (int32_t remaining = count; remaining > 0;) {
+        // The ring's end is met between runs: no step inside a run tests the position.
+        const int32_t run = std::min(ringFrames - position, remaining);
+        const float* from = ring + 2 * static_cast<std::size_t>(position);
+        if (layout > 0) {
+            switch (form) {
+            case CopyForm::Gather:
+                copyRunGatherMono(from, left, run);
+                break;
+            case CopyForm::Pairs:
+                if (layout == 1)
+                    copyRunPairsMono(from, left, run);
+                else
+                    copyRunPairsStereo(from, left, right, run);
+                break;
+            case CopyForm::FrameByFrame:
+                copyRunFrameByFrame(from, left, right, run, layout);
+                break;
+            }
+        }
+        position += run;
+        if (position >= ringFrames)
+            position = 0;
+        remaining -= run;
+        left += run;
+        right += run;
+    }
+    return position;
 }
 
 int32_t CollectOutputStage::copyFromRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,

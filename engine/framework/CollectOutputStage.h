@@ -54,8 +54,35 @@ public:
     // multiply by weights[scratch offset] and, in the two-channel layout only, clip to
     // -32768..32768, a NaN passing unchanged; without weights they store the product unlimited,
     // as the plain forms do. The scaled forms multiply by gain first.
+    // The plain copy (every read-out that takes the ring's values as they are: ring 0's final
+    // frames, ring 1's substitute, ring 2) runs in the form copyFormFor gives this processor.
     static int32_t copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count, float* scratch,
                                 int32_t offset, int32_t channels);
+
+    // The forms of the plain copy. Each gives the frame-by-frame result, value for value and bit
+    // for bit; they differ only in how many frames a step moves.
+    enum class CopyForm {
+        // One frame per step, channel by channel: the general form.
+        FrameByFrame,
+        // Two frames per step (one channel: two first floats; two channels: four values), the
+        // last frame of an odd-length run alone.
+        Pairs,
+        // One channel only: four gathers of the first floats of eight consecutive frames (32
+        // frames) per step, the rest of a run and a run shorter than 32 frame by frame. Needs
+        // AVX2; two channels have no wide form and take Pairs.
+        Gather,
+    };
+    // The form the plain copy takes for channels on a processor with or without AVX2: one channel
+    // gathers with AVX2 and goes in pairs without, two channels go in pairs on every processor,
+    // any other count frame by frame. The copy follows the processor itself: the "CPU AVX2" and
+    // "CPU SSE2" switches choose the stereo conversion kernels, not this copy.
+    static CopyForm copyFormFor(int32_t channels, bool avx2);
+    // Whether this processor runs AVX2 code (the system saving the wide registers). Any thread.
+    static bool processorHasAvx2();
+    // The plain copy in a given form (tests and benchmarks compare the forms). Gather must only be
+    // asked for where processorHasAvx2().
+    static int32_t copyFromRingAs(CopyForm form, const float* ring, int32_t ringFrames, int32_t start, int32_t count,
+                                  float* scratch, int32_t offset, int32_t channels);
     static int32_t copyFromRingScaled(const float* ring, int32_t ringFrames, int32_t start, int32_t count,
                                       float* scratch, int32_t offset, int32_t channels, float gain);
     static int32_t copyFromRingWeighted(const float* ring, int32_t ringFrames, int32_t start, int32_t count,

@@ -399,6 +399,12 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
                                       int32_t, int32_t) const
 {
     fillBlockConfig(processor, plan_, out, geometry.fftOrder);
+    // The record's two composite flags are also framework B's FM ring requests: either one keeps
+    // rings 0 and 1 gathered (the chain's composite call, the FM feed, its histories, meter and
+    // tilt) while the FM output is off. Written at every set-up, so a request clears with its flag.
+    ChainContext& context = processor.chainContextB();
+    context.fmRingRequests[0].store(out.compositeOnFlag, std::memory_order_relaxed);
+    context.fmRingRequests[1].store(out.outputModeFlag, std::memory_order_relaxed);
 }
 
 void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, BlockConfig& out,

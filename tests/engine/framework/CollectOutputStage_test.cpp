@@ -14,6 +14,7 @@
 #include "engine/instance/ModeFlags.h"
 #include "engine/instance/ProcessingState.h"
 #include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,98 @@ TEST(RingTransfer, ChannelLayoutsWriteOnlyTheirChannels)
     EXPECT_EQ(CollectOutputStage::copyFromRing(ring.data(), kRing, 175610, 10, untouched.data(), 0, 0), 4)
         << "no channel: nothing written, the position still moves on";
     EXPECT_EQ(untouched, std::vector<float>(2 * kPlane, -7.0f));
+}
+
+// Every form of the plain copy against what a frame-by-frame read-out gives: frame n of the
+// read-out is ring frame (start + n) mod the ring's length, at scratch index offset + n, every bit
+// of it; nothing else in the scratch changes. The ring carries values a conversion would alter.
+TEST(RingTransfer, EveryCopyFormGivesTheFrameByFrameResultAcrossTheRingEnd)
+{
+    std::vector<float> ring = numberedRing();
+    auto setBits = [&ring](int32_t frame, int c, uint32_t bits) {
+        ring[2 * static_cast<std::size_t>(frame) + static_cast<std::size_t>(c)] = std::bit_cast<float>(bits);
+    };
+    for (int32_t frame : {1003, 175612, 5, 175590}) {
+        setBits(frame, 0, 0x7f800123u); // a signalling NaN with its payload
+        setBits(frame, 1, 0x80000000u); // negative zero
+        setBits(frame + 1, 0, 0x00000001u); // the smallest denormal
+        setBits(frame + 1, 1, 0xff800000u); // minus infinity
+        ring[2 * static_cast<std::size_t>(frame + 2)] = -40000.0f;
+    }
+    constexpr uint32_t kUntouched = 0xdeadbeefu;
+    using Form = CollectOutputStage::CopyForm;
+    std::vector<Form> forms = {Form::FrameByFrame, Form::Pairs};
+    if (CollectOutputStage::processorHasAvx2())
+        forms.push_back(Form::Gather);
+    struct Case {
+        int32_t start, count, offset, returned;
+    };
+    const Case cases[] = {
+        {1000, 40, 0, 1040},        {175600, 50, 0, 34},      {175566, 50, 0, 0},      {175610, 40, 0, 34},
+        {0, 25088, 0, 25088},       {175613, 8, 0, 5},        {175615, 2, 0, 1},       {1000, 5, 0, 1005},
+        {1000, 1, 0, 1001},         {175580, 25088, 0, 25052}, {175583, 100, 0, 67},   {175500, 117, 10, 1},
+        {4, 33, 3, 37},             {175616 - 64, 64, 0, 0},  {300, 0, 0, 300},
+    };
+    for (int32_t channels : {1, 2, 0}) {
+        for (const Case& c : cases) {
+            // What a frame-by-frame read-out leaves, worked out here frame by frame.
+            std::vector<uint32_t> expected(2 * kPlane, kUntouched);
+            for (int32_t n = 0; n < c.count; ++n) {
+                const std::size_t frame = static_cast<std::size_t>((c.start + n) % kRing);
+                for (int32_t ch = 0; ch < channels; ++ch)
+                    expected[static_cast<std::size_t>(ch) * kPlane + static_cast<std::size_t>(c.offset + n)] =
+                        std::bit_cast<uint32_t>(ring[2 * frame + static_cast<std::size_t>(ch)]);
+            }
+            for (Form form : forms) {
+                std::vector<float> scratch(2 * kPlane, std::bit_cast<float>(kUntouched));
+                const int32_t p = CollectOutputStage::copyFromRingAs(form, ring.data(), kRing, c.start, c.count,
+                                                                     scratch.data(), c.offset, channels);
+                const auto what = ::testing::Message() << "form " << static_cast<int>(form) << ", " << channels
+                                                       << " ch, " << c.start << "+" << c.count << " at " << c.offset;
+                EXPECT_EQ(p, c.returned) << what;
+                std::size_t i = 0;
+                while (i < scratch.size() && std::bit_cast<uint32_t>(scratch[i]) == expected[i])
+                    ++i;
+                EXPECT_EQ(i, scratch.size()) << what << ": first difference at channel " << i / kPlane << " index "
+                                             << i % kPlane;
+            }
+        }
+    }
+}
+
+TEST(RingTransfer, OneChannelGathersWithAvx2AndPairsWithoutTwoChannelsAlwaysPair)
+{
+    using Form = CollectOutputStage::CopyForm;
+    const struct {
+        int32_t channels;
+        bool avx2;
+        Form form;
+    } cases[] = {
+        {1, true, Form::Gather},        {1, false, Form::Pairs},        {2, true, Form::Pairs},
+        {2, false, Form::Pairs},        {0, true, Form::FrameByFrame},  {-1, false, Form::FrameByFrame},
+        {3, true, Form::FrameByFrame},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CollectOutputStage::copyFormFor(c.channels, c.avx2), c.form) << c.channels << " ch, avx2 " << c.avx2;
+}
+
+TEST(RingTransfer, TheCopyFormsTouchNoHeap)
+{
+    const std::vector<float> ring = numberedRing();
+    std::vector<float> scratch(2 * kPlane);
+    using Form = CollectOutputStage::CopyForm;
+    const bool avx2 = CollectOutputStage::processorHasAvx2();
+    HeapCallCounter counter;
+    for (int32_t channels : {1, 2}) {
+        for (Form form : {Form::FrameByFrame, Form::Pairs, Form::Gather}) {
+            if (form == Form::Gather && !avx2)
+                continue;
+            CollectOutputStage::copyFromRingAs(form, ring.data(), kRing, 175000, 25088, scratch.data(), 0, channels);
+        }
+        CollectOutputStage::copyFromRing(ring.data(), kRing, 175000, 25088, scratch.data(), 0, channels);
+    }
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
 }
 
 TEST(RingTransfer, WeightedTailsClipOnlyInStereoAndLetNaNThrough)

@@ -485,6 +485,39 @@ TEST(BlockDriver, TheAlternativeCutoffsFollowTheModesNotTheFmOutput)
     }
 }
 
+// The block snapshot hands its two composite flags to framework B as the FM ring requests, so
+// the collect step gathers rings 0 and 1 for either section while the FM output is off, and a
+// section switched off withdraws its request at the next set-up.
+TEST(BlockDriver, TheSnapshotsCompositeFlagsAreTheFmRingRequests)
+{
+    const struct {
+        bool enabling, fmMode, modeB;
+        bool first, second;
+    } steps[] = {
+        {false, true, true, false, false}, {true, true, false, true, false}, {true, false, true, false, true},
+        {true, true, true, true, false},   {true, false, false, false, false}, {false, true, false, false, false},
+    };
+    InstanceProcessor p;
+    p.settings.fmOutputEnabled = false;
+    p.commitSettings();
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    FrameworkB& fw = p.frameworkB();
+    for (const auto& c : steps) {
+        p.fmModesEnabled = c.enabling;
+        p.setupB().fmSettings.fmMode = c.fmMode;
+        p.setupB().fmSettings.modeB = c.modeB;
+        runFrames(driver, p, 2, 2, 1.0f);
+        const ChainContext& context = p.chainContextB();
+        const char* what = c.enabling ? "modes enabled" : "modes disabled";
+        EXPECT_EQ(context.fmRingRequests[0].load(), c.first) << what << c.fmMode << c.modeB;
+        EXPECT_EQ(context.fmRingRequests[1].load(), c.second) << what << c.fmMode << c.modeB;
+        ASSERT_FALSE(fw.outputHub.enabled[OutputHubState::kFmOutput].load());
+        EXPECT_EQ(fw.outputStage().collectsFmRings(fw), c.first || c.second) << what << c.fmMode << c.modeB;
+    }
+    p.setSampleStep(nullptr);
+}
+
 // "Enable Hear and Difference buttons" alone says whether the chain's difference monitor and stage
 // limit work: a difference that the low-pass record asks to hear does not switch them on, and
 // the bypass does not switch them off.
