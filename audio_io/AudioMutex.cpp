@@ -4,9 +4,12 @@
 
 bool AudioMutex::tryLock()
 {
+    tried_.fetch_add(1, std::memory_order_relaxed);
     bool expected = false;
-    return held_.compare_exchange_strong(expected, true, std::memory_order_acquire,
-                                         std::memory_order_relaxed);
+    if (!held_.compare_exchange_strong(expected, true, std::memory_order_acquire, std::memory_order_relaxed))
+        return false;
+    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    return true;
 }
 
 bool AudioMutex::tryLockFor(int timeoutMs)
@@ -34,6 +37,7 @@ bool AudioMutex::tryLockFor(int timeoutMs)
 
 void AudioMutex::unlock()
 {
+    owner_.store(std::thread::id {}, std::memory_order_relaxed);
     held_.store(false, std::memory_order_seq_cst);
     // A release that no waiter consumes only makes a later waiter try once more.
     if (waiters_.load(std::memory_order_seq_cst) > 0)

@@ -252,7 +252,7 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
                 }
             }
             if (carried) {
-                engine.syncChannelValues(*device, false);
+                device->syncChannelValues();
             } else {
                 device->restartFlag.setCommitted(true);
                 // Input 2 alone cannot avoid this reopen; the listener hears the road on the card

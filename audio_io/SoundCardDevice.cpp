@@ -1,6 +1,8 @@
 #include "audio_io/SoundCardDevice.h"
 
+#include "audio_io/DeviceInput.h"
 #include "audio_io/EngineLocks.h"
+#include "audio_io/OutputChannelBank.h"
 
 #include "platform/PerfCounter.h"
 
@@ -52,6 +54,30 @@ void SoundCardDevice::resetState()
     errorText.clear();
     stateStamp = nowMs();
     timeoutMs = kCallbackTimeoutMs;
+}
+
+void SoundCardDevice::syncChannelValues()
+{
+    DeviceInput* input = capturePart();
+    OutputChannelBank* bank = streamTable();
+    if (bank != nullptr)
+        bank->channelCount.revert();
+    bool changed = false;
+    for (int c = 0; c < kDeviceChannels && !changed; ++c)
+        changed = (input != nullptr && input->channelValues[c].isChanged())
+                  || (bank != nullptr && bank->channels[c].isChanged());
+    if (!changed)
+        return;
+    const bool taken = engineMutex != nullptr && !engineMutex->heldByCaller()
+                       && engineMutex->tryLockFor(kEngineMutexWaitMs);
+    for (int c = 0; c < kDeviceChannels; ++c) {
+        if (input != nullptr)
+            input->channelValues[c].revert();
+        if (bank != nullptr)
+            bank->channels[c].revert();
+    }
+    if (taken)
+        engineMutex->unlock();
 }
 
 void SoundCardDevice::setError(std::string_view text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio_io/AudioMutex.h"
 #include "audio_io/CaptureReader.h"
 #include "audio_io/DeviceInterface.h"
 #include "audio_io/DeviceText.h"
@@ -110,6 +111,16 @@ public:
     virtual void resetChannelValues() {}
     // The refresh step of the state reset.
     virtual void refresh() {}
+    // Brings the device's requested channel values into effect: the lone value (the output
+    // side's channel count) always; then, when any of the 64 per-channel values (the input
+    // side's use counts, the output side's assignments) differs from its request, all 64 in
+    // channel order under engineMutex, waited for at most kEngineMutexWaitMs (a wait that times
+    // out copies without it, unreported). Without such a difference it takes no mutex.
+    // One version serves every device: the values live on the device's two sides, which every
+    // device reaches through capturePart and streamTable, so no device level needs its own.
+    // The engine's threads run it while they hold engineMutex already: a caller that holds it
+    // passes through, as the engine's mutex lets its holder in again. Engine threads only.
+    virtual void syncChannelValues();
 
     // The device runs: open and started, with an empty error text. Any thread.
     bool runs() const { return openFlag.current() && startedFlag.current() && errorText.empty(); }
@@ -138,6 +149,10 @@ public:
     // timed out in this pass.
     bool watchdogTick(int elapsedMs);
 
+    // The engine's device mutex, which syncChannelValues takes for its bulk copy; set by the
+    // engine as it enters the device in its table (null: a device of no engine, whose sync has
+    // no mutex to take).
+    AudioMutex* engineMutex = nullptr;
     // The clock of the open throttle (milliseconds); tests put their own in place.
     int64_t (*msClock)() = nullptr;
     // Earlier open attempts and the time of the last one.

@@ -109,6 +109,7 @@ int SoundCardEngine::registerDevice(SoundCardDevice* added)
     if (free < 0 && count >= kMaxDevices)
         return -1;
     const int at = free < 0 ? count : free;
+    added->engineMutex = &locks_.deviceMutex;
     devices_[at].store(added, std::memory_order_release);
     if (free < 0)
         deviceCount_.store(count + 1, std::memory_order_release);
@@ -127,6 +128,7 @@ void SoundCardEngine::createAsioDevice()
     }
     device->syncHost = this;
     device->wakeEvent = &processingEvent_;
+    device->engineMutex = &locks_.deviceMutex;
     asioDevice_ = device;
     const int count = deviceCount_.load(std::memory_order_relaxed);
     asioDeviceIndex_ = count;
@@ -870,29 +872,6 @@ int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::Op
     // every one of them).
     stream->open(parameters);
     return registerDevice(stream.release());
-}
-
-void SoundCardEngine::syncChannelValues(SoundCardDevice& device, bool takeMutex)
-{
-    OutputChannelBank* bank = device.streamTable();
-    DeviceInput* input = device.capturePart();
-    if (bank != nullptr)
-        bank->channelCount.revert();
-    bool changed = false;
-    for (int c = 0; c < kDeviceChannels && !changed; ++c)
-        changed = (input != nullptr && input->channelValues[c].isChanged())
-                  || (bank != nullptr && bank->channels[c].isChanged());
-    if (!changed)
-        return;
-    const bool held = takeMutex && locks_.deviceMutex.tryLockFor(kEngineMutexWaitMs);
-    for (int c = 0; c < kDeviceChannels; ++c) {
-        if (input != nullptr)
-            input->channelValues[c].revert();
-        if (bank != nullptr)
-            bank->channels[c].revert();
-    }
-    if (held)
-        locks_.deviceMutex.unlock();
 }
 
 void SoundCardEngine::applyIoSettings(const IoSettings& settings)

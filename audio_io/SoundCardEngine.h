@@ -110,9 +110,6 @@ public:
     // device opened with the parameters, created (and opened) when missing and allowed; -1 when
     // none.
     int acquireDevice(bool create, int mode, const StreamDevice::OpenParameters& parameters);
-    // Brings a device's requested channel values into effect (under the device mutex unless the
-    // caller holds it).
-    void syncChannelValues(SoundCardDevice& device, bool takeMutex);
     // The settings side's pass: writes the six I/Os' requests into their first records and the
     // ASIO choices; carries out a restart request of the processing.
     void applyIoSettings(const IoSettings& settings);
@@ -189,8 +186,9 @@ public:
 
     // The instance record, created when missing (the set-up and the attach use it).
     EngineInstance* ensureInstance();
-    // Registers a device in the first free table entry from the fixed devices on; its index, or
-    // -1 when the table is full. While the engine's threads run, only under the device mutex.
+    // Registers a device in the first free table entry from the fixed devices on, giving it the
+    // engine's device mutex for its channel sync; its index, or -1 when the table is full. While
+    // the engine's threads run, only under the device mutex.
     int registerDevice(SoundCardDevice* device);
     // Creates the engine's own ASIO device in table entry 0 (once).
     void createAsioDevice();

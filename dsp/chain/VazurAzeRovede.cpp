@@ -77,7 +77,8 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
         };
     }
     snapshot_ = settings_.current();
-    reset();
+    // The run fields start at their reset values by their initialisers; the chain context that
+    // builds the sender calls reset() once it has set it up, before any chain thread can reach it.
 }
 
 VazurAzeRovede::~VazurAzeRovede()

@@ -55,7 +55,8 @@ public:
     };
 
     // A sender that reads the given settings (which must outlive it), with no target recorded,
-    // no socket, nothing sent, and the run state of reset().
+    // no socket and nothing sent; its run fields start at the values reset() gives them. The
+    // chain contexts call reset() themselves once they have built it, before they store it.
     explicit VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks hooks = {});
     // Closes the socket; a host lookup still running is left to finish on its own.
     ~VazurAzeRovede() override;

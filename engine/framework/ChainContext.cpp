@@ -235,11 +235,15 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
     lpEtcLowpass_.reset(newLowpassBlock());
     lpEtcLowpass2_.reset(newLowpassBlock());
     lp2EtcLowpass_.reset(newLowpassBlock());
-    // The constructor resets the sender: nothing sent yet, PI 0xFFFF, no socket. Without its
-    // storage (the allocation message says so) the context has no sender, and the stage RUREZ is
-    // left out of every block.
-    if (setupB != nullptr)
+    // The sender is built with no socket, nothing sent and its settings link, then reset here
+    // (PI 0xFFFF, nothing remembered as sent) before the context stores it for the chain. Without
+    // its storage (the allocation message says so) the context has no sender, and the stage
+    // RUREZ is left out of every block.
+    if (setupB != nullptr) {
         rdsSender_.reset(new_aligned<VazurAzeRovede>(setupB->rurez));
+        if (rdsSender_ != nullptr)
+            rdsSender_->reset();
+    }
     ndTap = links.ndTap;
     for (int c = 0; c < 2; ++c) {
         outputTaps[c] = links.outputTaps[c];

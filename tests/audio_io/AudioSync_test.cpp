@@ -56,6 +56,38 @@ TEST(AudioMutex, AWaiterTakesTheMutexWhenItsHolderReleasesIt)
     EXPECT_TRUE(taken);
 }
 
+// Only the thread that holds the mutex finds itself its holder; every try is counted, whether
+// it took the mutex or not.
+TEST(AudioMutex, OnlyItsHolderFindsItHeldByCaller)
+{
+    AudioMutex mutex;
+    EXPECT_FALSE(mutex.heldByCaller());
+    ASSERT_TRUE(mutex.tryLock());
+    EXPECT_TRUE(mutex.heldByCaller());
+    EXPECT_FALSE(mutex.tryLock());
+    bool elsewhere = true;
+    std::thread other([&] { elsewhere = mutex.heldByCaller(); });
+    other.join();
+    EXPECT_FALSE(elsewhere);
+    mutex.unlock();
+    EXPECT_FALSE(mutex.heldByCaller());
+    EXPECT_EQ(mutex.timesTried(), 2u);
+
+    bool taken = false;
+    bool holder = false;
+    std::thread taker([&] {
+        taken = mutex.tryLockFor(1000);
+        holder = mutex.heldByCaller();
+        if (taken)
+            mutex.unlock();
+    });
+    taker.join();
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(holder);
+    EXPECT_FALSE(mutex.heldByCaller());
+    EXPECT_EQ(mutex.timesTried(), 3u) << "a free mutex is had at the first try";
+}
+
 TEST(AudioMutexGuard, ReleasesOnlyWhatItTook)
 {
     AudioMutex mutex;

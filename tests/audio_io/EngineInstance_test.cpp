@@ -409,6 +409,39 @@ TEST_F(InstanceFixture, ANewRingOfAnOutputRestartsItsFade)
     EXPECT_TRUE(processor.renewedKinds.empty());
 }
 
+// An output that takes channels its running card already carries has them in effect after the
+// same device step, without the card being opened again. The engine's threads run the step
+// holding the device mutex, which the channel sync passes through instead of waiting for it.
+TEST_F(InstanceFixture, ChannelsTheCardCarriesTakeEffectInTheStepThatClaimsThem)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    TestDevice device;
+    device.markRunning();
+    device.engineMutex = &engine.locks().deviceMutex;
+    device.channelInStream[2] = true;
+    device.channelInStream[3] = true;
+    EngineTargetRecord& target = instance.targetList(kSlotNormalOutput)->target(0);
+    target.deviceSlot.enabled.set(true);
+    target.deviceSlot.leftChannel.set(2);
+    target.deviceSlot.rightChannel.set(3);
+    target.deviceSlot.device = &device;
+    instance.slots[kSlotNormalOutput].enabled.set(true);
+    ASSERT_TRUE(engine.locks().deviceMutex.tryLock());
+    const uint64_t tried = engine.locks().deviceMutex.timesTried();
+    instance.deviceStep(engine);
+    EXPECT_EQ(engine.locks().deviceMutex.timesTried(), tried) << "the sync waited for the held mutex";
+    EXPECT_TRUE(engine.locks().deviceMutex.heldByCaller());
+    engine.locks().deviceMutex.unlock();
+    EXPECT_FALSE(device.restartFlag.committed());
+    for (const int channel : {2, 3}) {
+        EXPECT_TRUE(device.channels[channel].current().isAssigned()) << channel;
+        EXPECT_FALSE(device.channels[channel].isChanged()) << channel;
+    }
+}
+
 TEST_F(InstanceFixture, AnOutputSwitchedBackOnFadesIn)
 {
     TestDevice device;

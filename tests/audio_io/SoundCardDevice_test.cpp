@@ -1,6 +1,7 @@
 // The open throttle and the readers' drift set-up that every sound-card device shares.
 #include "TestDevice.h"
 #include "platform/AlignedAlloc.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -87,4 +88,66 @@ TEST(SoundCardDevice, AStateResetStampsTheTimeInMilliseconds)
     EXPECT_EQ(device.channelValues[3].current(), 0);
     EXPECT_EQ(device.channelValues[3].committed(), 0);
     EXPECT_EQ(device.timeoutMs, 5000);
+}
+
+// The channel sync always brings the lone value (the output channel count) into effect; the 64
+// per-channel values only when one of them differs from its request, and only then under the
+// engine mutex, which a caller that holds it already passes through without trying it (the
+// engine's threads run it holding the mutex, and a wait for it would only time out). The
+// per-channel copy covers both sides' values in full.
+TEST(SoundCardDevice, TheChannelSyncCopiesThe64ValuesUnderTheEngineMutexOnlyWhenOneDiffers)
+{
+    struct Case {
+        const char* name;
+        int inputChannel;  // whose use count is requested to change (-1: none)
+        int outputChannel; // whose assignment is requested to change (-1: none)
+        bool callerHolds;
+        uint64_t triedBySync;
+    };
+    const Case cases[] = {
+        {"all 64 agree", -1, -1, false, 0},
+        {"the last input differs", 63, -1, false, 1},
+        {"the first output differs", -1, 0, false, 1},
+        {"the caller holds the mutex", 17, 40, true, 0},
+    };
+    for (const Case& c : cases) {
+        AudioMutex mutex;
+        TestDevice device;
+        device.engineMutex = &mutex;
+        device.channelCount.setCommitted(2);
+        // An agreeing pair of each kind, which stays as it is.
+        device.channelValues[5].set(1);
+        device.channels[6].set({0, 3, 1});
+        if (c.inputChannel >= 0)
+            device.channelValues[c.inputChannel].setCommitted(4);
+        if (c.outputChannel >= 0)
+            device.channels[c.outputChannel].setCommitted({0, 2, 0});
+        if (c.callerHolds) {
+            ASSERT_TRUE(mutex.tryLock());
+        }
+        const uint64_t before = mutex.timesTried();
+
+        HeapCallCounter counter;
+        device.syncChannelValues();
+        const HeapCalls calls = counter.calls();
+
+        EXPECT_EQ(calls.total(), 0) << c.name << ": " << calls;
+        EXPECT_EQ(device.channelCount.current(), 2) << c.name;
+        EXPECT_EQ(mutex.timesTried() - before, c.triedBySync) << c.name;
+        EXPECT_EQ(mutex.isHeld(), c.callerHolds) << c.name << ": held after the sync as before it";
+        for (int ch = 0; ch < kDeviceChannels; ++ch) {
+            EXPECT_FALSE(device.channelValues[ch].isChanged()) << c.name << ", input " << ch;
+            EXPECT_FALSE(device.channels[ch].isChanged()) << c.name << ", output " << ch;
+        }
+        if (c.inputChannel >= 0) {
+            EXPECT_EQ(device.channelValues[c.inputChannel].current(), 4) << c.name;
+        }
+        if (c.outputChannel >= 0) {
+            EXPECT_EQ(device.channels[c.outputChannel].current(), (ChannelAssignment {0, 2, 0})) << c.name;
+        }
+        EXPECT_EQ(device.channelValues[5].current(), 1) << c.name;
+        EXPECT_EQ(device.channels[6].current(), (ChannelAssignment {0, 3, 1})) << c.name;
+        if (c.callerHolds)
+            mutex.unlock();
+    }
 }

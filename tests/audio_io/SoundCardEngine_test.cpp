@@ -341,6 +341,9 @@ TEST_F(EngineFixture, DevicesAreSharedByTheirSixParameters)
     const int first = engine.acquireDevice(true, 0, p);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(engine.acquireDevice(true, 0, p), first);
+    // Every device of the table syncs its channels under the engine's device mutex.
+    for (const int index : {0, first})
+        EXPECT_EQ(engine.device(index)->engineMutex, &engine.locks().deviceMutex) << index;
     p.latencyFactor = 1.0001f;
     EXPECT_EQ(engine.acquireDevice(true, 0, p), 2);
     EXPECT_EQ(engine.deviceCount(), 3);
