@@ -103,10 +103,6 @@ public:
     long long valueFromBarPosition(int slot, float position) override;
     // rangeMin <= value <= rangeMax.
     bool isValueAllowed(const long long& value) const override;
-    // Whole-number items count as at their default when the current value is the factory
-    // default, whatever a settings file loaded last (the other value items also ask that of the
-    // last-loaded value).
-    bool isAtDefault() const override { return current() == storedValue(KIND_FACTORY_DEFAULT); }
 
 protected:
     // Whether the item reads its values as unsigned numbers (hexadecimal items).

@@ -331,7 +331,7 @@ TEST_F(Int64ItemTest, TheValuePartOfTheLabelIsItsFormatNotFilledIn)
     EXPECT_STREQ(bare->labelValuePart(0), "");
 }
 
-TEST_F(Int64ItemTest, AtDefaultAsksOnlyWhetherTheCurrentValueIsTheFactoryDefault)
+TEST_F(Int64ItemTest, AtDefaultAsksTheCurrentAndTheLastLoadedValue)
 {
     const struct {
         const char* loaded; // settings text loaded first (nullptr: none)
@@ -340,8 +340,9 @@ TEST_F(Int64ItemTest, AtDefaultAsksOnlyWhetherTheCurrentValueIsTheFactoryDefault
     } cases[] = {
         {nullptr, 10, true},
         {nullptr, 11, false},
-        {"20", 10, true}, // last-loaded 20 does not count
+        {"20", 10, false}, // the last-loaded value 20 is no default
         {"20", 20, false},
+        {"10", 10, true},
     };
     for (const auto& c : cases) {
         auto item = make(0, 100, 10);
