@@ -372,3 +372,19 @@ bool Int64Item::isValueAllowed(const long long& value) const
 {
     return lessOrEqual(rangeMin_, value) && lessOrEqual(value, rangeMax_);
 }
+
+bool Int64Item::loadFromSettingsText(int slot, const char* text)
+{
+    const bool changed = setValue(valueForText(slot, text));
+    if (!changed)
+        markDirty(-1, false);
+    long long& lastLoaded = storedValue(KIND_LAST_LOADED);
+    if (!valuesEqual(lastLoaded, current())) {
+        const bool wasShown = isShownInSlot(-1);
+        const bool wasVisible = effectiveVisible();
+        storeValue(lastLoaded, current());
+        updateEffectiveState(wasShown, wasVisible);
+    }
+    setLastChangeKind(KIND_LAST_LOADED);
+    return changed;
+}

@@ -103,10 +103,11 @@ public:
     long long valueFromBarPosition(int slot, float position) override;
     // rangeMin <= value <= rangeMax.
     bool isValueAllowed(const long long& value) const override;
-    // Whole-number items count as at their default when the current value is the factory
-    // default, whatever a settings file loaded last (the other value items also ask that of the
-    // last-loaded value).
-    bool isAtDefault() const override { return current() == storedValue(KIND_FACTORY_DEFAULT); }
+    // Sets the value from its settings text. A refused value (the one in force loaded again, or
+    // an input the GUI override file blocks) marks every display slot, so that each takes the
+    // value the item kept; then the current value becomes the last-loaded value. Returns whether
+    // the current value changed.
+    bool loadFromSettingsText(int slot, const char* text) override;
 
 protected:
     // Whether the item reads its values as unsigned numbers (hexadecimal items).

@@ -140,7 +140,7 @@ char* NoticeItem::labelText(int slot, int n)
 
 void NoticeItem::exportState(ViewContext& view, StateWords& out)
 {
-    // The texts go out as every text item's do: the label's value part (empty for the label
-    // "|"), then the message as the value text.
+    // The texts go out as every text item's do: the text side's label text, which for a notice
+    // is the message, then the message as the value text.
     ItemCommands::exportTextState(*this, *this, view, out);
 }

@@ -78,13 +78,16 @@ public:
     void trigger(bool on) override;
     // The title in the slot's buffer (at most 8192 characters); the label number is not used.
     char* labelText(int slot, int n) override;
-    // The label's value part (empty) and the message, when the slot changed or is forced.
+    // The message twice (as the text side's label text and as its value text), when the slot
+    // changed or is forced.
     void exportState(ViewContext& view, StateWords& out) override;
     // Text capacity, three zero flags and -1.
     void exportInfo(StateWords& out) override { exportTextSide(out); }
 
     // --- Text side ---
 
+    // The message (the slot is not used): the text side's label text of a notice is its message.
+    const char* labelValuePart(int slot) override { (void)slot; return message_.c_str(); }
     // The room reserved for the message.
     int32_t maxTextLength() override { return static_cast<int32_t>(message_.capacity()); }
     // A notice takes no typed text.

@@ -92,8 +92,10 @@ void StringItem::setMasked(bool on)
 
 const char* StringItem::labelValuePart(int slot)
 {
+    // Label 0 filled in with the current text, from behind its first '|' on: the text as the
+    // label shows it (empty without a '|').
     if (!masked_)
-        return ItemTextInterface::labelValuePart(slot);
+        return valuePart(slot, 0);
     // One asterisk per character: the length of a masked text shows, never a character of it,
     // as in the window's masked entry.
     char* buf = textSlot(slot);

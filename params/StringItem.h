@@ -66,7 +66,8 @@ public:
     // --- ItemTextInterface ---
 
     // Masked: as many asterisks as the current text has characters (at most 8192); otherwise
-    // the value format of label 0 (the base version). Null when the item has no label.
+    // label 0 formatted with the current text, from behind its first '|' on (empty without a
+    // '|'). Null when the item has no label.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }
     // With refusesLongerTexts an entry takes more than fits, so that too long a text is refused

@@ -331,7 +331,7 @@ TEST_F(Int64ItemTest, TheValuePartOfTheLabelIsItsFormatNotFilledIn)
     EXPECT_STREQ(bare->labelValuePart(0), "");
 }
 
-TEST_F(Int64ItemTest, AtDefaultAsksOnlyWhetherTheCurrentValueIsTheFactoryDefault)
+TEST_F(Int64ItemTest, AtDefaultAsksTheCurrentAndTheLastLoadedValue)
 {
     const struct {
         const char* loaded; // settings text loaded first (nullptr: none)
@@ -340,8 +340,9 @@ TEST_F(Int64ItemTest, AtDefaultAsksOnlyWhetherTheCurrentValueIsTheFactoryDefault
     } cases[] = {
         {nullptr, 10, true},
         {nullptr, 11, false},
-        {"20", 10, true}, // last-loaded 20 does not count
+        {"20", 10, false}, // the last-loaded value 20 is no default
         {"20", 20, false},
+        {"10", 10, true},
     };
     for (const auto& c : cases) {
         auto item = make(0, 100, 10);
@@ -349,5 +350,33 @@ TEST_F(Int64ItemTest, AtDefaultAsksOnlyWhetherTheCurrentValueIsTheFactoryDefault
             item->loadFromSettingsText(0, c.loaded);
         item->setValue(c.current);
         EXPECT_EQ(item->isAtDefault(), c.atDefault) << (c.loaded ? c.loaded : "-") << " " << c.current;
+    }
+}
+
+TEST_F(Int64ItemTest, ARefusedSettingsTextMarksEverySlot)
+{
+    const struct {
+        const char* what;
+        bool blocked; // the GUI override file blocks the item's input
+        const char* text;
+        bool changed;
+        long long current;
+        int force; // the force mark after the load
+    } cases[] = {
+        {"the value in force again", false, "20", false, 20, 0},
+        {"blocked", true, "30", false, 20, 0},
+        {"a new value", false, "30", true, 30, 1},
+    };
+    for (const auto& c : cases) {
+        auto item = make(0, 100, 20);
+        if (c.blocked)
+            item->setOverrideEditable(false);
+        item->valueMarks().fill(0);
+        EXPECT_EQ(item->loadFromSettingsText(0, c.text), c.changed) << c.what;
+        EXPECT_EQ(item->current(), c.current) << c.what;
+        EXPECT_EQ(item->valueByKind(KIND_LAST_LOADED), c.current) << c.what;
+        for (int slot : {0, 1, 17, 29})
+            EXPECT_EQ(item->valueMarks().get(slot), 1) << c.what << " slot " << slot;
+        EXPECT_EQ(item->valueMarks().get(30), c.force) << c.what;
     }
 }

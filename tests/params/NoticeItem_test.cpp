@@ -323,16 +323,17 @@ TEST_F(NoticeItemTest, TextsAndExports)
     EXPECT_EQ(out.index(), 0);
     ctx.force = 1;
     w.exportState(ctx, out);
-    // The label's value part first (empty: the label is "|"), then the message.
+    // The message as the text side's label text, then as its value text.
+    EXPECT_STREQ(w.labelValuePart(3), "abc");
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()),
-              (std::vector<uint16_t>{0, 3, 0x6162, 0x6300}));
+              (std::vector<uint16_t>{3, 0x6162, 0x6300, 3, 0x6162, 0x6300}));
     // The forced export took the slot's mark: an unforced one writes nothing again.
     ctx.force = 0;
     StateWords again(buf.data(), buf.size());
     w.setText("xyz");
     w.exportState(ctx, again);
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + again.index()),
-              (std::vector<uint16_t>{0, 3, 0x7879, 0x7A00}));
+              (std::vector<uint16_t>{3, 0x7879, 0x7A00, 3, 0x7879, 0x7A00}));
     StateWords unchanged(buf.data(), buf.size());
     w.exportState(ctx, unchanged);
     EXPECT_EQ(unchanged.index(), 0);

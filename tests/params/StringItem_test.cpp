@@ -119,16 +119,15 @@ TEST_F(StringItemTest, LabelAndValueTexts)
 {
     auto item = make(64, "abc");
     EXPECT_STREQ(item->labelText(0, 0), "Target server IP/name|abc");
-    EXPECT_STREQ(item->labelValuePart(0), "%s") << "the value format, not filled in";
+    EXPECT_STREQ(item->labelValuePart(0), "abc") << "label 0 filled in, behind its '|'";
     EXPECT_STREQ(item->valueText(4), "abc");
     EXPECT_EQ(item->settingsText(0), "abc");
     EXPECT_EQ(item->labelText(0, 1), nullptr);
     auto empty = make(31, "", "Title bar info|");
     EXPECT_STREQ(empty->labelValuePart(0), "");
-    // The value part is the label's format as the item holds it, whatever the text: the export
-    // sends the format and the text apart, and the display fills one with the other.
+    // The value part is label 0 filled in with the text, behind its first '|'.
     auto titleInfo = make(31, "", "Title bar info|%s");
-    EXPECT_STREQ(titleInfo->labelValuePart(0), "%s") << "the format, also for an empty text";
+    EXPECT_STREQ(titleInfo->labelValuePart(0), "") << "the empty text filled in";
     EXPECT_STREQ(titleInfo->labelText(0, 0), "Title bar info|") << "filled in: the whole label";
     // A text with a conversion character is printed as text, never as a format.
     auto tricky = make(64, "%s%n%d");
@@ -145,12 +144,13 @@ TEST_F(StringItemTest, TextOnlyStateExport)
     item->setValue("xy");
     EXPECT_EQ(exportOf(*item), (std::vector<uint16_t>{0, 2, 0x7879}));
     auto formatted = make(64, "abc");
-    EXPECT_EQ(exportOf(*formatted, true), (std::vector<uint16_t>{2, 0x2573, 3, 0x6162, 0x6300}))
-        << "the value format and the text apart";
+    EXPECT_EQ(exportOf(*formatted, true), (std::vector<uint16_t>{3, 0x6162, 0x6300, 3, 0x6162, 0x6300}))
+        << "the value part filled in, then the text";
     auto noBar = make(64, "abc", "Label");
     EXPECT_EQ(exportOf(*noBar, true), (std::vector<uint16_t>{0, 3, 0x6162, 0x6300}));
     auto noLabel = std::make_unique<StringItem>(&host, data.get(), 1, 8, "abc", SettingsKey(), LabelPair(),
                                                 LabelPair(), ItemLabels());
+    EXPECT_EQ(noLabel->labelValuePart(0), nullptr);
     EXPECT_EQ(exportOf(*noLabel, true), (std::vector<uint16_t>{0, 3, 0x6162, 0x6300}));
 }
 
