@@ -101,6 +101,22 @@ TEST_F(ScreenBaseTest, UnderAParentTheRootIsHiddenWhenTheParentIs)
     }
 }
 
+// The screen is a user of the region set's first face: a size change of that face (here through
+// a new DPI) lays the whole tree out again at the next frame and marks the layout changed.
+TEST_F(ScreenBaseTest, AFontChangeLaysTheScreenOutAgain)
+{
+    Screen screen(regions_, theme_, nullptr, nullptr);
+    screen.layout(Size {640, 480});
+    screen.updateLayout();
+    (void)screen.takeLayoutChangedFlag();
+    ASSERT_EQ(screen.layoutLevel(), 0);
+    regions_.setDpi(144);
+    EXPECT_EQ(screen.layoutLevel(), 2);
+    EXPECT_TRUE(screen.takeLayoutChangedFlag());
+    screen.updateLayout();
+    EXPECT_EQ(screen.layoutLevel(), 0);
+}
+
 // The shared parts go first, in the base's order, the hint overlay (the screen's own) last; the
 // popup overlay lets the pointer through and holds the value context menu.
 TEST_F(ScreenBaseTest, AScreensPartsAreAddedInTheBasesOrder)
