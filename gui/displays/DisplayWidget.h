@@ -18,7 +18,13 @@ class WidgetRenderer;
 // The renderer is not owned: the concrete class embeds or owns it and destroys it before the
 // base. A display may have none (a read-out half with no bar of its own): it then draws nothing
 // and is never active. New display widgets start in the framed display region with the display style; a concrete
-// class may move them. GUI thread only.
+// class may move them.
+//
+// The base registers with no font face and keeps the widget's empty font change: it measures
+// nothing of a face (its renderer takes the size it is given). A display that measures a face's
+// text, the level scales, registers itself with the region set's first face from its
+// construction to its destruction and re-measures and lays itself out again on a change (DbScale).
+// GUI thread only.
 class DisplayWidget : public Widget {
 public:
     // Style number of the display widgets, of the waveform caption and of the level scales.

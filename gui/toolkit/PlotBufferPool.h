@@ -53,15 +53,15 @@ private:
     struct FreeAligned {
         void operator()(void* p) const;
     };
-    // In use, size in 32-bit elements, storage (null until the first claim that needs it).
+    // Storage (null until the first claim that needs it), capacity in 32-bit elements, in use.
     struct Entry {
-        bool inUse = false;
-        uint32_t capacity = 0;
         std::unique_ptr<void, FreeAligned> storage;
+        uint32_t capacity = 0;
+        bool inUse = false;
     };
 
-    CSimpleMutex mutex_;
     std::vector<Entry> entries_;
+    CSimpleMutex mutex_;
     size_t maxBytes_ = SIZE_MAX;
     bool failureReported_ = false;
     std::atomic<bool> waitsTimeOut_ {false};

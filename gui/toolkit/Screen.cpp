@@ -3,8 +3,10 @@
 
 #include "gui/host/ClipScope.h"
 #include "gui/host/ColourTheme.h"
+#include "gui/host/FontFace.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
+#include "gui/host/RegionSet.h"
 #include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/DisplayText.h"
 #include "gui/toolkit/DropDown.h"
@@ -93,10 +95,12 @@ Screen::Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const Wi
     fullscreenDelegate_.bind(this, &Screen::onFullscreenRequest);
     subscribeMessage(EVENT_PASTE, &pasteDelegate_);
     subscribeMessage(EVENT_TOGGLE_FULLSCREEN, &fullscreenDelegate_);
+    regions.font(0)->addUser(this);
 }
 
 Screen::~Screen()
 {
+    context_.regions->font(0)->removeUser(this);
     // Taking the widgets down hides the pages one by one; none of them may be shown (and stored
     // as the start page) on the way out, the pages of a description that failed included.
     registry_.closeForTeardown();
@@ -454,6 +458,12 @@ bool Screen::openAddress(const std::string& address, const std::string& missing)
     std::fprintf(stderr, "%s\n", problem.c_str());
     showNotice(problem, NoticeLine::Kind::Answer);
     return false;
+}
+
+void Screen::fontChanged()
+{
+    markDirty(2);
+    requestUpdate();
 }
 
 // --- RootView ---

@@ -171,6 +171,10 @@ public:
     void requestUpdate() override { ScreenBase::requestUpdate(); }
     // A scroll moved shown widgets: the next frame writes the widget map again.
     void descendantsMoved() override { widgetMapDirty_ = true; }
+    // The region set's first face changed its size (the screen is one of its users from its
+    // construction to its destruction), or the screen just registered: the whole tree is laid
+    // out again at the next frame, and the layout-changed flag lets hover follow what moved.
+    void fontChanged() override;
     bool onPasteRequest(HostWindow* window);
     bool onFullscreenRequest(HostWindow* window);
 

@@ -70,8 +70,12 @@ public:
 
     // Sets the layout-changed flag and passes the request on.
     void requestUpdate() override;
-    // A root without a parent counts as shown.
-    bool isEffectivelyHidden() const override { return hidden_; }
+    // Hidden itself, or under a parent that is effectively hidden; a root without a parent
+    // counts as shown.
+    bool isEffectivelyHidden() const override
+    {
+        return hidden_ || (parent_ != nullptr && parent_->effectivelyHidden());
+    }
 
 protected:
     ItemHost* model_;

@@ -69,6 +69,54 @@ TEST_F(ScreenBaseTest, AnUpdateRequestMarksTheLayoutChangedUntilItIsRead)
     EXPECT_FALSE(base.takeLayoutChangedFlag());
 }
 
+// A root placed under another widget follows that parent: shown under a shown root, hidden
+// under a hidden one, and hidden whenever it is hidden itself.
+TEST_F(ScreenBaseTest, UnderAParentTheRootIsHiddenWhenTheParentIs)
+{
+    struct Case {
+        const char* name;
+        bool parentShown; // the parent is a shown root; else a widget without a parent (hidden)
+        bool hiddenItself;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"under a shown root", true, false, false},
+        {"under a hidden widget", false, false, true},
+        {"hidden itself, under a shown root", true, true, true},
+        {"hidden itself, under a hidden widget", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBase shownParent(regions_, theme_, nullptr, nullptr);
+        Widget hiddenParent;
+        ASSERT_FALSE(shownParent.effectivelyHidden());
+        ASSERT_TRUE(hiddenParent.effectivelyHidden());
+        Widget& parent = c.parentShown ? static_cast<Widget&>(shownParent) : hiddenParent;
+        ScreenBase root(regions_, theme_, nullptr, nullptr);
+        if (c.hiddenItself)
+            root.forceHide();
+        parent.addChild(&root);
+        EXPECT_EQ(root.isEffectivelyHidden(), c.hidden);
+        parent.removeChild(&root);
+    }
+}
+
+// The screen is a user of the region set's first face: a size change of that face (here through
+// a new DPI) lays the whole tree out again at the next frame and marks the layout changed.
+TEST_F(ScreenBaseTest, AFontChangeLaysTheScreenOutAgain)
+{
+    Screen screen(regions_, theme_, nullptr, nullptr);
+    screen.layout(Size {640, 480});
+    screen.updateLayout();
+    (void)screen.takeLayoutChangedFlag();
+    ASSERT_EQ(screen.layoutLevel(), 0);
+    regions_.setDpi(144);
+    EXPECT_EQ(screen.layoutLevel(), 2);
+    EXPECT_TRUE(screen.takeLayoutChangedFlag());
+    screen.updateLayout();
+    EXPECT_EQ(screen.layoutLevel(), 0);
+}
+
 // The shared parts go first, in the base's order, the hint overlay (the screen's own) last; the
 // popup overlay lets the pointer through and holds the value context menu.
 TEST_F(ScreenBaseTest, AScreensPartsAreAddedInTheBasesOrder)
