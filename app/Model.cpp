@@ -508,7 +508,7 @@ namespace {
 // A sub-level while the tree of groups is put together: marked when a setting that the
 // acceptance test takes lies directly under it or under a plain (non-group) sub-level of it.
 struct GroupBuildNode {
-    const SubLevelItem* item = nullptr;
+    SubLevelItem* item = nullptr;
     bool marked = false;
     std::vector<std::unique_ptr<GroupBuildNode>> children;
 };
@@ -531,15 +531,13 @@ std::vector<std::unique_ptr<GroupBuildNode>> buildGroups(const std::vector<Setti
     std::vector<std::unique_ptr<GroupBuildNode>> roots;
     // The open groups from the top level down.
     std::vector<GroupBuildNode*> open;
-    for (const SettingsItem* item : items) {
-        const auto* sub = dynamic_cast<const SubLevelItem*>(item);
+    for (SettingsItem* item : items) {
+        auto* sub = dynamic_cast<SubLevelItem*>(item);
         if (sub == nullptr) {
             if (!open.empty() && accepts(*item))
                 open.back()->marked = true;
             continue;
         }
-        if (sub->id() < 0)
-            continue;
         while (!open.empty() && open.back()->item->level() >= sub->level())
             open.pop_back();
         auto node = std::make_unique<GroupBuildNode>();
@@ -568,7 +566,7 @@ bool hasGroupNode(const GroupBuildNode& built)
 std::unique_ptr<SubLevelNode> subLevelNodeOf(const GroupBuildNode& built, SubLevelNode* parent)
 {
     auto node = std::make_unique<SubLevelNode>();
-    node->item = const_cast<SubLevelItem*>(built.item);
+    node->item = built.item;
     node->id = built.item->id();
     node->parent = parent;
     node->marked = built.marked ? 1 : 0;
@@ -584,6 +582,17 @@ std::unique_ptr<SubLevelNode> subLevelNodeOf(const GroupBuildNode& built, SubLev
         node->children.push_back(std::move(group));
     }
     return node;
+}
+
+// The node's check row in the list, under its parent's row, with the node's identifier as the
+// row's value (the list traces a row back to its group by it); then the rows of its children in
+// order, the group node's row last.
+void addGroupRows(SettingsGroupTree& list, SubLevelNode& node)
+{
+    node.row = list.addRow(SettingsGroupTree::rowCaption(node), node.parent != nullptr ? node.parent->row : nullptr, true);
+    list.setValue(node.row, node.id);
+    for (auto& child : node.children)
+        addGroupRows(list, *child);
 }
 
 // A node of the level (node identifiers folded) that has a group node, searched depth first.
@@ -611,13 +620,15 @@ void Model::buildSubLevelTree()
         subLevelRoots_.push_back(subLevelNodeOf(*root, nullptr));
 }
 
-void Model::buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget)
+void Model::buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, SettingsGroupTree& widget)
 {
     if (!tree_)
         return;
     const auto accepts = [&widget](const SettingsItem& item) { return widget.acceptsItem(item); };
-    for (const auto& root : buildGroups(tree_->items(), accepts))
+    for (const auto& root : buildGroups(tree_->items(), accepts)) {
         roots.push_back(subLevelNodeOf(*root, nullptr));
+        addGroupRows(widget, *roots.back());
+    }
 }
 
 bool Model::findSubLevelNode(int32_t levelId) const

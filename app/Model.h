@@ -417,7 +417,7 @@ public:
     {
         record.computeContentStates(subLevelRoots_, map);
     }
-    void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget) override;
+    void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, SettingsGroupTree& widget) override;
     bool isLevelSelected(int32_t levelId, int32_t slot, bool ownGroup) override;
     bool levelHasOwnGroup(int32_t levelId) override { return findSubLevelNode(levelId); }
     int32_t deviceHostApiType(int32_t deviceValue) override;

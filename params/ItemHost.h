@@ -116,9 +116,10 @@ public:
     // Appends to roots the group nodes of the settings tree's sub-level items, in order, for a
     // settings-group check list: one node per sub-level under the closest one before it with a
     // smaller level, marked when a setting below it is one the list takes, and a group node
-    // (identifier + 14639) for a settings group that is marked and has sub-groups. The nodes
-    // come without rows; the list owns them. Base: none (a model without a settings tree).
-    virtual void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget)
+    // (identifier + 14639) for a settings group that is marked and has sub-groups. Every node
+    // gets its check row in widget, under its parent's row, with its identifier as the row's
+    // value. The list owns the nodes. Base: none (a model without a settings tree).
+    virtual void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, SettingsGroupTree& widget)
     {
         (void)roots;
         (void)widget;

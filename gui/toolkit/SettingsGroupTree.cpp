@@ -13,19 +13,6 @@
 
 namespace {
 
-std::string captionOf(const SubLevelNode& node)
-{
-    if (node.id >= SubLevelNode::kGroupOffset)
-        return WindowTexts::text(SettingsGroupTree::kOtherCaption);
-    if (auto* sub = dynamic_cast<SubLevelItem*>(node.item)) {
-        if (sub->groupTitle() != nullptr)
-            return sub->groupTitle();
-        if (const char* label = sub->labelPart(0, 0))
-            return label;
-    }
-    return std::string();
-}
-
 // Whether a top group keeps its mark when the dialog preselects for the mode.
 bool keptByMode(int16_t mode, int32_t id)
 {
@@ -40,13 +27,25 @@ bool keptByMode(int16_t mode, int32_t id)
 
 } // namespace
 
+std::string SettingsGroupTree::rowCaption(const SubLevelNode& node)
+{
+    if (node.id >= SubLevelNode::kGroupOffset)
+        return WindowTexts::text(kOtherCaption);
+    if (SubLevelItem* sub = node.item) {
+        if (sub->groupTitle() != nullptr)
+            return sub->groupTitle();
+        if (const char* label = sub->labelPart(0, 0))
+            return label;
+    }
+    return std::string();
+}
+
 SettingsGroupTree::SettingsGroupTree(const GuiContext& context, ItemHost* model, int32_t selector)
     : TreeList<int32_t>(context, 0, 1, true, false), selector_(selector), model_(model)
 {
+    // The model makes the nodes and their rows in this list.
     if (model_ != nullptr)
         model_->buildSubLevelTree(roots_, *this);
-    for (auto& root : roots_)
-        addRows(*root);
 }
 
 SettingsGroupTree::~SettingsGroupTree()
@@ -56,15 +55,6 @@ SettingsGroupTree::~SettingsGroupTree()
     for (auto& root : roots_)
         root->clearChildren();
     roots_.clear();
-}
-
-void SettingsGroupTree::addRows(SubLevelNode& node)
-{
-    node.row = addRow(captionOf(node), node.parent != nullptr ? node.parent->row : nullptr, true);
-    setValue(node.row, node.id);
-    setValueRow(node.row, node.id);
-    for (auto& child : node.children)
-        addRows(*child);
 }
 
 bool SettingsGroupTree::acceptsItem(const SettingsItem& item) const

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,9 +28,8 @@ public:
     // Caption of the row for a group's remaining settings.
     static constexpr const char* kOtherCaption = "Other settings";
 
-    // The model builds the list's nodes from its settings tree (ItemHost::buildSubLevelTree,
-    // for this list); one row for each node, in order. model: looks the group items up
-    // (captions and per-slot flags; null gives a list without groups).
+    // The model builds the list's nodes from its settings tree and makes a row in this list for
+    // each, in order (ItemHost::buildSubLevelTree). model: null gives a list without groups.
     SettingsGroupTree(const GuiContext& context, ItemHost* model, int32_t selector);
     ~SettingsGroupTree() override;
 
@@ -66,10 +66,11 @@ public:
     // standard error and answers -1.
     int32_t groupState(int32_t id) const;
 
-private:
-    // Gives the node and everything below it their rows, under the row of its parent.
-    void addRows(SubLevelNode& node);
+    // The caption of a node's row: "Other settings" for a group's remaining settings, else the
+    // group's title, else the heading's label.
+    static std::string rowCaption(const SubLevelNode& node);
 
+private:
     int32_t selector_;
     ItemHost* model_;
     std::vector<std::unique_ptr<SubLevelNode>> roots_;

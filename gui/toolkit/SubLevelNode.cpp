@@ -3,7 +3,6 @@
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "gui/toolkit/TreeNode.h"
 #include "params/SettingsItem.h"
-#include "params/SubLevelItem.h"
 
 namespace {
 
@@ -11,10 +10,9 @@ namespace {
 constexpr uint32_t kDisabledRowState = 16;
 
 // A header with a group value: a settings group of its own.
-bool hasGroupValue(const SettingsItem* item)
+bool hasGroupValue(const SubLevelItem* item)
 {
-    const auto* level = dynamic_cast<const SubLevelItem*>(item);
-    return level != nullptr && level->isGroup();
+    return item != nullptr && item->isGroup();
 }
 
 // Membership of one node by the selector.

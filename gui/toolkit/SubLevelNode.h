@@ -1,11 +1,12 @@
 #pragma once
 
+#include "params/SubLevelItem.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class SettingsGroupTree;
-class SettingsItem;
 class TreeNode;
 
 // One node of a settings-group check list: a settings group (a TYPE_SUBLEVEL item) with its
@@ -50,8 +51,8 @@ public:
     // alone, when no node carries id.
     bool findCheckState(int32_t id, bool& notTicked, bool preferGroup) const;
 
-    // The sub-level item (null for a node built without a model).
-    SettingsItem* item = nullptr;
+    // The group's sub-level item (null for a node built without a model).
+    SubLevelItem* item = nullptr;
     // The item's identifier; a group node carries it + kGroupOffset.
     int32_t id = -1;
     // Null for a root.

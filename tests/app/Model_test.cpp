@@ -1149,6 +1149,33 @@ TEST(ModelSubLevelTree, GroupsWithSettingsBesideTheirSubGroupsGetAnOtherNode)
     EXPECT_FALSE(saved.hasKey("Preset info", "Contains other Processing settings"));
 }
 
+// Every sub-level heading of the settings tree gets its node, one without an identifier of its
+// own too: the groups nest as the headings do.
+TEST(ModelSubLevelTree, EverySubLevelHeadingGetsANode)
+{
+    ScratchFolder dir;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::marker(t, f, ID_BEGIN_ALLSETTINGS_START, "---ALLSETTINGS START---");
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL, 0, "Configuration", "Configuration");
+        I::subLevel(t, f, -1, 1, nullptr, "Heading");
+        I::toggle(t, f, PARAM_AUTOSTART_ENABLE, "Quello Tone Configuration", "Auto-start with Windows");
+        I::subLevel(t, f, ID_SUBLEVEL_GLOBAL_CPU, 1, "CPU", "CPU");
+        I::number(t, f, PARAM_cpu_nof_threads, "Common", "Threads", 2);
+    });
+    Model model;
+    InstanceSetup setup;
+    setup.pages.allSettings = &page;
+    setup.presetsFolder = dir.file(".presets/");
+    ASSERT_TRUE(model.startInstance(setup));
+
+    ASSERT_EQ(model.subLevelTree().size(), 1u);
+    const SubLevelNode& configuration = *model.subLevelTree().front();
+    ASSERT_GE(configuration.children.size(), 2u);
+    EXPECT_EQ(configuration.children[0]->id, -1);
+    EXPECT_EQ(configuration.children[0]->parent, &configuration);
+    EXPECT_EQ(configuration.children[1]->id, ID_SUBLEVEL_GLOBAL_CPU);
+}
+
 TEST_F(ModelTest, ConsoleProgramCleanStopSavesTheSettingsThroughTheModel)
 {
     MessageChannel::process().clearPending();

@@ -37,24 +37,33 @@ protected:
     }
 };
 
-// A model stand-in that hands a list the group nodes a test lays out, with the items it names.
+// A model stand-in that hands a list the group nodes a test lays out, with the items it names,
+// and makes their rows in the list as the model does.
 class LaidOutGroups : public FakeItemHost {
 public:
     struct Group {
         int32_t id;
-        SettingsItem* item;
+        SubLevelItem* item;
         std::vector<Group> children;
     };
     std::vector<Group> groups;
 
-    void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, const SettingsGroupTree& widget) override
+    void buildSubLevelTree(std::vector<std::unique_ptr<SubLevelNode>>& roots, SettingsGroupTree& widget) override
     {
-        (void)widget;
-        for (const Group& g : groups)
+        for (const Group& g : groups) {
             roots.push_back(make(g, nullptr));
+            addRows(widget, *roots.back());
+        }
     }
 
 private:
+    static void addRows(SettingsGroupTree& list, SubLevelNode& node)
+    {
+        node.row = list.addRow(SettingsGroupTree::rowCaption(node), node.parent != nullptr ? node.parent->row : nullptr, true);
+        list.setValue(node.row, node.id);
+        for (auto& child : node.children)
+            addRows(list, *child);
+    }
     static std::unique_ptr<SubLevelNode> make(const Group& g, SubLevelNode* parent)
     {
         auto node = std::make_unique<SubLevelNode>();
@@ -483,8 +492,9 @@ TEST_F(SettingsGroupTreeTest, OnlyGroupsShowRowsAndATopGroupOnlyWithSomethingTic
 TEST_F(SettingsGroupTreeTest, GroupsThatReadAlikeKeepARowEach)
 {
     LaidOutGroups host;
-    host.groups = {{ID_SUBLEVEL_BUTTONS, model_->itemById(ID_SUBLEVEL_BUTTONS), {}},
-                   {ID_SUBLEVEL_BUTTONS_WEBINTERFACE, model_->itemById(ID_SUBLEVEL_BUTTONS_WEBINTERFACE), {}}};
+    const auto level = [&](int32_t id) { return dynamic_cast<SubLevelItem*>(model_->itemById(id)); };
+    host.groups = {{ID_SUBLEVEL_BUTTONS, level(ID_SUBLEVEL_BUTTONS), {}},
+                   {ID_SUBLEVEL_BUTTONS_WEBINTERFACE, level(ID_SUBLEVEL_BUTTONS_WEBINTERFACE), {}}};
     GuiContext context {&regions_, &theme_, nullptr};
     SettingsGroupTree tree(context, &host, 1);
     tree.refresh(nullptr, 1, false);

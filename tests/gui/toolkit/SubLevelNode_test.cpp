@@ -8,6 +8,7 @@
 #include "settings/PresetRecord.h"
 #include "tests/gui/toolkit/ScreenFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -199,4 +200,29 @@ TEST_F(SubLevelNodeTest, TheModelBuildsTheNodesOfTheSettingsTreesGroups)
         walk(*tree->roots()[i], [&](const SubLevelNode& n) { anyGroupNode = anyGroupNode || n.groupNode != nullptr; });
     }
     EXPECT_TRUE(anyGroupNode);
+}
+
+// The model makes the rows of the nodes it builds in the list it is given: every node a check
+// row of that list under its parent's row, with the node's identifier as the row's value, and
+// no other rows.
+TEST_F(SubLevelNodeTest, TheModelMakesARowInTheGivenListForEveryNode)
+{
+    GuiContext context {&regions_, &theme_, nullptr};
+    SettingsGroupTree list(context, nullptr, 0);
+    ASSERT_TRUE(list.allRows().empty());
+    std::vector<std::unique_ptr<SubLevelNode>> roots;
+    model_->buildSubLevelTree(roots, list);
+    ASSERT_FALSE(roots.empty());
+    std::size_t nodes = 0;
+    for (const auto& root : roots)
+        walk(*root, [&](const SubLevelNode& n) {
+            ++nodes;
+            ASSERT_NE(n.row, nullptr) << n.id;
+            EXPECT_NE(std::find(list.allRows().begin(), list.allRows().end(), n.row), list.allRows().end()) << n.id;
+            EXPECT_NE(n.row->checkMarks(), nullptr) << n.id;
+            EXPECT_TRUE(list.hasRowValue(n.row)) << n.id;
+            EXPECT_EQ(list.rowValue(n.row), n.id);
+            EXPECT_EQ(n.row->parentRow(), n.parent != nullptr ? n.parent->row : nullptr) << n.id;
+        });
+    EXPECT_EQ(list.allRows().size(), nodes);
 }
