@@ -69,21 +69,13 @@ bool PageHost::switchTo(PopupDialog* page)
     return true;
 }
 
-void PageHost::takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* item)
-{
-    PopupDialog* p = popup.get();
-    adopt(std::move(popup));
-    p->initForItem(item, this);
-    p->applyStyle();
-}
-
 StandalonePopup* PageHost::newPopup(const std::string& title)
 {
     // The popup joins this host as it is made; the host owns it from here.
     auto popup = std::make_unique<StandalonePopup>(context_, title, this);
     StandalonePopup* p = popup.get();
-    adopt(std::move(popup));
     p->applyStyle();
+    adopt(std::move(popup));
     return p;
 }
 
@@ -91,9 +83,9 @@ MenuPopup* PageHost::newMenuPopup(Widget* opener, const std::string& title)
 {
     auto popup = std::make_unique<MenuPopup>(context_, title, this);
     MenuPopup* p = popup.get();
-    adopt(std::move(popup));
     p->applyStyle();
     p->addButton(opener);
+    adopt(std::move(popup));
     return p;
 }
 
@@ -101,7 +93,9 @@ MenuPopup* PageHost::newMenuPopupForItem(Widget* opener, SettingsItem* item)
 {
     auto popup = std::make_unique<MenuPopup>(context_);
     MenuPopup* p = popup.get();
-    takeStandalone(std::move(popup), item);
+    p->initForItem(item, this);
+    p->applyStyle();
     p->addButton(opener);
+    adopt(std::move(popup));
     return p;
 }

@@ -55,10 +55,6 @@ public:
     const std::vector<std::unique_ptr<PopupDialog>>& popups() const { return popups_; }
 
 protected:
-    // Adopts a popup made for this host, binds it to the item and adds it hidden, with the popup
-    // looks.
-    void takeStandalone(std::unique_ptr<PopupDialog> popup, SettingsItem* item);
-
     GuiContext context_;
     SwitchPanel pages_;
     std::vector<std::unique_ptr<PopupDialog>> popups_;
