@@ -27,6 +27,7 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/IoHub.h"
+#include "engine/instance/ProcessingState.h"
 #include "platform/CpuInfo.h"
 
 namespace {
@@ -54,14 +55,15 @@ void BM_FrameworkBBlock(benchmark::State& state)
     framework->outputHub.enabled[OutputHubState::kNormalOutput] = true;
     DisplayCapture capture;
     DelayBank& bank = capture.delayBank();
-    CaptureBufferTable table;
+    const std::unique_ptr<ProcessingState, void (*)(ProcessingState*)> processing(ProcessingState::create(),
+                                                                                 &ProcessingState::destroy);
     TiltFilter tilt;
     if (everything) {
         tilt.setRc(0.05f);
         const float rates[5] = {rate, rate, rate, rate, rate};
         bank.setRates(rates);
         framework->delayBank = &bank;
-        framework->processingState = &table;
+        framework->processingState = processing.get();
         framework->tiltFilter = &tilt;
         framework->tiltEnabled = true;
         framework->outputActive = true;
