@@ -2,20 +2,21 @@
 
 #include "core/StageGuard.h"
 
-ModelAutoSave::ModelAutoSave(std::function<bool()> save, AutoSaveWait* wait)
-    : WorkerThread("Model AutoSave"), save_(std::move(save)), wait_(wait != nullptr ? wait : &ownWait_)
+ModelAutoSave::ModelAutoSave(std::function<bool()> save, Event& event, std::atomic<bool>& pending)
+    : WorkerThread("Model AutoSave"), save_(std::move(save)), eventWait_(&event), wait_(&eventWait_),
+      pending_(pending)
+{
+}
+
+ModelAutoSave::ModelAutoSave(std::function<bool()> save, AutoSaveWait& wait, std::atomic<bool>& pending)
+    : WorkerThread("Model AutoSave"), save_(std::move(save)), eventWait_(nullptr), wait_(&wait),
+      pending_(pending)
 {
 }
 
 ModelAutoSave::~ModelAutoSave()
 {
     stop();
-}
-
-void ModelAutoSave::signalGui(bool pending)
-{
-    pending_.store(pending, std::memory_order_release);
-    wait_->signal();
 }
 
 bool ModelAutoSave::startThread()
