@@ -571,8 +571,9 @@ private:
     std::unordered_map<int32_t, PopupDialog*> popups_;
     // The settings-changed flag and the auto-reset event the autosave thread waits on. Any
     // thread writes them through signalGui without a lock: the flag is stored before the event
-    // is set, and only the autosave thread reads it, after its wait. The event is made in the
-    // constructor after the first reset; no reset touches either.
+    // is set, and only the autosave thread reads it, after its wait (an atomic, so that the
+    // thread's read is not a data race). The event is made in the constructor after the first
+    // reset; no reset touches either.
     std::atomic<bool> autoSavePending_{false};
     std::unique_ptr<Event> autoSaveEvent_;
     // What else an instance's start and stop leave behind.
