@@ -2,15 +2,10 @@
 
 #include "core/StageGuard.h"
 
-ModelAutoSave::ModelAutoSave(std::function<bool()> save, Event& event, std::atomic<bool>& pending)
-    : WorkerThread("Model AutoSave"), save_(std::move(save)), eventWait_(&event), wait_(&eventWait_),
-      pending_(pending)
-{
-}
-
-ModelAutoSave::ModelAutoSave(std::function<bool()> save, AutoSaveWait& wait, std::atomic<bool>& pending)
-    : WorkerThread("Model AutoSave"), save_(std::move(save)), eventWait_(nullptr), wait_(&wait),
-      pending_(pending)
+ModelAutoSave::ModelAutoSave(std::function<bool()> save, Event& event, std::atomic<bool>& pending,
+                             AutoSaveWait* wait)
+    : WorkerThread("Model AutoSave"), save_(std::move(save)), eventWait_(&event),
+      wait_(wait != nullptr ? wait : &eventWait_), pending_(pending)
 {
 }
 

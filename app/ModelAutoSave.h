@@ -27,10 +27,10 @@ public:
     static constexpr int kQuietMs = 60000;
 
     // save writes the settings file; the thread waits on event and clears pending before a save.
-    // Both belong to the caller and outlive this object.
-    ModelAutoSave(std::function<bool()> save, Event& event, std::atomic<bool>& pending);
-    // The same with another wait in place of the event (tests).
-    ModelAutoSave(std::function<bool()> save, AutoSaveWait& wait, std::atomic<bool>& pending);
+    // Both belong to the caller and outlive this object. wait, when given, replaces the event
+    // (tests).
+    ModelAutoSave(std::function<bool()> save, Event& event, std::atomic<bool>& pending,
+                  AutoSaveWait* wait = nullptr);
     ~ModelAutoSave() override;
 
     // Starts the thread at the lowest priority.

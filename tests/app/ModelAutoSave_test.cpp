@@ -19,6 +19,8 @@ public:
     int64_t nowMs = 0;
     std::deque<int64_t> changesAt;
     std::atomic<bool> pending{false};
+    // The event the autosave would wait on without this wait.
+    Event unused;
     bool signalled = false;
 
     void signalGui(bool isPending)
@@ -53,7 +55,7 @@ TEST(ModelAutoSave, SavesAfterSixtyQuietSeconds)
 {
     FakeClockWait wait;
     std::vector<int64_t> saves;
-    ModelAutoSave autosave([&] { saves.push_back(wait.nowMs); return true; }, wait, wait.pending);
+    ModelAutoSave autosave([&] { saves.push_back(wait.nowMs); return true; }, wait.unused, wait.pending, &wait);
 
     EXPECT_FALSE(autosave.waitOnce()) << "nothing changed, nothing saved";
     EXPECT_EQ(wait.nowMs, 60000);
@@ -71,7 +73,7 @@ TEST(ModelAutoSave, ASaveElsewhereCancelsThePendingSave)
 {
     FakeClockWait wait;
     int saves = 0;
-    ModelAutoSave autosave([&] { ++saves; return true; }, wait, wait.pending);
+    ModelAutoSave autosave([&] { ++saves; return true; }, wait.unused, wait.pending, &wait);
     wait.signalGui(true);
     wait.signalGui(false);
     EXPECT_FALSE(autosave.waitOnce());
@@ -106,7 +108,7 @@ TEST(ModelAutoSave, ASaveThatThrowsIsReportedAndTheNextChangeIsSavedAgain)
                 throw std::runtime_error("disk gone");
             return true;
         },
-        wait, wait.pending);
+        wait.unused, wait.pending, &wait);
 
     wait.signalGui(true);
     EXPECT_FALSE(autosave.waitOnce()) << "the change restarts the quiet minute";
