@@ -120,7 +120,7 @@ void removePresetSaveLeftovers(const std::string& folder)
 
 } // namespace
 
-Model::Model(ModelHooks hooks, FileChooser* chooser, AutoSaveWait* autosaveWait)
+Model::Model(ModelHooks hooks, FileChooser* chooser)
     : hooks_(std::move(hooks)), chooser_(chooser)
 {
     if (chooser_ == nullptr) {
@@ -128,7 +128,8 @@ Model::Model(ModelHooks hooks, FileChooser* chooser, AutoSaveWait* autosaveWait)
         chooser_ = noChooser_.get();
     }
     resetState();
-    autosave_ = std::make_unique<ModelAutoSave>([this] { return saveSettings(); }, autosaveWait);
+    autoSaveEvent_ = std::make_unique<Event>(Event::Reset::Auto);
+    autosave_ = std::make_unique<ModelAutoSave>([this] { return saveSettings(); }, *autoSaveEvent_, autoSavePending_);
     modal_ = std::make_unique<ModalActionThread>(*this, *chooser_);
 }
 
@@ -805,17 +806,18 @@ void Model::updateParset()
 
 void Model::signalGui(bool pending)
 {
-    autosave_->signalGui(pending);
+    autoSavePending_.store(pending, std::memory_order_release);
+    autoSaveEvent_->set();
 }
 
 void Model::setSettingsDirty()
 {
-    autosave_->signalGui(true);
+    signalGui(true);
 }
 
 void Model::signalAutosave()
 {
-    autosave_->signalGui(autosave_->pending());
+    autoSaveEvent_->set();
 }
 
 // --- Presets ---

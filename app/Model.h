@@ -127,9 +127,8 @@ class Model : public ItemHost,
               public SchedulerHost {
 public:
     // Builds an idle model: no instance, the autosave and modal threads made but not started.
-    // chooser shows the file dialogs of the modal actions (none: every dialog is cancelled);
-    // autosaveWait replaces the autosave's event (tests).
-    explicit Model(ModelHooks hooks = {}, FileChooser* chooser = nullptr, AutoSaveWait* autosaveWait = nullptr);
+    // chooser shows the file dialogs of the modal actions (none: every dialog is cancelled).
+    explicit Model(ModelHooks hooks = {}, FileChooser* chooser = nullptr);
     ~Model() override;
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
@@ -271,7 +270,7 @@ public:
     // Stores the autosave-pending flag and wakes the autosave thread.
     void signalGui(bool pending) override;
     // Whether changed settings wait for the autosave.
-    bool settingsDirty() const { return autosave_->pending(); }
+    bool settingsDirty() const { return autoSavePending_.load(std::memory_order_acquire); }
 
     // --- Presets ---
 
@@ -570,6 +569,13 @@ private:
     // The popup dialogs by item identifier, owned by their host (see createPopups). Looked up
     // by identifier only, never walked in order; every reset takes it back to eight buckets.
     std::unordered_map<int32_t, PopupDialog*> popups_;
+    // The settings-changed flag and the auto-reset event the autosave thread waits on. Any
+    // thread writes them through signalGui without a lock: the flag is stored before the event
+    // is set, and only the autosave thread reads it, after its wait (an atomic, so that the
+    // thread's read is not a data race). The event is made in the constructor after the first
+    // reset; no reset touches either.
+    std::atomic<bool> autoSavePending_{false};
+    std::unique_ptr<Event> autoSaveEvent_;
     // What else an instance's start and stop leave behind.
     std::atomic<bool> started_{false};
     std::atomic<bool> valuesRestored_{false};

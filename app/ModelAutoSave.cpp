@@ -2,20 +2,16 @@
 
 #include "core/StageGuard.h"
 
-ModelAutoSave::ModelAutoSave(std::function<bool()> save, AutoSaveWait* wait)
-    : WorkerThread("Model AutoSave"), save_(std::move(save)), wait_(wait != nullptr ? wait : &ownWait_)
+ModelAutoSave::ModelAutoSave(std::function<bool()> save, Event& event, std::atomic<bool>& pending,
+                             AutoSaveWait* wait)
+    : WorkerThread("Model AutoSave"), save_(std::move(save)), eventWait_(&event),
+      wait_(wait != nullptr ? wait : &eventWait_), pending_(pending)
 {
 }
 
 ModelAutoSave::~ModelAutoSave()
 {
     stop();
-}
-
-void ModelAutoSave::signalGui(bool pending)
-{
-    pending_.store(pending, std::memory_order_release);
-    wait_->signal();
 }
 
 bool ModelAutoSave::startThread()

@@ -19,19 +19,19 @@ public:
 
 // The "Model AutoSave" thread: it saves the settings once they have been changed and then left
 // alone for a whole minute. Every change restarts the minute, and so does a save made elsewhere.
+// The pending flag and the event it waits on are the Model's (Model::signalGui writes them, from
+// any thread); this object only runs the thread that watches them.
 class ModelAutoSave : public WorkerThread {
 public:
     // The quiet time before a save.
     static constexpr int kQuietMs = 60000;
 
-    // save writes the settings file; wait defaults to an event.
-    explicit ModelAutoSave(std::function<bool()> save, AutoSaveWait* wait = nullptr);
+    // save writes the settings file; the thread waits on event and clears pending before a save.
+    // Both belong to the caller and outlive this object. wait, when given, replaces the event
+    // (tests).
+    ModelAutoSave(std::function<bool()> save, Event& event, std::atomic<bool>& pending,
+                  AutoSaveWait* wait = nullptr);
     ~ModelAutoSave() override;
-
-    // Stores whether a save is pending and restarts the quiet minute.
-    void signalGui(bool pending);
-    // Whether changed settings wait for a save.
-    bool pending() const { return pending_.load(std::memory_order_acquire); }
 
     // Starts the thread at the lowest priority.
     bool startThread();
@@ -49,14 +49,17 @@ public:
 private:
     class EventWait : public AutoSaveWait {
     public:
-        bool waitForSignal(int timeoutMs) override { return event.wait(timeoutMs); }
-        void signal() override { event.set(); }
-        Event event;
+        explicit EventWait(Event* event) : event_(event) {}
+        bool waitForSignal(int timeoutMs) override { return event_->wait(timeoutMs); }
+        void signal() override { event_->set(); }
+
+    private:
+        Event* event_;
     };
 
     std::function<bool()> save_;
-    EventWait ownWait_;
+    EventWait eventWait_;
     AutoSaveWait* wait_;
-    std::atomic<bool> pending_{false};
+    std::atomic<bool>& pending_;
     std::atomic<bool> stopping_{false};
 };

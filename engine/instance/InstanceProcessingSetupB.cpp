@@ -210,11 +210,15 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     // 12. The last nine-band block and its four bands.
     nineBandG.initPart04(false, 2, 2, false, false, false, false);
     nineBandG.initPart11();
-    // 13.
+    // 13. The last sourced block, then history block 5's first band and the last block's own
+    // overrides. The construction already gives the last block's first group value and its kind
+    // record's first coefficient their 10.0 here; the defaults pass writes the same values
+    // again, after its reset of the block.
     sourcedBlockF.initPart02(&sourceTableF, false, false);
-    // 14., 15. and the overrides of sourced blocks C, F and their kind records.
-    sourcedBlockC.initPart02(&sourceTableC, false, false);
     applyFinalOverrides();
+    // 14., 15. Sourced block C and its kind record, with their overrides after the binding.
+    sourcedBlockC.initPart02(&sourceTableC, false, false);
+    overrideSourcedBlockC();
 }
 
 void InstanceProcessingSetupB::overrideSourcedBlockE()
@@ -232,7 +236,6 @@ void InstanceProcessingSetupB::applyFinalOverrides()
     pair.frequencyHz[0] = 75.0f;
     pair.q[0] = 2.0f;
     overrideSourcedBlockF();
-    overrideSourcedBlockC();
 }
 
 void InstanceProcessingSetupB::overrideSourcedBlockF()

@@ -606,9 +606,10 @@ private:
     void runInitialisationSequence();
     // Sourced block E's level and its kind record's run and range, right after its binding.
     void overrideSourcedBlockE();
-    // The construction's last overrides: history block 5's first band, then sourced blocks F
-    // and C (with the headers they are linked to); the defaults pass applies the last two on
-    // their own, each right after its block's reset.
+    // The construction's overrides after sourced block F's binding: history block 5's first
+    // band, then sourced block F (with the header it is linked to). Sourced block C's follow its
+    // own binding. The defaults pass applies F's and C's on their own, each right after its
+    // block's reset.
     void applyFinalOverrides();
     void overrideSourcedBlockF();
     void overrideSourcedBlockC();

@@ -91,15 +91,17 @@ int32_t SettingsGroupTree::groupState(int32_t id) const
 void SettingsGroupTree::refresh(const PresetRecord* record, int16_t mode, bool preselect)
 {
     setFocusItem(nullptr, false, false);
-    // Without a preset every group stays ticked: the table stays empty and no node is refreshed.
+    // Every root is refreshed; without a preset there is no table of group states to read, so
+    // the refresh gets no tree and does nothing: every group stays as the reset ticked it (and no
+    // group is reported as unknown).
     if (record != nullptr)
         groupStates_ = record->contentFlags();
     else
         groupStates_.clear();
+    const SettingsGroupTree* states = record != nullptr ? this : nullptr;
     for (auto& root : roots_) {
         root->resetChecks();
-        if (record != nullptr)
-            root->refreshCheck(selector_, 0, 2, this);
+        root->refreshCheck(selector_, 0, 2, states);
         if (preselect && !keptByMode(mode, root->itemId()))
             root->row->setCheckState(0);
     }

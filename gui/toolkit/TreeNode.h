@@ -26,6 +26,8 @@ public:
     ~TreeNode() override;
 
     TreeRowHost* host() const { return host_; }
+    // The row this row is a child of; null for a top-level row (callers that want the row
+    // itself there, the input router among them, ask parentOrSelf).
     TreeNode* parentRow() const { return parentRow_; }
     TreeChildBox* childBox() const { return childBox_.get(); }
     TreeRowLine& line() { return line_; }
@@ -65,6 +67,7 @@ public:
     void setCollapsed(bool collapse);
     void setCaption(const std::string& utf8);
     void reserveCaptionGlyphs(int32_t count);
+    // The parent row, or the row itself for a top-level row; never null.
     TreeNode* parentOrSelf() { return parentRow_ != nullptr ? parentRow_ : this; }
     TreeNode* topRow();
     TreeNode* lastShownRow();
@@ -129,6 +132,7 @@ struct RowTraits<TreeNode> {
     static bool expanderShown(TreeNode* row) { return row->expanderShown(); }
     static bool isCollapsed(TreeNode* row) { return row->isCollapsed(); }
     static void setCollapsed(TreeNode* row, bool collapse) { row->setCollapsed(collapse); }
+    // The router's parent row: the row itself for a top-level row, where the field is null.
     static TreeNode* parentOrSelf(TreeNode* row) { return row->parentOrSelf(); }
     static bool hasCheckBox(TreeNode* row) { return row->checkMarks() != nullptr; }
     static void applyVisibilityFilter(TreeNode* row, bool) { row->applyVisibilityFilter(); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <stdexcept>
 #include <vector>
@@ -11,13 +12,22 @@
 namespace {
 
 // A wait on a fake clock: changes arrive at given times; a wait ends early at the next change
-// (a signal) or after its time-out.
+// (a signal) or after its time-out. It also stands in for the Model's side: the pending flag
+// and the signal that Model::signalGui writes.
 class FakeClockWait : public AutoSaveWait {
 public:
     int64_t nowMs = 0;
     std::deque<int64_t> changesAt;
-    ModelAutoSave* saver = nullptr;
+    std::atomic<bool> pending{false};
+    // The event the autosave would wait on without this wait.
+    Event unused;
     bool signalled = false;
+
+    void signalGui(bool isPending)
+    {
+        pending.store(isPending);
+        signal();
+    }
 
     bool waitForSignal(int timeoutMs) override
     {
@@ -29,7 +39,7 @@ public:
             nowMs = changesAt.front();
             changesAt.pop_front();
             // The change marks the settings dirty and signals; its signal ends this wait.
-            saver->signalGui(true);
+            signalGui(true);
             signalled = false;
             return true;
         }
@@ -45,8 +55,7 @@ TEST(ModelAutoSave, SavesAfterSixtyQuietSeconds)
 {
     FakeClockWait wait;
     std::vector<int64_t> saves;
-    ModelAutoSave autosave([&] { saves.push_back(wait.nowMs); return true; }, &wait);
-    wait.saver = &autosave;
+    ModelAutoSave autosave([&] { saves.push_back(wait.nowMs); return true; }, wait.unused, wait.pending, &wait);
 
     EXPECT_FALSE(autosave.waitOnce()) << "nothing changed, nothing saved";
     EXPECT_EQ(wait.nowMs, 60000);
@@ -55,7 +64,7 @@ TEST(ModelAutoSave, SavesAfterSixtyQuietSeconds)
     while (saves.empty())
         autosave.waitOnce();
     EXPECT_EQ(saves, std::vector<int64_t>{210000}) << "every change restarts the quiet minute";
-    EXPECT_FALSE(autosave.pending());
+    EXPECT_FALSE(wait.pending);
     EXPECT_FALSE(autosave.waitOnce());
     EXPECT_EQ(saves.size(), 1u);
 }
@@ -64,9 +73,9 @@ TEST(ModelAutoSave, ASaveElsewhereCancelsThePendingSave)
 {
     FakeClockWait wait;
     int saves = 0;
-    ModelAutoSave autosave([&] { ++saves; return true; }, &wait);
-    autosave.signalGui(true);
-    autosave.signalGui(false);
+    ModelAutoSave autosave([&] { ++saves; return true; }, wait.unused, wait.pending, &wait);
+    wait.signalGui(true);
+    wait.signalGui(false);
     EXPECT_FALSE(autosave.waitOnce());
     EXPECT_FALSE(autosave.waitOnce());
     EXPECT_EQ(saves, 0);
@@ -75,13 +84,16 @@ TEST(ModelAutoSave, ASaveElsewhereCancelsThePendingSave)
 TEST(ModelAutoSave, StopEndsTheThreadWithoutSaving)
 {
     int saves = 0;
-    ModelAutoSave autosave([&] { ++saves; return true; });
+    Event event;
+    std::atomic<bool> pending{false};
+    ModelAutoSave autosave([&] { ++saves; return true; }, event, pending);
     ASSERT_TRUE(autosave.startThread());
-    autosave.signalGui(true);
+    pending.store(true);
+    event.set();
     autosave.stop();
     EXPECT_FALSE(autosave.isRunning());
     EXPECT_EQ(saves, 0);
-    EXPECT_TRUE(autosave.pending());
+    EXPECT_TRUE(pending);
 }
 
 TEST(ModelAutoSave, ASaveThatThrowsIsReportedAndTheNextChangeIsSavedAgain)
@@ -96,10 +108,9 @@ TEST(ModelAutoSave, ASaveThatThrowsIsReportedAndTheNextChangeIsSavedAgain)
                 throw std::runtime_error("disk gone");
             return true;
         },
-        &wait);
-    wait.saver = &autosave;
+        wait.unused, wait.pending, &wait);
 
-    autosave.signalGui(true);
+    wait.signalGui(true);
     EXPECT_FALSE(autosave.waitOnce()) << "the change restarts the quiet minute";
     bool saved = true;
     EXPECT_NO_THROW(saved = autosave.waitOnce());
@@ -112,7 +123,7 @@ TEST(ModelAutoSave, ASaveThatThrowsIsReportedAndTheNextChangeIsSavedAgain)
     EXPECT_EQ(report.text.rfind("Model AutoSave\n", 0), 0u) << report.text;
     EXPECT_EQ(report.text.find("disk gone"), std::string::npos) << report.text;
 
-    autosave.signalGui(true);
+    wait.signalGui(true);
     EXPECT_FALSE(autosave.waitOnce());
     EXPECT_TRUE(autosave.waitOnce());
     EXPECT_EQ(attempts, 2);

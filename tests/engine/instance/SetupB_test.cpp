@@ -726,6 +726,23 @@ TEST(SetupB, TheSourcedBlocksTheirVariantsAndTheOverrides)
     EXPECT_EQ(pair.q[0], 2.0f);
 }
 
+// The construction itself ends with the last sourced block's overrides, so a setup that the
+// defaults pass has not run on yet already holds them (and the defaults pass keeps them).
+TEST(SetupB, TheConstructorGivesTheLastSourcedBlockItsOverrides)
+{
+    auto fresh = InstanceProcessingSetupB::create();
+    SetupRig rig;
+    for (const InstanceProcessingSetupB* s : {fresh.get(), &rig.s}) {
+        SCOPED_TRACE(s == fresh.get() ? "as built" : "after the defaults");
+        EXPECT_EQ(s->sourcedBlockF.paramQuad[0], 10.0f);
+        EXPECT_EQ(s->sourceTableF.coefA, 10.0f);
+        EXPECT_EQ(s->sourceTableF.coefB, 12.0f);
+        EXPECT_EQ(s->sourceTableF.level, 37.5f);
+        EXPECT_EQ(s->sourceTableF.selector, 9);
+        EXPECT_EQ(s->sourceTableF.rate, 20000.0f);
+    }
+}
+
 TEST(SetupB, SourcedBlockVariantsWriteTheirKindRecordsHeader)
 {
     struct Case {

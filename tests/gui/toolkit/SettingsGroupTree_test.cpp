@@ -360,6 +360,12 @@ TEST_F(SettingsGroupTreeTest, AGroupThePresetHasNoStateForIsSaidByName)
     testing::internal::CaptureStderr();
     tree->refresh(&without, 0, false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't find sublevel ID_SUBLEVEL_IO\n");
+
+    // Without a preset nothing is looked up: no group is said unknown and every mark is ticked.
+    testing::internal::CaptureStderr();
+    tree->refresh(nullptr, 0, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    walkAll(*tree, [](const SubLevelNode& n) { EXPECT_EQ(n.row->checkState(), 2) << n.id; });
 }
 
 // A group the preset says nothing of takes its parent's mark: none under an unticked parent,

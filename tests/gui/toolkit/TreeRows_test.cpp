@@ -293,6 +293,13 @@ TEST_F(TreeRowsTest, VisibleRowOrderFollowsTheRowsAsShown)
     row("A")->setCollapsed(true);
     EXPECT_EQ(nameOf(list_->rowBefore(row("T"))), "A");
     EXPECT_EQ(nameOf(row("A")->lastShownRow()), "A");
+    // A top row has no parent row; the navigation's parent of it is the row itself.
+    EXPECT_EQ(row("A")->parentRow(), nullptr);
+    EXPECT_EQ(nameOf(row("A")->parentOrSelf()), "A");
+    EXPECT_EQ(nameOf(row("G")->parentRow()), "B");
+    EXPECT_EQ(nameOf(row("G")->parentOrSelf()), "B");
+    EXPECT_EQ(nameOf(row("G")->topRow()), "A");
+    EXPECT_EQ(nameOf(row("T")->topRow()), "T");
 }
 
 namespace {
