@@ -223,10 +223,11 @@ TEST_F(WidgetFactory, ATwoChannelMeterTakesTheGroupOnlyInAWidePlaceBesideItsScal
 // A link makes no widget, so the container is handed nothing; a placeholder kind is handed on.
 TEST_F(WidgetFactory, AddingALinkLeavesTheContainerUntouched)
 {
+    // The item outlives the screen, whose placeholder stays bound to it until the screen goes.
+    SettingsItem placeholderKind(&host_, data_.get(), 12, TYPE_LISTMANAGER, ItemLabels("Gain|%s"));
     Screen screen(regions_, theme_, model_.get(), &makers_);
     SettingsItem* link = firstOfKind(TYPE_LINK);
     ASSERT_NE(link, nullptr);
-    SettingsItem placeholderKind(&host_, data_.get(), 12, TYPE_LISTMANAGER, ItemLabels("Gain|%s"));
     FactoryCountingContainer container;
     WidgetPlacement placement;
     WidgetOptions options;
