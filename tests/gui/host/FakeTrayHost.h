@@ -51,7 +51,15 @@ public:
         dbus_threads_init_default();
         DBusError error;
         dbus_error_init(&error);
+        // The socket's file is there once the bus has bound it, a moment before it listens: on a
+        // loaded machine the first connection can be refused, so it is tried again until then.
         connection_ = dbus_connection_open_private(address.c_str(), &error);
+        while (connection_ == nullptr && std::chrono::steady_clock::now() < until) {
+            dbus_error_free(&error);
+            dbus_error_init(&error);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            connection_ = dbus_connection_open_private(address.c_str(), &error);
+        }
         if (connection_ == nullptr || !dbus_bus_register(connection_, &error)
             || dbus_bus_request_name(connection_, "org.kde.StatusNotifierWatcher", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error)
                    != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
