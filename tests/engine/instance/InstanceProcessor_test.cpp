@@ -830,7 +830,10 @@ TEST(InputDriftStep, WithTheResamplerOffTheFeedHandsTheBlockOnDirectly)
         const std::vector<float> sent = block;
         const int32_t writeIndex = rig.resampler().ring.writeIndex;
         const double readPosition = rig.resampler().ring.readPosition;
+        HeapCallCounter heap;
         rig.p.feedProcessingRings(block.data(), 48000.0f, true, kFrames);
+        const HeapCalls calls = heap.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
         ASSERT_EQ(rig.step.count, kFrames * c.channels);
         for (int i = 0; i < rig.step.count; ++i) {
             EXPECT_EQ(rig.step.calls[i].sample, sent[static_cast<std::size_t>(i)]) << i;
@@ -857,7 +860,10 @@ TEST(InputDriftStep, ABlockLongerThanTheRingIsRefusedAndCleared)
     ResamplerRing& ring = rig.resampler().ring;
     ring.writeIndex = 100;
     std::vector<float> block(32769, 1.0f);
+    HeapCallCounter heap;
     rig.p.feedProcessingRings(block.data(), 48000.0f, true, 32769);
+    const HeapCalls calls = heap.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_EQ(ring.writeIndex, 100) << "nothing entered the ring";
     EXPECT_EQ(ring.readPosition, 0.0) << "nothing was read";
     EXPECT_EQ(rig.step.count, 0);
