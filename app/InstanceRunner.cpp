@@ -2,7 +2,7 @@
 
 #include "app/FmAnalyserStep.h"
 #include "app/IntegerSamples.h"
-#include "audio_io/ResamplerControl.h"
+#include "audio_io/DriftResampler.h"
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
@@ -167,6 +167,13 @@ bool InstanceRunner::blockFits(int32_t write, int32_t read, int32_t entries)
 {
     const int32_t limit = read <= write ? read + kRingEntries : read;
     return write + entries < limit;
+}
+
+bool InstanceRunner::feedsThroughRings(bool resampleSwitch, const DriftResampler* resampler, const float* tags)
+{
+    // The ring carries the samples alone, so a block with tags keeps to the direct feed, which
+    // hands every sample its tag.
+    return resampleSwitch && resampler != nullptr && resampler->enabled != 0 && tags == nullptr;
 }
 
 bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input, const float* input2,
@@ -369,15 +376,9 @@ void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, i
         }
         const float* second = secondInput != nullptr && !p->secondInputExcluded ? secondInput : nullptr;
         p->blockFromDevice = fromDevice;
-        // The resampling feed serves one or two channels; other blocks go to the direct feed.
-        bool resampling = false;
-        if (kResampleInput) {
+        if (kResampleInput)
             (void)p->driftStep(static_cast<float>(rate), frames);
-            const ResamplerControl* control = p->resamplerControl();
-            resampling = control != nullptr && control->active.load(std::memory_order_relaxed) != 0
-                         && channels <= 2;
-        }
-        if (resampling)
+        if (feedsThroughRings(kResampleInput, p->driftResampler(), second))
             p->feedProcessingRings(work, static_cast<float>(rate), true, frames);
         else
             p->runSamples(work, static_cast<float>(rate), true, frames, second);

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+class DriftResampler;
 class InstanceProcessor;
 class SettingsTree;
 struct InstanceStartInfo;
@@ -127,6 +128,13 @@ public:
     // The producer's room test: a block of `entries` samples fits at `write` when it ends before
     // the read position (the ring is never filled completely, so a full ring never looks empty).
     static bool blockFits(int32_t write, int32_t read, int32_t entries);
+    // The per-block step's choice of feed: the processor's resampling front end
+    // (InstanceProcessor::feedProcessingRings) only when the resampling switch is on, the
+    // processor's drift resampler is enabled for the block (its drift step, run just before,
+    // decided so) and the block carries no tags (its second input, as the step feeds it);
+    // otherwise the direct feed (InstanceProcessor::runSamples). Modify_samples passes
+    // kResampleInput, so every block of this system is fed directly.
+    static bool feedsThroughRings(bool resampleSwitch, const DriftResampler* resampler, const float* tags);
     // The engine service's ring flush: under the processing mutex (at most 1000 ms; on a time-out
     // nothing is flushed) every pending entry is dropped; then, unless the runner is stopped, it
     // waits for the processing thread's pass (250 ms at a time, at most 20 time-outs) and lowers

@@ -195,10 +195,21 @@ void DriftResampler::setRatio(float blockLength, float fillMeasure, float fillSc
 
 void DriftResampler::append(const float* frames, int count)
 {
-    const int first = std::min(kRingFrames - ring.writeIndex, count);
-    std::memcpy(ring.frames[ring.writeIndex], frames, sizeof(float) * 2 * std::size_t(first));
-    if (count > first)
-        std::memcpy(ring.frames[0], frames + 2 * first, sizeof(float) * 2 * std::size_t(count - first));
+    // Mends a write past the ring: the second run used to copy everything after the ring's end
+    // from entry 0 on, so a call of more than a ring's length beyond the write index ran on
+    // into the members behind the frames (and a negative count became a huge copy). Only the
+    // last kRingFrames frames of a longer call are kept, each where writing every frame modulo
+    // the ring would have left it; the earlier ones would be overwritten unread anyway.
+    if (count <= 0)
+        return;
+    const int skipped = std::max(0, count - kRingFrames);
+    const int at = (ring.writeIndex + skipped) & kRingMask;
+    const float* kept = frames + 2 * std::size_t(skipped);
+    const int keptCount = count - skipped;
+    const int first = std::min(kRingFrames - at, keptCount);
+    std::memcpy(ring.frames[at], kept, sizeof(float) * 2 * std::size_t(first));
+    if (keptCount > first)
+        std::memcpy(ring.frames[0], kept + 2 * std::size_t(first), sizeof(float) * 2 * std::size_t(keptCount - first));
     ring.writeIndex = (ring.writeIndex + count) & kRingMask;
 }
 

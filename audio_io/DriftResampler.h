@@ -48,8 +48,11 @@ public:
     // ring reads both through its kernelTables.
     alignas(64) float window[kWindowEntries];
     float sincTable[kKernelEntries];
-    // Resampling mode is on for the block front end (0 when built). The front end that would set
-    // it is switched off in this system, so it stays 0 and every block is fed directly.
+    // Resampling mode is on for the block front end (0 when built): the processor's drift step
+    // sets it once per block, and the runner and the front end (InstanceProcessor's
+    // feedProcessingRings) take the block through the ring only while it is set. The runner's
+    // resampling switch keeps the drift step from running, so in this system it stays 0 and
+    // every block is fed directly.
     uint8_t enabled = 0;
     // The input frames and the read state.
     ResamplerRing ring{window};
@@ -116,7 +119,10 @@ public:
     // The same at a given second of the system clock.
     void setRatio(float blockLength, float fillMeasure, float fillScale, float ratioValue, int64_t nowSeconds);
 
-    // Appends count interleaved stereo frames (count at most 32768).
+    // Appends count interleaved stereo frames from the write index on, in at most two runs at the
+    // ring's end. Of a call of more than kRingFrames frames only the last kRingFrames are kept,
+    // where writing all of them modulo the ring would have left them; the write index moves on by
+    // count. Nothing for a count of 0 or less.
     void append(const float* frames, int count);
     // Appends count frames of one or two planar channels; with one channel the right side is 0.
     void appendPlanar(const float* left, const float* right, int count);

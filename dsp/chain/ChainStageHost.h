@@ -38,6 +38,12 @@ public:
     // copies (the settings display enables an item by it). Told there, while the blocks are still
     // in order, so that the last block to enter C/L has the last word. Nothing by default.
     virtual void copiesDecided(bool twoCopies) { (void)twoCopies; }
+    // Told at C/L in the block's first output pass, after its low-passes and before its mid/side
+    // conversion, the level factor the meters show for the block (1 - the level offset, or 1
+    // while two copies in modes 4 and 5 are allowed). Not told when the stage selection refuses
+    // the output passes: the last factor then stands. Told while the block is still in its pass,
+    // before hand-off 34, as a plain store. Nothing by default.
+    virtual void levelReported(float level) { (void)level; }
     // Told once per block at C/L, after its output passes (or where they would run) and before
     // hand-off 34: the framework publishes the slot's results for the rest of the instance.
     // Nothing by default.

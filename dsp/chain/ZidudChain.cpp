@@ -428,6 +428,11 @@ void ZidudChain::fcStage()
 {
     if (entry_.outputCopies == 1)
         return;
+    // The copy's sweep turns the channel order also for a block without channels, but such a
+    // block copies nothing and stores no FC text: both bodies' own FC stages set the text only
+    // before a first channel is copied, and those stages are what each framework's watcher of
+    // the stage text is checked against (a block without channels passes from LP2 ETC straight
+    // to C/L, as a one-copy block does).
     const bool down = sweepDown();
     if (channels_ == 0)
         return;
@@ -504,10 +509,8 @@ void ZidudChain::outputPass(int32_t pass)
         overall.settings->rampStartHz = fromFmAm ? cutoff : overall.settings->cutoffHz;
         overall.processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
-    if (pass == 0) {
-        results_.outputShare = settings_.dualOutputAllowed ? 1.0f : 1.0f - settings_.levelOffset;
-        results_.outputShareSet = true;
-    }
+    if (pass == 0)
+        host_.levelReported(settings_.dualOutputAllowed ? 1.0f : 1.0f - settings_.levelOffset);
     if (midSide) {
         float* l = buffer;
         float* r = buffer + kStride;

@@ -80,10 +80,6 @@ struct ZidudResults {
     float lastLowpassCutoff = 100000.0f;
     bool twoPass = false;
     bool multiPass = false;
-    // Share of the output (1 - reserve unless two-pass mode 4/5 is allowed); set when the C/L
-    // stage ran its passes.
-    float outputShare = 1.0f;
-    bool outputShareSet = false;
 };
 
 // The decisions the body takes at its entry, from the block's own settings.

@@ -67,6 +67,11 @@ public:
         context_.twoPassActive.store(twoCopies, std::memory_order_relaxed);
         context_.multiPass.store(twoCopies, std::memory_order_relaxed);
     }
+    // In the block's first output pass at C/L: the level factor the I/O exchange enters into the
+    // meter history. Stored there, while the block's pass runs, not once the body has returned:
+    // the exchange reads it whenever it runs, and a block held at a later hand-off (or abandoned
+    // there by the framework's stop) has reported its factor already.
+    void levelReported(float level) override { context_.passOneLevel.store(level, std::memory_order_relaxed); }
     // At C/L, before hand-off 34.
     void resultsReady() override { context_.publishSlotResults(thread_); }
 
@@ -289,12 +294,9 @@ void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeom
         assert_log(false, "rurezSender != NULL");
     FrameworkBStageHost host(context, slotIndex, pool, s.settings);
     ZidudChain chain(host, shared, slot, s.settings, zb);
-    const ZidudResults results = chain.run();
+    chain.run();
     *buffers.tapAValid = zb.tapAValid;
     *buffers.tapBValid = zb.tapBValid;
-
-    if (results.outputShareSet)
-        context.passOneLevel.store(results.outputShare, std::memory_order_relaxed);
 }
 
 OutputConversion ChainBodyB::outputJob(ChainBlock& block, int ring, const float* input)

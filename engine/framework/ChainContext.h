@@ -489,10 +489,10 @@ public:
     // fact under the chain body's own name (more than one output pass).
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
-    // The output share of the last block's first C/L pass. It is kept for the processor's
-    // per-block I/O exchange, but no read-out of that exchange takes a figure from it in this
-    // edition (none of the monitor's histories, levels or warnings depends on the first pass's
-    // share), so nothing reads it yet.
+    // The level factor of the last block whose first C/L pass ran (1.0 until one has; a block
+    // whose passes the stage selection refuses leaves it as it was), stored by that pass. The
+    // processor's per-block I/O exchange reads it without a lock and enters it, scaled, into the
+    // meter history (BlockDriver's chain-share series).
     std::atomic<float> passOneLevel{1.0f};
     // Cutoff sources 2 and 3 (the user's FM and AM cutoffs, each with its own switch in the
     // record) may come into force: chain settings members, as above.

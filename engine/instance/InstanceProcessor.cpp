@@ -1,6 +1,7 @@
 #include "engine/instance/InstanceProcessor.h"
 
 #include "core/GuiRequests.h"
+#include "core/RunTimeCheckLogger.h"
 #include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
@@ -554,6 +555,9 @@ int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
         return frames;
     // Without its work buffer the resampler cannot be read: it stays off.
     const bool active = driftResamplingWanted() && frames >= 1 && resampleBuffer_ != nullptr;
+    // The resampler's own flag decides the block's feed; the control block's active flag is the
+    // read-out, which the engine's reports also write.
+    resampler->enabled = active ? 1 : 0;
     resampler->control.active.store(active ? 1 : 0, std::memory_order_relaxed);
     if (!active)
         return frames;
@@ -582,10 +586,27 @@ int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
 
 void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool setUp, int32_t frames)
 {
+    const int32_t channels = inputChannels;
+    // Direct mode: with the resampler off the block goes through the direct feed in place, every
+    // sample with tag 0. A block of another width than one or two channels goes there too (the
+    // ring holds two channels a frame, and resampling some channels of a frame but not the others
+    // would take them apart in time).
+    if (driftResampler_ == nullptr || driftResampler_->enabled == 0 || channels < 1 || channels > 2) {
+        runSamples(samples, rate, setUp, frames, nullptr);
+        return;
+    }
     resampleDrift();
     DriftResampler& resampler = *driftResampler_;
     ResamplerRing& ring = resampler.ring;
-    const int32_t channels = inputChannels;
+    // A block longer than the ring would overwrite its own first frames before any of them were
+    // read: it is refused whole. Nothing goes into the ring and nothing is read from it, and the
+    // block is cleared, as one that leaves too few frames to read, so the caller passes silence on.
+    if (frames > DriftResampler::kRingFrames) {
+        assert_log(false, "feed_processing_rings: block longer than the resampler's ring");
+        resampleBufferFill = 0;
+        std::fill(samples, samples + static_cast<std::ptrdiff_t>(frames) * channels, 0.0f);
+        return;
+    }
     if (frames > 0) {
         if (channels == 2)
             resampler.append(samples, frames);

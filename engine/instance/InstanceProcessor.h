@@ -314,8 +314,9 @@ public:
     // block): tells the display record whether drift resampling is wanted.
     void resampleDrift();
     // The input drift step, once per block just before the feed, while the runner's resampling
-    // switch is on (rate: the block's rate; frames: its frame count). Sets the control block's
-    // active flag to driftResamplingWanted() with at least one frame; not active: returns frames.
+    // switch is on (rate: the block's rate; frames: its frame count). Sets the resampler's enabled
+    // flag, and the control block's active flag as its read-out, to driftResamplingWanted() with
+    // at least one frame; not active: returns frames.
     // Active: takes the fill of the FM output's device while that output is active, else the
     // normal output's (through the hub's slot table; a device that does not answer counts as on
     // target, 0.5), with that output's buffer size from the hub as the fill offset's scale, sets
@@ -325,14 +326,18 @@ public:
     // + 2), at most the work buffer's frames less its reserve. The processing thread: no heap
     // call (the work buffer is made at its largest with the processor).
     int32_t driftStep(float rate, int32_t frames);
-    // The resampling feed, in place of runSamples for a block of one or two channels while the
-    // resampler is active (driftStep): appends the block's frames to the resampler's ring from
-    // its write index on (in two runs at the ring's end, modulo 32,768; a mono block into the
-    // left column), reads the ring at the resampler's step into the work buffer (the frames the
-    // fill allows beyond the kernel's half-length, at most the buffer's capacity), hands every
-    // frame read to the per-sample step, channel by channel, with the set-up request on the
-    // first frame's channels only and no second-input sample (the ring carries the main input
-    // alone), and clears the caller's block. The processing thread: no heap call.
+    // The block front end. Direct mode, while the resampler's enabled flag is clear (or without a
+    // resampler, or for a block of other than one or two channels): the block goes to runSamples
+    // as it is, without a second input (tag 0), and holds the processed samples on return.
+    // Resampling mode, while driftStep has enabled the resampler: appends the block's frames to
+    // the resampler's ring from its write index on (in two runs at the ring's end, modulo 32,768;
+    // a mono block into the left column), reads the ring at the resampler's step into the work
+    // buffer (the frames the fill allows beyond the kernel's half-length, at most the buffer's
+    // capacity), hands every frame read to the per-sample step, channel by channel, with the
+    // set-up request on the first frame's channels only and no second-input sample (the ring
+    // carries the main input alone), and clears the caller's block. A block of more than 32,768
+    // frames is refused in resampling mode with a run-time check: nothing enters the ring,
+    // nothing is read, and the block is cleared. The processing thread: no heap call.
     void feedProcessingRings(float* samples, float rate, bool setUp, int32_t frames);
     // The per-sample step in use (DirectFrameStep until another is set; null restores it).
     void setSampleStep(SampleStep* step);
@@ -818,7 +823,9 @@ private:
     // The processor's second reference to its drift resampler, set by the construction to the
     // same object as driftResampler_ (the resampler's control block, its first member): the
     // settings passes and the engine reach the resampler through it. The control block's active
-    // flag is the resampler's enabled flag (0 after construction; driftStep sets it per block).
+    // flag is a read-out of the resampler's enabled flag (both 0 after construction; driftStep
+    // sets both per block), which the engine's reports also write: the feed goes by the enabled
+    // flag alone.
     ResamplerControl* resamplerControl_ = nullptr;
     InstanceProcessingSetupB::Owner setupB_;
     AlignedFloats frameExchange_;

@@ -1,4 +1,5 @@
 #include "app/InstanceRunner.h"
+#include "audio_io/DriftResampler.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
@@ -479,6 +480,36 @@ TEST(PerBlockStep, IntegerSamplesGoBackWithTheOutputScaleAndFloatsWithout)
     rig.runner.Modify_samples(floats, floats, 1, 32, 2, 48000, nullptr);
     EXPECT_EQ(floats[0], 1000.0f);
     EXPECT_EQ(floats[1], -1000.0f);
+}
+
+// A block goes through the resampling front end only while the switch is on, the processor's
+// drift resampler is enabled and the block has no tags; every other block takes the direct feed,
+// and with the runner's own switch (off) every block does.
+TEST(PerBlockStep, OnlyAnEnabledResamplerTakesABlockWithoutTagsThroughTheRing)
+{
+    InstanceProcessor processor;
+    DriftResampler* resampler = processor.driftResampler();
+    ASSERT_NE(resampler, nullptr);
+    const float tags[2] = {1.0f, 2.0f};
+    const struct {
+        bool resampleSwitch;
+        bool withResampler;
+        uint8_t enabled;
+        bool withTags;
+        bool rings;
+    } cases[] = {
+        {true, true, 1, false, true},   {true, true, 1, true, false},  {true, true, 0, false, false},
+        {false, true, 1, false, false}, {true, false, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        resampler->enabled = c.enabled;
+        EXPECT_EQ(InstanceRunner::feedsThroughRings(c.resampleSwitch, c.withResampler ? resampler : nullptr,
+                                                    c.withTags ? tags : nullptr),
+                  c.rings)
+            << c.resampleSwitch << " " << c.withResampler << " " << int(c.enabled) << " " << c.withTags;
+    }
+    EXPECT_FALSE(InstanceRunner::feedsThroughRings(InstanceRunner::kResampleInput, resampler, nullptr));
+    resampler->enabled = 0;
 }
 
 // A width of none of the formats is refused, and the output is left as it was.

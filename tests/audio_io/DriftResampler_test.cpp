@@ -194,6 +194,42 @@ TEST(DriftResampler, AppendWrapsAtTheRingEnd)
     EXPECT_EQ(r->ring.frames[0][0], 8.0f);
 }
 
+// A call longer than the ring keeps its last 32,768 frames, each at the index that writing every
+// frame modulo the ring gives it, and writes nothing past the ring (the members after the frames
+// keep their values); a call of no frames or fewer writes nothing.
+TEST(DriftResampler, AnAppendLongerThanTheRingStaysInTheRing)
+{
+    ResamplerPtr r = makeResampler();
+    r->ring.halfLength = 16;
+    r->ring.cutoffScale = 0.75f;
+    r->ring.step = 1.25f;
+    const struct {
+        int32_t start, count, end;
+    } cases[] = {
+        {32760, 32780, 32772 & 0x7fff}, {5, 40000, (5 + 40000) & 0x7fff}, {32760, 0, 32760}, {32760, -3, 32760},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << ", " << c.count << " frames");
+        r->ring.writeIndex = c.start;
+        const int n = std::max(c.count, 0);
+        std::vector<float> frames(2 * std::size_t(n) + 2);
+        for (int f = 0; f < n; ++f) {
+            frames[2 * std::size_t(f)] = float(f);
+            frames[2 * std::size_t(f) + 1] = -float(f);
+        }
+        r->append(frames.data(), c.count);
+        EXPECT_EQ(r->ring.writeIndex, c.end);
+        EXPECT_EQ(r->ring.halfLength, 16);
+        EXPECT_EQ(r->ring.cutoffScale, 0.75f);
+        EXPECT_EQ(r->ring.step, 1.25f);
+        for (int f = std::max(0, n - 32768); f < n; ++f) {
+            const int at = (c.start + f) & 0x7fff;
+            ASSERT_EQ(r->ring.frames[at][0], float(f)) << f;
+            ASSERT_EQ(r->ring.frames[at][1], -float(f)) << f;
+        }
+    }
+}
+
 TEST(DriftResampler, NeverProducesFramesThatWereNotWritten)
 {
     ResamplerPtr r = makeResampler();

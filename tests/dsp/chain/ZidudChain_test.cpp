@@ -65,6 +65,10 @@ public:
     }
     void resultsReady() override { resultsAt.push_back(stages.size()); }
     void copiesDecided(bool twoCopies) override { copies.push_back({twoCopies, stages.size()}); }
+    void levelReported(float level) override
+    {
+        levels.push_back({level, stages.size(), watched != nullptr ? watched[0] : 0.0f});
+    }
     int setsInUse() const
     {
         int n = 0;
@@ -89,6 +93,16 @@ public:
         size_t handOffsBefore;
     };
     std::vector<Copies> copies;
+    // For each level factor the block reported: the factor, the hand-offs made before, and the
+    // first sample of the watched buffer at that moment.
+    struct Level {
+        float level;
+        size_t handOffsBefore;
+        float firstSample;
+    };
+    std::vector<Level> levels;
+    // A buffer whose first sample each level report notes (may be null).
+    const float* watched = nullptr;
     std::vector<std::string> claims;
     // The set each claim got (null when none was free), in claim order.
     std::vector<float*> claimed;
@@ -573,9 +587,9 @@ TEST_F(ZidudChainTest, ClSaysTheSlotsResultsAreReadyBeforeHandOff34)
         h.limit = c.limit;
         settings.processMode = c.mode;
         ZidudChain chain(h, shared, slot, settings, block);
-        const ZidudResults r = chain.run();
+        chain.run();
         SCOPED_TRACE(testing::Message() << "limit " << c.limit << " mode " << c.mode);
-        EXPECT_EQ(r.outputShareSet, c.limit == 99) << "the output passes ran or not";
+        EXPECT_EQ(h.levels.size(), c.limit == 99 ? 1u : 0u) << "the output passes ran or not";
         ASSERT_EQ(h.copies.size(), 1u);
         EXPECT_EQ(h.copies[0].two, c.twoCopies);
         ASSERT_GE(h.copies[0].handOffsBefore, 1u);
@@ -847,32 +861,50 @@ TEST_F(ZidudChainTest, OutputPassCleansValuesAndConvertsToMidSide)
 }
 
 // The first output pass reports 1 - levelOffset as the level factor (1 while two copies in modes
-// 4 and 5 are allowed); with the pass refused the block reports none.
+// 4 and 5 are allowed), once per block, within the pass: after the publish of 30, before hand-off
+// 34, and before the pass turns the block into mid and side. A second pass reports nothing; with
+// the passes refused the block reports none.
 TEST_F(ZidudChainTest, TheFirstOutputPassReportsTheLevelFactorOfTheChainsOffset)
 {
     struct Case {
         float offset;
         bool allowed;
+        int32_t mode;
         int32_t limit;
         bool set;
         float share;
     };
     const Case cases[] = {
-        {0.09f, false, 99, true, 0.91f},
-        {0.25f, false, 99, true, 0.75f},
-        {0.25f, true, 99, true, 1.0f},
-        {0.25f, false, 62, false, 1.0f},
+        {0.09f, false, 1, 99, true, 0.91f},
+        {0.25f, false, 1, 99, true, 0.75f},
+        {0.25f, true, 1, 99, true, 1.0f},
+        {0.25f, false, 6, 99, true, 0.75f},
+        {0.25f, false, 1, 62, false, 1.0f},
     };
     for (const Case& c : cases) {
-        settings.processMode = 1;
+        settings.processMode = c.mode;
         settings.levelOffset = c.offset;
         settings.dualOutputAllowed = c.allowed;
+        settings.midSideOutput = true;
         host.limit = c.limit;
-        fill(1.0f, 1.0f);
-        const ZidudResults r = run();
-        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " allowed " << c.allowed << " limit " << c.limit);
-        EXPECT_EQ(r.outputShareSet, c.set);
-        EXPECT_NEAR(r.outputShare, c.share, 1e-6f);
+        host.levels.clear();
+        host.stages.clear();
+        host.watched = samples.data();
+        fill(1.0f, 0.5f);
+        run();
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " allowed " << c.allowed << " mode " << c.mode
+                                        << " limit " << c.limit);
+        ASSERT_EQ(host.levels.size(), c.set ? 1u : 0u);
+        if (!c.set)
+            continue;
+        const RecordingHost::Level& level = host.levels[0];
+        EXPECT_NEAR(level.level, c.share, 1e-6f);
+        ASSERT_GE(level.handOffsBefore, 1u);
+        ASSERT_LT(level.handOffsBefore, host.stages.size());
+        EXPECT_EQ(host.stages[level.handOffsBefore - 1], -30);
+        EXPECT_EQ(host.stages[level.handOffsBefore], 34);
+        EXPECT_EQ(level.firstSample, 1.0f) << "reported before the mid and side conversion";
+        EXPECT_NEAR(samples[0], 0.75f, 1e-6f) << "and the conversion ran after it";
     }
 }
 

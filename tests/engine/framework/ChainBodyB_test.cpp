@@ -264,6 +264,68 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
     }
 }
 
+// The first output pass of C/L stores the block's level factor into the context as it runs: a
+// block that a stand-in predecessor holds at hand-off 34 (where the framework's stop abandons
+// it) has stored 1 - levelOffset already (1 while two copies in modes 4 and 5 are allowed); one
+// held at 14 has not reached C/L, and the factor before it stands.
+TEST(ChainBodyB, TheFirstOutputPassStoresTheLevelFactorBeforeHandOff34)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    ChainContext& c = *context;
+    ChainBodyB body;
+    BlockConfiguration config;
+    config.inputBlockFrames = 0;
+    FrameGeometry geometry[FrameGeometry::kPerSlot];
+    AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    WorkBuffers work;
+    constexpr int kStandIn = 6;
+    c.requestStageStop();
+    struct Case {
+        float offset;
+        bool dualOutputAllowed;
+        int32_t heldAt;
+        float level;
+    };
+    const Case cases[] = {
+        {0.25f, false, 34, 0.75f},
+        {0.25f, true, 34, 1.0f},
+        {0.1f, false, 14, 0.5f},
+        {0.1f, false, ChainContext::kStageDone, 0.9f},
+    };
+    int ring = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << k.offset << " allowed " << k.dualOutputAllowed << " held at "
+                                        << k.heldAt);
+        c.passOneLevel.store(0.5f);
+        ChainBlockSettings settings;
+        settings.processMode = 1;
+        settings.levelOffset = k.offset;
+        settings.dualOutputAllowed = k.dualOutputAllowed;
+        c.publishSettings(settings);
+        c.setBlockSlot(kStandIn, ring);
+        c.publishStage(kStandIn, k.heldAt);
+        body.prepareSlot(0);
+        body.launched(0, c);
+        ChainBlock block;
+        block.context = &c;
+        block.slot = 0;
+        block.config = &config;
+        block.geometry = geometry;
+        block.input1 = input.get();
+        block.input2 = input.get();
+        work.handTo(block);
+        body.takeInput(block);
+        c.setBlockSlot(0, ring + 1);
+        c.publishStage(0, 1);
+        if (k.heldAt == ChainContext::kStageDone)
+            body.process(block);
+        else
+            EXPECT_THROW(body.process(block), ChainStopped);
+        EXPECT_FLOAT_EQ(c.passOneLevel.load(), k.level);
+        ring = (ring + 2) % c.ringSize();
+    }
+}
+
 // The stage limit holds in the blocks for which Hear and Difference are enabled, by the block's
 // own settings: another thread's block setting the shared switch changes nothing.
 TEST(ChainBodyB, TheStageLimitHoldsOnlyInBlocksWithHearAndDifferenceEnabled)

@@ -9,6 +9,7 @@
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/TargetSlots.h"
 #include "engine/instance/ProcessingState.h"
+#include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
@@ -804,6 +805,78 @@ TEST(InputDriftStep, AToneReadAtAStepComesOutAtThatRatio)
         ASSERT_NEAR(rig.step.calls[2 * k].sample, expected, 5e-3) << k;
         ASSERT_EQ(rig.step.calls[2 * k + 1].sample, rig.step.calls[2 * k].sample) << k;
     }
+}
+
+// Direct mode: while the resampler is not enabled, and for a block of more than two channels,
+// the front end hands every sample in place to the per-sample step, in frame and channel order
+// with the set-up request on the first sample only and tag 0; the ring is not touched and the
+// block keeps its samples.
+TEST(InputDriftStep, WithTheResamplerOffTheFeedHandsTheBlockOnDirectly)
+{
+    const struct {
+        int32_t mode, channels;
+    } cases[] = {{0, 2}, {0, 1}, {0, 3}, {1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " channels " << c.channels);
+        DriftRig rig;
+        rig.p.resamplerControl()->mode.store(c.mode);
+        rig.p.inputChannels = c.channels;
+        constexpr int32_t kFrames = 5;
+        rig.p.driftStep(48000.0f, kFrames);
+        ASSERT_EQ(rig.resampler().enabled, c.mode == 1 ? 1 : 0);
+        std::vector<float> block(static_cast<std::size_t>(kFrames * c.channels));
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] = 100.0f + static_cast<float>(i);
+        const std::vector<float> sent = block;
+        const int32_t writeIndex = rig.resampler().ring.writeIndex;
+        const double readPosition = rig.resampler().ring.readPosition;
+        HeapCallCounter heap;
+        rig.p.feedProcessingRings(block.data(), 48000.0f, true, kFrames);
+        const HeapCalls calls = heap.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        ASSERT_EQ(rig.step.count, kFrames * c.channels);
+        for (int i = 0; i < rig.step.count; ++i) {
+            EXPECT_EQ(rig.step.calls[i].sample, sent[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(rig.step.calls[i].channel, i % c.channels) << i;
+            EXPECT_EQ(rig.step.calls[i].setUp, i == 0) << i;
+            EXPECT_EQ(rig.step.calls[i].second, 0.0f) << i;
+        }
+        EXPECT_EQ(block, sent) << "the block is not cleared";
+        EXPECT_EQ(rig.resampler().ring.writeIndex, writeIndex);
+        EXPECT_EQ(rig.resampler().ring.readPosition, readPosition);
+    }
+}
+
+// In resampling mode a block of more than the ring's 32,768 frames is refused whole with a
+// run-time check: nothing enters the ring, nothing is read from what it held, and the caller's
+// block is cleared. A block of exactly the ring's length is taken.
+TEST(InputDriftStep, ABlockLongerThanTheRingIsRefusedAndCleared)
+{
+    ScopedCheckLog log;
+    DriftRig rig;
+    rig.p.inputChannels = 1;
+    rig.p.driftStep(48000.0f, 64);
+    ASSERT_EQ(rig.resampler().enabled, 1);
+    ResamplerRing& ring = rig.resampler().ring;
+    ring.writeIndex = 100;
+    std::vector<float> block(32769, 1.0f);
+    HeapCallCounter heap;
+    rig.p.feedProcessingRings(block.data(), 48000.0f, true, 32769);
+    const HeapCalls calls = heap.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_EQ(ring.writeIndex, 100) << "nothing entered the ring";
+    EXPECT_EQ(ring.readPosition, 0.0) << "nothing was read";
+    EXPECT_EQ(rig.step.count, 0);
+    EXPECT_EQ(rig.p.resampleBufferFill, 0);
+    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float v) { return v == 0.0f; }));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{checkLine("feed_processing_rings: block longer than the resampler's ring")}));
+
+    std::fill(block.begin(), block.end(), 1.0f);
+    rig.p.feedProcessingRings(block.data(), 48000.0f, true, 32768);
+    EXPECT_EQ(ring.writeIndex, 100) << "a whole ring's length comes round to the same index";
+    EXPECT_GT(rig.step.count, 0);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 // The hand-over's fault time adds up block by block; a block that would take it past the limit
