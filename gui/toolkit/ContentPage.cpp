@@ -25,8 +25,8 @@ MeterBar* ContentPage::createMeterBar()
     listGroups_.push_back(meterBar_);
     // The bar sits just above the content.
     removeChild(&body_);
-    addChild(meterBar_);
-    addChild(&body_);
+    BoxContainer::addChild(meterBar_);
+    BoxContainer::addChild(&body_);
     if (context_.screen != nullptr) {
         context_.screen->nameWidget(meterBar_, "meter-bar:" + url_);
         if (context_.screen->meterBarFlag()) {

@@ -1,5 +1,7 @@
 #include "gui/toolkit/MenuPopup.h"
 
+#include <algorithm>
+
 bool MenuPopup::applyHidden(bool notify)
 {
     if (!StandalonePopup::applyHidden(notify))
@@ -9,4 +11,9 @@ bool MenuPopup::applyHidden(bool notify)
     for (Widget* opener : openers)
         opener->applyHidden(true);
     return true;
+}
+
+void MenuPopup::removeOpener(Widget* opener)
+{
+    openers_.erase(std::remove(openers_.begin(), openers_.end(), opener), openers_.end());
 }

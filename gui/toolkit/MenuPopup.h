@@ -15,4 +15,11 @@ public:
     }
 
     bool applyHidden(bool notify) override;
+    // An opener that goes away (the popup does not own its openers).
+    void removeOpener(Widget* opener);
+
+private:
+    friend class PopupDialog; // addButton lists the openers.
+    // The popup menu buttons that open the popup.
+    std::vector<Widget*> openers_;
 };

@@ -11,6 +11,8 @@
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 
+#include <algorithm>
+
 namespace {
 
 // The setting that holds the page shown at start.
@@ -110,4 +112,21 @@ MeterBar* Page::addMeterBar(SettingsItem* titleItem)
         context_.screen->nameWidget(bar, "meter-row:" + id);
     }
     return bar;
+}
+
+ItemTitleBar* Page::createTitleRow(SettingsItem* titleItem)
+{
+    if (titleRow_ != nullptr)
+        removeChild(titleRow_);
+    ItemTitleBar* row = makeTitleRow(titleItem);
+    // The title goes just above the body: a meter bar stays on top, and the body and what
+    // follows it come back in their order.
+    const auto bodyAt = std::find(children_.begin(), children_.end(), &body_);
+    const std::vector<Widget*> below(bodyAt, children_.end());
+    for (Widget* w : below)
+        removeChild(w);
+    BoxContainer::addChild(row);
+    for (Widget* w : below)
+        BoxContainer::addChild(w);
+    return row;
 }

@@ -3,6 +3,7 @@
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/ItemRow.h"
 #include "gui/toolkit/ListGroup.h"
+#include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/Screen.h"
@@ -12,38 +13,31 @@
 
 #include <algorithm>
 
-PopupDialog::PopupDialog(const GuiContext& context)
-    : BoxContainer(1), context_(context), contentBox_(1), scroll_(context, &contentBox_, true)
+PopupDialog::PopupDialog(const GuiContext& context) : PopupDialog(context, std::string(), nullptr) {}
+
+PopupDialog::PopupDialog(const GuiContext& context, const std::string& title, PageHost* host)
+    : BoxContainer(1), context_(context), title_(title), host_(host), contentBox_(1), scroll_(context, &contentBox_, true)
 {
-    setPacking(3);
-    contentBox_.attachToRegion(context_.region(RegionId::panelBox));
-    contentBox_.setPacking(1);
     close_.bind(this, &PopupDialog::closeIfCurrent);
+    fillMode_ = 1;
+    collapseAll_.bind(this, &PopupDialog::collapseAll);
+    expandAll_.bind(this, &PopupDialog::expandAll);
     setStyle(context_.style(GuiContext::kPopupStyle));
     // The content's overflow bands are as wide as the popup viewport region's spacing.
     scroll_.applyLayout(context_.region(RegionId::scrollArea));
-    body_.addChild(&scroll_, true);
-    addChild(&body_);
-    collapseAll_.bind(this, &PopupDialog::collapseAll);
-    expandAll_.bind(this, &PopupDialog::expandAll);
-    subscribeMessage(EVENT_CTRL_SHIFT_MINUS, &collapseAll_);
-    subscribeMessage(EVENT_CTRL_SHIFT_PLUS, &expandAll_);
-}
-
-PopupDialog::PopupDialog(const GuiContext& context, const std::string& title, PageHost* host)
-    : PopupDialog(context)
-{
-    title_ = title;
-    host_ = host;
-    fillMode_ = 1;
+    // A popup without a shown row starts hidden: a host never shows it until it has one.
+    hiddenApplied_ = isHideRequested();
     if (host_ != nullptr)
         host_->addPage(this);
+    body_.addChild(&scroll_, true);
+    BoxContainer::addChild(&body_);
+    subscribeMessage(EVENT_CTRL_SHIFT_MINUS, &collapseAll_);
+    subscribeMessage(EVENT_CTRL_SHIFT_PLUS, &expandAll_);
 }
 
 PopupDialog::~PopupDialog()
 {
     binding_.reset();
-    rows_.clear();
     owned_.clear();
     // The layer goes with the popups made on it, while the panel or host that holds it is there.
     layer_.reset();
@@ -86,8 +80,8 @@ void PopupDialog::addButton(Widget* opener)
 {
     applyHidden(true);
     contentBox_.attachToRegion(context_.region(RegionId::popupButtons));
-    if (opener != nullptr)
-        openers_.push_back(opener);
+    if (auto* menu = dynamic_cast<MenuPopup*>(this); menu != nullptr && opener != nullptr)
+        menu->openers_.push_back(opener);
 }
 
 void PopupDialog::addStyledContent(Widget* widget)
@@ -120,25 +114,18 @@ ItemTitleBar* PopupDialog::makeTitleRow(SettingsItem* titleItem)
 ItemTitleBar* PopupDialog::createTitleRow(SettingsItem* titleItem)
 {
     if (titleRow_ != nullptr)
-        removeChild(titleRow_);
+        contentBox_.removeChild(titleRow_);
     ItemTitleBar* row = makeTitleRow(titleItem);
-    // The title goes just above the body: a page's meter bar stays on top, and the body and
-    // what follows it come back in their order.
-    const auto bodyAt = std::find(children_.begin(), children_.end(), &body_);
-    const std::vector<Widget*> below(bodyAt, children_.end());
-    for (Widget* w : below)
-        removeChild(w);
-    addChild(row);
-    for (Widget* w : below)
-        addChild(w);
+    contentBox_.addChild(row);
     return row;
 }
 
 ItemRow* PopupDialog::addItemRow(SettingsItem* item)
 {
-    rows_.push_back(std::make_unique<ItemRow>(this, item, false));
-    ItemRow* row = rows_.back().get();
+    auto made = std::make_unique<ItemRow>(this, item, false);
+    ItemRow* row = made.get();
     listGroups_.push_back(row);
+    owned_.push_back(std::move(made));
     contentBox_.addChild(row);
     return row;
 }
@@ -236,9 +223,4 @@ bool PopupDialog::expandAll()
 {
     setAllExpanded(true);
     return true;
-}
-
-void PopupDialog::removeOpener(Widget* opener)
-{
-    openers_.erase(std::remove(openers_.begin(), openers_.end(), opener), openers_.end());
 }

@@ -52,10 +52,8 @@ public:
     void setTitle(std::string title) { title_ = std::move(title); }
 
     // Replaces the title row in view by a large one for the item; returns it. A replaced title
-    // row leaves the view and stays the popup's own. The title is the popup's child just above
-    // its body (below a page's meter bar), not a row of the content box: the base kind is what
-    // the page registry shows, and a page's title stays in view while its content scrolls (in
-    // the content box it would scroll away and take the presses that drag the content).
+    // row leaves the view and stays the popup's own. This base kind appends it to the content
+    // box; a standalone popup and a page put it above the body instead.
     virtual ItemTitleBar* createTitleRow(SettingsItem* titleItem);
     ItemTitleBar* titleRow() const { return titleRow_; }
     // A new section row for the item (null: a section without title).
@@ -94,7 +92,6 @@ public:
     // the widget while it has nothing to show, and its content box takes the menu content
     // region.
     void addButton(Widget* opener);
-    void removeOpener(Widget* opener);
 
     BoxContainer& contentBox() { return contentBox_; }
     ScrollPanel& scrollPanel() { return scroll_; }
@@ -118,6 +115,9 @@ public:
     bool isHideRequested() override;
     // The dimmed look (state bit 2) on the popup and its content box while its item is disabled.
     void childrenChanged() override;
+    // Ignored: the popup's own children are its parts (the body, a title row, a meter bar), put
+    // in place with the box's addChild; content goes to the content box.
+    void addChild(Widget* child) override { (void)child; }
 
 protected:
     // Puts the new layer in place: over the body.
@@ -126,25 +126,30 @@ protected:
     // owned children; the caller puts it in place.
     ItemTitleBar* makeTitleRow(SettingsItem* titleItem);
 
+    // The context the popup builds its parts with (the host's creation context when there is a
+    // screen: creationContext).
     GuiContext context_;
-    PageHost* host_ = nullptr;
     std::string title_;
-    std::unique_ptr<ItemBinding> binding_;
+    PageHost* host_ = nullptr;
+    MemberDelegate<PopupDialog> close_;
     BoxContainer contentBox_;
     ScrollPanel scroll_;
     PanelWidget body_;
-    ItemTitleBar* titleRow_ = nullptr;
-    uint8_t fillMode_ = 1;
-    std::vector<ListGroup*> listGroups_;
-    std::vector<std::unique_ptr<ItemRow>> rows_;
-    std::vector<std::unique_ptr<Widget>> owned_;
-    std::vector<Widget*> openers_;
-    MemberDelegate<PopupDialog> close_;
-    MemberDelegate<PopupDialog> collapseAll_;
-    MemberDelegate<PopupDialog> expandAll_;
 
 private:
     std::unique_ptr<CloseButton> layer_;
 
+protected:
+    uint8_t fillMode_ = 1;
+    MemberDelegate<PopupDialog> collapseAll_;
+    MemberDelegate<PopupDialog> expandAll_;
+    ItemTitleBar* titleRow_ = nullptr;
+    // Rows and title rows the popup made (item rows among them), meter bars and toggle-page
+    // buttons.
+    std::vector<std::unique_ptr<Widget>> owned_;
+    std::vector<ListGroup*> listGroups_;
+    std::unique_ptr<ItemBinding> binding_;
+
+private:
     void applyBodyPolicy();
 };

@@ -1,6 +1,6 @@
 #include "gui/toolkit/PopupMenuButton.h"
 
-#include "gui/toolkit/PopupDialog.h"
+#include "gui/toolkit/MenuPopup.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemBinding.h"
 #include "params/SettingsItem.h"
@@ -46,8 +46,9 @@ PopupMenuButton::PopupMenuButton(const GuiContext& context, SettingsItem* item, 
 PopupMenuButton::~PopupMenuButton()
 {
     binding_.reset();
-    if (popup_ != nullptr)
-        popup_->removeOpener(this);
+    // Only a menu popup lists its openers.
+    if (auto* menu = dynamic_cast<MenuPopup*>(popup_))
+        menu->removeOpener(this);
 }
 
 bool PopupMenuButton::onClick(HostWindow* window)

@@ -305,6 +305,16 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
     return made ? keep(std::move(made)) : nullptr;
 }
 
+std::unique_ptr<Widget> Screen::makeOwnedWidget(int kind, SettingsItem* item, WidgetPlacement& placement,
+                                                WidgetOptions& options)
+{
+    const WidgetMaker* maker = item != nullptr ? makers_->find(kind) : nullptr;
+    std::unique_ptr<Widget> made = maker != nullptr ? (*maker)(context_, item, placement, options) : nullptr;
+    if (made)
+        itemWidgets_.emplace_back(item, made.get());
+    return made;
+}
+
 Widget* Screen::createItemWidget(SettingsItem* item, WidgetPlacement& placement, WidgetOptions& options)
 {
     // Without an item nothing is made, but the weight is still settled: the caller hands it on.

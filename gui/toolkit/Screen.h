@@ -107,6 +107,11 @@ public:
     void noteItemWidget(SettingsItem* item, Widget* widget) { itemWidgets_.emplace_back(item, widget); }
     // Keeps a widget the screen owns.
     Widget* keep(std::unique_ptr<Widget> widget);
+    // The widget of a kind's class for the item, for a container that owns it itself (the top
+    // bar's check box and RDS read-out): listed among the item widgets, not kept by the screen.
+    // Null when no module makes widgets of that kind.
+    std::unique_ptr<Widget> makeOwnedWidget(int kind, SettingsItem* item, WidgetPlacement& placement,
+                                            WidgetOptions& options);
     // Registers the item's help ("What is this?") for a widget with the value context menu.
     void attachHelp(ItemBinding& binding, Widget* widget);
 

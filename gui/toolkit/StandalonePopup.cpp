@@ -16,9 +16,9 @@ ItemTitleBar* StandalonePopup::createTitleRow(SettingsItem* titleItem)
     const std::vector<Widget*> below = children_;
     for (Widget* w : below)
         removeChild(w);
-    addChild(row);
+    BoxContainer::addChild(row);
     for (Widget* w : below)
-        addChild(w);
+        BoxContainer::addChild(w);
     return row;
 }
 

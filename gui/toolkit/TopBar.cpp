@@ -3,6 +3,7 @@
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScreenOptions.h"
 #include "params/ItemHost.h"
+#include "params/WidgetKind.h"
 #include "params/ParamIds.h"
 
 namespace {
@@ -16,12 +17,15 @@ constexpr int32_t kNavigationShownGlyph = 0xF100;
 } // namespace
 
 TopBar::TopBar(const GuiContext& context)
-    : BoxContainer(0), context_(context), leftBox_(0), middleBox_(0), presetBox_(0), rightBox_(0)
+    : BoxContainer(0), screen_(context.screen), leftBox_(0), middleBox_(0), presetBox_(0), rightBox_(0)
 {
     rightBox_.attachToRegion(context.region(93));
     presetBox_.attachToRegion(context.region(93));
     attachToRegion(context.region(94));
     setStyle(context.style(GuiContext::kTopBarStyle));
+    // The bar stands above the page area in the main column: with the box's default vertical
+    // policy (4, expanding) the column would share its spare height between the bar and the
+    // pages. The bar keeps the height of its region.
     setSizePolicy(4, 0);
     leftBox_.attachToRegion(context.region(93));
     leftBox_.setSizePolicy(0, 4);
@@ -33,13 +37,15 @@ TopBar::TopBar(const GuiContext& context)
 
 TopBar::~TopBar()
 {
+    rdsReadout_.reset();
     leftNavigator_.reset();
     rightNavigator_.reset();
+    navCheckBox_.reset();
 }
 
 void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
 {
-    Screen* screen = context_.screen;
+    Screen* screen = screen_;
     auto moveToEnd = [](Widget* w, BoxContainer& box) { Widget::bringToFront(w, &box); };
     auto takeOut = [](Widget* w) {
         if (w->parent() != nullptr)
@@ -58,16 +64,18 @@ void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
             // hidden (a click brings it back), the double left angle while it shows.
             glyphs.iconCode = kNavigationHiddenGlyph;
             glyphs.secondIconCode = kNavigationShownGlyph;
-            navCheckBox_ = screen->createItemWidget(item, placement, glyphs);
-            if (navCheckBox_ != nullptr) {
+            // The on/off kind's maker builds the check box.
+            navCheckBox_ = screen->makeOwnedWidget(TYPE_BOOL, item, placement, glyphs);
+            if (navCheckBox_) {
                 // The navigation menu's own look, for the box and for its icon part (the check
                 // box's first child).
-                navCheckBox_->setStyle(context_.style(GuiContext::kNavigationMenuStyle));
+                const GuiContext& context = screen->creationContext();
+                navCheckBox_->setStyle(context.style(GuiContext::kNavigationMenuStyle));
                 if (!navCheckBox_->children().empty())
-                    navCheckBox_->children().front()->setStyle(context_.style(GuiContext::kNavigationMenuIconStyle));
+                    navCheckBox_->children().front()->setStyle(context.style(GuiContext::kNavigationMenuIconStyle));
             }
-            if (navCheckBox_ != nullptr && options.navigation == 1)
-                leftBox_.addChild(navCheckBox_);
+            if (navCheckBox_ && options.navigation == 1)
+                leftBox_.addChild(navCheckBox_.get());
         }
     }
     PageRegistry* registry = screen != nullptr ? &screen->pageRegistry() : nullptr;
@@ -86,12 +94,14 @@ void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
         takeOut(&presetBox_);
     if (model != nullptr && screen != nullptr) {
         if (SettingsItem* rds = model->itemById(OUTPUT_FM_RDS_BOTH)) {
+            // The RDS kind's maker with the top bar's style code (2) sets the read-out's flag.
             WidgetPlacement placement;
             placement.popupLayer = layer;
             placement.style = 2;
-            rdsReadout_ = screen->createWidget(rds, placement);
-            if (rdsReadout_ != nullptr)
-                middleBox_.addChild(rdsReadout_);
+            WidgetOptions none;
+            rdsReadout_ = screen->makeOwnedWidget(TYPE_RDS, rds, placement, none);
+            if (rdsReadout_)
+                middleBox_.addChild(rdsReadout_.get());
         }
     }
     if (!rightNavigator_ && registry != nullptr)
@@ -103,6 +113,6 @@ void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
             takeOut(rightNavigator_.get());
     }
     moveToEnd(&rightBox_, middleBox_);
-    if (options.navigation == 2 && navCheckBox_ != nullptr)
-        middleBox_.addChild(navCheckBox_);
+    if (options.navigation == 2 && navCheckBox_)
+        middleBox_.addChild(navCheckBox_.get());
 }

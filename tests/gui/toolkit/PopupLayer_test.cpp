@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -243,16 +244,25 @@ TEST_F(PopupLayerTest, PopupMenuButtonTakesTheLookOfItsStyleCode)
     }
 }
 
-// The base kind (a page): a replaced title row leaves the view but stays the popup's own; the
-// fill mode is the content box's vertical policy: 1 for mode 0, 4 for any other.
+// The base kind: it starts hidden without a row, even with no host to hide it; its title row is
+// a row of its content box (and no content); a replaced title row leaves the view but stays the
+// popup's own; the popup takes no child from outside; the fill mode is the content box's
+// vertical policy: 1 for mode 0, 4 for any other.
 TEST_F(PopupLayerTest, TheBaseKindKeepsItsTitlesAndFillsThroughItsContentBox)
 {
     PopupDialog base(context_);
+    EXPECT_TRUE(base.hiddenApplied()) << "no rows";
     ItemTitleBar* first = base.createTitleRow(nullptr);
-    EXPECT_EQ(first->parent(), &base);
+    EXPECT_EQ(first->parent(), &base.contentBox());
     ItemTitleBar* second = base.createTitleRow(nullptr);
-    EXPECT_EQ(base.children().front(), second);
+    EXPECT_EQ(base.contentBox().children(), std::vector<Widget*> {second});
     EXPECT_EQ(base.titleRow(), second);
+    EXPECT_TRUE(base.hasNoContent()) << "a title row is no content";
+    const std::vector<Widget*> parts = base.children();
+    TextLabel stray(context_, 2, std::string("stray"), LABEL_PLAIN, true, 0, -1);
+    static_cast<Widget&>(base).addChild(&stray);
+    EXPECT_EQ(stray.parent(), nullptr);
+    EXPECT_EQ(base.children(), parts);
     const auto& owned = base.ownedChildren();
     for (Widget* title : {static_cast<Widget*>(first), static_cast<Widget*>(second)})
         ASSERT_EQ(std::count_if(owned.begin(), owned.end(), [&](const auto& w) { return w.get() == title; }), 1);
