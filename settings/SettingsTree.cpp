@@ -184,7 +184,7 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
         buildCpuPresetLists();
-        buildAffinityOptions();
+        buildCoreOptions();
         if (pages_.prepare)
             pages_.prepare(*this);
 
@@ -524,10 +524,10 @@ void SettingsTree::buildCpuPresetLists()
                                       cpuThroughputOptions_);
 }
 
-void SettingsTree::buildAffinityOptions()
+void SettingsTree::buildCoreOptions()
 {
     const ProcessorInfo& machine = pages_.processor != nullptr ? *pages_.processor : processorInfo();
-    CpuPresets::buildCoreOptions(machine.logicalProcessorCount, affinityOptions_);
+    CpuPresets::buildCoreOptions(machine.logicalProcessorCount, affinityOptions_, scratchTexts_);
 }
 
 int32_t SettingsTree::buildInputDeviceOptions(DeviceOptionSource& devices, int32_t& port1, int32_t& port2)

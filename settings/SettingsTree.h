@@ -11,6 +11,7 @@
 #include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
 #include "settings/LanguageFile.h"
+#include "settings/ScratchTextRing.h"
 #include "params/OptionEntry.h"
 
 #include <array>
@@ -417,8 +418,15 @@ public:
     // The processor choices of the CPU page's placement items: "Any", one entry per logical
     // processor of the tree's machine, "Use mask". Built once by the constructor, after the CPU
     // preset lists; fixed for the tree's life.
-    void buildAffinityOptions();
-    const std::vector<OptionEntry>& affinityOptions() const { return affinityOptions_; }
+    void buildCoreOptions();
+    const CpuPresets::CoreOptionList& affinityOptions() const { return affinityOptions_; }
+
+    // --- Scratch texts (keys and labels formatted by the builders and refresh passes) ---
+
+    // The ring's next text; it is written over after eight further hand-outs.
+    char* nextScratchText() { return scratchTexts_.nextText(); }
+    // The next scratch text with format printed into it with the one number.
+    char* formatScratch(const char* format, const int& number) { return scratchTexts_.format(format, number); }
 
     // --- Device lists (the I/O page's choices; built before the pages, fixed for the tree's life) ---
 
@@ -578,7 +586,8 @@ private:
     CpuPresetList cpuPresetOptions_;
     CpuPresetList cpuLatencyOptions_;
     CpuPresetList cpuThroughputOptions_;
-    std::vector<OptionEntry> affinityOptions_;
+    CpuPresets::CoreOptionList affinityOptions_;
+    ScratchTextRing scratchTexts_;
     std::vector<OptionEntry> inputDevices_;
     std::vector<OptionEntry> input1Devices_;
     std::vector<OptionEntry> input2Devices_;
