@@ -546,7 +546,7 @@ void SettingsTree::buildAsioDriverOptions(DeviceOptionSource& devices, int32_t& 
     // The driver item points into the list: it lets go of it before the list is refilled (which
     // may move it) and takes the new array and count after. At the tree's start the item is not
     // there yet and only the list is built.
-    EnumItem* item = dynamic_cast<EnumItem*>(itemById(NOSAVEPARAM_ASIO_Device));
+    EnumItem* item = itemObjectById<EnumItem>(NOSAVEPARAM_ASIO_Device);
     if (item != nullptr) {
         item->setOptions(nullptr);
         item->setOptionCount(0);

@@ -226,6 +226,15 @@ public:
     SettingsItem* itemById(int32_t id) const;
     // The same pointer, for callers that use it as a value item.
     SettingsItem* valueItemById(int32_t id) const { return itemById(id); }
+    // The identifier's item as the whole object of its class T: the settings-item part that the
+    // tree registers converted back to the object that holds it (list and text items keep other
+    // parts in front of it); null stays null. The class is not tested: T is the class of the one
+    // builder that registers the identifier, and a caller not certain of it tests it itself.
+    template <class T>
+    T* itemObjectById(int32_t id) const
+    {
+        return static_cast<T*>(itemById(id));
+    }
     // The display position of an identifier's item; -1 when there is none.
     int32_t indexOfId(int32_t id) const;
     // All items in display order.

@@ -149,6 +149,27 @@ TEST(SettingsTreeBasics, ScratchTextsComeRoundAfterEightHandOuts)
     EXPECT_EQ(std::string(tree.formatScratch(wide.c_str(), 1)).size(), 16385u) << "cut to the text";
 }
 
+TEST(SettingsTreeBasics, AnItemObjectIsTheWholeObjectOfItsClass)
+{
+    TreeTestModel model;
+    StringItem* text = nullptr;
+    DecItem* number = nullptr;
+    TreeTestPage page([&](SettingsTree& t, WalkFrame& f) {
+        text = I::text(t, f, 600, "S", "Text");
+        number = I::number(t, f, 601, "S", "Number");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    // A text item keeps its text interface in front of the settings-item part the tree lists.
+    EXPECT_NE(static_cast<void*>(tree.itemById(600)), static_cast<void*>(text));
+    EXPECT_EQ(tree.itemObjectById<StringItem>(600), text);
+    EXPECT_EQ(tree.itemObjectById<TextValueItem>(600), static_cast<TextValueItem*>(text));
+    EXPECT_EQ(tree.itemObjectById<DecItem>(601), number);
+    EXPECT_EQ(tree.itemObjectById<StringItem>(602), nullptr);
+    EXPECT_EQ(tree.itemObjectById<StringItem>(-1), nullptr);
+}
+
 TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
 {
     TreeTestModel model;
