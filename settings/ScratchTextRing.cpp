@@ -14,7 +14,12 @@ char* ScratchTextRing::nextText()
 char* ScratchTextRing::format(const char* format, const int& number)
 {
     char* text = nextText();
+    print(text, format, number);
+    return text;
+}
+
+void ScratchTextRing::print(char* text, const char* format, const int& number)
+{
     // Formats in use are short keys and labels with one number; the text's size bounds them.
     std::snprintf(text, kTextBytes, format, number);
-    return text;
 }

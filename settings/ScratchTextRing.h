@@ -18,9 +18,11 @@ public:
 
     // The text at the ring's index; the index moves on by one, modulo eight.
     char* nextText();
-    // The next text with format printed into it with the one number (printf rules, cut to the
-    // text's size and terminated).
+    // The next text with format printed into it with the one number.
     char* format(const char* format, const int& number);
+    // Prints format with the one number into a text of the ring's size (printf rules, cut to the
+    // text's size and terminated).
+    static void print(char* text, const char* format, const int& number);
 
     // The text that the next hand-out gives.
     int index() const { return index_; }

@@ -435,7 +435,12 @@ public:
     // The ring's next text; it is written over after eight further hand-outs.
     char* nextScratchText() { return scratchTexts_.nextText(); }
     // The next scratch text with format printed into it with the one number.
-    char* formatScratch(const char* format, const int& number) { return scratchTexts_.format(format, number); }
+    char* formatScratch(const char* format, const int& number)
+    {
+        char* text = nextScratchText();
+        ScratchTextRing::print(text, format, number);
+        return text;
+    }
 
     // --- Device lists (the I/O page's choices; built before the pages, fixed for the tree's life) ---
 
