@@ -863,7 +863,9 @@ bool Model::savePreset(int32_t index)
 
 // The save says itself why it failed, and the callers (the preset dialog, the presets list's
 // command) say nothing more: only the save knows the file and the reason. Like every preset file
-// failure it is written on standard error only: the window shows nothing of it.
+// failure it is written on standard error only: the window shows nothing of it. A save that
+// left the report to its callers would fail without a word here, since neither caller has the
+// reason (the settings writer hands it to this save only) and both rely on the save saying it.
 void Model::reportPresetSaveFailure(const PresetRecord& record, const std::string& reason)
 {
     printTerminalLine(stderr, "The preset \"" + std::string(record.name()) + "\" could not be saved to "

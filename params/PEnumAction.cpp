@@ -9,11 +9,11 @@ namespace {
 constexpr int32_t kResetSelector = 10371; // ID_ENUMACTION_RESET
 }
 
-PEnumAction::PEnumAction(ItemHost* model, ItemData* itemData, int32_t id, const OptionEntry* options,
-                         int32_t optionCount, int32_t maximum, const LabelPair& section, const LabelPair& name,
-                         const ItemLabels& labels)
-    : EnumItem(model, itemData, id, TYPE_ENUMACTION, options, false, optionCount, maximum, kNoValue, SettingsKey(""),
-               section, name, labels, false)
+PEnumAction::PEnumAction(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind,
+                         const OptionEntry* options, int32_t optionCount, const LabelPair& name,
+                         const ItemLabels& labels, bool showAsList)
+    : EnumItem(model, itemData, id, widgetKind, options, false, optionCount, 0, kNoValue, SettingsKey(""),
+               LabelPair(), name, labels, showAsList)
 {
 }
 

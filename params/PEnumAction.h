@@ -6,9 +6,11 @@
 // of the presets page. Its value starts at -9999 and never leaves the list.
 class PEnumAction : public EnumItem {
 public:
-    // A TYPE_ENUMACTION item over the options, initial value -9999, no settings key.
-    PEnumAction(ItemHost* model, ItemData* itemData, int32_t id, const OptionEntry* options, int32_t optionCount,
-                int32_t maximum, const LabelPair& section, const LabelPair& name, const ItemLabels& labels);
+    // An item of the widget kind over the options with the extra labels, label set and list
+    // flag; no settings key, empty group labels, initial value -9999, no unlisted values and
+    // value limit 0.
+    PEnumAction(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const OptionEntry* options,
+                int32_t optionCount, const LabelPair& name, const ItemLabels& labels, bool showAsList);
 
     // The reset selector resets the chosen settings group to its factory values for the slot;
     // any other selector reports "Trying to execute an unknown PEnumAction". Returns 0.

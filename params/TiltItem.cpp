@@ -103,6 +103,11 @@ const char* TiltItem::valueText(int slot)
         return kEmpty;
     char* buf = textSlot(slot);
     buf[0] = '\0';
+    // The text is the number alone: the copy of the format stops after its first "s" or "f", so
+    // a unit after the conversion ("%.2f s") is not printed. That the text would carry such a
+    // unit is said of a label no page gives (both tilt labels end in "%s"), and it cannot hold
+    // with the copy that stops at the conversion; the copy is kept, as the bare number is what
+    // the tilt text is.
     const std::string conv = LabelFormat::firstConversion(displayLabel(0), "sf", true);
     if (!printsReal(conv))
         return buf;

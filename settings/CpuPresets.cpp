@@ -4,6 +4,7 @@
 #include "params/SettingsItem.h"
 #include "settings/ItemStates.h"
 #include "settings/PageEnvironment.h"
+#include "settings/ScratchTextRing.h"
 #include "settings/SettingsTree.h"
 
 #include <algorithm>
@@ -162,16 +163,19 @@ void buildCpuPresetOptions(const CpuPresetInfo (&table)[kCpuPresetCount], Preset
     }
 }
 
-void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list)
+void buildCoreOptions(int32_t logicalCount, CoreOptionList& list, ScratchTextRing& ring)
 {
-    list.clear();
-    list.emplace_back(kAnyProcessor, "Any", "Any");
+    list.count = 0;
+    // Each append copies the label into both texts of the next entry.
+    const auto append = [&list](int value, const char* label) {
+        list.entries[static_cast<std::size_t>(list.count)].set(value, label, label, 0, true, 0);
+        ++list.count;
+    };
+    append(kAnyProcessor, "Any");
     const int32_t n = logicalCount < 1 ? 0 : std::min(logicalCount, kMaxListedProcessors);
-    for (int32_t i = 0; i < n; ++i) {
-        const std::string number = std::to_string(i);
-        list.emplace_back(i, number.c_str(), number.c_str());
-    }
-    list.emplace_back(kUseMask, "Use mask", "Use mask");
+    for (int32_t i = 0; i < n; ++i)
+        append(i, ring.format("%d", i));
+    append(kUseMask, "Use mask");
 }
 
 int32_t default_cpu_preset_throughput(const CpuPresetInfo (&table)[kCpuPresetCount])

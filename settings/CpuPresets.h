@@ -8,6 +8,7 @@
 #include <vector>
 
 class PageEnvironment;
+class ScratchTextRing;
 class SettingsTree;
 
 // The CPU-core presets of the CPU and latency page: the option lists built from the machine's
@@ -36,8 +37,17 @@ struct PresetList {
 void buildCpuPresetOptions(const CpuPresetInfo (&table)[kCpuPresetCount], PresetList& all, PresetList& latency,
                            PresetList& throughput);
 
-// "Any", the logical processors 0 .. min(count, 32) - 1 by number, "Use mask".
-void buildCoreOptions(int32_t logicalCount, std::vector<OptionEntry>& list);
+// The processor choice list: room for "Any", 32 processor numbers and "Use mask", of which the
+// first count are in use; the others stay empty records.
+inline constexpr int32_t kCoreOptionSlots = kMaxListedProcessors + 2;
+struct CoreOptionList {
+    std::array<OptionEntry, kCoreOptionSlots> entries{};
+    int32_t count = 0;
+};
+
+// Appends, from a count of 0, "Any", the logical processors 0 .. min(count, 32) - 1 by number
+// (each formatted in the ring's next text and copied) and "Use mask".
+void buildCoreOptions(int32_t logicalCount, CoreOptionList& list, ScratchTextRing& ring);
 
 // The default kinds of the two preferences: throughput 9, else 10, else 1; latency the first
 // available of 3, 7, 6 and 2, else 1. The table is the caller's: the machine's survey in the

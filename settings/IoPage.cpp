@@ -85,8 +85,9 @@ void alwaysVisible(PageContext& c)
 void sampleRateText(PageContext& c)
 {
     const int32_t server = c.links().serverSampleRate();
-    c.setText(PARAM_INPUT_SampleRate_display, server > 0 ? std::to_string(server) + " Hz, set by JACK"
-                                                          : std::to_string(c.live().processor.sampleRate));
+    const int rate = server > 0 ? server : c.live().processor.sampleRate;
+    c.setText(PARAM_INPUT_SampleRate_display,
+              c.tree().formatScratch(server > 0 ? "%d Hz, set by JACK" : "%d", rate));
 }
 
 // A JACK server sets the rate (a Linux necessity: its clients cannot choose one). The choice would

@@ -60,9 +60,9 @@ LabelPair sectionLabels(Section section);
 
 // A key, value name or label of one of a page's numbered rows ("GlPS%4d", "Thread %d|%%.1f %%%%"):
 // the format printed with the row's number. Pages build these texts once, into tables of their own
-// that outlive every row that points into them. The tree keeps no ring of scratch buffers for
-// them: a buffer handed out in turn is written over once the ring comes round again, while the
-// rows and items built from it keep pointing at it.
+// that outlive every row that points into them. The tree's scratch texts do not serve them: the
+// tables are made before any tree exists, and their rows point at the texts for the page's life,
+// far past the eight hand-outs after which a scratch text is written over.
 std::string rowText(const char* format, int number);
 
 // Where an enumerated row's options come from when they are not a fixed list.

@@ -151,6 +151,10 @@ bool PresetRecord::makeUniqueFileName(const std::string& folder)
         case ExclusiveCreate::Created:
             return true;
         case ExclusiveCreate::AlreadyExists:
+            // A folder of the name ends the search with that name: the save then fails on it
+            // rather than reading a folder as a preset taken.
+            if (file_isFolder(candidate))
+                return true;
             continue;
         case ExclusiveCreate::Failed:
             std::fprintf(stderr, "Cannot create preset file %s\n", terminalText(candidate).c_str());

@@ -115,9 +115,9 @@ public:
 
     // Composes the file name in folder from author, name and the UTC creation stamp and claims
     // it with an exclusive create: the first free candidate of no number, ".1" ... ".999" wins.
-    // Any path of the candidate's name takes it, a folder too: a test for a file followed by a
-    // later write would let another writer take the name between them, and a folder of the
-    // name could only make the save fail.
+    // A file of the candidate's name moves on to the next; a folder of the name makes it final
+    // without a claimed file, and the write into it fails. The exclusive create, not a test for
+    // a file followed by a later write, keeps another writer from taking the name between them.
     // False (with a message on the error stream) when no candidate is free, the name would be
     // longer than 384 characters, or the folder cannot take the file; the file name then holds
     // the last candidate tried.

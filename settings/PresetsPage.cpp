@@ -303,8 +303,8 @@ void syncNotice(PageContext& c)
 SettingsItem* makeActionSelector(PageContext& c)
 {
     const PageRow& r = c.row();
-    return new PEnumAction(c.tree().model(), c.tree().itemData(), r.id, c.tree().groupOptionLists(r.index), 0, 0,
-                           LabelPair(), LabelPair(r.name), ItemLabels(r.labels[0]));
+    return new PEnumAction(c.tree().model(), c.tree().itemData(), r.id, TYPE_ENUMACTION,
+                           c.tree().groupOptionLists(r.index), 0, LabelPair(r.name), ItemLabels(r.labels[0]), false);
 }
 
 SettingsItem* makePresetList(PageContext& c)

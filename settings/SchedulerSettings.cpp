@@ -29,7 +29,7 @@ int32_t activeRow(PageContext& c)
 
 ListManagerItem* scheduleList(const SettingsTree& tree)
 {
-    return dynamic_cast<ListManagerItem*>(tree.itemById(PARAM_LISTMANAGER_TIMESCHEDULE));
+    return tree.itemObjectById<ListManagerItem>(PARAM_LISTMANAGER_TIMESCHEDULE);
 }
 
 int32_t rowCount(PageContext& c)
@@ -237,7 +237,7 @@ void SchedulerSettings::clearRow(SettingsTree& tree, int64_t row)
         return;
     const auto r = static_cast<int32_t>(row);
     for (int32_t id : {kTimeBase + r, kFileBase + r})
-        if (auto* text = dynamic_cast<TextValueItem*>(tree.itemById(id)))
+        if (auto* text = tree.itemObjectById<TextValueItem>(id))
             text->setValue(std::string());
     for (int32_t id : {kTestBase + r, kActiveBase + r})
         if (SettingsItem* item = tree.itemById(id))
@@ -251,8 +251,8 @@ void SchedulerSettings::moveRow(SettingsTree& tree, Scheduler* schedule, int64_t
     const auto f = static_cast<int32_t>(from);
     const auto t = static_cast<int32_t>(to);
     for (int32_t base : {kTimeBase, kFileBase}) {
-        auto* source = dynamic_cast<TextValueItem*>(tree.itemById(base + f));
-        auto* target = dynamic_cast<TextValueItem*>(tree.itemById(base + t));
+        auto* source = tree.itemObjectById<TextValueItem>(base + f);
+        auto* target = tree.itemObjectById<TextValueItem>(base + t);
         if (source != nullptr && target != nullptr)
             target->setValue(source->current());
     }

@@ -184,7 +184,7 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
         buildCpuPresetLists();
-        buildAffinityOptions();
+        buildCoreOptions();
         if (pages_.prepare)
             pages_.prepare(*this);
 
@@ -524,10 +524,10 @@ void SettingsTree::buildCpuPresetLists()
                                       cpuThroughputOptions_);
 }
 
-void SettingsTree::buildAffinityOptions()
+void SettingsTree::buildCoreOptions()
 {
     const ProcessorInfo& machine = pages_.processor != nullptr ? *pages_.processor : processorInfo();
-    CpuPresets::buildCoreOptions(machine.logicalProcessorCount, affinityOptions_);
+    CpuPresets::buildCoreOptions(machine.logicalProcessorCount, affinityOptions_, scratchTexts_);
 }
 
 int32_t SettingsTree::buildInputDeviceOptions(DeviceOptionSource& devices, int32_t& port1, int32_t& port2)
@@ -546,7 +546,7 @@ void SettingsTree::buildAsioDriverOptions(DeviceOptionSource& devices, int32_t& 
     // The driver item points into the list: it lets go of it before the list is refilled (which
     // may move it) and takes the new array and count after. At the tree's start the item is not
     // there yet and only the list is built.
-    EnumItem* item = dynamic_cast<EnumItem*>(itemById(NOSAVEPARAM_ASIO_Device));
+    EnumItem* item = itemObjectById<EnumItem>(NOSAVEPARAM_ASIO_Device);
     if (item != nullptr) {
         item->setOptions(nullptr);
         item->setOptionCount(0);

@@ -11,6 +11,7 @@
 #include "settings/IniFile.h"
 #include "settings/IniSectionMap.h"
 #include "settings/LanguageFile.h"
+#include "settings/ScratchTextRing.h"
 #include "params/OptionEntry.h"
 
 #include <array>
@@ -225,6 +226,15 @@ public:
     SettingsItem* itemById(int32_t id) const;
     // The same pointer, for callers that use it as a value item.
     SettingsItem* valueItemById(int32_t id) const { return itemById(id); }
+    // The identifier's item as the whole object of its class T: the settings-item part that the
+    // tree registers converted back to the object that holds it (list and text items keep other
+    // parts in front of it); null stays null. The class is not tested: T is the class of the one
+    // builder that registers the identifier, and a caller not certain of it tests it itself.
+    template <class T>
+    T* itemObjectById(int32_t id) const
+    {
+        return static_cast<T*>(itemById(id));
+    }
     // The display position of an identifier's item; -1 when there is none.
     int32_t indexOfId(int32_t id) const;
     // All items in display order.
@@ -417,8 +427,20 @@ public:
     // The processor choices of the CPU page's placement items: "Any", one entry per logical
     // processor of the tree's machine, "Use mask". Built once by the constructor, after the CPU
     // preset lists; fixed for the tree's life.
-    void buildAffinityOptions();
-    const std::vector<OptionEntry>& affinityOptions() const { return affinityOptions_; }
+    void buildCoreOptions();
+    const CpuPresets::CoreOptionList& affinityOptions() const { return affinityOptions_; }
+
+    // --- Scratch texts (keys and labels formatted by the builders and refresh passes) ---
+
+    // The ring's next text; it is written over after eight further hand-outs.
+    char* nextScratchText() { return scratchTexts_.nextText(); }
+    // The next scratch text with format printed into it with the one number.
+    char* formatScratch(const char* format, const int& number)
+    {
+        char* text = nextScratchText();
+        ScratchTextRing::print(text, format, number);
+        return text;
+    }
 
     // --- Device lists (the I/O page's choices; built before the pages, fixed for the tree's life) ---
 
@@ -578,7 +600,8 @@ private:
     CpuPresetList cpuPresetOptions_;
     CpuPresetList cpuLatencyOptions_;
     CpuPresetList cpuThroughputOptions_;
-    std::vector<OptionEntry> affinityOptions_;
+    CpuPresets::CoreOptionList affinityOptions_;
+    ScratchTextRing scratchTexts_;
     std::vector<OptionEntry> inputDevices_;
     std::vector<OptionEntry> input1Devices_;
     std::vector<OptionEntry> input2Devices_;

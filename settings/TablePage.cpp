@@ -112,7 +112,12 @@ void optionsOf(PageContext& c, const PageRow& row, const OptionEntry*& data, int
     case Options::CpuPresets: return presetOptions(c.tree().cpuPresetOptions(), data, count);
     case Options::CpuLatency: return presetOptions(c.tree().cpuLatencyOptions(), data, count);
     case Options::CpuThroughput: return presetOptions(c.tree().cpuThroughputOptions(), data, count);
-    case Options::Processors: list = &c.tree().affinityOptions(); break;
+    case Options::Processors: {
+        const CpuPresets::CoreOptionList& processors = c.tree().affinityOptions();
+        data = processors.count > 0 ? processors.entries.data() : nullptr;
+        count = processors.count;
+        return;
+    }
     case Options::Languages: list = &c.tree().languageOptions(); break;
     }
     data = optionData(*list);

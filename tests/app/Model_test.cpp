@@ -654,6 +654,19 @@ TEST_F(ModelTest, FailedPresetSaveLeavesNoClaimedFile)
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
+TEST_F(ModelTest, FolderOfThePresetNameFailsTheSave)
+{
+    model->catalog()->workingRecord().setName("Held");
+    const std::string file = dir.file(".presets/_-_Held_-_2024-05-01_12-30-05.kps");
+    std::filesystem::create_directories(file);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(model->savePreset(2));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".presets/_-_Held_-_2024-05-01_12-30-05.1.kps")));
+    EXPECT_EQ(textOf(ID_PRESETPELRO_ACTIVE_CONFIG), "");
+}
+
 TEST_F(ModelTest, ModalImportAndExports)
 {
     dir.write("outside.rurez", "[Preset info]\r\nName=Outside\r\n[Common]\r\nPre amplifier=3\r\n");

@@ -358,11 +358,25 @@ TEST_F(EnumItemTest, StateExportSendsOptionTextsWhole)
 TEST_F(EnumItemTest, EnumActionExecution)
 {
     const std::vector<OptionEntry> groups{{10384, "Audio", "All audio settings"}};
-    PEnumAction reset(&host, data.get(), 10371, groups.data(), 1, 20000, LabelPair("S"), LabelPair("N"), ItemLabels("Reset|%s"));
-    PEnumAction load(&host, data.get(), 10372, groups.data(), 1, 20000, LabelPair("S"), LabelPair("N"), ItemLabels("Load|%s"));
+    PEnumAction reset(&host, data.get(), 10371, TYPE_ENUMACTION, groups.data(), 1, LabelPair("N"),
+                      ItemLabels("Reset|%s"), false);
+    PEnumAction load(&host, data.get(), 10372, TYPE_ENUMACTION2, groups.data(), 1, LabelPair("N"),
+                     ItemLabels("Load|%s"), true);
     EXPECT_EQ(reset.widgetKind(), TYPE_ENUMACTION);
-    EXPECT_EQ(reset.current(), -9999);
-    EXPECT_STREQ(reset.settingsKey(), "");
+    EXPECT_EQ(load.widgetKind(), TYPE_ENUMACTION2) << "the kind is the caller's";
+    EXPECT_FALSE(reset.showAsList());
+    EXPECT_TRUE(load.showAsList()) << "the list flag is the caller's";
+    for (const PEnumAction* item : {&reset, &load}) {
+        EXPECT_EQ(item->current(), -9999);
+        EXPECT_STREQ(item->settingsKey(), "");
+        EXPECT_EQ(item->maximum(), 0);
+        EXPECT_FALSE(item->unknownAllowed());
+        ASSERT_NE(item->groupLabels(), nullptr);
+        EXPECT_STREQ(item->groupLabels()->displayText, "");
+        ASSERT_NE(item->extraLabels(), nullptr);
+        EXPECT_STREQ(item->extraLabels()->displayText, "N");
+        EXPECT_EQ(item->optionCount(), 1);
+    }
     testing::internal::CaptureStderr();
     EXPECT_EQ(load.execute(0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trying to execute an unknown PEnumAction\n");

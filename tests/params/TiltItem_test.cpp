@@ -146,6 +146,8 @@ TEST_F(TiltItemTest, EntryTextIsEmptyAboveTheOffThreshold)
     for (const auto& c : cases)
         EXPECT_STREQ(make(c.value)->valueText(0), c.expected) << c.value;
     EXPECT_STREQ(make(std::nanf(""))->valueText(0), "");
+    // Two decimals as the format asks; the unit after the conversion is not copied (the copy
+    // stops after the first "f"), so the text is the bare number.
     EXPECT_STREQ(make(1.25f, "Tilt|%.2f s")->valueText(0), "1.25");
     EXPECT_STREQ(make(1.25f, "Tilt")->valueText(0), "");
     // A first conversion that is neither a text nor a fixed-point real gives no text.

@@ -1,4 +1,5 @@
 #include "settings/CpuPresets.h"
+#include "settings/ScratchTextRing.h"
 
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
@@ -128,15 +129,31 @@ TEST(CpuPresetLists, ProcessorChoices)
         std::size_t entries;
         const char* beforeMask;
     } cases[] = {{-1, 2, "Any"}, {1, 3, "0"}, {8, 10, "7"}, {48, 34, "31"}};
+    ScratchTextRing ring;
     for (const auto& c : cases) {
-        std::vector<OptionEntry> list;
-        CpuPresets::buildCoreOptions(c.logical, list);
-        ASSERT_EQ(list.size(), c.entries) << c.logical;
-        EXPECT_EQ(list.front().value, CpuPresets::kAnyProcessor);
-        EXPECT_EQ(list.front().label, "Any");
-        EXPECT_EQ(list.back().value, CpuPresets::kUseMask);
-        EXPECT_EQ(list.back().label, "Use mask");
-        EXPECT_EQ(list[c.entries - 2].label, c.beforeMask) << c.logical;
+        // Built over a list used before: the count starts from 0 and the unused records stay.
+        CpuPresets::CoreOptionList list;
+        list.count = 5;
+        list.entries[33].set(99, "old", "old");
+        CpuPresets::buildCoreOptions(c.logical, list, ring);
+        ASSERT_EQ(list.count, static_cast<int32_t>(c.entries)) << c.logical;
+        ASSERT_EQ(list.entries.size(), 34u);
+        const OptionEntry& first = list.entries[0];
+        const OptionEntry& last = list.entries[c.entries - 1];
+        EXPECT_EQ(first.value, CpuPresets::kAnyProcessor);
+        EXPECT_EQ(first.label, "Any");
+        EXPECT_EQ(last.value, CpuPresets::kUseMask);
+        EXPECT_EQ(last.label, "Use mask");
+        EXPECT_EQ(list.entries[c.entries - 2].label, c.beforeMask) << c.logical;
+        EXPECT_EQ(list.entries[c.entries - 2].text, c.beforeMask) << c.logical;
+        for (std::size_t i = 0; i < c.entries; ++i) {
+            EXPECT_EQ(list.entries[i].level, 0);
+            EXPECT_TRUE(list.entries[i].shown);
+            EXPECT_EQ(list.entries[i].reserved, 0);
+        }
+        if (c.entries < 34) {
+            EXPECT_EQ(list.entries[33].label, "old") << c.logical;
+        }
     }
 }
 

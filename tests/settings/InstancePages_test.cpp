@@ -280,11 +280,11 @@ TEST_F(Pages, TheTreeKeepsTheFullDeviceListsAndItsProcessorChoices)
     EXPECT_EQ(values(tree->inputDeviceOptions()), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(values(tree->input1DeviceOptions()), (std::vector<int32_t>{DeviceOptionSource::kAsioEntry, 0, 1}));
     EXPECT_EQ(values(tree->outputDeviceOptions()), (std::vector<int32_t>{0, 1}));
-    const std::vector<OptionEntry>& processors = tree->affinityOptions();
-    ASSERT_EQ(processors.size(), 10u) << "the machine's eight logical processors between the two";
-    EXPECT_EQ(processors.front().label, "Any");
-    EXPECT_EQ(processors[1].label, "0");
-    EXPECT_EQ(processors.back().label, "Use mask");
+    const CpuPresets::CoreOptionList& processors = tree->affinityOptions();
+    ASSERT_EQ(processors.count, 10) << "the machine's eight logical processors between the two";
+    EXPECT_EQ(processors.entries[0].label, "Any");
+    EXPECT_EQ(processors.entries[1].label, "0");
+    EXPECT_EQ(processors.entries[9].label, "Use mask");
 
     // Without a sound-card side: the no-device entry alone.
     InstancePages barePages;

@@ -592,6 +592,22 @@ TEST_F(PresetCatalogTest, ImportCopiesAFileUnderAUniqueNameEachTime)
     EXPECT_EQ(files, 3u);
 }
 
+TEST_F(PresetCatalogTest, ImportUnderTheNameOfAFolderFailsAndKeepsTheFolder)
+{
+    ScratchFolder outside;
+    outside.write("Held.rurez", "[Preset info]\r\nAuthor=\r\nDate=0\r\nName=\r\n[Common]\r\nThreads=2\r\n");
+    const std::string folder = dir.file("Unknown_author_-_Held_-_1970-01-01_00-00-00.kps");
+    std::filesystem::create_directory(folder);
+    testing::internal::CaptureStderr();
+    const PresetImport held = catalog->importPresetFile(outside.file("Held.rurez"), kReadSections);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(held.outcome, PresetImport::Outcome::NotWritten);
+    EXPECT_EQ(held.record, nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_FALSE(dir.exists("Unknown_author_-_Held_-_1970-01-01_00-00-00.1.kps"));
+    EXPECT_EQ(catalog->shownCount(), 0);
+}
+
 TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
 {
     ScratchFolder outside;

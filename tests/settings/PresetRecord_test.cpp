@@ -265,15 +265,19 @@ TEST(PresetRecord, UniqueFileNameUsesNowForMinusOne)
     EXPECT_NE(r.fileName().find(std::string("_-_Now_-_") + year), std::string::npos) << r.fileName();
 }
 
-TEST(PresetRecord, FolderOfTheCandidateNameIsSkipped)
+TEST(PresetRecord, FolderOfTheCandidateNameIsFinal)
 {
+    // A file of the first name moves on; a folder of the next name ends the search there.
     ScratchFolder dir;
-    std::filesystem::create_directory(dir.file("_-_X_-_2024-05-01_12-30-05.kps"));
+    dir.write("_-_X_-_2024-05-01_12-30-05.kps", "taken");
+    std::filesystem::create_directory(dir.file("_-_X_-_2024-05-01_12-30-05.1.kps"));
     PresetRecord r;
     r.setCreationTime(kMay1st);
     r.setName("X");
     ASSERT_TRUE(r.makeUniqueFileName(dir.path() + "/"));
     EXPECT_EQ(r.fileName(), dir.file("_-_X_-_2024-05-01_12-30-05.1.kps"));
+    EXPECT_TRUE(std::filesystem::is_directory(r.fileName()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("_-_X_-_2024-05-01_12-30-05.2.kps")));
 }
 
 TEST(PresetRecord, AllCandidatesTakenFailsWithoutOverwriting)

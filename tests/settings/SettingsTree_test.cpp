@@ -6,6 +6,7 @@
 #include "params/WidgetKind.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
+#include "settings/ScratchTextRing.h"
 #include "settings/TreeQueries.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -107,6 +109,65 @@ TEST(SettingsTreeBasics, AFreshWalkFrameCarriesTheScratchLabelBetweenCursorAndLe
     EXPECT_EQ(frame.grantedLevel, -1);
     static_assert(offsetof(WalkFrame, cursor) < offsetof(WalkFrame, labels));
     static_assert(offsetof(WalkFrame, labels) < offsetof(WalkFrame, grantedLevel));
+}
+
+TEST(SettingsTreeBasics, ScratchTextsComeRoundAfterEightHandOuts)
+{
+    const ScratchTextRing fresh;
+    EXPECT_EQ(fresh.index(), 0);
+
+    TreeTestModel model;
+    TreePages pages;
+    SettingsTree tree(&model, nullptr, pages);
+    std::vector<char*> texts;
+    for (int i = 0; i < 9; ++i)
+        texts.push_back(tree.nextScratchText());
+    for (std::size_t i = 0; i < 8; ++i)
+        for (std::size_t j = i + 1; j < 8; ++j)
+            EXPECT_GE(std::abs(texts[i] - texts[j]), 16386) << i << " " << j;
+    EXPECT_EQ(texts[8], texts[0]);
+    // Each text holds 16,385 characters and its terminator.
+    std::fill(texts[1], texts[1] + 16385, 'x');
+    texts[1][16385] = '\0';
+    EXPECT_EQ(std::string(texts[2]).size(), 0u) << "the next text starts after the terminator";
+
+    const struct {
+        const char* format;
+        int number;
+        const char* expected;
+    } cases[] = {{"GlPS%4d", 3, "GlPS   3"}, {"Schedule time %d", 12, "Schedule time 12"},
+                 {"Processing main CPU core thread %d|%%s", 2, "Processing main CPU core thread 2|%s"}};
+    for (const auto& c : cases) {
+        char* expectedText = tree.nextScratchText();
+        for (int i = 0; i < 7; ++i)
+            tree.nextScratchText();
+        char* text = tree.formatScratch(c.format, c.number);
+        EXPECT_EQ(text, expectedText) << "the ring's next text";
+        EXPECT_STREQ(text, c.expected);
+    }
+    const std::string wide(20000, 'w');
+    EXPECT_EQ(std::string(tree.formatScratch(wide.c_str(), 1)).size(), 16385u) << "cut to the text";
+}
+
+TEST(SettingsTreeBasics, AnItemObjectIsTheWholeObjectOfItsClass)
+{
+    TreeTestModel model;
+    StringItem* text = nullptr;
+    DecItem* number = nullptr;
+    TreeTestPage page([&](SettingsTree& t, WalkFrame& f) {
+        text = I::text(t, f, 600, "S", "Text");
+        number = I::number(t, f, 601, "S", "Number");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    // A text item keeps its text interface in front of the settings-item part the tree lists.
+    EXPECT_NE(static_cast<void*>(tree.itemById(600)), static_cast<void*>(text));
+    EXPECT_EQ(tree.itemObjectById<StringItem>(600), text);
+    EXPECT_EQ(tree.itemObjectById<TextValueItem>(600), static_cast<TextValueItem*>(text));
+    EXPECT_EQ(tree.itemObjectById<DecItem>(601), number);
+    EXPECT_EQ(tree.itemObjectById<StringItem>(602), nullptr);
+    EXPECT_EQ(tree.itemObjectById<StringItem>(-1), nullptr);
 }
 
 TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
