@@ -75,7 +75,8 @@ private:
 
     // The block's record in its order: the table storage and the four tables in it, the two
     // values of the last rebuild, the capacity, the key of the last rebuild with the rebuild
-    // request beside it, and the base window held inside the block; then what this
+    // request beside it, the record's two closing values and the base window held inside the
+    // block; then what this
     // implementation keeps beside them.
     float* storage_ = nullptr;
     float* analysisWindow_ = nullptr;
@@ -90,6 +91,8 @@ private:
     int32_t builtTailLength_ = -1;
     int32_t builtFftOrder_ = -1;
     bool rebuildRequested_ = false;
+    // The record's two last values, -1 from construction; nothing of this system reads them.
+    int32_t closingValues_[2] = {-1, -1};
     float baseWindow_[kBaseWindowFloats] = {};
     float blendWeight_ = 0.0f;
     float blendExponent_ = 1.0f;
