@@ -313,7 +313,7 @@ OutputConversion ChainBodyB::outputJob(ChainBlock& block, int ring, const float*
 
 void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
 {
-    slots_[block.slot].spectral->output[ring].convertOutputFrames(outputJob(block, ring, input));
+    slots_[block.slot].spectral->output[ring].transformOutput(outputJob(block, ring, input));
 }
 
 void ChainBodyB::writeOutputs(ChainBlock& block)
@@ -358,7 +358,7 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
             job.emphasisA = curves[0];
             job.emphasisB = curves[1];
         }
-        sp.output[0].convertOutputFrames(job);
+        sp.output[0].transformOutput(job);
         if (!(bandShape || emphasis)) {
             // Without one, ring 1 carries the plain frames of ring 0. The collect step adds the
             // slot's ring-1 buffer into ring 1 for every block whose FM rings it takes, and each
