@@ -75,7 +75,7 @@ bool SpectralBigfBlock::geometryFits(int32_t N, int32_t A, int32_t B) const
     return storage_ != nullptr && N >= 0 && N <= longest && A >= 0 && A <= N && B >= 0 && B <= N;
 }
 
-void SpectralBigfBlock::prepareWindows(const StftGeometry& geometry)
+void SpectralBigfBlock::updateWindows(const StftGeometry& geometry)
 {
     const int32_t N = geometry.frameLength;
     const int32_t A = geometry.overlapLength;
@@ -102,7 +102,7 @@ void SpectralBigfBlock::prepareWindows(const StftGeometry& geometry)
 
     const bool fits = geometryFits(N, A, B) && pool != nullptr;
     ready_ = fits;
-    assert_log(fits, "SpectralBigfBlock::prepareWindows: 0 <= tail, overlap <= frameLength <= capacity");
+    assert_log(fits, "SpectralBigfBlock::updateWindows: 0 <= tail, overlap <= frameLength <= capacity");
     if (!fits)
         return;
 

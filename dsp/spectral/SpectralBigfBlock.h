@@ -6,7 +6,7 @@ struct StftGeometry;
 
 // The window set of one frame geometry: the analysis and synthesis windows whose product
 // overlap-adds to 1 at the geometry's hop, the regularised inverse of the analysis window, the
-// tail gains and the sums the FFT-domain steps use. prepareWindows keeps the tables matched to
+// tail gains and the sums the FFT-domain steps use. updateWindows keeps the tables matched to
 // the geometry it is given: with an unchanged geometry it returns at once; after a change it
 // rebuilds every table in the one call, borrowing its scratch from the geometry's pool.
 //
@@ -38,7 +38,7 @@ public:
     // hold (frame length above the capacity, a negative frame, an overlap or tail outside
     // 0 .. frame length) is refused with one run-time check per change and leaves the block not
     // ready. The slot's thread.
-    void prepareWindows(const StftGeometry& geometry);
+    void updateWindows(const StftGeometry& geometry);
 
     // True when the tables hold a rebuild for builtFrameLength(); readers check it first.
     bool ready() const { return ready_; }
@@ -47,7 +47,7 @@ public:
     // The frame length the tables have room for.
     int32_t capacity() const { return capacity_; }
 
-    // Asks for a rebuild at the next prepareWindows, whatever the geometry.
+    // Asks for a rebuild at the next updateWindows, whatever the geometry.
     void requestRebuild() { rebuildRequested_ = true; }
 
     // The tables, builtFrameLength() entries each (readable while ready()).

@@ -50,7 +50,7 @@ TEST_F(SpectralBigfBlockTest, RebuildsOnlyWhenLengthOverlapTailOrOrderChange)
     g.sampleRate = 96000.0f;
     g.overlapFactor = 1.5f;
     g.hopLength = 100;  // the hop takes no part in the change test
-    block.prepareWindows(g);
+    block.updateWindows(g);
     EXPECT_TRUE(pool.calls.empty());
 
     struct Change {
@@ -71,7 +71,7 @@ TEST_F(SpectralBigfBlockTest, RebuildsOnlyWhenLengthOverlapTailOrOrderChange)
     }
     pool.calls.clear();
     block.requestRebuild();
-    block.prepareWindows(g);
+    block.updateWindows(g);
     EXPECT_FALSE(pool.calls.empty()) << "a requested rebuild";
     EXPECT_EQ(pool.faults, 0);
 }
@@ -191,7 +191,7 @@ TEST_F(SpectralBigfBlockTest, TailGain_UnityBeforeTheTailAndThePartialOverlapAdd
 TEST_F(SpectralBigfBlockTest, GeometryBeyondTheTablesIsRefusedOncePerChange)
 {
     CheckLog checks;
-    const char* text = "SpectralBigfBlock::prepareWindows";
+    const char* text = "SpectralBigfBlock::updateWindows";
     SpectralBigfBlock small(256);
     StftGeometry g = geometry(512, 256);
     g.block = &small;
