@@ -79,7 +79,7 @@ private:
 
 } // namespace
 
-ChainBodyB::Spectral::Spectral() : banded(1, 1) {}
+ChainBodyB::Spectral::Spectral(bool compact) : banded(1, 1, compact ? 1 : 0) {}
 
 const StftGeometry& ChainBodyB::Spectral::format(int g) const
 {
@@ -89,6 +89,7 @@ const StftGeometry& ChainBodyB::Spectral::format(int g) const
 }
 
 ChainBodyB::ChainBodyB() = default;
+ChainBodyB::ChainBodyB(bool compactSlots) : compactSlots_(compactSlots) {}
 ChainBodyB::~ChainBodyB() = default;
 
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
@@ -116,7 +117,7 @@ void ChainBodyB::prepareSlot(int slot)
     s.captureWeights = allocateFloats(kStride, true);
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
-    auto spectral = std::make_unique<Spectral>();
+    auto spectral = std::make_unique<Spectral>(compactSlots_);
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
