@@ -57,6 +57,13 @@ struct SelfTestSignal;
 // sending side (SelfTestAnalyser), which the collect thread runs. The check follows the sequence
 // by ear rather than by the sender's position, as the sender may be another instance or another
 // computer.
+//
+// So the output side's step is SelfTestAnalyser::processBlock, not a second method of this
+// object: one object run by a chain slot's thread (this block step, which marks a run as under
+// way) and by the collect thread (the output step, which resets an output's sequence while no
+// run is under way and moves the steps on) would have the two threads write and read the same
+// plain fields without an order between them, a data race that lets an output step see half of a
+// block step's change. Each side's state is the object its own thread runs.
 class SelfTestRunner : public FftFrameBlock {
 public:
     // Longest window: 2^kMaxOrder frames (the history holds one).
