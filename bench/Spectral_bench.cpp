@@ -127,7 +127,7 @@ void BM_CompositeSpectralBlock(benchmark::State& state)
     Slot slot;
     const OutputConversion job = slot.composite(state.range(0) != 0);
     for (auto _ : state) {
-        slot.block.convertOutputFrames(job);
+        slot.block.transformOutput(job);
         benchmark::ClobberMemory();
     }
     reportRealTime(state);

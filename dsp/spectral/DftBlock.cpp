@@ -326,11 +326,11 @@ bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan)
     return true;
 }
 
-float* DftBlock::convertOutputFrames(const OutputConversion& job)
+float* DftBlock::transformOutput(const OutputConversion& job)
 {
     ConversionPlan plan;
     const bool fits = planConversion(job, plan);
-    reportRefusal(!fits, "DftBlock::convertOutputFrames: frame formats within the frame areas");
+    reportRefusal(!fits, "DftBlock::transformOutput: frame formats within the frame areas");
     const bool filters = job.bandShape || job.emphasis;
     float* result = filters ? job.filtered : job.work;
     if (!fits) {

@@ -12,9 +12,17 @@ class FftLowpass;
 class MpxBandShaper;
 struct StftGeometry;
 
-// One output conversion of DftBlock::convertOutputFrames: the four frame formats, the frame
+// One output conversion of DftBlock::transformOutput: the four frame formats, the frame
 // sets and the composite options. A plain conversion leaves filtered, the flags and the
 // companions at their defaults.
+//
+// The conversion's fifteen values, in their order: the chain's geometry (0), the middle one (1),
+// the scaled chain's (3) and the output's (the fourth); the source, the destination and the second
+// destination; the enable flag of the composite path, the gain and the channel count; the first
+// mode flag (band shaping) with the mode object it runs (the band shaper), the second mode flag
+// (emphasis) with its two level targets (the emphasis curves). They travel as one record with
+// named fields rather than fifteen positional arguments, so that a caller names every value it
+// sets and a plain conversion names only its own.
 struct OutputConversion {
     // The frames as the chain produced them: 2^order samples at the chain rate.
     const StftGeometry* chain = nullptr;
@@ -51,7 +59,7 @@ struct OutputConversion {
 
 // The FFT-domain block of a chain slot. transformFrames brings the slot's input frames into the
 // chain's frame format before the chain body runs (analysis window, power-of-two decimation by
-// FFT, rational resampling by a real DFT, unity gain). convertOutputFrames brings the processed
+// FFT, rational resampling by a real DFT, unity gain). transformOutput brings the processed
 // frames into an output format afterwards (zero-padding oversampling, a length change by an
 // inverse DFT, emphasis filters, the composite band shaper and test tone, synthesis window).
 // A slot keeps one block for the input conversion and four for its output conversions.
@@ -116,7 +124,7 @@ public:
     // frame set that holds the result: filtered with bandShape or emphasis, else work.
     // The slot's thread; calls that share a band shaper or emphasis filters come one at a time,
     // in block order.
-    float* convertOutputFrames(const OutputConversion& job);
+    float* transformOutput(const OutputConversion& job);
 
     // The DFT length of the current set-up (0 before the first); the set-up may have failed.
     int32_t dftLength() const { return dftLength_; }

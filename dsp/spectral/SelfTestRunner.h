@@ -57,6 +57,13 @@ struct SelfTestSignal;
 // sending side (SelfTestAnalyser), which the collect thread runs. The check follows the sequence
 // by ear rather than by the sender's position, as the sender may be another instance or another
 // computer.
+//
+// So the output side's step is SelfTestAnalyser::processBlock, not a second method of this
+// object: one object run by a chain slot's thread (this block step, which marks a run as under
+// way) and by the collect thread (the output step, which resets an output's sequence while no
+// run is under way and moves the steps on) would have the two threads write and read the same
+// plain fields without an order between them, a data race that lets an output step see half of a
+// block step's change. Each side's state is the object its own thread runs.
 class SelfTestRunner : public FftFrameBlock {
 public:
     // Longest window: 2^kMaxOrder frames (the history holds one).
@@ -137,6 +144,24 @@ public:
     // that a run is told once whichever thread finds it cut off. Any thread.
     bool closeRun() { return runOpen_.exchange(false, std::memory_order_acq_rel); }
 
+private:
+    friend struct SelfTestRunnerLayout;
+
+    // The runner's record as the chain step makes it, in its order, after the base part: the
+    // report's six texts are the report writer's (above); then four result entries and four
+    // doubles (cleared), the pointer to the settings of the framework's self-test control, four
+    // flags (1), four further values and 16 bytes (0), six byte flags (0) and testRunning. The
+    // result entries, the doubles, the flags, the values and the bytes have no reader in this
+    // system; they keep their start values.
+    int32_t resultEntries_[4] = {};
+    double resultValues_[4] = {};
+    const SelfTestSettings* settings_ = nullptr;
+    int32_t enableFlags_[4] = {1, 1, 1, 1};
+    int32_t furtherValues_[4] = {};
+    uint8_t furtherBytes_[16] = {};
+    uint8_t byteFlags_[6] = {};
+
+public:
     // A run of the check is under way: set by the first block the check takes after it was
     // switched on (that block starts a new report), cleared by the chain step while checking is
     // off. The chain slot's thread.
@@ -152,7 +177,6 @@ private:
     void pushStepEvent(SelfTestEvent::Kind kind);
     void append(const float* frames, int32_t stride, int32_t count);
 
-    const SelfTestSettings* settings_ = nullptr;
     SelfTestEventQueue* events_ = nullptr;
     // The test programme, as reset loads it.
     SelfTestAnalyser::ScriptEntry programme_[SelfTestAnalyser::kScriptEntries];

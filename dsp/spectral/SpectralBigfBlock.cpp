@@ -75,7 +75,7 @@ bool SpectralBigfBlock::geometryFits(int32_t N, int32_t A, int32_t B) const
     return storage_ != nullptr && N >= 0 && N <= longest && A >= 0 && A <= N && B >= 0 && B <= N;
 }
 
-void SpectralBigfBlock::prepareWindows(const StftGeometry& geometry)
+void SpectralBigfBlock::updateWindows(const StftGeometry& geometry)
 {
     const int32_t N = geometry.frameLength;
     const int32_t A = geometry.overlapLength;
@@ -102,12 +102,15 @@ void SpectralBigfBlock::prepareWindows(const StftGeometry& geometry)
 
     const bool fits = geometryFits(N, A, B) && pool != nullptr;
     ready_ = fits;
-    assert_log(fits, "SpectralBigfBlock::prepareWindows: 0 <= tail, overlap <= frameLength <= capacity");
+    assert_log(fits, "SpectralBigfBlock::updateWindows: 0 <= tail, overlap <= frameLength <= capacity");
     if (!fits)
         return;
 
+    // The three scratch buffers are claimed for every rebuild, the third holding the overlap-add
+    // sums of a blend, and all three go back before the call returns.
     float* combined = pool->claimbigf(0);
     float* shape = pool->claimbigf(1);
+    float* sums = pool->claimbigf(2);
     const int32_t M = std::min(A, N / 2);
     build_crossfade_window(baseWindow_, N, M, false);
     build_crossfade_window(combined, N, M, overHalf);
@@ -128,14 +131,14 @@ void SpectralBigfBlock::prepareWindows(const StftGeometry& geometry)
             combined[i] = std::pow(y, a) * std::pow(baseWindow_[i], baseWeight);
         }
         // Normalise the blend by its overlap-add sum over three hops either way.
-        apply_overlap_add_gain(combined, shape, pool->claimbigf(2), N, H);
-        pool->releasebigf(2);
+        apply_overlap_add_gain(combined, shape, sums, N, H);
     }
 
     blendWeight_ = a;
     writeTables(combined, shape, a, overHalf, regularisationD);
     pool->releasebigf(0);
     pool->releasebigf(1);
+    pool->releasebigf(2);
 
     analysisWindowSum_ = 0.0f;
     for (int32_t i = 0; i < N; ++i)

@@ -6,7 +6,7 @@ struct StftGeometry;
 
 // The window set of one frame geometry: the analysis and synthesis windows whose product
 // overlap-adds to 1 at the geometry's hop, the regularised inverse of the analysis window, the
-// tail gains and the sums the FFT-domain steps use. prepareWindows keeps the tables matched to
+// tail gains and the sums the FFT-domain steps use. updateWindows keeps the tables matched to
 // the geometry it is given: with an unchanged geometry it returns at once; after a change it
 // rebuilds every table in the one call, borrowing its scratch from the geometry's pool.
 //
@@ -38,7 +38,7 @@ public:
     // hold (frame length above the capacity, a negative frame, an overlap or tail outside
     // 0 .. frame length) is refused with one run-time check per change and leaves the block not
     // ready. The slot's thread.
-    void prepareWindows(const StftGeometry& geometry);
+    void updateWindows(const StftGeometry& geometry);
 
     // True when the tables hold a rebuild for builtFrameLength(); readers check it first.
     bool ready() const { return ready_; }
@@ -47,7 +47,7 @@ public:
     // The frame length the tables have room for.
     int32_t capacity() const { return capacity_; }
 
-    // Asks for a rebuild at the next prepareWindows, whatever the geometry.
+    // Asks for a rebuild at the next updateWindows, whatever the geometry.
     void requestRebuild() { rebuildRequested_ = true; }
 
     // The tables, builtFrameLength() entries each (readable while ready()).
@@ -75,7 +75,8 @@ private:
 
     // The block's record in its order: the table storage and the four tables in it, the two
     // values of the last rebuild, the capacity, the key of the last rebuild with the rebuild
-    // request beside it, and the base window held inside the block; then what this
+    // request beside it, the record's two closing values and the base window held inside the
+    // block; then what this
     // implementation keeps beside them.
     float* storage_ = nullptr;
     float* analysisWindow_ = nullptr;
@@ -90,6 +91,8 @@ private:
     int32_t builtTailLength_ = -1;
     int32_t builtFftOrder_ = -1;
     bool rebuildRequested_ = false;
+    // The record's two last values, -1 from construction; nothing of this system reads them.
+    int32_t closingValues_[2] = {-1, -1};
     float baseWindow_[kBaseWindowFloats] = {};
     float blendWeight_ = 0.0f;
     float blendExponent_ = 1.0f;

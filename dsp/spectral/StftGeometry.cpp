@@ -10,5 +10,5 @@ void StftGeometry::apply()
     if (tableSet != nullptr)
         tableSet->updateWindows(*this);
     if (block != nullptr)
-        block->prepareWindows(*this);
+        block->updateWindows(*this);
 }

@@ -1,6 +1,18 @@
 #include "engine/framework/BandedBigfBlock.h"
 
-BandedBigfBlock::BandedBigfBlock(int32_t /*unusedA*/, int32_t /*unusedB*/) {}
+#include "core/RunTimeCheckLogger.h"
+
+BandedBigfBlock::BandedBigfBlock(int32_t /*unusedA*/, int32_t /*unusedB*/, int32_t compact)
+    : bufferLength_(compact != 0 ? kCompactLength : kLength)
+{
+}
+
+void BandedBigfBlock::attachTables(StftTableSet* tables)
+{
+    const bool fits = tables == nullptr || tables->capacity() == bufferLength_;
+    assert_log(fits, "BandedBigfBlock::attachTables: a table set of the block's length");
+    tables_ = fits ? tables : nullptr;
+}
 
 void BandedBigfBlock::updateWindows(const FrameGeometry& geometry)
 {

@@ -36,13 +36,18 @@ public:
     static constexpr int32_t kCompactLength = StftTableSet::kSmallCapacity;
     static constexpr int32_t kLength = StftTableSet::kLargeCapacity;
 
-    // Without banded tables until attachTables. The two arguments are not read (the slot set-ups
-    // pass 1 and 1). The window set itself must be had (see SpectralGeometryWindows).
-    BandedBigfBlock(int32_t unusedA, int32_t unusedB);
-    // The slot's table set (L = kCompactLength for framework A's slots, else kLength), which must
-    // outlive the block's use; null, or a set without its tables, leaves the block without them:
-    // the slot then runs without its weight tables.
-    void attachTables(StftTableSet* tables) { tables_ = tables; }
+    // Without banded tables until attachTables. The first two arguments are not read (the slot
+    // set-ups pass 1 and 1); compact (not 0) gives the banded tables the length kCompactLength,
+    // else kLength. The window set itself must be had (see SpectralGeometryWindows).
+    BandedBigfBlock(int32_t unusedA, int32_t unusedB, int32_t compact);
+    // The slot's table set, which must outlive the block's use; null, or a set without its
+    // tables, leaves the block without them: the slot then runs without its weight tables. A set
+    // of another length than bufferLength() is reported and not taken: the chain body would read
+    // its bands at the wrong offsets.
+    void attachTables(StftTableSet* tables);
+
+    // L, the length of the banded tables the block works on: kCompactLength or kLength.
+    int32_t bufferLength() const { return bufferLength_; }
 
     void updateWindows(const FrameGeometry& geometry) override;
 
@@ -52,5 +57,6 @@ public:
     StftTableSet* tables() { return tables_; }
 
 private:
+    int32_t bufferLength_;
     StftTableSet* tables_ = nullptr;
 };

@@ -27,7 +27,7 @@
 // Threads: as ChainBodyB.
 class ChainBodyA final : public ChainBodyB {
 public:
-    ChainBodyA() = default;
+    ChainBodyA() : ChainBodyB(true) {}
 
     // The Zidud_OZ stages over the slot's block, in the slot's three work buffers (two channels
     // 4,224 floats apart): the block arrives in first; resultInB is set when the processed block

@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-ChainBodyB::Spectral::Spectral() : banded(1, 1) {}
+ChainBodyB::Spectral::Spectral(bool compact) : banded(1, 1, compact ? 1 : 0) {}
 
 const StftGeometry& ChainBodyB::Spectral::format(int g) const
 {
@@ -94,6 +94,7 @@ const StftGeometry& ChainBodyB::Spectral::format(int g) const
 }
 
 ChainBodyB::ChainBodyB() = default;
+ChainBodyB::ChainBodyB(bool compactSlots) : compactSlots_(compactSlots) {}
 ChainBodyB::~ChainBodyB() = default;
 
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
@@ -121,7 +122,7 @@ void ChainBodyB::prepareSlot(int slot)
     s.captureWeights = allocateFloats(kStride, true);
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
-    auto spectral = std::make_unique<Spectral>();
+    auto spectral = std::make_unique<Spectral>(compactSlots_);
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
@@ -315,7 +316,7 @@ OutputConversion ChainBodyB::outputJob(ChainBlock& block, int ring, const float*
 
 void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
 {
-    slots_[block.slot].spectral->output[ring].convertOutputFrames(outputJob(block, ring, input));
+    slots_[block.slot].spectral->output[ring].transformOutput(outputJob(block, ring, input));
 }
 
 void ChainBodyB::writeOutputs(ChainBlock& block)
@@ -360,7 +361,7 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
             job.emphasisA = curves[0];
             job.emphasisB = curves[1];
         }
-        sp.output[0].convertOutputFrames(job);
+        sp.output[0].transformOutput(job);
         if (!(bandShape || emphasis)) {
             // Without one, ring 1 carries the plain frames of ring 0. The collect step adds the
             // slot's ring-1 buffer into ring 1 for every block whose FM rings it takes, and each

@@ -91,6 +91,10 @@ public:
     ~ChainBodyB() override;
 
 protected:
+    // Framework A's body: its slots' banded blocks are the compact ones, as their workers' table
+    // sets are the small ones.
+    explicit ChainBodyB(bool compactSlots);
+
     // The buffers a block's stages work in and the two bytes they leave: the block itself
     // (processed in place), the first and the second tap (each two channels 4,224 floats apart),
     // and whether each tap holds the block's output.
@@ -127,7 +131,8 @@ private:
     // body, which the instance keeps until after the framework, and their destruction touches
     // neither the pair nor anything else of the worker (each frees only its own low-pass block).
     struct Spectral {
-        Spectral();
+        // compact: the banded block of a framework A slot (the small weight tables).
+        explicit Spectral(bool compact);
 
         // Record g's geometry and window set as of its last rewrite; a record without a window
         // object yet (the slot not equipped) has neither, and the blocks convert it to silence.
@@ -172,4 +177,5 @@ private:
 
     Slot slots_[7];
     std::atomic<bool> senderMissingReported_{false};
+    const bool compactSlots_ = false;
 };

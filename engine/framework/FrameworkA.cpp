@@ -78,6 +78,18 @@ FrameworkA::~FrameworkA()
     releaseSlotsInOrder();
 }
 
+// A slot is never equipped here. Equipping it (four result buffers, the input and output
+// buffers, its pool, five geometries with their window objects, five transform blocks, a
+// megabyte of FFT scratch and a new thread) on this thread, before a block goes to a slot that
+// has none or right after a hand-off for the slot that comes next, would allocate megabytes and
+// create a thread on the thread that feeds the audio: a missed deadline at every new slot, and a
+// stalled stream where an allocation waits or fails. So the feed equips the slots it will use on
+// the attach thread before the first frame (FrameworkAFeed: slot 0 is ready before the first
+// block is handed over, every slot of the rotation before its first block), the set-up thread
+// equips any slot asked later, and a block that finds its slot not yet equipped is dropped
+// (Framework::launchBlock). The slot count equipped so far (Framework::slotsPrepared) stands for
+// the per-slot "worker created" flags: a slot counts once its set-up has returned, and a chain
+// thread that failed is created again on the same record and resources without a new set-up.
 bool FrameworkA::submitBlock()
 {
     const int32_t hop = activeConfig().inputHop();

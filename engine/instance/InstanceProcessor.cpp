@@ -254,7 +254,7 @@ void InstanceProcessor::setDefaults()
     settings.allowMulticore = true;
     settings.displaySync = 1;
     settings.operatingMode = 1;
-    settings.fmRfOutputOn = true;
+    settings.hideCpuHeavyMonitoring = true;
     settings.soundCardBufferRedundancy = true;
     settings.watchdogSoundcardEnable = settings.watchdogRestartEnable = settings.watchdogRestartSoundcardEnable = false;
     settings.autostartEnable = false;

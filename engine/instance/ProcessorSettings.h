@@ -82,7 +82,11 @@ struct ProcessorSettings {
     bool allowMulticore = true;
     int32_t displaySync = 1;
     int32_t operatingMode = 1;
-    bool fmRfOutputOn = true;
+    // The CPU page's "Hide CPU heavy monitoring" item (OUTPUT_FM_RF_On, which is why it is also
+    // known as fmRfOutputOn): true while the displays that cost much CPU are shown. The item is
+    // inverted, so its switch shows "Hide" on while this is false. It is no FM output switch: the
+    // FM output's is fmOutputEnabled, and the FM warnings read neither.
+    bool hideCpuHeavyMonitoring = true;
     bool input2AddToInput1 = false;
     bool input2AsBackup = false;
     float input2BackupLevel = 0.25f;

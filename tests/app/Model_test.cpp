@@ -1662,7 +1662,7 @@ TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.enabled << c.outputOn);
         processor.fmModesEnabled = c.enabled;
-        processor.settings.fmRfOutputOn = c.outputOn;
+        processor.settings.fmOutputEnabled = c.outputOn;
         warning.trigger(false);
         model->prepareParSet(0);
         // A condition that held already is no news: the next case starts from one that did not.

@@ -181,6 +181,7 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"Enable Hear and Difference buttons",
          [](InstanceProcessor& p) { return double(p.settings.hearDifferenceEnabled); }},
         {"Old mouse behavior", [](InstanceProcessor& p) { return double(p.settings.oldMouse); }},
+        {"Hide CPU heavy monitoring", [](InstanceProcessor& p) { return double(p.settings.hideCpuHeavyMonitoring); }},
         {"Show deprecated settings", [](InstanceProcessor& p) { return double(p.showDeprecatedSettings.load()); }},
         {"output override target", [](InstanceProcessor& p) { return double(p.settings.winampOutputOverruleTarget); }},
         {"input-2 mode", [](InstanceProcessor& p) { return double(p.settings.input2Mode); }},
@@ -221,6 +222,19 @@ TEST(PageValueCommit, TheShowDeprecatedSwitchReachesTheProcessor)
         v.processor.forceShowDeprecated = on;
         commitPageValues(v, processor);
         EXPECT_EQ(processor.showDeprecatedSettings.load(), on) << on;
+    }
+}
+
+// "Hide CPU heavy monitoring" is an inverted switch over the processor's flag: every commit
+// writes the page's value there, on and off (the flag stays true while the displays are shown).
+TEST(PageValueCommit, TheCpuHeavyMonitoringSwitchReachesTheProcessor)
+{
+    InstanceProcessor processor;
+    PageLiveValues v;
+    for (const bool shown : {false, true, false}) {
+        v.cpu.showHeavyMonitoring = shown;
+        commitPageValues(v, processor);
+        EXPECT_EQ(processor.settings.hideCpuHeavyMonitoring, shown) << shown;
     }
 }
 

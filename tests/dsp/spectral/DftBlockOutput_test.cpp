@@ -52,7 +52,7 @@ TEST_F(DftBlockOutput, EqualFormats_WeightTheInputBySynthesisWindow)
     const std::vector<float> x = randomSignal(4096, 1000.0f);
     fill(chainFrames.data(), DftBlock::kChainStride, 0, x);
     OutputConversion job = plain(chain, chain);
-    EXPECT_EQ(block.convertOutputFrames(job), work.data());
+    EXPECT_EQ(block.transformOutput(job), work.data());
     for (int32_t i = 0; i < 4096; ++i)
         ASSERT_EQ(work[static_cast<size_t>(i)], x[static_cast<size_t>(i)] * chain.synthesis()[i]);
     EXPECT_EQ(block.dftLength(), 0) << "no transform ran";
@@ -69,7 +69,7 @@ TEST_F(DftBlockOutput, InputGainScalesTheChannelsInUse)
         OutputConversion job = plain(chain, chain);
         job.inputGain = 0.5f;
         job.channels = channels;
-        block.convertOutputFrames(job);
+        block.transformOutput(job);
         for (int32_t k = 0; k < 2; ++k)
             for (int32_t i = 0; i < 4096; ++i) {
                 const float scaled = chainFrames[static_cast<size_t>(k * DftBlock::kChainStride + i)] * 0.5f;
@@ -85,7 +85,7 @@ TEST_F(DftBlockOutput, Oversampling_KeepsTheAmplitudeAndClearsOnlyTwoBinsOnRepea
     chainSine(0, 85, 10000.0);
     OutputConversion job = plain(chain, scaled);
     job.channels = 1;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     std::vector<double> expected(16384);
     for (int32_t i = 0; i < 16384; ++i)
         expected[static_cast<size_t>(i)] = 10000.0 * std::sin(2.0 * M_PI * 85.0 * i / 16384.0) * scaled.synthesis()[i];
@@ -94,7 +94,7 @@ TEST_F(DftBlockOutput, Oversampling_KeepsTheAmplitudeAndClearsOnlyTwoBinsOnRepea
     EXPECT_EQ(block.lastClearedBin(), 8192);
 
     const std::vector<float> first(work.data(), work.data() + 16384);
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     EXPECT_EQ(std::vector<float>(work.data(), work.data() + 16384), first);
 }
 
@@ -104,7 +104,7 @@ TEST_F(DftBlockOutput, Oversampling_BindsTheCompanionToTheBlocksContext)
     chainSine(0, 85, 10000.0);
     OutputConversion job = plain(chain, scaled);
     job.channels = 1;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     ASSERT_NE(block.lowpass(), nullptr);
     EXPECT_EQ(block.lowpass()->transformWork, context.transformWork);
     EXPECT_EQ(block.lowpass()->scratchArea, context.scratchArea);
@@ -129,7 +129,7 @@ TEST_F(DftBlockOutput, LengthChange_ResamplesIntoTheDeviceFormat)
     chainSine(0, 85, 10000.0);
     chainSine(1, 85, -10000.0);
     OutputConversion job = plain(device, device);
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     EXPECT_EQ(block.dftLength(), 4458);
     for (int32_t k = 0; k < 2; ++k) {
         std::vector<double> expected(4458);
@@ -139,12 +139,12 @@ TEST_F(DftBlockOutput, LengthChange_ResamplesIntoTheDeviceFormat)
         EXPECT_LT(worst(work.data() + k * DftBlock::kFrameStride, expected), 0.05) << k;
     }
     // The same output length keeps its set-up; a new one rebuilds it.
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     EXPECT_EQ(block.dftLength(), 4458);
     Format other(4460, 2230, 12, 48000.0f, pool);
     job.middle = &other.geometry;
     job.output = &other.geometry;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     EXPECT_EQ(block.dftLength(), 4460);
 }
 
@@ -155,7 +155,7 @@ TEST_F(DftBlockOutput, CompositeMode_ConvertsChannelZeroAtHalfGainAndCopiesIt)
     OutputConversion job = plain(chain, scaled);
     job.composite = true;
     job.channels = 2;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     for (int32_t i = 0; i < 16384; ++i) {
         ASSERT_EQ(work[static_cast<size_t>(DftBlock::kFrameStride + i)], work[static_cast<size_t>(i)]);
         ASSERT_NEAR(work[static_cast<size_t>(i)],
@@ -173,7 +173,7 @@ protected:
         OutputConversion job = plain(chain, scaled);
         job.composite = true;
         job.bandShaper = &shaper;
-        block.convertOutputFrames(job);
+        block.transformOutput(job);
     }
     MpxBandSettings settings;
     MpxBandShaper shaper{FftContext{nullptr, transformWork.data()}, &settings};
@@ -203,7 +203,7 @@ TEST_F(DftBlockTestTone, NoToneWithoutAModeOrShaper)
     }
     OutputConversion job = plain(chain, scaled);
     job.composite = true;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     for (int32_t i = 0; i < 16384; ++i)
         ASSERT_EQ(work[static_cast<size_t>(i)], 0.0f);
 }
@@ -247,7 +247,7 @@ TEST_F(DftBlockTestTone, PhaseCarriesFromTheStartOfTheNextFrame)
     job.scaledChain = &noOverlap.geometry;
     job.composite = true;
     job.bandShaper = &shaper;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     EXPECT_EQ(shaper.tonePhase, 0.0);
 }
 
@@ -267,7 +267,7 @@ TEST_F(DftBlockTestTone, AToneOverAFrameOfNoSamplesRestartsThePhaseAndTheConvers
         job.scaledChain = &empty;
         job.composite = true;
         job.bandShaper = &shaper;
-        block.convertOutputFrames(job);
+        block.transformOutput(job);
         EXPECT_EQ(shaper.tonePhase, 0.0) << length;
         EXPECT_EQ(strongestBin(work.data(), 14), 64) << length;
         EXPECT_EQ(work[DftBlock::kFrameStride + 5000], work[5000]) << length;
@@ -318,7 +318,7 @@ TEST_F(DftBlockEmphasis, OnlyTheSecondFilter_ReadsTheWorkFrames)
 {
     second.timeConstant = 50.0f;
     OutputConversion job = emphasised();
-    EXPECT_EQ(block.convertOutputFrames(job), filtered.data());
+    EXPECT_EQ(block.transformOutput(job), filtered.data());
     const double H = std::sqrt(1.0 + std::pow(2.0 * M_PI * (341.0 * 48000.0 / 4096.0) * 50e-6, 2));
     EXPECT_NEAR(middleAmplitude(filtered.data()) / middleAmplitude(work.data()), H, 0.02 * H);
     for (int32_t i = 0; i < 4096; ++i)
@@ -333,7 +333,7 @@ TEST_F(DftBlockEmphasis, BandShaperAfterEmphasis_KeepsTheEmphasis)
     OutputConversion job = emphasised();
     job.bandShape = true;
     job.bandShaper = &shaper;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     const double H = std::sqrt(1.0 + std::pow(2.0 * M_PI * (341.0 * 48000.0 / 4096.0) * 50e-6, 2));
     EXPECT_NEAR(middleAmplitude(filtered.data()) / middleAmplitude(work.data()), H, 0.02 * H);
 }
@@ -345,7 +345,7 @@ TEST_F(DftBlockEmphasis, FormatsThatDifferSkipTheFiltersButStillWeight)
     OutputConversion job = emphasised();
     job.output = &scaled.geometry;  // 16384 samples, but the scaled chain format is 4096 here
     job.scaledChain = &chain.geometry;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     for (int32_t i = 0; i < 16384; i += 31)
         ASSERT_FLOAT_EQ(filtered[static_cast<size_t>(i)], 1.0f * 4.0f * scaled.synthesis()[i]) << i;
 }
@@ -353,7 +353,7 @@ TEST_F(DftBlockEmphasis, FormatsThatDifferSkipTheFiltersButStillWeight)
 TEST_F(DftBlockOutput, UnconvertibleFormatsComeOutSilentWithOneCheck)
 {
     CheckLog checks;
-    const char* text = "DftBlock::convertOutputFrames";
+    const char* text = "DftBlock::transformOutput";
     chainSine(0, 85, 1000.0);
     StftGeometry noWindows = scaled.geometry;
     noWindows.block = nullptr;
@@ -373,11 +373,11 @@ TEST_F(DftBlockOutput, UnconvertibleFormatsComeOutSilentWithOneCheck)
     int expected = 0;
     for (const Case& c : cases) {
         std::fill(work.data(), work.data() + 2 * DftBlock::kFrameStride, 3.0f);
-        block.convertOutputFrames(c.job);
+        block.transformOutput(c.job);
         for (int32_t i = 0; i < 4096; ++i)
             ASSERT_EQ(work[static_cast<size_t>(i)], 0.0f) << c.name;
         EXPECT_EQ(checks.count(text), ++expected) << c.name;
-        block.convertOutputFrames(plain(chain, chain));
+        block.transformOutput(plain(chain, chain));
     }
 }
 
@@ -407,7 +407,7 @@ TEST(DftBlockWithoutTransforms, ConversionsThatNeedATransformAreSilent)
     std::fill(work.data(), work.data() + 16384, 7.0f);
     OutputConversion job = plainConversion(chain, chain, scaled, scaled, chainFrames.data(), work.data());
     job.channels = 1;
-    block.convertOutputFrames(job);
+    block.transformOutput(job);
     for (int32_t i = 0; i < 16384; ++i)
         ASSERT_EQ(work[static_cast<size_t>(i)], 0.0f);
 }

@@ -539,6 +539,53 @@ TEST_F(SelfTestObject, TheRunnerIsAnFftFrameBlock)
     EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::WaitIdent);
 }
 
+}  // namespace
+
+// Reads the runner's record for the test below.
+struct SelfTestRunnerLayout {
+    static void check(const SelfTestRunner& r, const SelfTestSettings* settings)
+    {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(r.resultEntries_[i], 0) << i;
+            EXPECT_EQ(r.resultValues_[i], 0.0) << i;
+            EXPECT_EQ(r.enableFlags_[i], 1) << i;
+            EXPECT_EQ(r.furtherValues_[i], 0) << i;
+        }
+        for (const uint8_t b : r.furtherBytes_)
+            EXPECT_EQ(b, 0);
+        for (const uint8_t b : r.byteFlags_)
+            EXPECT_EQ(b, 0);
+        EXPECT_EQ(r.settings_, settings);
+        EXPECT_FALSE(r.testRunning);
+        // In the record's order, after the base part.
+        const auto* base = reinterpret_cast<const char*>(static_cast<const FftFrameBlock*>(&r));
+        const std::ptrdiff_t order[] = {
+            reinterpret_cast<const char*>(&r.resultEntries_) - base,
+            reinterpret_cast<const char*>(&r.resultValues_) - base,
+            reinterpret_cast<const char*>(&r.settings_) - base,
+            reinterpret_cast<const char*>(&r.enableFlags_) - base,
+            reinterpret_cast<const char*>(&r.furtherValues_) - base,
+            reinterpret_cast<const char*>(&r.furtherBytes_) - base,
+            reinterpret_cast<const char*>(&r.byteFlags_) - base,
+            reinterpret_cast<const char*>(&r.testRunning) - base,
+        };
+        for (std::size_t i = 1; i < std::size(order); ++i)
+            EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    }
+};
+
+namespace {
+
+// The runner's record as the chain step makes it: the result entries and doubles cleared, the
+// control's settings, four flags at 1, the further values, bytes and byte flags at 0 and no run
+// under way, in this order after the base part.
+TEST_F(SelfTestObject, TheRunnersRecordStartsAtItsValuesInItsOrder)
+{
+    SelfTestSettings settings;
+    const SelfTestRunner runner(&settings, nullptr);
+    SelfTestRunnerLayout::check(runner, &settings);
+}
+
 // Every reset of the runner loads the test programme, the sender's: the test step that follows
 // each entry's identification tone and its duration; and it puts the runner back to its start
 // values, the step it heard and its last measurement included.

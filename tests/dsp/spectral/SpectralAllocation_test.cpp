@@ -101,8 +101,8 @@ TEST_F(SpectralAllocation, ConversionsAllocateNothingWhileTheLengthsStay)
     full.scaledChain = &scaled.geometry;
     auto runBlock = [&]() {
         block.transformFrames(deviceInput.geometry, device.geometry, chain.geometry, frames.data(), 2, chainFrames.data());
-        composite.convertOutputFrames(full);
-        output.convertOutputFrames(plain);
+        composite.transformOutput(full);
+        output.transformOutput(plain);
     };
     runBlock();  // makes the DFT set-ups and the emphasis tables
     HeapCallCounter counter;

@@ -44,13 +44,13 @@ TEST_F(SpectralBigfBlockTest, RebuildsOnlyWhenLengthOverlapTailOrOrderChange)
 {
     StftGeometry g = geometry(1024, 512);
     g.apply();
-    EXPECT_EQ(pool.callText(), "c0 c1 r0 r1");
+    EXPECT_EQ(pool.callText(), "c0 c1 c2 r0 r1 r2") << "three buffers claimed and all three released";
     pool.calls.clear();
     g.apply();
     g.sampleRate = 96000.0f;
     g.overlapFactor = 1.5f;
     g.hopLength = 100;  // the hop takes no part in the change test
-    block.prepareWindows(g);
+    block.updateWindows(g);
     EXPECT_TRUE(pool.calls.empty());
 
     struct Change {
@@ -71,7 +71,7 @@ TEST_F(SpectralBigfBlockTest, RebuildsOnlyWhenLengthOverlapTailOrOrderChange)
     }
     pool.calls.clear();
     block.requestRebuild();
-    block.prepareWindows(g);
+    block.updateWindows(g);
     EXPECT_FALSE(pool.calls.empty()) << "a requested rebuild";
     EXPECT_EQ(pool.faults, 0);
 }
@@ -96,12 +96,12 @@ TEST_F(SpectralBigfBlockTest, BlendWeightAndExponentAtTheWorkedOverlaps)
         float exponent;
         const char* calls;
     } cases[] = {
-        {512, 0.0f, 1.0f, "c0 c1 r0 r1"},
-        {256, 0.0f, 1.0f, "c0 c1 r0 r1"},
-        {576, 0.27799f, 0.87752f, "c0 c1 c2 r2 r0 r1"},
-        {640, 0.80284f, 0.79377f, "c0 c1 c2 r2 r0 r1"},
-        {704, 1.0f, 0.875f, "c0 c1 c2 r2 r0 r1"},
-        {768, 1.0f, 1.0f, "c0 c1 r0 r1"},  // a quarter hop: squared Hann without a blend
+        {512, 0.0f, 1.0f, "c0 c1 c2 r0 r1 r2"},
+        {256, 0.0f, 1.0f, "c0 c1 c2 r0 r1 r2"},
+        {576, 0.27799f, 0.87752f, "c0 c1 c2 r0 r1 r2"},
+        {640, 0.80284f, 0.79377f, "c0 c1 c2 r0 r1 r2"},
+        {704, 1.0f, 0.875f, "c0 c1 c2 r0 r1 r2"},
+        {768, 1.0f, 1.0f, "c0 c1 c2 r0 r1 r2"},  // a quarter hop: squared Hann without a blend
     };
     for (const auto& c : cases) {
         pool.calls.clear();
@@ -191,7 +191,7 @@ TEST_F(SpectralBigfBlockTest, TailGain_UnityBeforeTheTailAndThePartialOverlapAdd
 TEST_F(SpectralBigfBlockTest, GeometryBeyondTheTablesIsRefusedOncePerChange)
 {
     CheckLog checks;
-    const char* text = "SpectralBigfBlock::prepareWindows";
+    const char* text = "SpectralBigfBlock::updateWindows";
     SpectralBigfBlock small(256);
     StftGeometry g = geometry(512, 256);
     g.block = &small;
@@ -254,11 +254,13 @@ struct SpectralBigfBlockLayout {
                 offsetof(SpectralBigfBlock, builtTailLength_),
                 offsetof(SpectralBigfBlock, builtFftOrder_),
                 offsetof(SpectralBigfBlock, rebuildRequested_),
+                offsetof(SpectralBigfBlock, closingValues_),
                 offsetof(SpectralBigfBlock, baseWindow_),
                 offsetof(SpectralBigfBlock, blendWeight_),
                 offsetof(SpectralBigfBlock, blendExponent_),
                 offsetof(SpectralBigfBlock, ready_)};
     }
+    static const int32_t* closingValues(const SpectralBigfBlock& b) { return b.closingValues_; }
 };
 
 // The record in its order: the table storage and its four tables, regularisation, window sum,
@@ -269,6 +271,14 @@ TEST(SpectralBigfBlockRecord, TheRebuildRequestSitsBesideTheKeyAndTheBlendValues
     const std::vector<size_t> offsets = SpectralBigfBlockLayout::offsets();
     for (size_t i = 1; i < offsets.size(); ++i)
         EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
+    // The two values after the rebuild request start at -1, also with a caller's table area.
+    const SpectralBigfBlock own(256);
+    std::vector<float> area(4 * (256 + 320));
+    const SpectralBigfBlock lent(area.data(), 256);
+    for (const SpectralBigfBlock* b : {&own, &lent}) {
+        EXPECT_EQ(SpectralBigfBlockLayout::closingValues(*b)[0], -1);
+        EXPECT_EQ(SpectralBigfBlockLayout::closingValues(*b)[1], -1);
+    }
 }
 
 // The geometry record in its order: the slot's pool follows the window set, the hop the pool.

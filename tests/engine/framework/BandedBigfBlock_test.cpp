@@ -31,8 +31,13 @@ TEST(BandedBigfBlock, HoldsThreePartsAndTwentyTwoBandsOfItsLengthWithNoGeometryY
     for (const Case c : {Case{true, 256}, Case{false, 4096}}) {
         SCOPED_TRACE(c.length);
         ChainWorker worker(c.compact);
-        BandedBigfBlock block(1, 1);
+        BandedBigfBlock block(1, 1, c.compact ? 1 : 0);
+        EXPECT_EQ(block.bufferLength(), c.length);
         EXPECT_EQ(block.tables(), nullptr) << "none until it is given the slot's";
+        // A set of the other length would put the bands where the block does not read them.
+        ChainWorker other(!c.compact);
+        block.attachTables(other.tableSet.get());
+        EXPECT_EQ(block.tables(), nullptr) << "a set of the other length is not taken";
         block.attachTables(worker.tableSet.get());
         const StftTableSet* tables = block.tables();
         ASSERT_NE(tables, nullptr);
@@ -61,7 +66,7 @@ TEST(BandedBigfBlock, FollowsTheRecordsLengthsAndOrderAndItsForceFlag)
     SampleSetPoolPtr pool(SampleSetPool::create());
     ASSERT_NE(pool, nullptr);
     const auto set = std::make_unique<StftTableSet>(true);
-    BandedBigfBlock banded(1, 1);
+    BandedBigfBlock banded(1, 1, 1);
     banded.attachTables(set.get());
     SpectralGeometryWindows plain;
     FrameGeometry records[2];
@@ -121,6 +126,7 @@ TEST(BandedBigfBlock, IsGeometryZerosWindowObjectFromTheSlotsSetUp)
     ASSERT_NE(rig.framework->slotTableSet(0), nullptr);
     EXPECT_EQ(banded->tables(), rig.framework->slotTableSet(0));
     EXPECT_EQ(banded->tables()->capacity(), StftTableSet::kLargeCapacity);
+    EXPECT_EQ(banded->bufferLength(), BandedBigfBlock::kLength);
 }
 
 // Framework A's slots have the small table sets, each its own, and their banded blocks work on
@@ -140,6 +146,7 @@ TEST(BandedBigfBlock, FrameworkAsSlotsHaveTheSmallTableSets)
         EXPECT_EQ(tables->capacity(), StftTableSet::kSmallCapacity);
         const auto* banded = dynamic_cast<const BandedBigfBlock*>(body.slotWindows(slot, 0));
         ASSERT_NE(banded, nullptr);
+        EXPECT_EQ(banded->bufferLength(), BandedBigfBlock::kCompactLength) << "built with the compact flag";
         EXPECT_EQ(banded->tables(), tables) << slot;
     }
     EXPECT_NE(framework.slotTableSet(0), framework.slotTableSet(1));

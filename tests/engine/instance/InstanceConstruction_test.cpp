@@ -245,6 +245,7 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
             EXPECT_LT(order[i - 1], order[i]) << "field " << i;
     }
     EXPECT_EQ(p.handOverFaultLimit, 30.0f);
+    EXPECT_TRUE(p.settings.hideCpuHeavyMonitoring) << "the CPU heavy displays start shown";
     EXPECT_EQ(p.lastQuality, -1.0f);
     EXPECT_EQ(p.planRate, -1.0f);
     EXPECT_TRUE(p.restartRequested.load());
