@@ -250,8 +250,8 @@ DeliverEntry entryOf(OutputDelivery::Build build)
 }
 
 // The build of this processor, chosen once as the program starts, before any collect thread
-// delivers: the delivery itself reads a plain pointer.
-const DeliverEntry kProcessorEntry = entryOf(OutputDelivery::processorBuild());
+// delivers: the delivery itself reads a plain value.
+const OutputDelivery::Build kProcessorBuild = OutputDelivery::processorBuild();
 
 } // namespace
 
@@ -277,7 +277,8 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
                                      const float* block, int frames, int endFrame, const float gains[2],
                                      int writeOffset)
 {
-    return kProcessorEntry(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
+    return deliverToTargetsAs(kProcessorBuild, list, instanceNumber, slot, channelCount, block, frames, endFrame, gains,
+                              writeOffset);
 }
 
 int OutputDelivery::deliverToTargetsAs(Build build, EngineTargetList& list, int instanceNumber, int slot,
