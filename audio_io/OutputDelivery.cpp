@@ -56,10 +56,14 @@ int OutputDelivery::waitBudgetMs(int frames, int32_t rate)
     return int(std::max<int64_t>(1, (int64_t(std::max(frames, 0)) * 1000 + rate - 1) / rate));
 }
 
-int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
-                                     const float* block, int frames, int endFrame, const float gains[2],
-                                     int writeOffset)
+namespace {
+
+// The whole delivery, compiled once into each build below.
+inline int deliverBody(EngineTargetList& list, int instanceNumber, int slot, int channelCount, const float* block,
+                       int frames, int endFrame, const float gains[2], int writeOffset)
 {
+    constexpr int kChannelStride = OutputDelivery::kChannelStride;
+    constexpr int kWaitMs = OutputDelivery::kWaitMs;
     const int channels = std::clamp(channelCount, 1, 2);
     frames = std::clamp(frames, 0, kChannelStride);
     endFrame = std::min(endFrame, kChannelStride);
@@ -94,12 +98,28 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
             count = resampler->deliverable();
         }
 
+        // The wait for room, and what follows a wait that found none, mend two faults of the plain
+        // rule (up to 50 waits of 10 ms per call, a give-up flag for the later targets of the
+        // call, then the committed write in every case):
+        // - the wait runs while the caller holds the engine's device mutex on a collect thread of
+        //   the highest priority, and it starts again on every call: one device that stopped
+        //   reading would hold every other target, output and device service step for up to
+        //   500 ms per block, so that the whole program falls behind real time. The waits of one
+        //   call share one block's time at the device's rate instead (the later targets of the
+        //   call get what remains of it, none once it is spent: the give-up flag's part).
+        // - writing anyway moves the write position past frames the device has not read, up to
+        //   laps of the ring ahead of its reader, so that the fill (write - read, modulo the size)
+        //   shows a nearly empty ring that is in fact over-full and the device plays a mix of old
+        //   and new blocks. The block is dropped for that target instead and counted on its ring,
+        //   where the lost-audio report shows it.
+        // The wait itself begins only where the plain rule begins it: the ring asks for room
+        // (its signal flag) and its device reads it (its reading flag).
         if (ring->waitForSpace.load(std::memory_order_acquire) && ring->synced.load(std::memory_order_acquire)
             && !hasRoom(*ring, count)) {
             if (!waited) {
                 waited = true;
                 const int32_t rate = device->sampleRate.load(std::memory_order_relaxed);
-                deadline = Clock::now() + std::chrono::milliseconds(waitBudgetMs(frames, rate));
+                deadline = Clock::now() + std::chrono::milliseconds(OutputDelivery::waitBudgetMs(frames, rate));
             }
             bool room = false;
             for (;;) {
@@ -194,4 +214,76 @@ int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber,
         }
     }
     return dropped;
+}
+
+// The two builds of the delivery: the same body with every step it calls compiled into it. The
+// build changes the instructions only: contraction stays off here as everywhere, so the wide
+// build forms the same products in the same order and writes the same samples, bit for bit.
+__attribute__((flatten)) int deliverBaseline(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
+                                             const float* block, int frames, int endFrame, const float gains[2],
+                                             int writeOffset)
+{
+    return deliverBody(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) int deliverWide(EngineTargetList& list, int instanceNumber, int slot,
+                                                             int channelCount, const float* block, int frames,
+                                                             int endFrame, const float gains[2], int writeOffset)
+{
+    return deliverBody(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+int deliverWide(EngineTargetList& list, int instanceNumber, int slot, int channelCount, const float* block, int frames,
+                int endFrame, const float gains[2], int writeOffset)
+{
+    return deliverBaseline(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
+}
+#endif
+
+using DeliverEntry = int (*)(EngineTargetList&, int, int, int, const float*, int, int, const float*, int);
+
+DeliverEntry entryOf(OutputDelivery::Build build)
+{
+    return build == OutputDelivery::Build::Wide ? deliverWide : deliverBaseline;
+}
+
+// The build of this processor, chosen once as the program starts, before any collect thread
+// delivers: the delivery itself reads a plain value.
+const OutputDelivery::Build kProcessorBuild = OutputDelivery::processorBuild();
+
+} // namespace
+
+OutputDelivery::Build OutputDelivery::buildFor(bool avx2, bool fma)
+{
+    return avx2 && fma ? Build::Wide : Build::Baseline;
+}
+
+OutputDelivery::Build OutputDelivery::processorBuild()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // The run time's feature word counts AVX2 and FMA only where the system saves the wide
+    // registers. It is read here before the run time's own start-up may have filled it in (the
+    // choice is made by a static initialiser), so it is filled in first.
+    __builtin_cpu_init();
+    return buildFor(__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("fma") != 0);
+#else
+    return Build::Baseline;
+#endif
+}
+
+int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
+                                     const float* block, int frames, int endFrame, const float gains[2],
+                                     int writeOffset)
+{
+    return deliverToTargetsAs(kProcessorBuild, list, instanceNumber, slot, channelCount, block, frames, endFrame, gains,
+                              writeOffset);
+}
+
+int OutputDelivery::deliverToTargetsAs(Build build, EngineTargetList& list, int instanceNumber, int slot,
+                                       int channelCount, const float* block, int frames, int endFrame,
+                                       const float gains[2], int writeOffset)
+{
+    return entryOf(build)(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
 }

@@ -23,12 +23,25 @@ public:
     // for it) and lacks it is waited for; all the waits of one call together last at most the
     // block's own time at the device's rate (waitBudgetMs), since the caller holds the engine's
     // device mutex meanwhile. A target still without room then loses the block: nothing is
-    // written over what it has not played yet, and its ring counts the dropped block. Returns the
-    // targets that dropped it. Runs on the processing's collect threads: no allocation, no lock of
-    // its own.
+    // written over what it has not played yet, and its ring counts the dropped block (the faults
+    // this mends are named at the wait). Returns the targets that dropped it. Runs on the
+    // processing's collect threads: no allocation, no lock of its own. Runs in the build
+    // processorBuild() chose as the program started.
     static int deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
                                 const float* block, int frames, int endFrame, const float gains[2],
                                 int writeOffset);
+    // The delivery exists in two builds that write the same samples bit for bit: a baseline one
+    // for every processor and a wide one for processors with AVX2 and FMA.
+    enum class Build : uint8_t { Baseline, Wide };
+    // The build for a processor with or without AVX2 and FMA: Wide only with both.
+    static Build buildFor(bool avx2, bool fma);
+    // The build of this processor, from its feature word.
+    static Build processorBuild();
+    // deliverToTargets in a given build (tests and benchmarks compare them). Wide must only be
+    // asked for where processorBuild() gives it.
+    static int deliverToTargetsAs(Build build, EngineTargetList& list, int instanceNumber, int slot, int channelCount,
+                                  const float* block, int frames, int endFrame, const float gains[2],
+                                  int writeOffset);
     // The longest time in ms one call waits for room: the time of `frames` frames at rate (at
     // least 1 ms, rounded up); kWaitMs while the rate is not known.
     static int waitBudgetMs(int frames, int32_t rate);

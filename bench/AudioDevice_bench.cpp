@@ -2,15 +2,21 @@
 // callback, the engine's processing pass (device step, service step, hand-over of the block to a
 // runner that takes it at once), the delivery of a processed block into the Normal output's ring
 // and the output callback. The devices are driven by hand as fast as they return.
+//
+// BM_OutputDeliveryBuild: the delivery of one 1024-frame block alone, into a marked ring with a
+// provisional tail and a drift-corrected ring, in each build of the delivery (build 0 baseline,
+// 1 wide: AVX2 and FMA only).
 #include <benchmark/benchmark.h>
 
 #include "audio_io/AsioIO.h"
 #include "audio_io/EngineLayout.h"
+#include "audio_io/EngineTargetList.h"
 #include "audio_io/InputBlockSink.h"
 #include "audio_io/OutputDelivery.h"
 #include "audio_io/SoundCardEngine.h"
 #include "tests/audio_io/FakeLinks.h"
 #include "tests/audio_io/FakePortAudio.h"
+#include "tests/audio_io/TestDevice.h"
 
 #include <vector>
 
@@ -85,5 +91,42 @@ void BM_DeviceRoadPeriod(benchmark::State& state)
 }
 
 } // namespace
+
+void BM_OutputDeliveryBuild(benchmark::State& state)
+{
+    const auto build = static_cast<OutputDelivery::Build>(state.range(0));
+    if (build == OutputDelivery::Build::Wide && OutputDelivery::processorBuild() != OutputDelivery::Build::Wide) {
+        state.SkipWithError("no AVX2 and FMA on this processor");
+        return;
+    }
+    TestDevice device;
+    EngineTargetList list {2};
+    for (int i = 0; i < 2; ++i) {
+        EngineTargetRecord& target = list.target(i);
+        target.deviceSlot.device = &device;
+        target.deviceSlot.open = true;
+        OutputRing& ring = target.rings[0];
+        ring.size = 8192;
+        for (int c = 0; c < 2; ++c) {
+            ring.samples[c].prepare(8192);
+            ring.marks[c].prepare(8192);
+        }
+        ring.marksEnabled = i == 0;
+        target.selector = 0;
+    }
+    device.setUpResampling(0, slotForKind(kKindNormalOutput), 1, 1.0f, 1.0f, 0.0f, 1.001);
+    std::vector<float> block(2 * OutputDelivery::kChannelStride);
+    for (std::size_t f = 0; f < block.size(); ++f)
+        block[f] = static_cast<float>(f % 20011) - 10000.0f;
+    const float gains[2] = {0.8f, 0.9f};
+    for (auto _ : state) {
+        OutputDelivery::deliverToTargetsAs(build, list, 0, slotForKind(kKindNormalOutput), 2, block.data(), kFrames,
+                                           kFrames + 512, gains, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+BENCHMARK(BM_OutputDeliveryBuild)->ArgName("build")->Arg(0)->Arg(1);
 
 BENCHMARK(BM_DeviceRoadPeriod)->Arg(2)->Arg(1)->ArgName("drift_mode");

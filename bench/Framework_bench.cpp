@@ -10,6 +10,7 @@
 //            the tilt stage and the display alignment.
 // threads 0 runs every block on the submitting thread (no hand-off between threads at all).
 //
+// BM_CollectLoopBuild: the whole collect step on the submitting thread in each build of the loop.
 // BM_CollectRingReadOut: the collect step's ring read-out alone, in each of its forms.
 #include <benchmark/benchmark.h>
 
@@ -32,11 +33,8 @@
 
 namespace {
 
-void BM_FrameworkBBlock(benchmark::State& state)
+void runFrameworkBBlock(benchmark::State& state, int threads, float rate, bool everything, CollectBuild build)
 {
-    const int threads = static_cast<int>(state.range(0));
-    const float rate = static_cast<float>(state.range(1));
-    const bool everything = state.range(2) != 0;
     // The program's kernel choice at start-up (both permissions on).
     detectProcessor();
     setKernelPermissions(true, true);
@@ -81,6 +79,7 @@ void BM_FrameworkBBlock(benchmark::State& state)
     c.decimation = c.outputFactor = 1;
     c.samplesPerFrame = 2;
     framework->setRequestedConfig(c);
+    framework->setCollectBuild(build);
     framework->prepareSlots(threads);
     framework->setThreadsInUse(threads);
 
@@ -106,6 +105,12 @@ void BM_FrameworkBBlock(benchmark::State& state)
     benchmark::DoNotOptimize(output.data());
 }
 
+void BM_FrameworkBBlock(benchmark::State& state)
+{
+    runFrameworkBBlock(state, static_cast<int>(state.range(0)), static_cast<float>(state.range(1)), state.range(2) != 0,
+                       Framework::processorCollectBuild());
+}
+
 BENCHMARK(BM_FrameworkBBlock)
     ->ArgNames({"threads", "rate", "outputs"})
     ->Args({0, 48000, 0})
@@ -118,6 +123,20 @@ BENCHMARK(BM_FrameworkBBlock)
     ->Args({3, 48000, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The whole collect step (outputs 1) on the submitting thread, in each build of the collect loop:
+// build 0 baseline, 1 wide (AVX2 and FMA only).
+void BM_CollectLoopBuild(benchmark::State& state)
+{
+    const auto build = static_cast<CollectBuild>(state.range(0));
+    if (build == CollectBuild::Wide && Framework::processorCollectBuild() != CollectBuild::Wide) {
+        state.SkipWithError("no AVX2 and FMA on this processor");
+        return;
+    }
+    runFrameworkBBlock(state, 0, 48000.0f, true, build);
+}
+
+BENCHMARK(BM_CollectLoopBuild)->ArgName("build")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The collect step's read-out of ring 0's newest block into the delivery scratch, in each form of
 // the plain copy: 8,192 frames from 4,000 frames before the ring's end, so every read-out takes

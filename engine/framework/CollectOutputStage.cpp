@@ -270,6 +270,35 @@ const float* CollectOutputStage::curveOf(const FrameGeometry& g) const
 
 void CollectOutputStage::deliverSlot(Framework& /*framework*/, const CollectedSubBlock& subBlock)
 {
+    if (subBlock.build == CollectBuild::Wide)
+        deliverSlotWide(subBlock);
+    else
+        deliverSlotBaseline(subBlock);
+}
+
+// The two builds of the output work, as the collect loop has them. The build changes the
+// instructions only: contraction stays off here as everywhere, so the tail weights, gains and
+// clips give the same values in both.
+__attribute__((flatten)) void CollectOutputStage::deliverSlotBaseline(const CollectedSubBlock& subBlock)
+{
+    deliverSlotBody(subBlock);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void CollectOutputStage::deliverSlotWide(const CollectedSubBlock& subBlock)
+{
+    deliverSlotBody(subBlock);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void CollectOutputStage::deliverSlotWide(const CollectedSubBlock& subBlock)
+{
+    deliverSlotBaseline(subBlock);
+}
+#endif
+
+inline void CollectOutputStage::deliverSlotBody(const CollectedSubBlock& subBlock)
+{
     sub_ = &subBlock;
     prepareSubBlock();
     if (subBlock.fmRingsActive) {

@@ -55,7 +55,8 @@ public:
     // -32768..32768, a NaN passing unchanged; without weights they store the product unlimited,
     // as the plain forms do. The scaled forms multiply by gain first.
     // The plain copy (every read-out that takes the ring's values as they are: ring 0's final
-    // frames, ring 1's substitute, ring 2) runs in the form copyFormFor gives this processor.
+    // frames, ring 1's substitute, ring 2) runs in the form copyFormFor gives this processor (in
+    // either build of the stage: the one-channel gathers are a routine of their own for AVX2).
     static int32_t copyFromRing(const float* ring, int32_t ringFrames, int32_t start, int32_t count, float* scratch,
                                 int32_t offset, int32_t channels);
 
@@ -111,7 +112,14 @@ public:
     // Consecutive FM passes of sub-block i that found its alternate output valid (0..2).
     int32_t fmAltCount(int i) const { return fmAltCount_[i]; }
 
+    // The output work of a sub-block in either build (deliverSlot takes the one the collect loop
+    // runs in, subBlock.build). Wide must only be asked for where the processor has AVX2 and FMA.
+    void deliverSlotBaseline(const CollectedSubBlock& subBlock);
+    void deliverSlotWide(const CollectedSubBlock& subBlock);
+
 private:
+    // The output work, compiled into each build's entry with the steps below.
+    void deliverSlotBody(const CollectedSubBlock& subBlock);
     void prepareSubBlock();
     void feedFm();
     void feedFmDelays();

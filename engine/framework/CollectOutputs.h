@@ -6,11 +6,19 @@
 
 class Framework;
 
+// The collect loop, its output work included, exists in two builds that compute the same values
+// bit for bit (contraction is off in every build, so the wide one forms the same products in the
+// same order): a baseline one for every processor and a wide one for processors with AVX2 and
+// FMA. The framework takes the build of its processor once, when it is made.
+enum class CollectBuild : uint8_t { Baseline, Wide };
+
 // What the collect core takes of one sub-block (the block that chain slot `slot` has just
 // finished) before it hands the slot back, so that the output work never reads what the launcher
 // or the chain slot may already be rewriting for the slot's next block.
 struct CollectedSubBlock {
     int slot = 0;
+    // The build the collect loop runs in; the output work runs in the same one.
+    CollectBuild build = CollectBuild::Baseline;
     // The collect thread runs the pass (false: the submitting thread runs it inline).
     bool ownThread = false;
     // Audio channels of the sub-block (0..2).

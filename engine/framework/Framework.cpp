@@ -990,7 +990,55 @@ void Framework::releaseSlotsAfterCollectFailure()
     collectStopped_.store(true, std::memory_order_release);
 }
 
+CollectBuild Framework::collectBuildFor(bool avx2, bool fma)
+{
+    return avx2 && fma ? CollectBuild::Wide : CollectBuild::Baseline;
+}
+
+CollectBuild Framework::processorCollectBuild()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // The run time's feature word counts AVX2 and FMA only where the system saves the wide
+    // registers. Read once, by the first framework's construction (not an audio thread).
+    static const CollectBuild build = [] {
+        __builtin_cpu_init();
+        return collectBuildFor(__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("fma") != 0);
+    }();
+    return build;
+#else
+    return CollectBuild::Baseline;
+#endif
+}
+
 void Framework::collectStep(bool threaded)
+{
+    if (collectBuild_.load(std::memory_order_relaxed) == CollectBuild::Wide)
+        collectStepWide(threaded);
+    else
+        collectStepBaseline(threaded);
+}
+
+// The two builds of the loop. The build changes the instructions only: contraction stays off here
+// as everywhere, so both add the same products in the same order into the rings.
+__attribute__((flatten)) void Framework::collectStepBaseline(bool threaded)
+{
+    collectStepBody(threaded, CollectBuild::Baseline);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void Framework::collectStepWide(bool threaded)
+{
+    collectStepBody(threaded, CollectBuild::Wide);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void Framework::collectStepWide(bool threaded)
+{
+    collectStepBaseline(threaded);
+}
+#endif
+
+inline void Framework::collectStepBody(bool threaded, CollectBuild build)
 {
     if (stop_.load(std::memory_order_acquire)) {
         if (threaded)
@@ -1015,7 +1063,7 @@ void Framework::collectStep(bool threaded)
             }
             if (threaded)
                 collectThreadBusy_.store(true, std::memory_order_release);
-            collectSlot(i, threaded);
+            collectSlot(i, threaded, build);
             if (threaded) {
                 collectThreadBusy_.store(false, std::memory_order_release);
                 collectThreadIdle_.set();
@@ -1036,7 +1084,7 @@ void Framework::waitForCollectThreadIdle()
         collectThreadIdle_.wait(10);
 }
 
-void Framework::collectSlot(int slot, bool threaded)
+inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
 {
     ChainSlot& cs = slot_[slot];
     ChainWorker& w = *cs.worker;
@@ -1049,6 +1097,7 @@ void Framework::collectSlot(int slot, bool threaded)
     // rewrite once the slot is handed back.
     CollectedSubBlock& sb = subBlock_;
     sb.slot = slot;
+    sb.build = build;
     sb.ownThread = threaded;
     // One or two channels: a configuration with more is refused before it is launched
     // (BlockConfiguration::fits), since its later channel pairs would be written over the ring

@@ -237,6 +237,18 @@ public:
     bool collectStopped() const { return collectStopped_.load(std::memory_order_acquire); }
     ChainContext* chainContext() const { return links_.context; }
 
+    // --- the builds of the collect loop ---
+    // The build for a processor with or without AVX2 and FMA: Wide only with both.
+    static CollectBuild collectBuildFor(bool avx2, bool fma);
+    // The build of this processor, read from its feature word on the first call and kept.
+    static CollectBuild processorCollectBuild();
+    // The build this framework's collect loop runs in: processorCollectBuild() from construction.
+    CollectBuild collectBuild() const { return collectBuild_.load(std::memory_order_relaxed); }
+    // Runs the collect loop in the other build (tests and benchmarks compare them), from the next
+    // time the loop is entered: the next inline block; the collect thread enters it once and keeps
+    // the build it started with. Wide must only be asked for where processorCollectBuild() gives it.
+    void setCollectBuild(CollectBuild build) { collectBuild_.store(build, std::memory_order_relaxed); }
+
     // --- transform set-ups and the self-test's check (set-up threads) ---
 
     // The real-DFT set-ups of the frame lengths the chain's spectral blocks meet; their blocks
@@ -492,8 +504,13 @@ private:
     bool recordCrash(int slot);
 
     void collectThread();
+    // The collect loop in the framework's build (collectBuild): the same body compiled into each
+    // of the two entries, with every step it calls in the framework compiled into it.
     void collectStep(bool threaded);
-    void collectSlot(int slot, bool threaded);
+    void collectStepBody(bool threaded, CollectBuild build);
+    void collectStepBaseline(bool threaded);
+    void collectStepWide(bool threaded);
+    void collectSlot(int slot, bool threaded, CollectBuild build);
     void ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels);
     // The self-test's replacement of ring k's block (test frames, then overlap silent frames);
     // false when the analyser keeps the ring's own block.
@@ -771,4 +788,6 @@ private:
     CollectedSubBlock subBlock_;
     std::atomic<bool> collectThreadBusy_{false};
     Event collectThreadIdle_;
+    // The build the collect loop runs in, taken at every pass.
+    std::atomic<CollectBuild> collectBuild_{processorCollectBuild()};
 };

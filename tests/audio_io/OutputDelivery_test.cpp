@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 
 constexpr int kStride = OutputDelivery::kChannelStride;
 
-struct DeliveryFixture : ::testing::Test {
+// A list of targets on one test device.
+struct DeliveryRoad {
     // Target i plays on the device from ring 0 of size frames.
     OutputRing& ready(int i, int size, bool marks = false)
     {
@@ -49,6 +51,8 @@ struct DeliveryFixture : ::testing::Test {
     EngineTargetList list {2};
     const float unity[2] = {1.0f, 1.0f};
 };
+
+struct DeliveryFixture : ::testing::Test, DeliveryRoad {};
 
 } // namespace
 
@@ -231,4 +235,99 @@ TEST_F(DeliveryFixture, AResampledChunkGoesThroughTheResamplersScratchOneRowPerC
     EXPECT_GT(resampler.scratch[0][40], 4096.0f);
     EXPECT_GT(resampler.scratch[0][41], resampler.scratch[0][40]);
     EXPECT_FLOAT_EQ(resampler.scratch[1][40], -resampler.scratch[0][40]);
+}
+
+// The wide build only where the processor runs it.
+std::vector<OutputDelivery::Build> buildsOfThisProcessor()
+{
+    std::vector<OutputDelivery::Build> builds {OutputDelivery::Build::Baseline};
+    if (OutputDelivery::processorBuild() == OutputDelivery::Build::Wide)
+        builds.push_back(OutputDelivery::Build::Wide);
+    return builds;
+}
+
+TEST(OutputDeliveryBuilds, TheWideBuildTakesAProcessorWithAvx2AndFma)
+{
+    const struct {
+        bool avx2;
+        bool fma;
+        OutputDelivery::Build build;
+    } cases[] = {
+        {true, true, OutputDelivery::Build::Wide},
+        {true, false, OutputDelivery::Build::Baseline},
+        {false, true, OutputDelivery::Build::Baseline},
+        {false, false, OutputDelivery::Build::Baseline},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputDelivery::buildFor(c.avx2, c.fma), c.build) << c.avx2 << c.fma;
+#if defined(__x86_64__) || defined(__i386__)
+    EXPECT_EQ(OutputDelivery::processorBuild(),
+              OutputDelivery::buildFor(__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("fma") != 0));
+#endif
+}
+
+// Both builds write the same samples, marks and positions, bit for bit: a marked ring that wraps
+// under a negative offset, a drift-corrected target, a mono block, values beyond full scale and
+// not-a-number samples, uneven gains.
+TEST(OutputDeliveryBuilds, BothBuildsWriteTheSameBits)
+{
+    if (OutputDelivery::processorBuild() != OutputDelivery::Build::Wide)
+        GTEST_SKIP() << "this processor has no AVX2 and FMA";
+    struct Result {
+        std::vector<float> samples;
+        std::vector<uint8_t> marks;
+        std::vector<int32_t> positions;
+        int backlog = 0;
+    };
+    const float gains[2] = {0.7f, 1.3f};
+    auto run = [&](OutputDelivery::Build build) {
+        DeliveryRoad road;
+        road.ready(0, 301, true);
+        road.ready(1, 4096);
+        road.device.setUpResampling(0, 2, 1, 1.0f, 1.0f, 0.0f, 1.003);
+        std::vector<float> samples = road.block(700, [](int f) { return 40000.0f * std::sin(0.013f * float(f)); });
+        samples[17] = std::nanf("");
+        samples[std::size_t(kStride + 33)] = -std::nanf("");
+        for (int pass = 0; pass < 6; ++pass) {
+            OutputDelivery::deliverToTargetsAs(build, road.list, 0, 2, 2, samples.data(), 500 + 20 * pass, 700, gains,
+                                               -37);
+            OutputDelivery::deliverToTargetsAs(build, road.list, 0, 2, 1, samples.data(), 90, 120, gains, 5);
+        }
+        Result r;
+        for (int i = 0; i < 2; ++i) {
+            OutputRing& ring = road.list.target(i).rings[0];
+            for (int c = 0; c < 2; ++c) {
+                r.samples.insert(r.samples.end(), ring.samples[c].data(), ring.samples[c].data() + ring.size);
+                if (ring.marks[c].data() != nullptr)
+                    r.marks.insert(r.marks.end(), ring.marks[c].data(), ring.marks[c].data() + ring.size);
+            }
+            r.positions.push_back(ring.writePos.load());
+        }
+        r.backlog = road.device.reader(0, 2, 1).resampler->backlog();
+        return r;
+    };
+    const Result baseline = run(OutputDelivery::Build::Baseline);
+    const Result wide = run(OutputDelivery::Build::Wide);
+    ASSERT_EQ(baseline.samples.size(), wide.samples.size());
+    EXPECT_EQ(std::memcmp(baseline.samples.data(), wide.samples.data(), baseline.samples.size() * sizeof(float)), 0);
+    EXPECT_EQ(baseline.marks, wide.marks);
+    EXPECT_EQ(baseline.positions, wide.positions);
+    EXPECT_EQ(baseline.backlog, wide.backlog);
+    EXPECT_GT(baseline.positions[1], 0) << "the drift-corrected target committed frames";
+}
+
+TEST(OutputDeliveryBuilds, NeitherBuildAllocates)
+{
+    for (OutputDelivery::Build build : buildsOfThisProcessor()) {
+        DeliveryRoad road;
+        road.ready(0, 8192, true);
+        road.ready(1, 8192);
+        road.device.setUpResampling(0, 2, 1);
+        const auto samples = road.block(512, [](int f) { return float(f); });
+        HeapCallCounter counter;
+        for (int i = 0; i < 8; ++i)
+            OutputDelivery::deliverToTargetsAs(build, road.list, 0, 2, 2, samples.data(), 512, 600, road.unity, 0);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls << " in build " << int(build);
+    }
 }

@@ -21,6 +21,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -1214,3 +1215,131 @@ TEST(CollectOutputStage, EveryWindowRebuildWaitsForTheOutputWorkOfTheSlotsLastBl
 }
 
 } // namespace
+
+// --- the two builds of the collect loop ---------------------------------------------------
+
+TEST(CollectBuilds, TheWideBuildTakesAProcessorWithAvx2AndFma)
+{
+    const struct {
+        bool avx2;
+        bool fma;
+        CollectBuild build;
+    } cases[] = {
+        {true, true, CollectBuild::Wide},
+        {true, false, CollectBuild::Baseline},
+        {false, true, CollectBuild::Baseline},
+        {false, false, CollectBuild::Baseline},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Framework::collectBuildFor(c.avx2, c.fma), c.build) << c.avx2 << c.fma;
+#if defined(__x86_64__) || defined(__i386__)
+    EXPECT_EQ(Framework::processorCollectBuild(),
+              Framework::collectBuildFor(__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("fma") != 0));
+#endif
+}
+
+// The output work a framework hands its sub-blocks to, recording the build each arrives in.
+class BuildProbe : public CollectOutputs {
+public:
+    void deliverSlot(Framework&, const CollectedSubBlock& subBlock) override { builds.push_back(subBlock.build); }
+    std::vector<CollectBuild> builds;
+};
+
+TEST(CollectBuilds, AFrameworkRunsItsProcessorsBuildAndItsOutputWorkFollowsTheLoop)
+{
+    BuildProbe probe;
+    FrameworkRig rig(nullptr, nullptr, &probe);
+    EXPECT_EQ(rig.framework->collectBuild(), Framework::processorCollectBuild());
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.framework->prepareSlots(0));
+    rig.framework->setThreadsInUse(0);
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 4));
+    rig.framework->setCollectBuild(CollectBuild::Baseline);
+    const std::size_t before = probe.builds.size();
+    ASSERT_TRUE(rig.feedRamp(1 + 128 * 4, 128 * 3));
+    rig.framework->stop();
+    ASSERT_GT(before, 0u);
+    ASSERT_GT(probe.builds.size(), before);
+    for (std::size_t i = 0; i < probe.builds.size(); ++i)
+        EXPECT_EQ(probe.builds[i], i < before ? Framework::processorCollectBuild() : CollectBuild::Baseline) << i;
+}
+
+// The same blocks through the loop in each build: every delivered block, its final frames, its
+// weighted and clipped tail, gains and the tilt stage's output, bit for bit.
+TEST(CollectBuilds, BothBuildsDeliverTheSameBits)
+{
+    if (Framework::processorCollectBuild() != CollectBuild::Wide)
+        GTEST_SKIP() << "this processor has no AVX2 and FMA";
+    for (int channels : {2, 1}) {
+        SCOPED_TRACE(channels);
+        auto run = [channels](CollectBuild build) {
+            CurveWindows windows(1.0f, 1.37f);
+            WindowedBody body(&windows);
+            StageRig s(0, &body, smallBlocks(256, channels));
+            TiltFilter tilt;
+            tilt.setRc(0.05f);
+            s.fw().tiltFilter = &tilt;
+            s.fw().tiltEnabled = true;
+            s.fw().setCollectBuild(build);
+            s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput});
+            s.fw().outputActive = true;
+            s.fw().outputGain = 0.71f;
+            s.feed(23000, 128 * 12);
+            s.fw().stop();
+            return std::move(s.recorder.blocks);
+        };
+        const std::vector<DeliveredBlock> baseline = run(CollectBuild::Baseline);
+        const std::vector<DeliveredBlock> wide = run(CollectBuild::Wide);
+        ASSERT_EQ(baseline.size(), wide.size());
+        ASSERT_GT(baseline.size(), 10u);
+        for (std::size_t i = 0; i < baseline.size(); ++i) {
+            const DeliveredBlock& a = baseline[i];
+            const DeliveredBlock& b = wide[i];
+            ASSERT_EQ(a.kind, b.kind) << i;
+            ASSERT_EQ(a.count, b.count) << i;
+            ASSERT_EQ(a.total, b.total) << i;
+            ASSERT_EQ(a.left.size(), b.left.size()) << i;
+            EXPECT_EQ(std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)), 0) << i;
+            EXPECT_EQ(std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)), 0) << i;
+        }
+    }
+}
+
+// A delivery that keeps nothing: the allocation count is the loop's own.
+class CountingDelivery : public BlockDelivery {
+public:
+    void deliverBlock(int32_t, int32_t, float* block, int32_t count, int32_t, int32_t, int32_t, int32_t) override
+    {
+        ++blocks;
+        if (count > 0)
+            sum += block[0];
+    }
+    int blocks = 0;
+    float sum = 0.0f;
+};
+
+TEST(CollectBuilds, NeitherBuildAllocates)
+{
+    std::vector<CollectBuild> builds {CollectBuild::Baseline};
+    if (Framework::processorCollectBuild() == CollectBuild::Wide)
+        builds.push_back(CollectBuild::Wide);
+    for (CollectBuild build : builds) {
+        CountingDelivery delivery;
+        FrameworkRig rig(nullptr, &delivery);
+        rig.framework->outputHub.enabled[OutputHubState::kFmOutput] = true;
+        rig.framework->outputHub.enabled[OutputHubState::kStreamingOutput] = true;
+        rig.framework->outputActive = true;
+        rig.framework->setCollectBuild(build);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        ASSERT_TRUE(rig.framework->prepareSlots(0));
+        rig.framework->setThreadsInUse(0);
+        ASSERT_TRUE(rig.feedRamp(1, 128 * 4));
+        const int before = delivery.blocks;
+        HeapCallCounter counter;
+        ASSERT_TRUE(rig.feedRamp(1 + 128 * 4, 128 * 8));
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls << " in build " << int(build);
+        EXPECT_GT(delivery.blocks, before);
+        rig.framework->stop();
+    }
+}
