@@ -17,6 +17,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/ZidudChain.h"
+#include "tests/support/HeapCallCounter.h"
 
 namespace {
 
@@ -1136,12 +1137,17 @@ TEST_F(DiffMonitorTest, KeepsACopyAndLeavesWhatThePassRemoved)
         SCOPED_TRACE(c.step);
         fillBlock(4.0f);
         block[kStride + 3] = -8.0f;
+        HeapCallCounter counter;
         monitor.capture(block.data(), true);
+        const HeapCalls captureCalls = counter.calls();
         ASSERT_TRUE(monitor.holding());
         EXPECT_EQ(setsInUse(), 1);
         for (float& v : block)
             v = c.f(v);
+        counter.restart();
         monitor.apply(block.data());
+        const HeapCalls applyCalls = counter.calls();
+        EXPECT_EQ(captureCalls.total() + applyCalls.total(), 0) << "the copy comes from the pool";
         EXPECT_FALSE(monitor.holding());
         EXPECT_EQ(setsInUse(), 0) << "the set went back to the pool";
         EXPECT_EQ(block[0], c.expected);
