@@ -766,6 +766,7 @@ TEST(SetupB, SourcedBlockVariantsWriteTheirKindRecordsHeader)
         EXPECT_EQ(record.selector, c.selector) << c.first << c.second;
         EXPECT_EQ(block.levelP, c.levelP) << c.first << c.second;
         EXPECT_EQ(block.anySwitch, c.first || c.second);
+        EXPECT_EQ(record.headerSwitchB, !(c.first || c.second)) << "a variant clears the defaults flag";
         // A second application changes nothing.
         const auto rangeBefore = record.range;
         const auto spanBefore = record.span;
