@@ -18,6 +18,7 @@
 #include "dsp/chain/DiffMonitor.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/LowpassSettings.h"
+#include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "dsp/chain/ZidudChain.h"
@@ -28,7 +29,6 @@
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
-#include "engine/framework/SampleSetPool.h"
 #include "tests/engine/framework/WaitForTransforms.h"
 #include "engine/instance/IoHub.h"
 #include "platform/RealFft.h"
@@ -82,6 +82,7 @@ void BM_ZidudStages(benchmark::State& state)
         desc.windowSet = &windows;
         FftLowpass pass(0, 0, 0), overall(0, 0, 0);
         DiffMonitor monitor;
+        monitor.pool = pool.get();
         ZidudShared shared;
         shared.rurezSender = &sender;
         ZidudSlot slot;

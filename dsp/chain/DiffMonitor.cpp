@@ -1,44 +1,51 @@
 #include "dsp/chain/DiffMonitor.h"
 
 #include "dsp/chain/BlockDescriptor.h"
-#include "dsp/chain/ChainStageHost.h"
+#include "dsp/chain/SampleSetPool.h"
 
 #include <cstring>
 
-namespace {
-
-// A scratch set holds two channelCount at the block stride and 320 floats more.
-constexpr int32_t kSetFloats = 8768;
-
-} // namespace
-
-void DiffMonitor::capture(ChainStageHost& host, const float* samples, bool want)
+DiffMonitor::~DiffMonitor()
 {
-    if (!want || !enabled || heldSet != nullptr)
+    if (heldSet != nullptr && pool != nullptr)
+        if (pool != nullptr)
+        release_ss(pool, heldSet);
+    heldSet = nullptr;
+}
+
+void DiffMonitor::capture(const float* block, bool requested)
+{
+    if (!requested)
         return;
-    if (channelCount > 2 || blockFrames > kBlockChannelStride
-        || (channelCount - 1) * kBlockChannelStride + blockFrames > kSetFloats)
+    if (!enabled || heldSet != nullptr)
         return;
-    heldSet = host.claimSet("DIFF_MUS");
+    // A block beyond what a set holds would be copied past the set's end; a monitor that has not
+    // been given its slot's pool yet has nothing to claim from. Either way nothing is held and the
+    // pass plays the filtered block.
+    if (pool == nullptr || channelCount > 2 || blockFrames > SampleSetPool::kChannelStride
+        || (channelCount - 1) * SampleSetPool::kChannelStride + blockFrames > SampleSetPool::kSetFloats)
+        return;
+    heldSet = claim_ss(pool, "DIFF_MUS");
     // A block without channels or frames keeps its set claimed with nothing in it, so that the
     // apply gives it back as for any other block.
     if (heldSet == nullptr || blockFrames <= 0)
         return;
     for (int32_t c = 0; c < channelCount; ++c)
-        std::memcpy(heldSet + c * kBlockChannelStride, samples + c * kBlockChannelStride,
+        std::memcpy(heldSet + c * kBlockChannelStride, block + c * kBlockChannelStride,
                     static_cast<std::size_t>(blockFrames) * sizeof(float));
 }
 
-void DiffMonitor::apply(ChainStageHost& host, float* samples)
+void DiffMonitor::apply(float* block)
 {
     if (heldSet == nullptr)
         return;
     for (int32_t c = 0; c < channelCount; ++c) {
         const float* kept = heldSet + c * kBlockChannelStride;
-        float* s = samples + c * kBlockChannelStride;
+        float* s = block + c * kBlockChannelStride;
         for (int32_t i = 0; i < blockFrames; ++i)
             s[i] = kept[i] - s[i];
     }
-    host.releaseSet(heldSet);
+    if (pool != nullptr)
+        release_ss(pool, heldSet);
     heldSet = nullptr;
 }

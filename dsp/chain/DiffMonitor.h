@@ -4,22 +4,25 @@
 
 #include <cstdint>
 
-class ChainStageHost;
 class SampleSetPool;
 
 // Difference listening of one chain slot: keeps a copy of the block ahead of a band-limit pass
 // and afterwards replaces the filtered block by copy minus filtered block, so that the listener
-// hears exactly what the pass removed. The copy lives in a scratch set of the slot's pool
-// ("DIFF_MUS") between capture and apply.
+// hears exactly what the pass removed. The copy lives in a sample set claimed from the slot's
+// pool ("DIFF_MUS") between capture and apply.
 //
-// A block of the FFT-frame family with the base's defaults, which take no part in its work. The
-// chain's stages claim and give back the set through their stage host (the slot's pool); a set
-// still held when the monitor goes is given back to pool by the framework's monitor
-// (ChainDiffMonitor), which owns the pool's functions.
+// A block of the FFT-frame family with the base's defaults, which take no part in its work; its
+// own virtual operation is the destructor, which gives a held set back to pool.
 //
-// Threads: the slot's chain thread only.
+// Threads: the slot's chain thread only (made and destroyed off the audio path, while the pool
+// it names still lives).
 class DiffMonitor : public FftFrameBlock {
 public:
+    DiffMonitor() = default;
+    // Gives heldSet back to pool when both are set (a block that failed between capture and apply
+    // leaves one held).
+    ~DiffMonitor() override;
+
     // The copy of the block while one is held (null: none).
     float* heldSet = nullptr;
     // The slot's pool, which the framework's chain step sets before every block (null before the
@@ -31,13 +34,14 @@ public:
     int32_t channelCount = 0;
     bool enabled = true;
 
-    // With want and enabled set and nothing held: claims a set and copies blockFrames frames of
-    // each of the first channelCount channels of samples (stride 4224 floats) into it (none for
-    // a count of 0 or less, the set claimed all the same). A block longer than a set holds, more
-    // than two channels or a failed claim keep nothing (the pass then plays the filtered block).
-    void capture(ChainStageHost& host, const float* samples, bool want);
-    // When a copy is held: every sample becomes held minus current; the set goes back.
-    void apply(ChainStageHost& host, float* samples);
+    // With requested and enabled set and nothing held: claims a set from pool and copies
+    // blockFrames frames of each of the first channelCount channels of block (stride 4224 floats)
+    // into it (none for a count of 0 or less, the set claimed all the same). A block longer than
+    // a set holds, more than two channels, no pool or a failed claim keep nothing (the pass then
+    // plays the filtered block).
+    void capture(const float* block, bool requested);
+    // When a copy is held: every sample becomes held minus current; the set goes back to pool.
+    void apply(float* block);
     // Forgets a held copy without touching the pool (the pool is reset with the next block).
     void drop() { heldSet = nullptr; }
     bool holding() const { return heldSet != nullptr; }

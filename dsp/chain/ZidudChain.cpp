@@ -334,7 +334,7 @@ void ZidudChain::lpEtcStage()
     if (lowpassWanted && host_.stageRuns(kLowpassElement) && !settings_.processingOff && first != nullptr
         && desc != nullptr) {
         if (slot_.diffMonitor != nullptr)
-            slot_.diffMonitor->capture(host_, block_.samples, e.listenDiff);
+            slot_.diffMonitor->capture(block_.samples, e.listenDiff);
         first->prepareForBlock(*desc);
         LowpassSettings& s = *first->settings;
         s.cutoffHz = e.listenDiff && !e.listenLowpassDiff ? kNoCutoff : e.limitCutoff;
@@ -349,7 +349,7 @@ void ZidudChain::lpEtcStage()
             first->processFrames(slot_.fftContext, inputCopy_, channels_, &ascending);
         }
         if (slot_.diffMonitor != nullptr)
-            slot_.diffMonitor->apply(host_, block_.samples);
+            slot_.diffMonitor->apply(block_.samples);
     }
 
     secondPassPending_ = false;

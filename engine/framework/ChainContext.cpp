@@ -2,13 +2,13 @@
 
 #include "core/MessageChannel.h"
 #include "core/StageGuard.h"
+#include "dsp/chain/DiffMonitor.h"
 #include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/VazurAzeRovede.h"
-#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
-#include "engine/framework/SampleSetPool.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "platform/RealFft.h"
 
@@ -35,7 +35,7 @@ void deleteFrameBlock(ChainFrameBlock* block)
     delete_aligned(block);
 }
 
-void deleteDiffMonitor(ChainDiffMonitor* monitor)
+void deleteDiffMonitor(DiffMonitor* monitor)
 {
     delete_aligned(monitor);
 }
@@ -52,7 +52,7 @@ void ChainContext::BlockFree::operator()(VazurAzeRovede* block) const
     delete_aligned(block);
 }
 
-void ChainContext::BlockFree::operator()(ChainDiffMonitor* monitor) const
+void ChainContext::BlockFree::operator()(DiffMonitor* monitor) const
 {
     deleteDiffMonitor(monitor);
 }
@@ -380,7 +380,7 @@ void ChainContext::startSecondThread(int slot)
     fresh.largeA = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.largeB = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.frameBlock = std::shared_ptr<ChainFrameBlock>(new_aligned<ChainFrameBlock>(), deleteFrameBlock);
-    std::unique_ptr<ChainDiffMonitor, BlockFree> monitor(new_aligned<ChainDiffMonitor>());
+    std::unique_ptr<DiffMonitor, BlockFree> monitor(new_aligned<DiffMonitor>());
     std::unique_ptr<FftLowpass, BlockFree> cut(newLowpassBlock());
     std::unique_ptr<FftLowpass, BlockFree> edge(newLowpassBlock());
     std::fill(std::begin(fresh.values), std::end(fresh.values), 0);

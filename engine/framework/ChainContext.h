@@ -15,7 +15,7 @@
 #include <memory>
 
 class CaptureBlock;
-class ChainDiffMonitor;
+class DiffMonitor;
 class ChainFrameBlock;
 class FrameGeometry;
 class ChainStageControl;
@@ -86,7 +86,7 @@ public:
     struct BlockFree {
         void operator()(FftLowpass* block) const;
         void operator()(VazurAzeRovede* block) const;
-        void operator()(ChainDiffMonitor* monitor) const;
+        void operator()(DiffMonitor* monitor) const;
     };
 
     // What framework B's chain context links to (initFrameworkB). Every pointer must outlive the
@@ -401,7 +401,7 @@ public:
     // Per slot, the difference monitor (64-byte aligned; null before startSecondThread and when
     // its storage could not be had, and the chain then plays the filtered block); the chain step
     // gives it the slot's pool before every block.
-    std::unique_ptr<ChainDiffMonitor, BlockFree> diffMonitors[kMaxSlots];
+    std::unique_ptr<DiffMonitor, BlockFree> diffMonitors[kMaxSlots];
 
     // The chain's settings members, as the snapshots store them for the next blocks (see
     // publishSettings; their start values are a block's settings before any store). Framework

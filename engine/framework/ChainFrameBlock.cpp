@@ -1,6 +1,6 @@
 #include "engine/framework/ChainFrameBlock.h"
 
-#include "engine/framework/SampleSetPool.h"
+#include "dsp/chain/SampleSetPool.h"
 
 ChainFrameBlock::~ChainFrameBlock()
 {

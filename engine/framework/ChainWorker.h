@@ -1,11 +1,11 @@
 #pragma once
 
 #include "dsp/chain/FftContext.h"
+#include "dsp/chain/SampleSetPool.h"
 #include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/QuadBufferSet.h"
-#include "engine/framework/SampleSetPool.h"
 #include "engine/framework/SpectralBufferSet.h"
 #include "engine/framework/SpectralGeometryWindows.h"
 

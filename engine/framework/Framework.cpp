@@ -4,13 +4,13 @@
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
 #include "core/TextOutbox.h"
+#include "dsp/chain/DiffMonitor.h"
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/StereoKernels.h"
 #include "dsp/spectral/SelfTest.h"
 #include "engine/framework/BlockDelivery.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
-#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/CollectOutputs.h"
@@ -801,7 +801,7 @@ void Framework::runChainBlock(int slot, bool threaded)
         modeFlag->store(context.frameFlag, std::memory_order_relaxed);
     // The pool's reset has given back whatever the monitor held; the chain body sets the block's
     // frames, channels and switch as it starts.
-    if (ChainDiffMonitor* monitor = context.diffMonitors[slot].get()) {
+    if (DiffMonitor* monitor = context.diffMonitors[slot].get()) {
         monitor->pool = w.pool.get();
         monitor->drop();
     }

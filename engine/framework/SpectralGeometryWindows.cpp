@@ -1,6 +1,6 @@
 #include "engine/framework/SpectralGeometryWindows.h"
 
-#include "engine/framework/SampleSetPool.h"
+#include "dsp/chain/SampleSetPool.h"
 
 #include <new>
 

@@ -466,14 +466,14 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.stage07 = m.stage07;
     out.stage08 = m.stage08;
     out.stage31 = gateB && b.delayStageTable.enabled;
-    out.stage32 = b.plainTableA.enabled;
+    out.stage32 = b.plainTableA.active;
     out.stage09Primary = m.stage09Primary;
     out.stage09Secondary = m.stage09Secondary;
     out.stage33 = b.dehummer.enabled;
     const bool pairs = gateC && b.pairParams.on;
     out.stage34A = pairs && b.pairParams.sets[0].enabled;
     out.stage34B = pairs && b.pairParams.sets[1].enabled;
-    out.stage34C = pairs && b.pairTable.enabled;
+    out.stage34C = pairs && b.pairTable.active;
     out.stage35 = gateC && b.levelBlockA.on;
     out.stageMode34 = b.pairParams.selection;
     // The first level block's count (where its stage sits) is the stage's mode.

@@ -382,12 +382,12 @@ void InstanceProcessingSetupB::applyDefaults()
     // -12 dB and width 1.0; twin record 3.
     plainTableA.initPart07();
     lateTableB.initPart07();
-    lateTableB.enabled = true;
+    lateTableB.active = true;
     EqBandSet& lateBands = *lateTableB.curve.bands;
     lateBands.on = 1;
     lateBands.gainDb[10] = lateBands.gainDb[11] = -12.0f;
     lateBands.q[10] = lateBands.q[11] = 1.0f;
-    setFactorTableDefaults(lateTableC);
+    setFactorCurveDefaults(lateTableC);
 
     // 14. History block 4, the small stage block, history block 5, wide history block 3, then
     // flagged stage block 4 with its overrides (which write that header last).
@@ -409,7 +409,7 @@ void InstanceProcessingSetupB::applyDefaults()
     lateTableA.initPart09();
 
     // 17. Twin record 4; eight-band section 3 with drive record 3.
-    setFactorTableDefaults(lateTableD);
+    setFactorCurveDefaults(lateTableD);
     bandRecordC.setDefaults();
     bandScaleC.setDefaults();
 
@@ -463,9 +463,9 @@ void InstanceProcessingSetupB::setStageRecordH(const ParamRecordE& defaults)
     paramRecordE.switchE = defaults.switchE;
 }
 
-void InstanceProcessingSetupB::setFactorTableDefaults(FactorTable& table)
+void InstanceProcessingSetupB::setFactorCurveDefaults(FactorCurveBlock& table)
 {
-    table.enabled = table.option = false;
+    table.active = table.option = false;
     table.factor = 0.125f;
     table.value = 300.0f;
 }

@@ -323,7 +323,7 @@ public:
     alignas(64) KindParamBlock kindParamsA;
     alignas(64) NineBandBlock nineBandD;
     alignas(64) NineBandBlock nineBandE;
-    alignas(64) GainTable plainTableA;
+    alignas(64) GainCurveBlock plainTableA;
 
     // --- delay stage, Dehummer, source tables ---
     alignas(64) HistoryTable delayStageTable;
@@ -457,7 +457,7 @@ public:
         float valueG = 0.00004f;
     } curveParams;
     alignas(64) PairedParamRecord pairParams;
-    alignas(64) GainTable pairTable;
+    alignas(64) GainCurveBlock pairTable;
     alignas(64) NineBandBand sourceTableC;
     alignas(64) SourcedBlock sourcedBlockC;
     alignas(64) AbsoluteHighsParams levelBlockA;
@@ -532,8 +532,8 @@ public:
         float values[12] = {15.0f, 10.0f, 2.5f, 0.75f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.7f, 0.0001f, 1.0f};
         float valueB = 0.0f;
     } paramRecordF;
-    alignas(64) GainTable lateTableB;
-    alignas(64) FactorTable lateTableC;
+    alignas(64) GainCurveBlock lateTableB;
+    alignas(64) FactorCurveBlock lateTableC;
     struct BlockBufferSet {
         static constexpr int kBins = 4224;
         int32_t counters[4] = {};
@@ -557,7 +557,7 @@ public:
         bool switchH = false;
         bool switchI = false;
     } blockBuffers;
-    alignas(64) FactorTable lateTableD;
+    alignas(64) FactorCurveBlock lateTableD;
     alignas(64) EightBandRecord bandRecordC;
     alignas(64) BandScaleSet bandScaleC;
     alignas(64) NineBandBand sourceTableE;
@@ -616,5 +616,5 @@ private:
     // Stage record h (the fields of paramRecordE before its last) and the twin factor records'
     // plain defaults.
     void setStageRecordH(const ParamRecordE& defaults);
-    static void setFactorTableDefaults(FactorTable& table);
+    static void setFactorCurveDefaults(FactorCurveBlock& table);
 };

@@ -72,26 +72,26 @@ void ChannelMatrix::initPart02()
 
 // --- table blocks --------------------------------------------------------------------------
 
-void GainTable::initPart08()
+void GainCurveBlock::initPart08()
 {
     beginCurveReset(curve);
     curve.combineMode = 1;
     initPart07();
 }
 
-void GainTable::initPart07()
+void GainCurveBlock::initPart07()
 {
-    enabled = option = false;
+    active = option = false;
     count = 0;
     gains[0] = gains[1] = gains[2] = 1.0f;
     clearCurveHistory(curve);
     gains[3] = 1.0f;
 }
 
-void FactorTable::initPart09()
+void FactorCurveBlock::initPart09()
 {
     beginCurveReset(curve);
-    enabled = option = false;
+    active = option = false;
     factor = 0.125f;
     value = 300.0f;
 }
@@ -133,10 +133,10 @@ void NineBandBand::writeHeader()
 
 void NineBandBand::initPart10()
 {
-    writeHeader();
     beginCurveReset(curve);
     curve.ownerValue = 12;
     curve.combineMode = -1;
+    writeHeader();
     clearCurveHistory(curve);
 }
 

@@ -14,14 +14,17 @@ class TableBlock;
 //
 // Each initialiser carries its routine name, initPart01 to initPart11. Construction and the
 // defaults pass number theirs apart, so the same number on two record types can name two
-// different routines (GainTable::initPart07 is the defaults pass's head reset, TableBlock's
+// different routines (GainCurveBlock::initPart07 is the defaults pass's head reset, TableBlock's
 // initPart07 the emphasis-and-equaliser kind's whole reset); within one type every number is
 // one routine.
 //
 // The equaliser curve record of every table-based block is an EqResponseCurve; its counters carry
 // the table block's: revision = generation count, ownerStamp = auxiliary count, ownerValue =
 // length code, ownerFlag = the switch after the length code, binCount = history length,
-// floorDb = level, combineMode = position.
+// floorDb = level, combineMode = position. In the curve blocks' own terms: curveDb = curve,
+// revision = generation, ownerStamp = stamp, ownerValue = lengthCode, ownerFlag = stateFlag,
+// floorDb = floor, combineMode = pointMode; EqBandSet's on = bandCount, legacy = shapeFlag,
+// gainDb = gains, frequencyHz = frequencies, q = widths, lfSlope = scale.
 
 // The common first steps of every table block's reset: the curve state as a new one, the length
 // code 9, generation 0 and position -2 while the block is being built.
@@ -64,10 +67,11 @@ struct alignas(64) ChannelMatrix {
     void initPart02();
 };
 
-// A table block whose head is an on switch, a byte, a count and four gains.
+// A curve block whose head is an on switch, a byte, a count and four gains.
 // 64-byte aligned; the curve state starts after the 64-byte head region.
-struct alignas(64) GainTable {
-    bool enabled = false;
+struct alignas(64) GainCurveBlock {
+    // The element's on/off switch, read per block.
+    bool active = false;
     bool option = false;
     int32_t count = 0;
     float gains[4] = {};
@@ -80,10 +84,10 @@ struct alignas(64) GainTable {
     void initPart07();
 };
 
-// A table block whose head is an on switch, a byte, a factor and a value.
+// A curve block whose head is an on switch, a byte, a factor and a value.
 // 64-byte aligned; the curve state starts after the 64-byte head region.
-struct alignas(64) FactorTable {
-    bool enabled = false;
+struct alignas(64) FactorCurveBlock {
+    bool active = false;
     bool option = false;
     float factor = 0.0f;
     float value = 0.0f;
@@ -111,6 +115,16 @@ struct alignas(64) HistoryTable {
 // A band object: a band header followed by the table part. The nine-band blocks own nine each;
 // setup B keeps six as members (its source tables). 64-byte aligned; the curve state starts
 // after the 128-byte header region.
+//
+// The same record is also described as the parameter curve block (ParameterCurveBlock), whose
+// header names differ: active = enabledByte, option = headerSwitchA, defaultsFlag =
+// headerSwitchB, extraFlag = headerSwitchC, unitGains[0..6] = unitRun[0..4], gain, gainB (one
+// run of seven floats, so unitGains[5] is gain), valueA = range, valueB = coefA, valueC = coefB,
+// valueD = level, countE = selector, valueF = switchValue, valueG = span, valueH = blend, flags =
+// headerFlags, valueI = rate, valueJ = tailValue, valueK = tailWord; modeA and modeB are the
+// same. The record keeps the band-object names: the nine-band blocks, the per-kind records
+// (KindParamBlock, the band control) and the sourced blocks (SourcedBlock, the link record)
+// that write this header are all built on them.
 struct alignas(64) NineBandBand {
     bool enabledByte = false;
     bool headerSwitchA = false;
@@ -135,8 +149,8 @@ struct alignas(64) NineBandBand {
     int32_t tailWord = 0;
     alignas(64) EqResponseCurve curve;
 
-    // The band header's values, then the table part as new (length code 12, position -1,
-    // generation 1).
+    // The table part as new with length code 12 and position -1, then the band header's values,
+    // then the history clear (generation 1).
     void initPart10();
     // The defaults pass's reset: the header values again, history clear, generation + 1.
     void initPart08();

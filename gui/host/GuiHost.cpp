@@ -279,6 +279,10 @@ void GuiHost::applyGuiRequests()
         if (v > 0)
             window_->bringBack();
         else
+            // -1 is described both as "hide" and as "minimise". It minimises: a window hidden
+            // outside the tray has no taskbar entry and no tray icon, and the bring-back of a
+            // later show request raises a window but maps no hidden one, so a hide would lose
+            // the window to the user for the rest of the run.
             window_->show(ShowCommand::Minimise);
     });
     // The window has no popup to open by name: a waiting popup request is dropped.

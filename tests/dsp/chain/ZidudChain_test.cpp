@@ -15,7 +15,9 @@
 #include "dsp/chain/ChainStageHost.h"
 #include "dsp/chain/DiffMonitor.h"
 #include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/ZidudChain.h"
+#include "tests/support/HeapCallCounter.h"
 
 namespace {
 
@@ -138,6 +140,7 @@ protected:
         block.channelCount = 2;
         block.descriptor = &desc;
         block.stageText = &label;
+        monitor.pool = pool.get();
         slot.diffMonitor = &monitor;
     }
 
@@ -160,6 +163,8 @@ protected:
     RecordingHost host;
     ZidudShared shared;
     ZidudSlot slot;
+    // The slot's pool, from which the monitor claims its copy.
+    SampleSetPoolPtr pool{SampleSetPool::create()};
     DiffMonitor monitor;
     ChainBlockSettings settings;
     BlockWindowSet windows;
@@ -1122,49 +1127,161 @@ TEST_F(ZidudChainTest, ABlockRecordBeyondItsBuffersIsHeldToThem)
     EXPECT_EQ(host.stages.size(), 14u);
 }
 
-TEST(DiffMonitor, KeepsACopyAndLeavesWhatThePassRemoved)
+// A monitor on a pool of its own, set for two channels of 8 frames, and a two-channel block.
+class DiffMonitorTest : public ::testing::Test {
+protected:
+    DiffMonitorTest() : block(2 * kStride, 5.0f)
+    {
+        monitor.pool = pool.get();
+        monitor.blockFrames = 8;
+        monitor.channelCount = 2;
+    }
+    int setsInUse() const
+    {
+        int n = 0;
+        for (int i = 0; i < SampleSetPool::max_ss; ++i)
+            n += pool->inUse(i) ? 1 : 0;
+        return n;
+    }
+    void fillBlock(float v) { std::fill(block.begin(), block.end(), v); }
+
+    SampleSetPoolPtr pool{SampleSetPool::create()};
+    DiffMonitor monitor;
+    std::vector<float> block;
+};
+
+TEST_F(DiffMonitorTest, KeepsACopyAndLeavesWhatThePassRemoved)
 {
-    RecordingHost host;
-    DiffMonitor m;
-    std::vector<float> block(2 * kStride, 5.0f);
-    m.blockFrames = 8;
-    m.channelCount = 2;
-    m.capture(host, block.data(), true);
-    ASSERT_TRUE(m.holding());
-    for (float& v : block)
-        v = 2.0f;
-    m.apply(host, block.data());
-    EXPECT_EQ(block[0], 3.0f);
-    EXPECT_EQ(block[kStride + 7], 3.0f);
-    EXPECT_EQ(block[8], 2.0f);
-    EXPECT_EQ(host.setsInUse(), 0);
-
-    // Not enabled, not wanted, or more channels than a set holds: nothing kept.
-    m.enabled = false;
-    m.capture(host, block.data(), true);
-    EXPECT_FALSE(m.holding());
-    m.enabled = true;
-    m.capture(host, block.data(), false);
-    EXPECT_FALSE(m.holding());
-    m.channelCount = 3;
-    m.capture(host, block.data(), true);
-    EXPECT_FALSE(m.holding());
-
-    // No channels or frames (counts of 0 or less): a set is claimed with nothing copied, the
-    // apply changes nothing and gives it back.
-    for (const auto& counts : {std::pair<int32_t, int32_t>{0, 8}, {-1, 8}, {2, 0}, {2, -3}}) {
-        m.channelCount = counts.first;
-        m.blockFrames = counts.second;
+    ASSERT_NE(pool, nullptr);
+    // The step as a function of the block it is given, and the result apply leaves at the first
+    // frame of channel 0 (whose samples entered the step as 4.0).
+    struct Case {
+        const char* step;
+        std::function<float(float)> f;
+        float expected;
+    };
+    const Case cases[] = {
+        {"unchanged", [](float v) { return v; }, 0.0f},
+        {"times 0.25", [](float v) { return 0.25f * v; }, 3.0f},
+        {"to 2.0", [](float) { return 2.0f; }, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        fillBlock(4.0f);
+        block[kStride + 3] = -8.0f;
+        HeapCallCounter counter;
+        monitor.capture(block.data(), true);
+        const HeapCalls captureCalls = counter.calls();
+        ASSERT_TRUE(monitor.holding());
+        EXPECT_EQ(setsInUse(), 1);
         for (float& v : block)
-            v = 2.0f;
-        m.capture(host, block.data(), true);
-        EXPECT_TRUE(m.holding()) << counts.first << " " << counts.second;
-        EXPECT_EQ(host.setsInUse(), 1);
-        m.apply(host, block.data());
-        EXPECT_FALSE(m.holding());
-        EXPECT_EQ(host.setsInUse(), 0);
+            v = c.f(v);
+        counter.restart();
+        monitor.apply(block.data());
+        const HeapCalls applyCalls = counter.calls();
+        EXPECT_EQ(captureCalls.total() + applyCalls.total(), 0) << "the copy comes from the pool";
+        EXPECT_FALSE(monitor.holding());
+        EXPECT_EQ(setsInUse(), 0) << "the set went back to the pool";
+        EXPECT_EQ(block[0], c.expected);
+        EXPECT_EQ(block[kStride + 7], c.expected) << "the second channel";
+        EXPECT_EQ(block[kStride + 3], -8.0f - c.f(-8.0f)) << "held minus processed, in that order";
+        // Only the first blockFrames samples of each channel change.
+        EXPECT_EQ(block[8], c.f(4.0f));
+        EXPECT_EQ(block[kStride + 8], c.f(4.0f));
+    }
+}
+
+TEST_F(DiffMonitorTest, ANanSampleStaysNanAndTheFiniteOnesBecomeZero)
+{
+    block[2] = std::numeric_limits<float>::quiet_NaN();
+    monitor.capture(block.data(), true);
+    monitor.apply(block.data());
+    EXPECT_TRUE(std::isnan(block[2]));
+    EXPECT_EQ(block[1], 0.0f);
+    EXPECT_EQ(block[kStride], 0.0f);
+}
+
+TEST_F(DiffMonitorTest, TwoCapturesKeepTheFirstCopyAndOneSet)
+{
+    monitor.capture(block.data(), true);
+    const float* first = monitor.heldSet;
+    fillBlock(7.0f);
+    monitor.capture(block.data(), true);
+    EXPECT_EQ(monitor.heldSet, first);
+    EXPECT_EQ(setsInUse(), 1);
+    fillBlock(1.0f);
+    monitor.apply(block.data());
+    EXPECT_EQ(block[0], 4.0f) << "5.0 taken at the first capture, minus 1.0";
+    EXPECT_EQ(setsInUse(), 0);
+    EXPECT_EQ(pool->lastFreedIndex(), 0) << "one release";
+}
+
+TEST_F(DiffMonitorTest, WithoutACaptureNothingIsHeldAndTheBlockStays)
+{
+    struct Case {
+        const char* why;
+        bool enabled, requested;
+        int32_t channels;
+        bool withPool;
+    };
+    const Case cases[] = {
+        {"not requested: an apply without a capture", true, false, 2, true},
+        {"not enabled", false, true, 2, true},
+        {"more channels than a set holds", true, true, 3, true},
+        {"no pool yet", true, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        monitor.enabled = c.enabled;
+        monitor.channelCount = c.channels;
+        monitor.pool = c.withPool ? pool.get() : nullptr;
+        fillBlock(2.0f);
+        monitor.capture(block.data(), c.requested);
+        EXPECT_FALSE(monitor.holding());
+        EXPECT_EQ(setsInUse(), 0);
+        monitor.apply(block.data());
+        EXPECT_EQ(std::count(block.begin(), block.end(), 2.0f), static_cast<long>(block.size()));
+        EXPECT_EQ(pool->lastFreedIndex(), -1) << "nothing released";
+    }
+}
+
+TEST_F(DiffMonitorTest, NoChannelsOrFramesClaimASetThatApplyGivesBack)
+{
+    for (const auto& counts : {std::pair<int32_t, int32_t>{0, 8}, {-1, 8}, {2, 0}, {2, -3}}) {
+        SCOPED_TRACE(testing::Message() << counts.first << " " << counts.second);
+        monitor.channelCount = counts.first;
+        monitor.blockFrames = counts.second;
+        fillBlock(2.0f);
+        monitor.capture(block.data(), true);
+        EXPECT_TRUE(monitor.holding());
+        EXPECT_EQ(setsInUse(), 1);
+        monitor.apply(block.data());
+        EXPECT_FALSE(monitor.holding());
+        EXPECT_EQ(setsInUse(), 0);
         EXPECT_EQ(std::count(block.begin(), block.end(), 2.0f), static_cast<long>(block.size()));
     }
+}
+
+// A monitor that goes while it holds a set (a block that failed between capture and apply) gives
+// the set back to its pool; one holding nothing gives back nothing.
+TEST_F(DiffMonitorTest, ItsDestructorGivesBackAHeldSet)
+{
+    {
+        DiffMonitor holding;
+        holding.pool = pool.get();
+        holding.blockFrames = 8;
+        holding.channelCount = 1;
+        holding.capture(block.data(), true);
+        ASSERT_TRUE(holding.holding());
+        EXPECT_EQ(setsInUse(), 1);
+    }
+    EXPECT_EQ(setsInUse(), 0);
+    EXPECT_EQ(pool->lastFreedIndex(), 0);
+    {
+        DiffMonitor idle;
+        idle.pool = pool.get();
+    }
+    EXPECT_EQ(pool->lastFreedIndex(), 0) << "nothing more went back";
 }
 
 } // namespace

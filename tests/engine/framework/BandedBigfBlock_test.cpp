@@ -3,12 +3,12 @@
 // on the slot's table set, when the slot is set up.
 #include "engine/framework/BandedBigfBlock.h"
 
+#include "dsp/chain/SampleSetPool.h"
 #include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainBodyB.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
-#include "engine/framework/SampleSetPool.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #include "core/MessageChannel.h"
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/ChainStageHost.h"
+#include "dsp/chain/DiffMonitor.h"
+#include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/SharedRurezSettings.h"
 #include "dsp/chain/ZidudChain.h"
 #include "dsp/chain/FftLowpass.h"
 #include "engine/framework/ChainContext.h"
-#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
-#include "engine/framework/SampleSetPool.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "tests/engine/framework/FailingLaneContext.h"
 #include "platform/AlignedAlloc.h"
@@ -676,7 +676,7 @@ TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
     // The difference monitor: a frame block with the base's defaults, holding nothing, without a
     // pool, enabled.
     ASSERT_NE(context.diffMonitors[2], nullptr);
-    const ChainDiffMonitor& m = *context.diffMonitors[2];
+    const DiffMonitor& m = *context.diffMonitors[2];
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&m) % 64, 0u);
     EXPECT_EQ(m.frameOrder, 13);
     EXPECT_EQ(m.frameLength, 8192);
@@ -811,7 +811,7 @@ TEST(ChainContextBlocks, TheDiffMonitorGivesBackTheSetItHolds)
 {
     SampleSetPoolPtr pool(SampleSetPool::create());
     ASSERT_NE(pool, nullptr);
-    ChainDiffMonitor* monitor = new_aligned<ChainDiffMonitor>();
+    DiffMonitor* monitor = new_aligned<DiffMonitor>();
     ASSERT_NE(monitor, nullptr);
     monitor->pool = pool.get();
     monitor->heldSet = claim_ss(pool.get(), "DIFF_MUS");
@@ -821,7 +821,7 @@ TEST(ChainContextBlocks, TheDiffMonitorGivesBackTheSetItHolds)
     EXPECT_FALSE(pool->inUse(0));
     EXPECT_TRUE(pool->inUse(1));
     release_ss(pool.get(), kept);
-    ChainDiffMonitor* idle = new_aligned<ChainDiffMonitor>();
+    DiffMonitor* idle = new_aligned<DiffMonitor>();
     ASSERT_NE(idle, nullptr);
     idle->pool = pool.get();
     delete_aligned(idle);

@@ -1,8 +1,8 @@
 #include "core/MessageChannel.h"
 #include "core/TextOutbox.h"
+#include "dsp/chain/DiffMonitor.h"
 #include "engine/framework/ChainBody.h"
 #include "engine/framework/ChainContext.h"
-#include "engine/framework/ChainDiffMonitor.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/CollectOutputs.h"
@@ -157,7 +157,7 @@ TEST(FrameworkB, TheChainStepGivesTheSlotsFrameBlockItsPoolAndTheBlocksShape)
     EXPECT_EQ(block->channelCount, 1);
     EXPECT_EQ(block->frameSize, 256);
     EXPECT_EQ(block->frameSize, rig.framework->slotGeometry(0)[0].frameSize);
-    const ChainDiffMonitor* monitor = rig.context->diffMonitors[0].get();
+    const DiffMonitor* monitor = rig.context->diffMonitors[0].get();
     ASSERT_NE(monitor, nullptr);
     EXPECT_EQ(monitor->pool, rig.context->threadPool(0)) << "the monitor takes the slot's pool too";
     EXPECT_EQ(monitor->heldSet, nullptr);

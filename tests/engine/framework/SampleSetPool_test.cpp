@@ -1,4 +1,4 @@
-#include "engine/framework/SampleSetPool.h"
+#include "dsp/chain/SampleSetPool.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>

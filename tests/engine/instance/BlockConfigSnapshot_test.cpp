@@ -94,7 +94,7 @@ TEST(BlockConfigSnapshot, ThePairedStageNeedsTheThirdGateThePairAndItsOwnSwitch)
         p.setupB().pairParams.sets[0].enabled = c.set0;
         p.setupB().pairParams.sets[1].enabled = c.set1;
         p.setupB().pairParams.selection = 3;
-        p.setupB().pairTable.enabled = c.table;
+        p.setupB().pairTable.active = c.table;
         const BlockConfig config = configAfterSetUp(p);
         EXPECT_EQ(config.stage34A, c.a) << c.gateC << c.pairs << c.set0 << c.set1 << c.table;
         EXPECT_EQ(config.stage34B, c.b) << c.gateC << c.pairs << c.set0 << c.set1 << c.table;

@@ -493,14 +493,14 @@ TEST(SetupB, TheDefaultsPassResetsOfSingleSubBlocks)
     SetupRig rig;
     InstanceProcessingSetupB& s = rig.s;
 
-    GainTable& g = s.pairTable;
-    g.enabled = g.option = true;
+    GainCurveBlock& g = s.pairTable;
+    g.active = g.option = true;
     g.count = 5;
     std::fill(std::begin(g.gains), std::end(g.gains), 3.0f);
     g.curve.curveDb[0] = 4.0f;
     const int32_t gainGeneration = g.curve.revision;
     g.initPart07();
-    EXPECT_FALSE(g.enabled);
+    EXPECT_FALSE(g.active);
     EXPECT_FALSE(g.option);
     EXPECT_EQ(g.count, 0);
     for (float gain : g.gains)
@@ -766,6 +766,7 @@ TEST(SetupB, SourcedBlockVariantsWriteTheirKindRecordsHeader)
         EXPECT_EQ(record.selector, c.selector) << c.first << c.second;
         EXPECT_EQ(block.levelP, c.levelP) << c.first << c.second;
         EXPECT_EQ(block.anySwitch, c.first || c.second);
+        EXPECT_EQ(record.headerSwitchB, !(c.first || c.second)) << "a variant clears the defaults flag";
         // A second application changes nothing.
         const auto rangeBefore = record.range;
         const auto spanBefore = record.span;
@@ -1048,14 +1049,14 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
         return static_cast<std::size_t>(reinterpret_cast<const char*>(&block.curve)
                                         - reinterpret_cast<const char*>(&block));
     };
-    const auto gain = std::make_unique<GainTable>();
-    const auto factor = std::make_unique<FactorTable>();
+    const auto gain = std::make_unique<GainCurveBlock>();
+    const auto factor = std::make_unique<FactorCurveBlock>();
     const auto parameter = std::make_unique<NineBandBand>();
     const auto emphasis = std::make_unique<TableBlock>();
     const auto history = std::make_unique<HistoryTable>();
     const Case cases[] = {
-        {"gain", alignof(GainTable), curveOffset(*gain), 64},
-        {"factor", alignof(FactorTable), curveOffset(*factor), 64},
+        {"gain", alignof(GainCurveBlock), curveOffset(*gain), 64},
+        {"factor", alignof(FactorCurveBlock), curveOffset(*factor), 64},
         {"parameter", alignof(NineBandBand), curveOffset(*parameter), 128},
         {"emphasis and equaliser", alignof(TableBlock), curveOffset(*emphasis), 64},
         {"history", alignof(HistoryTable), curveOffset(*history), 64},
@@ -1073,6 +1074,111 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(band) % 64, 0u);
         }
     }
+}
+
+namespace {
+
+// A curve block's reset from a used state: its curve state as the common reset leaves it with the
+// kind's length code, point mode and generation, the bands back on its own set; a second reset
+// leaves the same state; and the first update of every consumer slot writes a flat curve.
+template <typename Block>
+void checkCurveBlockReset(const char* kind, Block& block, void (Block::*reset)(), int32_t lengthCode,
+                          int32_t pointMode, int32_t generation)
+{
+    SCOPED_TRACE(kind);
+    EqResponseCurve& c = block.curve;
+    EqBandSet elsewhere;
+    elsewhere.on = 1;
+    elsewhere.gainDb[0] = 6.0f;
+    c.bands = &elsewhere;
+    std::vector<float> out(257, 9.0f);
+    ASSERT_TRUE(c.update(48000.0f, 512, out, false, 0));
+    std::fill(std::begin(c.curveDb), std::end(c.curveDb), 3.0f);
+    c.revision = 40;
+    c.ownerStamp = 5;
+    c.ownerFlag = true;
+    c.binCount = 100;
+    c.floorDb = -3.0f;
+    c.ownBands.on = 3;
+    c.ownBands.legacy = true;
+    c.ownBands.gainDb[4] = 2.0f;
+    c.ownBands.frequencyHz[10] = 99.0f;
+    c.ownBands.q[11] = 7.0f;
+    c.ownBands.lfSlope = 12.0f;
+
+    std::vector<unsigned char> firstHeader;
+    for (int pass = 0; pass < 2; ++pass) {
+        (block.*reset)();
+        SCOPED_TRACE(pass == 0 ? "once" : "twice");
+        EXPECT_EQ(c.bands, &c.ownBands);
+        EXPECT_EQ(c.ownerValue, lengthCode);
+        EXPECT_EQ(c.combineMode, pointMode);
+        EXPECT_EQ(c.revision, generation);
+        EXPECT_EQ(c.ownerStamp, 0);
+        EXPECT_FALSE(c.ownerFlag);
+        EXPECT_EQ(c.binCount, 256);
+        EXPECT_EQ(c.floorDb, 0.0f);
+        EXPECT_EQ(std::count(std::begin(c.curveDb), std::end(c.curveDb), 0.0f), 256);
+        const EqBandSet& own = c.ownBands;
+        EXPECT_EQ(own.on, 0);
+        EXPECT_FALSE(own.legacy);
+        for (int j = 0; j < EqBandSet::kBands; ++j) {
+            EXPECT_EQ(own.gainDb[j], 0.0f) << j;
+            EXPECT_EQ(own.frequencyHz[j], j == 10 ? 16.0f : j == 11 ? 16000.0f : 10.0f) << j;
+            EXPECT_EQ(own.q[j], j == 10 || j == 11 ? 0.5f : 1.0f) << j;
+        }
+        EXPECT_EQ(own.lfSlope, 6.0f);
+        const auto* head = reinterpret_cast<const unsigned char*>(&block);
+        const std::vector<unsigned char> header(head, reinterpret_cast<const unsigned char*>(&c));
+        if (pass == 0)
+            firstHeader = header;
+        else
+            EXPECT_EQ(header, firstHeader) << "the header as the first reset left it";
+    }
+    // No slot matches a request after the reset: every consumer's first request writes, and the
+    // empty own band set leaves the curve flat.
+    for (int32_t slot = 0; slot < EqResponseCurve::kCallerSlots; ++slot) {
+        std::fill(out.begin(), out.end(), 9.0f);
+        ASSERT_TRUE(c.update(48000.0f, 512, out, false, slot)) << slot;
+        ASSERT_EQ(std::count(out.begin(), out.end(), 0.0f), 257) << slot;
+    }
+    EXPECT_EQ(c.revision, generation) << "an empty band set computes nothing";
+    EXPECT_FALSE(c.update(48000.0f, 512, out, false, 7)) << "the slot is served now";
+}
+
+} // namespace
+
+TEST(SetupB, CurveBlockResetsGiveTheirKindsStateFromAnyState)
+{
+    const auto gain = std::make_unique<GainCurveBlock>();
+    const auto factor = std::make_unique<FactorCurveBlock>();
+    const auto parameter = std::make_unique<NineBandBand>();
+    gain->active = gain->option = true;
+    gain->count = 3;
+    std::fill(std::begin(gain->gains), std::end(gain->gains), 0.5f);
+    factor->active = true;
+    factor->factor = 2.0f;
+    parameter->enabledByte = true;
+    parameter->headerSwitchB = false;
+    parameter->range = 21344.451f;
+    parameter->gain = 24.0f;
+    checkCurveBlockReset("gain", *gain, &GainCurveBlock::initPart08, 9, 1, 1);
+    checkCurveBlockReset("factor", *factor, &FactorCurveBlock::initPart09, 9, -2, 0);
+    checkCurveBlockReset("parameter", *parameter, &NineBandBand::initPart10, 12, -1, 1);
+
+    EXPECT_FALSE(gain->active || gain->option);
+    EXPECT_EQ(gain->count, 0);
+    EXPECT_EQ(std::count(std::begin(gain->gains), std::end(gain->gains), 1.0f), 4);
+    EXPECT_FALSE(factor->active || factor->option);
+    EXPECT_EQ(factor->factor, 0.125f);
+    EXPECT_EQ(factor->value, 300.0f);
+    EXPECT_FALSE(parameter->enabledByte);
+    EXPECT_TRUE(parameter->headerSwitchB) << "defaultsFlag";
+    EXPECT_EQ(parameter->modeA, 2);
+    EXPECT_EQ(parameter->modeB, 2);
+    EXPECT_EQ(parameter->gain, 1.0f) << "unitGains[5]";
+    EXPECT_EQ(parameter->range, 8192.0f) << "valueA";
+    EXPECT_EQ(parameter->rate, 2050000.0f) << "valueI";
 }
 
 // The linked stage record's reset on a record whose every byte was overwritten: each parameter

@@ -1,4 +1,4 @@
-#include "engine/framework/SampleSetPool.h"
+#include "dsp/chain/SampleSetPool.h"
 
 #include "core/RunTimeCheckLogger.h"
 #include "platform/AlignedAlloc.h"
