@@ -269,7 +269,8 @@ ModelAction::Operation revertToExpertMode(PageContext& c)
 {
     SettingsTree* tree = &c.tree();
     return [tree](int32_t) {
-        if (auto* mode = dynamic_cast<ValueItem<int32_t>*>(tree->itemById(PARAM_OperatingMode)))
+        // The all-settings page alone registers the operating mode, as a choice list.
+        if (auto* mode = tree->itemObjectById<EnumItem>(PARAM_OperatingMode))
             mode->activateChoice(3);
         if (tree->model() != nullptr)
             tree->model()->setSettingsDirty();
@@ -395,6 +396,8 @@ void turnOffContinuousLearning(PageEnvironment& env)
     SettingsTree* tree = env.tree();
     if (tree == nullptr)
         return;
+    // No page of this program registers these, so no builder settles their classes: the class is
+    // tested here rather than taken on trust.
     for (int32_t id : {PARAM_pnr_continuous_learning, PARAM_pnr_on})
         if (auto* item = dynamic_cast<ValueItem<bool>*>(tree->itemById(id)))
             item->activateChoice(false);
