@@ -206,7 +206,8 @@ const NoticeSpec kNotices[] = {
 
 EnumItem* linkedFlag(PageContext& c, int32_t id)
 {
-    return id != 0 ? dynamic_cast<EnumItem*>(c.find(id)) : nullptr;
+    // The overview page alone registers every linked flag, each as a choice list.
+    return id != 0 ? c.tree().itemObjectById<EnumItem>(id) : nullptr;
 }
 
 SettingsItem* makeWarning(PageContext& c)
