@@ -824,9 +824,9 @@ void Model::signalAutosave()
 
 bool Model::savePreset(int32_t index)
 {
+    presetSaveFailure_.clear();
     if (!tree_ || !catalog_)
         return false;
-    presetSaveFailure_.clear();
     PresetRecord& working = catalog_->workingRecord();
     working.setCreationTime(nowSeconds());
     if (!working.makeUniqueFileName(catalog_->presetsFolder())) {
