@@ -824,12 +824,13 @@ void Model::signalAutosave()
 
 bool Model::savePreset(int32_t index)
 {
+    presetSaveFailure_.clear();
     if (!tree_ || !catalog_)
         return false;
     PresetRecord& working = catalog_->workingRecord();
     working.setCreationTime(nowSeconds());
     if (!working.makeUniqueFileName(catalog_->presetsFolder())) {
-        reportPresetSaveFailure(working, "no new file could be made for it");
+        notePresetSaveFailure(working, "no new file could be made for it");
         return false;
     }
     const int32_t group = index == 0 ? ID_SAVE_SELECTED_SUBLEVELS : ID_SAVE_ALLSETTINGS;
@@ -837,11 +838,13 @@ bool Model::savePreset(int32_t index)
     const std::string fileName(working.fileName());
     if (!tree_->saveSettingsFile(fileName, group, false, false, index, &reason)) {
         discardClaimedPresetFile(fileName);
-        reportPresetSaveFailure(working, reason.empty() ? "the file could not be written" : reason);
+        notePresetSaveFailure(working, reason.empty() ? "the file could not be written" : reason);
         return false;
     }
     // A list that cannot be had leaves the active presets as they were: the saved preset is
     // listed at the next rescan, and an emptied name would be saved with the configuration.
+    // The file is written and the save answers true, so its callers report nothing: the save says
+    // this one itself.
     if (!catalog_->lock()) {
         std::fputs("Preset list is busy; the saved preset was not made the active one\n", stderr);
         return true;
@@ -861,15 +864,14 @@ bool Model::savePreset(int32_t index)
     return true;
 }
 
-// The save says itself why it failed, and the callers (the preset dialog, the presets list's
-// command) say nothing more: only the save knows the file and the reason. Like every preset file
-// failure it is written on standard error only: the window shows nothing of it. A save that
-// left the report to its callers would fail without a word here, since neither caller has the
-// reason (the settings writer hands it to this save only) and both rely on the save saying it.
-void Model::reportPresetSaveFailure(const PresetRecord& record, const std::string& reason)
+// The save shows nothing itself: what to report is its callers' choice (the preset dialog, the
+// presets list's command). Only the save knows the file and the reason the settings writer gave,
+// so it keeps the whole line for them; both write it on standard error, like every preset file
+// failure, and the window shows nothing of it.
+void Model::notePresetSaveFailure(const PresetRecord& record, const std::string& reason)
 {
-    printTerminalLine(stderr, "The preset \"" + std::string(record.name()) + "\" could not be saved to "
-                                  + std::string(record.fileName()) + ": " + reason + ". No preset was changed.");
+    presetSaveFailure_ = "The preset \"" + std::string(record.name()) + "\" could not be saved to "
+                         + std::string(record.fileName()) + ": " + reason + ". No preset was changed.";
 }
 
 int32_t Model::openAsioControlPanel()

@@ -276,9 +276,10 @@ public:
 
     // Saves the current settings as a new preset under a unique file name and makes it the
     // most recent and active preset of the parts it holds. index 0 takes group selection list 0.
-    // A failed save leaves no file behind and is reported with the file's name and the reason
-    // on standard error and through the message channel.
+    // A failed save leaves no file behind and says nothing: it keeps the line that names the
+    // preset, its file and the reason for its caller to report (presetSaveFailure).
     bool savePreset(int32_t index) override;
+    std::string presetSaveFailure() const override { return presetSaveFailure_; }
     // Queue the modal file actions (refused while one is queued).
     void requestPresetImport() override { modal_->request(ModalActionThread::kImportPreset); }
     void requestPresetExport() override { modal_->request(ModalActionThread::kExportCurrent); }
@@ -519,8 +520,8 @@ private:
     // be used, nor a backup, or was cut short before the sender's section: switches the RDS sender
     // off and tells the operator told, the one line that says why.
     void keepSenderOff(const std::string& told);
-    // Tells the user that a preset save failed, with the file's name and the reason.
-    void reportPresetSaveFailure(const PresetRecord& record, const std::string& reason);
+    // Keeps the line that tells why a preset save failed, with the file's name and the reason.
+    void notePresetSaveFailure(const PresetRecord& record, const std::string& reason);
 
     // Loads the settings file when another program changed it since this one last read or wrote
     // it; beforeSave sets a damaged change aside rather than waiting for it to settle. False when
@@ -544,6 +545,8 @@ private:
     std::array<float, SlotFlags::kCount> viewValues_{};
     std::array<int32_t, 2> stateWords_{};
     std::unique_ptr<PresetCatalog> catalog_;
+    // Why the last preset save failed, as its caller reports it; empty after a save that did not.
+    std::string presetSaveFailure_;
     // The roots of the sub-level tree, each owning the nodes below it.
     std::vector<std::unique_ptr<SubLevelNode>> subLevelRoots_;
     std::unique_ptr<InstanceProcessor> processor_;

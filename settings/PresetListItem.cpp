@@ -1,5 +1,6 @@
 #include "settings/PresetListItem.h"
 
+#include "core/TerminalText.h"
 #include "params/ParamIds.h"
 #include "params/StateWords.h"
 #include "params/ViewContext.h"
@@ -161,6 +162,10 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
             working.setAuthor(author);
             working.setDescription(description);
             outcome.saveSucceeded = host_->savePreset(slot) ? 1 : 0;
+            // The save tells nothing itself; the display that sent the command learns the outcome,
+            // and the operator reads why on standard error.
+            if (outcome.saveSucceeded == 0 && !host_->presetSaveFailure().empty())
+                printTerminalLine(stderr, host_->presetSaveFailure());
         }
         outcome.saveFailed = outcome.saveSucceeded ? 0 : 1;
         return outcome.saveSucceeded;

@@ -25,8 +25,12 @@ public:
     virtual bool presetFileLoadable(bool builtIn, const std::string& fileName) = 0;
     // Loads a preset (a built-in text or a file) into the items of a group for a display slot.
     virtual bool loadPreset(bool builtIn, const std::string& fileName, int32_t group, int32_t slot) = 0;
-    // Saves the current settings as a new preset from the catalogue's working record.
+    // Saves the current settings as a new preset from the catalogue's working record. A failed
+    // save says nothing itself: the caller reports presetSaveFailure().
     virtual bool savePreset(int32_t slot) = 0;
+    // The line that tells why the last save failed (the preset's name, its file and the reason);
+    // empty after a save that did not fail.
+    virtual std::string presetSaveFailure() const = 0;
     // Moves a preset file aside; true when the catalogue no longer lists it.
     virtual bool deletePresetFile(const PresetRecord& record) = 0;
     // Loads a preset's file (a built-in text or a file) for a display slot into the settings group

@@ -206,7 +206,8 @@ const NoticeSpec kNotices[] = {
 
 EnumItem* linkedFlag(PageContext& c, int32_t id)
 {
-    return id != 0 ? dynamic_cast<EnumItem*>(c.find(id)) : nullptr;
+    // The overview page alone registers every linked flag, each as a choice list.
+    return id != 0 ? c.tree().itemObjectById<EnumItem>(id) : nullptr;
 }
 
 SettingsItem* makeWarning(PageContext& c)
@@ -269,7 +270,8 @@ ModelAction::Operation revertToExpertMode(PageContext& c)
 {
     SettingsTree* tree = &c.tree();
     return [tree](int32_t) {
-        if (auto* mode = dynamic_cast<ValueItem<int32_t>*>(tree->itemById(PARAM_OperatingMode)))
+        // The all-settings page alone registers the operating mode, as a choice list.
+        if (auto* mode = tree->itemObjectById<EnumItem>(PARAM_OperatingMode))
             mode->activateChoice(3);
         if (tree->model() != nullptr)
             tree->model()->setSettingsDirty();
@@ -395,6 +397,8 @@ void turnOffContinuousLearning(PageEnvironment& env)
     SettingsTree* tree = env.tree();
     if (tree == nullptr)
         return;
+    // No page of this program registers these, so no builder settles their classes: the class is
+    // tested here rather than taken on trust.
     for (int32_t id : {PARAM_pnr_continuous_learning, PARAM_pnr_on})
         if (auto* item = dynamic_cast<ValueItem<bool>*>(tree->itemById(id)))
             item->activateChoice(false);

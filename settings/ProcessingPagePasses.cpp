@@ -47,6 +47,8 @@ bool ProcessingPagePasses::aboveLimit(const NumericItem& postAmp)
 
 std::string ProcessingPagePasses::limitRefusal(ItemHost& host)
 {
+    // The check box asks this through its item's model, any ItemHost and not the tree, so it has
+    // only the settings-item part to go by: the class is tested here.
     auto* postAmp = dynamic_cast<NumericItem*>(host.itemById(PARAM_PostAmp));
     SettingsItem* limit = host.itemById(PARAM_PostAmpLimit);
     if (postAmp == nullptr || limit == nullptr || !aboveLimit(*postAmp))

@@ -574,6 +574,9 @@ bool PresetDialog::saveNew(bool exportAfter)
     record->setDescription(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
     host_.setGroupSelection(0, includeList_.get());
     const bool saved = host_.savePreset(0);
+    // The save tells nothing itself; the dialog says why on standard error, as for a failed load.
+    if (!saved && !host_.presetSaveFailure().empty())
+        report(host_.presetSaveFailure());
     // The export that follows a save writes what the save wrote: the groups the include list
     // leaves out stay out of it too. List 0 stays set for it, and the modal thread clears it once
     // the export ran (the dialog's destructor clears it as well); cleared here, the export would

@@ -314,6 +314,25 @@ TEST_F(PresetListTest, SaveCommandsAndOverlongFields)
     EXPECT_EQ(none.force, 0);
 }
 
+// The save itself says nothing; the command says once why, on standard error and not in the
+// window, with the same line the save hands back.
+TEST_F(PresetListTest, AFailedSaveCommandSaysWhyOnce)
+{
+    const std::string file = dir.file(".presets/Author_-_Blocked_-_2024-05-01_12-30-05.kps");
+    std::filesystem::create_directories(file + ".bak/blocker");
+    std::filesystem::create_directories(file + ".NEW/blocker");
+    ViewContext view;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(view, command({{3}, textWords("Blocked"), textWords("Author"), textWords("Desc")})), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(view.saveFailed, 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(model->presetSaveFailure().empty());
+    EXPECT_EQ(err, model->presetSaveFailure() + "\n");
+    EXPECT_EQ(err.rfind("The preset \"Blocked\" could not be saved to " + file + ": ", 0), 0u) << err;
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
 TEST_F(PresetListTest, ChangeTextsAndDelete)
 {
     ViewContext view;

@@ -648,10 +648,16 @@ TEST_F(ModelTest, FailedPresetSaveLeavesNoClaimedFile)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(textOf(ID_PRESETPELRO_ACTIVE_CONFIG), "");
-    // Said on standard error with the file and why; the window is told nothing.
-    EXPECT_NE(said.find("The preset \"Blocked\" could not be saved to "), std::string::npos) << said;
-    EXPECT_NE(said.find("No preset was changed."), std::string::npos) << said;
+    // The save says nothing itself and the window is told nothing; it hands its callers the line
+    // with the file and why.
+    EXPECT_EQ(said, "");
     EXPECT_TRUE(warnings.empty()) << warnings.front();
+    const std::string failure = model->presetSaveFailure();
+    EXPECT_EQ(failure.rfind("The preset \"Blocked\" could not be saved to " + file + ": ", 0), 0u) << failure;
+    EXPECT_NE(failure.find("No preset was changed."), std::string::npos) << failure;
+    model->catalog()->workingRecord().setName("Free");
+    ASSERT_TRUE(model->savePreset(2));
+    EXPECT_EQ(model->presetSaveFailure(), "") << "a save that did not fail leaves no reason";
 }
 
 TEST_F(ModelTest, FolderOfThePresetNameFailsTheSave)

@@ -3,6 +3,7 @@
 #include "params/ParamIdNames.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
+#include "params/QuestionItem.h"
 #include "params/ScopeItem.h"
 #include "params/SlotFlags.h"
 #include "params/TextValueItem.h"
@@ -336,6 +337,24 @@ TEST_F(Pages, TheCloseQuestionsAndTheWarningsWithChoicesOfferTheirFlags)
         EXPECT_EQ(flag->visible(), f.visible) << IdNameTable(f.id);
         EXPECT_EQ(flag->isShownInSlot0(), f.visible) << IdNameTable(f.id) << ": on its page of the window";
         EXPECT_EQ(flag->optionCount(), f.options) << IdNameTable(f.id) << ": the popup's choices all the same";
+    }
+}
+
+// "No" on the Extreme Tweaker question puts the user interface back into the expert mode; the
+// other answers leave the mode chosen.
+TEST_F(Pages, NoOnTheExtremeTweakerQuestionGoesBackToExpert)
+{
+    refresh();
+    const struct {
+        int32_t answer;
+        int32_t mode;
+    } cases[] = {{2, 3}, {3, 4}};
+    for (const auto& c : cases) {
+        set(PARAM_OperatingMode, 4);
+        auto* question = tree->itemObjectById<QuestionItem>(PARAM_WARNING_EXTREME);
+        ASSERT_NE(question, nullptr);
+        question->answer(c.answer);
+        EXPECT_EQ(item(PARAM_OperatingMode).currentValue(), c.mode) << c.answer;
     }
 }
 
