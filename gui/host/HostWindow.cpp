@@ -185,7 +185,10 @@ void HostWindow::loadPlacement()
         savedRect_[3] = kDefaultHeight;
     }
     // A position with either value unset opens the window at the screen's origin, which the fit
-    // at opening keeps on the work area, not wherever the window manager would put it.
+    // at opening keeps on the work area, not wherever the window manager would put it. That is the
+    // loading's rule: the fit's own filling of an unset position (the window's current corner)
+    // and of an unset size (frame plus content) takes only what reaches it unset, which from
+    // here is a size the content could not give (below).
     if (savedRect_[0] == WindowPlacement::kUnset || savedRect_[1] == WindowPlacement::kUnset) {
         savedRect_[0] = 0;
         savedRect_[1] = 0;
@@ -431,6 +434,11 @@ void HostWindow::updateDpi()
         return;
     }
     const int32_t newDpi = displayDpi(dpi);
+    // The DPI is taken, and the window remembers it (the saved rectangle rescaled, the DPI and
+    // scale it is in, the DPI setting stored), only when it differs from the regions' or from
+    // the one the saved rectangle is in: at opening the regions' DPI is the one they were built
+    // at, and on a display change the rectangle's is the one last remembered. An unchanged DPI
+    // leaves the setting as it is.
     if (newDpi == regions_.dpi() && newDpi == savedDpi_)
         return;
     regions_.setDpi(newDpi);
