@@ -281,30 +281,6 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     return true;
 }
 
-int HostWindow::monitorForSavedRect() const
-{
-    int64_t savedDpi = stored_.dpi;
-    if (settings_ != nullptr)
-        settings_->readInt(kDpiSetting, savedDpi);
-    if (savedDpi < 1) {
-        std::fputs("Invalid saved DPI\n", stderr);
-        savedDpi = 96;
-    }
-    // Where the system chose the position, the window stays on the display it chose.
-    if (savedRect_[0] == WindowPlacement::kUnset || savedRect_[1] == WindowPlacement::kUnset)
-        return os_.displayIndex();
-    const WindowPlacement::Fit saved = WindowPlacement::atSavedDpi(
-        {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]},
-        static_cast<int32_t>(std::min<int64_t>(savedDpi, 1000000)), dpi());
-    std::vector<WindowPlacement::Fit> displays;
-    for (int i = 0; i < OsWindow::displayCount(); ++i) {
-        const OsRect b = OsWindow::displayBounds(i);
-        displays.push_back({b.x, b.y, b.width, b.height});
-    }
-    const int nearest = WindowPlacement::nearestDisplay(saved, displays.data(), static_cast<int>(displays.size()));
-    return nearest >= 0 ? nearest : os_.displayIndex();
-}
-
 OsRect HostWindow::monitorWorkArea() const
 {
     return OsWindow::displayWorkArea(monitorForSavedRect());

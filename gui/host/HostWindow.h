@@ -364,6 +364,10 @@ protected:
     bool copyFinished();
     // Hides to the tray (ModeTarget): nothing here; the main window's is MainWindow's.
     void hideToTray(bool force) override { (void)force; }
+    // The display whose work area the saved rectangle is fitted to at opening: here the one the
+    // window is on (nearest to it); the main window's is the one nearest to the saved rectangle.
+    virtual int monitorForSavedRect() const { return os_.displayIndex(); }
+    const WindowPlacement::Stored& storedPlacement() const { return stored_; }
 
 private:
     bool dispatchEvent(const OsEvent& event);
@@ -396,11 +400,7 @@ private:
     void requestPaint() override { fullCopyRequested_ = true; }
 
     void loadPlacement();
-    // The display for the saved rectangle: the one nearest to it as it was at the saved DPI (the
-    // DPI setting; one below 1 is reported as "Invalid saved DPI" and counts as 96). A rectangle
-    // without a position leaves the window where the system put it: its own display.
-    int monitorForSavedRect() const;
-    // The work area of that display.
+    // The work area of the display monitorForSavedRect gives.
     OsRect monitorWorkArea() const;
     void updateDpi();
     void applyClientSize();

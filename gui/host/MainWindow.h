@@ -55,6 +55,10 @@ public:
 protected:
     // Goes to the tray when the instance allows it now and the setting (or force) says so.
     void hideToTray(bool force) override;
+    // The display nearest to the saved rectangle as it was at the saved DPI (the DPI setting; one
+    // below 1 is reported as "Invalid saved DPI" and counts as 96). A rectangle without a
+    // position leaves the window where the system put it: its own display.
+    int monitorForSavedRect() const override;
     void onDpiChanged(int32_t dpi) override;
     void onWindowCreated() override;
     void onWindowClosed() override;
