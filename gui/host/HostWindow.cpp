@@ -258,22 +258,22 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     state.cursorWarpWorks = os_.canWarpPointer();
     state.cursorHideAllowed = state.cursorWarpWorks;
 
-    int32_t startMode = MODE_NORMAL;
+    startMode_ = MODE_NORMAL;
     // A start in the tray goes first (forced, whatever the minimise setting says); the window
     // comes back from the tray as a normal window.
     if (startInTray_)
-        startMode = MODE_TRAY;
+        startMode_ = MODE_TRAY;
     else if (fullscreenWanted_)
-        startMode = MODE_FULLSCREEN;
+        startMode_ = MODE_FULLSCREEN;
     else if (fullHeightWanted_)
-        startMode = MODE_FULL_HEIGHT;
+        startMode_ = MODE_FULL_HEIGHT;
     else if (stored_.maximised)
-        startMode = MODE_MAXIMISED;
+        startMode_ = MODE_MAXIMISED;
     // The window counts as open (it stores its placement and modes) from its last step of opening
     // on, the start mode: the state that mode stores is what brings the instance's parameter set
     // up to date with the window, and a window not yet counted as open would store nothing.
     created_ = true;
-    modes_.applyStartupMode(startMode);
+    modes_.applyStartupMode(startMode_);
     const OsRect now = os_.clientArea();
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
@@ -580,28 +580,38 @@ void HostWindow::showNormal()
 {
     if (!onOwnerThread(kWrongThreadShow))
         return;
+    showInProgress_ = true;
     os_.restore();
     os_.show();
+    showInProgress_ = false;
 }
 
 void HostWindow::showMaximised()
 {
     if (!onOwnerThread(kWrongThreadShow))
         return;
+    showInProgress_ = true;
     os_.show();
     os_.maximize();
+    showInProgress_ = false;
 }
 
 void HostWindow::minimise()
 {
-    if (onOwnerThread(kWrongThreadShow))
-        os_.minimize();
+    if (!onOwnerThread(kWrongThreadShow))
+        return;
+    showInProgress_ = true;
+    os_.minimize();
+    showInProgress_ = false;
 }
 
 void HostWindow::hide()
 {
-    if (onOwnerThread(kWrongThreadShow))
-        os_.hide();
+    if (!onOwnerThread(kWrongThreadShow))
+        return;
+    showInProgress_ = true;
+    os_.hide();
+    showInProgress_ = false;
 }
 
 void HostWindow::raise()
@@ -658,7 +668,7 @@ void HostWindow::bringBack()
 
 void HostWindow::onResized(int32_t width, int32_t height)
 {
-    if (!modes_.syncModeWithOsState() || width <= 0 || height <= 0)
+    if (!(sizesLocked_ || modes_.syncModeWithOsState()) || width <= 0 || height <= 0)
         return;
     if (width == clientSize_.width && height == clientSize_.height)
         return;
@@ -761,7 +771,8 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         recordPointerMove(kNoPoint);
         break;
     case T::DisplayChanged:
-        updateDpi();
+        if (!dpiFixed_)
+            updateDpi();
         break;
     case T::PointerMove:
         recordPointerMove(Point {e.x, e.y});

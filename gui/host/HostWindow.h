@@ -469,6 +469,15 @@ private:
     // does. Written by the copy only.
     std::atomic<bool> presentRefused_ {false};
     bool created_ = false;
+    // The DPI is not re-read when the window changes display, and the sizes the window system
+    // gives are taken without asking the mode logic. Nothing here sets either: a window of its
+    // own always follows its display and its mode.
+    bool dpiFixed_ = false;
+    bool sizesLocked_ = false;
+    // Set around every show, hide, maximise and minimise of the window.
+    bool showInProgress_ = false;
+    // The mode the window opens in (a WindowMode), from its settings at each opening.
+    int32_t startMode_ = MODE_NORMAL;
     // The frame's stages run (runFrame).
     bool frameInProgress_ = false;
     bool clipboardReadAllowed_ = false;
