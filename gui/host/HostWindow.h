@@ -322,7 +322,8 @@ protected:
     // not be had. Draw thread. (A test window refuses it to show what a lost surface does.)
     virtual bool presentRect(const OsRect& rect);
     // The window took a new DPI (at open or on a display change), after the regions and the saved
-    // rectangle followed it. Nothing here.
+    // rectangle followed it: the window's store of its DPI setting, the last step of remembering
+    // a DPI. Nothing here; the main window writes the detected-DPI setting.
     virtual void onDpiChanged(int32_t dpi) { (void)dpi; }
     // The OS window was made (the end of the making step of open) and is about to go (close).
     // Nothing here.
