@@ -118,7 +118,7 @@ HostWindow::~HostWindow()
     // shortcut hooks, the theme with its styles.
 }
 
-bool HostWindow::createTrayIcon(std::function<void(int32_t request)> onRequest)
+bool HostWindow::makeTrayIcon(std::function<void(int32_t request)> onRequest)
 {
     try {
         trayIcon_ = std::make_unique<TrayIcon>(settings_ != nullptr ? settings_->model() : nullptr, std::move(onRequest));

@@ -133,10 +133,13 @@ public:
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
     // --- The tray icon: the window's, none until made ---
-    // Makes the tray icon (64-byte aligned storage); false, with the allocation message written,
-    // when its storage cannot be had: the window then goes on without one. onRequest hears the
-    // icon's menu and clicks.
-    bool createTrayIcon(std::function<void(int32_t request)> onRequest);
+    // Makes the tray icon; false when the window has none. Nothing here: only the main window
+    // has a tray icon (MainWindow). onRequest hears the icon's menu and clicks.
+    virtual bool createTrayIcon(std::function<void(int32_t request)> onRequest)
+    {
+        (void)onRequest;
+        return false;
+    }
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
     // The quit path frees it before the window closes; the window's destructor frees what is left.
     void freeTrayIcon();
@@ -365,6 +368,10 @@ protected:
     bool copyFinished();
     // Hides to the tray (ModeTarget): nothing here; the main window's is MainWindow's.
     void hideToTray(bool force) override { (void)force; }
+    // Makes the window's tray icon (64-byte aligned storage), which the window owns and frees;
+    // false, with the allocation message written, when its storage cannot be had: the window
+    // then goes on without one.
+    bool makeTrayIcon(std::function<void(int32_t request)> onRequest);
     // The display whose work area the saved rectangle is fitted to at opening: here the one the
     // window is on (nearest to it); the main window's is the one nearest to the saved rectangle.
     virtual int monitorForSavedRect() const { return os_.displayIndex(); }
@@ -497,6 +504,6 @@ private:
     std::thread::id ownerThread_ {};
     // The draw thread's record, while the window is open.
     std::unique_ptr<DrawThreadState> drawThread_;
-    // Made by createTrayIcon; freed by freeTrayIcon or in the destructor.
+    // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
     std::unique_ptr<TrayIcon> trayIcon_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 bool MainWindow::open(const std::string& title, std::string& reason)
 {
@@ -177,6 +178,11 @@ void MainWindow::onWindowCreated()
 void MainWindow::onWindowClosed()
 {
     detachTrayIcon();
+}
+
+bool MainWindow::createTrayIcon(std::function<void(int32_t request)> onRequest)
+{
+    return makeTrayIcon(std::move(onRequest));
 }
 
 void MainWindow::attachTrayIcon()

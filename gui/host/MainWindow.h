@@ -36,6 +36,8 @@ public:
     // Leaves the tray: the icon goes and, when the window was in the tray, the window comes to
     // the front with its whole frame on the screen before this returns.
     void restoreFromTray() override;
+    // Makes the window's tray icon (see makeTrayIcon).
+    bool createTrayIcon(std::function<void(int32_t request)> onRequest) override;
     // The tray icon's window handle: this window while its OS window exists (attach); detach
     // leaves the tray first, then takes the handle back.
     void attachTrayIcon() override;

@@ -1073,19 +1073,23 @@ TEST(HostWindowState, ANewWindowStoresPositionZeroNoSizeAtNinetySixDpi)
     EXPECT_EQ(window.storedScale(1), 1.0f);
 }
 
-// The tray icon is the window's: none until made, freed by the quit path's call, and whatever is
-// left goes with the window.
+// The tray icon is the main window's: none until made, freed by the quit path's call, and
+// whatever is left goes with the window. A plain window makes none.
 TEST(HostWindowState, TheTrayIconIsTheWindowsOwn)
 {
-    HostWindow window(nullptr);
+    MainWindow window(nullptr);
     EXPECT_EQ(window.trayIcon(), nullptr);
     int requests = 0;
     ASSERT_TRUE(window.createTrayIcon([&requests](int32_t) { ++requests; }));
     ASSERT_NE(window.trayIcon(), nullptr);
     window.freeTrayIcon();
     EXPECT_EQ(window.trayIcon(), nullptr);
-    auto later = std::make_unique<HostWindow>(nullptr);
+    auto later = std::make_unique<MainWindow>(nullptr);
     ASSERT_TRUE(later->createTrayIcon([](int32_t) {}));
     later.reset();
     EXPECT_EQ(requests, 0);
+
+    HostWindow plain(nullptr);
+    EXPECT_FALSE(plain.createTrayIcon([&requests](int32_t) { ++requests; }));
+    EXPECT_EQ(plain.trayIcon(), nullptr);
 }

@@ -1516,17 +1516,23 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowWritesItsDpiAndStandsInItsTrayIcon)
         settings.ints[HostWindow::kDpiSetting] = 96;
         std::unique_ptr<HostWindow> window =
             main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
-        ASSERT_TRUE(window->createTrayIcon([](int32_t) {}));
-        ASSERT_EQ(window->trayIcon()->window(), nullptr);
+        // A plain window has no tray icon at all.
+        ASSERT_EQ(window->createTrayIcon([](int32_t) {}), main);
+        ASSERT_EQ(window->trayIcon() != nullptr, main);
+        if (main) {
+            ASSERT_EQ(window->trayIcon()->window(), nullptr);
+        }
         ASSERT_TRUE(window->open(main ? "Main window" : "Plain window", reason)) << reason;
         EXPECT_EQ(window->dpi(), 144) << main;
         EXPECT_EQ(settings.ints[HostWindow::kDpiSetting], main ? 144 : 96) << main;
         if (main) {
             EXPECT_GT(settings.parsetUpdates, 0);
+            EXPECT_EQ(window->trayIcon()->window(), window.get());
         }
-        EXPECT_EQ(window->trayIcon()->window(), main ? window.get() : nullptr) << main;
         window->close();
-        EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
+        if (main) {
+            EXPECT_EQ(window->trayIcon()->window(), nullptr);
+        }
     }
     OsWindow::stopVideo();
 }
@@ -1590,7 +1596,7 @@ TEST_F(OffscreenVideo, ClosingTheMainWindowLeavesTheTrayBeforeItsIconLetsGo)
         FakeGuiSettings settings;
         std::unique_ptr<HostWindow> window =
             main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
-        ASSERT_TRUE(window->createTrayIcon([](int32_t) {}));
+        ASSERT_EQ(window->createTrayIcon([](int32_t) {}), main);
         int leaves = 0;
         HostWindow* handleWhenLeaving = nullptr;
         HostWindowHooks hooks;
@@ -1606,7 +1612,9 @@ TEST_F(OffscreenVideo, ClosingTheMainWindowLeavesTheTrayBeforeItsIconLetsGo)
         window->close();
         EXPECT_EQ(leaves, main ? leavesWhileOpen + 1 : 0) << main;
         EXPECT_EQ(handleWhenLeaving, main ? window.get() : nullptr) << main;
-        EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
+        if (main) {
+            EXPECT_EQ(window->trayIcon()->window(), nullptr);
+        }
     }
     OsWindow::stopVideo();
 }
