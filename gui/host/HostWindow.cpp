@@ -118,7 +118,7 @@ HostWindow::~HostWindow()
     // shortcut hooks, the theme with its styles.
 }
 
-bool HostWindow::createTrayIcon(std::function<void(int32_t request)> onRequest)
+bool HostWindow::makeTrayIcon(std::function<void(int32_t request)> onRequest)
 {
     try {
         trayIcon_ = std::make_unique<TrayIcon>(settings_ != nullptr ? settings_->model() : nullptr, std::move(onRequest));
@@ -185,7 +185,10 @@ void HostWindow::loadPlacement()
         savedRect_[3] = kDefaultHeight;
     }
     // A position with either value unset opens the window at the screen's origin, which the fit
-    // at opening keeps on the work area, not wherever the window manager would put it.
+    // at opening keeps on the work area, not wherever the window manager would put it. That is the
+    // loading's rule: the fit's own filling of an unset position (the window's current corner)
+    // and of an unset size (frame plus content) takes only what reaches it unset, which from
+    // here is a size the content could not give (below).
     if (savedRect_[0] == WindowPlacement::kUnset || savedRect_[1] == WindowPlacement::kUnset) {
         savedRect_[0] = 0;
         savedRect_[1] = 0;
@@ -255,51 +258,27 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     state.cursorWarpWorks = os_.canWarpPointer();
     state.cursorHideAllowed = state.cursorWarpWorks;
 
-    int32_t startMode = MODE_NORMAL;
+    startMode_ = MODE_NORMAL;
     // A start in the tray goes first (forced, whatever the minimise setting says); the window
     // comes back from the tray as a normal window.
     if (startInTray_)
-        startMode = MODE_TRAY;
+        startMode_ = MODE_TRAY;
     else if (fullscreenWanted_)
-        startMode = MODE_FULLSCREEN;
+        startMode_ = MODE_FULLSCREEN;
     else if (fullHeightWanted_)
-        startMode = MODE_FULL_HEIGHT;
+        startMode_ = MODE_FULL_HEIGHT;
     else if (stored_.maximised)
-        startMode = MODE_MAXIMISED;
+        startMode_ = MODE_MAXIMISED;
     // The window counts as open (it stores its placement and modes) from its last step of opening
     // on, the start mode: the state that mode stores is what brings the instance's parameter set
     // up to date with the window, and a window not yet counted as open would store nothing.
     created_ = true;
-    modes_.applyStartupMode(startMode);
+    modes_.applyStartupMode(startMode_);
     const OsRect now = os_.clientArea();
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
     fullCopyRequested_ = true;
     return true;
-}
-
-int HostWindow::monitorForSavedRect() const
-{
-    int64_t savedDpi = stored_.dpi;
-    if (settings_ != nullptr)
-        settings_->readInt(kDpiSetting, savedDpi);
-    if (savedDpi < 1) {
-        std::fputs("Invalid saved DPI\n", stderr);
-        savedDpi = 96;
-    }
-    // Where the system chose the position, the window stays on the display it chose.
-    if (savedRect_[0] == WindowPlacement::kUnset || savedRect_[1] == WindowPlacement::kUnset)
-        return os_.displayIndex();
-    const WindowPlacement::Fit saved = WindowPlacement::atSavedDpi(
-        {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]},
-        static_cast<int32_t>(std::min<int64_t>(savedDpi, 1000000)), dpi());
-    std::vector<WindowPlacement::Fit> displays;
-    for (int i = 0; i < OsWindow::displayCount(); ++i) {
-        const OsRect b = OsWindow::displayBounds(i);
-        displays.push_back({b.x, b.y, b.width, b.height});
-    }
-    const int nearest = WindowPlacement::nearestDisplay(saved, displays.data(), static_cast<int>(displays.size()));
-    return nearest >= 0 ? nearest : os_.displayIndex();
 }
 
 OsRect HostWindow::monitorWorkArea() const
@@ -431,6 +410,11 @@ void HostWindow::updateDpi()
         return;
     }
     const int32_t newDpi = displayDpi(dpi);
+    // The DPI is taken, and the window remembers it (the saved rectangle rescaled, the DPI and
+    // scale it is in, the DPI setting stored), only when it differs from the regions' or from
+    // the one the saved rectangle is in: at opening the regions' DPI is the one they were built
+    // at, and on a display change the rectangle's is the one last remembered. An unchanged DPI
+    // leaves the setting as it is.
     if (newDpi == regions_.dpi() && newDpi == savedDpi_)
         return;
     regions_.setDpi(newDpi);
@@ -596,28 +580,38 @@ void HostWindow::showNormal()
 {
     if (!onOwnerThread(kWrongThreadShow))
         return;
+    showInProgress_ = true;
     os_.restore();
     os_.show();
+    showInProgress_ = false;
 }
 
 void HostWindow::showMaximised()
 {
     if (!onOwnerThread(kWrongThreadShow))
         return;
+    showInProgress_ = true;
     os_.show();
     os_.maximize();
+    showInProgress_ = false;
 }
 
 void HostWindow::minimise()
 {
-    if (onOwnerThread(kWrongThreadShow))
-        os_.minimize();
+    if (!onOwnerThread(kWrongThreadShow))
+        return;
+    showInProgress_ = true;
+    os_.minimize();
+    showInProgress_ = false;
 }
 
 void HostWindow::hide()
 {
-    if (onOwnerThread(kWrongThreadShow))
-        os_.hide();
+    if (!onOwnerThread(kWrongThreadShow))
+        return;
+    showInProgress_ = true;
+    os_.hide();
+    showInProgress_ = false;
 }
 
 void HostWindow::raise()
@@ -674,7 +668,7 @@ void HostWindow::bringBack()
 
 void HostWindow::onResized(int32_t width, int32_t height)
 {
-    if (!modes_.syncModeWithOsState() || width <= 0 || height <= 0)
+    if (!(sizesLocked_ || modes_.syncModeWithOsState()) || width <= 0 || height <= 0)
         return;
     if (width == clientSize_.width && height == clientSize_.height)
         return;
@@ -777,7 +771,8 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         recordPointerMove(kNoPoint);
         break;
     case T::DisplayChanged:
-        updateDpi();
+        if (!dpiFixed_)
+            updateDpi();
         break;
     case T::PointerMove:
         recordPointerMove(Point {e.x, e.y});

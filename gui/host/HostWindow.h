@@ -133,10 +133,13 @@ public:
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
     // --- The tray icon: the window's, none until made ---
-    // Makes the tray icon (64-byte aligned storage); false, with the allocation message written,
-    // when its storage cannot be had: the window then goes on without one. onRequest hears the
-    // icon's menu and clicks.
-    bool createTrayIcon(std::function<void(int32_t request)> onRequest);
+    // Makes the tray icon; false when the window has none. Nothing here: only the main window
+    // has a tray icon (MainWindow). onRequest hears the icon's menu and clicks.
+    virtual bool createTrayIcon(std::function<void(int32_t request)> onRequest)
+    {
+        (void)onRequest;
+        return false;
+    }
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
     // The quit path frees it before the window closes; the window's destructor frees what is left.
     void freeTrayIcon();
@@ -322,7 +325,8 @@ protected:
     // not be had. Draw thread. (A test window refuses it to show what a lost surface does.)
     virtual bool presentRect(const OsRect& rect);
     // The window took a new DPI (at open or on a display change), after the regions and the saved
-    // rectangle followed it. Nothing here.
+    // rectangle followed it: the window's store of its DPI setting, the last step of remembering
+    // a DPI. Nothing here; the main window writes the detected-DPI setting.
     virtual void onDpiChanged(int32_t dpi) { (void)dpi; }
     // The OS window was made (the end of the making step of open) and is about to go (close).
     // Nothing here.
@@ -364,6 +368,14 @@ protected:
     bool copyFinished();
     // Hides to the tray (ModeTarget): nothing here; the main window's is MainWindow's.
     void hideToTray(bool force) override { (void)force; }
+    // Makes the window's tray icon (64-byte aligned storage), which the window owns and frees;
+    // false, with the allocation message written, when its storage cannot be had: the window
+    // then goes on without one.
+    bool makeTrayIcon(std::function<void(int32_t request)> onRequest);
+    // The display whose work area the saved rectangle is fitted to at opening: here the one the
+    // window is on (nearest to it); the main window's is the one nearest to the saved rectangle.
+    virtual int monitorForSavedRect() const { return os_.displayIndex(); }
+    const WindowPlacement::Stored& storedPlacement() const { return stored_; }
 
 private:
     bool dispatchEvent(const OsEvent& event);
@@ -396,11 +408,7 @@ private:
     void requestPaint() override { fullCopyRequested_ = true; }
 
     void loadPlacement();
-    // The display for the saved rectangle: the one nearest to it as it was at the saved DPI (the
-    // DPI setting; one below 1 is reported as "Invalid saved DPI" and counts as 96). A rectangle
-    // without a position leaves the window where the system put it: its own display.
-    int monitorForSavedRect() const;
-    // The work area of that display.
+    // The work area of the display monitorForSavedRect gives.
     OsRect monitorWorkArea() const;
     void updateDpi();
     void applyClientSize();
@@ -469,6 +477,15 @@ private:
     // does. Written by the copy only.
     std::atomic<bool> presentRefused_ {false};
     bool created_ = false;
+    // The DPI is not re-read when the window changes display, and the sizes the window system
+    // gives are taken without asking the mode logic. Nothing here sets either: a window of its
+    // own always follows its display and its mode.
+    bool dpiFixed_ = false;
+    bool sizesLocked_ = false;
+    // Set around every show, hide, maximise and minimise of the window.
+    bool showInProgress_ = false;
+    // The mode the window opens in (a WindowMode), from its settings at each opening.
+    int32_t startMode_ = MODE_NORMAL;
     // The frame's stages run (runFrame).
     bool frameInProgress_ = false;
     bool clipboardReadAllowed_ = false;
@@ -487,6 +504,6 @@ private:
     std::thread::id ownerThread_ {};
     // The draw thread's record, while the window is open.
     std::unique_ptr<DrawThreadState> drawThread_;
-    // Made by createTrayIcon; freed by freeTrayIcon or in the destructor.
+    // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
     std::unique_ptr<TrayIcon> trayIcon_;
 };

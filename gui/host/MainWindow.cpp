@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 bool MainWindow::open(const std::string& title, std::string& reason)
 {
@@ -137,6 +139,30 @@ void MainWindow::saveWindowState()
     placementChanged();
 }
 
+int MainWindow::monitorForSavedRect() const
+{
+    int64_t savedDpi = storedPlacement().dpi;
+    if (settings() != nullptr)
+        settings()->readInt(kDpiSetting, savedDpi);
+    if (savedDpi < 1) {
+        std::fputs("Invalid saved DPI\n", stderr);
+        savedDpi = 96;
+    }
+    // Where the system chose the position, the window stays on the display it chose.
+    const WindowPlacement::Fit rect = storedRect();
+    if (rect.x == WindowPlacement::kUnset || rect.y == WindowPlacement::kUnset)
+        return HostWindow::monitorForSavedRect();
+    const WindowPlacement::Fit saved
+        = WindowPlacement::atSavedDpi(rect, static_cast<int32_t>(std::min<int64_t>(savedDpi, 1000000)), dpi());
+    std::vector<WindowPlacement::Fit> displays;
+    for (int i = 0; i < OsWindow::displayCount(); ++i) {
+        const OsRect b = OsWindow::displayBounds(i);
+        displays.push_back({b.x, b.y, b.width, b.height});
+    }
+    const int nearest = WindowPlacement::nearestDisplay(saved, displays.data(), static_cast<int>(displays.size()));
+    return nearest >= 0 ? nearest : HostWindow::monitorForSavedRect();
+}
+
 void MainWindow::onDpiChanged(int32_t dpi)
 {
     // The detected DPI is a read-out of the settings: the parameter set follows it at once.
@@ -152,6 +178,11 @@ void MainWindow::onWindowCreated()
 void MainWindow::onWindowClosed()
 {
     detachTrayIcon();
+}
+
+bool MainWindow::createTrayIcon(std::function<void(int32_t request)> onRequest)
+{
+    return makeTrayIcon(std::move(onRequest));
 }
 
 void MainWindow::attachTrayIcon()

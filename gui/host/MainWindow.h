@@ -36,6 +36,8 @@ public:
     // Leaves the tray: the icon goes and, when the window was in the tray, the window comes to
     // the front with its whole frame on the screen before this returns.
     void restoreFromTray() override;
+    // Makes the window's tray icon (see makeTrayIcon).
+    bool createTrayIcon(std::function<void(int32_t request)> onRequest) override;
     // The tray icon's window handle: this window while its OS window exists (attach); detach
     // leaves the tray first, then takes the handle back.
     void attachTrayIcon() override;
@@ -55,6 +57,10 @@ public:
 protected:
     // Goes to the tray when the instance allows it now and the setting (or force) says so.
     void hideToTray(bool force) override;
+    // The display nearest to the saved rectangle as it was at the saved DPI (the DPI setting; one
+    // below 1 is reported as "Invalid saved DPI" and counts as 96). A rectangle without a
+    // position leaves the window where the system put it: its own display.
+    int monitorForSavedRect() const override;
     void onDpiChanged(int32_t dpi) override;
     void onWindowCreated() override;
     void onWindowClosed() override;

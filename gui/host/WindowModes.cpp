@@ -147,8 +147,9 @@ void WindowModes::applyStartupMode(int32_t startMode)
         // A window that starts maximised returns to normal, never to its hidden start state.
         previousMode_ = MODE_NORMAL;
         mode_ = MODE_MAXIMISED;
-        bordersPresent_ = true;
-        target_.setBordered(true);
+        // The window is maximised with the frame it was made with; the mark of the frame is left
+        // as it is (clear at first), so the first switch to normal hides the window and puts the
+        // frame styles back before it shows it.
         show(ShowCommand::Maximised);
         target_.saveWindowState();
         break;

@@ -39,8 +39,12 @@ Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t fw, int32_t fh, int3
         r.width = fw + contentWidth;
     if (r.height == kUnset)
         r.height = fh + contentHeight;
-    // The content minimum raises the size, but the work area has the last word: a window larger
-    // than the screen cannot be moved or closed by a user who only sees part of it.
+    // The content minimum raises the size, but the work area has the last word. This mends a
+    // window that opened larger than a small screen: with the minimum applied last, a 320 x 240
+    // screen got a 400 x 240 window whose right edge and close button lay off the screen, so the
+    // user could neither see all of it nor close it there. On a screen smaller than the content
+    // the content is cut instead; on one that holds the content minimum the order of the two
+    // limits gives the same size.
     r.width = std::max(r.width, fw + minimumWidth);
     r.height = std::max(r.height, fh + minimumHeight);
     if (work.width > 0)

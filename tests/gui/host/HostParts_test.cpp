@@ -550,7 +550,7 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
         {"maximised to fullscreen", MODE_MAXIMISED, [](WindowModes& m) { m.reconcile(MODE_FULLSCREEN); },
          "hide roles no-frame show-max raise redraw roles rect(0,0,1920,1080,activate) "},
         {"maximised to normal", MODE_MAXIMISED, [](WindowModes& m) { m.applyWindowMode(true); },
-         "show-normal raise redraw roles rect(10,20,900,600,activate) "},
+         "hide roles frame show-normal raise redraw roles rect(10,20,900,600,activate) "},
         {"the window's opening", MODE_NORMAL, [](WindowModes& m) { m.applyStartupMode(MODE_NORMAL); },
          "rect(10,20,900,600) show-max raise redraw roles "},
         {"minimised by the system", MODE_NORMAL, [](WindowModes& m) { m.minimiseFromSystem(); },
@@ -654,6 +654,31 @@ TEST(WindowModeLogic, BetweenTheBorderlessKindsTheFramedModeIsKept)
             modes.reconcile(wish);
         EXPECT_EQ(modes.mode(), c.mode) << c.start << " then " << c.wishes.size() << " wishes";
         EXPECT_EQ(modes.previousMode(), c.previous) << c.start << " then " << c.wishes.size() << " wishes";
+    }
+}
+
+// A maximised start leaves the frame as the window was made and the mark of it clear: the window
+// is maximised as it is, and the first switch to a framed mode hides it and puts the frame styles
+// back before it is shown again (the next switch finds them there).
+TEST(WindowModeLogic, AMaximisedStartLeavesTheFrameToTheFirstFramedSwitch)
+{
+    FakeModeWindow w;
+    WindowModes modes(w);
+    modes.setOpen(true);
+    modes.applyStartupMode(MODE_MAXIMISED);
+    EXPECT_EQ(w.log, "RsMS");
+    EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
+    EXPECT_FALSE(modes.bordersPresent());
+    const struct {
+        int32_t mode;
+        const char* log;
+    } switches[] = {{MODE_NORMAL, "shBNRS"}, {MODE_MAXIMISED, "sMS"}, {MODE_NORMAL, "sNRS"}};
+    for (const auto& c : switches) {
+        w.log.clear();
+        modes.applyWindowMode(true);
+        EXPECT_EQ(modes.mode(), c.mode);
+        EXPECT_EQ(w.log, c.log) << "to mode " << c.mode;
+        EXPECT_TRUE(modes.bordersPresent());
     }
 }
 
@@ -1048,19 +1073,23 @@ TEST(HostWindowState, ANewWindowStoresPositionZeroNoSizeAtNinetySixDpi)
     EXPECT_EQ(window.storedScale(1), 1.0f);
 }
 
-// The tray icon is the window's: none until made, freed by the quit path's call, and whatever is
-// left goes with the window.
+// The tray icon is the main window's: none until made, freed by the quit path's call, and
+// whatever is left goes with the window. A plain window makes none.
 TEST(HostWindowState, TheTrayIconIsTheWindowsOwn)
 {
-    HostWindow window(nullptr);
+    MainWindow window(nullptr);
     EXPECT_EQ(window.trayIcon(), nullptr);
     int requests = 0;
     ASSERT_TRUE(window.createTrayIcon([&requests](int32_t) { ++requests; }));
     ASSERT_NE(window.trayIcon(), nullptr);
     window.freeTrayIcon();
     EXPECT_EQ(window.trayIcon(), nullptr);
-    auto later = std::make_unique<HostWindow>(nullptr);
+    auto later = std::make_unique<MainWindow>(nullptr);
     ASSERT_TRUE(later->createTrayIcon([](int32_t) {}));
     later.reset();
     EXPECT_EQ(requests, 0);
+
+    HostWindow plain(nullptr);
+    EXPECT_FALSE(plain.createTrayIcon([&requests](int32_t) { ++requests; }));
+    EXPECT_EQ(plain.trayIcon(), nullptr);
 }

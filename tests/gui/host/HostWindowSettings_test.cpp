@@ -1167,14 +1167,16 @@ TEST_F(OffscreenVideo, TheTrayMenuAndTheStatusViewFollowTheLanguage)
         testing::ExitedWithCode(0), "all held");
 }
 
-// A saved DPI below 1 cannot say where the window was: the window says so and takes the saved
-// rectangle as saved at 96 dpi. A sound one is taken without a word.
+// A saved DPI below 1 cannot say where the main window was: it says so and takes the saved
+// rectangle as saved at 96 dpi. A sound one is taken without a word. A plain window fits its
+// rectangle to the display it is on and reads no saved DPI.
 TEST_F(OffscreenVideo, AnInvalidSavedDpiIsReportedAndCountsAsNinetySix)
 {
     const struct {
+        bool mainWindow;
         int64_t savedDpi;
         bool reported;
-    } cases[] = {{0, true}, {-5, true}, {96, false}, {144, false}};
+    } cases[] = {{true, 0, true}, {true, -5, true}, {true, 96, false}, {true, 144, false}, {false, 0, false}};
     std::string reason;
     ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
     for (const auto& c : cases) {
@@ -1184,13 +1186,15 @@ TEST_F(OffscreenVideo, AnInvalidSavedDpiIsReportedAndCountsAsNinetySix)
         settings.ints[HostWindow::kWidth] = 640;
         settings.ints[HostWindow::kHeight] = 480;
         settings.ints[HostWindow::kDpiSetting] = c.savedDpi;
-        HostWindow window(&settings);
+        std::unique_ptr<HostWindow> window = c.mainWindow ? std::make_unique<MainWindow>(&settings)
+                                                          : std::make_unique<HostWindow>(&settings);
         testing::internal::CaptureStderr();
-        const bool opened = window.open("Saved DPI test", reason);
+        const bool opened = window->open("Saved DPI test", reason);
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(opened) << reason;
-        EXPECT_EQ(said.find("Invalid saved DPI\n") != std::string::npos, c.reported) << c.savedDpi << ": " << said;
-        window.close();
+        EXPECT_EQ(said.find("Invalid saved DPI\n") != std::string::npos, c.reported)
+            << (c.mainWindow ? "main window, " : "plain window, ") << c.savedDpi << ": " << said;
+        window->close();
     }
     OsWindow::stopVideo();
 }
@@ -1512,17 +1516,23 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowWritesItsDpiAndStandsInItsTrayIcon)
         settings.ints[HostWindow::kDpiSetting] = 96;
         std::unique_ptr<HostWindow> window =
             main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
-        ASSERT_TRUE(window->createTrayIcon([](int32_t) {}));
-        ASSERT_EQ(window->trayIcon()->window(), nullptr);
+        // A plain window has no tray icon at all.
+        ASSERT_EQ(window->createTrayIcon([](int32_t) {}), main);
+        ASSERT_EQ(window->trayIcon() != nullptr, main);
+        if (main) {
+            ASSERT_EQ(window->trayIcon()->window(), nullptr);
+        }
         ASSERT_TRUE(window->open(main ? "Main window" : "Plain window", reason)) << reason;
         EXPECT_EQ(window->dpi(), 144) << main;
         EXPECT_EQ(settings.ints[HostWindow::kDpiSetting], main ? 144 : 96) << main;
         if (main) {
             EXPECT_GT(settings.parsetUpdates, 0);
+            EXPECT_EQ(window->trayIcon()->window(), window.get());
         }
-        EXPECT_EQ(window->trayIcon()->window(), main ? window.get() : nullptr) << main;
         window->close();
-        EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
+        if (main) {
+            EXPECT_EQ(window->trayIcon()->window(), nullptr);
+        }
     }
     OsWindow::stopVideo();
 }
@@ -1586,7 +1596,7 @@ TEST_F(OffscreenVideo, ClosingTheMainWindowLeavesTheTrayBeforeItsIconLetsGo)
         FakeGuiSettings settings;
         std::unique_ptr<HostWindow> window =
             main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
-        ASSERT_TRUE(window->createTrayIcon([](int32_t) {}));
+        ASSERT_EQ(window->createTrayIcon([](int32_t) {}), main);
         int leaves = 0;
         HostWindow* handleWhenLeaving = nullptr;
         HostWindowHooks hooks;
@@ -1602,7 +1612,9 @@ TEST_F(OffscreenVideo, ClosingTheMainWindowLeavesTheTrayBeforeItsIconLetsGo)
         window->close();
         EXPECT_EQ(leaves, main ? leavesWhileOpen + 1 : 0) << main;
         EXPECT_EQ(handleWhenLeaving, main ? window.get() : nullptr) << main;
-        EXPECT_EQ(window->trayIcon()->window(), nullptr) << main;
+        if (main) {
+            EXPECT_EQ(window->trayIcon()->window(), nullptr);
+        }
     }
     OsWindow::stopVideo();
 }
