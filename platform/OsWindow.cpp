@@ -235,6 +235,10 @@ bool OsWindow::create(const std::string& title, OsRect placement, std::string& r
     destroy();
     const int x = placement.x == kUnset ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : placement.x;
     const int y = placement.y == kUnset ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : placement.y;
+    // SDL has no default size for a window (only a default position): an unset width or height
+    // takes the size the window starts from while nothing keeps a placement, 1302 x 704. SDL
+    // makes a size of 0 or below a 1-pixel side, a window nobody can see or grab, so such a
+    // size takes the start size too instead of being passed on unchanged.
     const int w = placement.width == kUnset || placement.width <= 0 ? 1302 : placement.width;
     const int h = placement.height == kUnset || placement.height <= 0 ? 704 : placement.height;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

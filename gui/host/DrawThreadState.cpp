@@ -36,6 +36,10 @@ void DrawThreadState::applyPlacement(const CpuPlacement& wanted, ThreadPlacement
 int drawThreadMain(DrawThreadState* state, ThreadPlacementApi& api)
 {
     // The copy waits for the screen, not for the audio: the thread runs at the lowest priority.
+    // The thread sets it itself, first thing: on Linux a thread's nice value is set through its
+    // kernel thread id, which the C library hands out only to the thread itself, so its creator could set it only
+    // after waiting for the new thread to hand the id over. A refusal is told by
+    // setThreadPriority ("Setting thread priority to -2 failed").
     const ThreadHandle self = ThreadHandle::current();
     setThreadName(self, "Draw thread");
     setThreadPriority(self, THREAD_PRIORITY_LOWEST);

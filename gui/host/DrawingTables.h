@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One entry of the renderers' span arrays: the lowest and the highest value (or row) that one
@@ -40,4 +41,13 @@ struct alignas(64) DrawingTables {
 
     // Fills every table; the span descriptor becomes empty (it owns nothing yet). Cannot fail.
     void init();
+
+    // The block the window's surface allocates for the tables: 114,560 bytes. The record above
+    // is its start; the rest is the room of the further colour tables of other displays, which
+    // no display of this program reads, so it is kept zero-filled. Its size is also the one a
+    // failed allocation reports.
+    static constexpr size_t kBlockBytes = 114560;
 };
+
+static_assert(sizeof(DrawingTables) <= DrawingTables::kBlockBytes);
+static_assert(DrawingTables::kBlockBytes % 64 == 0);

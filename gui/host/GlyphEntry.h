@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class FontFace;
 
@@ -25,11 +25,16 @@ class GlyphEntry {
 public:
     // Builds the entry for codePoint at the face's current size (runs the kerning pass first).
     GlyphEntry(int32_t codePoint, FontFace* face);
+    // Frees the bitmap with its coverage, then the kerning map, then the kerning table.
+    ~GlyphEntry();
+    GlyphEntry(const GlyphEntry&) = delete;
+    GlyphEntry& operator=(const GlyphEntry&) = delete;
 
     int32_t codePoint() const { return codePoint_; }
     uint32_t glyphIndex() const { return glyphIndex_; }
     int32_t advance() const { return advance_; }
-    const GlyphBitmap& bitmap() const { return bitmap_; }
+    // Every finished entry has a bitmap, possibly empty.
+    const GlyphBitmap& bitmap() const { return *bitmap_; }
 
     // The pen correction when the glyph before this one on the line has code point previous;
     // 0 when none was stored. Never inserts.
@@ -38,6 +43,9 @@ public:
     // Stores the kerning of the ordered pair (left then right) in right: the font's grid-fitted
     // kerning in pixels plus one, nothing for -1 or 0 pixels.
     static void storeKerningPair(const GlyphEntry& left, GlyphEntry& right);
+    // The correction stored for a pair whose grid-fitted kerning is v (26.6): v >> 6 plus one,
+    // or 0 (nothing stored) when v >> 6 is -1 or 0.
+    static int32_t kerningCorrection(int32_t v);
 
 private:
     void computeKerning();
@@ -47,8 +55,8 @@ private:
     FontFace* face_;
     int32_t codePoint_;
     uint32_t glyphIndex_ = 0;
-    GlyphBitmap bitmap_;
+    std::unique_ptr<GlyphBitmap> bitmap_; // none until the glyph is rendered
     int32_t advance_ = 0;
-    std::array<int32_t, 128> kerningTable_ {};
+    std::vector<int32_t> kerningTable_ = std::vector<int32_t>(128, 0); // by preceding code point 0..127
     std::unordered_map<int32_t, int32_t> kerningMap_;
 };

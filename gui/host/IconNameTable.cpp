@@ -1,5 +1,6 @@
 #include "gui/host/IconNameTable.h"
 
+#include <utility>
 #include <vector>
 
 IconNameTable::IconNameTable()
@@ -10,15 +11,24 @@ IconNameTable::IconNameTable()
             map.emplace(rows[i].name, rows[i].codePoint);
         return map;
     };
-    styles_.emplace("fas", build(kSolidRows, std::size(kSolidRows)));
-    styles_.emplace("far", build(kRegularRows, std::size(kRegularRows)));
-    styles_.emplace("fab", build(kBrandsRows, std::size(kBrandsRows)));
+    // The three name maps first, then the style map that takes them in the order fas, far, fab.
+    NameMap solid = build(kSolidRows, std::size(kSolidRows));
+    NameMap regular = build(kRegularRows, std::size(kRegularRows));
+    NameMap brands = build(kBrandsRows, std::size(kBrandsRows));
+    styles_.emplace("fas", std::move(solid));
+    styles_.emplace("far", std::move(regular));
+    styles_.emplace("fab", std::move(brands));
 }
+
+// Built during static initialisation, before main runs, and destroyed with the other globals at
+// exit. Its rows are constant data, so they are in place before this constructor reads them. No
+// other global's constructor looks names up (only the screen-description reader does, well after
+// main has started), so the order against other translation units does not matter.
+const IconNameTable IconNameTable::table_;
 
 const IconNameTable& IconNameTable::instance()
 {
-    static const IconNameTable table;
-    return table;
+    return table_;
 }
 
 int32_t IconNameTable::find(std::string_view style, std::string_view name) const

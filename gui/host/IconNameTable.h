@@ -8,7 +8,8 @@
 
 // Icon names of the three icon font styles ("fas" solid, "far" regular, "fab" brands) and the
 // code points of their glyphs, as screen descriptions name them ("fas fa-headphones"). A
-// process-wide constant, complete before first use; any thread may read it.
+// process-wide constant built during static initialisation, before the program's own start-up;
+// read-only afterwards, so any thread may read it without a lock.
 class IconNameTable {
 public:
     struct Row {
@@ -27,6 +28,7 @@ public:
 
 private:
     IconNameTable();
+    static const IconNameTable table_;
     using NameMap = std::unordered_map<std::string, int32_t>;
     std::unordered_map<std::string, NameMap> styles_;
 };

@@ -28,10 +28,15 @@ T* allocArray(uint64_t count)
 ImageSurface::ImageSurface()
     : scratch_(new FloatScratch {})
 {
-    // The block holds every table the renderers read, each on its own 64-byte line, and no more.
-    tables_ = static_cast<DrawingTables*>(malloc_aligned(sizeof(DrawingTables), kAlign64));
-    if (tables_ != nullptr)
+    // One block of the tables' full size; a failed allocation reports that size (malloc_aligned
+    // prints it) and leaves the surface without tables.
+    void* block = malloc_aligned(DrawingTables::kBlockBytes, kAlign64);
+    if (block != nullptr) {
+        std::memset(static_cast<char*>(block) + sizeof(DrawingTables), 0,
+                    DrawingTables::kBlockBytes - sizeof(DrawingTables));
+        tables_ = static_cast<DrawingTables*>(block);
         tables_->init();
+    }
 }
 
 ImageSurface::~ImageSurface()

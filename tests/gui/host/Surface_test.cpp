@@ -1,11 +1,13 @@
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
 #include "PaintedSurface.h"
+#include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -274,6 +276,23 @@ TEST(ImageSurface, TableAccessorsHandOutTheSurfacesOwnTables)
     EXPECT_EQ(s.paletteBFade(), t.paletteBFade);
     EXPECT_EQ(s.levelTable(), t.paletteAComplement) << "the level table is the complement ramp of colours";
     EXPECT_EQ(s.levelTable()[255], 0x00FF0000u);
+}
+
+TEST(ImageSurface, TablesBlockFailureReportsTheBlockSizeAndLeavesNoTables)
+{
+    {
+        ImageSurface s;
+        ASSERT_TRUE(s.hasTables());
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(s.tables()) % 64, 0u);
+    }
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0); // the tables block is the surface's first aligned allocation
+    ImageSurface s;
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory allocation of size 114560 failed.\n");
+    EXPECT_FALSE(s.hasTables());
+    EXPECT_EQ(s.tables(), nullptr);
+    EXPECT_EQ(s.paletteA(), nullptr);
 }
 
 TEST(DrawingTables, MatchReferenceValues)

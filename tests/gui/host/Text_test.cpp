@@ -5,8 +5,10 @@
 #include "gui/host/FontFace.h"
 #include "gui/host/FontFile.h"
 #include "gui/host/FontUser.h"
+#include "gui/host/GlyphEntry.h"
 #include "gui/host/IconNameTable.h"
 #include "gui/host/ImageSurface.h"
+#include "gui/host/PixelOps.h"
 #include "gui/host/TextLayout.h"
 #include "platform/FontLibrary.h"
 
@@ -481,6 +483,20 @@ TEST_F(TextFixture, IconGlyphTopLeftLandsOnItsPosition)
             }
     EXPECT_EQ(minX, 10);
     EXPECT_EQ(minY, 12);
+}
+
+TEST(GlyphEntryKerning, CorrectionIsTheFontsWholePixelKerningPlusOneAndNothingForMinusOneOrZero)
+{
+    struct Case {
+        int32_t kerning26_6;
+        int32_t stored; // 0: nothing stored
+    } cases[] = {{-64, 0}, {-1, 0}, {0, 0}, {63, 0}, {-65, -1}, {-128, -1},
+                 {-129, -2}, {-192, -2}, {64, 2}, {127, 2}, {128, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GlyphEntry::kerningCorrection(c.kerning26_6), c.stored) << c.kerning26_6;
+    // Coverage bytes scale linearly: 255 is full, 128 just over half.
+    EXPECT_EQ(255.0f * kInv255, 1.0f);
+    EXPECT_FLOAT_EQ(128.0f * kInv255, 0.50196081f);
 }
 
 TEST(IconNames, TheTableHoldsEveryNameOfItsStyles)
