@@ -220,18 +220,20 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     // The back buffer comes before the OS window, with its drawing tables built once, right
     // after their block is had: nothing draws before both are there.
     surface_ = std::make_unique<ImageSurface>();
+    // The draw thread comes next, before the OS window: it waits on its start event, and so
+    // touches the window only when a frame hands it the back buffer, by which time the window
+    // is there.
+    startDrawThread();
     // A Windows program registers a numbered window class here, under a process-wide mutex. An
     // X11 or Wayland window (made through SDL) has no window class to register or number, so
     // there is neither the class name nor that mutex.
     if (!os_.create(title, placement, reason)) {
+        stopDrawThread();
         surface_.reset();
         return false;
     }
     ownerThread_ = std::this_thread::get_id();
     modes_.setOpen(true);
-    // The draw thread is part of making the window, before the DPI step: it copies nothing until
-    // a frame hands it the back buffer, and the back buffer exists already.
-    startDrawThread();
     onWindowCreated();
 
     updateDpi();
