@@ -93,6 +93,8 @@ int32_t EnumOptionList::rebuild()
                 unknown ? std::string(item->unknownText()) : WindowTexts::shown(item->options()[i].text);
             const int32_t value = unknown ? EnumItem::kNoValue : item->options()[i].value;
             const int32_t level = unknown ? -1 : item->options()[i].level;
+            // A value met for the first time gets its entry now, holding no row until one is made.
+            rowByValue_.try_emplace(value, nullptr);
             if (level > 0) {
                 // Levels above 2 do not occur; they are taken as 2.
                 const int32_t l = level > 2 ? 2 : level;
@@ -117,8 +119,11 @@ int32_t EnumOptionList::rebuild()
             }
         }
     }
-    // Headings of a choice list stay open: the rows under them are the choices.
-    setAllCollapsed(false);
+    // Mends an open list left stale by new options (a sound card plugged in or taken out while
+    // the device list is open): without this the open list kept its old width and place, could
+    // reach past the room, and stayed open with nothing to choose once every option was gone.
+    // The drop-down re-measures itself, and while open closes on an empty list or is placed
+    // again and focuses the current value; a closed drop-down is only re-measured.
     dropDown_->listChanged();
     return created;
 }

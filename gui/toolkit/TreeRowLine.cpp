@@ -7,15 +7,18 @@ TreeRowLine::TreeRowLine(const GuiContext& context, const std::vector<int32_t>& 
 {
     attachToRegion(context.region(33));
     WidgetStyle* text = context.style(rowFlag ? GuiContext::kTreeTextFlaggedStyle : GuiContext::kTreeTextStyle);
+    expander_.iconA().setStyle(text);
+    expander_.iconB().setStyle(text);
+    caption_.setStyle(text);
     if (lookKind == 0) {
         setStyle(context.style(rowFlag ? GuiContext::kTreeLineFlaggedStyle : GuiContext::kTreeLineStyle));
     } else {
         setStyle(context.style(GuiContext::kTreeLineCodedStyle));
-        text = context.style(GuiContext::kTreeTextCodedStyle);
+        WidgetStyle* coded = context.style(GuiContext::kTreeTextCodedStyle);
+        expander_.iconA().setStyle(coded);
+        expander_.iconB().setStyle(coded);
+        caption_.setStyle(coded);
     }
-    expander_.iconA().setStyle(text);
-    expander_.iconB().setStyle(text);
-    caption_.setStyle(text);
     expander_.forceHide();
     expander_.setSizePolicy(2, 3);
     indentArea_.attachToRegion(&indentRegion_);
@@ -25,6 +28,11 @@ TreeRowLine::TreeRowLine(const GuiContext& context, const std::vector<int32_t>& 
         addChild(extra);
     caption_.setSizePolicy(4, 3);
     addChild(&caption_);
+    // Mends a misplaced caption: the indent area starts shown with an empty region, and a top row
+    // has no level, indenting or expander set until it gets a child (setting the indenting to its
+    // current value does nothing), so without this every new top row kept a shown, empty indent
+    // and its box spacing ahead of the caption. Applying the indent rule once here hides the
+    // indent of a line with no expander and no indenting, as every later change of the line does.
     refreshIndent();
 }
 

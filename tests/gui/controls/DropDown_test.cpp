@@ -342,6 +342,50 @@ TEST_F(DropDownTest, RebuildsReuseTheRowOfEveryValueShownBefore)
     EXPECT_EQ(choices->ownedRows().size(), 4u);
 }
 
+// Headings start collapsed like every parent row, the one holding the current device is opened
+// to show it, and a rebuild leaves each reused heading as the user left it.
+TEST_F(DropDownTest, HeadingsStartCollapsedAndKeepTheirStateThroughRebuilds)
+{
+    auto item = makeItem(deviceTable(), 2, false, true);
+    auto* box = place<EnumListDropDown>(item, Point {20, 20});
+    auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+    ASSERT_NE(list, nullptr);
+    TreeNode* alsa = list->rowOfValue(-992);
+    TreeNode* jack = list->rowOfValue(-991);
+    ASSERT_NE(alsa, nullptr);
+    ASSERT_NE(jack, nullptr);
+    EXPECT_TRUE(alsa->isCollapsed()) << "a heading without the current device was opened";
+    EXPECT_FALSE(jack->isCollapsed()) << "the current device is hidden";
+    for (bool collapse : {false, true}) {
+        alsa->setCollapsed(collapse);
+        list->rebuild();
+        list->update();
+        EXPECT_EQ(alsa->isCollapsed(), collapse) << "a rebuild changed the heading the user left";
+        EXPECT_FALSE(jack->isCollapsed());
+    }
+}
+
+// Options that change under an open device list: the list is placed again while rows remain,
+// and closes once none is left.
+TEST_F(DropDownTest, AnOpenDeviceListFollowsItsOptionsAndClosesWhenTheyAreGone)
+{
+    auto item = makeItem(deviceTable(), 0, false, true);
+    auto* box = place<EnumListDropDown>(item, Point {20, 20});
+    auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+    ASSERT_NE(list, nullptr);
+    box->setOpen(true);
+    layout();
+    ASSERT_TRUE(box->isOpen());
+    item->setOptionCount(3);
+    list->rebuild();
+    list->update();
+    EXPECT_TRUE(box->isOpen());
+    EXPECT_EQ(list->allRows().size(), 3u);
+    item->setOptionCount(0);
+    list->rebuild();
+    EXPECT_FALSE(box->isOpen()) << "an open list without rows stayed open";
+}
+
 // The two ways a grouped list makes a row: an option row can be chosen, a heading row cannot; both
 // are found by value, and a value given twice finds the newer row.
 TEST_F(DropDownTest, OptionRowsCanBeChosenAndHeadingRowsCannot)

@@ -200,12 +200,33 @@ TEST_F(DropDownWindowTest, JackDeviceIsPickedFromTheGroupedListAndAnEnumChangesB
     }
     ASSERT_NE(goneRow, nullptr) << "the saved device that is gone has no row";
     EXPECT_EQ(goneRow->text, "Studio_card_that_is_gone_(not_detected)");
+    EXPECT_EQ(jackRow, nullptr) << "a heading without the current device opened by itself";
+    // The headings start collapsed: with the pointer on the gone device's row, Up reaches the
+    // JACK heading above it (the first key may only show the focus) and Right opens it.
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    moveTo(window, goneRow->x, goneRow->y);
+    sleepMs(200);
+    for (int attempt = 0; attempt < 3 && jackRow == nullptr; ++attempt) {
+        pressKey(XK_Up);
+        sleepMs(200);
+        pressKey(XK_Right);
+        sleepMs(300);
+        rows = options(kInputDeviceItem, 30000);
+        for (const OptionPlace& o : rows)
+            if (o.text.find("JACK") != std::string::npos && o.value >= 0)
+                jackRow = &o;
+    }
     ASSERT_NE(jackRow, nullptr) << "the list shows no JACK device while a JACK server runs";
     const fs::path artefacts = fs::path(ZR_BINARY_DIR) / "gui-test";
     fs::create_directories(artefacts);
     const Capture open = capture(window);
     EXPECT_TRUE(writePng((artefacts / "dropdown.png").string(), open.pixels, open.width, open.height));
-    click(window, jackRow->x, jackRow->y);
+    // The focus is on the opened heading: Down reaches its device and Return picks it.
+    pressKey(XK_Down);
+    sleepMs(200);
+    pressKey(XK_Return);
+    sleepMs(200);
     const auto closedBy = Clock::now() + std::chrono::seconds(30);
     while (!options(kInputDeviceItem, 100).empty() && Clock::now() < closedBy)
         sleepMs(50);

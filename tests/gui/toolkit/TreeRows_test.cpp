@@ -155,6 +155,23 @@ TEST_F(TreeRowsTest, CollapsingShowsAndHidesTheChildBoxAndLeavesLeavesAlone)
     EXPECT_EQ(row("B")->isCollapsed(), before) << "a leaf row has nothing to collapse";
 }
 
+// Nothing in the program collapses or opens a whole list; the operation completes the list's
+// interface and is checked here on its own: every parent row follows, nested ones too.
+TEST_F(TreeRowsTest, CollapsingAllRowsReachesEveryParentRow)
+{
+    build();
+    add("A", "", false, 1);
+    add("A1", "A", false, 2);
+    add("A1a", "A1", false, 3);
+    add("B", "", false, 4);
+    add("B1", "B", false, 5);
+    for (bool collapse : {false, true}) {
+        list_->setAllCollapsed(collapse);
+        for (const char* parent : {"A", "A1", "B"})
+            EXPECT_EQ(row(parent)->isCollapsed(), collapse) << parent;
+    }
+}
+
 // A list keeps its figures over its top rows (the widest line and caption, the label width,
 // whether the top rows leave room for a chevron) as rows come, one row at a time; they must be the
 // figures worked out from all of its rows anew, whatever came and went.
