@@ -20,4 +20,6 @@ public:
     virtual void childrenChanged() {}
     // The binding that serves the widget (set by the binding's constructor).
     virtual void setBinding(ItemBinding* binding) { (void)binding; }
+    // The binding is going (its destructor): a widget that still names it forgets it.
+    virtual void bindingGone(ItemBinding* binding) { (void)binding; }
 };

@@ -30,6 +30,11 @@ bool ItemBinding::HelpDelegate::invoke() const
 
 ItemBinding::~ItemBinding()
 {
+    // Mend of a widget reaching its binding after the binding went: a widget drops its binding
+    // in its own destructor and then lets go of its children, and a child leaving re-measures
+    // the widget, whose visibility step tells the binding it is shown or not.
+    if (widget_ != nullptr)
+        widget_->bindingGone(this);
     if (item_ != nullptr)
         item_->removeObserver(this);
     if (secondItem_ != nullptr && secondItem_ != item_)

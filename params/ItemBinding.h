@@ -27,6 +27,8 @@ public:
     SettingsItem* boundItem() const { return item_; }
     SettingsItem* secondItem() const { return secondItem_; }
     BoundWidget* widget() const { return widget_; }
+    // The widget is going before its binding: the binding stops reaching it.
+    void forgetWidget() { widget_ = nullptr; }
     // Whether the widget is currently shown, and whether refresh ran once.
     bool widgetShown() const { return widgetShown_; }
     bool refreshed() const { return refreshed_; }

@@ -98,6 +98,8 @@ Widget::Widget() = default;
 
 Widget::~Widget()
 {
+    if (binding_ != nullptr && binding_->widget() == this)
+        binding_->forgetWidget();
     if (s_keyFocus == this)
         s_keyFocus = nullptr;
     if (s_window != nullptr)

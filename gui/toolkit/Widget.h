@@ -332,6 +332,11 @@ public:
     // --- Item binding (BoundWidget) ---
 
     void setBinding(ItemBinding* binding) override { binding_ = binding; }
+    void bindingGone(ItemBinding* binding) override
+    {
+        if (binding_ == binding)
+            binding_ = nullptr;
+    }
     ItemBinding* binding() const { return binding_; }
     void setEnabled(bool enabled) override { (void)enabled; }
 

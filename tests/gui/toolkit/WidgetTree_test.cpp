@@ -4,8 +4,11 @@
 #include "gui/host/FontFace.h"
 #include "gui/host/FontFile.h"
 #include "gui/toolkit/Widget.h"
+#include "params/ItemBinding.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -80,4 +83,25 @@ TEST(WidgetTree, AnyWidgetRegistersWithAFontFaceAndHearsOfItsSizes)
     face.removeUser(&plain);
     face.setSize(file, 10.0f, 1.0f, 96.0f, 1.0f);
     EXPECT_EQ(measuring.told, 2);
+}
+
+// A widget and its item binding each forget the other when it goes first: a control drops its
+// binding in its destructor and then lets go of its children, and a child leaving re-measures the
+// control, whose visibility step would otherwise tell the binding that went that it is shown.
+TEST(WidgetTree, AWidgetAndItsBindingForgetEachOtherWhicheverGoesFirst)
+{
+    Widget parent;
+    auto child = std::make_unique<Widget>();
+    parent.addChild(child.get());
+    auto binding = std::make_unique<ItemBinding>(nullptr, &parent);
+    EXPECT_EQ(parent.binding(), binding.get());
+    binding.reset();
+    EXPECT_EQ(parent.binding(), nullptr);
+    parent.setHidden(true);
+    parent.removeChild(child.get());
+
+    auto widget = std::make_unique<Widget>();
+    ItemBinding kept(nullptr, widget.get());
+    widget.reset();
+    EXPECT_EQ(kept.widget(), nullptr);
 }
