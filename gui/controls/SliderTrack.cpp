@@ -144,8 +144,8 @@ void SliderTrack::childrenChanged()
 {
     SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
     setState(2, 0, item != nullptr && !item->effectiveEnabled());
-    // No hover look on a dimmed bar: it would invite a click that changes nothing.
-    setState(1, 0, takesInput() && pointerOver_);
+    // The hover look follows the enabled byte and the pointer alone, dimmed or not.
+    setState(1, 0, enabled_ && pointerOver_);
 }
 
 void SliderTrack::regionWidthChanged()
@@ -166,7 +166,7 @@ void SliderTrack::commitGeometry(bool notifyParent)
 void SliderTrack::updateHoverState()
 {
     pointerOver_ = isHoveredIn(hostWindow());
-    setState(1, 0, takesInput() && pointerOver_);
+    setState(1, 0, enabled_ && pointerOver_);
 }
 
 void SliderTrack::layoutChildren(bool force)
