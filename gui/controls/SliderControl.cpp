@@ -154,6 +154,10 @@ SliderControl::~SliderControl()
         legend_->label().forceHide();
         legend_->currentControl = nullptr;
     }
+    // The label and the marker go first, while the binding they may still tell about the
+    // visibility they leave behind lives; then the binding, then the members.
+    label_.reset();
+    marker_.reset();
     binding_.reset();
     // The parts that leave below re-evaluate the slider's visibility, which tells the binding.
     setBinding(nullptr);
@@ -165,8 +169,6 @@ SliderControl::~SliderControl()
     textBox_.removeAllChildren();
     trackHolder_.removeAllChildren();
     removeAllChildren();
-    label_.reset();
-    marker_.reset();
 }
 
 SliderControl* SliderControl::editingSlider()
@@ -293,6 +295,12 @@ void SliderControl::updateMarker()
     } else {
         markerHovered_ = false;
     }
+    setMarkerAlpha(markerHovered_ ? 255 : kMarkerRestAlpha);
+    updateLegend();
+}
+
+void SliderControl::updateHoverState()
+{
     setMarkerAlpha(markerHovered_ ? 255 : kMarkerRestAlpha);
     updateLegend();
 }

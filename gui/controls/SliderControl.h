@@ -81,6 +81,9 @@ public:
     void setEnabled(bool enabled) override;
     void update() override;
     void childrenChanged() override;
+    // The slider's hover report re-applies the marker's alpha and the legend from the marker's
+    // own hover byte; the slider takes no hover look of its own (the track shows it).
+    void updateHoverState() override;
     void regionWidthChanged() override;
     void layoutChildren(bool force) override;
     void arrangeChildren() override;
