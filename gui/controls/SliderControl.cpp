@@ -86,9 +86,10 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     // The value context menu: the resets with the values they restore, and the marker.
     TooltipPopup* menu = context.screen != nullptr ? &context.screen->tooltipPopup() : nullptr;
     const int32_t level = text_ != nullptr ? text_->maxTextLength() : 0;
-    // A slider that takes no input (drawn dimmed or disabled) offers none of the entries that set
-    // its value: a reset from the menu of a control that looks switched off would change the sound
-    // on air behind the engineer's back.
+    // A slider that takes no input (drawn dimmed, disabled or locked by the GUI override file)
+    // offers none of the entries that set its value: a reset from the menu of a control that
+    // looks switched off would change the sound on air behind the engineer's back (the mend of
+    // issue 69 item 1, a dimmed control that still acted, kept over registering them always).
     const auto takesInput = [this] { return track_.takesKeyInput(); };
     if (hasFactory_) {
         factoryDefaultText_ = [this] { return storedValueText(1); };
@@ -154,6 +155,10 @@ SliderControl::~SliderControl()
         legend_->label().forceHide();
         legend_->currentControl = nullptr;
     }
+    // The label and the marker go first, while the binding they may still tell about the
+    // visibility they leave behind lives; then the binding, then the members.
+    label_.reset();
+    marker_.reset();
     binding_.reset();
     // The parts that leave below re-evaluate the slider's visibility, which tells the binding.
     setBinding(nullptr);
@@ -165,8 +170,6 @@ SliderControl::~SliderControl()
     textBox_.removeAllChildren();
     trackHolder_.removeAllChildren();
     removeAllChildren();
-    label_.reset();
-    marker_.reset();
 }
 
 SliderControl* SliderControl::editingSlider()
@@ -189,6 +192,10 @@ std::string SliderControl::storedValueText(int32_t kind) const
 
 // --- Editing ---
 
+// Beyond the slider's own rule (the arrows act only while the pointer is over the bar): the
+// window's keyboard focus that issue 30 asked for, where Tab and Shift+Tab walk the controls and
+// Space or Return act on the focused one; a focused slider steps on the arrows as under the
+// pointer and opens its typed value on Return or Space.
 bool SliderControl::takesKeyFocus() const
 {
     return track_.takesKeyInput();
@@ -211,8 +218,8 @@ bool SliderControl::onFocusKey(int kind, HostWindow* window)
 
 bool SliderControl::beginTyping(HostWindow* window)
 {
-    // A dimmed slider takes no typed value either: the control looks off, so what is typed must
-    // not reach the sound.
+    // A dimmed or locked slider takes no typed value either and answers 0 here, not 1: the
+    // control looks off, so what is typed must not reach the sound (issue 69 item 1).
     if (!track_.takesKeyInput())
         return false;
     if (s_editing != nullptr && s_editing != this) {
@@ -293,6 +300,12 @@ void SliderControl::updateMarker()
     } else {
         markerHovered_ = false;
     }
+    setMarkerAlpha(markerHovered_ ? 255 : kMarkerRestAlpha);
+    updateLegend();
+}
+
+void SliderControl::updateHoverState()
+{
     setMarkerAlpha(markerHovered_ ? 255 : kMarkerRestAlpha);
     updateLegend();
 }

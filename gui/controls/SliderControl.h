@@ -81,8 +81,14 @@ public:
     void setEnabled(bool enabled) override;
     void update() override;
     void childrenChanged() override;
+    // The slider's hover report re-applies the marker's alpha and the legend from the marker's
+    // own hover byte; the slider takes no hover look of its own (the track shows it).
+    void updateHoverState() override;
+    // The region's parameter changed (the toolkit's parameter hook): fix the text panel's width.
     void regionWidthChanged() override;
     void layoutChildren(bool force) override;
+    // The size-hint update of a measure: fix the text panel's width, then the panel's content
+    // bounds from its main child.
     void arrangeChildren() override;
 
 private:

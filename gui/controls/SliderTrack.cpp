@@ -56,8 +56,12 @@ void SliderTrack::setActiveTrack(SliderTrack* track)
 
 bool SliderTrack::takesInput() const
 {
-    // A bar drawn dimmed (its item is not enabled) takes no input, as a disabled one does: a
-    // control that looks switched off must not change the sound on air when it is clicked.
+    // Beyond the enabled byte, two gates that mend named faults and stay although the slider's
+    // own rule gates on the enabled byte alone: a bar drawn dimmed (its item is not enabled)
+    // takes no click, key or wheel, as issue 69 item 1 asked after a dimmed control still
+    // changed its setting when clicked (a control that looks switched off must not change the
+    // sound on air); and a setting the GUI override file locks (not editable in slot 0) must
+    // not change from the window at all.
     SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
     return enabled_ && item != nullptr && item->isEditableInSlot(0) && item->effectiveEnabled();
 }
@@ -144,8 +148,8 @@ void SliderTrack::childrenChanged()
 {
     SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
     setState(2, 0, item != nullptr && !item->effectiveEnabled());
-    // No hover look on a dimmed bar: it would invite a click that changes nothing.
-    setState(1, 0, takesInput() && pointerOver_);
+    // The hover look follows the enabled byte and the pointer alone, dimmed or not.
+    setState(1, 0, enabled_ && pointerOver_);
 }
 
 void SliderTrack::regionWidthChanged()
@@ -166,7 +170,7 @@ void SliderTrack::commitGeometry(bool notifyParent)
 void SliderTrack::updateHoverState()
 {
     pointerOver_ = isHoveredIn(hostWindow());
-    setState(1, 0, takesInput() && pointerOver_);
+    setState(1, 0, enabled_ && pointerOver_);
 }
 
 void SliderTrack::layoutChildren(bool force)

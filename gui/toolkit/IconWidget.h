@@ -22,6 +22,7 @@ public:
     FontFace* face() const { return face_; }
     uint32_t contentColour() const { return contentColour_; }
     void setContentAlpha(uint8_t alpha);
+    uint8_t contentAlpha() const { return contentAlpha_; }
 
     Size minimumSize() const override { return glyph_->size(); }
     Size maximumSize() const override { return glyph_->size(); }

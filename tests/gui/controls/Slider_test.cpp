@@ -233,6 +233,62 @@ TEST_F(SliderTest, TrackTakesThePointerOnlyWhileEnabledAndHoveredAndLeavesTheCap
     slider.setEnabled(true);
 }
 
+TEST_F(SliderTest, HoverLookFollowsTheTracksEnabledByteAndThePointerDimmedOrNot)
+{
+    auto item = integer(0, 100, 50);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    const struct {
+        bool trackEnabled, itemEnabled, hovered, look;
+    } cases[] = {
+        {true, true, true, true},
+        {true, false, true, true},
+        {false, true, true, false},
+        {true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        item->setEnabled(c.itemEnabled);
+        slider.childrenChanged();
+        slider.setEnabled(c.trackEnabled);
+        if (c.hovered)
+            pointAt(track, trackPoint(track, 0.5f));
+        else {
+            window_.input().setHoveredWidget(nullptr);
+            window_.input().setCursorOwner(nullptr);
+        }
+        track.updateHoverState();
+        EXPECT_EQ(track.hasState(1), c.look) << c.trackEnabled << c.itemEnabled << c.hovered;
+        EXPECT_EQ(track.hasState(2), !c.itemEnabled) << "a dimmed bar keeps its inactive look";
+        endEvent();
+    }
+    item->setEnabled(true);
+    slider.setEnabled(true);
+}
+
+TEST_F(SliderTest, SlidersHoverReportReappliesTheMarkerAndTakesNoHoverLookOfItsOwn)
+{
+    auto item = integer(0, 100, 30);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    ASSERT_NE(slider.marker(), nullptr);
+    IconWidget& marker = *slider.marker();
+    item->setValue(70);
+    slider.update();
+    ASSERT_FALSE(marker.forcedHidden());
+
+    pointAt(marker, Point {marker.outerRect().left + 1, marker.outerRect().top + 1});
+    EXPECT_TRUE(slider.onMarkerHover(&window_));
+    EXPECT_EQ(marker.contentAlpha(), 255);
+    // The slider's own hover report takes the marker's look from the marker's hover byte again.
+    marker.setContentAlpha(127);
+    pointAt(slider, Point {slider.outerRect().left + 1, slider.outerRect().top + 1});
+    slider.updateHoverState();
+    EXPECT_EQ(marker.contentAlpha(), 255) << "the marker's hover byte still says hovered";
+    EXPECT_FALSE(slider.hasState(1)) << "the track shows the hover look, not the slider";
+    endEvent();
+}
+
 TEST_F(SliderTest, FineModeHidesTheCursorOnlyWhileAPressRuns)
 {
     auto item = integer(0, 100, 50);
