@@ -35,6 +35,8 @@ ItemBinding::~ItemBinding()
     // the widget, whose visibility step tells the binding it is shown or not.
     if (widget_ != nullptr)
         widget_->bindingGone(this);
+    // A binding that goes while its widget counts as shown takes that count back from the item.
+    setWidgetShown(false);
     if (item_ != nullptr)
         item_->removeObserver(this);
     if (secondItem_ != nullptr && secondItem_ != item_)
