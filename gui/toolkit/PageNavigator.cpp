@@ -71,6 +71,10 @@ PageNavigator::PageNavigator(PageRegistry* registry, int32_t iconFace, Widget* p
 
 PageNavigator::~PageNavigator()
 {
+    // A navigator can go before its registry (a top bar taken down under a screen that stays):
+    // the registry must not reach it when it next sets the history buttons.
+    if (registry_ != nullptr)
+        registry_->removeNavigator(this);
     // The last levels made go first: their widgets are found at the end of their styles' and
     // regions' lists.
     while (!levels_.empty())

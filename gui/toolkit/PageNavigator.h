@@ -57,6 +57,8 @@ public:
     DelegateButton* forwardButton() { return forward_.get(); }
     const std::vector<std::unique_ptr<NavigatorLevel>>& levels() const { return levels_; }
     PageRegistry* registry() const { return registry_; }
+    // The registry is going first: this navigator no longer reaches it.
+    void forgetRegistry() { registry_ = nullptr; }
 
     static constexpr const char* kPreviousPageTooltip = "Previous page (Alt + Left)";
     static constexpr const char* kNextPageTooltip = "Next page (Alt + Right)";

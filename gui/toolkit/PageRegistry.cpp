@@ -26,7 +26,12 @@ PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context, Switch
     subscribeMessage(EVENT_FORWARD, &forwardDelegate_);
 }
 
-PageRegistry::~PageRegistry() = default;
+PageRegistry::~PageRegistry()
+{
+    // Navigators that go with the registry's own parts no longer reach it.
+    for (PageNavigator* navigator : navigators_)
+        navigator->forgetRegistry();
+}
 
 int32_t PageRegistry::pageId(const Page* page)
 {
@@ -278,6 +283,11 @@ bool PageRegistry::applyHidden(bool notify)
             found = showPage(pageList_[i], true);
     }
     return hiddenApplied_ != before;
+}
+
+void PageRegistry::removeNavigator(PageNavigator* navigator)
+{
+    navigators_.erase(std::remove(navigators_.begin(), navigators_.end(), navigator), navigators_.end());
 }
 
 void PageRegistry::addNavigator(PageNavigator* navigator)

@@ -41,6 +41,8 @@ public:
     // A listener's report that a page was shown or hidden; true tells it to refresh its mark.
     bool onPageVisibility(Page* page, bool shown);
     void addNavigator(PageNavigator* navigator);
+    // A navigator that goes before the registry leaves its list.
+    void removeNavigator(PageNavigator* navigator);
     // The screen goes away: from now on no page is shown, so that none of the pages going with
     // it becomes the page shown at the next start.
     void closeForTeardown() { closed_ = true; }
