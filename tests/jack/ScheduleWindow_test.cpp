@@ -64,7 +64,15 @@ TEST_F(ScheduleWindow, AFailedScheduledLoadSaysWhyOnTheMessageLine)
     const Window window = findWindow(kStartMs);
     ASSERT_NE(window, 0u) << program->output();
 
-    const std::string said = keyStartingWith("notice-line:The_settings_file_scheduled_for", 60000);
+    // On a loaded machine the JACK server drops periods, and the program's notices of them come
+    // before this one on the message line: those are closed as they show, one at a time.
+    std::string said;
+    for (const auto end = Clock::now() + std::chrono::seconds(60); said.empty() && Clock::now() < end;) {
+        said = keyStartingWith("notice-line:The_settings_file_scheduled_for", 500);
+        MapEntry cross;
+        if (said.empty() && messageLine().rfind("Audio_dropouts", 0) == 0 && findRect("notice-line-close", cross, 100))
+            click(window, cross.left + cross.width / 2, cross.top + cross.height / 2);
+    }
     EXPECT_EQ(said, "notice-line:The_settings_file_scheduled_for_\"mon_10:30\"_could_not_be_loaded_because_it_does_not_"
                     "exist:_\"/nonexistent/missing.kps\".")
         << widgetMap() << program->output();
