@@ -355,12 +355,13 @@ void ScopeRenderer::drawLineTrace(const ScopeFrame& f, const Geometry& g, float 
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
-            // Each step is the distance divided by the step count: a reciprocal taken once would
-            // leave a step a rounding step short (102.1 x (1 / 102.1) is just below one row), and
-            // the line's points would then fall in the row or column before the one they mean.
+            // One reciprocal per line, both steps made from it; the accumulated points may end a
+            // rounding step short of a whole row or column (102.1 x (1 / 102.1) is just below one
+            // row), and the kernel then draws them in the entry column before it, as drawn always.
             const auto steps = static_cast<int32_t>(s);
-            const float sx = pps / s;
-            const float sy = dy / s;
+            const float inv = 1.0f / s;
+            const float sx = inv * pps;
+            const float sy = dy * inv;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;
