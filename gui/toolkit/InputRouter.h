@@ -376,6 +376,19 @@ public:
     bool onPointerPress(HostWindow* window)
     {
         const bool captured = owner_->tryCapturePointer(window);
+        // Mend of a lost click: a press reached a row that the focus was not on when the pointer
+        // came to it without a move the list took as hover: it rested where a key left it and
+        // the rows moved under it (a key opened a heading above it), or a key moved the focus
+        // off the row beneath it. The press went by as one elsewhere in the list, and an open
+        // drop-down closed with nothing picked. The row under the pointer now takes the focus
+        // first, as a move onto it gives it, and the press acts on that row.
+        if (captured) {
+            if (Row* under = rowUnderPointer(); under != nullptr && under != focused_) {
+                moveFocus(under);
+                keyboardFocus_ = true;
+                showFocus(true);
+            }
+        }
         if (focused_ != nullptr) {
             Widget* expander = Traits::expander(focused_);
             if (expander != nullptr && Traits::expanderShown(focused_) && expander->isPointerInside()) {
@@ -407,9 +420,7 @@ public:
         bool anchoredHere = false;
         if (owner_->applyCursor(window)) {
             if (owner_->tryCapturePointer(window)) {
-                for (Row* r : rows_) {
-                    if (r->hidden() || !Traits::hitTarget(r)->isPointerInside())
-                        continue;
+                if (Row* r = rowUnderPointer(); r != nullptr) {
                     if (owner_->canReleaseCapture()) {
                         moveFocus(r);
                         keyboardFocus_ = true;
@@ -452,6 +463,14 @@ protected:
         filter_ = std::unordered_map<Row*, Value>(kFreshBuckets);
         valueRows_ = std::unordered_map<Value, Row*>(kFreshBuckets);
         hasValue_ = false;
+    }
+    // The first shown row whose hit target holds the pointer, or null.
+    Row* rowUnderPointer() const
+    {
+        for (Row* r : rows_)
+            if (!r->hidden() && Traits::hitTarget(r)->isPointerInside())
+                return r;
+        return nullptr;
     }
     void moveFocus(Row* row)
     {

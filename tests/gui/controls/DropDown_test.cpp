@@ -15,11 +15,13 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
+#include "gui/host/RootView.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
+#include "platform/OsWindow.h"
 #include "settings/WindowTexts.h"
 
 #include "tests/params/FakeItemHost.h"
@@ -1072,4 +1074,103 @@ TEST_F(DropDownTest, TheOpenListHasTheBackgroundOfItsBox)
         EXPECT_EQ(style->fill().resolve(state, 0), box->fillColour()) << "panel state " << state;
     EXPECT_TRUE(chainOf(style->content()).empty());
     EXPECT_TRUE(chainOf(style->text()).empty());
+}
+
+namespace {
+
+// The fixture's root as a window's root view: the window's input reaches the widgets through it.
+class RootPanelView : public RootView {
+public:
+    RootPanelView(Widget& root, HostWindow& window) : root_(root), window_(window) {}
+    Size layout(Size client) override { return client; }
+    void draw(ImageSurface& surface, bool full) override
+    {
+        (void)surface;
+        (void)full;
+    }
+    bool deliver(WindowEventKind kind) override { return root_.sendMessage(kind, &window_); }
+
+private:
+    Widget& root_;
+    HostWindow& window_;
+};
+
+Point middleOf(const Widget& w)
+{
+    const Rect r = w.outerRect();
+    return Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+} // namespace
+
+// A click on a row of the open device list picks that row, also when the row came under a
+// resting pointer without a move the list took as hover: the keys opened the JACK heading above
+// the pointer, which left its device where the pointer rests, or a key then moved the focus away
+// from it. A click that moves onto the row picks it as before, and a click outside the list
+// still closes it with nothing picked.
+TEST_F(DropDownTest, AClickPicksTheRowUnderThePointerAfterTheKeysMovedTheRows)
+{
+    // Steps: g, h, s, o put the pointer on the gone device's row, the JACK heading, the JACK
+    // device's row or outside the list; U and R are the Up and Right keys; l is the window's
+    // look again at the still pointer after a layout change; c is a click where the pointer is.
+    const struct {
+        const char* what;
+        const char* steps;
+        bool picked;
+    } cases[] = {
+        {"keys opened the heading above the resting pointer", "gURc", true},
+        {"the window looked again at the pointer before the click", "gURlc", true},
+        {"a key moved the focus off the row under the pointer", "gURlUc", true},
+        {"no key: the pointer moved onto the heading and then the device", "hcsc", true},
+        {"a click outside the list", "gURoc", false},
+    };
+    constexpr int32_t kJackHeading = -1000 + 9;
+    constexpr int32_t kJackDevice = 2;
+    for (const auto& c : cases) {
+        auto item = makeItem(deviceTable(), 2, true, true);
+        item->setValue(item->valueForText(0, "Studio card that is gone"));
+        const int32_t before = item->current();
+        auto* box = place<EnumListDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+        ASSERT_NE(list, nullptr) << c.what;
+        RootPanelView view(root_, *window_);
+        window_->setRoot(&view);
+        auto moveTo = [this](Point p) {
+            window_->recordPointerMove(p);
+            window_->flushPointerMove();
+        };
+        auto click = [this] {
+            window_->dispatchPointerEvent(EVENT_LEFT_PRESS);
+            window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
+            layout();
+        };
+        moveTo(middleOf(*box));
+        click();
+        ASSERT_TRUE(box->isOpen()) << c.what;
+        ASSERT_TRUE(list->rowOfValue(kJackHeading)->isCollapsed()) << c.what;
+        for (const char* step = c.steps; *step != '\0'; ++step) {
+            switch (*step) {
+            case 'g': moveTo(middleOf(*list->rowOfValue(kUnknown))); break;
+            case 'h': moveTo(middleOf(*list->rowOfValue(kJackHeading))); break;
+            case 's': moveTo(middleOf(*list->rowOfValue(kJackDevice))); break;
+            case 'o': moveTo(Point {600, 400}); break;
+            case 'U':
+            case 'R':
+                window_->onKeyDown(*step == 'U' ? OsKeyUp : OsKeyRight);
+                window_->onKeyUp(*step == 'U' ? OsKeyUp : OsKeyRight);
+                layout();
+                // The opened heading puts its device where the gone device's row was.
+                if (*step == 'R') {
+                    EXPECT_TRUE(list->rowOfValue(kJackDevice)->line().isPointerInside()) << c.what;
+                }
+                break;
+            case 'l': window_->dispatchPointerEvent(EVENT_POINTER_MOVE); break;
+            default: click(); break;
+            }
+        }
+        EXPECT_FALSE(box->isOpen()) << c.what;
+        EXPECT_EQ(item->current(), c.picked ? kJackDevice : before) << c.what;
+        window_->setRoot(nullptr);
+        control_.reset();
+    }
 }
