@@ -1174,3 +1174,43 @@ TEST_F(DropDownTest, AClickPicksTheRowUnderThePointerAfterTheKeysMovedTheRows)
         control_.reset();
     }
 }
+// A press on the open list between two of its rows is a press on the list: the list stays open
+// and nothing is picked; a press outside it closes it.
+TEST_F(DropDownTest, APressBetweenTheRowsOfTheOpenListKeepsItOpen)
+{
+    const struct {
+        const char* what;
+        bool betweenRows;
+    } cases[] = {
+        {"between two rows", true},
+        {"outside the list", false},
+    };
+    for (const auto& c : cases) {
+        auto item = makeItem({{0, "a", "Alpha"}, {1, "b", "Beta"}, {2, "c", "Gamma"}}, 0, false, false);
+        auto* box = place<EnumDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
+        ASSERT_NE(list, nullptr) << c.what;
+        RootPanelView view(root_, *window_);
+        window_->setRoot(&view);
+        auto clickAt = [this](Point p) {
+            window_->recordPointerMove(p);
+            window_->flushPointerMove();
+            window_->dispatchPointerEvent(EVENT_LEFT_PRESS);
+            window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
+            layout();
+        };
+        clickAt(middleOf(*box));
+        ASSERT_TRUE(box->isOpen()) << c.what;
+        // The first row's bottom edge: inside the list, on no row.
+        const Point gap {middleOf(*list).x, list->rows()[0]->outerRect().bottom};
+        bool onRow = false;
+        for (OptionRow* row : list->rows())
+            onRow = onRow || row->outerRect().contains(gap);
+        EXPECT_TRUE(list->outerRect().contains(gap) && !onRow) << "the rows leave no gap between them";
+        clickAt(c.betweenRows ? gap : Point {600, 400});
+        EXPECT_EQ(box->isOpen(), c.betweenRows) << c.what;
+        EXPECT_EQ(item->current(), 0) << c.what;
+        window_->setRoot(nullptr);
+        control_.reset();
+    }
+}
