@@ -376,12 +376,12 @@ public:
     bool onPointerPress(HostWindow* window)
     {
         const bool captured = owner_->tryCapturePointer(window);
-        // Mend of a lost click: a press reached a row that the focus was not on when the pointer
-        // came to it without a move the list took as hover: it rested where a key left it and
-        // the rows moved under it (a key opened a heading above it), or a key moved the focus
-        // off the row beneath it. The press went by as one elsewhere in the list, and an open
-        // drop-down closed with nothing picked. The row under the pointer now takes the focus
-        // first, as a move onto it gives it, and the press acts on that row.
+        // Mend of a lost click: the pointer can stand over a row that does not have the focus
+        // without having moved onto it. It rests where a key left it and the rows moved under it
+        // (the key opened a heading above it), or a key moved the focus off the row beneath it.
+        // Such a press counted as one elsewhere in the list, and an open drop-down closed with
+        // nothing picked. The row under the pointer now takes the focus first, as a move onto
+        // it would give it, and the press acts on that row.
         if (captured) {
             if (Row* under = rowUnderPointer(); under != nullptr && under != focused_) {
                 moveFocus(under);
