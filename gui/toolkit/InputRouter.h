@@ -376,19 +376,6 @@ public:
     bool onPointerPress(HostWindow* window)
     {
         const bool captured = owner_->tryCapturePointer(window);
-        // Mend of a lost click: the pointer can stand over a row that does not have the focus
-        // without having moved onto it. It rests where a key left it and the rows moved under it
-        // (the key opened a heading above it), or a key moved the focus off the row beneath it.
-        // Such a press counted as one elsewhere in the list, and an open drop-down closed with
-        // nothing picked. The row under the pointer now takes the focus first, as a move onto
-        // it would give it, and the press acts on that row.
-        if (captured) {
-            if (Row* under = rowUnderPointer(); under != nullptr && under != focused_) {
-                moveFocus(under);
-                keyboardFocus_ = true;
-                showFocus(true);
-            }
-        }
         if (focused_ != nullptr) {
             Widget* expander = Traits::expander(focused_);
             if (expander != nullptr && Traits::expanderShown(focused_) && expander->isPointerInside()) {
@@ -420,7 +407,9 @@ public:
         bool anchoredHere = false;
         if (owner_->applyCursor(window)) {
             if (owner_->tryCapturePointer(window)) {
-                if (Row* r = rowUnderPointer(); r != nullptr) {
+                for (Row* r : rows_) {
+                    if (r->hidden() || !Traits::hitTarget(r)->isPointerInside())
+                        continue;
                     if (owner_->canReleaseCapture()) {
                         moveFocus(r);
                         keyboardFocus_ = true;
@@ -463,14 +452,6 @@ protected:
         filter_ = std::unordered_map<Row*, Value>(kFreshBuckets);
         valueRows_ = std::unordered_map<Value, Row*>(kFreshBuckets);
         hasValue_ = false;
-    }
-    // The first shown row whose hit target holds the pointer, or null.
-    Row* rowUnderPointer() const
-    {
-        for (Row* r : rows_)
-            if (!r->hidden() && Traits::hitTarget(r)->isPointerInside())
-                return r;
-        return nullptr;
     }
     void moveFocus(Row* row)
     {

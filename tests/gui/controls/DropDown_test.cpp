@@ -4,6 +4,7 @@
 // control the factory makes, and the fixed face of the action buttons.
 
 #include "tests/gui/host/StateColourChain.h"
+#include <cstring>
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumIconButton.h"
@@ -1103,24 +1104,27 @@ Point middleOf(const Widget& w)
 
 } // namespace
 
-// A click on a row of the open device list picks that row, also when the row came under a
-// resting pointer without a move the list took as hover: the keys opened the JACK heading above
-// the pointer, which left its device where the pointer rests, or a key then moved the focus away
-// from it. A click that moves onto the row picks it as before, and a click outside the list
-// still closes it with nothing picked.
-TEST_F(DropDownTest, AClickPicksTheRowUnderThePointerAfterTheKeysMovedTheRows)
+// A click on a row of the open device list that came under a resting pointer through the keys
+// (the keys opened the JACK heading above the pointer, which left its device where the pointer
+// rests) does not pick it: the focus stays on the heading, the press only inverts its look, and
+// the list stays open. Once the pointer moves, by one pixel, the row under it takes the focus and
+// a click picks it. A click that moves onto the row picks it as before, and a click outside the
+// list closes it with nothing picked.
+TEST_F(DropDownTest, AClickOnARowTheKeysPutUnderTheRestingPointerLeavesTheListOpen)
 {
     // Steps: g, h, s, o put the pointer on the gone device's row, the JACK heading, the JACK
-    // device's row or outside the list; U and R are the Up and Right keys; l is the window's
-    // look again at the still pointer after a layout change; c is a click where the pointer is.
+    // device's row or outside the list; m moves it one pixel; U and R are the Up and Right keys;
+    // l is the window's look again at the still pointer after a layout change; c is a click
+    // where the pointer is.
     const struct {
         const char* what;
         const char* steps;
         bool picked;
     } cases[] = {
-        {"keys opened the heading above the resting pointer", "gURc", true},
-        {"the window looked again at the pointer before the click", "gURlc", true},
-        {"a key moved the focus off the row under the pointer", "gURlUc", true},
+        {"keys opened the heading above the resting pointer", "gURc", false},
+        {"the window looked again at the pointer before the click", "gURlc", false},
+        {"a key moved the focus off the row under the pointer", "gURlUc", false},
+        {"the pointer moved one pixel after the keys", "gURcmc", true},
         {"no key: the pointer moved onto the heading and then the device", "hcsc", true},
         {"a click outside the list", "gURoc", false},
     };
@@ -1135,7 +1139,9 @@ TEST_F(DropDownTest, AClickPicksTheRowUnderThePointerAfterTheKeysMovedTheRows)
         ASSERT_NE(list, nullptr) << c.what;
         RootPanelView view(root_, *window_);
         window_->setRoot(&view);
-        auto moveTo = [this](Point p) {
+        Point at {};
+        auto moveTo = [this, &at](Point p) {
+            at = p;
             window_->recordPointerMove(p);
             window_->flushPointerMove();
         };
@@ -1154,6 +1160,7 @@ TEST_F(DropDownTest, AClickPicksTheRowUnderThePointerAfterTheKeysMovedTheRows)
             case 'h': moveTo(middleOf(*list->rowOfValue(kJackHeading))); break;
             case 's': moveTo(middleOf(*list->rowOfValue(kJackDevice))); break;
             case 'o': moveTo(Point {600, 400}); break;
+            case 'm': moveTo(Point {at.x + 1, at.y}); break;
             case 'U':
             case 'R':
                 window_->onKeyDown(*step == 'U' ? OsKeyUp : OsKeyRight);
@@ -1168,7 +1175,8 @@ TEST_F(DropDownTest, AClickPicksTheRowUnderThePointerAfterTheKeysMovedTheRows)
             default: click(); break;
             }
         }
-        EXPECT_FALSE(box->isOpen()) << c.what;
+        const bool outside = c.steps[std::strlen(c.steps) - 2] == 'o';
+        EXPECT_EQ(box->isOpen(), !c.picked && !outside) << c.what;
         EXPECT_EQ(item->current(), c.picked ? kJackDevice : before) << c.what;
         window_->setRoot(nullptr);
         control_.reset();
