@@ -260,7 +260,13 @@ bool DropDown::onPointerMove(HostWindow* window)
 bool DropDown::onPanelPress(HostWindow* window)
 {
     const bool result = panel_.tryCapturePointer(window);
-    if (isHoveredIn(window) || (result && scroll_ && scroll_->isPointerInside()) || !open_)
+    // Mend of a list closed by a press on itself: the list hears the press before its panel and
+    // takes the pointer capture for it, so the panel cannot take it. A press the list did not
+    // take as a pick (between two rows) was then judged to lie outside and closed the list. A
+    // capture the list holds counts as the panel's own; a press on another widget over the list
+    // still closes it.
+    const bool ours = result || (source_ != nullptr && source_->listWidget()->holdsCapture(window));
+    if (isHoveredIn(window) || (ours && scroll_ && scroll_->isPointerInside()) || !open_)
         return result;
     setOpen(false);
     return result;

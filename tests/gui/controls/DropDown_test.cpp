@@ -4,6 +4,7 @@
 // control the factory makes, and the fixed face of the action buttons.
 
 #include "tests/gui/host/StateColourChain.h"
+#include <cstring>
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumIconButton.h"
@@ -15,11 +16,13 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
+#include "gui/host/RootView.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
+#include "platform/OsWindow.h"
 #include "settings/WindowTexts.h"
 
 #include "tests/params/FakeItemHost.h"
@@ -1072,4 +1075,150 @@ TEST_F(DropDownTest, TheOpenListHasTheBackgroundOfItsBox)
         EXPECT_EQ(style->fill().resolve(state, 0), box->fillColour()) << "panel state " << state;
     EXPECT_TRUE(chainOf(style->content()).empty());
     EXPECT_TRUE(chainOf(style->text()).empty());
+}
+
+namespace {
+
+// The fixture's root as a window's root view: the window's input reaches the widgets through it.
+class RootPanelView : public RootView {
+public:
+    RootPanelView(Widget& root, HostWindow& window) : root_(root), window_(window) {}
+    Size layout(Size client) override { return client; }
+    void draw(ImageSurface& surface, bool full) override
+    {
+        (void)surface;
+        (void)full;
+    }
+    bool deliver(WindowEventKind kind) override { return root_.sendMessage(kind, &window_); }
+
+private:
+    Widget& root_;
+    HostWindow& window_;
+};
+
+Point middleOf(const Widget& w)
+{
+    const Rect r = w.outerRect();
+    return Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+} // namespace
+
+// A click on a row of the open device list that came under a resting pointer through the keys
+// (the keys opened the JACK heading above the pointer, which left its device where the pointer
+// rests) does not pick it: the focus stays on the heading, the press only inverts its look, and
+// the list stays open. Once the pointer moves, by one pixel, the row under it takes the focus and
+// a click picks it. A click that moves onto the row picks it as before, and a click outside the
+// list closes it with nothing picked.
+TEST_F(DropDownTest, AClickOnARowTheKeysPutUnderTheRestingPointerLeavesTheListOpen)
+{
+    // Steps: g, h, s, o put the pointer on the gone device's row, the JACK heading, the JACK
+    // device's row or outside the list; m moves it one pixel; U and R are the Up and Right keys;
+    // l is the window's look again at the still pointer after a layout change; c is a click
+    // where the pointer is.
+    const struct {
+        const char* what;
+        const char* steps;
+        bool picked;
+    } cases[] = {
+        {"keys opened the heading above the resting pointer", "gURc", false},
+        {"the window looked again at the pointer before the click", "gURlc", false},
+        {"a key moved the focus off the row under the pointer", "gURlUc", false},
+        {"the pointer moved one pixel after the keys", "gURcmc", true},
+        {"no key: the pointer moved onto the heading and then the device", "hcsc", true},
+        {"a click outside the list", "gURoc", false},
+    };
+    constexpr int32_t kJackHeading = -1000 + 9;
+    constexpr int32_t kJackDevice = 2;
+    for (const auto& c : cases) {
+        auto item = makeItem(deviceTable(), 2, true, true);
+        item->setValue(item->valueForText(0, "Studio card that is gone"));
+        const int32_t before = item->current();
+        auto* box = place<EnumListDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
+        ASSERT_NE(list, nullptr) << c.what;
+        RootPanelView view(root_, *window_);
+        window_->setRoot(&view);
+        Point at {};
+        auto moveTo = [this, &at](Point p) {
+            at = p;
+            window_->recordPointerMove(p);
+            window_->flushPointerMove();
+        };
+        auto click = [this] {
+            window_->dispatchPointerEvent(EVENT_LEFT_PRESS);
+            window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
+            layout();
+        };
+        moveTo(middleOf(*box));
+        click();
+        ASSERT_TRUE(box->isOpen()) << c.what;
+        ASSERT_TRUE(list->rowOfValue(kJackHeading)->isCollapsed()) << c.what;
+        for (const char* step = c.steps; *step != '\0'; ++step) {
+            switch (*step) {
+            case 'g': moveTo(middleOf(*list->rowOfValue(kUnknown))); break;
+            case 'h': moveTo(middleOf(*list->rowOfValue(kJackHeading))); break;
+            case 's': moveTo(middleOf(*list->rowOfValue(kJackDevice))); break;
+            case 'o': moveTo(Point {600, 400}); break;
+            case 'm': moveTo(Point {at.x + 1, at.y}); break;
+            case 'U':
+            case 'R':
+                window_->onKeyDown(*step == 'U' ? OsKeyUp : OsKeyRight);
+                window_->onKeyUp(*step == 'U' ? OsKeyUp : OsKeyRight);
+                layout();
+                // The opened heading puts its device where the gone device's row was.
+                if (*step == 'R') {
+                    EXPECT_TRUE(list->rowOfValue(kJackDevice)->line().isPointerInside()) << c.what;
+                }
+                break;
+            case 'l': window_->dispatchPointerEvent(EVENT_POINTER_MOVE); break;
+            default: click(); break;
+            }
+        }
+        const bool outside = c.steps[std::strlen(c.steps) - 2] == 'o';
+        EXPECT_EQ(box->isOpen(), !c.picked && !outside) << c.what;
+        EXPECT_EQ(item->current(), c.picked ? kJackDevice : before) << c.what;
+        window_->setRoot(nullptr);
+        control_.reset();
+    }
+}
+// A press on the open list between two of its rows is a press on the list: the list stays open
+// and nothing is picked; a press outside it closes it.
+TEST_F(DropDownTest, APressBetweenTheRowsOfTheOpenListKeepsItOpen)
+{
+    const struct {
+        const char* what;
+        bool betweenRows;
+    } cases[] = {
+        {"between two rows", true},
+        {"outside the list", false},
+    };
+    for (const auto& c : cases) {
+        auto item = makeItem({{0, "a", "Alpha"}, {1, "b", "Beta"}, {2, "c", "Gamma"}}, 0, false, false);
+        auto* box = place<EnumDropDown>(item, Point {20, 20});
+        auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
+        ASSERT_NE(list, nullptr) << c.what;
+        RootPanelView view(root_, *window_);
+        window_->setRoot(&view);
+        auto clickAt = [this](Point p) {
+            window_->recordPointerMove(p);
+            window_->flushPointerMove();
+            window_->dispatchPointerEvent(EVENT_LEFT_PRESS);
+            window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
+            layout();
+        };
+        clickAt(middleOf(*box));
+        ASSERT_TRUE(box->isOpen()) << c.what;
+        // The first row's bottom edge: inside the list, on no row.
+        const Point gap {middleOf(*list).x, list->rows()[0]->outerRect().bottom};
+        bool onRow = false;
+        for (OptionRow* row : list->rows())
+            onRow = onRow || row->outerRect().contains(gap);
+        EXPECT_TRUE(list->outerRect().contains(gap) && !onRow) << "the rows leave no gap between them";
+        clickAt(c.betweenRows ? gap : Point {600, 400});
+        EXPECT_EQ(box->isOpen(), c.betweenRows) << c.what;
+        EXPECT_EQ(item->current(), 0) << c.what;
+        window_->setRoot(nullptr);
+        control_.reset();
+    }
 }

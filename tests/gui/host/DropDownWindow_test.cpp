@@ -1,6 +1,6 @@
 // Drop-downs in the real program's window under a virtual X server, with a JACK server of the
 // test's own (dummy backend) running: the I/O page's input device drop-down lists the JACK device
-// and the saved device that is gone ("... (not detected)"); a click picks the JACK device; an
+// and the saved device that is gone ("... (not detected)"); the keys open its JACK heading and pick the device; an
 // enumerated setting on the configuration page is changed with the keys alone once its list is
 // open; both choices reach the settings file when the program closes. A picture of the open
 // device list is kept under the build folder (gui-test/dropdown.png).
