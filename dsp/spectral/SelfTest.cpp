@@ -61,11 +61,12 @@ void SelfTest::detachRunner(const SelfTestRunner* runner)
         runner_ = nullptr;
 }
 
-void SelfTest::checkBlock(SelfTestRunner& runner, const float* planes, int32_t stride, int32_t channels,
-                          int32_t count, float rate)
+void SelfTest::checkBlock(SelfTestRunner& runner, const FftContext& context, const StftGeometry& input,
+                          const StftGeometry* analysis, const StftGeometry* chain, int32_t channels,
+                          const float* buffer)
 {
     const bool check = settings_.check.load(std::memory_order_relaxed);
-    if (!check || planes == nullptr) {
+    if (!check || buffer == nullptr) {
         runner.testRunning = false;
         return;
     }
@@ -80,7 +81,7 @@ void SelfTest::checkBlock(SelfTestRunner& runner, const float* planes, int32_t s
     lastBlockNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now().time_since_epoch()).count(),
                        std::memory_order_relaxed);
-    runner.processBlock(planes, stride, channels, count, rate);
+    runner.processBlock(context, input, analysis, chain, channels, buffer);
 }
 
 void SelfTest::watchInput(std::chrono::steady_clock::time_point now)

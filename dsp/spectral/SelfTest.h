@@ -62,14 +62,15 @@ public:
 
     // The settings in effect (switches, type, threshold), written by the settings side.
     SelfTestSettings& settings() { return settings_; }
-    // The checking side, once per block in block order (a chain slot's thread): takes the count
-    // frames the block brings that the block before did not (its hop), channels planes stride
-    // floats apart, sampled at rate, into the runner's own history and measures it there (see
-    // SelfTestRunner). While checking is off (or without planes) it clears the runner's
-    // testRunning; the first block after checking is switched on starts a new report and the
-    // runner listens for the sequence from its start.
-    void checkBlock(SelfTestRunner& runner, const float* planes, int32_t stride, int32_t channels, int32_t count,
-                    float rate);
+    // The checking side, once per block in block order (a chain slot's thread): hands the block
+    // to the runner's processBlock with the chain step's arguments (the slot's FFT context, the
+    // input geometry, the analysis geometry or null, the chain geometry or null, the channel
+    // count and the slot's first input buffer, planes kPlaneFloats apart; see SelfTestRunner).
+    // While checking is off (or without a buffer) it clears the runner's testRunning; the first
+    // block after checking is switched on marks a run as under way, starts a new report and has
+    // the runner listen for the sequence from its start.
+    void checkBlock(SelfTestRunner& runner, const FftContext& context, const StftGeometry& input,
+                    const StftGeometry* analysis, const StftGeometry* chain, int32_t channels, const float* buffer);
 
     // --- the framework's set-up side (never the audio path: it allocates) ---
 

@@ -7,8 +7,10 @@
 #include "dsp/spectral/SelfTestAnalyser.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 
+struct FftContext;
 struct SelfTestSettings;
 struct SelfTestSignal;
+struct StftGeometry;
 
 // The checking side of the automatic self-test: measures what comes back from the outputs under
 // test and hands its findings to the report writer.
@@ -41,7 +43,16 @@ struct SelfTestSignal;
 // and how long it lasts.
 //
 // processBlock runs on a chain slot's thread once per block, in block order. It allocates nothing
-// once prepared.
+// once prepared. The chain step hands it the slot's input geometry and a stage geometry of the
+// input block's order (the analysis geometry, else the chain geometry); the runner takes that
+// stage's frame length and analysis window for its stage frame, a windowed copy of each channel's
+// last frame of the block in its own buffer, with the frame's peak level. The measurement itself
+// does not run on that frame: a stage frame has 2^order frames, the input block's length, and at
+// 44.1 kHz a 4096-frame frame has bins 10.8 Hz wide, so the 20 Hz start of the sweeps would lie
+// inside the main lobe of the DC (four bins either side under the window) and every step's
+// lowest tones would be measured as distortion: a wrong result in every report. So the frames
+// each block adds also go into the runner's history, and the measurement runs in windows of its
+// own length (windowOrder) over it.
 //
 // An FFT-frame block: its base part keeps the family's defaults (order 13 and the lengths that
 // go with it, run state cleared), and its reset clears that run state with its own, loads the
@@ -109,10 +120,34 @@ public:
     // (processBlock then measures nothing). Not on the audio path.
     bool prepare();
 
-    // Takes the count new frames of one block: channels planes (1 or 2) stride floats apart,
-    // sampled at sampleRate Hz. A change of the rate or of the channel count starts the history
-    // afresh. Does nothing while checking is off, or without frames. A chain slot's thread.
+    // The chain step's call, once per block while checking is on: context is the slot's FFT
+    // context, input the geometry of the slot's input block (geometry 2: its frame length,
+    // overlap and rate), buffer the slot's first input buffer (channels planes of kPlaneFloats
+    // floats). The stage frame is taken from analysis when it is given, else from chain: its
+    // frame length and its window set's analysis window; each channel's last frame-length frames
+    // of the block go, weighted by that window, into the runner's own stage buffer, and their peak
+    // level is kept (stagePeak). A geometry without a ready window set gives the frames
+    // unweighted; without either geometry, or with a frame longer than the block or than
+    // kPlaneFloats, no stage frame is taken. Then the block's new frames (those after the input
+    // overlap) go to the frames step below. The context is the slot's, not used: the runner
+    // measures with its own transform (see measure). No result. A chain slot's thread; no heap
+    // call.
+    void processBlock(const FftContext& context, const StftGeometry& input, const StftGeometry* analysis,
+                      const StftGeometry* chain, int32_t channels, const float* buffer);
+
+    // The frames step: takes the count new frames of one block: channels planes (1 or 2) stride
+    // floats apart, sampled at sampleRate Hz. A change of the rate or of the channel count starts
+    // the history afresh. Does nothing while checking is off, or without frames. A chain slot's
+    // thread.
     void processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count, float sampleRate);
+
+    // Floats from one plane of the slot's input buffer to the next.
+    static constexpr int32_t kPlaneFloats = 25088;
+    // The stage frame of the last block: its frame length (0 when none was taken), channel ch's
+    // windowed frames and their peak level.
+    int32_t stageFrameLength() const { return stageLength_; }
+    const float* stageFrames(int32_t ch) const { return stageFrames_ + static_cast<std::size_t>(ch) * kPlaneFloats; }
+    float stagePeak(int32_t ch) const { return stagePeak_[ch]; }
 
     // The base part's run state cleared, the test programme loaded, and back to waiting for an
     // identification tone with an empty history and every counter at 0 (a new run of the check).
@@ -205,6 +240,11 @@ private:
     // enough of it to be an identification tone.
     int64_t silentFrames_ = 0;
     bool afterSilence_ = false;
+    // The stage frame: two channels of kPlaneFloats floats, the frame length of the last one
+    // taken and each channel's peak level.
+    float* stageFrames_ = nullptr;
+    int32_t stageLength_ = 0;
+    float stagePeak_[2] = {};
     // Where the last measured window ended, and the window waiting for the next block (-1: none).
     int64_t lastEnd_ = 0;
     int64_t pendingEnd_ = -1;

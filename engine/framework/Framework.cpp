@@ -16,6 +16,7 @@
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
+#include "engine/framework/SpectralGeometryWindows.h"
 #include "dsp/spectral/SelfTestAnalyser.h"
 #include "platform/PerfCounter.h"
 
@@ -873,13 +874,34 @@ void Framework::runChainBlock(int slot, bool threaded)
 // in the very block; the first block of an identification tone comes a second after its
 // entry's start, and the check listens for the sequence from a run's start anyway.
 //
-// The check gets the input block's new frames at the input stage's rate and no second geometry.
-// A stage geometry of the input block's order (the scaled output stage, else the output stage,
-// else the input stage) would only set the length and window of the check's measuring frames,
-// and any of them has 2^order frames, the input block's length: at 44.1 kHz a 4096-frame window
-// has 10.8 Hz bins, too wide for the check's lowest tone. The check measures in windows of its
-// own, sized from the rate so that tone's bins lie clear of those of the DC, over a history it
-// keeps of the frames each block adds; so it takes the frames the block before did not have.
+// The check is handed the slot's FFT context, geometry 2 (the input block), a stage geometry of
+// the input block's order (the scaled output stage as the analysis geometry, else the output
+// stage as the chain geometry, else the input stage itself as the analysis geometry), the channel
+// count and the slot's first input buffer. The runner takes its stage frame (length and window)
+// from the analysis geometry when there is one, else from the chain geometry. Its measurement
+// proper runs in windows of its own over the frames each block adds (see SelfTestRunner).
+namespace {
+
+// A geometry record as the FFT-domain steps read it: its window set's own copy, which carries the
+// window tables, when the record has one, else the record's values without tables.
+StftGeometry stageGeometry(const FrameGeometry& g)
+{
+    if (const auto* windows = dynamic_cast<const SpectralGeometryWindows*>(g.windowObject))
+        return windows->format();
+    StftGeometry s;
+    s.frameLength = g.frameSize;
+    s.overlapLength = g.overlap;
+    s.tailLength = g.overlap2;
+    s.overlapFactor = g.overlapFactor;
+    s.fftOrder = g.order;
+    s.sampleRate = g.rate;
+    s.wideOverlap = g.overlapAboveHalf;
+    s.hopLength = g.hop;
+    return s;
+}
+
+} // namespace
+
 void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker)
 {
     SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire);
@@ -894,21 +916,32 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
             setupWake_.set();
         return;
     }
-    const float* input = worker.input1.get();
-    const int32_t frames = config.inputBlockFrames;
-    const float rate = worker.geometry[2].rate;
+    const StftGeometry input = stageGeometry(worker.geometry[2]);
+    const FftContext fft = worker.transform();
     if (!check) {
         // Clears the runner's testRunning, so that the check's next run starts a new report.
-        selfTest->checkBlock(*runner, nullptr, 0, 0, 0, rate);
+        selfTest->checkBlock(*runner, fft, input, nullptr, nullptr, 0, nullptr);
         return;
     }
-    // The check follows the test sequence from block to block: the blocks pass it in order, each
-    // with the frames the block before did not have.
+    // The stage geometry of the input block's order.
+    const FrameGeometry* g = worker.geometry;
+    StftGeometry stage;
+    const StftGeometry* analysis = nullptr;
+    const StftGeometry* chain = nullptr;
+    if (g[2].order == g[3].order) {
+        stage = stageGeometry(g[3]);
+        analysis = &stage;
+    } else if (g[2].order == g[0].order) {
+        stage = stageGeometry(g[0]);
+        chain = &stage;
+    } else {
+        stage = input;
+        analysis = &stage;
+    }
+    // The check follows the test sequence from block to block: the blocks pass it in order.
     ChainContext& context = *links_.context;
-    const int32_t overlap = std::clamp(config.inputOverlapFrames, 0, frames);
     context.waitThenPublish(slot, kStageSelfTestCheck);
-    selfTest->checkBlock(*runner, input + overlap, static_cast<int32_t>(ChainWorker::kPlaneFloats),
-                         config.samplesPerFrame, frames - overlap, rate);
+    selfTest->checkBlock(*runner, fft, input, analysis, chain, config.samplesPerFrame, worker.input1.get());
     context.publishStage(slot, kStageSelfTestCheck + 1);
 }
 
