@@ -34,14 +34,10 @@ SelfTest::~SelfTest()
 SelfTest::Parts SelfTest::makeParts()
 {
     Parts parts;
-    // The runner first, bound to the settings and the report queue and reset; its history,
-    // window and spectrum scratch are its own.
-    parts.runner.reset(new_aligned<SelfTestRunner>(&settings_, &events_));
-    if (!parts.runner || !parts.runner->prepare())
-        return {};
-    parts.runner->reset();
+    // The one object, bound to the settings and the report queue; its checking half's history,
+    // window and spectrum scratch are its own. Reset, then every path at the start of its script.
     parts.analyser.reset(new_aligned<SelfTestAnalyser>(&settings_, &events_));
-    if (!parts.analyser)
+    if (!parts.analyser || !parts.analyser->prepare())
         return {};
     parts.analyser->reset();
     parts.analyser->startAllPaths();
@@ -50,7 +46,7 @@ SelfTest::Parts SelfTest::makeParts()
     if (parts.signal)
         std::memset(parts.signal.get(), 0, bytes);
     const std::lock_guard<std::mutex> lock(runnerMutex_);
-    runner_ = parts.runner.get();
+    runner_ = parts.runner();
     return parts;
 }
 
@@ -73,7 +69,7 @@ void SelfTest::checkBlock(SelfTestRunner& runner, const FftContext& context, con
     if (!runner.testRunning) {
         // A new run of the check gets a report of its own and listens from the start.
         runner.testRunning = true;
-        runner.reset();
+        runner.restartCheck();
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::Reset;
         events_.push(event);

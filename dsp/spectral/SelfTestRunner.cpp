@@ -52,11 +52,24 @@ float* allocateFloats(std::size_t count)
 
 }  // namespace
 
-SelfTestRunner::SelfTestRunner(const SelfTestSettings* settings, SelfTestEventQueue* events)
+SelfTestRunner::SelfTestRunner(SelfTestSettings* settings, SelfTestEventQueue* events)
     : settings_(settings), events_(events)
 {
     // A runner that is used before its first reset knows the programme too.
-    SelfTestAnalyser::loadProgramme(programme_, stepDuration_);
+    loadProgramme(script, stepDuration);
+}
+
+void SelfTestRunner::loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes])
+{
+    entries[0] = {1, {0}};
+    entries[1] = {3, {13, 1, 14}};
+    // Entries 2 .. 11 play a test signal between short silences.
+    for (int32_t k = 2; k <= 11; ++k)
+        entries[k] = {5, {13, k, 14, k + 15, 15}};
+    entries[12] = {3, {13, 12, 14}};
+    entries[13] = {0, {}};
+    for (int32_t s = 0; s < kStepCodes; ++s)
+        durations[s] = SelfTestSignal::durationOf(s);
 }
 
 SelfTestRunner::~SelfTestRunner()
@@ -103,7 +116,12 @@ int32_t SelfTestRunner::windowOrder(float sampleRate)
 void SelfTestRunner::reset()
 {
     FftFrameBlock::reset();
-    SelfTestAnalyser::loadProgramme(programme_, stepDuration_);
+    loadProgramme(script, stepDuration);
+    restartCheck();
+}
+
+void SelfTestRunner::restartCheck()
+{
     phase_ = Phase::WaitIdent;
     heardEntry_ = 0;
     step_ = 0;
@@ -123,16 +141,16 @@ void SelfTestRunner::reset()
 
 int32_t SelfTestRunner::testStep(int32_t entry) const
 {
-    if (entry < 0 || entry >= SelfTestAnalyser::kScriptEntries)
+    if (entry < 0 || entry >= kScriptEntries)
         return 0;
-    const SelfTestAnalyser::ScriptEntry& e = programme_[entry];
-    return e.count > SelfTestAnalyser::kTestPosition ? e.steps[SelfTestAnalyser::kTestPosition] : 0;
+    const ScriptEntry& e = script[entry];
+    return e.count > kTestPosition ? e.steps[kTestPosition] : 0;
 }
 
 float SelfTestRunner::testSeconds(int32_t entry) const
 {
     const int32_t step = testStep(entry);
-    return step >= 0 && step < SelfTestAnalyser::kStepCodes ? stepDuration_[step] : 0.0f;
+    return step >= 0 && step < kStepCodes ? stepDuration[step] : 0.0f;
 }
 
 void SelfTestRunner::processBlock(const FftContext& /*context*/, const StftGeometry& input,

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
-#include "dsp/spectral/SelfTestAnalyser.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 
 struct FftContext;
@@ -58,23 +57,21 @@ struct StftGeometry;
 // go with it, run state cleared), and its reset clears that run state with its own, loads the
 // programme and puts the runner back to its start values.
 //
-// What the runner keeps is the checking side's alone: the pointer to the settings of the
-// framework's self-test control, the report queue, the programme, its measuring state and
-// testRunning. The rest of the automatic self-test lives with the thread that uses it: the
-// report's texts (its path, its text, the lines) with the report writer (SelfTestReport, on a
-// thread of its own, so that no audio thread formats text or opens a file, and cleared by the
-// reset event that starts each run); the per-output sequence and step of the test signal (first
-// sequence, step 0 while sending is off), its step clock and its oscillator phases with the
-// sending side (SelfTestAnalyser), which the collect thread runs. The check follows the sequence
-// by ear rather than by the sender's position, as the sender may be another instance or another
-// computer.
+// The runner is the checking half of the self-test object, which the chain step makes once for
+// the framework: that object is a SelfTestAnalyser, whose sending half (the collect side's
+// output step, SelfTestAnalyser::processBlock, with the per-output sequence, step clock and
+// oscillator phases) derives from this one, so both halves are one object, run by two threads.
+// Each half writes only its own fields: the chain slot's thread this half's (testRunning and the
+// measuring state; restartCheck touches nothing else), the collect thread the sending half's;
+// both read the settings (atomics) and the programme, which only a reset loads, before either
+// thread runs the object; both hand their report events to one queue that any thread may push
+// to. So no field is written by one thread while the other reads it.
 //
-// So the output side's step is SelfTestAnalyser::processBlock, not a second method of this
-// object: one object run by a chain slot's thread (this block step, which marks a run as under
-// way) and by the collect thread (the output step, which resets an output's sequence while no
-// run is under way and moves the steps on) would have the two threads write and read the same
-// plain fields without an order between them, a data race that lets an output step see half of a
-// block step's change. Each side's state is the object its own thread runs.
+// The report's texts (its path, its text, the lines) are not kept here but by the report writer
+// (SelfTestReport, on a thread of its own, cleared by the reset event that starts each run): the
+// report is formatted and its file opened and written there, so that no audio thread formats
+// text or opens a file. The check follows the sequence by ear rather than by the sender's
+// position, as the sender may be another instance or another computer.
 class SelfTestRunner : public FftFrameBlock {
 public:
     // Longest window: 2^kMaxOrder frames (the history holds one).
@@ -99,6 +96,22 @@ public:
     // and is told as cut short rather than left to read like a pass.
     static constexpr double kCutShortSeconds = 40.0;
 
+    // The test programme: kScriptEntries script entries of step codes, each step code lasting
+    // its duration.
+    static constexpr int32_t kStepCodes = 28;
+    static constexpr int32_t kScriptEntries = 14;
+    static constexpr int32_t kStepsPerEntry = 10;
+    // One script entry: count steps, then the end of the entry.
+    struct ScriptEntry {
+        int32_t count = 0;
+        int32_t steps[kStepsPerEntry] = {};
+    };
+    // Where an entry's test signal stands among its steps: after its silence, its
+    // identification tone and the short silence after that.
+    static constexpr int32_t kTestPosition = 3;
+    // The test programme as every reset loads it: the script and the durations of the step codes.
+    static void loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes]);
+
     // One window's measurement.
     struct Measurement {
         int32_t count = 0;
@@ -111,7 +124,7 @@ public:
     // Where the runner is in the test sequence it hears.
     enum class Phase { WaitIdent, HeardIdent, WaitTest, InTest };
 
-    SelfTestRunner(const SelfTestSettings* settings, SelfTestEventQueue* events);
+    SelfTestRunner(SelfTestSettings* settings, SelfTestEventQueue* events);
     ~SelfTestRunner() override;
     SelfTestRunner(const SelfTestRunner&) = delete;
     SelfTestRunner& operator=(const SelfTestRunner&) = delete;
@@ -149,10 +162,13 @@ public:
     const float* stageFrames(int32_t ch) const { return stageFrames_ + static_cast<std::size_t>(ch) * kPlaneFloats; }
     float stagePeak(int32_t ch) const { return stagePeak_[ch]; }
 
-    // The base part's run state cleared, the test programme loaded, and back to waiting for an
-    // identification tone with an empty history and every counter at 0 (a new run of the check).
-    // The thread that calls processBlock, or while it does not run; allocates nothing.
+    // The base part's run state cleared, the test programme loaded, then restartCheck. Before
+    // the object is handed to the threads that run it; allocates nothing.
     void reset() override;
+    // Back to waiting for an identification tone with an empty history and every counter at 0
+    // (a new run of the check): the checking half's fields alone. The thread that calls
+    // processBlock, or while it does not run; allocates nothing.
+    void restartCheck();
 
     // After a reset: the step code that follows entry's identification tone in the programme
     // (0, silence, for an entry without a test signal), and its duration in seconds.
@@ -190,7 +206,7 @@ private:
     // system; they keep their start values.
     int32_t resultEntries_[4] = {};
     double resultValues_[4] = {};
-    const SelfTestSettings* settings_ = nullptr;
+    SelfTestSettings* settings_ = nullptr;
     int32_t enableFlags_[4] = {1, 1, 1, 1};
     int32_t furtherValues_[4] = {};
     uint8_t furtherBytes_[16] = {};
@@ -201,6 +217,17 @@ public:
     // switched on (that block starts a new report), cleared by the chain step while checking is
     // off. The chain slot's thread.
     bool testRunning = false;
+
+    // The test programme, as reset loads it (the constructor too, for a runner used before its
+    // first reset): the durations of the step codes in seconds and the script. Read by both
+    // halves; written only by a reset.
+    float stepDuration[kStepCodes] = {};
+    ScriptEntry script[kScriptEntries];
+
+protected:
+    // The settings of the framework's self-test control and the report queue, for both halves.
+    SelfTestSettings* controlSettings() const { return settings_; }
+    SelfTestEventQueue* reportEvents() const { return events_; }
 
 private:
     // Measures the window of 2^order_ frames that ends where the history held end frames;
@@ -213,9 +240,6 @@ private:
     void append(const float* frames, int32_t stride, int32_t count);
 
     SelfTestEventQueue* events_ = nullptr;
-    // The test programme, as reset loads it.
-    SelfTestAnalyser::ScriptEntry programme_[SelfTestAnalyser::kScriptEntries];
-    float stepDuration_[SelfTestAnalyser::kStepCodes] = {};
     // The history: two channels of 2^kMaxOrder frames, a ring.
     float* history_ = nullptr;
     // The window at the longest order; a shorter one takes every 2^(kMaxOrder - order)-th value.

@@ -154,7 +154,7 @@ void Framework::releaseSelfTestCheck()
     // The threads are gone; the self-test's writer may still look at the runner's run until it
     // is detached.
     if (SelfTest* selfTest = selfTestCheck_.exchange(nullptr, std::memory_order_acq_rel))
-        selfTest->detachRunner(selfTestParts_.runner.get());
+        selfTest->detachRunner(selfTestParts_.runner());
 }
 
 void Framework::releaseSlotsInOrder()
@@ -357,16 +357,16 @@ void Framework::buildSelfTestParts()
     SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire);
     // Taken before the attempt: a block that finds no parts after a failed one asks again.
     selfTestRequested_.store(false, std::memory_order_release);
-    if (selfTest == nullptr || selfTestParts_.runner)
+    if (selfTest == nullptr || selfTestParts_.analyser)
         return;
     SelfTest::Parts parts = selfTest->makeParts();
-    if (!parts.runner)
+    if (!parts.analyser)
         return;
     selfTestParts_ = std::move(parts);
-    // The collect pass takes the analyser with its buffer (none without the buffer); the chain
-    // step the runner last, once everything else is in place.
+    // One object: the collect pass takes it as the analyser with its buffer (none without the
+    // buffer); the chain step takes it as the runner last, once everything else is in place.
     attachSelfTest(selfTestParts_.analyser.get(), selfTestParts_.signal.get());
-    selfTestRunner_.store(selfTestParts_.runner.get(), std::memory_order_release);
+    selfTestRunner_.store(selfTestParts_.runner(), std::memory_order_release);
 }
 
 const FrameGeometry* Framework::slotGeometry(int slot) const

@@ -514,8 +514,8 @@ TransformTables* SelfTestObject::transforms = nullptr;
 // A self-test with its parts made, the runner detached before they go (as the framework does).
 struct MadeSelfTest {
     explicit MadeSelfTest(const std::string& folder) : selfTest(folder), parts(selfTest.makeParts()) {}
-    ~MadeSelfTest() { selfTest.detachRunner(parts.runner.get()); }
-    SelfTestRunner& runner() { return *parts.runner; }
+    ~MadeSelfTest() { selfTest.detachRunner(parts.runner()); }
+    SelfTestRunner& runner() { return *parts.runner(); }
     SelfTest selfTest;
     SelfTest::Parts parts;
 };
@@ -640,10 +640,11 @@ TEST_F(SelfTestObject, TheRunnersResetLoadsTheProgrammeAndItsStartValues)
     }
 }
 
-// The parts are made on request, not with the self-test: the runner (its history made, reset),
-// the analyser (reset, every path at the start of its script) and the cleared signal planes,
-// each on a 64-byte boundary, the runner attached. A runner or an analyser that cannot be had
-// makes none; a buffer that cannot be had leaves the two sides without it.
+// The parts are made on request, not with the self-test: one object, the analyser whose base is
+// the runner (its checking half's history made, reset, every path at the start of its script),
+// and the cleared signal planes, each on a 64-byte boundary, the object attached as the runner.
+// An object or a history that cannot be had makes none; a buffer that cannot be had leaves the
+// object without it.
 TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
 {
     SelfTest selfTest(scratch.path());
@@ -651,12 +652,11 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
     fail_aligned_allocation_after(-1);
     SelfTest::Parts parts = selfTest.makeParts();
     const long allocations = aligned_allocations_counted();
-    ASSERT_TRUE(parts.runner);
     ASSERT_TRUE(parts.analyser);
     ASSERT_TRUE(parts.signal);
-    EXPECT_EQ(selfTest.runner(), parts.runner.get());
-    for (const void* part : {static_cast<const void*>(parts.runner.get()), static_cast<const void*>(parts.analyser.get()),
-                             static_cast<const void*>(parts.signal.get())})
+    EXPECT_EQ(selfTest.runner(), parts.runner());
+    EXPECT_EQ(parts.runner(), static_cast<SelfTestRunner*>(parts.analyser.get())) << "one object, both halves";
+    for (const void* part : {static_cast<const void*>(parts.analyser.get()), static_cast<const void*>(parts.signal.get())})
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(part) % 64, 0u);
     for (int32_t p = 0; p < SelfTestAnalyser::kPaths; ++p) {
         EXPECT_EQ(parts.analyser->cursorEntry[p], 1);
@@ -664,7 +664,7 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
     }
     const float* signal = parts.signal.get();
     EXPECT_TRUE(std::all_of(signal, signal + SelfTest::kPlanes * SelfTest::kPlaneFloats, [](float v) { return v == 0.0f; }));
-    selfTest.detachRunner(parts.runner.get());
+    selfTest.detachRunner(parts.runner());
     EXPECT_EQ(selfTest.runner(), nullptr);
 
     struct Case {
@@ -673,8 +673,8 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
         bool runner, signal;
     };
     const Case cases[] = {
-        {"no runner", 0, false, false},
-        {"no analyser", allocations - 2, false, false},
+        {"no object", 0, false, false},
+        {"no scratch for its checking half", allocations - 2, false, false},
         {"no signal buffer", allocations - 1, true, false},
     };
     for (const Case& c : cases) {
@@ -685,11 +685,10 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("Memory allocation of size"), std::string::npos) << err;
-        EXPECT_EQ(static_cast<bool>(failed.runner), c.runner);
         EXPECT_EQ(static_cast<bool>(failed.analyser), c.runner);
         EXPECT_EQ(static_cast<bool>(failed.signal), c.signal);
-        EXPECT_EQ(selfTest.runner(), failed.runner.get());
-        selfTest.detachRunner(failed.runner.get());
+        EXPECT_EQ(selfTest.runner(), failed.runner());
+        selfTest.detachRunner(failed.runner());
     }
 }
 
