@@ -66,14 +66,6 @@ void SelfTest::checkBlock(SelfTestRunner& runner, const FftContext& context, con
         runner.testRunning = false;
         return;
     }
-    if (!runner.testRunning) {
-        // A new run of the check gets a report of its own and listens from the start.
-        runner.testRunning = true;
-        runner.restartCheck();
-        SelfTestEvent event;
-        event.kind = SelfTestEvent::Kind::Reset;
-        events_.push(event);
-    }
     lastBlockNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now().time_since_epoch()).count(),
                        std::memory_order_relaxed);

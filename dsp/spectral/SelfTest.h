@@ -69,9 +69,9 @@ public:
     // to the runner's processBlock with the chain step's arguments (the slot's FFT context, the
     // input geometry, the analysis geometry or null, the chain geometry or null, the channel
     // count and the slot's first input buffer, planes kPlaneFloats apart; see SelfTestRunner).
-    // While checking is off (or without a buffer) it clears the runner's testRunning; the first
-    // block after checking is switched on marks a run as under way, starts a new report and has
-    // the runner listen for the sequence from its start.
+    // While checking is off (or without a buffer) it clears the runner's testRunning, so that the
+    // runner's first block after checking is switched on again marks a new run (a new report,
+    // listening for the sequence from its start). Notes when the check last took a block.
     void checkBlock(SelfTestRunner& runner, const FftContext& context, const StftGeometry& input,
                     const StftGeometry* analysis, const StftGeometry* chain, int32_t channels, const float* buffer);
 

@@ -161,6 +161,17 @@ void SelfTestRunner::processBlock(const FftContext& /*context*/, const StftGeome
         return;
     if (buffer == nullptr || channels < 1 || channels > 2)
         return;
+    if (!testRunning) {
+        // The control asks for a test: a new run of the check gets a report of its own and
+        // listens from the start.
+        testRunning = true;
+        restartCheck();
+        if (events_ != nullptr) {
+            SelfTestEvent event;
+            event.kind = SelfTestEvent::Kind::Reset;
+            events_->push(event);
+        }
+    }
     const int32_t blockFrames = std::min(input.frameLength, kPlaneFloats);
     if (blockFrames < 1)
         return;

@@ -133,8 +133,10 @@ public:
     // (processBlock then measures nothing). Not on the audio path.
     bool prepare();
 
-    // The chain step's call, once per block while checking is on: context is the slot's FFT
-    // context, input the geometry of the slot's input block (geometry 2: its frame length,
+    // The chain step's call, once per block while checking is on. While checking is off it does
+    // nothing. The first block after testRunning was cleared marks a test as running (sets
+    // testRunning), restarts the check (restartCheck) and asks the report writer to start a new
+    // report. context is the slot's FFT context, input the geometry of the slot's input block (geometry 2: its frame length,
     // overlap and rate), buffer the slot's first input buffer (channels planes of kPlaneFloats
     // floats). The stage frame is taken from analysis when it is given, else from chain: its
     // frame length and its window set's analysis window; each channel's last frame-length frames
@@ -213,9 +215,9 @@ private:
     uint8_t byteFlags_[6] = {};
 
 public:
-    // A run of the check is under way: set by the first block the check takes after it was
-    // switched on (that block starts a new report), cleared by the chain step while checking is
-    // off. The chain slot's thread.
+    // A run of the check is under way: set by the chain step's processBlock on the first block
+    // the check takes after it was switched on (that block starts a new report), cleared by the
+    // chain step while checking is off. The chain slot's thread.
     bool testRunning = false;
 
     // The test programme, as reset loads it (the constructor too, for a runner used before its

@@ -803,16 +803,23 @@ TEST(SelfTestRunnerBlock, TakesTheStageFrameFromTheAnalysisGeometryElseTheChainG
         {"neither geometry", nullptr, nullptr, 0, nullptr},
     };
     SelfTestSettings settings;
-    settings.check.store(true);
-    SelfTestRunner runner(&settings, nullptr);
+    SelfTestEventQueue events;
+    SelfTestRunner runner(&settings, &events);
     ASSERT_TRUE(runner.prepare());
     runner.reset();
+    // Checking off: nothing, and no run marked.
+    runner.processBlock(FftContext{}, input, &analysis, nullptr, 2, buffer.data());
+    EXPECT_EQ(runner.stageFrameLength(), 0);
+    EXPECT_FALSE(runner.testRunning);
+    // Checking on: the first block marks a run and asks for a new report.
+    settings.check.store(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HeapCallCounter counter;
         runner.processBlock(FftContext{}, input, c.analysis, c.chain, 2, buffer.data());
         const HeapCalls calls = counter.calls();
         EXPECT_EQ(calls.total(), 0) << calls;
+        EXPECT_TRUE(runner.testRunning);
         ASSERT_EQ(runner.stageFrameLength(), c.length);
         if (c.length == 0)
             continue;
@@ -826,6 +833,10 @@ TEST(SelfTestRunnerBlock, TakesTheStageFrameFromTheAnalysisGeometryElseTheChainG
         const float last = c.window != nullptr ? c.window[c.length - 1] : 1.0f;
         EXPECT_FLOAT_EQ(runner.stageFrames(0)[c.length - 1], 3000.0f * last);
     }
+    SelfTestEvent event;
+    ASSERT_TRUE(events.pop(event));
+    EXPECT_EQ(event.kind, SelfTestEvent::Kind::Reset) << "one new report for the run";
+    EXPECT_FALSE(events.pop(event));
 }
 
 // The window holds the lowest tone clear of the DC's bins: bins of at most 3 Hz at every rate
