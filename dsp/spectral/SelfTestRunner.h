@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
@@ -63,9 +64,9 @@ struct StftGeometry;
 // oscillator phases) derives from this one, so both halves are one object, run by two threads.
 // Each half writes only its own fields: the chain slot's thread this half's (testRunning and the
 // measuring state; restartCheck touches nothing else), the collect thread the sending half's;
-// both read the settings (atomics) and the programme, which only a reset loads, before either
-// thread runs the object; both hand their report events to one queue that any thread may push
-// to. So no field is written by one thread while the other reads it.
+// both read the settings (atomics) and the programme, which only a reset loads, and a reset
+// runs before the object is handed to either thread; both hand their report events to one queue
+// that any thread may push to. So no field is written by one thread while the other reads it.
 //
 // The report's texts (its path, its text, the lines) are not kept here but by the report writer
 // (SelfTestReport, on a thread of its own, cleared by the reset event that starts each run): the
@@ -136,9 +137,9 @@ public:
     // The chain step's call, once per block while checking is on. While checking is off it does
     // nothing. The first block after testRunning was cleared marks a test as running (sets
     // testRunning), restarts the check (restartCheck) and asks the report writer to start a new
-    // report. context is the slot's FFT context, input the geometry of the slot's input block (geometry 2: its frame length,
-    // overlap and rate), buffer the slot's first input buffer (channels planes of kPlaneFloats
-    // floats). The stage frame is taken from analysis when it is given, else from chain: its
+    // report. context is the slot's FFT context, input the geometry of the slot's input block
+    // (geometry 2: its frame length, overlap and rate), buffer the slot's first input buffer
+    // (channels planes of kPlaneFloats floats). The stage frame is taken from analysis when it is given, else from chain: its
     // frame length and its window set's analysis window; each channel's last frame-length frames
     // of the block go, weighted by that window, into the runner's own stage buffer, and their peak
     // level is kept (stagePeak). A geometry without a ready window set gives the frames

@@ -866,10 +866,10 @@ void Framework::runChainBlock(int slot, bool threaded)
 
 // The self-test's parts are made on the first block with either switch on, after the block is
 // announced (stage 1) and before its FFT-domain step. Made on the chain thread they would
-// allocate on the audio path (the runner's history and scratch, the analyser, the signal
-// planes), which no audio thread may do: the block asks the slot set-up thread for them instead
-// (an atomic flag and an event, no heap call, no lock) and goes on as a block without a runner
-// does, without the check; the blocks after the hand-over find them. So the check starts a few
+// allocate on the audio path (the self-test object, its checking half's history and scratch,
+// the signal planes), which no audio thread may do: the block asks the slot set-up thread for
+// them instead (an atomic flag and an event, no heap call, no lock) and goes on as a block
+// without a runner does, without the check; the blocks after the hand-over find them. So the check starts a few
 // blocks after the switch, and the sending side with it, where the parts would have been made
 // in the very block; the first block of an identification tone comes a second after its
 // entry's start, and the check listens for the sequence from a run's start anyway.
