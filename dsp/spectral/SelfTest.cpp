@@ -34,14 +34,10 @@ SelfTest::~SelfTest()
 SelfTest::Parts SelfTest::makeParts()
 {
     Parts parts;
-    // The runner first, bound to the settings and the report queue and reset; its history,
-    // window and spectrum scratch are its own.
-    parts.runner.reset(new_aligned<SelfTestRunner>(&settings_, &events_));
-    if (!parts.runner || !parts.runner->prepare())
-        return {};
-    parts.runner->reset();
+    // The one object, bound to the settings and the report queue; its checking half's history,
+    // window and spectrum scratch are its own. Reset, then every path at the start of its script.
     parts.analyser.reset(new_aligned<SelfTestAnalyser>(&settings_, &events_));
-    if (!parts.analyser)
+    if (!parts.analyser || !parts.analyser->prepare())
         return {};
     parts.analyser->reset();
     parts.analyser->startAllPaths();
@@ -50,7 +46,7 @@ SelfTest::Parts SelfTest::makeParts()
     if (parts.signal)
         std::memset(parts.signal.get(), 0, bytes);
     const std::lock_guard<std::mutex> lock(runnerMutex_);
-    runner_ = parts.runner.get();
+    runner_ = parts.runner();
     return parts;
 }
 
@@ -61,26 +57,19 @@ void SelfTest::detachRunner(const SelfTestRunner* runner)
         runner_ = nullptr;
 }
 
-void SelfTest::checkBlock(SelfTestRunner& runner, const float* planes, int32_t stride, int32_t channels,
-                          int32_t count, float rate)
+void SelfTest::checkBlock(SelfTestRunner& runner, const FftContext& context, const StftGeometry& input,
+                          const StftGeometry* analysis, const StftGeometry* chain, int32_t channels,
+                          const float* buffer)
 {
     const bool check = settings_.check.load(std::memory_order_relaxed);
-    if (!check || planes == nullptr) {
+    if (!check || buffer == nullptr) {
         runner.testRunning = false;
         return;
-    }
-    if (!runner.testRunning) {
-        // A new run of the check gets a report of its own and listens from the start.
-        runner.testRunning = true;
-        runner.reset();
-        SelfTestEvent event;
-        event.kind = SelfTestEvent::Kind::Reset;
-        events_.push(event);
     }
     lastBlockNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now().time_since_epoch()).count(),
                        std::memory_order_relaxed);
-    runner.processBlock(planes, stride, channels, count, rate);
+    runner.processBlock(context, input, analysis, chain, channels, buffer);
 }
 
 void SelfTest::watchInput(std::chrono::steady_clock::time_point now)

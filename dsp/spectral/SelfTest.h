@@ -20,9 +20,10 @@
 // its own from that queue. So the audio threads never format text, read the clock's calendar or
 // touch a file.
 //
-// The two sides themselves and the sending side's signal buffer (Parts: the runner, which the
-// chain step hands every input block while checking is on; the analyser, which the collect pass
-// asks for each output path's test signal; the two planes it writes into) are made on the test's
+// The self-test object and the sending side's signal buffer (Parts: the analyser, one object
+// whose checking half, the runner, the chain step hands every input block while checking is on,
+// and which the collect pass asks for each output path's test signal; the two planes it writes
+// into) are made on the test's
 // first need, as the framework's chain step asks for them, and belong to that framework
 // (makeParts). The object itself is made with the instance; the writer thread runs from the first
 // time either switch is on until the object ends; what is still queued then is written before it
@@ -45,10 +46,12 @@ public:
         void operator()(T* p) const;
     };
     struct Parts {
-        std::unique_ptr<SelfTestRunner, FreeAligned<SelfTestRunner>> runner;
+        // The self-test object: its checking half (the runner) and its sending half in one.
         std::unique_ptr<SelfTestAnalyser, FreeAligned<SelfTestAnalyser>> analyser;
         // kPlanes planes of kPlaneFloats floats, cleared; null when they could not be had.
         std::unique_ptr<float, FreeFloats> signal;
+        // The object as the chain step runs it (null without one).
+        SelfTestRunner* runner() const { return analyser.get(); }
     };
 
     // Reports into outputFolder (empty: the user data folder).
@@ -62,23 +65,24 @@ public:
 
     // The settings in effect (switches, type, threshold), written by the settings side.
     SelfTestSettings& settings() { return settings_; }
-    // The checking side, once per block in block order (a chain slot's thread): takes the count
-    // frames the block brings that the block before did not (its hop), channels planes stride
-    // floats apart, sampled at rate, into the runner's own history and measures it there (see
-    // SelfTestRunner). While checking is off (or without planes) it clears the runner's
-    // testRunning; the first block after checking is switched on starts a new report and the
-    // runner listens for the sequence from its start.
-    void checkBlock(SelfTestRunner& runner, const float* planes, int32_t stride, int32_t channels, int32_t count,
-                    float rate);
+    // The checking side, once per block in block order (a chain slot's thread): hands the block
+    // to the runner's processBlock with the chain step's arguments (the slot's FFT context, the
+    // input geometry, the analysis geometry or null, the chain geometry or null, the channel
+    // count and the slot's first input buffer, planes kPlaneFloats apart; see SelfTestRunner).
+    // While checking is off (or without a buffer) it clears the runner's testRunning, so that the
+    // runner's first block after checking is switched on again marks a new run (a new report,
+    // listening for the sequence from its start). Notes when the check last took a block.
+    void checkBlock(SelfTestRunner& runner, const FftContext& context, const StftGeometry& input,
+                    const StftGeometry* analysis, const StftGeometry* chain, int32_t channels, const float* buffer);
 
     // --- the framework's set-up side (never the audio path: it allocates) ---
 
-    // Makes the checking side (64-byte aligned, bound to the settings and the queue, its history
-    // made, reset), the sending side (likewise, reset, every path at the start of its script) and
-    // the signal buffer (64-byte aligned), and attaches the checking side here. A part that
-    // cannot be had is left null after "Memory allocation of size %d failed.\n": without the
-    // runner or the analyser nothing is made (the next request tries again); without the buffer
-    // the two sides are made and the collect pass substitutes nothing.
+    // Makes the self-test object (64-byte aligned, bound to the settings and the queue, its
+    // checking half's history made, reset, every path at the start of its script) and the signal
+    // buffer (64-byte aligned), and attaches the object here as the runner. A part that cannot be
+    // had is left null after "Memory allocation of size %d failed.\n": without the object or its
+    // history nothing is made (the next request tries again); without the buffer the object is
+    // made and the collect pass substitutes nothing.
     Parts makeParts();
     // Forgets the attached checking side before its owner frees it.
     void detachRunner(const SelfTestRunner* runner);

@@ -51,37 +51,23 @@ float squareStep(double& phase, float f, float level, float rate)
 }  // namespace
 
 SelfTestAnalyser::SelfTestAnalyser(SelfTestSettings* settings, SelfTestEventQueue* events)
-    : settings_(settings), events_(events)
+    : SelfTestRunner(settings, events)
 {
-}
-
-void SelfTestAnalyser::loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes])
-{
-    entries[0] = {1, {0}};
-    entries[1] = {3, {13, 1, 14}};
-    // Entries 2 .. 11 play a test signal between short silences.
-    for (int32_t k = 2; k <= 11; ++k)
-        entries[k] = {5, {13, k, 14, k + 15, 15}};
-    entries[12] = {3, {13, 12, 14}};
-    entries[13] = {0, {}};
-    for (int32_t s = 0; s < kStepCodes; ++s)
-        durations[s] = SelfTestSignal::durationOf(s);
 }
 
 void SelfTestAnalyser::reset()
 {
-    FftFrameBlock::reset();
+    SelfTestRunner::reset();
     run = kRunIdle;
-    loadProgramme(script, stepDuration);
     for (int32_t p = 0; p < kPaths; ++p) {
         cursorEntry[p] = 0;
         cursorPosition[p] = -1;
         cursorElapsed[p] = 0.0f;
     }
-    if (events_ != nullptr) {
+    if (SelfTestEventQueue* events = reportEvents()) {
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::Reset;
-        events_->push(event);
+        events->push(event);
     }
 }
 
@@ -99,12 +85,13 @@ void SelfTestAnalyser::startAllPaths()
 bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames,
                                     float* buffer)
 {
-    if (settings_ == nullptr)
+    SelfTestSettings* const settings = controlSettings();
+    if (settings == nullptr)
         return false;
     // Sending off comes first: the path goes back to the start of its script. Only a path that
     // exists has a script to go back to; a path number outside 0 .. 3 resets nothing, where the
     // reset would write past the four cursors.
-    if (!settings_->send.load(std::memory_order_relaxed)) {
+    if (!settings->send.load(std::memory_order_relaxed)) {
         if (path >= 0 && path < kPaths) {
             cursorEntry[path] = 1;
             cursorPosition[path] = 0;
@@ -116,7 +103,7 @@ bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int3
         return false;
     }
     if (path >= kPaths) {
-        settings_->send.store(false, std::memory_order_relaxed);
+        settings->send.store(false, std::memory_order_relaxed);
         return false;
     }
     // A negative path number has no cursor either: nothing is written for it.
@@ -129,12 +116,12 @@ bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int3
     const float rate = std::max(record.sampleRate, 1.0f);
     planes = std::clamp(planes, 0, 2);
     frames = std::clamp(frames, 0, kPlaneStride);
-    if (settings_->testType.load(std::memory_order_relaxed) != SelfTestSettings::kStandard) {
+    if (settings->testType.load(std::memory_order_relaxed) != SelfTestSettings::kStandard) {
         writeGlitch(path, rate, planes, frames, buffer);
         return true;
     }
     int32_t step = script[cursorEntry[path]].steps[cursorPosition[path]];
-    if (settings_->stepValue.load(std::memory_order_relaxed) != 0)
+    if (settings->stepValue.load(std::memory_order_relaxed) != 0)
         step = kForcedStep;
     writeStep(step, path, cursorElapsed[path], rate, planes, frames, buffer);
     if (path == 0) {
@@ -162,10 +149,10 @@ void SelfTestAnalyser::advance(int32_t path, int32_t step, float seconds)
     if (++cursorPosition[path] < script[cursorEntry[path]].count)
         return;
     // The end of an entry: what the report holds goes to the file.
-    if (events_ != nullptr) {
+    if (SelfTestEventQueue* events = reportEvents()) {
         SelfTestEvent event;
         event.kind = SelfTestEvent::Kind::Flush;
-        events_->push(event);
+        events->push(event);
     }
     const int32_t next = cursorEntry[path] + 1;
     if (next >= kScriptEntries || script[next].count == 0) {

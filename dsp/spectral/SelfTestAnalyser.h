@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "dsp/chain/FftFrameBlock.h"
+#include "dsp/spectral/SelfTestRunner.h"
 
 class SelfTestEventQueue;
 struct SelfTestSettings;
@@ -16,33 +16,24 @@ struct SelfTestSettings;
 // between short silences. The "Glitch"
 // type plays a steady 1875 Hz tone at 4096 instead and never advances.
 //
-// processBlock runs on the framework's collect thread, once per output path of each gathered
-// block; it writes that path's test signal for the block's new frames. At the end of each entry
-// it asks the report writer to write out what the report holds. No lock, no allocation.
-class SelfTestAnalyser : public FftFrameBlock {
+// processBlock (this sending step) runs on the framework's collect thread, once per output path
+// of each gathered block; it writes that path's test signal for the block's new frames. At the
+// end of each entry it asks the report writer to write out what the report holds. No lock, no
+// allocation.
+//
+// The analyser is the whole self-test object the chain step makes for the framework: its base is
+// the checking half (SelfTestRunner, whose processBlock the chain slots run on this same object
+// while checking is on, and which the framework holds as its runner). The two halves keep apart
+// which fields each thread writes (see SelfTestRunner); the script and the step durations are the
+// runner's programme, which both read.
+class SelfTestAnalyser : public SelfTestRunner {
 public:
     // Output paths (and script cursors).
     static constexpr int32_t kPaths = 4;
-    // Step codes and script entries.
-    static constexpr int32_t kStepCodes = 28;
-    static constexpr int32_t kScriptEntries = 14;
-    static constexpr int32_t kStepsPerEntry = 10;
     // Floats from one plane of the test-signal buffer to the next.
     static constexpr int32_t kPlaneStride = 25088;
     // The step that a non-zero step value forces.
     static constexpr int32_t kForcedStep = 10;
-
-    // One script entry: count steps, then the end of the entry.
-    struct ScriptEntry {
-        int32_t count = 0;
-        int32_t steps[kStepsPerEntry] = {};
-    };
-
-    // Where an entry's test signal stands among its steps: after its silence, its
-    // identification tone and the short silence after that.
-    static constexpr int32_t kTestPosition = 3;
-    // The test programme as every reset loads it: the script and the durations of the step codes.
-    static void loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes]);
 
     // What processBlock reads of the gathered path's record.
     struct PathRecord {
@@ -66,13 +57,17 @@ public:
     static constexpr RunState kRunStart{true, false, 0.0f, 0};
 
     // An analyser reading settings and handing report requests to events (either may be null:
-    // without settings nothing is sent, without a queue nothing is reported). Then reset() and
-    // startAllPaths(), as the chain step does.
+    // without settings nothing is sent or checked, without a queue nothing is reported). Then
+    // prepare() for the checking half, reset() and startAllPaths(), as the chain step does.
     SelfTestAnalyser(SelfTestSettings* settings, SelfTestEventQueue* events);
 
-    // Loads the script and the step durations, parks the four cursors (entry 0, position -1,
-    // nothing elapsed) and starts the report afresh.
+    // The runner's reset (the base run state, the script and the step durations, the checking
+    // half's start values), then the four cursors parked (entry 0, position -1, nothing elapsed)
+    // and the report started afresh. Before the object is handed to the threads that run it.
     void reset() override;
+
+    // The checking half's block step, on the same object (SelfTestRunner::processBlock).
+    using SelfTestRunner::processBlock;
 
     // Puts every path at the start of its script (entry 1, position 0).
     void startAllPaths();
@@ -84,10 +79,6 @@ public:
     // when the path's script has ended, tested in this order. The collect thread.
     bool processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
 
-    // Durations of the step codes in seconds.
-    float stepDuration[kStepCodes] = {};
-    // The script.
-    ScriptEntry script[kScriptEntries];
     // Per path: script entry, position in it (-1 idle) and seconds spent in the current step.
     int32_t cursorEntry[kPaths] = {};
     int32_t cursorPosition[kPaths] = {};
@@ -100,8 +91,6 @@ private:
     void writeGlitch(int32_t path, float rate, int32_t planes, int32_t frames, float* buffer);
     void advance(int32_t path, int32_t step, float seconds);
 
-    SelfTestSettings* settings_ = nullptr;
-    SelfTestEventQueue* events_ = nullptr;
     // Oscillator phases per path and component, in radians.
     double phase_[kPaths][2] = {};
 };

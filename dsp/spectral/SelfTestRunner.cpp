@@ -8,6 +8,8 @@
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestSettings.h"
 #include "dsp/spectral/SelfTestSignal.h"
+#include "dsp/spectral/SpectralBigfBlock.h"
+#include "dsp/spectral/StftGeometry.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
@@ -50,11 +52,24 @@ float* allocateFloats(std::size_t count)
 
 }  // namespace
 
-SelfTestRunner::SelfTestRunner(const SelfTestSettings* settings, SelfTestEventQueue* events)
+SelfTestRunner::SelfTestRunner(SelfTestSettings* settings, SelfTestEventQueue* events)
     : settings_(settings), events_(events)
 {
     // A runner that is used before its first reset knows the programme too.
-    SelfTestAnalyser::loadProgramme(programme_, stepDuration_);
+    loadProgramme(script, stepDuration);
+}
+
+void SelfTestRunner::loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes])
+{
+    entries[0] = {1, {0}};
+    entries[1] = {3, {13, 1, 14}};
+    // Entries 2 .. 11 play a test signal between short silences.
+    for (int32_t k = 2; k <= 11; ++k)
+        entries[k] = {5, {13, k, 14, k + 15, 15}};
+    entries[12] = {3, {13, 12, 14}};
+    entries[13] = {0, {}};
+    for (int32_t s = 0; s < kStepCodes; ++s)
+        durations[s] = SelfTestSignal::durationOf(s);
 }
 
 SelfTestRunner::~SelfTestRunner()
@@ -63,6 +78,7 @@ SelfTestRunner::~SelfTestRunner()
     free_aligned(window_);
     free_aligned(frames_);
     free_aligned(spectrum_);
+    free_aligned(stageFrames_);
 }
 
 bool SelfTestRunner::prepare()
@@ -73,6 +89,8 @@ bool SelfTestRunner::prepare()
         frames_ = allocateFloats(static_cast<std::size_t>(kHistoryFrames));
     if (spectrum_ == nullptr)
         spectrum_ = allocateFloats(static_cast<std::size_t>(kHistoryFrames) + 2);
+    if (stageFrames_ == nullptr)
+        stageFrames_ = allocateFloats(2 * static_cast<std::size_t>(kPlaneFloats));
     if (window_ == nullptr) {
         window_ = allocateFloats(static_cast<std::size_t>(kHistoryFrames));
         // The four-term Blackman-Harris window: side lobes 92 dB down, so that a tone leaves
@@ -83,7 +101,8 @@ bool SelfTestRunner::prepare()
                                             - 0.01168 * std::cos(3.0 * x));
         }
     }
-    return history_ != nullptr && frames_ != nullptr && spectrum_ != nullptr && window_ != nullptr;
+    return history_ != nullptr && frames_ != nullptr && spectrum_ != nullptr && window_ != nullptr
+        && stageFrames_ != nullptr;
 }
 
 int32_t SelfTestRunner::windowOrder(float sampleRate)
@@ -97,7 +116,12 @@ int32_t SelfTestRunner::windowOrder(float sampleRate)
 void SelfTestRunner::reset()
 {
     FftFrameBlock::reset();
-    SelfTestAnalyser::loadProgramme(programme_, stepDuration_);
+    loadProgramme(script, stepDuration);
+    restartCheck();
+}
+
+void SelfTestRunner::restartCheck()
+{
     phase_ = Phase::WaitIdent;
     heardEntry_ = 0;
     step_ = 0;
@@ -117,16 +141,66 @@ void SelfTestRunner::reset()
 
 int32_t SelfTestRunner::testStep(int32_t entry) const
 {
-    if (entry < 0 || entry >= SelfTestAnalyser::kScriptEntries)
+    if (entry < 0 || entry >= kScriptEntries)
         return 0;
-    const SelfTestAnalyser::ScriptEntry& e = programme_[entry];
-    return e.count > SelfTestAnalyser::kTestPosition ? e.steps[SelfTestAnalyser::kTestPosition] : 0;
+    const ScriptEntry& e = script[entry];
+    return e.count > kTestPosition ? e.steps[kTestPosition] : 0;
 }
 
 float SelfTestRunner::testSeconds(int32_t entry) const
 {
     const int32_t step = testStep(entry);
-    return step >= 0 && step < SelfTestAnalyser::kStepCodes ? stepDuration_[step] : 0.0f;
+    return step >= 0 && step < kStepCodes ? stepDuration[step] : 0.0f;
+}
+
+void SelfTestRunner::processBlock(const FftContext& /*context*/, const StftGeometry& input,
+                                  const StftGeometry* analysis, const StftGeometry* chain, int32_t channels,
+                                  const float* buffer)
+{
+    if (settings_ == nullptr || !settings_->check.load(std::memory_order_relaxed))
+        return;
+    if (buffer == nullptr || channels < 1 || channels > 2)
+        return;
+    if (!testRunning) {
+        // The control asks for a test: a new run of the check gets a report of its own and
+        // listens from the start.
+        testRunning = true;
+        restartCheck();
+        if (events_ != nullptr) {
+            SelfTestEvent event;
+            event.kind = SelfTestEvent::Kind::Reset;
+            events_->push(event);
+        }
+    }
+    const int32_t blockFrames = std::min(input.frameLength, kPlaneFloats);
+    if (blockFrames < 1)
+        return;
+    // The stage frame: the analysis geometry's when the chain step gives one, else the chain
+    // geometry's.
+    const StftGeometry* stage = analysis != nullptr ? analysis : chain;
+    stageLength_ = 0;
+    stagePeak_[0] = 0.0f;
+    stagePeak_[1] = 0.0f;
+    if (stage != nullptr && stageFrames_ != nullptr && stage->frameLength > 0 && stage->frameLength <= blockFrames) {
+        const int32_t n = stage->frameLength;
+        const SpectralBigfBlock* windows = stage->block;
+        const float* window =
+            windows != nullptr && windows->ready() && windows->builtFrameLength() == n ? windows->analysisWindow() : nullptr;
+        for (int32_t ch = 0; ch < channels; ++ch) {
+            const float* x = buffer + static_cast<std::size_t>(ch) * kPlaneFloats + (blockFrames - n);
+            float* y = stageFrames_ + static_cast<std::size_t>(ch) * kPlaneFloats;
+            float peak = 0.0f;
+            for (int32_t i = 0; i < n; ++i) {
+                y[i] = window != nullptr ? x[i] * window[i] : x[i];
+                peak = std::max(peak, std::fabs(x[i]));
+            }
+            stagePeak_[ch] = peak;
+        }
+        stageLength_ = n;
+    }
+    // The measurement proper follows the sequence over the frames each block adds.
+    const int32_t overlap = std::clamp(input.overlapLength, 0, blockFrames);
+    processBlock(buffer + overlap, kPlaneFloats, channels, blockFrames - overlap, input.sampleRate);
 }
 
 void SelfTestRunner::processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count,

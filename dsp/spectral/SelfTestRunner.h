@@ -1,14 +1,16 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
-#include "dsp/spectral/SelfTestAnalyser.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
 
+struct FftContext;
 struct SelfTestSettings;
 struct SelfTestSignal;
+struct StftGeometry;
 
 // The checking side of the automatic self-test: measures what comes back from the outputs under
 // test and hands its findings to the report writer.
@@ -41,29 +43,36 @@ struct SelfTestSignal;
 // and how long it lasts.
 //
 // processBlock runs on a chain slot's thread once per block, in block order. It allocates nothing
-// once prepared.
+// once prepared. The chain step hands it the slot's input geometry and a stage geometry of the
+// input block's order (the analysis geometry, else the chain geometry); the runner takes that
+// stage's frame length and analysis window for its stage frame, a windowed copy of each channel's
+// last frame of the block in its own buffer, with the frame's peak level. The measurement itself
+// does not run on that frame: a stage frame has 2^order frames, the input block's length, and at
+// 44.1 kHz a 4096-frame frame has bins 10.8 Hz wide, so the 20 Hz start of the sweeps would lie
+// inside the main lobe of the DC (four bins either side under the window) and every step's
+// lowest tones would be measured as distortion: a wrong result in every report. So the frames
+// each block adds also go into the runner's history, and the measurement runs in windows of its
+// own length (windowOrder) over it.
 //
 // An FFT-frame block: its base part keeps the family's defaults (order 13 and the lengths that
 // go with it, run state cleared), and its reset clears that run state with its own, loads the
 // programme and puts the runner back to its start values.
 //
-// What the runner keeps is the checking side's alone: the pointer to the settings of the
-// framework's self-test control, the report queue, the programme, its measuring state and
-// testRunning. The rest of the automatic self-test lives with the thread that uses it: the
-// report's texts (its path, its text, the lines) with the report writer (SelfTestReport, on a
-// thread of its own, so that no audio thread formats text or opens a file, and cleared by the
-// reset event that starts each run); the per-output sequence and step of the test signal (first
-// sequence, step 0 while sending is off), its step clock and its oscillator phases with the
-// sending side (SelfTestAnalyser), which the collect thread runs. The check follows the sequence
-// by ear rather than by the sender's position, as the sender may be another instance or another
-// computer.
+// The runner is the checking half of the self-test object, which the chain step makes once for
+// the framework: that object is a SelfTestAnalyser, whose sending half (the collect side's
+// output step, SelfTestAnalyser::processBlock, with the per-output sequence, step clock and
+// oscillator phases) derives from this one, so both halves are one object, run by two threads.
+// Each half writes only its own fields: the chain slot's thread this half's (testRunning and the
+// measuring state; restartCheck touches nothing else), the collect thread the sending half's;
+// both read the settings (atomics) and the programme, which only a reset loads, and a reset
+// runs before the object is handed to either thread; both hand their report events to one queue
+// that any thread may push to. So no field is written by one thread while the other reads it.
 //
-// So the output side's step is SelfTestAnalyser::processBlock, not a second method of this
-// object: one object run by a chain slot's thread (this block step, which marks a run as under
-// way) and by the collect thread (the output step, which resets an output's sequence while no
-// run is under way and moves the steps on) would have the two threads write and read the same
-// plain fields without an order between them, a data race that lets an output step see half of a
-// block step's change. Each side's state is the object its own thread runs.
+// The report's texts (its path, its text, the lines) are not kept here but by the report writer
+// (SelfTestReport, on a thread of its own, cleared by the reset event that starts each run): the
+// report is formatted and its file opened and written there, so that no audio thread formats
+// text or opens a file. The check follows the sequence by ear rather than by the sender's
+// position, as the sender may be another instance or another computer.
 class SelfTestRunner : public FftFrameBlock {
 public:
     // Longest window: 2^kMaxOrder frames (the history holds one).
@@ -88,6 +97,22 @@ public:
     // and is told as cut short rather than left to read like a pass.
     static constexpr double kCutShortSeconds = 40.0;
 
+    // The test programme: kScriptEntries script entries of step codes, each step code lasting
+    // its duration.
+    static constexpr int32_t kStepCodes = 28;
+    static constexpr int32_t kScriptEntries = 14;
+    static constexpr int32_t kStepsPerEntry = 10;
+    // One script entry: count steps, then the end of the entry.
+    struct ScriptEntry {
+        int32_t count = 0;
+        int32_t steps[kStepsPerEntry] = {};
+    };
+    // Where an entry's test signal stands among its steps: after its silence, its
+    // identification tone and the short silence after that.
+    static constexpr int32_t kTestPosition = 3;
+    // The test programme as every reset loads it: the script and the durations of the step codes.
+    static void loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes]);
+
     // One window's measurement.
     struct Measurement {
         int32_t count = 0;
@@ -100,7 +125,7 @@ public:
     // Where the runner is in the test sequence it hears.
     enum class Phase { WaitIdent, HeardIdent, WaitTest, InTest };
 
-    SelfTestRunner(const SelfTestSettings* settings, SelfTestEventQueue* events);
+    SelfTestRunner(SelfTestSettings* settings, SelfTestEventQueue* events);
     ~SelfTestRunner() override;
     SelfTestRunner(const SelfTestRunner&) = delete;
     SelfTestRunner& operator=(const SelfTestRunner&) = delete;
@@ -109,15 +134,44 @@ public:
     // (processBlock then measures nothing). Not on the audio path.
     bool prepare();
 
-    // Takes the count new frames of one block: channels planes (1 or 2) stride floats apart,
-    // sampled at sampleRate Hz. A change of the rate or of the channel count starts the history
-    // afresh. Does nothing while checking is off, or without frames. A chain slot's thread.
+    // The chain step's call, once per block while checking is on. While checking is off it does
+    // nothing. The first block after testRunning was cleared marks a test as running (sets
+    // testRunning), restarts the check (restartCheck) and asks the report writer to start a new
+    // report. context is the slot's FFT context, input the geometry of the slot's input block
+    // (geometry 2: its frame length, overlap and rate), buffer the slot's first input buffer
+    // (channels planes of kPlaneFloats floats). The stage frame is taken from analysis when it is given, else from chain: its
+    // frame length and its window set's analysis window; each channel's last frame-length frames
+    // of the block go, weighted by that window, into the runner's own stage buffer, and their peak
+    // level is kept (stagePeak). A geometry without a ready window set gives the frames
+    // unweighted; without either geometry, or with a frame longer than the block or than
+    // kPlaneFloats, no stage frame is taken. Then the block's new frames (those after the input
+    // overlap) go to the frames step below. The context is the slot's, not used: the runner
+    // measures with its own transform (see measure). No result. A chain slot's thread; no heap
+    // call.
+    void processBlock(const FftContext& context, const StftGeometry& input, const StftGeometry* analysis,
+                      const StftGeometry* chain, int32_t channels, const float* buffer);
+
+    // The frames step: takes the count new frames of one block: channels planes (1 or 2) stride
+    // floats apart, sampled at sampleRate Hz. A change of the rate or of the channel count starts
+    // the history afresh. Does nothing while checking is off, or without frames. A chain slot's
+    // thread.
     void processBlock(const float* frames, int32_t stride, int32_t channels, int32_t count, float sampleRate);
 
-    // The base part's run state cleared, the test programme loaded, and back to waiting for an
-    // identification tone with an empty history and every counter at 0 (a new run of the check).
-    // The thread that calls processBlock, or while it does not run; allocates nothing.
+    // Floats from one plane of the slot's input buffer to the next.
+    static constexpr int32_t kPlaneFloats = 25088;
+    // The stage frame of the last block: its frame length (0 when none was taken), channel ch's
+    // windowed frames and their peak level.
+    int32_t stageFrameLength() const { return stageLength_; }
+    const float* stageFrames(int32_t ch) const { return stageFrames_ + static_cast<std::size_t>(ch) * kPlaneFloats; }
+    float stagePeak(int32_t ch) const { return stagePeak_[ch]; }
+
+    // The base part's run state cleared, the test programme loaded, then restartCheck. Before
+    // the object is handed to the threads that run it; allocates nothing.
     void reset() override;
+    // Back to waiting for an identification tone with an empty history and every counter at 0
+    // (a new run of the check): the checking half's fields alone. The thread that calls
+    // processBlock, or while it does not run; allocates nothing.
+    void restartCheck();
 
     // After a reset: the step code that follows entry's identification tone in the programme
     // (0, silence, for an entry without a test signal), and its duration in seconds.
@@ -155,17 +209,28 @@ private:
     // system; they keep their start values.
     int32_t resultEntries_[4] = {};
     double resultValues_[4] = {};
-    const SelfTestSettings* settings_ = nullptr;
+    SelfTestSettings* settings_ = nullptr;
     int32_t enableFlags_[4] = {1, 1, 1, 1};
     int32_t furtherValues_[4] = {};
     uint8_t furtherBytes_[16] = {};
     uint8_t byteFlags_[6] = {};
 
 public:
-    // A run of the check is under way: set by the first block the check takes after it was
-    // switched on (that block starts a new report), cleared by the chain step while checking is
-    // off. The chain slot's thread.
+    // A run of the check is under way: set by the chain step's processBlock on the first block
+    // the check takes after it was switched on (that block starts a new report), cleared by the
+    // chain step while checking is off. The chain slot's thread.
     bool testRunning = false;
+
+    // The test programme, as reset loads it (the constructor too, for a runner used before its
+    // first reset): the durations of the step codes in seconds and the script. Read by both
+    // halves; written only by a reset.
+    float stepDuration[kStepCodes] = {};
+    ScriptEntry script[kScriptEntries];
+
+protected:
+    // The settings of the framework's self-test control and the report queue, for both halves.
+    SelfTestSettings* controlSettings() const { return settings_; }
+    SelfTestEventQueue* reportEvents() const { return events_; }
 
 private:
     // Measures the window of 2^order_ frames that ends where the history held end frames;
@@ -178,9 +243,6 @@ private:
     void append(const float* frames, int32_t stride, int32_t count);
 
     SelfTestEventQueue* events_ = nullptr;
-    // The test programme, as reset loads it.
-    SelfTestAnalyser::ScriptEntry programme_[SelfTestAnalyser::kScriptEntries];
-    float stepDuration_[SelfTestAnalyser::kStepCodes] = {};
     // The history: two channels of 2^kMaxOrder frames, a ring.
     float* history_ = nullptr;
     // The window at the longest order; a shorter one takes every 2^(kMaxOrder - order)-th value.
@@ -205,6 +267,11 @@ private:
     // enough of it to be an identification tone.
     int64_t silentFrames_ = 0;
     bool afterSilence_ = false;
+    // The stage frame: two channels of kPlaneFloats floats, the frame length of the last one
+    // taken and each channel's peak level.
+    float* stageFrames_ = nullptr;
+    int32_t stageLength_ = 0;
+    float stagePeak_[2] = {};
     // Where the last measured window ended, and the window waiting for the next block (-1: none).
     int64_t lastEnd_ = 0;
     int64_t pendingEnd_ = -1;

@@ -16,6 +16,7 @@
 #include "engine/framework/CollectOutputs.h"
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
+#include "engine/framework/SpectralGeometryWindows.h"
 #include "dsp/spectral/SelfTestAnalyser.h"
 #include "platform/PerfCounter.h"
 
@@ -153,7 +154,7 @@ void Framework::releaseSelfTestCheck()
     // The threads are gone; the self-test's writer may still look at the runner's run until it
     // is detached.
     if (SelfTest* selfTest = selfTestCheck_.exchange(nullptr, std::memory_order_acq_rel))
-        selfTest->detachRunner(selfTestParts_.runner.get());
+        selfTest->detachRunner(selfTestParts_.runner());
 }
 
 void Framework::releaseSlotsInOrder()
@@ -356,16 +357,16 @@ void Framework::buildSelfTestParts()
     SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire);
     // Taken before the attempt: a block that finds no parts after a failed one asks again.
     selfTestRequested_.store(false, std::memory_order_release);
-    if (selfTest == nullptr || selfTestParts_.runner)
+    if (selfTest == nullptr || selfTestParts_.analyser)
         return;
     SelfTest::Parts parts = selfTest->makeParts();
-    if (!parts.runner)
+    if (!parts.analyser)
         return;
     selfTestParts_ = std::move(parts);
-    // The collect pass takes the analyser with its buffer (none without the buffer); the chain
-    // step the runner last, once everything else is in place.
+    // One object: the collect pass takes it as the analyser with its buffer (none without the
+    // buffer); the chain step takes it as the runner last, once everything else is in place.
     attachSelfTest(selfTestParts_.analyser.get(), selfTestParts_.signal.get());
-    selfTestRunner_.store(selfTestParts_.runner.get(), std::memory_order_release);
+    selfTestRunner_.store(selfTestParts_.runner(), std::memory_order_release);
 }
 
 const FrameGeometry* Framework::slotGeometry(int slot) const
@@ -865,21 +866,42 @@ void Framework::runChainBlock(int slot, bool threaded)
 
 // The self-test's parts are made on the first block with either switch on, after the block is
 // announced (stage 1) and before its FFT-domain step. Made on the chain thread they would
-// allocate on the audio path (the runner's history and scratch, the analyser, the signal
-// planes), which no audio thread may do: the block asks the slot set-up thread for them instead
-// (an atomic flag and an event, no heap call, no lock) and goes on as a block without a runner
-// does, without the check; the blocks after the hand-over find them. So the check starts a few
+// allocate on the audio path (the self-test object, its checking half's history and scratch,
+// the signal planes), which no audio thread may do: the block asks the slot set-up thread for
+// them instead (an atomic flag and an event, no heap call, no lock) and goes on as a block
+// without a runner does, without the check; the blocks after the hand-over find them. So the check starts a few
 // blocks after the switch, and the sending side with it, where the parts would have been made
 // in the very block; the first block of an identification tone comes a second after its
 // entry's start, and the check listens for the sequence from a run's start anyway.
 //
-// The check gets the input block's new frames at the input stage's rate and no second geometry.
-// A stage geometry of the input block's order (the scaled output stage, else the output stage,
-// else the input stage) would only set the length and window of the check's measuring frames,
-// and any of them has 2^order frames, the input block's length: at 44.1 kHz a 4096-frame window
-// has 10.8 Hz bins, too wide for the check's lowest tone. The check measures in windows of its
-// own, sized from the rate so that tone's bins lie clear of those of the DC, over a history it
-// keeps of the frames each block adds; so it takes the frames the block before did not have.
+// The check is handed the slot's FFT context, geometry 2 (the input block), a stage geometry of
+// the input block's order (the scaled output stage as the analysis geometry, else the output
+// stage as the chain geometry, else the input stage itself as the analysis geometry), the channel
+// count and the slot's first input buffer. The runner takes its stage frame (length and window)
+// from the analysis geometry when there is one, else from the chain geometry. Its measurement
+// proper runs in windows of its own over the frames each block adds (see SelfTestRunner).
+namespace {
+
+// A geometry record as the FFT-domain steps read it: its window set's own copy, which carries the
+// window tables, when the record has one, else the record's values without tables.
+StftGeometry stageGeometry(const FrameGeometry& g)
+{
+    if (const auto* windows = dynamic_cast<const SpectralGeometryWindows*>(g.windowObject))
+        return windows->format();
+    StftGeometry s;
+    s.frameLength = g.frameSize;
+    s.overlapLength = g.overlap;
+    s.tailLength = g.overlap2;
+    s.overlapFactor = g.overlapFactor;
+    s.fftOrder = g.order;
+    s.sampleRate = g.rate;
+    s.wideOverlap = g.overlapAboveHalf;
+    s.hopLength = g.hop;
+    return s;
+}
+
+} // namespace
+
 void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker)
 {
     SelfTest* selfTest = selfTestCheck_.load(std::memory_order_acquire);
@@ -894,21 +916,32 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
             setupWake_.set();
         return;
     }
-    const float* input = worker.input1.get();
-    const int32_t frames = config.inputBlockFrames;
-    const float rate = worker.geometry[2].rate;
+    const StftGeometry input = stageGeometry(worker.geometry[2]);
+    const FftContext fft = worker.transform();
     if (!check) {
         // Clears the runner's testRunning, so that the check's next run starts a new report.
-        selfTest->checkBlock(*runner, nullptr, 0, 0, 0, rate);
+        selfTest->checkBlock(*runner, fft, input, nullptr, nullptr, 0, nullptr);
         return;
     }
-    // The check follows the test sequence from block to block: the blocks pass it in order, each
-    // with the frames the block before did not have.
+    // The stage geometry of the input block's order.
+    const FrameGeometry* g = worker.geometry;
+    StftGeometry stage;
+    const StftGeometry* analysis = nullptr;
+    const StftGeometry* chain = nullptr;
+    if (g[2].order == g[3].order) {
+        stage = stageGeometry(g[3]);
+        analysis = &stage;
+    } else if (g[2].order == g[0].order) {
+        stage = stageGeometry(g[0]);
+        chain = &stage;
+    } else {
+        stage = input;
+        analysis = &stage;
+    }
+    // The check follows the test sequence from block to block: the blocks pass it in order.
     ChainContext& context = *links_.context;
-    const int32_t overlap = std::clamp(config.inputOverlapFrames, 0, frames);
     context.waitThenPublish(slot, kStageSelfTestCheck);
-    selfTest->checkBlock(*runner, input + overlap, static_cast<int32_t>(ChainWorker::kPlaneFloats),
-                         config.samplesPerFrame, frames - overlap, rate);
+    selfTest->checkBlock(*runner, fft, input, analysis, chain, config.samplesPerFrame, worker.input1.get());
     context.publishStage(slot, kStageSelfTestCheck + 1);
 }
 

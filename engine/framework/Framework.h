@@ -264,14 +264,16 @@ public:
     // order, between stages 2 and 3 while its check switch is on (null: none). It must outlive
     // the framework. Any thread.
     //
-    // The self-test's runner (its checking side), its analyser (its sending side) and the
-    // analyser's signal buffer are the framework's: made on the test's first need, as the chain
+    // The self-test object (an analyser: its checking half, the runner, and its sending half in
+    // one) and its signal buffer are the framework's: made on the test's first need, as the chain
     // step asks for them, and freed with the framework. The chain step's first block with either
     // switch on finds none and asks for them: the slot set-up thread makes them (SelfTest::
     // makeParts) and hands them over for the blocks after it, since the chain thread never
     // allocates. A request whose parts could not be had is made again by the next block.
     void attachSelfTestCheck(SelfTest* selfTest) { selfTestCheck_.store(selfTest, std::memory_order_release); }
-    // The self-test's parts once made (null before). Any thread.
+    // The self-test's parts once made (null before): the object as the chain step runs it (the
+    // runner) and as the collect pass runs it (the analyser), one and the same, and the buffer.
+    // Any thread.
     const SelfTestRunner* selfTestRunner() const { return selfTestRunner_.load(std::memory_order_acquire); }
     const SelfTestAnalyser* selfTestAnalyser() const { return selfTestAnalyser_.load(std::memory_order_acquire); }
     const float* selfTestSignal() const { return selfTestSignal_.load(std::memory_order_acquire); }
@@ -561,7 +563,9 @@ private:
     bool configWaiting_ = false;
     std::atomic<SelfTest*> selfTestCheck_{nullptr};
     // The self-test's parts (see attachSelfTestCheck): owned here, published to the chain and
-    // collect steps through the atomics below; asked for by the chain step.
+    // collect steps through the atomics below (the object twice, once for each of the two
+    // steps, so that the collect pass gets it with its buffer before the chain step gets it);
+    // asked for by the chain step.
     SelfTest::Parts selfTestParts_;
     std::atomic<SelfTestRunner*> selfTestRunner_{nullptr};
     std::atomic<bool> selfTestRequested_{false};

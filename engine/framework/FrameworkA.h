@@ -20,6 +20,28 @@ class InstanceProcessingSetupB;
 //
 // Threads: as Framework. After the last fed block is collected its chain threads wait for work and
 // its collect thread for the next block, without a time-out and without spinning, until stop().
+//
+// A slot's members are not members of this class but of the base both frameworks share: framework
+// B's slots have the very same members (the result buffers, the two inputs, the four outputs, the
+// five geometries, the DFT block and the four further ones, the FFT context, the thread record and
+// thread), set up by a routine of the same shape with other window-object lengths, so one base
+// holds them for both, with framework A's lengths where they differ. Where each one is:
+//   chainResult, chainResultSpare, chainResultAlt1, chainResultAlt2: ChainWorker::scratch[0],
+//     [1], [2], [3] (8,448 floats each, made in that order);
+//   slotInput: ChainWorker::input1 and input2; chainOutputs: Framework::pathSource(k, slot);
+//   geometry0 .. geometry4: ChainWorker::geometry[0 .. 4], with the slot's pool; records 1 to 4's
+//     window objects are made with the worker (ChainWorker::recordWindows, L = kQuadFramesA),
+//     record 0's is the chain body's banded block (BandedBigfBlock(1, 1, 1): L = 256);
+//   dftBlock and spectralBlocks: the chain body's slot record (ChainBodyB::Spectral::input and
+//     output), made by the body's prepareSlot and bound to the slot's FFT context by equipSlot;
+//   fftContext: ChainWorker::fftScratch and fftWork (ChainWorker::transform());
+//   threadRecord, chainThread, restartThread: the slot's ChainThreadRecord, thread and
+//     threadNeedsStart in Framework's slot array;
+//   workerCreated: slot s is created once s < slotsPrepared(), which the caller of the set-up
+//     (prepareSlots) raises after the set-up of the slot (prepareSlot) has returned.
+// The set-up itself is Framework::prepareSlot (startChainWorker: the path sources, the worker, the
+// body's blocks and their binding, the thread record with its flag cleared and restartThread
+// cleared, then the thread at above-normal priority). Its time is in submitBlock's comment.
 class FrameworkA : public Framework {
 public:
     static constexpr Shape kShape{3, 3072, 4, true};

@@ -59,7 +59,9 @@ private:
         SampleSetPool* pool = nullptr;
     };
 
-    SpectralBigfBlock windows_;
+    // The record's window block, constructed in place in the object's 64-byte aligned storage
+    // when the slot is set up, on a 64-byte boundary of its own.
+    alignas(64) SpectralBigfBlock windows_;
     PoolBuffers buffers_;
     StftGeometry format_;
 };

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "DftBlockFixture.h"
+#include "SpectralTestSupport.h"
+#include "tests/support/HeapCallCounter.h"
 #include "dsp/spectral/SelfTest.h"
 #include "dsp/chain/FftFrameBlock.h"
 #include "platform/AlignedAlloc.h"
@@ -24,10 +26,22 @@
 #include "dsp/spectral/SelfTestReport.h"
 #include "dsp/spectral/SelfTestRunner.h"
 #include "dsp/spectral/SelfTestSettings.h"
+#include "dsp/spectral/StftGeometry.h"
+#include "dsp/chain/FftContext.h"
 #include "dsp/spectral/TestSignalNames.h"
 #include "dsp/spectral/WindowTables.h"
 
 namespace {
+
+// An input geometry of frames frames without overlap at rate: the block's frames are all new.
+StftGeometry inputGeometry(int32_t frames, float rate)
+{
+    StftGeometry g;
+    g.frameLength = frames;
+    g.overlapLength = 0;
+    g.sampleRate = rate;
+    return g;
+}
 
 constexpr int32_t kStride = SelfTestAnalyser::kPlaneStride;
 
@@ -500,8 +514,8 @@ TransformTables* SelfTestObject::transforms = nullptr;
 // A self-test with its parts made, the runner detached before they go (as the framework does).
 struct MadeSelfTest {
     explicit MadeSelfTest(const std::string& folder) : selfTest(folder), parts(selfTest.makeParts()) {}
-    ~MadeSelfTest() { selfTest.detachRunner(parts.runner.get()); }
-    SelfTestRunner& runner() { return *parts.runner; }
+    ~MadeSelfTest() { selfTest.detachRunner(parts.runner()); }
+    SelfTestRunner& runner() { return *parts.runner(); }
     SelfTest selfTest;
     SelfTest::Parts parts;
 };
@@ -626,10 +640,11 @@ TEST_F(SelfTestObject, TheRunnersResetLoadsTheProgrammeAndItsStartValues)
     }
 }
 
-// The parts are made on request, not with the self-test: the runner (its history made, reset),
-// the analyser (reset, every path at the start of its script) and the cleared signal planes,
-// each on a 64-byte boundary, the runner attached. A runner or an analyser that cannot be had
-// makes none; a buffer that cannot be had leaves the two sides without it.
+// The parts are made on request, not with the self-test: one object, the analyser whose base is
+// the runner (its checking half's history made, reset, every path at the start of its script),
+// and the cleared signal planes, each on a 64-byte boundary, the object attached as the runner.
+// An object or a history that cannot be had makes none; a buffer that cannot be had leaves the
+// object without it.
 TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
 {
     SelfTest selfTest(scratch.path());
@@ -637,12 +652,11 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
     fail_aligned_allocation_after(-1);
     SelfTest::Parts parts = selfTest.makeParts();
     const long allocations = aligned_allocations_counted();
-    ASSERT_TRUE(parts.runner);
     ASSERT_TRUE(parts.analyser);
     ASSERT_TRUE(parts.signal);
-    EXPECT_EQ(selfTest.runner(), parts.runner.get());
-    for (const void* part : {static_cast<const void*>(parts.runner.get()), static_cast<const void*>(parts.analyser.get()),
-                             static_cast<const void*>(parts.signal.get())})
+    EXPECT_EQ(selfTest.runner(), parts.runner());
+    EXPECT_EQ(parts.runner(), static_cast<SelfTestRunner*>(parts.analyser.get())) << "one object, both halves";
+    for (const void* part : {static_cast<const void*>(parts.analyser.get()), static_cast<const void*>(parts.signal.get())})
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(part) % 64, 0u);
     for (int32_t p = 0; p < SelfTestAnalyser::kPaths; ++p) {
         EXPECT_EQ(parts.analyser->cursorEntry[p], 1);
@@ -650,7 +664,7 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
     }
     const float* signal = parts.signal.get();
     EXPECT_TRUE(std::all_of(signal, signal + SelfTest::kPlanes * SelfTest::kPlaneFloats, [](float v) { return v == 0.0f; }));
-    selfTest.detachRunner(parts.runner.get());
+    selfTest.detachRunner(parts.runner());
     EXPECT_EQ(selfTest.runner(), nullptr);
 
     struct Case {
@@ -659,8 +673,8 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
         bool runner, signal;
     };
     const Case cases[] = {
-        {"no runner", 0, false, false},
-        {"no analyser", allocations - 2, false, false},
+        {"no object", 0, false, false},
+        {"no scratch for its checking half", allocations - 2, false, false},
         {"no signal buffer", allocations - 1, true, false},
     };
     for (const Case& c : cases) {
@@ -671,11 +685,10 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("Memory allocation of size"), std::string::npos) << err;
-        EXPECT_EQ(static_cast<bool>(failed.runner), c.runner);
         EXPECT_EQ(static_cast<bool>(failed.analyser), c.runner);
         EXPECT_EQ(static_cast<bool>(failed.signal), c.signal);
-        EXPECT_EQ(selfTest.runner(), failed.runner.get());
-        selfTest.detachRunner(failed.runner.get());
+        EXPECT_EQ(selfTest.runner(), failed.runner());
+        selfTest.detachRunner(failed.runner());
     }
 }
 
@@ -720,7 +733,7 @@ TEST_F(SelfTestObject, CheckListensOnlyWhileOnAndFromTheStartOfEachRun)
             planes[static_cast<size_t>(i)] = x;
             planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = x;
         }
-        selfTest.checkBlock(runner, planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+        selfTest.checkBlock(runner, FftContext{}, inputGeometry(2048, 48000.0f), nullptr, nullptr, 2, planes.data());
     };
     for (int i = 0; i < 40; ++i)
         check(i < 24 ? 0.0 : 2000.0);
@@ -734,11 +747,96 @@ TEST_F(SelfTestObject, CheckListensOnlyWhileOnAndFromTheStartOfEachRun)
 
     // Off and on again: the next run listens for the sequence from its start.
     selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(runner, nullptr, 0, 0, 0, 48000.0f);
+    selfTest.checkBlock(runner, FftContext{}, inputGeometry(2048, 48000.0f), nullptr, nullptr, 0, nullptr);
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
     check(2000.0);
     EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::WaitIdent);
     EXPECT_EQ(runner.windowsMeasured(), 0);
+}
+
+// The chain step's call: the stage frame (its length and window) comes from the analysis
+// geometry when there is one, else from the chain geometry; each channel's last frames of the
+// block are weighted by that window into the runner's own buffer and their peak is kept. No heap
+// call.
+TEST(SelfTestRunnerBlock, TakesTheStageFrameFromTheAnalysisGeometryElseTheChainGeometry)
+{
+    TestBigFloatSource pool;
+    SpectralBigfBlock analysisWindows{4096}, chainWindows{4096};
+    auto stage = [&](SpectralBigfBlock& block, int32_t frames) {
+        StftGeometry g;
+        g.frameLength = frames;
+        g.overlapLength = frames / 2;
+        g.tailLength = frames / 2;
+        g.fftOrder = frames == 1024 ? 10 : 11;
+        g.sampleRate = 48000.0f;
+        g.pool = &pool;
+        g.block = &block;
+        g.apply();
+        return g;
+    };
+    const StftGeometry analysis = stage(analysisWindows, 1024);
+    const StftGeometry chain = stage(chainWindows, 2048);
+    ASSERT_TRUE(analysisWindows.ready() && chainWindows.ready());
+    StftGeometry unwindowed = chain;
+    unwindowed.block = nullptr;
+    StftGeometry input;
+    input.frameLength = 4096;
+    input.overlapLength = 2048;
+    input.sampleRate = 48000.0f;
+    // Channel 0 holds 1000 everywhere but a last frame of 3000; channel 1 holds -500.
+    std::vector<float> buffer(2 * static_cast<size_t>(SelfTestRunner::kPlaneFloats), 0.0f);
+    std::fill(buffer.begin(), buffer.begin() + 4096, 1000.0f);
+    buffer[4095] = 3000.0f;
+    std::fill(buffer.begin() + SelfTestRunner::kPlaneFloats, buffer.begin() + SelfTestRunner::kPlaneFloats + 4096, -500.0f);
+
+    const struct {
+        const char* name;
+        const StftGeometry* analysis;
+        const StftGeometry* chain;
+        int32_t length;
+        const float* window;  // null: the frames unweighted
+    } cases[] = {
+        {"analysis geometry alone", &analysis, nullptr, 1024, analysisWindows.analysisWindow()},
+        {"analysis before chain", &analysis, &chain, 1024, analysisWindows.analysisWindow()},
+        {"chain geometry alone", nullptr, &chain, 2048, chainWindows.analysisWindow()},
+        {"a geometry without window set", nullptr, &unwindowed, 2048, nullptr},
+        {"neither geometry", nullptr, nullptr, 0, nullptr},
+    };
+    SelfTestSettings settings;
+    SelfTestEventQueue events;
+    SelfTestRunner runner(&settings, &events);
+    ASSERT_TRUE(runner.prepare());
+    runner.reset();
+    // Checking off: nothing, and no run marked.
+    runner.processBlock(FftContext{}, input, &analysis, nullptr, 2, buffer.data());
+    EXPECT_EQ(runner.stageFrameLength(), 0);
+    EXPECT_FALSE(runner.testRunning);
+    // Checking on: the first block marks a run and asks for a new report.
+    settings.check.store(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeapCallCounter counter;
+        runner.processBlock(FftContext{}, input, c.analysis, c.chain, 2, buffer.data());
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        EXPECT_TRUE(runner.testRunning);
+        ASSERT_EQ(runner.stageFrameLength(), c.length);
+        if (c.length == 0)
+            continue;
+        EXPECT_FLOAT_EQ(runner.stagePeak(0), 3000.0f);
+        EXPECT_FLOAT_EQ(runner.stagePeak(1), 500.0f);
+        for (int32_t i : {0, c.length / 3, c.length / 2, c.length - 2}) {
+            const float w = c.window != nullptr ? c.window[i] : 1.0f;
+            EXPECT_FLOAT_EQ(runner.stageFrames(0)[i], 1000.0f * w) << i;
+            EXPECT_FLOAT_EQ(runner.stageFrames(1)[i], -500.0f * w) << i;
+        }
+        const float last = c.window != nullptr ? c.window[c.length - 1] : 1.0f;
+        EXPECT_FLOAT_EQ(runner.stageFrames(0)[c.length - 1], 3000.0f * last);
+    }
+    SelfTestEvent event;
+    ASSERT_TRUE(events.pop(event));
+    EXPECT_EQ(event.kind, SelfTestEvent::Kind::Reset) << "one new report for the run";
+    EXPECT_FALSE(events.pop(event));
 }
 
 // The window holds the lowest tone clear of the DC's bins: bins of at most 3 Hz at every rate
@@ -765,20 +863,20 @@ TEST_F(SelfTestObject, EveryRunOfTheCheckStartsANewReport)
     step.step = 1;
     step.time = std::time(nullptr);
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(runner, planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    selfTest.checkBlock(runner, FftContext{}, inputGeometry(2048, 48000.0f), nullptr, nullptr, 2, planes.data());
     ASSERT_TRUE(selfTest.events().push(step));
     selfTest.writeQueued();
     EXPECT_FALSE(selfTest.reportPath().empty());
 
     // Still on: the same report goes on.
-    selfTest.checkBlock(runner, planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    selfTest.checkBlock(runner, FftContext{}, inputGeometry(2048, 48000.0f), nullptr, nullptr, 2, planes.data());
     selfTest.writeQueued();
     EXPECT_FALSE(selfTest.reportPath().empty());
 
     selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(runner, nullptr, 0, 0, 0, 48000.0f);
+    selfTest.checkBlock(runner, FftContext{}, inputGeometry(2048, 48000.0f), nullptr, nullptr, 0, nullptr);
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    selfTest.checkBlock(runner, planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
+    selfTest.checkBlock(runner, FftContext{}, inputGeometry(2048, 48000.0f), nullptr, nullptr, 2, planes.data());
     selfTest.writeQueued();
     EXPECT_TRUE(selfTest.reportPath().empty()) << "the next step names a new report file";
 }
@@ -841,7 +939,7 @@ TEST_F(SelfTestObject, RunCutOffBeforeItsEndIsToldAsCutShort)
             if (c.fault == Fault::ChannelSilent || (inFault && c.fault == Fault::InputSilent))
                 std::fill(signal + (c.fault == Fault::ChannelSilent ? SelfTest::kPlaneFloats : 0),
                           signal + 2 * SelfTest::kPlaneFloats, 0.0f);
-            selfTest.checkBlock(runner, signal, SelfTest::kPlaneFloats, 2, kHop, kRate);
+            selfTest.checkBlock(runner, FftContext{}, inputGeometry(kHop, kRate), nullptr, nullptr, 2, signal);
             if (blocks % 64 == 0)
                 selfTest.writeQueued();
         }

@@ -253,6 +253,47 @@ public:
     BlockToBlockCount count;
 };
 
+// The check's stage frame comes from a geometry of the input block's order: the scaled output
+// stage (geometry 3) as the analysis geometry when its order is the input's, else the output
+// stage (geometry 0) as the chain geometry, else the input stage (geometry 2) itself.
+TEST(ChainSelfTestCheck, TheStageFrameIsTheGeometryOfTheInputBlocksOrder)
+{
+    const struct {
+        const char* name;
+        int32_t decimation, outputFactor, outputBlock, expected;
+    } cases[] = {
+        {"every stage at the input's order: geometry 3", 1, 1, 512, 512},
+        {"the scaled output at another order: geometry 0", 1, 2, 256, 256},
+        {"the input at another order: geometry 2", 2, 1, 256, 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        SelfTest selfTest{folder.path()};
+        CountingPassThrough body;
+        FrameworkRig rig(&body);
+        FrameworkB& fw = *rig.framework;
+        fw.attachSelfTestCheck(&selfTest);
+        BlockConfiguration config = smallBlocks(1024);
+        config.decimation = c.decimation;
+        config.outputFactor = c.outputFactor;
+        config.outputBlockFrames = c.outputBlock;
+        config.outputOverlapFrames = c.outputBlock / 2;
+        ASSERT_TRUE(fw.setRequestedConfig(config));
+        ASSERT_TRUE(fw.prepareSlots(1));
+        // Inline: the chain step runs on this thread, which may then read the runner.
+        fw.setThreadsInUse(0);
+        selfTest.settings().check.store(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (fw.selfTestRunner() == nullptr && std::chrono::steady_clock::now() < deadline)
+            ASSERT_TRUE(rig.feedRamp(1, 512));
+        ASSERT_NE(fw.selfTestRunner(), nullptr);
+        ASSERT_TRUE(rig.feedRamp(1, 4 * 1024));
+        EXPECT_EQ(fw.selfTestRunner()->stageFrameLength(), c.expected);
+        fw.stop();
+    }
+}
+
 TEST(ChainSelfTestParts, TheChainStepAsksForThemOnTheirFirstNeedWithoutAHeapCall)
 {
     const struct {
@@ -299,6 +340,8 @@ TEST(ChainSelfTestParts, TheChainStepAsksForThemOnTheirFirstNeedWithoutAHeapCall
         ASSERT_NE(fw.selfTestAnalyser(), nullptr);
         ASSERT_NE(fw.selfTestSignal(), nullptr);
         EXPECT_EQ(selfTest.runner(), &runner) << "the settings side and the writer look at the same runner";
+        EXPECT_EQ(static_cast<const void*>(fw.selfTestAnalyser()), static_cast<const void*>(&runner))
+            << "the chain step's runner and the collect pass's analyser are one object";
         for (const void* part : {static_cast<const void*>(&runner), static_cast<const void*>(fw.selfTestAnalyser()),
                                  static_cast<const void*>(fw.selfTestSignal())})
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(part) % 64, 0u);

@@ -264,6 +264,8 @@ TEST(ChainWorker, MakesTheWindowSetsOfRecordsOneToFourInTheirQuadSets)
             ASSERT_NE(windows, nullptr);
             EXPECT_EQ(worker.geometry[i].windowObject, windows);
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(windows) % 64, 0u);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&windows->windows()) % 64, 0u)
+                << "the window block itself starts on a 64-byte boundary";
             EXPECT_EQ(set.frames, c.capacity[i - 1]);
             EXPECT_EQ(windows->windows().capacity(), c.capacity[i - 1]);
             EXPECT_EQ(windows->windows().analysisWindow(), set.buffer0);

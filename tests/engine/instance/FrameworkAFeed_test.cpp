@@ -161,6 +161,35 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     EXPECT_EQ(fw.threadsInUse(), 0);
 }
 
+// The first call of a series equips every slot the rotation will use before the first block is
+// handed over: slot 0 with one slot (or none: slot 0's chain step then runs on the feeding thread,
+// and the slot is equipped all the same, its thread included), slots 0 to 2 with three, so that
+// each block finds its slot ready.
+TEST(FrameworkAFeed, TheFirstCallEquipsEverySlotOfTheRotationBeforeItsFirstBlock)
+{
+    const struct {
+        int32_t slots, equipped;
+    } cases[] = {{0, 1}, {1, 1}, {3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slots);
+        InstanceProcessor p;
+        p.createFrameworkA();
+        p.frameworkABlockExponent = 8;
+        p.settings.chainSlotsA = c.slots;
+        p.commitSettings();
+        FrameworkA& fw = *p.frameworkA();
+        EXPECT_EQ(fw.slotsPrepared(), 0) << "no slot before the feed's first call";
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
+        EXPECT_EQ(fw.slotsPrepared(), c.equipped);
+        EXPECT_EQ(fw.fillCount(), 0) << "before any block";
+        // Three blocks' worth: every slot of the rotation has had one, and no further slot was
+        // set up.
+        for (int32_t i = 0; i < 2 * 3 * 256; ++i)
+            ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false, kPlan));
+        EXPECT_EQ(fw.slotsPrepared(), c.equipped);
+    }
+}
+
 // Framework A's collect thread runs where the audio recombination thread's placement says, as
 // framework B's does; each series takes the placement that stands at its first call.
 TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
