@@ -36,7 +36,8 @@ struct OutputRing {
     std::atomic<int32_t> fillState {0};
     // The device channel fed by ring channel 0 and 1, -1 when none.
     int32_t channel[2] = {-1, -1};
-    // Per ring channel: size samples, and size mark bytes.
+    // Per ring channel: size samples, and size mark bytes. Each entry is the storage pointer, its
+    // capacity and the two flags of the buffer's management (see AlignedBuffer).
     AlignedBuffer<float> samples[2];
     AlignedBuffer<uint8_t> marks[2];
     // A writer waiting for room waits here; the reader signals it after every advance.

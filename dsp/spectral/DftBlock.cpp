@@ -35,6 +35,19 @@ bool windowReady(const StftGeometry* geometry, int32_t length)
         && geometry->block->builtFrameLength() >= length;
 }
 
+// Visits channels 0 .. count - 1, downwards when descending.
+template <class Visit>
+void forEachChannel(int32_t count, bool descending, Visit&& visit)
+{
+    if (descending) {
+        for (int32_t ch = count - 1; ch >= 0; --ch)
+            visit(ch);
+    } else {
+        for (int32_t ch = 0; ch < count; ++ch)
+            visit(ch);
+    }
+}
+
 }  // namespace
 
 // What one output conversion does, worked out and checked before anything is written.
@@ -351,9 +364,17 @@ float* DftBlock::transformOutput(const OutputConversion& job)
     auto source = [&](int32_t ch) -> const float* { return inWork ? workFrame(ch) : inputFrame(ch); };
     // Channels that lost their transform come out silent, never as a spectrum.
     bool silent[kMaxChannels] = {false, false};
+    // The per-channel passes alternate their order, so that the channel one pass touched last is
+    // the first the next one touches, while its frames are still in the cache: the power-of-two
+    // pass turns the order downwards, the copy ahead of the emphasis filters and each filter pass
+    // run in the order they find and then turn it round, and the final weighting runs in the
+    // order it finds. The gain, the tone, the length change and the fan-out always go upwards and
+    // leave the order alone. Every call starts upwards. No result depends on the order.
+    bool descending = false;
 
-    // The gain scales the channels the call processes; a work frame of a channel beyond them
-    // keeps what it held.
+    // The gain scales the channels the call processes, as every later pass counts them: the work
+    // frame of a channel beyond K is not the call's and keeps what it held, so a one-channel
+    // conversion never writes over its caller's second frame.
     if (!(job.inputGain == 1.0f)) {
         for (int32_t ch = 0; ch < K; ++ch) {
             const float* in = inputFrame(ch);
@@ -389,6 +410,7 @@ float* DftBlock::transformOutput(const OutputConversion& job)
             inverse->inverse(spectrum_, workFrame(ch), companionWork);
         }
         inWork = true;
+        descending = true;
     }
 
     if (plan.tone)
@@ -423,17 +445,21 @@ float* DftBlock::transformOutput(const OutputConversion& job)
     bool emphasisRan = false;
     if (plan.emphasis) {
         if (!inWork) {
-            for (int32_t ch = 0; ch < K; ++ch)
+            forEachChannel(K, descending, [&](int32_t ch) {
                 std::memcpy(workFrame(ch), inputFrame(ch), sizeof(float) * static_cast<size_t>(plan.Nb));
+            });
             inWork = true;
+            descending = !descending;
         }
         if (job.emphasisA->timeConstant > 0.0f) {
-            runEmphasis(*job.emphasisA, job, plan, job.work, kFrameStride);
+            runEmphasis(*job.emphasisA, job, plan, job.work, kFrameStride, descending);
             emphasisRan = true;
+            descending = !descending;
         }
         if (job.emphasisB->timeConstant > 0.0f) {
-            runEmphasis(*job.emphasisB, job, plan, emphasisRan ? job.filtered : job.work, kFrameStride);
+            runEmphasis(*job.emphasisB, job, plan, emphasisRan ? job.filtered : job.work, kFrameStride, descending);
             emphasisRan = true;
+            descending = !descending;
         }
     }
 
@@ -442,17 +468,18 @@ float* DftBlock::transformOutput(const OutputConversion& job)
         g *= 1.0f / 2.0f;
     const float* w = job.output->block->synthesisWindow();
     if (job.bandShape && !inWork) {
-        for (int32_t ch = 0; ch < plan.converted; ++ch)
+        forEachChannel(plan.converted, descending, [&](int32_t ch) {
             std::memcpy(workFrame(ch), inputFrame(ch), sizeof(float) * static_cast<size_t>(plan.Nc));
+        });
         inWork = true;
     }
-    for (int32_t ch = 0; ch < plan.converted; ++ch) {
+    forEachChannel(plan.converted, descending, [&](int32_t ch) {
         float* out = workFrame(ch);
         if (silent[ch]) {
             std::memset(out, 0, sizeof(float) * static_cast<size_t>(No));
             if (filters)
                 std::memset(filteredFrame(ch), 0, sizeof(float) * static_cast<size_t>(No));
-            continue;
+            return;
         }
         if (job.bandShape) {
             // After an emphasis filter the shaper works on its output, so neither is lost.
@@ -467,7 +494,7 @@ float* DftBlock::transformOutput(const OutputConversion& job)
         const float* src = source(ch);
         for (int32_t i = 0; i < No; ++i)
             out[i] = src[i] * g * w[i];
-    }
+    });
 
     if (plan.singleChannel) {
         for (int32_t ch = 1; ch < K; ++ch) {
@@ -480,7 +507,7 @@ float* DftBlock::transformOutput(const OutputConversion& job)
 }
 
 void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, const ConversionPlan& plan,
-                           const float* source, int32_t sourceStride)
+                           const float* source, int32_t sourceStride, bool descending)
 {
     const int32_t order = plan.oo;
     filter.attachContext(context_);
@@ -490,14 +517,15 @@ void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, c
     const int32_t N = 1 << order;
     const int32_t half = N / 2;
     float* work = context_.transformWork;
-    for (int32_t ch = 0; ch < plan.K; ++ch) {
+    // The pass runs in the order the conversion found; the conversion turns it round afterwards.
+    forEachChannel(plan.K, descending, [&](int32_t ch) {
         const float* src = source + static_cast<size_t>(ch) * sourceStride;
         float* dst = job.filtered + static_cast<size_t>(ch) * kFrameStride;
         // A filter that cannot be made for this frame passes it unchanged.
         if (!ready || fft == nullptr) {
             if (src != dst)
                 std::memcpy(dst, src, sizeof(float) * static_cast<size_t>(N));
-            continue;
+            return;
         }
         fft->forward(src, dst, work);
         const float* gain = filter.gainTable();
@@ -515,7 +543,7 @@ void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, c
             }
         }
         fft->inverse(dst, work);
-    }
+    });
 }
 
 void DftBlock::writeTestTone(const OutputConversion& job, const ConversionPlan& plan)

@@ -146,8 +146,9 @@ private:
     void silence(float* frames, int32_t stride, int32_t channels, int32_t count) const;
     void reportRefusal(bool refused, const char* text);
     void writeTestTone(const OutputConversion& job, const ConversionPlan& plan);
+    // One filter pass over the channels, downwards when descending.
     void runEmphasis(EmphasisCurve& filter, const OutputConversion& job, const ConversionPlan& plan,
-                     const float* source, int32_t sourceStride);
+                     const float* source, int32_t sourceStride, bool descending);
 
     // Owner words of the low-pass block that keep the cleared bins.
     static constexpr int kFirstClearedWord = 6;

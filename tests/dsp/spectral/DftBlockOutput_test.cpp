@@ -413,3 +413,57 @@ TEST(DftBlockWithoutTransforms, ConversionsThatNeedATransformAreSilent)
 }
 
 }  // namespace
+
+// The per-channel passes alternate their order: the power-of-two pass turns it downwards, the
+// copy ahead of the filters and each filter pass turn it round, and the final weighting (with
+// the band shaper) runs in the order it finds. The order shows in the transform work buffer,
+// which every transform of the call shares: after the call it holds the scratch of the last one.
+// Two calls that differ only in channel 1 leave the same scratch exactly when that last
+// transform was on channel 0.
+TEST_F(DftBlockEmphasis, ChannelPassesAlternateTheirOrder)
+{
+    struct Case {
+        const char* what;
+        bool oversample;  // the power-of-two pass runs (4096 to 16384 samples)
+        bool filterA;
+        bool filterB;
+        bool bandShape;
+        int32_t lastChannel;  // of the call's last transform
+    };
+    const Case cases[] = {
+        {"copy, first filter", false, true, false, false, 0},
+        {"copy, second filter", false, false, true, false, 0},
+        {"copy, both filters", false, true, true, false, 1},
+        {"copy, first filter, shaper", false, true, false, true, 1},
+        {"copy, both filters, shaper", false, true, true, true, 0},
+        {"shaper alone", false, false, false, true, 1},
+        {"oversampling, first filter", true, true, false, false, 0},
+        {"oversampling, both filters", true, true, true, false, 1},
+        {"oversampling, shaper", true, false, false, true, 0},
+        {"oversampling, first filter, shaper", true, true, false, true, 1},
+    };
+    MpxBandSettings shaping;
+    MpxBandShaper shaper{FftContext{nullptr, transformWork.data()}, &shaping};
+    for (const Case& c : cases) {
+        first.timeConstant = c.filterA ? 50.0f : 0.0f;
+        second.timeConstant = c.filterB ? 50.0f : 0.0f;
+        OutputConversion job = emphasised();
+        job.channels = 2;
+        job.emphasis = c.filterA || c.filterB;
+        job.bandShape = c.bandShape;
+        job.bandShaper = &shaper;
+        if (c.oversample) {
+            job.output = &scaled.geometry;
+            job.scaledChain = &scaled.geometry;
+        }
+        const int32_t n = job.output->frameLength;
+        std::vector<float> scratch[2];
+        for (int32_t run = 0; run < 2; ++run) {
+            chainSine(0, 341, 1000.0);
+            chainSine(1, run == 0 ? 100 : 700, 1000.0);
+            block.transformOutput(job);
+            scratch[run].assign(transformWork.data(), transformWork.data() + n);
+        }
+        EXPECT_EQ(scratch[0] == scratch[1], c.lastChannel == 0) << c.what;
+    }
+}

@@ -1,0 +1,3 @@
+#include "core/CErrorMessageText.h"
+
+CErrorMessageText::~CErrorMessageText() = default;
