@@ -992,13 +992,13 @@ void HostWindow::copyBufferToScreen()
     framePainted_ = !runs.empty();
     startPacedCopy(policy);
     const PauseSleep sleep = [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const Rect& r = runs[i];
+    for (const Rect& r : runs) {
         const OsRect rect {r.left, r.top, r.right - r.left, r.bottom - r.top};
-        // Safe drawing: runs of drawingSpeed thousand pixels with a pause between them, a wait
-        // for the audio's buffer switch while locked to it.
-        if (i > 0)
-            pauseBetweenRuns(policy, hooks_.waitForAudioPacing, sleep);
+        // Safe drawing: each run of drawingSpeed thousand pixels follows a pause, the first run
+        // too, so that the runs go at the label's Mpixels per second; a wait for the audio's
+        // buffer switch while locked to it. Every run of the plan has rows and columns (a damaged
+        // row always has a span), so each run gets its pause and its copy.
+        pauseBeforeRun(policy, hooks_.waitForAudioPacing, sleep);
         if (!presentRect(rect)) {
             // The window surface was not there. The runs were planned, and the damage record
             // cleared, before this: show everything next time. The fault is the stage's, said

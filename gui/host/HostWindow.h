@@ -68,7 +68,7 @@ struct HostWindowHooks {
     // screen tearing", safe drawing and its drawing speed); false leaves the defaults (whole
     // frames), as does an empty hook.
     std::function<bool(PaintPolicy& policy)> paintPolicy;
-    // The audio's pacing event that safe drawing locked to ASIO waits for between runs: waits at
+    // The audio's pacing event that safe drawing locked to ASIO waits for before its runs: waits at
     // most the milliseconds given, true when the event came. Called on the draw thread. Empty:
     // no such event (every wait times out at once).
     std::function<bool(int32_t ms)> waitForAudioPacing;
