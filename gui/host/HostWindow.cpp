@@ -81,7 +81,7 @@ int32_t cursorIdToShape(int32_t id)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : theme_(), regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
+    : regions_(fontFiles), theme_(), settings_(settings), input_(InputState::process(), *this), modes_(*this),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
@@ -114,8 +114,8 @@ HostWindow::~HostWindow()
     // not the screen's (the file dialog) and has the model forget the popups made on its popup
     // frame. A window that deleted its root would take the screen down under those, in the
     // window's own order rather than the program's. What is left goes with the
-    // members, in this order: the timer thread (already stopped by close), the regions, the
-    // shortcut hooks, the theme with its styles.
+    // members, in this order: the timer thread (already stopped by close), the theme with its
+    // styles, the regions, the shortcut hooks (the later one first).
 }
 
 bool HostWindow::makeTrayIcon(std::function<void(int32_t request)> onRequest)
