@@ -46,7 +46,10 @@ InstanceRunner::~InstanceRunner()
     // The window, its frame pacing and the model are not the runner's: the GUI program closes
     // and destroys the window at its stop, and the instance destroys the model after it, both
     // before the runner goes at exit. The frames are paced on the GUI thread itself, so there is
-    // no frame-ticker thread here to stop.
+    // no frame-ticker thread here to stop. What a ticker part of the runner would release at
+    // the end of this teardown goes at the quit instead: the host, which serves one window
+    // rather than a list, lets go of its frame pacing and its window (GuiHost::stop), then the
+    // instance destroys the model (ConsoleInstance::close).
     if (processingThreadHandle_.isStarted() || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         stop();
     stopSchedulerThread();

@@ -19,7 +19,7 @@ struct CrossThreadSettings {
     // rate staged on the display capture reaches the draw side with the next commit only.
     float frameRate = 60.0f;
     // With pacedDraw ("Safe drawing") the window copies its frames in runs of drawSliceRate
-    // thousand pixels (divided by the buffer width, at least one row), with a pause between runs
+    // thousand pixels (divided by the buffer width, at least one row), with a pause before each run
     // while drawPause is set (GuiProgram hands them to the window). waitForProcessing ("Lock to
     // ASIO") makes the pause a wait for the ASIO buffer switch, which ends each switch of a
     // running ASIO driver; a pause that is no such wait is a 1 ms sleep while drawSleep is set.

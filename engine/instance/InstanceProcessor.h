@@ -763,7 +763,7 @@ public:
     // The two draw-thread flags of the window's copy locked to ASIO
     // (CrossThreadSettings::waitForProcessing), read and written by the window's draw thread
     // alone (PaintRuns: startPacedCopy clears the first at the start of each copy,
-    // pauseBetweenRuns sets it): a wait of this copy for the buffer switch timed out (the copy's
+    // pauseBeforeRun sets it): a wait of this copy for the buffer switch timed out (the copy's
     // other pauses sleep), and the next wait is the short one (1 ms, else 100 ms). Both clear
     // after construction.
     std::atomic<bool> asioWaitTimedOut{false};

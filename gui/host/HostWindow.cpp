@@ -81,7 +81,7 @@ int32_t cursorIdToShape(int32_t id)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : theme_(), regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
+    : regions_(fontFiles), theme_(), settings_(settings), input_(InputState::process(), *this), modes_(*this),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
@@ -114,8 +114,8 @@ HostWindow::~HostWindow()
     // not the screen's (the file dialog) and has the model forget the popups made on its popup
     // frame. A window that deleted its root would take the screen down under those, in the
     // window's own order rather than the program's. What is left goes with the
-    // members, in this order: the timer thread (already stopped by close), the regions, the
-    // shortcut hooks, the theme with its styles.
+    // members, in this order: the timer thread (already stopped by close), the theme with its
+    // styles, the regions, the shortcut hooks (the later one first).
 }
 
 bool HostWindow::makeTrayIcon(std::function<void(int32_t request)> onRequest)
@@ -992,13 +992,13 @@ void HostWindow::copyBufferToScreen()
     framePainted_ = !runs.empty();
     startPacedCopy(policy);
     const PauseSleep sleep = [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const Rect& r = runs[i];
+    for (const Rect& r : runs) {
         const OsRect rect {r.left, r.top, r.right - r.left, r.bottom - r.top};
-        // Safe drawing: runs of drawingSpeed thousand pixels with a pause between them, a wait
-        // for the audio's buffer switch while locked to it.
-        if (i > 0)
-            pauseBetweenRuns(policy, hooks_.waitForAudioPacing, sleep);
+        // Safe drawing: each run of drawingSpeed thousand pixels follows a pause, the first run
+        // too, so that the runs go at the label's Mpixels per second; a wait for the audio's
+        // buffer switch while locked to it. Every run of the plan has rows and columns (a damaged
+        // row always has a span), so each run gets its pause and its copy.
+        pauseBeforeRun(policy, hooks_.waitForAudioPacing, sleep);
         if (!presentRect(rect)) {
             // The window surface was not there. The runs were planned, and the damage record
             // cleared, before this: show everything next time. The fault is the stage's, said

@@ -68,7 +68,7 @@ struct HostWindowHooks {
     // screen tearing", safe drawing and its drawing speed); false leaves the defaults (whole
     // frames), as does an empty hook.
     std::function<bool(PaintPolicy& policy)> paintPolicy;
-    // The audio's pacing event that safe drawing locked to ASIO waits for between runs: waits at
+    // The audio's pacing event that safe drawing locked to ASIO waits for before its runs: waits at
     // most the milliseconds given, true when the event came. Called on the draw thread. Empty:
     // no such event (every wait times out at once).
     std::function<bool(int32_t ms)> waitForAudioPacing;
@@ -424,23 +424,23 @@ private:
     void storePlacementFile();
 
     // The members go in the reverse of this order: the draw thread's record (last here) first,
-    // then the timer thread, the back buffer, the OS window, the root adapter, the regions, the
-    // two shortcut hooks, and the theme with its styles last. None reaches another while it
-    // goes: the widgets that hold the theme's styles and the regions' fonts belong to the root,
-    // which its owner deletes before the window goes, and close (in the destructor) has stopped
-    // both threads before any member goes.
+    // then the timer thread, the back buffer, the OS window, the root adapter, the theme with
+    // its styles, the regions, and the two shortcut hooks last, the later one first. None
+    // reaches another while it goes: the widgets that hold the theme's styles and the regions'
+    // fonts belong to the root, which its owner deletes before the window goes, and close (in
+    // the destructor) has stopped both threads before any member goes.
 
-    // The theme and the region set the model's settings passes recompute are these: one of each
-    // per window, so a console program, which has no window, has neither. The model reaches them
-    // through its window (Model::attachGui); a pass only asks for the recompute, which the frame
-    // step runs between draws (GuiHost), as a pass may run on the scheduler thread. The theme is
-    // made before the rest of the window's state, so whatever the window builds may take its
-    // styles.
-    ColourTheme theme_;
     // The shortcut hooks: a plain function, and a member bound to the window.
     FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
     MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
+    // The theme and the region set the model's settings passes recompute are these: one of each
+    // per window, so a console program, which has no window, has neither. The model reaches them
+    // through its window (Model::attachGui); a pass only asks for the recompute, which the frame
+    // step runs between draws (GuiHost), as a pass may run on the scheduler thread. The regions,
+    // then the theme, are made before the rest of the window's state (neither takes anything of
+    // the other), so whatever the window builds may take the theme's styles.
     RegionSet regions_;
+    ColourTheme theme_;
     const GuiSettings* settings_;
     HostWindowHooks hooks_;
     RootView* root_ = nullptr;

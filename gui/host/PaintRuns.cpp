@@ -20,7 +20,7 @@ void startPacedCopy(const PaintPolicy& policy)
         policy.waitTimedOut->store(false, std::memory_order_relaxed);
 }
 
-void pauseBetweenRuns(const PaintPolicy& policy, const PacingWait& waitForPacing, const PauseSleep& sleep)
+void pauseBeforeRun(const PaintPolicy& policy, const PacingWait& waitForPacing, const PauseSleep& sleep)
 {
     if (!policy.safeDrawing || !policy.pauseBetweenRuns)
         return;

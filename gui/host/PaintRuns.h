@@ -13,14 +13,14 @@ class ImageSurface;
 struct PaintPolicy {
     // One run over the whole damaged row range at full width (no tearing); else runs of rows.
     bool avoidTearing = true;
-    // "Safe drawing": short runs of drawingSpeed thousand pixels, with a pause between runs.
+    // "Safe drawing": short runs of drawingSpeed thousand pixels, each after a pause.
     bool safeDrawing = false;
     int32_t drawingSpeed = 8;
-    // "Lock to ASIO": with safe drawing, the pause is a wait for the audio's pacing event (the
-    // ASIO buffer switch) rather than a sleep.
+    // "Lock to ASIO": with safe drawing, the pause before a run is a wait for the audio's pacing
+    // event (the ASIO buffer switch) rather than a sleep.
     bool lockToAsio = false;
-    // The display record's two switches of safe drawing: whether it pauses between runs at all,
-    // and whether a pause that is no wait for the audio is a 1 ms sleep.
+    // The display record's two switches of safe drawing: whether it pauses before its runs at
+    // all, and whether a pause that is no wait for the audio is a 1 ms sleep.
     bool pauseBetweenRuns = true;
     bool sleepBetweenRuns = true;
     // The processor's two draw-thread flags, which only the copy reads and writes: the last wait
@@ -45,12 +45,13 @@ constexpr int32_t kLongPacingWaitMs = 100;
 // the event stays away). Draw thread.
 void startPacedCopy(const PaintPolicy& policy);
 
-// The pause between two runs of a copy (draw thread). With safe drawing and pauseBetweenRuns:
+// The pause before each run of a copy, the first included (draw thread). With safe drawing and
+// pauseBetweenRuns:
 // locked to the audio and the last wait of this copy not timed out, a wait for the pacing event
 // (1 ms while waitShort is set, else 100 ms); a time-out sets waitTimedOut and waitShort, an
 // answered wait clears waitShort. Otherwise, with sleepBetweenRuns, a 1 ms sleep. Nothing
 // without safe drawing or pauseBetweenRuns. An empty wait counts as one that timed out at once.
-void pauseBetweenRuns(const PaintPolicy& policy, const PacingWait& waitForPacing, const PauseSleep& sleep);
+void pauseBeforeRun(const PaintPolicy& policy, const PacingWait& waitForPacing, const PauseSleep& sleep);
 
 // Rows per run of the row-by-row copy: 65536 / width (at least 1); with safe drawing,
 // trunc(drawingSpeed x 1000) / width (at least 1).

@@ -373,3 +373,55 @@ TEST_F(DrawThreadWindow, EachFrameThatWaitsForAHangingCopySaysSoOnce)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     window.close();
 }
+
+// With safe drawing every run of a copy waits its pause before it goes, the first run as well:
+// each run of drawingSpeed thousand pixels follows a pause, which is what the setting's
+// "Mpixels/sec" counts. Locked to the audio, the pause is a wait for its pacing event.
+TEST_F(DrawThreadWindow, SafeDrawingPausesBeforeEveryRunOfACopy)
+{
+    struct RecordingWindow : HostWindow {
+        RecordingWindow() : HostWindow(nullptr) {}
+        std::vector<std::string> steps;
+        bool presentRect(const OsRect& rect) override
+        {
+            steps.push_back("rows " + std::to_string(rect.y) + "+" + std::to_string(rect.height));
+            return HostWindow::presentRect(rect);
+        }
+    } window;
+    std::string reason;
+    ASSERT_TRUE(window.open("Safe drawing test", reason)) << reason;
+    ASSERT_EQ(window.runFrame(), 0);
+    ASSERT_GE(window.backBuffer()->height(), 8);
+    std::atomic<bool> timedOut {false};
+    std::atomic<bool> shortWait {false};
+    HostWindowHooks hooks;
+    hooks.paintPolicy = [&](PaintPolicy& policy) {
+        policy.avoidTearing = false;
+        policy.safeDrawing = true;
+        policy.drawingSpeed = 0; // one row per run
+        policy.lockToAsio = true;
+        policy.waitTimedOut = &timedOut;
+        policy.waitShort = &shortWait;
+        return true;
+    };
+    hooks.waitForAudioPacing = [&window](int32_t ms) {
+        window.steps.push_back("pause " + std::to_string(ms));
+        return true;
+    };
+    window.setHooks(std::move(hooks));
+    const struct {
+        Rect damage;
+        std::vector<std::string> steps;
+    } frames[] = {
+        {Rect {0, 9, 2, 2}, {"pause 100", "rows 2+1"}},
+        {Rect {0, 9, 3, 5}, {"pause 100", "rows 3+1", "pause 100", "rows 4+1", "pause 100", "rows 5+1"}},
+    };
+    for (const auto& f : frames) {
+        window.steps.clear();
+        window.addDamage(f.damage);
+        EXPECT_EQ(window.runFrame(), 0);
+        EXPECT_EQ(window.steps, f.steps);
+    }
+    window.setHooks({});
+    window.close();
+}

@@ -70,10 +70,10 @@ TEST(PaintRuns, RowModeWidensTheSpanOverRuns)
     EXPECT_TRUE(collectPaintRuns(empty, true, rows).empty());
 }
 
-// The pause between runs: with safe drawing and its pause switch, a wait for the audio's pacing
+// The pause before a run: with safe drawing and its pause switch, a wait for the audio's pacing
 // event while locked to it and no wait of the copy timed out (1 ms after a time-out, else 100 ms),
 // otherwise a 1 ms sleep with the sleep switch; nothing without safe drawing or the pause switch.
-TEST(PaintRuns, PauseBetweenRunsFollowsSafeDrawingItsSwitchesAndTheAudioLock)
+TEST(PaintRuns, ThePauseBeforeARunFollowsSafeDrawingItsSwitchesAndTheAudioLock)
 {
     const struct {
         bool safeDrawing, pause, sleep, lock, timedOut, shortWait, eventComes;
@@ -112,7 +112,7 @@ TEST(PaintRuns, PauseBetweenRunsFollowsSafeDrawingItsSwitchesAndTheAudioLock)
         policy.waitShort = &shortWait;
         int32_t waited = -1;
         int32_t slept = -1;
-        pauseBetweenRuns(
+        pauseBeforeRun(
             policy,
             [&](int32_t ms) {
                 waited = ms;
@@ -149,7 +149,7 @@ TEST(PaintRuns, EachCopyTriesThePacingEventAgain)
     int sleeps = 0;
     const PauseSleep sleep = [&](int32_t) { ++sleeps; };
     for (int run = 0; run < 3; ++run)
-        pauseBetweenRuns(policy, never, sleep);
+        pauseBeforeRun(policy, never, sleep);
     EXPECT_EQ(waits, std::vector<int32_t> {1});
     EXPECT_EQ(sleeps, 2);
 
@@ -157,11 +157,11 @@ TEST(PaintRuns, EachCopyTriesThePacingEventAgain)
     bare.waitTimedOut = nullptr;
     bare.waitShort = nullptr;
     waits.clear();
-    pauseBetweenRuns(bare, never, sleep);
+    pauseBeforeRun(bare, never, sleep);
     EXPECT_TRUE(waits.empty()) << "no flags, no wait";
     startPacedCopy(policy);
     shortWait = false;
-    pauseBetweenRuns(policy, PacingWait {}, sleep);
+    pauseBeforeRun(policy, PacingWait {}, sleep);
     EXPECT_TRUE(timedOut.load()) << "no pacing event: the wait times out at once";
     EXPECT_TRUE(shortWait.load());
     EXPECT_TRUE(PaintPolicy {}.pauseBetweenRuns && PaintPolicy {}.sleepBetweenRuns);

@@ -1047,16 +1047,20 @@ TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)
     EXPECT_FALSE(BuiltInFonts::findFace({first.path()}, [](const uint8_t*, size_t) { return false; }, bytes, source));
 }
 
-// The theme is the window's first member: it is made before anything else of the window and goes
-// last, after the regions and the back buffer, so whatever the window builds may take its styles.
-TEST(HostWindowState, TheThemeIsMadeFirstAndGoesLast)
+// The window's members in their order, which its teardown takes backwards: the two shortcut
+// hooks, the regions and the theme come first, so that the theme goes after the timer thread and
+// the rest of the window's state, then the regions, then the hooks, the later one first. The theme
+// is made before the rest of the state, so whatever the window builds may take its styles.
+TEST(HostWindowState, TheThemeGoesBeforeTheRegionsAndTheHooksLast)
 {
     FakeGuiSettings settings;
     HostWindow window(&settings);
-    const auto* theme = reinterpret_cast<const char*>(&window.theme());
-    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.regions()));
-    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.input()));
-    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.modes()));
+    const auto at = [](const auto& member) { return reinterpret_cast<const char*>(&member); };
+    EXPECT_LT(at(window.ctrlAltSHook()), at(window.ctrlAltPHook()));
+    EXPECT_LT(at(window.ctrlAltPHook()), at(window.regions()));
+    EXPECT_LT(at(window.regions()), at(window.theme()));
+    EXPECT_LT(at(window.theme()), at(window.input()));
+    EXPECT_LT(at(window.theme()), at(window.modes()));
 }
 
 // A new window's stored rectangle is at 0, 0 without a size, at 96 dpi with scale values of 1.0.
