@@ -456,3 +456,38 @@ TEST(FrameworkAFeed, TheBlockConfigurationHoldsFrameworkAsFixedValues)
         EXPECT_EQ(config.stageReleaseAny, c.releaseAny);
     }
 }
+
+// Each value goes through framework A's slots of the processor's frame exchange block, with a
+// side value of 0, and framework A's output frame comes back in place of the values.
+TEST(FrameworkAFeed, TheFrameGoesThroughFrameworkASlotsOfTheFrameExchangeBlock)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    ASSERT_NE(p.frameworkA(), nullptr);
+    float* exchange = p.frameExchange();
+    ASSERT_NE(exchange, nullptr);
+    float* values = exchange + InstanceProcessor::kFrameValuesA;
+    float* side = exchange + InstanceProcessor::kFrameSideValuesA;
+    for (int c = 0; c < 2; ++c) {
+        values[c] = 5.0f;
+        side[c] = 7.0f;
+    }
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
+    const float held = values[0];
+    EXPECT_GE(held, 0.0f);
+    EXPECT_LT(held, 1e-9f);
+    EXPECT_EQ(side[0], 0.0f);
+    EXPECT_EQ(values[1], 5.0f) << "the second channel's slot waits for its own call";
+    EXPECT_EQ(side[1], 7.0f);
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false, kPlan));
+    EXPECT_EQ(side[1], 0.0f);
+    const float* ring = p.frameworkA()->inputRing();
+    EXPECT_EQ(ring[0], held);
+    EXPECT_EQ(ring[1], held);
+    // No block has been collected yet: the frame given back is silence.
+    EXPECT_EQ(values[0], 0.0f);
+    EXPECT_EQ(values[1], 0.0f);
+    // Framework B's slots are not touched.
+    for (int i = 0; i < InstanceProcessor::kFrameValuesA; ++i)
+        EXPECT_EQ(exchange[i], 0.0f) << "slot " << i;
+}
