@@ -322,6 +322,10 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
         framework.setOutputTargetValues(recombination);
+    // The neighbouring entry, the audio input thread's, goes with it.
+    CpuPlacement input;
+    if (processor.placement(TargetSlots::kAudioInputEntry, input))
+        framework.entryPlacement = input;
     // The post-amplifier belongs to the normal and streaming outputs, processed or dry (none
     // while bypassed); the FM output and the chain's own final gain do not take it.
     framework.outputGain.store(settings.bypass ? 1.0f : settings.postAmpGain, std::memory_order_relaxed);

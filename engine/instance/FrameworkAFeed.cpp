@@ -40,6 +40,10 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, const 
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
         framework.setOutputTargetValues(recombination);
+    // The neighbouring entry, the audio input thread's, goes with it.
+    CpuPlacement input;
+    if (processor.placement(TargetSlots::kAudioInputEntry, input))
+        framework.entryPlacement = input;
     // The low-latency path runs no output tilt stage and refreshes no display state: its collect
     // hooks are cleared.
     framework.tiltEnabled.store(false, std::memory_order_relaxed);

@@ -1759,7 +1759,7 @@ TEST(BlockDriver, TheCompletionTestReadsAndClearsTheLastCompletedSlotsFlag)
 // Framework B's outputActive: the FM output on the ASIO driver while the instance's output flag
 // (the redundant buffer protection) is on, or the normal output on the ASIO driver; a connection
 // counts only while the engine runs it. Its outputTargetValues are the audio recombination
-// thread's placement.
+// thread's placement, its entryPlacement the audio input thread's.
 TEST(BlockDriver, FrameworkBsOutputActiveAndOutputTargetValues)
 {
     const struct {
@@ -1780,6 +1780,7 @@ TEST(BlockDriver, FrameworkBsOutputActiveAndOutputTargetValues)
         InstanceProcessor p;
         p.settings.soundCardBufferRedundancy = c.flag;
         p.placementSettings.entries[TargetSlots::kRecombinationEntry] = CpuPlacement{3, 0x0Cull, true};
+        p.placementSettings.entries[TargetSlots::kAudioInputEntry] = CpuPlacement{5, 0x30ull, false};
         p.commitSettings();
         IoHub& hub = p.ioHub();
         hub.active[IoHub::kFmOutput].store(c.fmActive);
@@ -1797,6 +1798,10 @@ TEST(BlockDriver, FrameworkBsOutputActiveAndOutputTargetValues)
         EXPECT_EQ(target.core, 3);
         EXPECT_EQ(target.mask, 0x0Cull);
         EXPECT_TRUE(target.forced);
+        // The neighbouring entry, the audio input thread's placement, goes with it.
+        EXPECT_EQ(p.frameworkB().entryPlacement.core, 5);
+        EXPECT_EQ(p.frameworkB().entryPlacement.mask, 0x30ull);
+        EXPECT_FALSE(p.frameworkB().entryPlacement.forced);
         p.setSampleStep(nullptr);
     }
 }

@@ -162,7 +162,8 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
 }
 
 // Framework A's collect thread runs where the audio recombination thread's placement says, as
-// framework B's does; each series takes the placement that stands at its first call.
+// framework B's does, and the audio input thread's placement goes with it; each series takes the
+// placements that stand at its first call.
 TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
 {
     InstanceProcessor p;
@@ -171,6 +172,8 @@ TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
     for (const CpuPlacement wanted : {CpuPlacement{1, 2, true}, CpuPlacement{3, 0xF0, false}}) {
         SCOPED_TRACE(testing::Message() << "core " << wanted.core);
         p.placementSettings.entries[TargetSlots::kRecombinationEntry] = wanted;
+        const CpuPlacement input{wanted.core + 4, wanted.mask << 8, !wanted.forced};
+        p.placementSettings.entries[TargetSlots::kAudioInputEntry] = input;
         p.commitSettings();
         CpuPlacement stored;
         ASSERT_TRUE(p.placement(TargetSlots::kRecombinationEntry, stored));
@@ -180,6 +183,10 @@ TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
         EXPECT_EQ(got.core, wanted.core);
         EXPECT_EQ(got.mask, wanted.mask);
         EXPECT_EQ(got.forced, wanted.forced);
+        // The neighbouring entry, the audio input thread's placement, goes with it.
+        EXPECT_EQ(p.frameworkA()->entryPlacement.core, input.core);
+        EXPECT_EQ(p.frameworkA()->entryPlacement.mask, input.mask);
+        EXPECT_EQ(p.frameworkA()->entryPlacement.forced, input.forced);
         ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false, kPlan));
     }
 }
