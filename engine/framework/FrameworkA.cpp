@@ -99,11 +99,10 @@ bool FrameworkA::submitBlock()
     return true;
 }
 
-bool FrameworkA::feedFrame(const float* frame, float* out)
+bool FrameworkA::feedFrame(const float* frame, const float* side, float* out)
 {
-    static constexpr float kSilentSide[2] = {0.0f, 0.0f};
     bool stopping = stopRequested();
-    if (!stopping && queueFrame(frame, kSilentSide, requestedConfig().samplesPerFrame))
+    if (!stopping && queueFrame(frame, side, requestedConfig().samplesPerFrame))
         stopping = submitBlock() ? !awaitNextSlot() : stopRequested();
     if (collectMode.load(std::memory_order_relaxed) == 2) {
         if (processedOutputReady()) {

@@ -79,8 +79,16 @@ public:
     // there to read (the start of a series, a wider rotation) that frame is silence, as framework
     // B's block entry gives: the ring frames there are no block's final frames yet, or are being
     // written by the collect step. Any other collect mode leaves out as it was. True when the
-    // framework is stopping (out is given all the same: the rings outlive the stop).
-    bool feedFrame(const float* frame, float* out);
+    // framework is stopping (out is given all the same: the rings outlive the stop). side: the
+    // frame's two side values (tags); out may be frame itself, which is read before out is
+    // written.
+    bool feedFrame(const float* frame, const float* side, float* out);
+    // The same with side values of 0.
+    bool feedFrame(const float* frame, float* out)
+    {
+        static constexpr float kNoSide[2] = {0.0f, 0.0f};
+        return feedFrame(frame, kNoSide, out);
+    }
 
     int32_t readPosition() const { return blockStart(); }
     void setReadPosition(int32_t frame) { setBlockStart(frame); }

@@ -6,6 +6,7 @@
 #include "dsp/chain/TiltFilter.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/framework/MpxPowerMeter.h"
@@ -322,6 +323,10 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
         framework.setOutputTargetValues(recombination);
+    // The neighbouring entry, the audio input thread's, goes with it.
+    CpuPlacement input;
+    if (processor.placement(TargetSlots::kAudioInputEntry, input))
+        framework.entryPlacement = input;
     // The post-amplifier belongs to the normal and streaming outputs, processed or dry (none
     // while bypassed); the FM output and the chain's own final gain do not take it.
     framework.outputGain.store(settings.bypass ? 1.0f : settings.postAmpGain, std::memory_order_relaxed);
@@ -659,9 +664,28 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
         const int32_t n = std::max(std::min(remaining, hop), 1);
         remaining -= n;
         measureLoads(framework, chainSlots, frequency_);
+        measureLoadsA(processor.frameworkA(), processor.activeChainSlotsA.load(std::memory_order_relaxed),
+                      frequency_);
         recordHistories(processor, n, plan_.rateDivisor);
         framesSinceRecording_ -= n;
     } while (remaining >= hop);
+}
+
+void BlockDriver::measureLoadsA(const Framework* framework, int32_t chainSlots, double frequency)
+{
+    constexpr int kSlotsA = FrameworkA::kShape.slots;
+    static_assert(kSlotsA == sizeof(threadLoadsA_) / sizeof(threadLoadsA_[0]));
+    const int32_t inUse = framework != nullptr ? std::clamp(chainSlots, 0, kSlotsA) : 0;
+    for (int i = 0; i < kSlotsA; ++i) {
+        if (i >= inUse) {
+            threadLoadsA_[i] = 0.0f;
+            threadLoadHistoriesA_[i] = 0.0f;
+            continue;
+        }
+        const ThreadLoad load = ThreadLoad::measure(framework->timing(i), frequency);
+        threadLoadsA_[i] = load.shown;
+        threadLoadHistoriesA_[i] = load.history;
+    }
 }
 
 bool BlockDriver::blockCompleted(FrameworkB& framework)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct BlockConfig;
+class Framework;
 class FrameworkB;
 class ProcessingState;
 struct StftGeometry;
@@ -119,6 +120,14 @@ public:
     // Loads of the slots in use (slots at or above chainSlots read 0) from their timing rings,
     // and their means; frequency in ticks per second.
     void measureLoads(const FrameworkB& framework, int32_t chainSlots, double frequency);
+    // The shown and history loads of framework A's three chain slots as last recorded: slots at
+    // or above its configured chain-thread count read 0, and all read 0 while framework A is not
+    // built. The recording measures them beside framework B's.
+    const float* threadLoadsA() const { return threadLoadsA_; }
+    const float* threadLoadHistoriesA() const { return threadLoadHistoriesA_; }
+    // Loads of framework A's slots below chainSlots (clamped to 0..3) from their timing rings;
+    // all 0 without framework A. Frequency in ticks per second.
+    void measureLoadsA(const Framework* framework, int32_t chainSlots, double frequency);
     // The history recording of a period of frames (input frames; decimation divides them):
     // nothing until 512 processing frames are pending; then, in this order, the input levels
     // with the low-input watch (histories 6, 7), the composite power (23), the I/O status of
@@ -169,6 +178,8 @@ private:
     int32_t framesSinceRecording_ = 0;
     float threadLoads_[7] = {};
     float threadLoadHistories_[7] = {};
+    float threadLoadsA_[3] = {};
+    float threadLoadHistoriesA_[3] = {};
     float cpuTotal_ = 0.0f;
     float cpuTotalHistory_ = 0.0f;
     std::atomic<int64_t> recordings_{0};

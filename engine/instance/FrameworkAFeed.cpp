@@ -40,6 +40,10 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, const 
     CpuPlacement recombination;
     if (processor.placement(TargetSlots::kRecombinationEntry, recombination))
         framework.setOutputTargetValues(recombination);
+    // The neighbouring entry, the audio input thread's, goes with it.
+    CpuPlacement input;
+    if (processor.placement(TargetSlots::kAudioInputEntry, input))
+        framework.entryPlacement = input;
     // The low-latency path runs no output tilt stage and refreshes no display state: its collect
     // hooks are cleared.
     framework.tiltEnabled.store(false, std::memory_order_relaxed);
@@ -77,10 +81,15 @@ bool FrameworkAFeed::feed(InstanceProcessor& processor, const BlockPlan& plan, f
         layDownGeometry(processor, *framework, plan, inputRate, rate);
     if (toggle_ == 0)
         held_ = processor.denormalNoiseA.next();
-    values_[toggle_] = held_;
+    float* exchange = processor.frameExchange();
+    float* values = exchange != nullptr ? exchange + InstanceProcessor::kFrameValuesA : ownValues_;
+    float* sideValues = exchange != nullptr ? exchange + InstanceProcessor::kFrameSideValuesA : ownSideValues_;
+    values[toggle_] = held_;
+    sideValues[toggle_] = 0.0f;
     bool stopping = false;
+    // The output frame comes back in place of the values, as framework B's does.
     if (toggle_ == 1)
-        stopping = framework->feedFrame(values_, output_);
+        stopping = framework->feedFrame(values, sideValues, values);
     toggle_ = 1 - toggle_;
     return stopping;
 }

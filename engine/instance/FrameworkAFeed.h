@@ -26,13 +26,14 @@ public:
     bool feed(InstanceProcessor& processor, const BlockPlan& plan, float inputRate, float rate, bool first);
 
     int32_t channelToggle() const { return toggle_; }
-    // The frame framework A gave back for the last frame fed (channel 0 or 1). The engine's
-    // attach feeds without sample buffers, so nobody takes it further.
-    float lastOutput(int channel) const { return output_[channel]; }
 
 private:
     int32_t toggle_ = 0;
     float held_ = 0.0f;
-    float values_[2] = {};
-    float output_[2] = {};
+    // The frame and its side values go through framework A's slots of the processor's frame
+    // exchange block (where framework A also gives its output frame back, in place of the
+    // values), or through these when the processor could not have its block. The engine's
+    // attach feeds without sample buffers, so nobody takes the output frame further.
+    float ownValues_[2] = {};
+    float ownSideValues_[2] = {};
 };

@@ -255,9 +255,12 @@ public:
     ResamplerControl* resamplerControl() { return resamplerControl_; }
     ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
-    // framework B (channel c: value c in, 32 + c second value, 16 + c out); null when its
-    // storage could not be had.
+    // framework B (channel c: value c in, 32 + c second value, 16 + c out) and framework A's
+    // feed hands its frames to framework A (channel c: value 48 + c in and out, 64 + c second
+    // value); null when its storage could not be had.
     static constexpr int kFrameExchangeValues = 80;
+    static constexpr int kFrameValuesA = 48;
+    static constexpr int kFrameSideValuesA = 64;
     float* frameExchange() { return frameExchange_.get(); }
     // The frame exchange block's storage, the instance's small record: 320 bytes on a 64-byte
     // boundary, not cleared (the caller clears it); null after "Memory allocation of size 320

@@ -6,6 +6,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameGeometry.h"
+#include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/TimingStats.h"
 #include "engine/instance/BlockDriver.h"
@@ -1190,6 +1191,56 @@ TEST(BlockDriver, AHighLoadWarnsAfterFiveSecondsAndTheWarningGoesWhenItFalls)
     EXPECT_FALSE(state.monitor.highCpuWarning.load()) << "and a quarter more: back at zero";
 }
 
+// At each recording framework A's chain slots below its configured chain-thread count are
+// measured from their timing rings beside framework B's; the slots above it, and all of them
+// while framework A is not built, read 0.
+TEST(BlockDriver, TheRecordingMeasuresFrameworkAsChainSlotsInUse)
+{
+    const float busyShares[3] = {0.9f, 0.3f, 0.7f};
+    for (bool built : {false, true}) {
+        SCOPED_TRACE(built ? "framework A built" : "no framework A");
+        InstanceProcessor p;
+        if (built) {
+            p.createFrameworkA();
+            ASSERT_NE(p.frameworkA(), nullptr);
+            // Each slot's step busy for its share of every 1,000 ticks over its whole ring: 256,000
+            // ticks, under a second at the counter's rate, so the walk takes in the whole ring.
+            for (int s = 0; s < 3; ++s) {
+                auto& ring = const_cast<TimingStats&>(p.frameworkA()->timing(s));
+                const auto busy = static_cast<int64_t>(busyShares[s] * 1000.0f);
+                int64_t now = 0;
+                for (int i = 0; i < TimingStats::kSize; ++i) {
+                    now += 1000 - busy;
+                    ring.start(now);
+                    now += busy;
+                    ring.stop(now);
+                }
+            }
+        }
+        p.settings.chainSlotsA = 2;
+        p.commitSettings();
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        std::vector<float> block(2 * 4096, 100.0f);
+        p.runSamples(block.data(), 48000.0f, true, 4096, nullptr);
+        const int64_t before = driver.recordings();
+        {
+            HeapCallCounter counter;
+            for (int i = 0; i < 16 && driver.recordings() == before; ++i)
+                p.runSamples(block.data(), 48000.0f, false, 4096, nullptr);
+            const HeapCalls calls = counter.calls();
+            EXPECT_EQ(calls.total(), 0) << calls;
+        }
+        ASSERT_GT(driver.recordings(), before);
+        for (int s = 0; s < 3; ++s) {
+            const float expected = built && s < 2 ? busyShares[s] : 0.0f;
+            EXPECT_NEAR(driver.threadLoadsA()[s], expected, 0.01f) << "slot " << s;
+            EXPECT_NEAR(driver.threadLoadHistoriesA()[s], expected, 0.01f) << "slot " << s;
+        }
+        p.setSampleStep(nullptr);
+    }
+}
+
 TEST(BlockDriver, SteadyStateAllocatesNothing)
 {
     InstanceProcessor p;
@@ -1759,7 +1810,7 @@ TEST(BlockDriver, TheCompletionTestReadsAndClearsTheLastCompletedSlotsFlag)
 // Framework B's outputActive: the FM output on the ASIO driver while the instance's output flag
 // (the redundant buffer protection) is on, or the normal output on the ASIO driver; a connection
 // counts only while the engine runs it. Its outputTargetValues are the audio recombination
-// thread's placement.
+// thread's placement, its entryPlacement the audio input thread's.
 TEST(BlockDriver, FrameworkBsOutputActiveAndOutputTargetValues)
 {
     const struct {
@@ -1780,6 +1831,7 @@ TEST(BlockDriver, FrameworkBsOutputActiveAndOutputTargetValues)
         InstanceProcessor p;
         p.settings.soundCardBufferRedundancy = c.flag;
         p.placementSettings.entries[TargetSlots::kRecombinationEntry] = CpuPlacement{3, 0x0Cull, true};
+        p.placementSettings.entries[TargetSlots::kAudioInputEntry] = CpuPlacement{5, 0x30ull, false};
         p.commitSettings();
         IoHub& hub = p.ioHub();
         hub.active[IoHub::kFmOutput].store(c.fmActive);
@@ -1797,6 +1849,10 @@ TEST(BlockDriver, FrameworkBsOutputActiveAndOutputTargetValues)
         EXPECT_EQ(target.core, 3);
         EXPECT_EQ(target.mask, 0x0Cull);
         EXPECT_TRUE(target.forced);
+        // The neighbouring entry, the audio input thread's placement, goes with it.
+        EXPECT_EQ(p.frameworkB().entryPlacement.core, 5);
+        EXPECT_EQ(p.frameworkB().entryPlacement.mask, 0x30ull);
+        EXPECT_FALSE(p.frameworkB().entryPlacement.forced);
         p.setSampleStep(nullptr);
     }
 }

@@ -191,7 +191,8 @@ TEST(FrameworkAFeed, TheFirstCallEquipsEverySlotOfTheRotationBeforeItsFirstBlock
 }
 
 // Framework A's collect thread runs where the audio recombination thread's placement says, as
-// framework B's does; each series takes the placement that stands at its first call.
+// framework B's does, and the audio input thread's placement goes with it; each series takes the
+// placements that stand at its first call.
 TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
 {
     InstanceProcessor p;
@@ -200,6 +201,8 @@ TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
     for (const CpuPlacement wanted : {CpuPlacement{1, 2, true}, CpuPlacement{3, 0xF0, false}}) {
         SCOPED_TRACE(testing::Message() << "core " << wanted.core);
         p.placementSettings.entries[TargetSlots::kRecombinationEntry] = wanted;
+        const CpuPlacement input{wanted.core + 4, wanted.mask << 8, !wanted.forced};
+        p.placementSettings.entries[TargetSlots::kAudioInputEntry] = input;
         p.commitSettings();
         CpuPlacement stored;
         ASSERT_TRUE(p.placement(TargetSlots::kRecombinationEntry, stored));
@@ -209,6 +212,10 @@ TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
         EXPECT_EQ(got.core, wanted.core);
         EXPECT_EQ(got.mask, wanted.mask);
         EXPECT_EQ(got.forced, wanted.forced);
+        // The neighbouring entry, the audio input thread's placement, goes with it.
+        EXPECT_EQ(p.frameworkA()->entryPlacement.core, input.core);
+        EXPECT_EQ(p.frameworkA()->entryPlacement.mask, input.mask);
+        EXPECT_EQ(p.frameworkA()->entryPlacement.forced, input.forced);
         ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false, kPlan));
     }
 }
@@ -484,4 +491,39 @@ TEST(FrameworkAFeed, TheBlockConfigurationHoldsFrameworkAsFixedValues)
         EXPECT_EQ(config.stage20BoostOnly, c.stage20Boost);
         EXPECT_EQ(config.stageReleaseAny, c.releaseAny);
     }
+}
+
+// Each value goes through framework A's slots of the processor's frame exchange block, with a
+// side value of 0, and framework A's output frame comes back in place of the values.
+TEST(FrameworkAFeed, TheFrameGoesThroughFrameworkASlotsOfTheFrameExchangeBlock)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    ASSERT_NE(p.frameworkA(), nullptr);
+    float* exchange = p.frameExchange();
+    ASSERT_NE(exchange, nullptr);
+    float* values = exchange + InstanceProcessor::kFrameValuesA;
+    float* side = exchange + InstanceProcessor::kFrameSideValuesA;
+    for (int c = 0; c < 2; ++c) {
+        values[c] = 5.0f;
+        side[c] = 7.0f;
+    }
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
+    const float held = values[0];
+    EXPECT_GE(held, 0.0f);
+    EXPECT_LT(held, 1e-9f);
+    EXPECT_EQ(side[0], 0.0f);
+    EXPECT_EQ(values[1], 5.0f) << "the second channel's slot waits for its own call";
+    EXPECT_EQ(side[1], 7.0f);
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false, kPlan));
+    EXPECT_EQ(side[1], 0.0f);
+    const float* ring = p.frameworkA()->inputRing();
+    EXPECT_EQ(ring[0], held);
+    EXPECT_EQ(ring[1], held);
+    // No block has been collected yet: the frame given back is silence.
+    EXPECT_EQ(values[0], 0.0f);
+    EXPECT_EQ(values[1], 0.0f);
+    // Framework B's slots are not touched.
+    for (int i = 0; i < InstanceProcessor::kFrameValuesA; ++i)
+        EXPECT_EQ(exchange[i], 0.0f) << "slot " << i;
 }
