@@ -13,6 +13,8 @@ public:
         : StandalonePopup(context, title, host)
     {
     }
+    // The item form: titled by the item and bound to it.
+    MenuPopup(const GuiContext& context, SettingsItem* item, PageHost* host) : StandalonePopup(context, item, host) {}
 
     bool applyHidden(bool notify) override;
     // An opener that goes away (the popup does not own its openers).

@@ -15,8 +15,10 @@ public:
         : PopupDialog(context, title, host)
     {
     }
+    // The item form: titled by the item and bound to it.
+    StandalonePopup(const GuiContext& context, SettingsItem* item, PageHost* host) : PopupDialog(context, item, host) {}
 
-    ItemTitleBar* createTitleRow(SettingsItem* titleItem) override;
+    ItemTitleBar* createTitleBar(SettingsItem* titleItem) override;
     bool applyHidden(bool notify) override;
 
 protected:

@@ -25,14 +25,14 @@ TEST(PageTitlePlace, TheTitleStandsJustAboveTheBodyBelowAMeterBar)
     ColourTheme theme;
     const GuiContext context {&regions, &theme, nullptr};
     for (const auto& c : cases) {
-        ContentPage page(context, "/title");
+        ContentPage page(context, nullptr, nullptr, "/title");
         const std::vector<Widget*> before = page.children();
         ASSERT_EQ(before.size(), 1u) << c.what << ": the body alone";
         Widget* body = before.front();
         MeterBar* bar = c.bar ? page.createMeterBar() : nullptr;
         ItemTitleBar* title = nullptr;
         for (int i = 0; i < c.titles; ++i)
-            title = page.createTitleRow(nullptr);
+            title = page.createTitleBar(nullptr);
         std::vector<Widget*> expected;
         if (bar != nullptr)
             expected.push_back(bar);
