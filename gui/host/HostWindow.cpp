@@ -65,6 +65,19 @@ private:
     HostWindow& window_;
 };
 
+// The title into the window's 256-byte buffer: at most 255 bytes, cut before a character that
+// would not fit whole (the window system takes the title as UTF-8, and half a character would
+// make it no text at all).
+void setTitleBuffer(char (&buffer)[256], const std::string& title)
+{
+    size_t n = std::min(title.size(), sizeof buffer - 1);
+    if (n < title.size())
+        while (n > 0 && (static_cast<unsigned char>(title[n]) & 0xC0) == 0x80)
+            --n;
+    title.copy(buffer, n);
+    buffer[n] = '\0';
+}
+
 int32_t cursorIdToShape(int32_t id)
 {
     switch (id) {
@@ -81,7 +94,8 @@ int32_t cursorIdToShape(int32_t id)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : theme_(), regions_(fontFiles), settings_(settings), input_(InputState::process(), *this), modes_(*this),
+    : settings_(settings), theme_(), regions_(fontFiles), input_(InputState::process(), *this, pointerRoles_),
+      modes_(*this, modeFields_),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
@@ -214,7 +228,7 @@ bool HostWindow::open(const std::string& title, std::string& reason)
 {
     if (os_.valid())
         return true;
-    title_ = title;
+    setTitleBuffer(titleBuffer_, title);
     loadPlacement();
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
     // The back buffer comes before the OS window, with its drawing tables built once, right
@@ -227,7 +241,7 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     // A Windows program registers a numbered window class here, under a process-wide mutex. An
     // X11 or Wayland window (made through SDL) has no window class to register or number, so
     // there is neither the class name nor that mutex.
-    if (!os_.create(title, placement, reason)) {
+    if (!os_.create(titleBuffer_, placement, reason)) {
         stopDrawThread();
         surface_.reset();
         return false;
@@ -438,7 +452,7 @@ void HostWindow::updateDpi()
     savedScale_[0] = regions_.scale();
     savedScale_[1] = regions_.zoom();
     stored_.dpi = newDpi;
-    onDpiChanged(newDpi);
+    storeDpiSetting();
     sizeChanged_ = true;
     fullCopyRequested_ = true;
 }
@@ -450,8 +464,17 @@ Size HostWindow::contentMinimumSize() const
 
 void HostWindow::setTitle(const std::string& title)
 {
-    title_ = title;
-    os_.setTitle(title);
+    setTitleBuffer(titleBuffer_, title);
+    titlePending_ = true;
+}
+
+int HostWindow::paintMessage()
+{
+    if (titlePending_ && os_.valid()) {
+        os_.setTitle(titleBuffer_);
+        titlePending_ = false;
+    }
+    return onPaint();
 }
 
 void HostWindow::triggerRedraw()

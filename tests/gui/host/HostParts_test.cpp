@@ -40,6 +40,7 @@ std::vector<int32_t> cps(const std::string& s)
 struct FakeModeWindow : ModeTarget {
     std::string log;
     bool iconic = false, zoomed = false;
+    WindowModeFields fields;
     void showNormal() override { log += "N"; }
     void showMaximised() override { log += "M"; }
     void minimise() override { log += "m"; }
@@ -329,7 +330,7 @@ TEST(WindowModeLogic, MinimiseToTheTrayForcesTheTray)
     } cases[] = {{true, "HmT"}, {false, "Hmt"}};
     for (const Case& c : cases) {
         FakeModeWindow w;
-        WindowModes modes(w);
+        WindowModes modes(w, w.fields);
         modes.setOpen(true);
         modes.applyStartupMode(MODE_NORMAL);
         w.log.clear();
@@ -468,7 +469,7 @@ TEST(WindowShortcutHooks, CtrlAltSAndCtrlAltPReachTheRootAsTheirOwnEvents)
 TEST(WindowModeLogic, NormalAndMaximisedToggle)
 {
     FakeModeWindow w;
-    WindowModes modes(w);
+    WindowModes modes(w, w.fields);
     modes.setOpen(true);
     modes.applyStartupMode(MODE_NORMAL);
     EXPECT_EQ(modes.mode(), MODE_NORMAL);
@@ -505,7 +506,7 @@ TEST(WindowModeLogic, AMaximiseOfTheSystemLetsGoOfThePointerRoles)
     struct RoleWindow : FakeModeWindow {
         void releasePointerRoles() override { log += "r"; }
     } w;
-    WindowModes modes(w);
+    WindowModes modes(w, w.fields);
     modes.setOpen(true);
     modes.applyStartupMode(MODE_NORMAL);
     w.log.clear();
@@ -558,7 +559,7 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
     };
     for (const auto& c : cases) {
         FullLog w;
-        WindowModes modes(w);
+        WindowModes modes(w, w.fields);
         modes.setOpen(true);
         modes.setSavedRect(10, 20, 900, 600);
         modes.applyStartupMode(c.start);
@@ -568,7 +569,7 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
     }
     // A start aside is a minimise like any other: no widget keeps a role across it.
     FullLog aside;
-    WindowModes start(aside);
+    WindowModes start(aside, aside.fields);
     start.setOpen(true);
     start.applyStartupMode(MODE_TRAY);
     EXPECT_EQ(aside.log, "rect(-1000,-1000,-1000,-1000) minimise roles tray ");
@@ -577,7 +578,7 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
 TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
 {
     FakeModeWindow w;
-    WindowModes modes(w);
+    WindowModes modes(w, w.fields);
     modes.setOpen(true);
     modes.applyStartupMode(MODE_MAXIMISED);
     EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
@@ -594,7 +595,7 @@ TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
     EXPECT_LT(w.log.find('B'), w.log.find('M'));
 
     FakeModeWindow tray;
-    WindowModes fromTray(tray);
+    WindowModes fromTray(tray, tray.fields);
     fromTray.setOpen(true);
     fromTray.applyStartupMode(MODE_TRAY);
     EXPECT_EQ(tray.log.find('T') != std::string::npos, true) << "start mode 1 hides to the tray by force";
@@ -609,7 +610,7 @@ TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
 TEST(WindowModeLogic, AFramedWindowReturningToABorderlessModeIsLeftAsItIs)
 {
     FakeModeWindow w;
-    WindowModes modes(w);
+    WindowModes modes(w, w.fields);
     modes.setOpen(true);
     modes.applyStartupMode(MODE_NORMAL);
     modes.reconcile(MODE_FULL_HEIGHT);
@@ -647,7 +648,7 @@ TEST(WindowModeLogic, BetweenTheBorderlessKindsTheFramedModeIsKept)
     };
     for (const auto& c : cases) {
         FakeModeWindow w;
-        WindowModes modes(w);
+        WindowModes modes(w, w.fields);
         modes.setOpen(true);
         modes.applyStartupMode(c.start);
         for (int32_t wish : c.wishes)
@@ -663,7 +664,7 @@ TEST(WindowModeLogic, BetweenTheBorderlessKindsTheFramedModeIsKept)
 TEST(WindowModeLogic, AMaximisedStartLeavesTheFrameToTheFirstFramedSwitch)
 {
     FakeModeWindow w;
-    WindowModes modes(w);
+    WindowModes modes(w, w.fields);
     modes.setOpen(true);
     modes.applyStartupMode(MODE_MAXIMISED);
     EXPECT_EQ(w.log, "RsMS");
@@ -693,7 +694,7 @@ TEST(WindowModeLogic, BorderlessStartModes)
     } cases[] = {{MODE_FULL_HEIGHT, "RshbNR"}, {MODE_FULLSCREEN, "RshbMR"}};
     for (const auto& c : cases) {
         FakeModeWindow w;
-        WindowModes modes(w);
+        WindowModes modes(w, w.fields);
         modes.setOpen(true);
         modes.applyStartupMode(c.start);
         EXPECT_EQ(w.log, c.log) << "start mode " << c.start;
@@ -727,7 +728,7 @@ TEST(WindowModeLogic, BorderlessSettingsChangedWhileTheWindowIsAside)
     };
     for (const auto& c : cases) {
         FakeModeWindow w;
-        WindowModes modes(w);
+        WindowModes modes(w, w.fields);
         modes.setOpen(true);
         modes.applyStartupMode(MODE_NORMAL);
         if (c.before != 0)

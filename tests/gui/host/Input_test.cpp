@@ -60,7 +60,8 @@ protected:
     InputState state;
     FakeSystem system;
     FakeRoot root;
-    InputTranslator input {state, system};
+    PointerRoles roles;
+    InputTranslator input {state, system, roles};
     void SetUp() override { input.setRoot(&root); }
 };
 
@@ -91,7 +92,8 @@ TEST_F(InputFixture, KeysBecomeTheirEvents)
         InputState s;
         FakeSystem sys;
         FakeRoot r;
-        InputTranslator in(s, sys);
+        PointerRoles roles;
+        InputTranslator in(s, sys, roles);
         in.setRoot(&r);
         for (int32_t k : c.held)
             in.onKeyDown(k);
