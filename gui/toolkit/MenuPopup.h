@@ -8,7 +8,6 @@
 // nothing to show. PageHost::newMenuPopup and newMenuPopupForItem make one. GUI thread only.
 class MenuPopup : public StandalonePopup {
 public:
-    explicit MenuPopup(const GuiContext& context) : StandalonePopup(context) {}
     MenuPopup(const GuiContext& context, const std::string& title, PageHost* host)
         : StandalonePopup(context, title, host)
     {

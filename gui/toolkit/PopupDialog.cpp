@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-PopupDialog::PopupDialog(const GuiContext& context) : PopupDialog(context, std::string(), nullptr) {}
 
 PopupDialog::PopupDialog(const GuiContext& context, const std::string& title, PageHost* host)
     : BoxContainer(1), context_(context), title_(title), host_(host), contentBox_(1), scroll_(context, &contentBox_, true)

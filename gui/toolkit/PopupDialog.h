@@ -31,10 +31,9 @@ class SettingsItem;
 // regions (applyStyle), set their title above the body and put their layer over the host's area.
 class PopupDialog : public BoxContainer {
 public:
-    explicit PopupDialog(const GuiContext& context);
-    // A popup with a title of its own and no item, added to its host (the host's addPage; null:
-    // none). Whoever made it hands it to the host to own (PageHost::adopt).
-    PopupDialog(const GuiContext& context, const std::string& title, PageHost* host);
+    // A popup with a title of its own (none: no title) and no item, added to its host (the host's
+    // addPage; none: it stands alone). Whoever made it hands it to the host to own (PageHost::adopt).
+    explicit PopupDialog(const GuiContext& context, const std::string& title = std::string(), PageHost* host = nullptr);
     // The item form (initForItem): the same, titled with the item's label up to the first "|"
     // (null: no item, no title), then bound to the item; the binding is refreshed at once, so the
     // popup's hide request and dimmed look follow the item from the start. The binding answers

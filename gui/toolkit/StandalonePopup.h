@@ -10,7 +10,6 @@
 // looks (PopupDialog::applyStyle). GUI thread only.
 class StandalonePopup : public PopupDialog {
 public:
-    explicit StandalonePopup(const GuiContext& context) : PopupDialog(context) {}
     StandalonePopup(const GuiContext& context, const std::string& title, PageHost* host)
         : PopupDialog(context, title, host)
     {
