@@ -94,7 +94,7 @@ int32_t cursorIdToShape(int32_t id)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : settings_(settings), theme_(), regions_(fontFiles), input_(InputState::process(), *this, pointerRoles_),
+    : settings_(settings), theme_(), regions_(fontFiles), input_(InputState::process(), *this, pointerRoles_, movePending_),
       modes_(*this, modeFields_),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {

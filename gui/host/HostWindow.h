@@ -479,7 +479,6 @@ private:
     bool fullscreenWanted_ = false;
     bool fullHeightWanted_ = false;
     bool startInTray_ = false;
-    bool sizeChanged_ = true;
     // The next copy takes every row at full width (set by the window's thread, cleared by the
     // copy).
     std::atomic<bool> fullCopyRequested_ {true};
@@ -518,6 +517,10 @@ private:
     int32_t savedRect_[4] = {0, 0, WindowPlacement::kUnset, WindowPlacement::kUnset};
     int32_t savedDpi_ = 96;
     float savedScale_[2] = {1.0f, 1.0f};
+    // A pointer move waits to be dispatched (the input translation's), and the client size changed
+    // since the last layout.
+    bool movePending_ = false;
+    bool sizeChanged_ = true;
     // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
     bool dpiNoticeGiven_ = false;
     bool forcedDpiNoticeGiven_ = false;

@@ -39,8 +39,9 @@ class InputTranslator {
 public:
     static constexpr int32_t kHoldMs = 1000;
 
-    InputTranslator(InputState& state, PointerSystem& system, PointerRoles& roles)
-        : state_(state), system_(system), roles_(roles)
+    // roles and movePending: the window's own fields, which the translation keeps up.
+    InputTranslator(InputState& state, PointerSystem& system, PointerRoles& roles, bool& movePending)
+        : state_(state), system_(system), roles_(roles), movePending_(movePending)
     {
     }
 
@@ -100,6 +101,7 @@ private:
     InputState& state_;
     PointerSystem& system_;
     PointerRoles& roles_;
+    // A pointer move is noted and not yet dispatched.
+    bool& movePending_;
     RootView* root_ = nullptr;
-    bool movePending_ = false;
 };

@@ -61,7 +61,8 @@ protected:
     FakeSystem system;
     FakeRoot root;
     PointerRoles roles;
-    InputTranslator input {state, system, roles};
+    bool movePending = false;
+    InputTranslator input {state, system, roles, movePending};
     void SetUp() override { input.setRoot(&root); }
 };
 
@@ -93,7 +94,8 @@ TEST_F(InputFixture, KeysBecomeTheirEvents)
         FakeSystem sys;
         FakeRoot r;
         PointerRoles roles;
-        InputTranslator in(s, sys, roles);
+        bool movePending = false;
+        InputTranslator in(s, sys, roles, movePending);
         in.setRoot(&r);
         for (int32_t k : c.held)
             in.onKeyDown(k);
