@@ -95,7 +95,7 @@ int32_t cursorIdToShape(int32_t id)
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
     : settings_(settings), theme_(), regions_(fontFiles), input_(InputState::process(), *this, pointerRoles_, movePending_),
-      modes_(*this, modeFields_),
+      modes_(*this, modeFields_, windowOpen_, savedRect_),
       timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
@@ -247,7 +247,7 @@ bool HostWindow::open(const std::string& title, std::string& reason)
         return false;
     }
     ownerThread_ = std::this_thread::get_id();
-    modes_.setOpen(true);
+    windowOpen_ = true;
     onWindowCreated();
 
     updateDpi();
@@ -266,7 +266,6 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     savedRect_[3] = fit.height;
     const Size allowed = minimumOnScreen();
     os_.setMinimumSize(allowed.width, allowed.height);
-    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     timers_.startTimers();
     // A drag that hides the cursor puts it back where the drag began after every move; where
     // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
@@ -354,7 +353,7 @@ void HostWindow::close()
         onWindowClosed();
     os_.destroy();
     created_ = false;
-    modes_.setOpen(false);
+    windowOpen_ = false;
     // What only an open window needs goes with it, the draw thread being stopped: the back buffer
     // with its tables; a new open makes a new one, with the tables as first made, at the client
     // size it then finds.
@@ -446,8 +445,6 @@ void HostWindow::updateDpi()
         savedRect_[2] = WindowPlacement::rescale(savedRect_[2], newDpi, savedDpi_);
         savedRect_[3] = WindowPlacement::rescale(savedRect_[3], newDpi, savedDpi_);
     }
-    // A window that goes back to normal later returns to the rectangle at the new DPI.
-    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     savedDpi_ = newDpi;
     savedScale_[0] = regions_.scale();
     savedScale_[1] = regions_.zoom();
@@ -565,14 +562,12 @@ void HostWindow::keepSavedPosition(int32_t x, int32_t y)
 {
     savedRect_[0] = x;
     savedRect_[1] = y;
-    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
 }
 
 void HostWindow::keepSavedSize(int32_t width, int32_t height)
 {
     savedRect_[2] = width;
     savedRect_[3] = height;
-    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
 }
 
 PaintPolicy HostWindow::paintPolicy() const

@@ -464,6 +464,9 @@ private:
     RegionSet regions_;
     HostWindowHooks hooks_;
     RootView* root_ = nullptr;
+    // The window is open for the GUI (from its OS window's making to its close): the mode
+    // operations count it as shown or hidden only then.
+    bool windowOpen_ = false;
     // Stands between the input translation and the root: what no widget takes, the window
     // does itself (fullscreen toggle, paste).
     std::unique_ptr<RootView> rootAdapter_;

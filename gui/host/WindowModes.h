@@ -69,22 +69,19 @@ struct WindowModeFields {
 // frame and cover the monitor (its height, or all of it). GUI thread only.
 class WindowModes {
 public:
-    WindowModes(ModeTarget& target, WindowModeFields& fields) : target_(target), f_(fields) {}
+    // fields, windowOpen and savedRect are the window's: its mode fields, whether it is open for
+    // the GUI (it counts as shown and hidden only then), and its saved rectangle {x, y, width,
+    // height} (-1000 unset), to which normal mode returns.
+    WindowModes(ModeTarget& target, WindowModeFields& fields, const bool& windowOpen, const int32_t (&savedRect)[4])
+        : target_(target), f_(fields), open_(windowOpen), saved_(savedRect)
+    {
+    }
 
     int32_t mode() const { return f_.mode; }
     int32_t previousMode() const { return f_.previousMode; }
     int32_t restoreMode() const { return f_.restoreMode; }
     bool bordersPresent() const { return f_.bordersPresent; }
     bool inTransition() const { return f_.modeTransition; }
-    void setOpen(bool open) { open_ = open; }
-    // The saved window rectangle {x, y, width, height} (-1000 unset) to which normal returns.
-    void setSavedRect(int32_t x, int32_t y, int32_t width, int32_t height)
-    {
-        saved_[0] = x;
-        saved_[1] = y;
-        saved_[2] = width;
-        saved_[3] = height;
-    }
 
     // Shows the window as the command says; a command that leaves the window in sight (normal,
     // maximised) also raises it and asks for a frame. Either way no widget keeps the cursor or the
@@ -112,6 +109,6 @@ public:
 private:
     ModeTarget& target_;
     WindowModeFields& f_;
-    bool open_ = false;
-    int32_t saved_[4] = {-1000, -1000, -1000, -1000};
+    const bool& open_;
+    const int32_t (&saved_)[4];
 };
