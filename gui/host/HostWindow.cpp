@@ -94,9 +94,8 @@ int32_t cursorIdToShape(int32_t id)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : settings_(settings), theme_(), regions_(fontFiles), input_(InputState::process(), *this, pointerRoles_, movePending_),
-      modes_(*this, modeFields_, windowOpen_, savedRect_),
-      timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
+    : settings_(settings), theme_(), regions_(fontFiles), timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); }),
+      input_(InputState::process(), *this, pointerRoles_, movePending_), modes_(*this, modeFields_, windowOpen_, savedRect_)
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
     input_.setRoot(rootAdapter_.get());
@@ -433,25 +432,32 @@ void HostWindow::updateDpi()
     if (newDpi == regions_.dpi() && newDpi == savedDpi_)
         return;
     regions_.setDpi(newDpi);
-    // The saved rectangle follows the DPI: each pair only when both of its values are set. On a
-    // display change too: the rectangle is where a maximised or borderless window goes back to,
-    // and left in the old DPI's pixels while marked as the new DPI's it would come back at the
-    // wrong size and place (nothing hands the window a rescaled rectangle with the change here).
-    if (savedRect_[0] != WindowPlacement::kUnset && savedRect_[1] != WindowPlacement::kUnset) {
-        savedRect_[0] = WindowPlacement::rescale(savedRect_[0], newDpi, savedDpi_);
-        savedRect_[1] = WindowPlacement::rescale(savedRect_[1], newDpi, savedDpi_);
-    }
-    if (savedRect_[2] != WindowPlacement::kUnset && savedRect_[3] != WindowPlacement::kUnset) {
-        savedRect_[2] = WindowPlacement::rescale(savedRect_[2], newDpi, savedDpi_);
-        savedRect_[3] = WindowPlacement::rescale(savedRect_[3], newDpi, savedDpi_);
-    }
-    savedDpi_ = newDpi;
-    savedScale_[0] = regions_.scale();
-    savedScale_[1] = regions_.zoom();
-    stored_.dpi = newDpi;
-    storeDpiSetting();
+    // The saved rectangle follows the DPI. On a display change too: the rectangle is where a
+    // maximised or borderless window goes back to, and left in the old DPI's pixels while marked
+    // as the new DPI's it would come back at the wrong size and place (nothing hands the window a
+    // rescaled rectangle with the change here).
+    rememberDpi(true);
     sizeChanged_ = true;
     fullCopyRequested_ = true;
+}
+
+void HostWindow::rememberDpi(bool rescale)
+{
+    const int32_t now = regions_.dpi();
+    // Each pair only when both of its values are set.
+    if (rescale && savedRect_[0] != WindowPlacement::kUnset && savedRect_[1] != WindowPlacement::kUnset) {
+        savedRect_[0] = WindowPlacement::rescale(savedRect_[0], now, savedDpi_);
+        savedRect_[1] = WindowPlacement::rescale(savedRect_[1], now, savedDpi_);
+    }
+    if (rescale && savedRect_[2] != WindowPlacement::kUnset && savedRect_[3] != WindowPlacement::kUnset) {
+        savedRect_[2] = WindowPlacement::rescale(savedRect_[2], now, savedDpi_);
+        savedRect_[3] = WindowPlacement::rescale(savedRect_[3], now, savedDpi_);
+    }
+    savedDpi_ = now;
+    savedScale_[0] = regions_.scale();
+    savedScale_[1] = regions_.zoom();
+    stored_.dpi = now;
+    storeDpiSetting();
 }
 
 Size HostWindow::contentMinimumSize() const

@@ -422,7 +422,13 @@ private:
     void loadPlacement();
     // The work area of the display monitorForSavedRect gives.
     OsRect monitorWorkArea() const;
+    // Takes a new DPI of the display (at open and on a display change): into the regions when it
+    // differs from theirs or from the saved rectangle's, then remembered (rememberDpi).
     void updateDpi();
+    // The saved rectangle moves to the regions' DPI (rescale: scaled by the new DPI over the one
+    // it was in, each pair only when both its values are set), which it is then in with the
+    // regions' scale values; last the window stores its DPI (storeDpiSetting).
+    void rememberDpi(bool rescale);
     void applyClientSize();
     // The copy itself: the damaged rows (every row when a full copy was asked for) to the
     // screen, in runs as the paint policy of the frame says. Draw thread.
@@ -435,22 +441,29 @@ private:
     bool wantedFlag(int32_t id, bool kept) const;
     void storePlacementFile();
 
-    // The members go in the reverse of this order: the pointer roles and the draw thread's
-    // record (last here) first, then the timer thread, the back buffer, the OS window, the root
-    // adapter, the regions, the two shortcut hooks, and the theme with its styles, before the
-    // plain values at the start. None reaches another while it goes: the widgets that hold the
-    // theme's styles and the regions' fonts belong to the root, which its owner deletes before
-    // the window goes, and close (in the destructor) has stopped both threads before any member
-    // goes. The pointer roles and the mode fields are plain values that the input translation
-    // and the mode operations only reach while the window handles an event.
+    // The window's fields, in the window's own order, then the state of this window system's
+    // side that has no place among them. They go in the reverse order: what only this system's
+    // side holds, then the pointer roles, the draw thread's record, the timer thread, the back
+    // buffer, the OS window, the root adapter, the hooks, the regions, the theme with its styles,
+    // and the shortcut hooks and plain values of the start. None reaches another while it goes:
+    // the widgets that hold the theme's styles and the regions' fonts belong to the root, which
+    // its owner deletes before the window goes; close (in the destructor) has stopped both
+    // threads, and the destructor has freed the tray icon, before any member goes; the input
+    // translation and the mode operations reach the fields they work on only while the window
+    // handles an event.
 
-    // The window's first fields: the settings (the model side), whether the OS window exists and
-    // counts as open, the one-time clipboard permission, and the title with its pending mark.
+    // The settings (the model side: the program's model and its runner are reached through the
+    // hooks below, which the program sets, as the GUI library below the program cannot reach
+    // them), whether the OS window exists and counts as open (from the start mode of opening
+    // on), the one-time clipboard permission, and the title with its pending mark.
     const GuiSettings* settings_;
     bool created_ = false;
     bool clipboardReadAllowed_ = false;
     char titleBuffer_[256] = "Uninitialized window title";
     bool titlePending_ = false;
+    // The shortcut hooks: a plain function, and a member bound to the window.
+    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
+    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
     // The theme and the region set the model's settings passes recompute are these: one of each
     // per window, so a console program, which has no window, has neither. The model reaches them
     // through its window (Model::attachGui); a pass only asks for the recompute, which the frame
@@ -458,10 +471,9 @@ private:
     // made before the rest of the window's state, so whatever the window builds may take its
     // styles.
     ColourTheme theme_;
-    // The shortcut hooks: a plain function, and a member bound to the window.
-    FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
-    MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
     RegionSet regions_;
+    // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
+    std::unique_ptr<TrayIcon> trayIcon_;
     HostWindowHooks hooks_;
     RootView* root_ = nullptr;
     // The window is open for the GUI (from its OS window's making to its close): the mode
@@ -470,33 +482,8 @@ private:
     // Stands between the input translation and the root: what no widget takes, the window
     // does itself (fullscreen toggle, paste).
     std::unique_ptr<RootView> rootAdapter_;
-    InputTranslator input_;
-    WindowModes modes_;
+    // The OS window. A window of its own has no parent window: it is never embedded in a host's.
     OsWindow os_;
-    // The back buffer with its drawing tables, while the window is open.
-    std::unique_ptr<ImageSurface> surface_;
-    Size clientSize_ {0, 0};
-    TimedEvents timers_;
-    std::string placementFile_;
-    WindowPlacement::Stored stored_;
-    bool fullscreenWanted_ = false;
-    bool fullHeightWanted_ = false;
-    bool startInTray_ = false;
-    // The next copy takes every row at full width (set by the window's thread, cleared by the
-    // copy).
-    std::atomic<bool> fullCopyRequested_ {true};
-    std::atomic<bool> framePainted_ {false};
-    // What the draw thread reads: the calls that place it, the GUI threads' placement, and the
-    // paint policy of the frame being copied (written by the window's thread before it asks for
-    // the copy).
-    ThreadPlacementApi* drawPlacementApi_ = &systemThreadPlacementApi();
-    CpuPlacement guiPlacement_;
-    PaintPolicy framePolicy_;
-    // A paint wait timed out and its copy may still run.
-    bool copyInFlight_ = false;
-    // The last copy could not reach the window surface (and said so); cleared by a copy that
-    // does. Written by the copy only.
-    std::atomic<bool> presentRefused_ {false};
     // The DPI is not re-read when the window changes display, and the sizes the window system
     // gives are taken without asking the mode logic. Nothing here sets either: a window of its
     // own always follows its display and its mode.
@@ -511,8 +498,12 @@ private:
     WindowModeFields modeFields_;
     // The frame's stages run (runFrame).
     bool frameInProgress_ = false;
-    bool placementDirty_ = false;
-    bool surfaceCleared_ = true;
+    // The next copy takes every row at full width (set by the window's thread, cleared by the
+    // copy).
+    std::atomic<bool> fullCopyRequested_ {true};
+    // The back buffer with its drawing tables, while the window is open.
+    std::unique_ptr<ImageSurface> surface_;
+    Size clientSize_ {0, 0};
     // The stored rectangle as a new window has it: position 0, 0 and no size (the placement of
     // the settings, or of the placement file, replaces it at every opening), at 96 dpi with the
     // region set's two scale values of 1.0; the DPI step records the region set's scale values
@@ -524,15 +515,38 @@ private:
     // since the last layout.
     bool movePending_ = false;
     bool sizeChanged_ = true;
-    // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
-    bool dpiNoticeGiven_ = false;
-    bool forcedDpiNoticeGiven_ = false;
+    TimedEvents timers_;
     std::thread::id ownerThread_ {};
     // The draw thread's record, while the window is open.
     std::unique_ptr<DrawThreadState> drawThread_;
-    // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
-    std::unique_ptr<TrayIcon> trayIcon_;
     // The cursor shape, the cursor owner, the capture holder and the pointer target, which the
     // input translation (input_) keeps up.
     PointerRoles pointerRoles_;
+
+    // --- This window system's side ---
+    // The input translation and the mode operations over the fields above.
+    InputTranslator input_;
+    WindowModes modes_;
+    std::string placementFile_;
+    WindowPlacement::Stored stored_;
+    bool fullscreenWanted_ = false;
+    bool fullHeightWanted_ = false;
+    bool startInTray_ = false;
+    std::atomic<bool> framePainted_ {false};
+    // What the draw thread reads: the calls that place it, the GUI threads' placement, and the
+    // paint policy of the frame being copied (written by the window's thread before it asks for
+    // the copy).
+    ThreadPlacementApi* drawPlacementApi_ = &systemThreadPlacementApi();
+    CpuPlacement guiPlacement_;
+    PaintPolicy framePolicy_;
+    // A paint wait timed out and its copy may still run.
+    bool copyInFlight_ = false;
+    // The last copy could not reach the window surface (and said so); cleared by a copy that
+    // does. Written by the copy only.
+    std::atomic<bool> presentRefused_ {false};
+    bool placementDirty_ = false;
+    bool surfaceCleared_ = true;
+    // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
+    bool dpiNoticeGiven_ = false;
+    bool forcedDpiNoticeGiven_ = false;
 };
