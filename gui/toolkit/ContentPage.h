@@ -5,7 +5,7 @@
 
 // A page entry of the screen description: a page that may carry a meter bar above its content
 // and load-trigger buttons, pressed each time the page is activated. A page that shows nothing
-// but its meter bar fills its height and hides its title row.
+// but its meter bar fills its height and hides its title bar.
 //
 // While the screen folds meter bars, the page hands the wheel between its bar and its content:
 // a downward turn first folds the bar away, pixel by pixel, and only the rest scrolls the

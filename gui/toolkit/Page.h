@@ -38,7 +38,7 @@ public:
 
     bool applyHidden(bool notify) override;
     bool closeIfCurrent() override;
-    // A page's title row is its child just above its body (below a meter bar), not a row of the
+    // A page's title bar is its child just above its body (below a meter bar), not a row of the
     // content box: a page's title stays in view while its content scrolls (in the content box it
     // would scroll away and take the presses that drag the content).
     ItemTitleBar* createTitleBar(SettingsItem* titleItem) override;
