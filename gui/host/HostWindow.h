@@ -127,7 +127,10 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
 
     // --- The window's own operations, in this order (the main window's are in MainWindow) ---
-    // (The destructor comes first, above.)
+    // (The destructor comes first, above.) The two interface bases, PointerSystem and ModeTarget,
+    // are what the input translation and the mode operations ask of the window; those of their
+    // calls that are the window's own operations (saveWindowState, setWindowRect, hideToTray,
+    // restoreFromTray) stand here in their places.
     // Creates the window at the saved placement, takes the desktop's DPI, shows it in its start
     // mode and starts the timer thread. False (with the reason) when no window could be made.
     virtual bool open(const std::string& title, std::string& reason);
