@@ -117,7 +117,7 @@ std::vector<std::string> AboutPopup::creditTexts()
 AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem,
                        SettingsItem* websiteItem, PageHost& host, ModelAction::Operation openProfile,
                        ModelAction::Operation openHashtag)
-    : StandalonePopup(context), row_(this, nullptr, true), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
+    : StandalonePopup(context, aboutItem, &host), row_(this, nullptr, true), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
       notice_(context, 2, noticeText(), LABEL_WRAPPED, true, -1, -1),
       profileAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openProfile)),
       hashtagAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openHashtag)),
@@ -125,7 +125,6 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
       hashtagButton_(context, kBrandFace, kHashtagGlyph, &hashtagAction_, std::string(), nullptr, false, kSocialStyleCode),
       socialBox_(0), informationBox_(1), creditsBox_(1), creditsScroll_(context, &creditsBox_, false)
 {
-    initForItem(aboutItem, &host);
     applyStyle();
     setFillMode(0);
     runningTime_ = std::make_unique<DisplayTextEntry>(context, uptimeItem, true, true, nullptr);
@@ -137,7 +136,7 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     creditsBox_.attachToRegion(context.region(RegionId::popupBody));
     creditsBox_.setStyle(context.style(kCreditsBoxStyle));
     if (aboutItem != nullptr)
-        createTitleRow(aboutItem);
+        createTitleBar(aboutItem);
 
     profileButton_.setStyle(context.style(kSocialButtonStyle));
     hashtagButton_.setStyle(context.style(kSocialButtonStyle));

@@ -138,7 +138,7 @@ PopupDialog* PresetDialog::makePopup(PageHost& layer, WindowText title, bool que
                               : static_cast<PopupDialog*>(layer.newPopup(shown));
     // The dialog shows its title; a question says what it asks in its content.
     if (!question)
-        p->createTitleRow(nullptr);
+        p->createTitleBar(nullptr);
     p->setFillMode(0);
     return p;
 }
@@ -173,7 +173,7 @@ void PresetDialog::build()
     // (its caption and what the item shows in a title), "Preset" without the item.
     popup_ = makePopup(layer_, "Preset", false);
     if (SettingsItem* info = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr)
-        popup_->createTitleRow(info);
+        popup_->createTitleBar(info);
     // The delete question opens over the dialog, on the dialog's own layer: the dialog stays in
     // view beneath it, and closing the dialog takes the question with it.
     deletePopup_ = makePopup(*popup_->attachedWidget(), "Delete preset", true);

@@ -74,7 +74,7 @@ PopupDialog* PresetsControl::makePresetsPopup(const GuiContext& context, Setting
 {
     // The control registers itself as the popup's opener when its button part is built.
     PopupDialog* p = context.screen->popupFrame()->newMenuPopupForItem(nullptr, item);
-    p->createTitleRow(item);
+    p->createTitleBar(item);
     p->setSizePolicy(4, 4);
     return p;
 }

@@ -205,7 +205,7 @@ void GuiHost::buildFrame(FrameTicker::Clock::time_point now, bool eventsCame)
             setup_.endRest();
     }
     // The window's paint: the main window times its frame step with the instance's marks.
-    window_->onPaint();
+    window_->paintMessage();
     const bool moved = window_->framePainted() || (setup_.frameMoves && setup_.frameMoves());
     considerRest(now, eventsCame || moved);
 }

@@ -65,6 +65,19 @@ private:
     HostWindow& window_;
 };
 
+// The title into the window's 256-byte buffer: at most 255 bytes, cut before a character that
+// would not fit whole (the window system takes the title as UTF-8, and half a character would
+// make it no text at all).
+void setTitleBuffer(char (&buffer)[256], const std::string& title)
+{
+    size_t n = std::min(title.size(), sizeof buffer - 1);
+    if (n < title.size())
+        while (n > 0 && (static_cast<unsigned char>(title[n]) & 0xC0) == 0x80)
+            --n;
+    title.copy(buffer, n);
+    buffer[n] = '\0';
+}
+
 int32_t cursorIdToShape(int32_t id)
 {
     switch (id) {
@@ -81,8 +94,8 @@ int32_t cursorIdToShape(int32_t id)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : regions_(fontFiles), theme_(), settings_(settings), input_(InputState::process(), *this), modes_(*this),
-      timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); })
+    : settings_(settings), regions_(fontFiles), theme_(), timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); }),
+      input_(InputState::process(), *this, pointerRoles_, movePending_), modes_(*this, modeFields_, windowOpen_, savedRect_)
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
     input_.setRoot(rootAdapter_.get());
@@ -214,7 +227,7 @@ bool HostWindow::open(const std::string& title, std::string& reason)
 {
     if (os_.valid())
         return true;
-    title_ = title;
+    setTitleBuffer(titleBuffer_, title);
     loadPlacement();
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
     // The back buffer comes before the OS window, with its drawing tables built once, right
@@ -227,13 +240,13 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     // A Windows program registers a numbered window class here, under a process-wide mutex. An
     // X11 or Wayland window (made through SDL) has no window class to register or number, so
     // there is neither the class name nor that mutex.
-    if (!os_.create(title, placement, reason)) {
+    if (!os_.create(titleBuffer_, placement, reason)) {
         stopDrawThread();
         surface_.reset();
         return false;
     }
     ownerThread_ = std::this_thread::get_id();
-    modes_.setOpen(true);
+    windowOpen_ = true;
     onWindowCreated();
 
     updateDpi();
@@ -252,7 +265,6 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     savedRect_[3] = fit.height;
     const Size allowed = minimumOnScreen();
     os_.setMinimumSize(allowed.width, allowed.height);
-    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
     timers_.startTimers();
     // A drag that hides the cursor puts it back where the drag began after every move; where
     // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
@@ -340,7 +352,7 @@ void HostWindow::close()
         onWindowClosed();
     os_.destroy();
     created_ = false;
-    modes_.setOpen(false);
+    windowOpen_ = false;
     // What only an open window needs goes with it, the draw thread being stopped: the back buffer
     // with its tables; a new open makes a new one, with the tables as first made, at the client
     // size it then finds.
@@ -420,27 +432,32 @@ void HostWindow::updateDpi()
     if (newDpi == regions_.dpi() && newDpi == savedDpi_)
         return;
     regions_.setDpi(newDpi);
-    // The saved rectangle follows the DPI: each pair only when both of its values are set. On a
-    // display change too: the rectangle is where a maximised or borderless window goes back to,
-    // and left in the old DPI's pixels while marked as the new DPI's it would come back at the
-    // wrong size and place (nothing hands the window a rescaled rectangle with the change here).
-    if (savedRect_[0] != WindowPlacement::kUnset && savedRect_[1] != WindowPlacement::kUnset) {
-        savedRect_[0] = WindowPlacement::rescale(savedRect_[0], newDpi, savedDpi_);
-        savedRect_[1] = WindowPlacement::rescale(savedRect_[1], newDpi, savedDpi_);
-    }
-    if (savedRect_[2] != WindowPlacement::kUnset && savedRect_[3] != WindowPlacement::kUnset) {
-        savedRect_[2] = WindowPlacement::rescale(savedRect_[2], newDpi, savedDpi_);
-        savedRect_[3] = WindowPlacement::rescale(savedRect_[3], newDpi, savedDpi_);
-    }
-    // A window that goes back to normal later returns to the rectangle at the new DPI.
-    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
-    savedDpi_ = newDpi;
-    savedScale_[0] = regions_.scale();
-    savedScale_[1] = regions_.zoom();
-    stored_.dpi = newDpi;
-    onDpiChanged(newDpi);
+    // The saved rectangle follows the DPI. On a display change too: the rectangle is where a
+    // maximised or borderless window goes back to, and left in the old DPI's pixels while marked
+    // as the new DPI's it would come back at the wrong size and place (nothing hands the window a
+    // rescaled rectangle with the change here).
+    rememberDpi(true);
     sizeChanged_ = true;
     fullCopyRequested_ = true;
+}
+
+void HostWindow::rememberDpi(bool rescale)
+{
+    const int32_t now = regions_.dpi();
+    // Each pair only when both of its values are set.
+    if (rescale && savedRect_[0] != WindowPlacement::kUnset && savedRect_[1] != WindowPlacement::kUnset) {
+        savedRect_[0] = WindowPlacement::rescale(savedRect_[0], now, savedDpi_);
+        savedRect_[1] = WindowPlacement::rescale(savedRect_[1], now, savedDpi_);
+    }
+    if (rescale && savedRect_[2] != WindowPlacement::kUnset && savedRect_[3] != WindowPlacement::kUnset) {
+        savedRect_[2] = WindowPlacement::rescale(savedRect_[2], now, savedDpi_);
+        savedRect_[3] = WindowPlacement::rescale(savedRect_[3], now, savedDpi_);
+    }
+    savedDpi_ = now;
+    savedScale_[0] = regions_.scale();
+    savedScale_[1] = regions_.zoom();
+    stored_.dpi = now;
+    storeDpiSetting();
 }
 
 Size HostWindow::contentMinimumSize() const
@@ -450,8 +467,17 @@ Size HostWindow::contentMinimumSize() const
 
 void HostWindow::setTitle(const std::string& title)
 {
-    title_ = title;
-    os_.setTitle(title);
+    setTitleBuffer(titleBuffer_, title);
+    titlePending_ = true;
+}
+
+int HostWindow::paintMessage()
+{
+    if (titlePending_ && os_.valid()) {
+        os_.setTitle(titleBuffer_);
+        titlePending_ = false;
+    }
+    return onPaint();
 }
 
 void HostWindow::triggerRedraw()
@@ -542,14 +568,12 @@ void HostWindow::keepSavedPosition(int32_t x, int32_t y)
 {
     savedRect_[0] = x;
     savedRect_[1] = y;
-    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
 }
 
 void HostWindow::keepSavedSize(int32_t width, int32_t height)
 {
     savedRect_[2] = width;
     savedRect_[3] = height;
-    modes_.setSavedRect(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
 }
 
 PaintPolicy HostWindow::paintPolicy() const

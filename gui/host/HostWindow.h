@@ -126,13 +126,45 @@ public:
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 
-    void setHooks(HostWindowHooks hooks) { hooks_ = std::move(hooks); }
-    // The view the window shows; not owned (the program swaps screens under an open window and
-    // takes each down in its own order: see the destructor); null shows nothing but the cleared
-    // buffer. A new view starts with no pointer roles held (the old one's widgets may go with it).
-    void setRoot(RootView* root);
-    RootView* root() const { return root_; }
-    // --- The tray icon: the window's, none until made ---
+    // --- The window's own operations, in this order (the main window's are in MainWindow) ---
+    // (The destructor comes first, above.) The two interface bases, PointerSystem and ModeTarget,
+    // are what the input translation and the mode operations ask of the window; those of their
+    // calls that are the window's own operations (saveWindowState, setWindowRect, hideToTray,
+    // restoreFromTray) stand here in their places.
+    // Creates the window at the saved placement, takes the desktop's DPI, shows it in its start
+    // mode and starts the timer thread. False (with the reason) when no window could be made.
+    virtual bool open(const std::string& title, std::string& reason);
+    // Resizes the window so that its client area gets the size, without moving it (the frame
+    // step's grow to the content's minimum goes through here).
+    virtual void setClientSize(int32_t width, int32_t height) { os_.setClientSize(width, height); }
+    // Brings the window's mode in line with what its settings want, after every event and every
+    // frame. Nothing here; the main window's mode policy is MainWindow's.
+    virtual void reconcileWindowMode() {}
+    // The window's paint: its frame step (the main window also times it). Returns what the frame
+    // step returns.
+    virtual int onPaint() { return runFrame(); }
+    // After a committed client-size change (size, then position) and after every mode change
+    // (state), in 96-dpi units in the settings. Nothing here: only the main window keeps its
+    // placement (MainWindow).
+    virtual void saveWindowPosition() {}
+    virtual void saveWindowSize() {}
+    void saveWindowState() override {}
+    // The last step of remembering a DPI (at open or on a display change, after the regions and
+    // the saved rectangle followed it): the window stores its DPI. Nothing here; the main window
+    // writes the detected-DPI setting.
+    virtual void storeDpiSetting() {}
+    // Moves and sizes the window (see ModeTarget::setWindowRect).
+    void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height, bool activate,
+                       bool topmost = false) override;
+    // A key went down: true swallows it (the widgets never see it). Nothing swallowed here.
+    virtual bool onKeyHook(int32_t key)
+    {
+        (void)key;
+        return false;
+    }
+    // The display whose work area the saved rectangle is fitted to at opening: here the one the
+    // window is on (nearest to it); the main window's is the one nearest to the saved rectangle.
+    virtual int monitorForSavedRect() const { return os_.displayIndex(); }
     // Makes the tray icon; false when the window has none. Nothing here: only the main window
     // has a tray icon (MainWindow). onRequest hears the icon's menu and clicks.
     virtual bool createTrayIcon(std::function<void(int32_t request)> onRequest)
@@ -140,21 +172,40 @@ public:
         (void)onRequest;
         return false;
     }
-    TrayIcon* trayIcon() const { return trayIcon_.get(); }
-    // The quit path frees it before the window closes; the window's destructor frees what is left.
-    void freeTrayIcon();
     // The icon takes the window's handle once its OS window exists, and gives it back (after the
     // window left the tray) before that goes. Nothing here: only the main window stands in its
     // tray icon (MainWindow, from its window's making and closing steps).
     virtual void attachTrayIcon() {}
     virtual void detachTrayIcon() {}
+    // Hides to the tray (force: whatever the minimise setting says). Nothing here; the main
+    // window's is MainWindow's.
+    void hideToTray(bool force) override { (void)force; }
+    // Leaves the tray (every mode change and the tray's Exit pass here). Nothing here: only the
+    // main window goes to the tray (MainWindow).
+    void restoreFromTray() override {}
+    // A request of the tray icon (its click, a restart of the desktop's tray) and a command of its
+    // menu. Nothing here: only the main window has a tray icon.
+    virtual void onUserMessage(int32_t request) { (void)request; }
+    virtual void onCommand(int32_t command) { (void)command; }
+    // --- Further operations a window kind may change (after the ones above) ---
+    // Builds one frame: parameter changes, layout, drawing, and shows the damaged rows.
+    // Returns 0 when the frame reached the screen, 1 otherwise.
+    virtual int runFrame();
+
+    void setHooks(HostWindowHooks hooks) { hooks_ = std::move(hooks); }
+    // The view the window shows; not owned (the program swaps screens under an open window and
+    // takes each down in its own order: see the destructor); null shows nothing but the cleared
+    // buffer. A new view starts with no pointer roles held (the old one's widgets may go with it).
+    void setRoot(RootView* root);
+    RootView* root() const { return root_; }
+    // --- The tray icon: the window's, none until made ---
+    TrayIcon* trayIcon() const { return trayIcon_.get(); }
+    // The quit path frees it before the window closes; the window's destructor frees what is left.
+    void freeTrayIcon();
 
     // The file that keeps the placement when the settings have no window items ("" = none).
     void setPlacementFile(std::string path) { placementFile_ = std::move(path); }
 
-    // Creates the window at the saved placement, takes the desktop's DPI, shows it in its start
-    // mode and starts the timer thread. False (with the reason) when no window could be made.
-    virtual bool open(const std::string& title, std::string& reason);
     // Saves nothing more, stops the timer thread and destroys the window; releases the back
     // buffer and sets the client size to 0, 0 until the window opens again. Harmless twice.
     // Called on another thread than the one that opened the window, it says so on standard error
@@ -165,28 +216,6 @@ public:
     // Handles one window-system event; true when it was for this window. A fault while handling
     // it is reported as the stage "Window event handler" and ends that event only.
     bool handleEvent(const OsEvent& event);
-    // Builds one frame: parameter changes, layout, drawing, and shows the damaged rows.
-    // Returns 0 when the frame reached the screen, 1 otherwise.
-    virtual int runFrame();
-    // Resizes the window so that its client area gets the size, without moving it (the frame
-    // step's grow to the content's minimum goes through here).
-    virtual void setClientSize(int32_t width, int32_t height) { os_.setClientSize(width, height); }
-    // The window's paint: its frame step (the main window also times it). Returns what the frame
-    // step returns.
-    virtual int onPaint() { return runFrame(); }
-    // Brings the window's mode in line with what its settings want, after every event and every
-    // frame. Nothing here; the main window's mode policy is MainWindow's.
-    virtual void reconcileWindowMode() {}
-    // A key went down: true swallows it (the widgets never see it). Nothing swallowed here.
-    virtual bool onKeyHook(int32_t key)
-    {
-        (void)key;
-        return false;
-    }
-    // A request of the tray icon (its click, a restart of the desktop's tray) and a command of its
-    // menu. Nothing here: only the main window has a tray icon.
-    virtual void onUserMessage(int32_t request) { (void)request; }
-    virtual void onCommand(int32_t command) { (void)command; }
     // Whether the last frame showed anything new (damaged rows reached the screen).
     bool framePainted() const { return framePainted_.load(std::memory_order_relaxed); }
 
@@ -259,8 +288,15 @@ public:
         sizeChanged_ = true;
         fullCopyRequested_ = true;
     }
-    // Sets the title (applied at once on the GUI thread).
+    // Sets the title, which the next paint applies (a title longer than the buffer's 255 bytes
+    // is cut at the last whole character within them).
     void setTitle(const std::string& title);
+    // The title a paint applies or applied last, and whether one waits for the next paint.
+    const char* titleBuffer() const { return titleBuffer_; }
+    bool titlePending() const { return titlePending_; }
+    // The paint message: a title set since the last paint goes to the OS window first, then the
+    // window paints (onPaint). Returns what onPaint returns.
+    int paintMessage();
     // Ctrl+V: lets the widget that takes EVENT_PASTE_TEXT read the clipboard once.
     bool dispatchPasteText();
     bool clipboardReadAllowed() const { return clipboardReadAllowed_; }
@@ -298,20 +334,10 @@ public:
     void show(ShowCommand command) { modes_.show(command); }
     // Brings the window back from minimised or the tray (the tray's Open, a second copy).
     void bringBack();
-    // Leaves the tray (every mode change and the tray's Exit pass here). Nothing here: only the
-    // main window goes to the tray (MainWindow).
-    void restoreFromTray() override {}
     // Places the window's timer thread by the CPU placement of the GUI threads, and keeps the
     // placement for the draw thread, which applies it to itself after its next copy (once a
     // frame).
     void applyTimerPlacement(const CpuPlacement& placement);
-
-    // --- Placement (96-dpi units in the settings) ---
-    // After a committed client-size change (size, then position) and after every mode change
-    // (state). Nothing here: only the main window keeps its placement (MainWindow).
-    virtual void saveWindowPosition() {}
-    virtual void saveWindowSize() {}
-    void saveWindowState() override {}
 
     // The policy of the paint side, read from the settings each frame.
     PaintPolicy paintPolicy() const;
@@ -324,10 +350,6 @@ protected:
     // Shows one rectangle of the back buffer in the window; false when the window surface could
     // not be had. Draw thread. (A test window refuses it to show what a lost surface does.)
     virtual bool presentRect(const OsRect& rect);
-    // The window took a new DPI (at open or on a display change), after the regions and the saved
-    // rectangle followed it: the window's store of its DPI setting, the last step of remembering
-    // a DPI. Nothing here; the main window writes the detected-DPI setting.
-    virtual void onDpiChanged(int32_t dpi) { (void)dpi; }
     // The OS window was made (the end of the making step of open) and is about to go (close).
     // Nothing here.
     virtual void onWindowCreated() {}
@@ -366,15 +388,10 @@ protected:
     // After a paint wait that timed out: waits up to 2500 ms more for that copy; false while it
     // still runs.
     bool copyFinished();
-    // Hides to the tray (ModeTarget): nothing here; the main window's is MainWindow's.
-    void hideToTray(bool force) override { (void)force; }
     // Makes the window's tray icon (64-byte aligned storage), which the window owns and frees;
     // false, with the allocation message written, when its storage cannot be had: the window
     // then goes on without one.
     bool makeTrayIcon(std::function<void(int32_t request)> onRequest);
-    // The display whose work area the saved rectangle is fitted to at opening: here the one the
-    // window is on (nearest to it); the main window's is the one nearest to the saved rectangle.
-    virtual int monitorForSavedRect() const { return os_.displayIndex(); }
     const WindowPlacement::Stored& storedPlacement() const { return stored_; }
 
 private:
@@ -396,8 +413,6 @@ private:
     bool onOwnerThread(const char* refusal) const;
     void redraw() override { triggerRedraw(); }
     void setBordered(bool bordered) override { os_.setBordered(bordered); }
-    void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height, bool activate,
-                       bool topmost = false) override;
     void monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
     int32_t clientWidth() override { return clientSize_.width; }
     bool isIconic() override { return os_.isMinimized(); }
@@ -410,7 +425,13 @@ private:
     void loadPlacement();
     // The work area of the display monitorForSavedRect gives.
     OsRect monitorWorkArea() const;
+    // Takes a new DPI of the display (at open and on a display change): into the regions when it
+    // differs from theirs or from the saved rectangle's, then remembered (rememberDpi).
     void updateDpi();
+    // The saved rectangle moves to the regions' DPI (rescale: scaled by the new DPI over the one
+    // it was in, each pair only when both its values are set), which it is then in with the
+    // regions' scale values; last the window stores its DPI (storeDpiSetting).
+    void rememberDpi(bool rescale);
     void applyClientSize();
     // The copy itself: the damaged rows (every row when a full copy was asked for) to the
     // screen, in runs as the paint policy of the frame says. Draw thread.
@@ -423,13 +444,26 @@ private:
     bool wantedFlag(int32_t id, bool kept) const;
     void storePlacementFile();
 
-    // The members go in the reverse of this order: the draw thread's record (last here) first,
-    // then the timer thread, the back buffer, the OS window, the root adapter, the theme with
-    // its styles, the regions, and the two shortcut hooks last, the later one first. None
-    // reaches another while it goes: the widgets that hold the theme's styles and the regions'
-    // fonts belong to the root, which its owner deletes before the window goes, and close (in
-    // the destructor) has stopped both threads before any member goes.
+    // The window's fields, in the window's own order, then the state of this window system's
+    // side that has no place among them. They go in the reverse order: what only this system's
+    // side holds, then the pointer roles, the draw thread's record, the timer thread, the back
+    // buffer, the OS window, the root adapter, the hooks, the theme with its styles, the regions,
+    // and the shortcut hooks and plain values of the start. None reaches another while it goes:
+    // the widgets that hold the theme's styles and the regions' fonts belong to the root, which
+    // its owner deletes before the window goes; close (in the destructor) has stopped both
+    // threads, and the destructor has freed the tray icon, before any member goes; the input
+    // translation and the mode operations reach the fields they work on only while the window
+    // handles an event.
 
+    // The settings (the model side: the program's model and its runner are reached through the
+    // hooks below, which the program sets, as the GUI library below the program cannot reach
+    // them), whether the OS window exists and counts as open (from the start mode of opening
+    // on), the one-time clipboard permission, and the title with its pending mark.
+    const GuiSettings* settings_;
+    bool created_ = false;
+    bool clipboardReadAllowed_ = false;
+    char titleBuffer_[256] = "Uninitialized window title";
+    bool titlePending_ = false;
     // The shortcut hooks: a plain function, and a member bound to the window.
     FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
     MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
@@ -438,32 +472,70 @@ private:
     // through its window (Model::attachGui); a pass only asks for the recompute, which the frame
     // step runs between draws (GuiHost), as a pass may run on the scheduler thread. The regions,
     // then the theme, are made before the rest of the window's state (neither takes anything of
-    // the other), so whatever the window builds may take the theme's styles.
+    // the other), so whatever the window builds may take the theme's styles; they go in the
+    // reverse order, the theme's styles before the regions, and the shortcut hooks after both.
     RegionSet regions_;
     ColourTheme theme_;
-    const GuiSettings* settings_;
+    // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
+    std::unique_ptr<TrayIcon> trayIcon_;
     HostWindowHooks hooks_;
     RootView* root_ = nullptr;
+    // The window is open for the GUI (from its OS window's making to its close): the mode
+    // operations count it as shown or hidden only then.
+    bool windowOpen_ = false;
     // Stands between the input translation and the root: what no widget takes, the window
     // does itself (fullscreen toggle, paste).
     std::unique_ptr<RootView> rootAdapter_;
-    InputTranslator input_;
-    WindowModes modes_;
+    // The OS window. A window of its own has no parent window: it is never embedded in a host's.
     OsWindow os_;
+    // The DPI is not re-read when the window changes display, and the sizes the window system
+    // gives are taken without asking the mode logic. Nothing here sets either: a window of its
+    // own always follows its display and its mode.
+    bool dpiFixed_ = false;
+    bool sizesLocked_ = false;
+    // Set around every show, hide, maximise and minimise of the window.
+    bool showInProgress_ = false;
+    // The mode the window opens in (a WindowMode), from its settings at each opening.
+    int32_t startMode_ = MODE_NORMAL;
+    // The mode, the mode a swap goes to, the mode to return to, the frame mark and the mode
+    // change mark, which the mode operations (modes_) work on.
+    WindowModeFields modeFields_;
+    // The frame's stages run (runFrame).
+    bool frameInProgress_ = false;
+    // The next copy takes every row at full width (set by the window's thread, cleared by the
+    // copy).
+    std::atomic<bool> fullCopyRequested_ {true};
     // The back buffer with its drawing tables, while the window is open.
     std::unique_ptr<ImageSurface> surface_;
     Size clientSize_ {0, 0};
+    // The stored rectangle as a new window has it: position 0, 0 and no size (the placement of
+    // the settings, or of the placement file, replaces it at every opening), at 96 dpi with the
+    // region set's two scale values of 1.0; the DPI step records the region set's scale values
+    // beside the DPI the rectangle is in.
+    int32_t savedRect_[4] = {0, 0, WindowPlacement::kUnset, WindowPlacement::kUnset};
+    int32_t savedDpi_ = 96;
+    float savedScale_[2] = {1.0f, 1.0f};
+    // A pointer move waits to be dispatched (the input translation's), and the client size changed
+    // since the last layout.
+    bool movePending_ = false;
+    bool sizeChanged_ = true;
     TimedEvents timers_;
-    std::string title_ {"Uninitialized window title"};
+    std::thread::id ownerThread_ {};
+    // The draw thread's record, while the window is open.
+    std::unique_ptr<DrawThreadState> drawThread_;
+    // The cursor shape, the cursor owner, the capture holder and the pointer target, which the
+    // input translation (input_) keeps up.
+    PointerRoles pointerRoles_;
+
+    // --- This window system's side ---
+    // The input translation and the mode operations over the fields above.
+    InputTranslator input_;
+    WindowModes modes_;
     std::string placementFile_;
     WindowPlacement::Stored stored_;
     bool fullscreenWanted_ = false;
     bool fullHeightWanted_ = false;
     bool startInTray_ = false;
-    bool sizeChanged_ = true;
-    // The next copy takes every row at full width (set by the window's thread, cleared by the
-    // copy).
-    std::atomic<bool> fullCopyRequested_ {true};
     std::atomic<bool> framePainted_ {false};
     // What the draw thread reads: the calls that place it, the GUI threads' placement, and the
     // paint policy of the frame being copied (written by the window's thread before it asks for
@@ -476,34 +548,9 @@ private:
     // The last copy could not reach the window surface (and said so); cleared by a copy that
     // does. Written by the copy only.
     std::atomic<bool> presentRefused_ {false};
-    bool created_ = false;
-    // The DPI is not re-read when the window changes display, and the sizes the window system
-    // gives are taken without asking the mode logic. Nothing here sets either: a window of its
-    // own always follows its display and its mode.
-    bool dpiFixed_ = false;
-    bool sizesLocked_ = false;
-    // Set around every show, hide, maximise and minimise of the window.
-    bool showInProgress_ = false;
-    // The mode the window opens in (a WindowMode), from its settings at each opening.
-    int32_t startMode_ = MODE_NORMAL;
-    // The frame's stages run (runFrame).
-    bool frameInProgress_ = false;
-    bool clipboardReadAllowed_ = false;
     bool placementDirty_ = false;
     bool surfaceCleared_ = true;
-    // The stored rectangle as a new window has it: position 0, 0 and no size (the placement of
-    // the settings, or of the placement file, replaces it at every opening), at 96 dpi with the
-    // region set's two scale values of 1.0; the DPI step records the region set's scale values
-    // beside the DPI the rectangle is in.
-    int32_t savedRect_[4] = {0, 0, WindowPlacement::kUnset, WindowPlacement::kUnset};
-    int32_t savedDpi_ = 96;
-    float savedScale_[2] = {1.0f, 1.0f};
     // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
     bool dpiNoticeGiven_ = false;
     bool forcedDpiNoticeGiven_ = false;
-    std::thread::id ownerThread_ {};
-    // The draw thread's record, while the window is open.
-    std::unique_ptr<DrawThreadState> drawThread_;
-    // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
-    std::unique_ptr<TrayIcon> trayIcon_;
 };

@@ -124,11 +124,11 @@ void InputTranslator::onPointerUp()
 
 void InputTranslator::endOfEvent()
 {
-    if (captureHolder_ != nullptr && captureHolder_->canReleaseCapture())
-        captureHolder_ = nullptr;
-    if (pointerTarget_ != nullptr) {
-        PointerClient* old = pointerTarget_;
-        pointerTarget_ = nullptr;
+    if (roles_.captureHolder != nullptr && roles_.captureHolder->canReleaseCapture())
+        roles_.captureHolder = nullptr;
+    if (roles_.pointerTarget != nullptr) {
+        PointerClient* old = roles_.pointerTarget;
+        roles_.pointerTarget = nullptr;
         --state_.hoveredWindowCount;
         old->updateHoverState();
     }
@@ -260,14 +260,14 @@ void InputTranslator::resyncInputState(bool alt, bool shift, bool ctrl, uint32_t
 
 void InputTranslator::setHoveredWidget(PointerClient* widget)
 {
-    if (widget == pointerTarget_)
+    if (widget == roles_.pointerTarget)
         return;
-    if (pointerTarget_ == nullptr && widget != nullptr)
+    if (roles_.pointerTarget == nullptr && widget != nullptr)
         ++state_.hoveredWindowCount;
-    else if (pointerTarget_ != nullptr && widget == nullptr)
+    else if (roles_.pointerTarget != nullptr && widget == nullptr)
         --state_.hoveredWindowCount;
-    PointerClient* old = pointerTarget_;
-    pointerTarget_ = widget;
+    PointerClient* old = roles_.pointerTarget;
+    roles_.pointerTarget = widget;
     if (old != nullptr)
         old->updateHoverState();
     if (widget != nullptr)
@@ -276,10 +276,10 @@ void InputTranslator::setHoveredWidget(PointerClient* widget)
 
 void InputTranslator::setCursorOwner(PointerClient* widget)
 {
-    if (widget == cursorOwner_)
+    if (widget == roles_.cursorOwner)
         return;
-    PointerClient* old = cursorOwner_;
-    cursorOwner_ = widget;
+    PointerClient* old = roles_.cursorOwner;
+    roles_.cursorOwner = widget;
     if (old != nullptr)
         old->updateHoverState();
     if (widget != nullptr)
@@ -290,39 +290,39 @@ void InputTranslator::setCursorOwner(PointerClient* widget)
 
 bool InputTranslator::requestCapture(PointerClient* widget)
 {
-    if (captureHolder_ != nullptr && !captureHolder_->canReleaseCapture())
-        return captureHolder_ == widget;
-    captureHolder_ = widget;
+    if (roles_.captureHolder != nullptr && !roles_.captureHolder->canReleaseCapture())
+        return roles_.captureHolder == widget;
+    roles_.captureHolder = widget;
     return true;
 }
 
 void InputTranslator::setCursorShape(int32_t id)
 {
-    if (id == cursorId_)
+    if (id == roles_.cursorId)
         return;
-    cursorId_ = id;
+    roles_.cursorId = id;
     system_.setCursorShape(id);
 }
 
 void InputTranslator::releaseRoles()
 {
     setCursorOwner(nullptr);
-    if (captureHolder_ != nullptr && captureHolder_->canReleaseCapture())
-        captureHolder_ = nullptr;
+    if (roles_.captureHolder != nullptr && roles_.captureHolder->canReleaseCapture())
+        roles_.captureHolder = nullptr;
 }
 
 void InputTranslator::forgetClient(const PointerClient* client)
 {
     if (client == nullptr)
         return;
-    if (pointerTarget_ == client) {
-        pointerTarget_ = nullptr;
+    if (roles_.pointerTarget == client) {
+        roles_.pointerTarget = nullptr;
         --state_.hoveredWindowCount;
     }
-    if (cursorOwner_ == client)
-        cursorOwner_ = nullptr;
-    if (captureHolder_ == client)
-        captureHolder_ = nullptr;
+    if (roles_.cursorOwner == client)
+        roles_.cursorOwner = nullptr;
+    if (roles_.captureHolder == client)
+        roles_.captureHolder = nullptr;
 }
 
 void InputTranslator::setCursorHidden(bool hidden)
@@ -343,10 +343,10 @@ void InputTranslator::endCursorDrag(Point& p)
 
 void InputTranslator::forgetAllClients()
 {
-    if (pointerTarget_ != nullptr) {
-        pointerTarget_ = nullptr;
+    if (roles_.pointerTarget != nullptr) {
+        roles_.pointerTarget = nullptr;
         --state_.hoveredWindowCount;
     }
-    cursorOwner_ = nullptr;
-    captureHolder_ = nullptr;
+    roles_.cursorOwner = nullptr;
+    roles_.captureHolder = nullptr;
 }

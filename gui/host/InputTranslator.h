@@ -20,8 +20,18 @@ public:
     virtual void armHoldTimer(int32_t ms) = 0;
 };
 
+// The window's pointer roles, which the host window keeps among its own fields: the cursor shape
+// shown, the widget whose cursor it is, the widget that holds the pointer capture, and the pointer
+// target of the current event. Null: no widget has the role.
+struct PointerRoles {
+    int32_t cursorId = CURSOR_ARROW;
+    PointerClient* cursorOwner = nullptr;
+    PointerClient* captureHolder = nullptr;
+    PointerClient* pointerTarget = nullptr;
+};
+
 // Turns pointer, button and key input into window events for the root view and keeps the input
-// state (InputState) and the window's pointer roles: the pointer target of the current event,
+// state (InputState) and the window's pointer roles (PointerRoles): the pointer target of the current event,
 // the cursor owner and the capture holder. A left press arms the hold timer (1000 ms) whose
 // expiry becomes EVENT_LONG_PRESS; a pending move disarms it. A widget may hide the cursor for a
 // drag; the pointer is then put back to where the drag began after every move. GUI thread only.
@@ -29,7 +39,11 @@ class InputTranslator {
 public:
     static constexpr int32_t kHoldMs = 1000;
 
-    InputTranslator(InputState& state, PointerSystem& system) : state_(state), system_(system) {}
+    // roles and movePending: the window's own fields, which the translation keeps up.
+    InputTranslator(InputState& state, PointerSystem& system, PointerRoles& roles, bool& movePending)
+        : state_(state), system_(system), roles_(roles), movePending_(movePending)
+    {
+    }
 
     void setRoot(RootView* root) { root_ = root; }
 
@@ -67,10 +81,10 @@ public:
     void forgetClient(const PointerClient* client);
     // Drops every role of every client: the root they belong to is replaced.
     void forgetAllClients();
-    PointerClient* pointerTarget() const { return pointerTarget_; }
-    PointerClient* cursorOwner() const { return cursorOwner_; }
-    PointerClient* captureHolder() const { return captureHolder_; }
-    int32_t cursorId() const { return cursorId_; }
+    PointerClient* pointerTarget() const { return roles_.pointerTarget; }
+    PointerClient* cursorOwner() const { return roles_.cursorOwner; }
+    PointerClient* captureHolder() const { return roles_.captureHolder; }
+    int32_t cursorId() const { return roles_.cursorId; }
     // Forgets the press point of every button (no drag survives a resize).
     void forgetLeftPress() { state_.leftPressPoint = kNoPoint; }
 
@@ -86,10 +100,8 @@ private:
 
     InputState& state_;
     PointerSystem& system_;
+    PointerRoles& roles_;
+    // A pointer move is noted and not yet dispatched.
+    bool& movePending_;
     RootView* root_ = nullptr;
-    bool movePending_ = false;
-    PointerClient* pointerTarget_ = nullptr;
-    PointerClient* cursorOwner_ = nullptr;
-    PointerClient* captureHolder_ = nullptr;
-    int32_t cursorId_ = CURSOR_ARROW;
 };

@@ -163,10 +163,10 @@ int MainWindow::monitorForSavedRect() const
     return nearest >= 0 ? nearest : HostWindow::monitorForSavedRect();
 }
 
-void MainWindow::onDpiChanged(int32_t dpi)
+void MainWindow::storeDpiSetting()
 {
     // The detected DPI is a read-out of the settings: the parameter set follows it at once.
-    if (writeSetting(kDpiSetting, dpi))
+    if (writeSetting(kDpiSetting, dpi()))
         settings()->updateParset();
 }
 

@@ -23,26 +23,26 @@ void WindowModes::applyWindowMode(bool apply)
         target_.markShown();
     const int32_t saved[4] = {saved_[0], saved_[1], saved_[2], saved_[3]};
     int32_t target;
-    if (mode_ >= MODE_NORMAL) {
-        target = previousMode_;
-        previousMode_ = mode_;
-        mode_ = target;
+    if (f_.mode >= MODE_NORMAL) {
+        target = f_.previousMode;
+        f_.previousMode = f_.mode;
+        f_.mode = target;
     } else {
-        target = restoreMode_;
-        mode_ = target;
+        target = f_.restoreMode;
+        f_.mode = target;
     }
     if (target == MODE_MAXIMISED)
-        previousMode_ = MODE_NORMAL;
+        f_.previousMode = MODE_NORMAL;
     else if (target == MODE_NORMAL)
-        previousMode_ = MODE_MAXIMISED;
+        f_.previousMode = MODE_MAXIMISED;
 
     const bool borderless = target == MODE_FULL_HEIGHT || target == MODE_FULLSCREEN;
-    if (!borderless && !bordersPresent_) {
-        modeTransition_ = true;
-        bordersPresent_ = true;
+    if (!borderless && !f_.bordersPresent) {
+        f_.modeTransition = true;
+        f_.bordersPresent = true;
         show(ShowCommand::Hide);
         target_.setBordered(true);
-        modeTransition_ = false;
+        f_.modeTransition = false;
     }
     if (apply) {
         switch (target) {
@@ -55,10 +55,10 @@ void WindowModes::applyWindowMode(bool apply)
             break;
         case MODE_FULL_HEIGHT:
         case MODE_FULLSCREEN:
-            modeTransition_ = true;
-            bordersPresent_ = false;
+            f_.modeTransition = true;
+            f_.bordersPresent = false;
             removeBorders(target == MODE_FULL_HEIGHT);
-            modeTransition_ = false;
+            f_.modeTransition = false;
             break;
         default:
             break;
@@ -85,27 +85,27 @@ void WindowModes::removeBorders(bool keepWidth)
 
 bool WindowModes::syncModeWithOsState()
 {
-    if (!open_ || modeTransition_)
+    if (!open_ || f_.modeTransition)
         return true;
-    if (mode_ == MODE_MINIMISED || mode_ == MODE_TRAY)
+    if (f_.mode == MODE_MINIMISED || f_.mode == MODE_TRAY)
         return false;
     if (target_.isIconic()) {
         target_.onGuiHidden();
-        restoreMode_ = mode_;
-        mode_ = MODE_MINIMISED;
+        f_.restoreMode = f_.mode;
+        f_.mode = MODE_MINIMISED;
         target_.hideToTray(false);
         return true;
     }
     const bool zoomed = target_.isZoomed();
-    if (mode_ == MODE_MAXIMISED && !zoomed) {
+    if (f_.mode == MODE_MAXIMISED && !zoomed) {
         applyWindowMode(false);
         return true;
     }
-    if (mode_ == MODE_FULLSCREEN || !zoomed)
+    if (f_.mode == MODE_FULLSCREEN || !zoomed)
         return true;
     target_.markShown();
-    previousMode_ = mode_;
-    mode_ = MODE_MAXIMISED;
+    f_.previousMode = f_.mode;
+    f_.mode = MODE_MAXIMISED;
     // As after a maximise of the window's own: no widget keeps the cursor or the capture across
     // the jump in size (the pointer is somewhere else on the new layout).
     target_.releasePointerRoles();
@@ -117,9 +117,9 @@ void WindowModes::minimiseFromSystem(bool toTray)
 {
     if (open_)
         target_.onGuiHidden();
-    if (mode_ != MODE_MINIMISED) {
-        restoreMode_ = mode_;
-        mode_ = MODE_MINIMISED;
+    if (f_.mode != MODE_MINIMISED) {
+        f_.restoreMode = f_.mode;
+        f_.mode = MODE_MINIMISED;
     }
     show(ShowCommand::Minimise);
     target_.hideToTray(toTray);
@@ -135,18 +135,18 @@ void WindowModes::applyStartupMode(int32_t startMode)
             target_.onGuiHidden();
         // The mode before the start is the tray: returning to it would leave the window hidden for
         // good, so a window that starts aside comes back normal.
-        restoreMode_ = MODE_NORMAL;
-        mode_ = MODE_MINIMISED;
+        f_.restoreMode = MODE_NORMAL;
+        f_.mode = MODE_MINIMISED;
         show(ShowCommand::Minimise);
         target_.hideToTray(startMode == MODE_TRAY);
         break;
     case MODE_MAXIMISED:
-        if (target_.isZoomed() && mode_ == MODE_MAXIMISED)
+        if (target_.isZoomed() && f_.mode == MODE_MAXIMISED)
             break;
         target_.markShown();
         // A window that starts maximised returns to normal, never to its hidden start state.
-        previousMode_ = MODE_NORMAL;
-        mode_ = MODE_MAXIMISED;
+        f_.previousMode = MODE_NORMAL;
+        f_.mode = MODE_MAXIMISED;
         // The window is maximised with the frame it was made with; the mark of the frame is left
         // as it is (clear at first), so the first switch to normal hides the window and puts the
         // frame styles back before it shows it.
@@ -158,12 +158,12 @@ void WindowModes::applyStartupMode(int32_t startMode)
         // The window is seen from here on, even after a spell hidden before it opened again.
         target_.markShown();
         // Leaving the borderless start goes to a framed window, never back to the hidden start state.
-        previousMode_ = MODE_NORMAL;
-        mode_ = startMode;
-        modeTransition_ = true;
-        bordersPresent_ = false;
+        f_.previousMode = MODE_NORMAL;
+        f_.mode = startMode;
+        f_.modeTransition = true;
+        f_.bordersPresent = false;
         removeBorders(startMode == MODE_FULL_HEIGHT);
-        modeTransition_ = false;
+        f_.modeTransition = false;
         break;
     default:
         applyWindowMode(true);
@@ -174,18 +174,18 @@ void WindowModes::applyStartupMode(int32_t startMode)
 void WindowModes::reconcile(int32_t wantedBorderless)
 {
     auto isBorderless = [](int32_t mode) { return mode == MODE_FULL_HEIGHT || mode == MODE_FULLSCREEN; };
-    const bool borderless = isBorderless(mode_);
+    const bool borderless = isBorderless(f_.mode);
     if (wantedBorderless == MODE_FULL_HEIGHT || wantedBorderless == MODE_FULLSCREEN) {
-        if (mode_ == wantedBorderless)
+        if (f_.mode == wantedBorderless)
             return;
-        if (mode_ < MODE_NORMAL) {
+        if (f_.mode < MODE_NORMAL) {
             // Minimised or in the tray: the mode to return to takes the wanted one (a full-height
             // wish keeps either borderless mode there), and the window comes back in it.
-            const bool held = wantedBorderless == MODE_FULLSCREEN ? restoreMode_ == MODE_FULLSCREEN
-                                                                   : isBorderless(restoreMode_);
+            const bool held = wantedBorderless == MODE_FULLSCREEN ? f_.restoreMode == MODE_FULLSCREEN
+                                                                   : isBorderless(f_.restoreMode);
             if (held)
                 return;
-            restoreMode_ = wantedBorderless;
+            f_.restoreMode = wantedBorderless;
             applyWindowMode(true);
             return;
         }
@@ -195,26 +195,26 @@ void WindowModes::reconcile(int32_t wantedBorderless)
             // (a) a wish for that mode again would find it "held" and leave the window in the
             // other kind against the setting, and (b) leaving full height after fullscreen would
             // take the window maximised, whatever framed mode the operator had.
-            const int32_t framed = previousMode_;
-            previousMode_ = wantedBorderless;
+            const int32_t framed = f_.previousMode;
+            f_.previousMode = wantedBorderless;
             applyWindowMode(true);
-            previousMode_ = framed;
+            f_.previousMode = framed;
             return;
         }
         // A framed window that returns to a borderless mode already (the system maximised a
         // full-height window) keeps the mode it was given; a fullscreen wish still takes it
         // from one that returns to full height.
-        const bool held = wantedBorderless == MODE_FULLSCREEN ? previousMode_ == MODE_FULLSCREEN
-                                                               : isBorderless(previousMode_);
+        const bool held = wantedBorderless == MODE_FULLSCREEN ? f_.previousMode == MODE_FULLSCREEN
+                                                               : isBorderless(f_.previousMode);
         if (held)
             return;
-        previousMode_ = wantedBorderless;
+        f_.previousMode = wantedBorderless;
         applyWindowMode(true);
         return;
     }
     // Neither borderless mode is wanted: one kept to return to becomes its framed counterpart
     // (full height normal, fullscreen maximised), and a borderless window takes its frame back.
-    for (int32_t* slot : {&previousMode_, &restoreMode_}) {
+    for (int32_t* slot : {&f_.previousMode, &f_.restoreMode}) {
         if (*slot == MODE_FULL_HEIGHT)
             *slot = MODE_NORMAL;
         else if (*slot == MODE_FULLSCREEN)

@@ -52,27 +52,36 @@ public:
     virtual void requestPaint() = 0;
 };
 
-// The six window modes and their transitions: normal and maximised toggle through the previous
+// The window's mode fields, which the host window keeps among its own: the current mode, the mode
+// a swap goes to (normal and maximised take each other's place), the mode to return to from
+// minimised or the tray, whether the caption and sizing frame are there (clear at first, so the
+// first framed switch puts them back), and whether a mode change is under way.
+struct WindowModeFields {
+    int32_t mode = MODE_TRAY;
+    int32_t previousMode = MODE_MAXIMISED;
+    int32_t restoreMode = MODE_NORMAL;
+    bool bordersPresent = false;
+    bool modeTransition = false;
+};
+
+// The six window modes and their transitions, worked on the window's mode fields: normal and maximised toggle through the previous
 // mode, minimising and the tray remember the mode to return to, the borderless modes drop the
 // frame and cover the monitor (its height, or all of it). GUI thread only.
 class WindowModes {
 public:
-    explicit WindowModes(ModeTarget& target) : target_(target) {}
-
-    int32_t mode() const { return mode_; }
-    int32_t previousMode() const { return previousMode_; }
-    int32_t restoreMode() const { return restoreMode_; }
-    bool bordersPresent() const { return bordersPresent_; }
-    bool inTransition() const { return modeTransition_; }
-    void setOpen(bool open) { open_ = open; }
-    // The saved window rectangle {x, y, width, height} (-1000 unset) to which normal returns.
-    void setSavedRect(int32_t x, int32_t y, int32_t width, int32_t height)
+    // fields, windowOpen and savedRect are the window's: its mode fields, whether it is open for
+    // the GUI (it counts as shown and hidden only then), and its saved rectangle {x, y, width,
+    // height} (-1000 unset), to which normal mode returns.
+    WindowModes(ModeTarget& target, WindowModeFields& fields, const bool& windowOpen, const int32_t (&savedRect)[4])
+        : target_(target), f_(fields), open_(windowOpen), saved_(savedRect)
     {
-        saved_[0] = x;
-        saved_[1] = y;
-        saved_[2] = width;
-        saved_[3] = height;
     }
+
+    int32_t mode() const { return f_.mode; }
+    int32_t previousMode() const { return f_.previousMode; }
+    int32_t restoreMode() const { return f_.restoreMode; }
+    bool bordersPresent() const { return f_.bordersPresent; }
+    bool inTransition() const { return f_.modeTransition; }
 
     // Shows the window as the command says; a command that leaves the window in sight (normal,
     // maximised) also raises it and asks for a frame. Either way no widget keeps the cursor or the
@@ -93,17 +102,13 @@ public:
     // question's answers that ask for it).
     void minimiseFromSystem(bool toTray = false);
     // The window went to the tray (hidden); minimised and normal modes come back from there.
-    void enterTray() { mode_ = MODE_TRAY; }
+    void enterTray() { f_.mode = MODE_TRAY; }
     // Brings the borderless modes in line with the settings: wanted 4 or 5, or 0 for framed.
     void reconcile(int32_t wantedBorderless);
 
 private:
     ModeTarget& target_;
-    int32_t mode_ = MODE_TRAY;
-    int32_t previousMode_ = MODE_MAXIMISED;
-    int32_t restoreMode_ = MODE_NORMAL;
-    bool bordersPresent_ = false;
-    bool modeTransition_ = false;
-    bool open_ = false;
-    int32_t saved_[4] = {-1000, -1000, -1000, -1000};
+    WindowModeFields& f_;
+    const bool& open_;
+    const int32_t (&saved_)[4];
 };

@@ -60,7 +60,7 @@ bool CloseButton::showPage(PopupDialog* popup)
             inner->closeIfCurrent();
     if (popup != nullptr) {
         popup->reveal();
-        if (ItemTitleBar* title = popup->titleRow()) {
+        if (ItemTitleBar* title = popup->titleBar()) {
             closeIcon_.setSizePolicy(2, 3);
             closeIcon_.setStyle(context_.style(GuiContext::kTitleCloseIconStyle));
             closeIcon_.detachFromRegion();

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-ContentPage::ContentPage(const GuiContext& context, const std::string& url) : Page(context, url)
+ContentPage::ContentPage(const GuiContext& context, SettingsItem* item, PageHost* registry, const std::string& url)
+    : Page(context, item, registry, url)
 {
     contentWheelDelegate_.bind(this, &ContentPage::onContentWheel);
     scrollBarWheelDelegate_.bind(this, &ContentPage::onScrollBarWheel);
@@ -47,7 +48,7 @@ void ContentPage::addLoadTrigger(SettingsItem* item)
         loadTriggers_.push_back(item);
 }
 
-bool ContentPage::hasNoContent() const
+bool ContentPage::isContentEmpty() const
 {
     meterOnly_ = true;
     for (const Widget* child : contentBox_.children())
@@ -61,8 +62,8 @@ bool ContentPage::hasNoContent() const
 bool ContentPage::applyHidden(bool notify)
 {
     const bool changed = Page::applyHidden(notify);
-    if (titleRow_)
-        titleRow_->setForcedShown(!meterOnly_);
+    if (titleBar_)
+        titleBar_->setForcedShown(!meterOnly_);
     setFillMode(fillMode_);
     return changed;
 }

@@ -5,7 +5,7 @@
 
 // A page entry of the screen description: a page that may carry a meter bar above its content
 // and load-trigger buttons, pressed each time the page is activated. A page that shows nothing
-// but its meter bar fills its height and hides its title row.
+// but its meter bar fills its height and hides its title bar.
 //
 // While the screen folds meter bars, the page hands the wheel between its bar and its content:
 // a downward turn first folds the bar away, pixel by pixel, and only the rest scrolls the
@@ -14,7 +14,7 @@
 // thread only.
 class ContentPage : public Page {
 public:
-    ContentPage(const GuiContext& context, const std::string& url);
+    ContentPage(const GuiContext& context, SettingsItem* item, PageHost* registry, const std::string& url);
     ~ContentPage() override;
 
     MeterBar* createMeterBar();
@@ -28,8 +28,9 @@ public:
     bool onContentWheel(HostWindow* window);
     bool onScrollBarWheel(HostWindow* window);
 
-    bool fillsHeight() const override { return fillMode_ != 0 || meterOnly_; }
-    bool hasNoContent() const override;
+    // The page's fill rule: all the height also while it shows nothing but its meter bar.
+    uint8_t fillMode() const override { return fillMode_ != 0 || meterOnly_ ? 1 : 0; }
+    bool isContentEmpty() const override;
     bool applyHidden(bool notify) override;
     void activated(bool record) override;
     // A page that grew (a layout that is not transient) unfolds its bar by the room it gained.

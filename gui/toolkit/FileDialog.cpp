@@ -69,8 +69,8 @@ std::string lowered(const std::string& text)
 // press outside it).
 class FileDialog::ClosingPopup : public StandalonePopup {
 public:
-    ClosingPopup(const GuiContext& context, std::function<void()> onClosed)
-        : StandalonePopup(context), onClosed_(std::move(onClosed))
+    ClosingPopup(const GuiContext& context, PageHost* host, std::function<void()> onClosed)
+        : StandalonePopup(context, static_cast<SettingsItem*>(nullptr), host), onClosed_(std::move(onClosed))
     {
     }
     bool closeIfCurrent() override
@@ -139,10 +139,9 @@ FileDialog::~FileDialog()
 
 PopupDialog* FileDialog::makePopup(std::function<void()> onClosed)
 {
-    auto popup = std::make_unique<ClosingPopup>(context_, std::move(onClosed));
+    auto popup = std::make_unique<ClosingPopup>(context_, &layer_, std::move(onClosed));
     PopupDialog* p = popup.get();
     layer_.adopt(std::move(popup));
-    p->initForItem(nullptr, &layer_);
     p->applyStyle();
     p->setFillMode(0);
     return p;

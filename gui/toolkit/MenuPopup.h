@@ -8,11 +8,12 @@
 // nothing to show. PageHost::newMenuPopup and newMenuPopupForItem make one. GUI thread only.
 class MenuPopup : public StandalonePopup {
 public:
-    explicit MenuPopup(const GuiContext& context) : StandalonePopup(context) {}
     MenuPopup(const GuiContext& context, const std::string& title, PageHost* host)
         : StandalonePopup(context, title, host)
     {
     }
+    // The item form: titled by the item and bound to it.
+    MenuPopup(const GuiContext& context, SettingsItem* item, PageHost* host) : StandalonePopup(context, item, host) {}
 
     bool applyHidden(bool notify) override;
     // An opener that goes away (the popup does not own its openers).

@@ -29,7 +29,10 @@ void storeDisplayedPage(ItemHost* host, SettingsItem* pageItem)
 
 } // namespace
 
-Page::Page(const GuiContext& context, const std::string& url) : PopupDialog(context), url_(url) {}
+Page::Page(const GuiContext& context, SettingsItem* item, PageHost* registry, const std::string& url)
+    : PopupDialog(context, item, registry), url_(url)
+{
+}
 
 Page::~Page() = default;
 
@@ -114,11 +117,11 @@ MeterBar* Page::addMeterBar(SettingsItem* titleItem)
     return bar;
 }
 
-ItemTitleBar* Page::createTitleRow(SettingsItem* titleItem)
+ItemTitleBar* Page::createTitleBar(SettingsItem* titleItem)
 {
-    if (titleRow_ != nullptr)
-        removeChild(titleRow_);
-    ItemTitleBar* row = makeTitleRow(titleItem);
+    if (titleBar_ != nullptr)
+        removeChild(titleBar_);
+    ItemTitleBar* row = makeTitleBar(titleItem);
     // The title goes just above the body: a meter bar stays on top, and the body and what
     // follows it come back in their order.
     const auto bodyAt = std::find(children_.begin(), children_.end(), &body_);

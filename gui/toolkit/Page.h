@@ -16,7 +16,8 @@ class PageRegistry;
 // current page; a page hidden while in the history leaves the history first.
 class Page : public PopupDialog {
 public:
-    Page(const GuiContext& context, const std::string& url);
+    // A page for the item on its registry (the popup's item form), opened by the URL.
+    Page(const GuiContext& context, SettingsItem* item, PageHost* registry, const std::string& url);
     ~Page() override;
 
     const std::string& url() const { return url_; }
@@ -37,10 +38,10 @@ public:
 
     bool applyHidden(bool notify) override;
     bool closeIfCurrent() override;
-    // A page's title row is its child just above its body (below a meter bar), not a row of the
+    // A page's title bar is its child just above its body (below a meter bar), not a row of the
     // content box: a page's title stays in view while its content scrolls (in the content box it
     // would scroll away and take the presses that drag the content).
-    ItemTitleBar* createTitleRow(SettingsItem* titleItem) override;
+    ItemTitleBar* createTitleBar(SettingsItem* titleItem) override;
 
 protected:
     PageRegistry* registry() const;

@@ -91,9 +91,8 @@ MenuPopup* PageHost::newMenuPopup(Widget* opener, const std::string& title)
 
 MenuPopup* PageHost::newMenuPopupForItem(Widget* opener, SettingsItem* item)
 {
-    auto popup = std::make_unique<MenuPopup>(context_);
+    auto popup = std::make_unique<MenuPopup>(context_, item, this);
     MenuPopup* p = popup.get();
-    p->initForItem(item, this);
     p->applyStyle();
     p->addButton(opener);
     adopt(std::move(popup));

@@ -36,7 +36,7 @@ public:
 
     // The popups a host makes to stand on their own: owned by the host, added to it hidden (it
     // shows them on request) and given the popup looks (PopupDialog::applyStyle). A popup with a
-    // title and no item shows the title in its title row.
+    // title and no item shows the title in its title bar.
     StandalonePopup* newPopup(const std::string& title);
     // A menu popup, opened by the opener (null: the opener registers itself later with
     // PopupDialog::addButton).

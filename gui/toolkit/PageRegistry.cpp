@@ -41,10 +41,9 @@ int32_t PageRegistry::pageId(const Page* page)
 
 ContentPage* PageRegistry::createPage(SettingsItem* item, const std::string& url)
 {
-    auto page = std::make_unique<ContentPage>(context_, url);
+    auto page = std::make_unique<ContentPage>(context_, item, this, url);
     ContentPage* p = page.get();
     adopt(std::move(page));
-    p->initForItem(item, this);
     p->placeInRegions();
     registerPage(p);
     return p;
@@ -52,10 +51,9 @@ ContentPage* PageRegistry::createPage(SettingsItem* item, const std::string& url
 
 Page* PageRegistry::createMeterPage(SettingsItem* item, const std::string& url)
 {
-    auto page = std::make_unique<Page>(context_, url);
+    auto page = std::make_unique<Page>(context_, item, this, url);
     Page* p = page.get();
     adopt(std::move(page));
-    p->initForItem(item, this);
     p->placeInRegions();
     registerPage(p);
     return p;

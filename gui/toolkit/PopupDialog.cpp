@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-PopupDialog::PopupDialog(const GuiContext& context) : PopupDialog(context, std::string(), nullptr) {}
 
 PopupDialog::PopupDialog(const GuiContext& context, const std::string& title, PageHost* host)
     : BoxContainer(1), context_(context), title_(title), host_(host), contentBox_(1), scroll_(context, &contentBox_, true)
@@ -35,27 +34,34 @@ PopupDialog::PopupDialog(const GuiContext& context, const std::string& title, Pa
     subscribeMessage(EVENT_CTRL_SHIFT_PLUS, &expandAll_);
 }
 
+namespace {
+
+// The item form's title: the item's label up to the first "|" (no item: none).
+std::string itemTitle(SettingsItem* item)
+{
+    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
+    return label != nullptr ? label : "";
+}
+
+} // namespace
+
+PopupDialog::PopupDialog(const GuiContext& context, SettingsItem* item, PageHost* host)
+    : PopupDialog(context, itemTitle(item), host)
+{
+    // The popup is whole and on its host before it is bound: the binding's first refresh may hide
+    // it or dim it at once.
+    if (item == nullptr)
+        return;
+    binding_ = std::make_unique<KindItemBinding>(&isAnyItem, item, this);
+    binding_->refresh();
+}
+
 PopupDialog::~PopupDialog()
 {
     binding_.reset();
     owned_.clear();
     // The layer goes with the popups made on it, while the panel or host that holds it is there.
     layer_.reset();
-}
-
-void PopupDialog::initForItem(SettingsItem* item, PageHost* host)
-{
-    host_ = host;
-    if (item != nullptr) {
-        const char* label = item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
-        title_ = label != nullptr ? label : "";
-        binding_ = std::make_unique<KindItemBinding>(&isAnyItem, item, this);
-    }
-    fillMode_ = 1;
-    if (host_ != nullptr)
-        host_->addPage(this);
-    if (binding_)
-        binding_->refresh();
 }
 
 void PopupDialog::placeInRegions()
@@ -103,19 +109,19 @@ SettingsItem* PopupDialog::item() const
     return binding_ ? binding_->item() : nullptr;
 }
 
-ItemTitleBar* PopupDialog::makeTitleRow(SettingsItem* titleItem)
+ItemTitleBar* PopupDialog::makeTitleBar(SettingsItem* titleItem)
 {
     auto row = std::make_unique<ItemTitleBar>(context_, titleItem, true);
-    titleRow_ = row.get();
+    titleBar_ = row.get();
     owned_.push_back(std::move(row));
-    return titleRow_;
+    return titleBar_;
 }
 
-ItemTitleBar* PopupDialog::createTitleRow(SettingsItem* titleItem)
+ItemTitleBar* PopupDialog::createTitleBar(SettingsItem* titleItem)
 {
-    if (titleRow_ != nullptr)
-        contentBox_.removeChild(titleRow_);
-    ItemTitleBar* row = makeTitleRow(titleItem);
+    if (titleBar_ != nullptr)
+        contentBox_.removeChild(titleBar_);
+    ItemTitleBar* row = makeTitleBar(titleItem);
     contentBox_.addChild(row);
     return row;
 }
@@ -138,7 +144,7 @@ void PopupDialog::setFillMode(uint8_t mode)
 
 void PopupDialog::applyBodyPolicy()
 {
-    contentBox_.setSizePolicy(4, fillsHeight() ? 4 : 1);
+    contentBox_.setSizePolicy(4, fillMode() != 0 ? 4 : 1);
 }
 
 void PopupDialog::layerChanged()
@@ -146,17 +152,17 @@ void PopupDialog::layerChanged()
     applyBodyPolicy();
 }
 
-bool PopupDialog::hasNoContent() const
+bool PopupDialog::isContentEmpty() const
 {
     for (const Widget* child : contentBox_.children())
-        if (child != titleRow_ && !child->hiddenApplied() && !child->floating())
+        if (child != titleBar_ && !child->hiddenApplied() && !child->floating())
             return false;
     return true;
 }
 
 bool PopupDialog::isHideRequested()
 {
-    return hideRequested_ || hasNoContent();
+    return hideRequested_ || isContentEmpty();
 }
 
 bool PopupDialog::closeIfCurrent()

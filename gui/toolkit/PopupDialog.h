@@ -18,7 +18,7 @@ class PageHost;
 class CloseButton;
 class SettingsItem;
 
-// The common part of popups and pages: a column of an optional title row, then the body panel
+// The common part of popups and pages: a column of an optional title bar, then the body panel
 // holding the scroll panel around the content box, in which the sections (ItemRow) stand. It is
 // bound to its settings item (its caption, visibility and dimmed look) and hosted by a PageHost
 // (the page registry for pages), which shows it. It is hidden while its content box shows
@@ -31,17 +31,16 @@ class SettingsItem;
 // regions (applyStyle), set their title above the body and put their layer over the host's area.
 class PopupDialog : public BoxContainer {
 public:
-    explicit PopupDialog(const GuiContext& context);
-    // A popup with a title of its own and no item, added to its host (the host's addPage; null:
-    // none), as initForItem does for an item's popup. Whoever made it hands it to the host to
-    // own (PageHost::adopt).
-    PopupDialog(const GuiContext& context, const std::string& title, PageHost* host);
+    // A popup with a title of its own (none: no title) and no item, added to its host (the host's
+    // addPage; none: it stands alone). Whoever made it hands it to the host to own (PageHost::adopt).
+    explicit PopupDialog(const GuiContext& context, const std::string& title = std::string(), PageHost* host = nullptr);
+    // The item form (initForItem): the same, titled with the item's label up to the first "|"
+    // (null: no item, no title), then bound to the item; the binding is refreshed at once, so the
+    // popup's hide request and dimmed look follow the item from the start. The binding answers
+    // the item only while its kind is one of the settings kinds (TYPE_EMPTY .. TYPE_LISTMANAGER).
+    PopupDialog(const GuiContext& context, SettingsItem* item, PageHost* host);
     ~PopupDialog() override;
 
-    // Binds the popup to its item (null: none; the title is then left as it is) and adds it to
-    // its host (the host's addPage). The binding answers the item only while its kind is one of
-    // the settings kinds (TYPE_EMPTY .. TYPE_LISTMANAGER).
-    void initForItem(SettingsItem* item, PageHost* host);
     // The screen's creation context (the popup's own outside a screen).
     const GuiContext& creationContext() const override;
     PageHost* host() const { return host_; }
@@ -51,23 +50,29 @@ public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
 
-    // Replaces the title row in view by a large one for the item; returns it. A replaced title
-    // row leaves the view and stays the popup's own. This base kind appends it to the content
-    // box; a standalone popup and a page put it above the body instead.
-    virtual ItemTitleBar* createTitleRow(SettingsItem* titleItem);
-    ItemTitleBar* titleRow() const { return titleRow_; }
+    ItemTitleBar* titleBar() const { return titleBar_; }
     // A new section row for the item (null: a section without title).
     ItemRow* addItemRow(SettingsItem* item);
     // Appends a widget to the content box in the popup content look.
     void addStyledContent(Widget* widget);
-    // 1: the content takes all the height it gets (the content box's vertical policy 4, else 1).
+    // Stores the fill mode and gives the content box its vertical policy from the mode read back
+    // through fillMode: 4 (the content takes all the height it gets) when that is not 0, else 1.
     void setFillMode(uint8_t mode);
-    uint8_t fillMode() const { return fillMode_; }
-    virtual bool fillsHeight() const { return fillMode_ != 0; }
-    // True when no child of the content box other than the title row is shown.
-    virtual bool hasNoContent() const;
+
+    // --- The popup's own operations, in this order after the box's ---
+    // Replaces the title bar in view by a large one for the item; returns it. A replaced title
+    // bar leaves the view and stays the popup's own. This base kind appends it to the content
+    // box; a standalone popup and a page put it above the body instead.
+    virtual ItemTitleBar* createTitleBar(SettingsItem* titleItem);
     // When current in its host, asks the host to show nothing; true then.
     virtual bool closeIfCurrent();
+    // Puts the new layer in place: over the body.
+    virtual void attachLayer(CloseButton* layer);
+    // The fill mode the content box's policy follows: the stored one (a page answers its own).
+    virtual uint8_t fillMode() const { return fillMode_; }
+    // True when no child of the content box other than the title bar is shown.
+    virtual bool isContentEmpty() const;
+
     // Asks the host to show the popup.
     bool show();
     // The popup's own popup layer, the host of the popups opened from inside it: made and
@@ -115,16 +120,14 @@ public:
     bool isHideRequested() override;
     // The dimmed look (state bit 2) on the popup and its content box while its item is disabled.
     void childrenChanged() override;
-    // Ignored: the popup's own children are its parts (the body, a title row, a meter bar), put
+    // Ignored: the popup's own children are its parts (the body, a title bar, a meter bar), put
     // in place with the box's addChild; content goes to the content box.
     void addChild(Widget* child) override { (void)child; }
 
 protected:
-    // Puts the new layer in place: over the body.
-    virtual void attachLayer(CloseButton* layer);
-    // Builds a large title row for the item, makes it the title row and keeps it among the
+    // Builds a large title bar for the item, makes it the title bar and keeps it among the
     // owned children; the caller puts it in place.
-    ItemTitleBar* makeTitleRow(SettingsItem* titleItem);
+    ItemTitleBar* makeTitleBar(SettingsItem* titleItem);
 
     // The context the popup builds its parts with (the host's creation context when there is a
     // screen: creationContext).
@@ -143,8 +146,8 @@ protected:
     uint8_t fillMode_ = 1;
     MemberDelegate<PopupDialog> collapseAll_;
     MemberDelegate<PopupDialog> expandAll_;
-    ItemTitleBar* titleRow_ = nullptr;
-    // Rows and title rows the popup made (item rows among them), meter bars and toggle-page
+    ItemTitleBar* titleBar_ = nullptr;
+    // Rows and title bars the popup made (item rows among them), meter bars and toggle-page
     // buttons.
     std::vector<std::unique_ptr<Widget>> owned_;
     std::vector<ListGroup*> listGroups_;

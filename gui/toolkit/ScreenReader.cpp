@@ -333,7 +333,7 @@ void ScreenReader::readDocument(const json& document)
             const NavigationOptions nav = readNavigationOptions(*meter, at);
             Page* page = screen_->addMeterPage(pageItem, nullptr, url, nav);
             if (optionalFlag(*meter, "showPageTitle", at))
-                page->createTitleRow(pageItem);
+                page->createTitleBar(pageItem);
             readMeterBars(required(*meter, "meterBars", at), page, child(at, "meterBars"));
         }
     }
@@ -382,7 +382,7 @@ void ScreenReader::readPage(const json& entry, Page* parent, const std::string& 
     if (const json* bar = optional(entry, "meterBar"); bar != nullptr && content != nullptr)
         readMeterBar(*bar, content->createMeterBar(), child(path, "meterBar"));
     if (const json* title = optional(entry, "pageTitle")) {
-        ItemTitleBar* row = page->createTitleRow(pageItem);
+        ItemTitleBar* row = page->createTitleBar(pageItem);
         readTitleWidgets(*title, row, page->host(), child(path, "pageTitle"));
     }
     forEach(required(entry, "pageContents", path), child(path, "pageContents"), [&](const json& el, const std::string& at) {
@@ -667,7 +667,7 @@ void ScreenReader::readTogglePage(const json& entry, ItemContainer* container, W
     }
     const bool advanced = optionalFlag(entry, "advanced", path);
     PopupDialog* popup = screen_->addTogglePage(pageItem, titleItem, container, advanced, placement);
-    ItemTitleBar* row = popup->createTitleRow(titleItem);
+    ItemTitleBar* row = popup->createTitleBar(titleItem);
     if (title != nullptr)
         if (const json* contents = optional(*title, "titleContents"))
             readTitleWidgets(*contents, row, popup->host(), child(titlePath, "titleContents"));

@@ -4,11 +4,11 @@
 #include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/ItemTitleBar.h"
 
-ItemTitleBar* StandalonePopup::createTitleRow(SettingsItem* titleItem)
+ItemTitleBar* StandalonePopup::createTitleBar(SettingsItem* titleItem)
 {
-    if (titleRow_ != nullptr)
-        removeChild(titleRow_);
-    ItemTitleBar* row = makeTitleRow(titleItem);
+    if (titleBar_ != nullptr)
+        removeChild(titleBar_);
+    ItemTitleBar* row = makeTitleBar(titleItem);
     row->makeCompact();
     if (titleItem == nullptr && !title_.empty())
         row->caption().setText(title_);

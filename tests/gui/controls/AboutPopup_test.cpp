@@ -125,9 +125,9 @@ TEST_F(AboutPopupTest, StandsOnItsOwnWithTheTreeAndLooksOfTheAboutPopup)
     EXPECT_EQ(about.region(), region(RegionId::popupBody));
     // Its title is the About item's label up to the "|".
     EXPECT_EQ(about.title(), "About");
-    ASSERT_NE(about.titleRow(), nullptr);
+    ASSERT_NE(about.titleBar(), nullptr);
     ASSERT_FALSE(about.children().empty());
-    EXPECT_EQ(about.children().front(), about.titleRow());
+    EXPECT_EQ(about.children().front(), about.titleBar());
 
     // One item row without item in the popup content look: the information column, then the
     // credits' scroller, both in the row's grid.

@@ -821,8 +821,8 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
 {
     showNew();
     EXPECT_EQ(dialog_->popup().title(), "Preset");
-    ASSERT_NE(dialog_->popup().titleRow(), nullptr);
-    EXPECT_EQ(dialog_->popup().titleRow()->caption().text(), "Preset information");
+    ASSERT_NE(dialog_->popup().titleBar(), nullptr);
+    EXPECT_EQ(dialog_->popup().titleBar()->caption().text(), "Preset information");
 
     // Each group has its row once: the presets page's two "BUTTONS" groups have one each, and
     // each mark decides for its own group.

@@ -40,6 +40,9 @@ std::vector<int32_t> cps(const std::string& s)
 struct FakeModeWindow : ModeTarget {
     std::string log;
     bool iconic = false, zoomed = false;
+    WindowModeFields fields;
+    bool open = true;
+    int32_t savedRect[4] = {-1000, -1000, -1000, -1000};
     void showNormal() override { log += "N"; }
     void showMaximised() override { log += "M"; }
     void minimise() override { log += "m"; }
@@ -329,8 +332,7 @@ TEST(WindowModeLogic, MinimiseToTheTrayForcesTheTray)
     } cases[] = {{true, "HmT"}, {false, "Hmt"}};
     for (const Case& c : cases) {
         FakeModeWindow w;
-        WindowModes modes(w);
-        modes.setOpen(true);
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
         modes.applyStartupMode(MODE_NORMAL);
         w.log.clear();
         modes.minimiseFromSystem(c.toTray);
@@ -468,8 +470,7 @@ TEST(WindowShortcutHooks, CtrlAltSAndCtrlAltPReachTheRootAsTheirOwnEvents)
 TEST(WindowModeLogic, NormalAndMaximisedToggle)
 {
     FakeModeWindow w;
-    WindowModes modes(w);
-    modes.setOpen(true);
+    WindowModes modes(w, w.fields, w.open, w.savedRect);
     modes.applyStartupMode(MODE_NORMAL);
     EXPECT_EQ(modes.mode(), MODE_NORMAL);
     EXPECT_TRUE(modes.bordersPresent());
@@ -505,8 +506,7 @@ TEST(WindowModeLogic, AMaximiseOfTheSystemLetsGoOfThePointerRoles)
     struct RoleWindow : FakeModeWindow {
         void releasePointerRoles() override { log += "r"; }
     } w;
-    WindowModes modes(w);
-    modes.setOpen(true);
+    WindowModes modes(w, w.fields, w.open, w.savedRect);
     modes.applyStartupMode(MODE_NORMAL);
     w.log.clear();
     w.zoomed = true;
@@ -558,9 +558,9 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
     };
     for (const auto& c : cases) {
         FullLog w;
-        WindowModes modes(w);
-        modes.setOpen(true);
-        modes.setSavedRect(10, 20, 900, 600);
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
+        const int32_t saved[4] = {10, 20, 900, 600};
+        std::copy(saved, saved + 4, w.savedRect);
         modes.applyStartupMode(c.start);
         w.log.clear();
         c.act(modes);
@@ -568,8 +568,7 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
     }
     // A start aside is a minimise like any other: no widget keeps a role across it.
     FullLog aside;
-    WindowModes start(aside);
-    start.setOpen(true);
+    WindowModes start(aside, aside.fields, aside.open, aside.savedRect);
     start.applyStartupMode(MODE_TRAY);
     EXPECT_EQ(aside.log, "rect(-1000,-1000,-1000,-1000) minimise roles tray ");
 }
@@ -577,8 +576,7 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
 TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
 {
     FakeModeWindow w;
-    WindowModes modes(w);
-    modes.setOpen(true);
+    WindowModes modes(w, w.fields, w.open, w.savedRect);
     modes.applyStartupMode(MODE_MAXIMISED);
     EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
     w.log.clear();
@@ -594,8 +592,7 @@ TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
     EXPECT_LT(w.log.find('B'), w.log.find('M'));
 
     FakeModeWindow tray;
-    WindowModes fromTray(tray);
-    fromTray.setOpen(true);
+    WindowModes fromTray(tray, tray.fields, tray.open, tray.savedRect);
     fromTray.applyStartupMode(MODE_TRAY);
     EXPECT_EQ(tray.log.find('T') != std::string::npos, true) << "start mode 1 hides to the tray by force";
     fromTray.applyWindowMode(true);
@@ -609,8 +606,7 @@ TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
 TEST(WindowModeLogic, AFramedWindowReturningToABorderlessModeIsLeftAsItIs)
 {
     FakeModeWindow w;
-    WindowModes modes(w);
-    modes.setOpen(true);
+    WindowModes modes(w, w.fields, w.open, w.savedRect);
     modes.applyStartupMode(MODE_NORMAL);
     modes.reconcile(MODE_FULL_HEIGHT);
     ASSERT_EQ(modes.mode(), MODE_FULL_HEIGHT);
@@ -647,8 +643,7 @@ TEST(WindowModeLogic, BetweenTheBorderlessKindsTheFramedModeIsKept)
     };
     for (const auto& c : cases) {
         FakeModeWindow w;
-        WindowModes modes(w);
-        modes.setOpen(true);
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
         modes.applyStartupMode(c.start);
         for (int32_t wish : c.wishes)
             modes.reconcile(wish);
@@ -663,8 +658,7 @@ TEST(WindowModeLogic, BetweenTheBorderlessKindsTheFramedModeIsKept)
 TEST(WindowModeLogic, AMaximisedStartLeavesTheFrameToTheFirstFramedSwitch)
 {
     FakeModeWindow w;
-    WindowModes modes(w);
-    modes.setOpen(true);
+    WindowModes modes(w, w.fields, w.open, w.savedRect);
     modes.applyStartupMode(MODE_MAXIMISED);
     EXPECT_EQ(w.log, "RsMS");
     EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
@@ -693,8 +687,7 @@ TEST(WindowModeLogic, BorderlessStartModes)
     } cases[] = {{MODE_FULL_HEIGHT, "RshbNR"}, {MODE_FULLSCREEN, "RshbMR"}};
     for (const auto& c : cases) {
         FakeModeWindow w;
-        WindowModes modes(w);
-        modes.setOpen(true);
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
         modes.applyStartupMode(c.start);
         EXPECT_EQ(w.log, c.log) << "start mode " << c.start;
         EXPECT_EQ(modes.mode(), c.start);
@@ -727,8 +720,7 @@ TEST(WindowModeLogic, BorderlessSettingsChangedWhileTheWindowIsAside)
     };
     for (const auto& c : cases) {
         FakeModeWindow w;
-        WindowModes modes(w);
-        modes.setOpen(true);
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
         modes.applyStartupMode(MODE_NORMAL);
         if (c.before != 0)
             modes.reconcile(c.before);

@@ -154,6 +154,37 @@ TEST_F(WindowSettingsTest, TheModeSwitchesOfTheSettingsReachTheOpenWindow)
     EXPECT_TRUE(window_->modes().bordersPresent());
 }
 
+// A new title waits for the window's next paint message, not for a frame step alone, and the paint
+// takes it; a title longer than the buffer's 255 bytes is cut before the character that would not
+// fit whole.
+TEST_F(WindowSettingsTest, ATitleWaitsForThePaintAndFitsItsBuffer)
+{
+    EXPECT_STREQ(window_->titleBuffer(), "Window settings test");
+    EXPECT_FALSE(window_->titlePending());
+    std::string longTitle;
+    for (int i = 0; i < 100; ++i)
+        longTitle += "\xE2\x82\xAC"; // the euro sign, three bytes
+    const struct {
+        std::string title;
+        std::string kept;
+    } cases[] = {
+        {"Zorvik Rurez - Morning", "Zorvik Rurez - Morning"},
+        {std::string(300, 'a'), std::string(255, 'a')},
+        {longTitle, longTitle.substr(0, 255)},        // 85 whole signs are 255 bytes
+        {"a" + longTitle, "a" + longTitle.substr(0, 252)}, // the 85th sign would not fit whole
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        window_->setTitle(c.title);
+        EXPECT_TRUE(window_->titlePending()) << c.kept;
+        window_->runFrame();
+        EXPECT_TRUE(window_->titlePending()) << "a frame step alone applies no title";
+        window_->paintMessage();
+        EXPECT_FALSE(window_->titlePending()) << c.kept;
+        EXPECT_EQ(std::string(window_->titleBuffer()), c.kept);
+    }
+}
+
 // Every frame begins with the window's size: the client size is put into its items in 96-dpi
 // units whatever else wrote them, and a window smaller than its content's minimum (the content
 // grew without a resize) is made as large as the content needs before the frame lays it out.

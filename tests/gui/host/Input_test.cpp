@@ -60,7 +60,9 @@ protected:
     InputState state;
     FakeSystem system;
     FakeRoot root;
-    InputTranslator input {state, system};
+    PointerRoles roles;
+    bool movePending = false;
+    InputTranslator input {state, system, roles, movePending};
     void SetUp() override { input.setRoot(&root); }
 };
 
@@ -91,7 +93,9 @@ TEST_F(InputFixture, KeysBecomeTheirEvents)
         InputState s;
         FakeSystem sys;
         FakeRoot r;
-        InputTranslator in(s, sys);
+        PointerRoles roles;
+        bool movePending = false;
+        InputTranslator in(s, sys, roles, movePending);
         in.setRoot(&r);
         for (int32_t k : c.held)
             in.onKeyDown(k);

@@ -151,7 +151,7 @@ TEST_F(ItemTitleBarTest, CaptionsStandCentredAndTitleSwitchesBeginAtTheMiddle)
 
     // The page's title holds the Rurez switch: the caption ends at the middle, the switch
     // begins there, one spacing of the row box apart.
-    ItemTitleBar* pageTitle = rurez->titleRow();
+    ItemTitleBar* pageTitle = rurez->titleBar();
     ASSERT_NE(pageTitle, nullptr);
     ASSERT_TRUE(holdsShownControl(*pageTitle));
     const Rect bar = pageTitle->outerRect();
@@ -184,14 +184,13 @@ TEST_F(ItemTitleBarTest, APopupsCloseIconClosesItsTitleBar)
     ASSERT_NE(screen, nullptr);
     CloseButton& frame = *screen->popupFrame();
     const GuiContext& ctx = screen->creationContext();
-    auto popup = std::make_unique<PopupDialog>(ctx);
+    auto popup = std::make_unique<PopupDialog>(ctx, static_cast<SettingsItem*>(nullptr), &frame);
     PopupDialog* p = popup.get();
     frame.adopt(std::move(popup));
     auto row = std::make_unique<TextLabel>(ctx, 2, std::string("Contents"), LABEL_PLAIN, true, 0, -1);
     p->contentBox().addChild(row.get());
     p->own(std::move(row));
-    p->initForItem(nullptr, &frame);
-    ItemTitleBar* title = p->createTitleRow(nullptr);
+    ItemTitleBar* title = p->createTitleBar(nullptr);
     title->makeCompact();
     title->caption().setText("About");
     p->setFillMode(0);

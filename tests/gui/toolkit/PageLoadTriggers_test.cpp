@@ -34,7 +34,7 @@ protected:
 
 TEST_F(PageLoadTriggers, EveryTriggerEnabledForTheLocalScreenRunsInOrderAlsoWhileBypassed)
 {
-    ContentPage page(context_, "/triggers");
+    ContentPage page(context_, nullptr, nullptr, "/triggers");
     ButtonItem plain(&host, data.get(), 701, note(701), ItemLabels("Plain|"));
     ButtonItem bypassed(&host, data.get(), 702, note(702), ItemLabels("Bypassed|"));
     ButtonItem disabled(&host, data.get(), 703, note(703), ItemLabels("Disabled|"));

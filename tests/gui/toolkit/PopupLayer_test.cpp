@@ -7,6 +7,7 @@
 #include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/PopupMenuButton.h"
 #include "gui/toolkit/TextLabel.h"
+#include "tests/settings/TreeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +66,13 @@ TEST_F(PopupLayerTest, TheFirstPopupALayerGetsWaitsHiddenAndHearsNoDismiss)
         ++dismissed;
         return true;
     });
-    auto popup = std::make_unique<PopupDialog>(context_);
+    auto popup = std::make_unique<PopupDialog>(context_, static_cast<SettingsItem*>(nullptr), &host_);
     PopupDialog* p = popup.get();
+    host_.adopt(std::move(popup));
     p->subscribeMessage(EVENT_ESCAPE, &onEscape);
     auto row = std::make_unique<TextLabel>(context_, 2, std::string("row"), LABEL_PLAIN, true, 0, -1);
     p->contentBox().addChild(row.get());
     p->own(std::move(row));
-    host_.adopt(std::move(popup));
-    p->initForItem(nullptr, &host_);
     p->updateHidden(true);
     EXPECT_EQ(host_.currentPage(), nullptr);
     EXPECT_TRUE(p->forcedHidden());
@@ -95,7 +95,7 @@ TEST_F(PopupLayerTest, APopupWithoutRowsStartsHiddenAndShowsOnceARowComes)
     EXPECT_TRUE(popup->show()) << "the popup asks; the layer decides";
     EXPECT_EQ(host_.currentPage(), nullptr);
     // A title row and floating children are no content.
-    popup->createTitleRow(nullptr);
+    popup->createTitleBar(nullptr);
     TextLabel floating(context_, 2, std::string("tip"), LABEL_PLAIN, true, 0, -1);
     floating.setFloating(true);
     popup->contentBox().addChild(&floating);
@@ -137,8 +137,8 @@ TEST_F(PopupLayerTest, EachKindTakesItsLooksRegionsAndTitle)
         EXPECT_TRUE(p->subscribes(EVENT_ESCAPE)) << k.menu;
         // Its title stands above the body, with the text it was made with; a second title row
         // replaces the first in view.
-        ItemTitleBar* first = p->createTitleRow(nullptr);
-        ItemTitleBar* second = p->createTitleRow(nullptr);
+        ItemTitleBar* first = p->createTitleBar(nullptr);
+        ItemTitleBar* second = p->createTitleBar(nullptr);
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(p->children().front(), second) << k.menu;
         EXPECT_EQ(std::count(p->children().begin(), p->children().end(), static_cast<Widget*>(first)), 0);
@@ -149,7 +149,7 @@ TEST_F(PopupLayerTest, EachKindTakesItsLooksRegionsAndTitle)
 TEST_F(PopupLayerTest, TheCloseIconTakesTheTitleLookInATitleAndItsOwnOutside)
 {
     PopupDialog* titled = addPopup("titled");
-    titled->createTitleRow(nullptr);
+    titled->createTitleBar(nullptr);
     PopupDialog* plain = addPopup("plain");
     const struct {
         PopupDialog* popup;
@@ -252,12 +252,12 @@ TEST_F(PopupLayerTest, TheBaseKindKeepsItsTitlesAndFillsThroughItsContentBox)
 {
     PopupDialog base(context_);
     EXPECT_TRUE(base.hiddenApplied()) << "no rows";
-    ItemTitleBar* first = base.createTitleRow(nullptr);
+    ItemTitleBar* first = base.createTitleBar(nullptr);
     EXPECT_EQ(first->parent(), &base.contentBox());
-    ItemTitleBar* second = base.createTitleRow(nullptr);
+    ItemTitleBar* second = base.createTitleBar(nullptr);
     EXPECT_EQ(base.contentBox().children(), std::vector<Widget*> {second});
-    EXPECT_EQ(base.titleRow(), second);
-    EXPECT_TRUE(base.hasNoContent()) << "a title row is no content";
+    EXPECT_EQ(base.titleBar(), second);
+    EXPECT_TRUE(base.isContentEmpty()) << "a title row is no content";
     const std::vector<Widget*> parts = base.children();
     TextLabel stray(context_, 2, std::string("stray"), LABEL_PLAIN, true, 0, -1);
     static_cast<Widget&>(base).addChild(&stray);
@@ -298,4 +298,37 @@ TEST_F(PopupLayerTest, APopupMadeWithATitleAndAHostJoinsTheHost)
     EXPECT_EQ(alone.host(), nullptr);
     EXPECT_EQ(alone.parent(), nullptr);
     host_.switchPanel().removeChild(popup.get());
+}
+
+// The item form: the title is the item's label up to the first "|" (a label without one whole),
+// the popup is on its host (waiting hidden in the switch panel) with its body as its one part,
+// and it answers its item through the binding from the start. Without an item it has no title
+// and no item, and still joins its host.
+TEST_F(PopupLayerTest, TheItemFormTakesTheLabelBeforeTheBarAndAnswersItsItem)
+{
+    using I = TreeTestItems;
+    TreeTestModel model;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        I::toggle(t, f, 9001, "S", "Presets|Open the presets");
+        I::toggle(t, f, 9002, "S", "Whole label");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    SettingsTree tree(&model, nullptr, pages);
+    model.tree = &tree;
+    const struct {
+        SettingsItem* item;
+        const char* title;
+    } cases[] = {{tree.itemById(9001), "Presets"}, {tree.itemById(9002), "Whole label"}, {nullptr, ""}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.item != nullptr || c.title[0] == '\0');
+        MenuPopup* popup = host_.newMenuPopupForItem(nullptr, c.item);
+        EXPECT_EQ(popup->title(), c.title);
+        EXPECT_EQ(popup->item(), c.item);
+        EXPECT_EQ(popup->host(), &host_);
+        EXPECT_EQ(popup->parent(), &host_.switchPanel()) << c.title;
+        EXPECT_EQ(popup->children(), std::vector<Widget*> {&popup->bodyPanel()}) << c.title;
+        EXPECT_TRUE(popup->hiddenApplied()) << "no rows yet: " << c.title;
+    }
+    host_.releasePages();
 }
