@@ -52,6 +52,17 @@ uint32_t ColourTheme::resolve(ThemeTerm term, uint32_t value) const
     return value;
 }
 
+std::optional<bool> ColourTheme::lightDecision(ThemeTerm term) const
+{
+    switch (term) {
+    case ThemeTerm::Panel: return terms_.panelLight;
+    case ThemeTerm::Background: return terms_.backgroundLight;
+    case ThemeTerm::Dark: return terms_.darkLight;
+    case ThemeTerm::DarkShade: return terms_.darkShadeLight;
+    default: return std::nullopt;
+    }
+}
+
 void ColourTheme::applySettings(const GuiSettings* settings)
 {
     if (settings != nullptr) {
@@ -102,7 +113,8 @@ void ColourTheme::applySettings(const GuiSettings* settings)
             entry.mergeFrom(style(s.source));
             break;
         case ThemeOp::InheritIfLight:
-            entry.mergeFrom(style(isLightColour(resolve(s.term, 0)) ? s.source : s.otherSource));
+            // The program names only terms with a stored decision (a test holds the data to it).
+            entry.mergeFrom(style(lightDecision(s.term).value_or(false) ? s.source : s.otherSource));
             break;
         case ThemeOp::FillAlpha:
             entry.setAlpha(s.alpha);

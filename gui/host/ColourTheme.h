@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 class GuiSettings;
 
@@ -95,6 +96,10 @@ public:
     const Terms& terms() const { return terms_; }
     // The colour of a term with its value.
     uint32_t resolve(ThemeTerm term, uint32_t value) const;
+    // The light-or-dark decision the last application made for a term: only panel, background,
+    // dark and darkShade have one (nothing for any other term). The program's light-dependent
+    // steps read it here, so the power functions run once per application, not once per style.
+    std::optional<bool> lightDecision(ThemeTerm term) const;
 
 private:
     Terms terms_ {};

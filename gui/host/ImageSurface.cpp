@@ -138,6 +138,10 @@ Rect ImageSurface::setClip(const Rect& r)
 {
     Rect previous = clip_;
     clip_ = r;
+    // Kept inside the image rather than taken as given: the fills, frames and blits trust the
+    // clip and never compare with the image's width and height, so a clip reaching past the
+    // surface (a restored clip from before a shrink, a caller's rectangle off the image) would
+    // make them write outside the pixel buffer.
     clip_.intersect(Rect {0, width_, 0, height_});
     return previous;
 }

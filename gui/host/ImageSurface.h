@@ -60,8 +60,10 @@ public:
     // Narrows the clip to its intersection with r (unless r equals it) and returns the old clip,
     // which the caller restores with setClip after drawing.
     Rect clipTo(const Rect& r);
-    // Makes r the clip, kept inside the image, and returns the clip it replaces (to restore a
-    // clip returned by clipTo, or to set one and put the old one back afterwards).
+    // Makes r the clip, kept inside the image (a clip past the surface would make the
+    // primitives, which trust the clip, write outside the pixel buffer), and returns the clip it
+    // replaces (to restore a clip returned by clipTo, or to set one and put the old one back
+    // afterwards).
     Rect setClip(const Rect& r);
     // Marks damage for the inclusive rectangle {left..right, top..bottom}, cut to the image:
     // each row gets flag 1 and its span widened; the dirty row range grows. False when the

@@ -81,6 +81,10 @@ void BoxContainer::arrangeChildren()
     const int across = 1 - axis_;
     int32_t minAlong = minSum, prefAlong = prefSum;
     if (packing_ == 2) {
+        // The fixed children count with their minimums here, not their preferred lengths: the
+        // equal step lets them give up room down to those minimums (see layoutEqual), and a box
+        // that reported their preferred sum as its minimum could never be given less, so the
+        // Scheduler page's list at 640x480 would again push its last columns out of reach.
         minAlong = along(maxMin, axis_) * stretchCount_ + fixedMinimumSum_;
         prefAlong = along(maxPref, axis_) * stretchCount_ + fixedPreferredSum_;
     }
@@ -174,8 +178,12 @@ void BoxContainer::layoutEqual()
     const int32_t stretch = stretchCount_;
     // The fixed children keep their preferred lengths while the room allows. In a box too short
     // for them (a page narrower than a table) they give up room down to their minimums, each by
-    // its share of what they can give, as in the other packings: at their preferred lengths they
-    // stood past the box's end, cut off, their last cells given no room at all.
+    // its share of what they can give, as in the other packings. Left at their preferred lengths
+    // they stood past the box's end: on the Scheduler page at 640x480 the list's Test and Active
+    // columns lay beyond the right edge with size 0, out of reach, with no way to scroll to them
+    // (issue 93 item 4 asked that the columns fit or the list scroll; this cut makes them fit at
+    // 640 pixels and lets the list scroll sideways on a narrower window). The window's schedule
+    // list relies on it: a box wide enough keeps every fixed child at its preferred length.
     int32_t stretchMinimum = 0;
     for (const Widget* child : children_)
         if (!child->hidden() && child->sizePolicy(axis_) != 0)
@@ -283,10 +291,11 @@ void BoxContainer::afterResize()
 void BoxContainer::commitGeometry(bool notifyParent)
 {
     if (shownChildCount_ >= 2 && (style_ == nullptr || style_->fillAlpha() != 0)) {
-        const Rect cover = effectivelyHidden_ ? Rect {} : outerRect_;
-        if (cover == coverRect_)
+        // The box's own new rectangle; placing a box that is effectively hidden leaves that
+        // rectangle empty, so its covered area is empty then as well.
+        if (outerRect_ == coverRect_)
             return;
-        coverRect_ = cover;
+        coverRect_ = outerRect_;
         if (notifyParent && parent_ != nullptr)
             parent_->commitGeometry(true);
         return;

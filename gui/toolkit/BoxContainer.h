@@ -54,5 +54,8 @@ protected:
     Size layoutPreferred_ {};
     int32_t stretchCount_ = 0;
     int32_t fixedPreferredSum_ = 0;
+    // Beyond the box's own fields: the measured minimums of the fixed children along the axis,
+    // the room they may give up in the equal packing when the box is too short for their
+    // preferred lengths (the schedule list on a small screen relies on it, see layoutEqual).
     int32_t fixedMinimumSum_ = 0;
 };

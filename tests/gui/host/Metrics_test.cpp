@@ -442,6 +442,49 @@ TEST(ColourThemes, SettingsChangeInkAndComplement)
     EXPECT_EQ(theme.style(65).fill().resolve(2, 0), theme.terms().blockFaded);
 }
 
+TEST(ColourThemes, LightDependentEntriesFollowTheApplicationsStoredDecisions)
+{
+    struct Case {
+        uint32_t dark, background, block;
+        float fade;
+        bool panelLight, backgroundLight, darkShadeLight;
+    };
+    const Case cases[] = {
+        {0x821E82, 0x000000, 0xFFFFFF, 0.15f, false, false, false},
+        {0xFFFFFF, 0x000000, 0xFFFFFF, 1.0f, true, false, true},
+        {0x000000, 0xFFFFFF, 0x000000, 1.0f, false, true, false},
+        {0x000000, 0xFFFFFF, 0x000000, 0.0f, true, true, false},
+    };
+    for (const Case& c : cases) {
+        ColourTheme theme;
+        FakeGuiSettings s;
+        s.ints[8583] = c.dark;
+        s.ints[8586] = c.background;
+        s.ints[8587] = c.block;
+        s.floats[8588] = {c.fade, 0.0f, 1.0f, 0.15f};
+        theme.applySettings(&s);
+        EXPECT_EQ(theme.lightDecision(ThemeTerm::Panel), c.panelLight);
+        EXPECT_EQ(theme.lightDecision(ThemeTerm::Background), c.backgroundLight);
+        EXPECT_EQ(theme.lightDecision(ThemeTerm::Dark), isLightColour(theme.terms().dark));
+        EXPECT_EQ(theme.lightDecision(ThemeTerm::DarkShade), c.darkShadeLight);
+        // Entries 19, 20, 21 take entry 18 (dark hover) on light colours and 17 (light hover) else.
+        const bool light[3] = {c.panelLight, c.backgroundLight, c.darkShadeLight};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(chainOf(theme.style(19 + i).fill())[0]->colour, light[i] ? 0x33000000u : 0x33FFFFFFu)
+                << "entry " << 19 + i << " dark " << std::hex << c.dark;
+    }
+    ColourTheme theme;
+    for (ThemeTerm t : {ThemeTerm::Fixed, ThemeTerm::Light, ThemeTerm::Accent, ThemeTerm::PanelShade,
+             ThemeTerm::InkPanel})
+        EXPECT_FALSE(theme.lightDecision(t).has_value());
+    // Every light-dependent step names a term whose decision the application stored.
+    for (size_t i = 0; i < ColourTheme::kProgramSize; ++i) {
+        if (ColourTheme::kProgram[i].op == ThemeOp::InheritIfLight) {
+            EXPECT_TRUE(theme.lightDecision(ColourTheme::kProgram[i].term).has_value()) << "step " << i;
+        }
+    }
+}
+
 TEST(ColourThemes, ProgramTranscription)
 {
     EXPECT_EQ(ColourTheme::kProgramSize, 346u);

@@ -174,7 +174,7 @@ TEST(ImageSurface, SetClipHandsBackTheClipItReplaces)
     EXPECT_EQ(outer, whole);
     EXPECT_EQ(s.setClip(Rect {0, 30, 0, 30}), (Rect {10, 40, 5, 20}));
     EXPECT_EQ(s.setClip(Rect {-5, 500, -5, 500}), (Rect {0, 30, 0, 30}));
-    EXPECT_EQ(s.clip(), whole) << "a clip stays inside the image";
+    EXPECT_EQ(s.clip(), whole) << "a clip stays inside the image, or the fills would write past its pixels";
 }
 
 TEST(ImageSurface, ScratchFloatsRefuseRequestsBeyondTheCap)

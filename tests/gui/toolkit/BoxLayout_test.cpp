@@ -2,6 +2,7 @@
 // stretchable children, with the worked cases of the layout rules.
 
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/host/WidgetStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ TEST(BoxLayout, PackingModesShareTheLengthAsTheRulesSay)
         {2, {{30, 30, false}, {20, 20, false}}, 100, "30 20"},
         // Too short for the fixed children's preferred lengths (a table on a narrow page): they
         // give up room by their shares of what they can give, down to their minimums, rather
-        // than stand past the box's end.
+        // than stand past the box's end (where the Scheduler page's list at 640x480 lost its
+        // last columns out of reach; the window's schedule list relies on this cut).
         {2, {{10, 40, false}, {20, 60, false}}, 60, "23 37"},
         {2, {{10, 40, false}, {20, 60, false}}, 20, "10 20"},
         {2, {{10, 40, false}, {5, 5, true}}, 30, "25 5"},
@@ -235,4 +237,61 @@ TEST(BoxSpacing, ASpacingChangeIsLaidOutOnlyWhereAGapIs)
     box.removeChild(&b);
     box.removeChild(&a);
     root.removeChild(&box);
+}
+
+namespace {
+
+// A root that counts as shown, as the screen does.
+class ShownRoot : public BoxContainer {
+public:
+    ShownRoot() : BoxContainer(1) { effectivelyHidden_ = false; }
+    bool isEffectivelyHidden() const override { return hidden_; }
+};
+
+} // namespace
+
+// With two or more shown children the box covers its whole rectangle, also where its children
+// leave it empty, unless its look has a transparent fill; then, and with one shown child, it
+// covers what its children cover. A hidden box covers nothing.
+TEST(BoxLayout, CoversItsWholeRectangleWithTwoShownChildrenUnlessItsFillIsTransparent)
+{
+    struct Case {
+        const char* name;
+        bool transparentStyle;
+        bool hideSecond;
+        bool hideBox;
+        Rect cover;
+    };
+    const Case cases[] = {
+        {"two children, no style", false, false, false, Rect {0, 100, 0, 10}},
+        {"two children, transparent fill", true, false, false, Rect {0, 50, 0, 10}},
+        {"one shown child", false, true, false, Rect {0, 20, 0, 10}},
+        {"hidden box", false, false, true, Rect {}},
+    };
+    for (const Case& c : cases) {
+        WidgetStyle transparent;
+        transparent.setColour(0xFF808080u, 0, 0, false);
+        transparent.setAlpha(0.0f);
+        ShownRoot root;
+        BoxContainer box(0);
+        box.setPacking(1);
+        Probe first(20, 20, false);
+        Probe second(30, 30, false);
+        box.addChild(&first);
+        box.addChild(&second);
+        root.addChild(&box);
+        if (c.transparentStyle)
+            box.setStyle(&transparent);
+        root.setForcedShown(true);
+        root.resize(Size {100, 10}, false);
+        if (c.hideSecond)
+            second.forceHide();
+        if (c.hideBox)
+            box.forceHide();
+        root.refreshCoveredAreas();
+        EXPECT_EQ(box.coverRect(), c.cover) << c.name;
+        box.clearStyle();
+        root.removeAllChildren();
+        box.removeAllChildren();
+    }
 }
