@@ -670,7 +670,7 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
             std::fill_n(first, ChainWorker::kScratchFloats, 0.0f);
         bool resultInB = !k.resultInB;
         bool secondFlag = true;
-        body.runChainA(c, 0, first, worker.scratch[2].get(), &resultInB, third, &secondFlag, &label);
+        c.runChainA(0, first, worker.scratch[2].get(), &resultInB, third, &secondFlag, &label);
         EXPECT_EQ(resultInB, k.resultInB);
         EXPECT_EQ(secondFlag, k.secondFlag);
         EXPECT_EQ(c.stageCounter(entry), 99);
