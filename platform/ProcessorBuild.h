@@ -10,7 +10,10 @@ class ProcessorBuild {
 public:
     enum class Build : uint8_t { Baseline, Wide };
 
-    // The build for a processor with or without AVX2 and FMA: Wide only with both.
+    // The build for a processor with or without AVX2 and FMA: Wide only with both. The wide build
+    // is compiled for AVX2 and FMA and nothing else, so those two are what it needs; the other
+    // features of that processor generation (SSE4.2, POPCNT, F16C, AVX, BMI1 and BMI2, LZCNT) come
+    // with them and are not asked for.
     static Build buildFor(bool avx2, bool fma);
     // The build of this processor, read from its feature word once, as the program starts: the
     // entries read a plain value, so the choice costs nothing on the audio path. Any thread.

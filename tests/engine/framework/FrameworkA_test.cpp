@@ -688,6 +688,37 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
     }
 }
 
+// The block operation is the context's: before a body has given itself as the context's stage
+// runner, or without the slot's geometry record, no stage runs, the copy byte is still cleared and
+// the block is still marked done (99).
+TEST(ChainBodyA, TheContextEndsABlockWithoutStagesWhenItHasNoRunnerOrNoGeometry)
+{
+    auto context = ChainContext::forFrameworkA(nullptr);
+    ChainContext& c = *context;
+    c.initFrameworkA({});
+    ChainBodyA body;
+    FrameGeometry geometry;
+    std::vector<float> buffers(3 * 2 * 4224, 5.0f);
+    for (bool runner : {false, true}) {
+        SCOPED_TRACE(runner ? "a runner, no geometry" : "no runner");
+        if (runner)
+            c.setStageRunner(&body);
+        c.slotBlockDescriptors[0] = runner ? nullptr : &geometry;
+        c.setBlockSlot(0, 1);
+        bool resultInOutA = true;
+        bool outBWritten = true;
+        const char* label = "before";
+        c.runChainA(0, buffers.data(), buffers.data() + 2 * 4224, &resultInOutA, buffers.data() + 4 * 4224,
+                    &outBWritten, &label);
+        EXPECT_FALSE(outBWritten);
+        EXPECT_TRUE(resultInOutA) << "no stage wrote it";
+        EXPECT_STREQ(label, "before");
+        EXPECT_EQ(c.stageCounter(1), 99);
+        for (float v : buffers)
+            ASSERT_EQ(v, 5.0f);
+    }
+}
+
 // The body's output step converts ring 3 alone, the only ring framework A's collect step takes,
 // from the buffer the first result byte names, as a plain conversion (no composite, band-shape
 // or emphasis pass, unity input gain) whatever the block asks of the FM rings.
