@@ -21,11 +21,41 @@ FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/)
 
 float FftBandpass::filterSample(float x)
 {
+    return filterSampleAs(ProcessorBuild::current(), x);
+}
+
+float FftBandpass::filterSampleAs(ProcessorBuild::Build build, float x)
+{
+    return build == ProcessorBuild::Build::Wide ? filterSampleWide(x) : filterSampleBaseline(x);
+}
+
+// The build changes the instructions and the bin rule only: contraction stays off here as
+// everywhere, so the windowing and the overlap-add give the same values in both.
+__attribute__((flatten)) float FftBandpass::filterSampleBaseline(float x)
+{
+    return filterSampleBody(x, false);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) float FftBandpass::filterSampleWide(float x)
+{
+    return filterSampleBody(x, true);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+float FftBandpass::filterSampleWide(float x)
+{
+    return filterSampleBaseline(x);
+}
+#endif
+
+inline float FftBandpass::filterSampleBody(float x, bool fused)
+{
     const float y = outputBlock[writePos];
     inputHalves[currentHalf][writePos] = x;
     if (++writePos < kHop)
         return y;
-    completeFrame();
+    completeFrame(fused);
     return y;
 }
 
@@ -39,7 +69,16 @@ FftBandpass::BandBins FftBandpass::keptBins(float rate, float low, float high)
             clampedTrunc(n * high / rate + 0.5f, -1, limit, -1)};
 }
 
-void FftBandpass::completeFrame()
+FftBandpass::BandBins FftBandpass::keptBinsFused(float rate, float low, float high)
+{
+    const auto n = static_cast<float>(kFrameLength);
+    const float perHz = 1.0f / rate;
+    const int32_t limit = kFrameLength / 2 + 1;
+    return {clampedTrunc(std::fma(n * low, perHz, 0.5f), 0, limit, limit),
+            clampedTrunc(std::fma(n * high, perHz, 0.5f), -1, limit, -1)};
+}
+
+inline void FftBandpass::completeFrame(bool fused)
 {
     const int32_t filled = currentHalf;
     const int32_t older = 1 - filled;
@@ -59,7 +98,8 @@ void FftBandpass::completeFrame()
     } else {
         fft->forward(frame, transformWork);
         // Bins above kHigh go, with the real part of the Nyquist bin, and bins below kLow.
-        const BandBins band = keptBins(bandSampleRate, lowEdge, highEdge);
+        const BandBins band = fused ? keptBinsFused(bandSampleRate, lowEdge, highEdge)
+                                    : keptBins(bandSampleRate, lowEdge, highEdge);
         const int32_t iHigh = 2 * band.high + 2;
         if (iHigh <= kFrameLength)
             std::fill(frame + iHigh, frame + kFrameLength + 1, 0.0f);

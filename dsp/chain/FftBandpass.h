@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
+#include "platform/ProcessorBuild.h"
 
 // A streaming brick-wall band filter by fast convolution: frames of 8192 samples overlapping by
 // half, a sine window on analysis and on synthesis, every bin outside lowEdge..highEdge cleared.
@@ -40,15 +41,24 @@ public:
     // A rate or edge that places a band limit outside the spectrum clears at most the
     // whole spectrum; without a rate (0, negative or NaN) every frame comes out silent. Without the
     // process-wide real FFT of order 13 the frame is left silent as well.
+    // The filter exists in the two builds of ProcessorBuild, the push and its frame step compiled
+    // into each; the call takes this processor's build every time.
     float filterSample(float x);
+    // filterSample in a given build (tests compare them). Wide must only be asked for where
+    // ProcessorBuild::wideRuns().
+    float filterSampleAs(ProcessorBuild::Build build, float x);
 
     // The bins a frame keeps, low..high (none when high < low): the edges times N / rate, rounded
-    // half up, held to -1..N/2 + 1.
+    // half up, held to -1..N/2 + 1. The baseline build divides (N x edge / rate + 0.5); the wide
+    // build multiplies by the reciprocal of the rate with a fused multiply-add
+    // (N x edge x (1 / rate) + 0.5), so a cut-off exactly on a half bin may round to its
+    // neighbour there.
     struct BandBins {
         int32_t low;
         int32_t high;
     };
     static BandBins keptBins(float rate, float low, float high);
+    static BandBins keptBinsFused(float rate, float low, float high);
 
     // The band filter's record, in its order. Upper and lower edge of the pass band, Hz; a change
     // applies from the next frame.
@@ -77,5 +87,9 @@ public:
     alignas(64) float window[kFrameFloats] = {};
 
 private:
-    void completeFrame();
+    float filterSampleBaseline(float x);
+    float filterSampleWide(float x);
+    // The push and the frame step, compiled into each build; fused: the wide build's bin rule.
+    float filterSampleBody(float x, bool fused);
+    void completeFrame(bool fused);
 };

@@ -105,6 +105,36 @@ ZidudChain::ZidudChain(ChainStageHost& host, const ZidudShared& shared, const Zi
 
 ZidudResults ZidudChain::run()
 {
+    return runAs(ProcessorBuild::current());
+}
+
+ZidudResults ZidudChain::runAs(ProcessorBuild::Build build)
+{
+    return build == ProcessorBuild::Build::Wide ? runWide() : runBaseline();
+}
+
+// The build changes the instructions only (vector width, the wide build's lanes): contraction
+// stays off here as everywhere, so both builds give the same samples.
+__attribute__((flatten)) ZidudResults ZidudChain::runBaseline()
+{
+    return runBody();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) ZidudResults ZidudChain::runWide()
+{
+    return runBody();
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+ZidudResults ZidudChain::runWide()
+{
+    return runBaseline();
+}
+#endif
+
+inline ZidudResults ZidudChain::runBody()
+{
     entry();
     inputStage();
     prEtcStage();

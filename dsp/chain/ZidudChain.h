@@ -4,6 +4,7 @@
 
 #include "dsp/chain/ChainBlockSettings.h"
 #include "dsp/chain/FftContext.h"
+#include "platform/ProcessorBuild.h"
 
 class CaptureBlock;
 class ChainStageHost;
@@ -123,8 +124,13 @@ public:
     ZidudChain(ChainStageHost& host, const ZidudShared& shared, const ZidudSlot& slot,
                const ChainBlockSettings& settings, ZidudBlock& block);
 
-    // Runs every stage; the results of the block.
+    // Runs every stage; the results of the block. The body exists in the two builds of
+    // ProcessorBuild, which make the same calls with the same stage numbers in the same order and
+    // give the same samples; run() takes this processor's build at every call.
     ZidudResults run();
+    // run() in a given build (tests compare them). Wide must only be asked for where
+    // ProcessorBuild::wideRuns().
+    ZidudResults runAs(ProcessorBuild::Build build);
 
     // The stages, in their order (run() calls them; a second body may call them one by one).
     void entry();
@@ -145,6 +151,10 @@ public:
     const ZidudResults& results() const { return results_; }
 
 private:
+    // The two builds of run(), each with the stages compiled into it, over one body.
+    ZidudResults runBaseline();
+    ZidudResults runWide();
+    ZidudResults runBody();
     void label(const char* text);
     void feedInputCaptures();
     // The next per-channel sweep's direction (true: last channel first); flips the toggle.

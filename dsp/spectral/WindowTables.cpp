@@ -30,9 +30,7 @@ float hannEdge(int32_t i, int32_t F)
     return std::max(0.5f - 0.5f * std::cos(theta), kWindowFloor);
 }
 
-}  // namespace
-
-void build_crossfade_window(float* window, int32_t N, int32_t F, bool squared)
+inline void crossfadeWindowBody(float* window, int32_t N, int32_t F, bool squared)
 {
     if (N <= 0)
         return;
@@ -64,7 +62,7 @@ void build_crossfade_window(float* window, int32_t N, int32_t F, bool squared)
         window[i] = 1.0f;
 }
 
-void build_hann_window(float* window, int32_t N, int32_t F)
+inline void hannWindowBody(float* window, int32_t N, int32_t F)
 {
     if (N <= 0)
         return;
@@ -76,6 +74,71 @@ void build_hann_window(float* window, int32_t N, int32_t F)
     // The falling edge is computed afresh rather than copied.
     for (int32_t j = 0; j < F; ++j)
         window[N - F + j] = hannEdge(F - 1 - j, F);
+}
+
+// The two builds of each builder, with the body compiled into each. The build changes the
+// instructions only: contraction stays off here as everywhere and the cosines and powers are the
+// library's in both, so the two write the same tables.
+__attribute__((flatten)) void crossfadeWindowBaseline(float* window, int32_t N, int32_t F, bool squared)
+{
+    crossfadeWindowBody(window, N, F, squared);
+}
+
+__attribute__((flatten)) void hannWindowBaseline(float* window, int32_t N, int32_t F)
+{
+    hannWindowBody(window, N, F);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void crossfadeWindowWide(float* window, int32_t N, int32_t F,
+                                                                      bool squared)
+{
+    crossfadeWindowBody(window, N, F, squared);
+}
+
+__attribute__((target("avx2,fma"), flatten)) void hannWindowWide(float* window, int32_t N, int32_t F)
+{
+    hannWindowBody(window, N, F);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void crossfadeWindowWide(float* window, int32_t N, int32_t F, bool squared)
+{
+    crossfadeWindowBaseline(window, N, F, squared);
+}
+
+void hannWindowWide(float* window, int32_t N, int32_t F)
+{
+    hannWindowBaseline(window, N, F);
+}
+#endif
+
+}  // namespace
+
+void build_crossfade_window(float* window, int32_t N, int32_t F, bool squared)
+{
+    build_crossfade_window_as(ProcessorBuild::current(), window, N, F, squared);
+}
+
+void build_crossfade_window_as(ProcessorBuild::Build build, float* window, int32_t N, int32_t F, bool squared)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        crossfadeWindowWide(window, N, F, squared);
+    else
+        crossfadeWindowBaseline(window, N, F, squared);
+}
+
+void build_hann_window(float* window, int32_t N, int32_t F)
+{
+    build_hann_window_as(ProcessorBuild::current(), window, N, F);
+}
+
+void build_hann_window_as(ProcessorBuild::Build build, float* window, int32_t N, int32_t F)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        hannWindowWide(window, N, F);
+    else
+        hannWindowBaseline(window, N, F);
 }
 
 void apply_overlap_add_gain(float* combined, float* shape, float* gain, int32_t N, int32_t hop)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/ProcessorBuild.h"
+
 // Window tables of the short-time blocks, single precision throughout. Neither builder keeps
 // state or allocates; each writes entries 0 .. N-1 of the caller's array and nothing else.
 //
@@ -15,6 +17,10 @@
 // Every value lies in (0, 1]: the cosine terms are floored at 1e-13 before any power is taken.
 // A fade outside 0 .. N / 2 is clamped into it, so the edges never overlap or reach outside the
 // array; N of 0 or less writes nothing.
+//
+// Each builder exists in the two builds of ProcessorBuild, which write the same tables; the
+// builder takes this processor's build at every call, and its _as form the build it is given
+// (tests compare them; Wide must only be asked for where ProcessorBuild::wideRuns()).
 
 // Floor of the raised-cosine terms.
 inline constexpr float kWindowFloor = 1e-13f;
@@ -24,6 +30,10 @@ void build_crossfade_window(float* window, int32_t N, int32_t F, bool squared = 
 
 // Flat-topped Hann window of N values with edges of F values.
 void build_hann_window(float* window, int32_t N, int32_t F);
+
+void build_crossfade_window_as(ProcessorBuild::Build build, float* window, int32_t N, int32_t F,
+                               bool squared = false);
+void build_hann_window_as(ProcessorBuild::Build build, float* window, int32_t N, int32_t F);
 
 // Normalises a window pair for overlap-add at a hop: gain[i] = 1.5 over the sum of combined at
 // i + k x hop for k = -3 .. 3 (terms outside 0 .. N - 1 left out), then combined[i] x= gain[i]

@@ -2,24 +2,24 @@
 
 #include "engine/framework/ChainContext.h"
 
-#include <algorithm>
 
-void ChainBodyA::runChainA(ChainContext& context, int slot, float* first, float* second, bool* resultInB,
-                           float* third, bool* secondFlag, const char** label)
+void ChainBodyA::runStagesOf(ChainContext& context, int slot, int32_t frames, int channels, float* samples,
+                             float* outA, bool* resultInOutA, float* outB, bool* outBWritten, const char** stageLabel)
 {
-    *secondFlag = false;
-    const FrameGeometry* geometry = context.slotBlockDescriptors[slot];
-    if (geometry != nullptr) {
-        StageBuffers buffers;
-        buffers.samples = first;
-        buffers.tapA = second;
-        buffers.tapB = third;
-        buffers.tapAValid = resultInB;
-        buffers.tapBValid = secondFlag;
-        runStages(context, slot, *geometry, context.threadPool(slot), context.slotBlockFrames[slot],
-                  context.channelCount.load(std::memory_order_relaxed), buffers, label);
-    }
-    context.publishStage(slot, ChainContext::kStageDone);
+    StageBuffers buffers;
+    buffers.samples = samples;
+    buffers.tapA = outA;
+    buffers.tapB = outB;
+    buffers.tapAValid = resultInOutA;
+    buffers.tapBValid = outBWritten;
+    runStages(context, slot, *context.slotBlockDescriptors[slot], context.threadPool(slot), frames, channels, buffers,
+              stageLabel);
+}
+
+void ChainBodyA::launched(int slot, ChainContext& context)
+{
+    context.setStageRunner(this);
+    ChainBodyB::launched(slot, context);
 }
 
 void ChainBodyA::takeInput(ChainBlock& block)
@@ -31,8 +31,8 @@ void ChainBodyA::process(ChainBlock& block)
 {
     Results& r = results_[block.slot];
     r = Results{};
-    runChainA(*block.context, block.slot, block.scratch[0], block.scratch[2], &r.resultInB, block.scratch[3],
-              &r.secondFlag, block.label);
+    block.context->runChainA(block.slot, block.scratch[0], block.scratch[2], &r.resultInB, block.scratch[3],
+                             &r.secondFlag, block.label);
     // The stages' 99 is the block's mark; the framework marks it done once more after the outputs.
     if (block.doneFlag != nullptr)
         *block.doneFlag = true;

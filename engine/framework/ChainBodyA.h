@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/framework/ChainBodyB.h"
+#include "engine/framework/ChainStageRunner.h"
 
 // Framework A's chain body: the very stages of framework B's body (ZidudChain through the same
 // adapter), run over framework A's chain context. What differs lives in data: the context's
@@ -17,31 +18,29 @@
 // before the slot waits for the collect step to take its previous outputs, so the next block's
 // stages never wait for the collect step.
 //
-// The body's entry is runChainA here, taking framework A's chain context as its first argument,
-// rather than a method of the context: the context is the record of what outlives a block (its
-// own class, header and source), the stages are the one code both frameworks' bodies share
-// (ChainBodyB and ZidudChain), and this class is the few lines that run them over framework A's
-// context. A method on the context would make the context's pair hold, or call into, the body
-// it only feeds.
+// The block's operation is framework A's chain context's (ChainContext::runChainA): it clears the
+// copy byte, runs the stages through this body, which it was given as its stage runner when the
+// body launched the block, and marks the block done. The stages are the one code both
+// frameworks' bodies share (ChainBodyB and ZidudChain), run with the slot's state this body keeps.
 //
 // Threads: as ChainBodyB.
-class ChainBodyA final : public ChainBodyB {
+class ChainBodyA final : public ChainBodyB, public ChainStageRunner {
 public:
     ChainBodyA() : ChainBodyB(true) {}
 
-    // The Zidud_OZ stages over the slot's block, in the slot's three work buffers (two channels
-    // 4,224 floats apart): the block arrives in first; resultInB is set when the processed block
-    // ends in second (else it is in first); secondFlag is cleared at entry and set when third
-    // holds a copy of the block (nobody reads it); label receives each stage's text. Reads what
-    // the chain step gave the context for the block: the slot's stage-0 geometry, frames, pool,
-    // ring entry and the channel count. Ends by publishing 99 for the slot. The slot's chain
-    // thread.
-    void runChainA(ChainContext& context, int slot, float* first, float* second, bool* resultInB, float* third,
-                   bool* secondFlag, const char** label);
+    // The Zidud_OZ stages over the slot's block for the context's runChainA (ChainStageRunner):
+    // reads what the chain step gave the context for the block (the slot's stage-0 geometry, which
+    // runChainA has checked, its pool, ring entry); the block ends in samples or, with
+    // resultInOutA, in outA; outBWritten is set when outB holds a copy (nobody reads it).
+    void runStagesOf(ChainContext& context, int slot, int32_t frames, int channels, float* samples, float* outA,
+                     bool* resultInOutA, float* outB, bool* outBWritten, const char** stageLabel) override;
+    // Gives the context this body as its stage runner, then takes the block's settings.
+    void launched(int slot, ChainContext& context) override;
 
     // The input conversion into the slot's work buffer 0.
     void takeInput(ChainBlock& block) override;
-    // runChainA over the slot's work buffers 0, 2 and 3, both result bytes cleared before.
+    // The context's runChainA over the slot's work buffers 0, 2 and 3, both result bytes cleared
+    // before.
     void process(ChainBlock& block) override;
     // Ring 3's conversion alone, from work buffer 2 when the block ended there, else buffer 0.
     void writeOutputs(ChainBlock& block) override;

@@ -7,6 +7,7 @@
 #include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainFrameBlock.h"
+#include "engine/framework/ChainStageRunner.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
@@ -353,6 +354,17 @@ void ChainContext::runInputSection(int thread, const char*& label)
     waitThenPublish(thread, 11);
     release_ss(pool, incoming);
     waitThenPublish(thread, 12);
+}
+
+void ChainContext::runChainA(int slot, float* samples, float* outA, bool* resultInOutA, float* outB,
+                             bool* outBWritten, const char** stageLabel)
+{
+    *outBWritten = false;
+    ChainStageRunner* runner = stageRunner_.load(std::memory_order_acquire);
+    if (slotBlockDescriptors[slot] != nullptr && runner != nullptr)
+        runner->runStagesOf(*this, slot, slotBlockFrames[slot], channelCount.load(std::memory_order_relaxed), samples,
+                            outA, resultInOutA, outB, outBWritten, stageLabel);
+    publishStage(slot, kStageDone);
 }
 
 void ChainContext::requestStageStop()

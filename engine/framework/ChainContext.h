@@ -19,6 +19,7 @@ class DiffMonitor;
 class ChainFrameBlock;
 class FrameGeometry;
 class ChainStageControl;
+class ChainStageRunner;
 class FftLowpass;
 class InstanceProcessingSetupB;
 class SampleSetPool;
@@ -162,6 +163,18 @@ public:
     // The chain's input section: stages 4, 6, 7, 10, 11 and 12 in order, holding the set
     // "incoming" from the thread's pool between 4 and 11. label names the section the block is in.
     void runInputSection(int thread, const char*& label);
+    // Framework A's block on the slot's chain thread, after runInputSection and after the chain
+    // step gave the context the slot's geometry record, frames, ring entry and buffers: clears
+    // outBWritten, runs the stages of the runner the context was given (its blocks' body) over
+    // samples (processed in place), outA and outB (each two channels 4,224 floats apart;
+    // resultInOutA set when the block ends in outA, outBWritten when outB holds a copy),
+    // stageLabel receiving each stage's text, then publishes 99 for the slot. Without a geometry
+    // record or a runner no stage runs and the block is still done.
+    void runChainA(int slot, float* samples, float* outA, bool* resultInOutA, float* outB, bool* outBWritten,
+                   const char** stageLabel);
+    // The body whose stages runChainA runs; the body gives itself as it launches a block, so the
+    // chain threads see it before the block they run it for. Null: none yet.
+    void setStageRunner(ChainStageRunner* runner) { stageRunner_.store(runner, std::memory_order_release); }
 
     // Wakes every stage wait for a stop: from then on the waits throw ChainStopped (a stopped
     // framework does not run again).
@@ -596,5 +609,7 @@ private:
     bool substituteNoted_ = false;
     // Framework B's context writes setup B's mode byte; framework A's does not.
     bool writesModeFlag_ = false;
+    // The stages runChainA runs (beside the record: the body's, given at its launches).
+    std::atomic<ChainStageRunner*> stageRunner_{nullptr};
     ZidudShared zidudShared_;
 };

@@ -508,8 +508,9 @@ void CollectOutputStage::applyOutputTilt()
     float* before = tiltDisplay_.get();
     float* after = before + kPlane;
     // The first channel, shown before and after the correction (the input display also takes a
-    // value that is not finite). The filter's simple path lets such a value through as it is; the
-    // collect rings have already turned the chain's non-finite output into silence.
+    // value that is not finite, as the collect rings keep it). The filter's simple path lets such
+    // a value through as it is, into its state for the rest of the block; the coefficient update
+    // above clears a spoilt state at every block, and the delivery makes the value silence.
     for (int32_t k = 0; k < due; ++k)
         before[k] = s * x0[k];
     f.processBlock(x0, 0, due);

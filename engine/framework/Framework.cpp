@@ -49,31 +49,21 @@ const ThreadHandle& currentThread()
     return self;
 }
 
-// The collect rings take the chain's output values as they are, with one exception: a value that
-// is not a number or is infinite (+ or -) goes in as 0.0. It mends the spread of one bad block:
-// the ring overlap-adds the next block onto it, and from the ring it would reach every output,
-// delay buffer and meter of the following blocks, which a NaN never leaves. Every finite value,
-// denormals and -0.0 included, is stored or added unchanged, each sum one single-precision
-// addition; a sum of two finite values that overflows stays the infinity it gives.
-inline float finiteOrSilence(float x)
-{
-    return std::isfinite(x) ? x : 0.0f;
-}
-
-// Ring frames to[2i], to[2i + 1] take (or, with Add, add) channel frames left[i], right[i] through
-// finiteOrSilence, for i < n; four frames per step where the processor has SSE2. Each sum is the
-// same single addition either way.
+// Ring frames to[2i], to[2i + 1] take (or, with Add, add) channel frames left[i], right[i] for
+// i < n, bit for bit; four frames per step where the processor has SSE2. Each sum is the same
+// single addition either way. The rings keep what the chain gave them, not-a-number and
+// infinities included: their consumers guard themselves against such a value (the device
+// deliveries make it silence or full scale, the one-minute meter counts a NaN as silence, the
+// tilt filter resets a state it spoilt at the next block), so a bad block does not outlast the
+// blocks that overlap it.
 template <bool Add>
 void stereoIntoRing(float* to, const float* left, const float* right, int32_t n)
 {
     int32_t i = 0;
 #ifdef __SSE2__
-    const __m128 largest = _mm_set1_ps(FLT_MAX);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    auto finite = [&](__m128 x) { return _mm_and_ps(x, _mm_cmple_ps(_mm_and_ps(x, magnitude), largest)); };
     for (; i + 4 <= n; i += 4) {
-        const __m128 l = finite(_mm_loadu_ps(left + i));
-        const __m128 r = finite(_mm_loadu_ps(right + i));
+        const __m128 l = _mm_loadu_ps(left + i);
+        const __m128 r = _mm_loadu_ps(right + i);
         __m128 lo = _mm_unpacklo_ps(l, r);
         __m128 hi = _mm_unpackhi_ps(l, r);
         if constexpr (Add) {
@@ -86,11 +76,11 @@ void stereoIntoRing(float* to, const float* left, const float* right, int32_t n)
 #endif
     for (; i < n; ++i) {
         if constexpr (Add) {
-            to[2 * i] += finiteOrSilence(left[i]);
-            to[2 * i + 1] += finiteOrSilence(right[i]);
+            to[2 * i] += left[i];
+            to[2 * i + 1] += right[i];
         } else {
-            to[2 * i] = finiteOrSilence(left[i]);
-            to[2 * i + 1] = finiteOrSilence(right[i]);
+            to[2 * i] = left[i];
+            to[2 * i + 1] = right[i];
         }
     }
 }
@@ -1245,10 +1235,10 @@ int32_t Framework::assembleIntoRing(float* ring, int32_t ringFrames, int32_t sta
                 stereoIntoRing<false>(to, left + f, right + f, n);
         } else if (f < overlap) {
             for (int32_t i = 0; i < n; ++i)
-                to[2 * i] += finiteOrSilence(left[f + i]);
+                to[2 * i] += left[f + i];
         } else {
             for (int32_t i = 0; i < n; ++i)
-                to[2 * i] = finiteOrSilence(left[f + i]);
+                to[2 * i] = left[f + i];
         }
         f += n;
         position += n;

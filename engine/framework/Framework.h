@@ -284,7 +284,7 @@ public:
     int32_t collectWritePos(int k) const { return collectWritePos_[k]; }
     // A block into an output ring of two floats a frame, from ring frame `start`: its first
     // `overlap` frames added to what the ring holds, the others stored (a block longer than the
-    // ring wraps onto its own earlier frames), each value through finiteOrSilence. The source is
+    // ring wraps onto its own earlier frames), each value as it is, bit for bit. The source is
     // two planes ChainWorker::kPlaneFloats apart; one channel touches only the first float of
     // each frame, a count of 0 or less no float. An overlap beyond the block adds all its frames
     // and stores none.

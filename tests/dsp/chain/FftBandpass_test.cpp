@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ChainBlockSupport.h"
+#include "platform/ProcessorBuild.h"
 #include "tests/support/HeapCallCounter.h"
 
 namespace {
@@ -134,10 +135,14 @@ TEST(FftBandpassBins, WorkedBandsAt192000And176400)
         {176400.0f, 18000.0f, 20000.0f, 836, 929},
         {176400.0f, 0.0f, 16600.0f, 0, 771},
     };
+    // Both builds' rules: the division, and the wide build's fused product with the reciprocal.
     for (const Case& c : cases) {
-        const FftBandpass::BandBins bins = FftBandpass::keptBins(c.rate, c.low, c.high);
-        EXPECT_EQ(bins.low, c.first) << c.rate << " " << c.high;
-        EXPECT_EQ(bins.high, c.last) << c.rate << " " << c.high;
+        for (bool fused : {false, true}) {
+            const FftBandpass::BandBins bins = fused ? FftBandpass::keptBinsFused(c.rate, c.low, c.high)
+                                                     : FftBandpass::keptBins(c.rate, c.low, c.high);
+            EXPECT_EQ(bins.low, c.first) << c.rate << " " << c.high << " fused " << fused;
+            EXPECT_EQ(bins.high, c.last) << c.rate << " " << c.high << " fused " << fused;
+        }
     }
     EXPECT_EQ(768 * 192000.0 / 8192, 18000.0);
     EXPECT_EQ(853 * 192000.0 / 8192, 19992.1875);
@@ -155,6 +160,32 @@ TEST_F(FftBandpassTest, FirstHopIsSilentThenAToneInTheBandPassesAtUnityGainOneFr
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_LT(r.error, 1e-3);
+}
+
+// The two builds of the push hand out the same samples for a band whose edges lie off the half
+// bins (where alone their bin rules may part): the windowing, transforms and overlap-add agree
+// bit for bit, through the silent first hop and several frames. Neither allocates.
+TEST_F(FftBandpassTest, BothBuildsHandOutTheSameSamples)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    const struct {
+        float rate, low, high;
+    } bands[] = {{192000.0f, 18000.0f, 20000.0f}, {176400.0f, 0.0f, 16600.0f}};
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.rate);
+        auto baseline = filter(b.rate, b.low, b.high);
+        auto wide = filter(b.rate, b.low, b.high);
+        HeapCallCounter counter;
+        for (int n = 0; n < 3 * FftBandpass::kFrameLength; ++n) {
+            const float x = std::sin(0.61f * static_cast<float>(n)) + 0.5f * std::sin(0.003f * static_cast<float>(n));
+            const float y0 = baseline->filterSampleAs(ProcessorBuild::Build::Baseline, x);
+            const float y1 = wide->filterSampleAs(ProcessorBuild::Build::Wide, x);
+            ASSERT_EQ(y0, y1) << "sample " << n;
+        }
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+    }
 }
 
 TEST_F(FftBandpassTest, AToneOutsideTheBandIsSuppressed)

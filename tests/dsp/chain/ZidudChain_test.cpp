@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/ZidudChain.h"
+#include "platform/ProcessorBuild.h"
 #include "tests/support/HeapCallCounter.h"
 
 namespace {
@@ -1285,3 +1287,45 @@ TEST_F(DiffMonitorTest, ItsDestructorGivesBackAHeldSet)
 }
 
 } // namespace
+
+// The body's two builds make the same hand-offs and labels in the same order and leave the same
+// samples in the block and its taps, bit for bit, in one pass and in two.
+TEST_F(ZidudChainTest, BothBuildsHandOffAlikeAndLeaveTheSameSamples)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    for (int32_t mode : {1, 6}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        settings.processMode = mode;
+        settings.prEtcGain = 1.75f;
+        std::vector<float> outputs[2];
+        int current = 0;
+        std::vector<int32_t> handOffs[2];
+        std::vector<std::string> labels[2];
+        host.onLabel = [&](const char* text) { labels[current].emplace_back(text); };
+        const ProcessorBuild::Build builds[2] = {ProcessorBuild::Build::Baseline, ProcessorBuild::Build::Wide};
+        for (int k = 0; k < 2; ++k) {
+            current = k;
+            // Far from zero, so that the input stage's noise draws (one sequence per thread, so
+            // not the same in the two runs) vanish in every sample.
+            for (int i = 0; i < 256; ++i) {
+                samples[static_cast<size_t>(i)] = 3000.0f + 1000.0f * std::sin(0.05f * static_cast<float>(i));
+                samples[static_cast<size_t>(kStride + i)] = -3000.0f + 700.0f * std::cos(0.03f * static_cast<float>(i));
+            }
+            std::fill(tapA.begin(), tapA.end(), 0.0f);
+            std::fill(tapB.begin(), tapB.end(), 0.0f);
+            host.stages.clear();
+            ZidudChain chain(host, shared, slot, settings, block);
+            chain.runAs(builds[k]);
+            outputs[k] = samples;
+            outputs[k].insert(outputs[k].end(), tapA.begin(), tapA.end());
+            outputs[k].insert(outputs[k].end(), tapB.begin(), tapB.end());
+            handOffs[k] = host.stages;
+        }
+        EXPECT_EQ(handOffs[0], handOffs[1]);
+        EXPECT_EQ(labels[0], labels[1]);
+        ASSERT_EQ(outputs[0].size(), outputs[1].size());
+        for (size_t i = 0; i < outputs[0].size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(outputs[0][i]), std::bit_cast<uint32_t>(outputs[1][i])) << "float " << i;
+    }
+}

@@ -195,3 +195,32 @@ TEST(WindowTables, OverlapAddGainBringsTheCopiesToOneAndAHalf)
 }
 
 }  // namespace
+
+// The two builds of each builder write the same tables, for the edge cases of the fade (none, one,
+// odd, the limit, beyond it) and the squared form, in short and long frames.
+TEST(WindowTables, BothBuildsWriteTheSameTables)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    const struct {
+        int32_t N, F;
+    } cases[] = {{8, 0}, {8, 1}, {8, 3}, {8, 4}, {16, 20}, {7, 2}, {4096, 1024}, {4096, 2048}, {2048, 333}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "N " << c.N << " F " << c.F);
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(kind == 0 ? "crossfade" : kind == 1 ? "squared" : "hann");
+            std::vector<float> tables[2];
+            const ProcessorBuild::Build builds[2] = {ProcessorBuild::Build::Baseline, ProcessorBuild::Build::Wide};
+            for (int b = 0; b < 2; ++b) {
+                tables[b].assign(static_cast<size_t>(c.N) + 1, -7.0f);
+                if (kind == 2)
+                    build_hann_window_as(builds[b], tables[b].data(), c.N, c.F);
+                else
+                    build_crossfade_window_as(builds[b], tables[b].data(), c.N, c.F, kind == 1);
+            }
+            EXPECT_EQ(tables[0].back(), -7.0f) << "nothing beyond the frame";
+            for (size_t i = 0; i < tables[0].size(); ++i)
+                ASSERT_EQ(tables[0][i], tables[1][i]) << "entry " << i;
+        }
+    }
+}

@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -547,9 +549,11 @@ private:
     int blocks_ = 0;
 };
 
-// A chain block of NaN and infinities enters the collect rings as silence (the rings' one change to
-// the chain's values), so it reaches no output, delay buffer or meter as a NaN.
-TEST(CollectOutputStage, ANonFiniteChainBlockEntersTheRingsAsSilenceAndReachesNoOutputDelayOrMeter)
+// A chain block of NaN and infinities goes through the collect rings as it is, to the deliveries
+// (where the hub makes it silence before any device) and into the delay bank; the one-minute
+// meter counts a NaN as silence and stays a number; and the bad block does not outlast the blocks
+// that overlap it: everything after them is finite again.
+TEST(CollectOutputStage, ANonFiniteChainBlockPassesAsItIsAndDoesNotOutlastItsOverlap)
 {
     PoisonedBody body;
     StageRig s(0, &body);
@@ -562,22 +566,35 @@ TEST(CollectOutputStage, ANonFiniteChainBlockEntersTheRingsAsSilenceAndReachesNo
     s.feed(1, 128 * 40);
     MpxPowerMeter reference;
     reference.sampleRate = 48000.0f;
-    int silentFrames = 0;
+    std::map<int32_t, std::vector<bool>> finiteBlocks;
     for (const DeliveredBlock& b : s.recorder.blocks) {
-        for (std::size_t i = 0; i < b.left.size(); ++i) {
-            ASSERT_TRUE(std::isfinite(b.left[i]) && std::isfinite(b.right[i])) << "kind " << b.kind;
-            silentFrames += b.kind == 4 && b.left[i] == 0.0f && i < 128 ? 1 : 0;
-        }
+        bool finite = true;
+        for (std::size_t i = 0; i < b.left.size(); ++i)
+            finite = finite && std::isfinite(b.left[i]) && std::isfinite(b.right[i]);
+        finiteBlocks[b.kind].push_back(finite);
         if (b.kind == 0)
             for (int32_t i = 0; i < b.count; ++i)
                 reference.addSamples(&b.left[static_cast<std::size_t>(i)], 1);
     }
-    EXPECT_GE(silentFrames, 2 * 128) << "the poisoned block and the tail it left";
+    ASSERT_FALSE(finiteBlocks.empty());
+    for (const auto& [kind, finite] : finiteBlocks) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        ASSERT_GE(finite.size(), 20u);
+        EXPECT_NE(std::count(finite.begin(), finite.end(), false), 0) << "the values reach the delivery as they are";
+        for (std::size_t i = finite.size() - 20; i < finite.size(); ++i)
+            EXPECT_TRUE(finite[i]) << "delivered block " << i;
+    }
     EXPECT_EQ(s.meter.runningSum(), reference.runningSum());
     EXPECT_GT(s.meter.runningSum(), 0);
-    // The delay bank holds silence where the poisoned block was, never a NaN.
+    // The delay bank keeps the bad block as it came, and finite values after its overlap.
     const CaptureStorage* ring = bank.normalOutput(0)->storage.load();
-    for (int32_t i = 0; i < bank.normalOutput(0)->writeIndex(); ++i)
+    const int32_t written = bank.normalOutput(0)->writeIndex();
+    ASSERT_GE(written, 128 * 20);
+    bool anyBad = false;
+    for (int32_t i = 0; i < written - 128 * 20; ++i)
+        anyBad = anyBad || !std::isfinite(ring->samples[i]);
+    EXPECT_TRUE(anyBad);
+    for (int32_t i = written - 128 * 20; i < written; ++i)
         ASSERT_TRUE(std::isfinite(ring->samples[i])) << i;
 }
 

@@ -670,7 +670,7 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
             std::fill_n(first, ChainWorker::kScratchFloats, 0.0f);
         bool resultInB = !k.resultInB;
         bool secondFlag = true;
-        body.runChainA(c, 0, first, worker.scratch[2].get(), &resultInB, third, &secondFlag, &label);
+        c.runChainA(0, first, worker.scratch[2].get(), &resultInB, third, &secondFlag, &label);
         EXPECT_EQ(resultInB, k.resultInB);
         EXPECT_EQ(secondFlag, k.secondFlag);
         EXPECT_EQ(c.stageCounter(entry), 99);
@@ -685,6 +685,37 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
                 ASSERT_EQ(third[i], k.secondFlag ? first[i] : -5.0f) << "frame " << i;
         }
         entry = (entry + 1) % c.ringSize();
+    }
+}
+
+// The block operation is the context's: before a body has given itself as the context's stage
+// runner, or without the slot's geometry record, no stage runs, the copy byte is still cleared and
+// the block is still marked done (99).
+TEST(ChainBodyA, TheContextEndsABlockWithoutStagesWhenItHasNoRunnerOrNoGeometry)
+{
+    auto context = ChainContext::forFrameworkA(nullptr);
+    ChainContext& c = *context;
+    c.initFrameworkA({});
+    ChainBodyA body;
+    FrameGeometry geometry;
+    std::vector<float> buffers(3 * 2 * 4224, 5.0f);
+    for (bool runner : {false, true}) {
+        SCOPED_TRACE(runner ? "a runner, no geometry" : "no runner");
+        if (runner)
+            c.setStageRunner(&body);
+        c.slotBlockDescriptors[0] = runner ? nullptr : &geometry;
+        c.setBlockSlot(0, 1);
+        bool resultInOutA = true;
+        bool outBWritten = true;
+        const char* label = "before";
+        c.runChainA(0, buffers.data(), buffers.data() + 2 * 4224, &resultInOutA, buffers.data() + 4 * 4224,
+                    &outBWritten, &label);
+        EXPECT_FALSE(outBWritten);
+        EXPECT_TRUE(resultInOutA) << "no stage wrote it";
+        EXPECT_STREQ(label, "before");
+        EXPECT_EQ(c.stageCounter(1), 99);
+        for (float v : buffers)
+            ASSERT_EQ(v, 5.0f);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -404,26 +405,29 @@ private:
     const std::vector<RingValueCase>& cases_;
 };
 
-// The collect rings change nothing of the chain's values but one: a value that is not a number or
-// is infinite goes in as 0.0, so one bad block cannot reach the outputs, delay buffers and meters
-// of the blocks after it. Finite values are stored and overlap-added exactly.
-TEST(FrameworkB, OnlyNonFiniteChainValuesEnterTheRingsAsSilence)
+// The collect rings store the chain's values bit for bit, not-a-number, infinities, denormals
+// and -0.0 included, and overlap-add them by one single-precision addition each: a NaN or an
+// infinity propagates as the addition gives it.
+TEST(FrameworkB, ChainValuesEnterTheRingsBitForBit)
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A NaN with a payload of its own, so that a store that made another NaN of it would show.
+    const float nan = std::bit_cast<float>(0x7FC12345u);
     const float inf = std::numeric_limits<float>::infinity();
     const float denormal = 1e-40f;
     const float largest = std::numeric_limits<float>::max();
+    const float anyNan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<RingValueCase> cases = {
-        {nan, 0.25f, 0.0f, 0.25f},
-        {0.5f, nan, 0.5f, 0.5f},
-        {inf, -inf, 0.0f, 0.0f},
-        {-inf, 1.0f, 0.0f, 1.0f},
+        {nan, 0.25f, nan, anyNan},
+        {0.5f, nan, 0.5f, anyNan},
+        {inf, -inf, inf, anyNan},
+        {-inf, 1.0f, -inf, -inf},
         {denormal, 0.0f, denormal, denormal},
         {-0.0f, -0.0f, -0.0f, -0.0f},
         {largest, largest, largest, inf},  // a finite sum that overflows stays what it gives
         {1.5f, -0.25f, 1.5f, 1.25f},
     };
-    // Compared bit for bit: -0.0 and denormals are what they were.
+    // Compared bit for bit: -0.0, denormals and the NaN's payload are what they were; a sum that
+    // is not a number is only asked to be one.
     auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
     for (int channels : {2, 1}) {
         SCOPED_TRACE(channels);
@@ -440,8 +444,11 @@ TEST(FrameworkB, OnlyNonFiniteChainValuesEnterTheRingsAsSilence)
                 const float stored = c < channels ? k.expectedStored : 0.0f;
                 const float sum = c < channels ? k.expectedSum : 0.0f;
                 ASSERT_EQ(bits(ring[2 * (write + j) + c]), bits(stored)) << "stored frame " << j << " channel " << c;
-                ASSERT_EQ(bits(ring[2 * (write - 128 + j) + c]), bits(sum))
-                    << "overlapped frame " << j << " channel " << c;
+                const float held = ring[2 * (write - 128 + j) + c];
+                if (std::isnan(sum))
+                    ASSERT_TRUE(std::isnan(held)) << "overlapped frame " << j << " channel " << c;
+                else
+                    ASSERT_EQ(bits(held), bits(sum)) << "overlapped frame " << j << " channel " << c;
             }
         }
     }

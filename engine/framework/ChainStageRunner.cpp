@@ -1,0 +1,3 @@
+#include "engine/framework/ChainStageRunner.h"
+
+ChainStageRunner::~ChainStageRunner() = default;
