@@ -21,10 +21,10 @@ int freed = 0;
 struct CountedText : CErrorMessageText {
     ~CountedText() override { ++destroyed; }
     static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p, std::size_t size)
+    static void operator delete(void* p)
     {
         ++freed;
-        ::operator delete(p, size);
+        ::operator delete(p);
     }
     char text[64] = {};
 };
