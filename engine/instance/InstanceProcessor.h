@@ -294,6 +294,9 @@ public:
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
     // The per-block timer record (its start values; see BlockTimerRecord).
     BlockTimerRecord& timerRecord() { return *timerRecord_; }
+    // Framework A's two timer records (i 0 or 1), of the same kind and start values: made with
+    // framework A (createFrameworkA), null without it. Nothing of this edition reads them.
+    BlockTimerRecord* timerRecordA(int i) { return timerRecordsA_[i].get(); }
     // The automatic self-test: framework B's self-test control (its switches, test type,
     // threshold and report folder come with the settings commit, its report with its writer
     // thread); framework B makes its checking and sending sides on their first need and runs them.
@@ -853,6 +856,8 @@ private:
     std::unique_ptr<DisplayCapture> displayCapture_;
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
     std::unique_ptr<BlockTimerRecord> timerRecord_;
+    // Framework A's two timer records: null while framework A is not built.
+    std::unique_ptr<BlockTimerRecord> timerRecordsA_[2];
     AlignedFloats resampleBuffer_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;

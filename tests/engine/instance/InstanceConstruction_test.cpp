@@ -865,6 +865,8 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
     {
         InstanceProcessor p(nullptr, &start.start);
         ASSERT_EQ(p.frameworkA(), nullptr) << "not built with the instance";
+        for (int i : {0, 1})
+            EXPECT_EQ(p.timerRecordA(i), nullptr) << "framework A's timer records stay empty without it";
         p.settings.lowLatencyOutputEnabled = true;
         p.commitSettings();
         EXPECT_TRUE(p.ioHub().connectionEnabled[1].load()) << "wanted without framework A too";
@@ -892,6 +894,12 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         EXPECT_EQ(p.chainContextA()->lp2EtcLowpass(), nullptr);
         EXPECT_EQ(p.chainContextA()->zidudShared().lp2EtcLowpass, nullptr);
         ASSERT_NE(p.geometryA(), nullptr);
+        for (int i : {0, 1}) {
+            ASSERT_NE(p.timerRecordA(i), nullptr) << "framework A owns two timer records";
+            EXPECT_EQ(p.timerRecordA(i)->marker, -1);
+            EXPECT_EQ(p.timerRecordA(i)->count, 128);
+        }
+        EXPECT_NE(p.timerRecordA(0), &p.timerRecord());
         p.placementSettings.entries[14] = CpuPlacement{3, 0x8, true};
         p.commitSettings();
         EXPECT_TRUE(p.ioHub().connectionEnabled[1].load());
