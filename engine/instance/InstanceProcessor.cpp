@@ -504,6 +504,18 @@ InstanceProcessor::~InstanceProcessor()
     scratchBufferA.reset();
 }
 
+void InstanceProcessor::stopWork()
+{
+    // The same first steps as the destructor's, for an exception that leaves the construction;
+    // after the destructor every pointer here is null.
+    if (frameworkB_)
+        frameworkB_->stop();
+    if (frameworkA_)
+        frameworkA_->stop();
+    chainContextB_.reset();
+    chainContextA_.reset();
+}
+
 // --- the processor's own operations ----------------------------------------------------------
 
 int32_t InstanceProcessor::networkAdapterCount()

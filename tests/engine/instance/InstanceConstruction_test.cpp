@@ -389,6 +389,33 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // and rebuilt once by the construction (no event, no test row, nothing applied, one row shown),
 // the rate plan and the data folder before the denormal-noise sources, the table after them and
 // before the instance number, the mutex after it and before the final values; the mutex free.
+// The members the processor shows lie in the object in their order: the scratch buffers first,
+// the placements as the settings give them after the owned sub-objects up to the timing record,
+// the rate plan after setup B, then, after the frameworks and the frame exchange, the data
+// folder, the noise sources, the schedule table, the instance number and the action mutex.
+TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
+{
+    InstanceProcessor p;
+    const auto at = [&p](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&p);
+    };
+    const struct {
+        const char* name;
+        std::ptrdiff_t offset;
+    } order[] = {
+        {"scratchBufferA", at(&p.scratchBufferA)}, {"scratchBufferB", at(&p.scratchBufferB)},
+        {"placementSettings", at(&p.placementSettings)}, {"planRate", at(&p.planRate)},
+        {"planReduce", at(&p.planReduce)}, {"dataFolder", at(&p.dataFolder)},
+        {"denormalNoiseA", at(&p.denormalNoiseA)}, {"denormalNoiseB", at(&p.denormalNoiseB)},
+        {"scheduler", at(&p.scheduler)}, {"instanceNumber", at(&p.instanceNumber)},
+        {"actionMutex", at(&p.actionMutex)}, {"avoidScreenTearing", at(&p.avoidScreenTearing)},
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1].offset, order[i].offset) << order[i - 1].name << " before " << order[i].name;
+    // The scratch buffers open the processor's own part: nothing of it lies before them.
+    EXPECT_LE(at(&p.scratchBufferA), static_cast<std::ptrdiff_t>(sizeof(InstanceProcessorBase) + 64));
+}
+
 TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
 {
     TestStart start;
@@ -413,8 +440,8 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
     }
     EXPECT_FALSE(table.event(0).valid);
     EXPECT_EQ(table.event(0).timeOfWeek, -1);
-    EXPECT_TRUE(inOrder(p.planRate, p.planRateFrames, p.planBlockExponent, p.displaySampleRate, p.planMinimumRate,
-                        p.planReduce, p.dataFolder, p.scratchBufferA, p.scratchBufferB, p.denormalNoiseA,
+    EXPECT_TRUE(inOrder(p.scratchBufferA, p.scratchBufferB, p.planRate, p.planRateFrames, p.planBlockExponent,
+                        p.displaySampleRate, p.planMinimumRate, p.planReduce, p.dataFolder, p.denormalNoiseA,
                         p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
                         p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
     ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
