@@ -188,8 +188,65 @@ private:
     FftContext fftContext_[kFftPairs];
     std::unique_ptr<ProcessingState, StateDelete> processingState_;
     std::unique_ptr<IoHub> ioHub_;
+
+public:
+    // More than one processor: updateDataPaths sets it when the processor count is not 1.
+    bool multiProcessor = false;
+
+private:
     // Tilt filters 0 and 1 serve the input path, 2 framework B's output.
     AlignedPtr<TiltFilter> tiltFilters_[3];
+
+public:
+    // --- the per-block set-up's start state (the first block rebuilds everything) ---
+
+    // In the record's order: the latency choice in effect, the processing rate and its second
+    // value, the configuration flag, the oversampled rate, the set-up request, the processing
+    // rate's reciprocal, the change memories of quality, block size and short blocks, the
+    // oversampling, the setup flag copy and the configuration value, the two latencies, the frame settings at the processing rate, the second group's length, the frame
+    // settings at the plan's rate, the item-state flag, the oversampled rate's second copy, the
+    // change memories of decimation and second group, the factor ratio, the high-rate path, and
+    // the change memories of the input rate and the three frame figures. The scratch buffer of the
+    // record is the fixed conversion buffer (inputConversionBuffer), made at construction.
+    int32_t blockSizeExponent = 0;
+    float processingRate = 1.0f;
+    float plannedProcessingRate = 1.0f;
+    // The block set-up's configuration flag for the block configuration: this edition's set-up
+    // has no input that sets it, and the block configuration reads nothing from it.
+    bool configurationFlag = false;
+    float oversampledRate = 1.0f;
+    std::atomic<bool> blockSetupPending{true};
+    float inverseProcessingRate = 1.0f;
+    // Change memories: -1 matches no real input.
+    float lastQuality = -1.0f;
+    int32_t lastBlockSizeExponent = -1;
+    bool lastSmallBlocks = false;
+    int32_t oversampling = 1;
+    // The setup flag's copy and the configuration value that the block configuration would take
+    // from the set-up: this edition's block configuration reads neither, so nothing writes them.
+    bool setupFlagCopy = false;
+    float configurationValue = 1.0f;
+    int32_t latencySamples = 2;
+    int32_t coreLatencySamples = 2;
+    int32_t blockFrames = 0;
+    int32_t hopFrames = 0;
+    int32_t hopFramesOut = 0;
+    int32_t planTailFrames = 0;
+    int32_t planFrames = 0;
+    int32_t planHopFrames = 0;
+    int32_t planHopFramesOut = 0;
+    bool nativeBlockRate = true;
+    float coreRate = 44100.0f;
+    int32_t lastDecimation = -1;
+    int32_t lastPlanTailFrames = -1;
+    int32_t rateFactorShare = 1;
+    bool highRatePath = false;
+    float lastInputRate = -1.0f;
+    int32_t lastHopBase = -1;
+    int32_t lastPlanFrames = -1;
+    int32_t lastBlockFrames = -1;
+
+private:
     AlignedPtr<FftBandpass> scaAudioFilters_[2];
     AlignedPtr<FftLowpass> scaBandFilters_[2];
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
@@ -546,53 +603,6 @@ public:
     // Publishes the settings record as it stands (commitSettings does it first). Settings side.
     void publishSettings() { publishedSettings_.store(settings); }
 
-    // --- the per-block set-up's start state (the first block rebuilds everything) ---
-
-    // In the record's order: the latency choice in effect, the processing rate and its second
-    // value, the configuration flag, the oversampled rate, the set-up request, the processing
-    // rate's reciprocal, the change memories of quality, block size and short blocks, the
-    // oversampling, the setup flag copy and the configuration value, the two latencies, the frame settings at the processing rate, the second group's length, the frame
-    // settings at the plan's rate, the item-state flag, the oversampled rate's second copy, the
-    // change memories of decimation and second group, the factor ratio, the high-rate path, and
-    // the change memories of the input rate and the three frame figures. The scratch buffer of the
-    // record is the fixed conversion buffer above, made at construction.
-    int32_t blockSizeExponent = 0;
-    float processingRate = 1.0f;
-    float plannedProcessingRate = 1.0f;
-    // The block set-up's configuration flag for the block configuration: this edition's set-up
-    // has no input that sets it, and the block configuration reads nothing from it.
-    bool configurationFlag = false;
-    float oversampledRate = 1.0f;
-    std::atomic<bool> blockSetupPending{true};
-    float inverseProcessingRate = 1.0f;
-    // Change memories: -1 matches no real input.
-    float lastQuality = -1.0f;
-    int32_t lastBlockSizeExponent = -1;
-    bool lastSmallBlocks = false;
-    int32_t oversampling = 1;
-    // The setup flag's copy and the configuration value that the block configuration would take
-    // from the set-up: this edition's block configuration reads neither, so nothing writes them.
-    bool setupFlagCopy = false;
-    float configurationValue = 1.0f;
-    int32_t latencySamples = 2;
-    int32_t coreLatencySamples = 2;
-    int32_t blockFrames = 0;
-    int32_t hopFrames = 0;
-    int32_t hopFramesOut = 0;
-    int32_t planTailFrames = 0;
-    int32_t planFrames = 0;
-    int32_t planHopFrames = 0;
-    int32_t planHopFramesOut = 0;
-    bool nativeBlockRate = true;
-    float coreRate = 44100.0f;
-    int32_t lastDecimation = -1;
-    int32_t lastPlanTailFrames = -1;
-    int32_t rateFactorShare = 1;
-    bool highRatePath = false;
-    float lastInputRate = -1.0f;
-    int32_t lastHopBase = -1;
-    int32_t lastPlanFrames = -1;
-    int32_t lastBlockFrames = -1;
 
     // The block set-up's further state of this edition: the channel count it plans for, the
     // input rate's reciprocal, the decimation, the per-block figures the block configuration
@@ -678,7 +688,6 @@ public:
     bool gapRestartEnabled = false;
     float gapRestartSeconds = 1.0f;
     float displaySyncFallback = 0.0f;
-    bool multiProcessor = false;
     int32_t submitPhaseA = 0;
     float noiseSampleB = 0.0f;
     float noiseSampleA = 0.0f;

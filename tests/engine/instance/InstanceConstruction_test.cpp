@@ -390,7 +390,8 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // the rate plan and the data folder before the denormal-noise sources, the table after them and
 // before the instance number, the mutex after it and before the final values; the mutex free.
 // The members the processor shows lie in the object in their order: the scratch buffers first,
-// the placements as the settings give them after the owned sub-objects up to the timing record,
+// the processor count's flag and the per-block set-up's start state beside the tilt filters, the
+// placements as the settings give them after the owned sub-objects up to the timing record,
 // the rate plan after setup B, then, after the frameworks and the frame exchange, the data
 // folder, the noise sources, the schedule table, the instance number and the action mutex.
 TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
@@ -404,7 +405,8 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
         std::ptrdiff_t offset;
     } order[] = {
         {"scratchBufferA", at(&p.scratchBufferA)}, {"scratchBufferB", at(&p.scratchBufferB)},
-        {"placementSettings", at(&p.placementSettings)}, {"planRate", at(&p.planRate)},
+        {"multiProcessor", at(&p.multiProcessor)}, {"blockSizeExponent", at(&p.blockSizeExponent)},
+        {"lastBlockFrames", at(&p.lastBlockFrames)}, {"placementSettings", at(&p.placementSettings)}, {"planRate", at(&p.planRate)},
         {"planReduce", at(&p.planReduce)}, {"dataFolder", at(&p.dataFolder)},
         {"denormalNoiseA", at(&p.denormalNoiseA)}, {"denormalNoiseB", at(&p.denormalNoiseB)},
         {"scheduler", at(&p.scheduler)}, {"instanceNumber", at(&p.instanceNumber)},
