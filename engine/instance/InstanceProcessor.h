@@ -386,6 +386,12 @@ public:
     // set-up on the processing thread reads it while the settings commit writes it, and the
     // record's publication is what keeps a block from reading it half written (see
     // ProcessorSettings.h).
+
+private:
+    // The values the threads other than the processing thread read, as committed.
+    SeqlockValue<CrossThreadSettings> crossThreadSettings_;
+
+public:
     int32_t instanceNumber = 0;
 
     // --- objects ---
@@ -903,7 +909,6 @@ private:
     // processors (each such thread runs on any of those), while the placements are the user's
     // own ("CPU preferences" Manual).
     void tellPlacementsOutside();
-    SeqlockValue<CrossThreadSettings> crossThreadSettings_;
     SeqlockValue<ProcessorSettings> publishedSettings_;
     ProcessorSettings blockSettings_;
     HeapSlot inputConversionSlot_;
