@@ -17,6 +17,7 @@
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "gui/toolkit/SubLevelNode.h"
+#include "params/ButtonItem.h"
 #include "params/EnumItem.h"
 #include "params/ModelAction.h"
 #include "params/ParamIdNames.h"
@@ -886,6 +887,31 @@ int32_t Model::resetAsioGlitchCounters()
     for (std::atomic<int32_t>& count : host.glitchCounters)
         count.store(0, std::memory_order_relaxed);
     return 0;
+}
+
+void Model::revertToExpertMode()
+{
+    // The all-settings page alone registers the operating mode, as a choice list; the choice's
+    // setter runs its popup rule and, when it takes the value, marks the change for the autosave.
+    if (tree_ != nullptr)
+        if (auto* mode = tree_->itemObjectById<EnumItem>(PARAM_OperatingMode))
+            mode->activateChoice(3);
+    setSettingsDirty();
+}
+
+void Model::turnOffContinuousLearning()
+{
+    if (tree_ == nullptr)
+        return;
+    // No page of this program registers these, so no builder settles their classes: the class is
+    // tested here rather than taken on trust.
+    for (int32_t id : {PARAM_pnr_continuous_learning, PARAM_pnr_on})
+        if (auto* item = dynamic_cast<ValueItem<bool>*>(tree_->itemById(id)))
+            item->activateChoice(false);
+    // The reset's own action takes the action mutex (recursive: the button holds it already).
+    if (auto* reset = dynamic_cast<ButtonItem*>(tree_->itemById(PARAM_PNR_RESET)))
+        reset->action().runOperation(0);
+    updateParset();
 }
 
 void Model::clearRecentPresets()

@@ -240,6 +240,12 @@ public:
             hooks_.requestQuit();
     }
 
+    // The model's own answers of the presets page: "No" on the Extreme Tweaker question and "Turn
+    // off Continuous Learning". They act on the model's tree (the items it does not hold are left
+    // out). GUI thread, the answer and the button hold the action mutex.
+    void revertToExpertMode() override;
+    void turnOffContinuousLearning() override;
+
     SettingsTree* tree() const { return tree_.get(); }
     PresetCatalog* catalog() const { return catalog_.get(); }
     ModelAutoSave& autosave() { return *autosave_; }

@@ -67,6 +67,13 @@ public:
     virtual void signalAutosave() = 0;
     // Asks the process to quit (nothing when the model has no runner).
     virtual void requestQuit() {}
+    // "No" on the Extreme Tweaker question: the operating mode goes back to the expert mode (3)
+    // through its value setter, and the settings wait for the autosave. Nothing without a model.
+    virtual void revertToExpertMode() {}
+    // "Turn off Continuous Learning": the Dehummer's continuous learning, then the Dehummer, go off
+    // through their value setters, its reset action runs under the action mutex, and the
+    // parameter set follows. Nothing without a model.
+    virtual void turnOffContinuousLearning() {}
 
     // --- Model state ---
 

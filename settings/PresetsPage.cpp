@@ -265,16 +265,14 @@ ModelAction::Operation minimizeToTray(PageContext& c)
     return [links](int32_t) { links->minimizeToTray(); };
 }
 
-// "No" on the Extreme Tweaker question puts the user interface back into the expert mode.
+// "No" on the Extreme Tweaker question puts the user interface back into the expert mode: the
+// model's answer.
 ModelAction::Operation revertToExpertMode(PageContext& c)
 {
     SettingsTree* tree = &c.tree();
     return [tree](int32_t) {
-        // The all-settings page alone registers the operating mode, as a choice list.
-        if (auto* mode = tree->itemObjectById<EnumItem>(PARAM_OperatingMode))
-            mode->activateChoice(3);
-        if (tree->model() != nullptr)
-            tree->model()->setSettingsDirty();
+        if (ItemHost* model = tree->model())
+            model->revertToExpertMode();
     };
 }
 
@@ -390,22 +388,12 @@ void advice(PageContext& c)
     c.setText(c.row().id, text);
 }
 
-// Switches the Dehummer's Continuous Learning off and resets what it learned (items that this
-// program's tree holds; the others are left out).
+// Switches the Dehummer's Continuous Learning off and resets what it learned: the model's action.
 void turnOffContinuousLearning(PageEnvironment& env)
 {
-    SettingsTree* tree = env.tree();
-    if (tree == nullptr)
-        return;
-    // No page of this program registers these, so no builder settles their classes: the class is
-    // tested here rather than taken on trust.
-    for (int32_t id : {PARAM_pnr_continuous_learning, PARAM_pnr_on})
-        if (auto* item = dynamic_cast<ValueItem<bool>*>(tree->itemById(id)))
-            item->activateChoice(false);
-    if (auto* reset = dynamic_cast<ButtonItem*>(tree->itemById(PARAM_PNR_RESET)))
-        reset->action().runOperation(0);
-    if (tree->model() != nullptr)
-        tree->model()->updateParset();
+    if (SettingsTree* tree = env.tree())
+        if (ItemHost* model = tree->model())
+            model->turnOffContinuousLearning();
 }
 
 // The chain's stage selection is kept consistent; a changed selection shows at once, except

@@ -397,6 +397,8 @@ void InstanceProcessor::createFrameworkA()
         frameworkA_->setOutputActive(false);
         frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
         geometryA_ = std::make_unique<StftGeometry>();
+        for (auto& record : timerRecordsA_)
+            record = std::make_unique<BlockTimerRecord>();
         // Its links to the hub and to setup B last.
         frameworkA_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
         frameworkA_->setupBLink = setupB_.get();
@@ -405,6 +407,8 @@ void InstanceProcessor::createFrameworkA()
         bodyA_.reset();
         chainContextA_.reset();
         geometryA_.reset();
+        for (auto& record : timerRecordsA_)
+            record.reset();
         throw;
     }
 }
@@ -446,7 +450,8 @@ InstanceProcessor::~InstanceProcessor()
     if (frameworkA_)
         frameworkA_->stop();
     free_and_clear(&inputConversionSlot_.block);
-    inputConversionCapacity_ = 0;
+    // -1: no buffer at all, which a buffer of no floats is not.
+    inputConversionCapacity_ = -1;
     ioHub_->resetConnections();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
@@ -456,6 +461,13 @@ InstanceProcessor::~InstanceProcessor()
     // The meter goes with the other measuring blocks; framework B is stopped and no longer reads it.
     frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
     powerMeter_.reset();
+    // With the measuring blocks gone, framework B's chain context goes, then framework A's; their
+    // second threads end with them, while everything else they may still reach (the band filters,
+    // the FFT context, the frame exchange, setup B, the frameworks' pools) stays until they are
+    // gone: a context's RDS sender and low-pass settings point into setup B, and its slots'
+    // difference monitors give the sample sets they hold back to the frameworks' pools as they go.
+    chainContextB_.reset();
+    chainContextA_.reset();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)
         filter.reset();
@@ -463,6 +475,8 @@ InstanceProcessor::~InstanceProcessor()
     planGeometry_.reset();
     geometryA_.reset();
     timerRecord_.reset();
+    for (auto& record : timerRecordsA_)
+        record.reset();
     for (auto& filter : bandFilters_)
         filter.reset();
     fifthBandFilter_.reset();
@@ -476,14 +490,6 @@ InstanceProcessor::~InstanceProcessor()
     userPaths.reset();
     frameTiming_.reset();
     frameExchange_.reset();
-    // With the processing objects gone, framework B's chain context goes, then framework A's;
-    // their second threads end with them. Both still go before setup B and the frameworks, which
-    // the other processing objects do not: a context's RDS sender and low-pass settings point
-    // into setup B, and its slots' difference monitors give the sample sets they hold back to the
-    // frameworks' pools as they go. Releasing setup B or a pool first would have those last
-    // accesses land in freed storage.
-    chainContextB_.reset();
-    chainContextA_.reset();
     setupB_.reset();
     input2ResamplerControl_.reset();
     resamplerControl_ = nullptr;
@@ -496,6 +502,18 @@ InstanceProcessor::~InstanceProcessor()
     processingState_.reset();
     scratchBufferB.reset();
     scratchBufferA.reset();
+}
+
+void InstanceProcessor::stopWork()
+{
+    // The same first steps as the destructor's, for an exception that leaves the construction;
+    // after the destructor every pointer here is null.
+    if (frameworkB_)
+        frameworkB_->stop();
+    if (frameworkA_)
+        frameworkA_->stop();
+    chainContextB_.reset();
+    chainContextA_.reset();
 }
 
 // --- the processor's own operations ----------------------------------------------------------
@@ -848,6 +866,8 @@ bool InstanceProcessor::updateModeFlags()
     in.composite2OptionB = fm.switchG;
     in.ratioControlSetting = ratioControlSetting;
     in.controlRatioSetting = controlRatioSetting;
+    // The first of the thirteen factors scales the rate correction.
+    in.rateFactor = settings.scaleFactors[0];
     in.gainsWithComposite = gainsWithComposite;
     in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
     in.fmOutputFormat = hub.ioFormat[kFmOutputKind].load(std::memory_order_relaxed);

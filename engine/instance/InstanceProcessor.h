@@ -141,6 +141,182 @@ public:
     // Longest path text of dataFolder, uploadFolder and tlsFolder.
     static constexpr std::size_t kPathChars = 255;
 
+    // --- the members in their order, sub-object by sub-object ---
+    //
+    // The owned sub-objects come first, in the order the processor is laid out in: scratch
+    // buffers, FFT context, processing state, I/O hub, tilt filters, the FFT-frame and low-pass
+    // blocks, adapter list and geometries, the resampler controls, the power meter, the chain
+    // contexts, the timing record, the placements, display capture and setup B, the rate plan,
+    // the band filters, the frameworks and the frame exchange; the data folders, noise sources,
+    // schedule table, instance number and the values follow with the rest of the class, the
+    // action mutex among them. The owners are private and reached through the accessors below:
+    // the accessors hand out the objects, never the owning pointers, so no reader can reseat or
+    // free an object that other threads still use, which public owners would allow.
+    //
+    // Two raw 262,144-byte buffers (contents not set), owned; null where the storage could not be
+    // had. Nothing uses them; the processor's destructor frees them last.
+    static constexpr std::size_t kScratchBytes = 262144;
+    AlignedBytes scratchBufferA;
+    AlignedBytes scratchBufferB;
+
+private:
+    struct StateDelete {
+        void operator()(ProcessingState* state) const;
+    };
+    template <class T>
+    struct AlignedDelete {
+        void operator()(T* object) const;
+    };
+    template <class T>
+    using AlignedPtr = std::unique_ptr<T, AlignedDelete<T>>;
+    // The conversion buffer's heap slot. The destructor releases it (free_and_clear) after the
+    // frameworks have stopped; the slot's own destructor does the same for a construction that
+    // an exception leaves after the buffer was made, and does nothing to the slot it cleared.
+    struct HeapSlot {
+        void* block = nullptr;
+        HeapSlot() = default;
+        HeapSlot(const HeapSlot&) = delete;
+        HeapSlot& operator=(const HeapSlot&) = delete;
+        ~HeapSlot() { free_and_clear(&block); }
+    };
+
+    // The instance's FFT context: the scratch area and seven transform work buffers, kept as the
+    // seven pairs the blocks bind to (the scratch area in the first). The record's int32 after
+    // each work buffer is not kept: nothing reads it.
+    AlignedBytes fftScratchArea_;
+    AlignedFloats fftWork_[kFftPairs];
+    FftContext fftContext_[kFftPairs];
+    std::unique_ptr<ProcessingState, StateDelete> processingState_;
+    std::unique_ptr<IoHub> ioHub_;
+
+public:
+    // More than one processor: updateDataPaths sets it when the processor count is not 1.
+    bool multiProcessor = false;
+
+private:
+    // Tilt filters 0 and 1 serve the input path, 2 framework B's output.
+    AlignedPtr<TiltFilter> tiltFilters_[3];
+
+public:
+    // --- the per-block set-up's start state (the first block rebuilds everything) ---
+
+    // In the record's order: the latency choice in effect, the processing rate and its second
+    // value, the configuration flag, the oversampled rate, the set-up request, the processing
+    // rate's reciprocal, the change memories of quality, block size and short blocks, the
+    // oversampling, the setup flag copy and the configuration value, the two latencies, the frame settings at the processing rate, the second group's length, the frame
+    // settings at the plan's rate, the item-state flag, the oversampled rate's second copy, the
+    // change memories of decimation and second group, the factor ratio, the high-rate path, and
+    // the change memories of the input rate and the three frame figures. The scratch buffer of the
+    // record is the fixed conversion buffer (inputConversionBuffer), made at construction.
+    int32_t blockSizeExponent = 0;
+    float processingRate = 1.0f;
+    float plannedProcessingRate = 1.0f;
+    // The block set-up's configuration flag for the block configuration: this edition's set-up
+    // has no input that sets it, and the block configuration reads nothing from it.
+    bool configurationFlag = false;
+    float oversampledRate = 1.0f;
+    std::atomic<bool> blockSetupPending{true};
+    float inverseProcessingRate = 1.0f;
+    // Change memories: -1 matches no real input.
+    float lastQuality = -1.0f;
+    int32_t lastBlockSizeExponent = -1;
+    bool lastSmallBlocks = false;
+    int32_t oversampling = 1;
+    // The setup flag's copy and the configuration value that the block configuration would take
+    // from the set-up: this edition's block configuration reads neither, so nothing writes them.
+    bool setupFlagCopy = false;
+    float configurationValue = 1.0f;
+    int32_t latencySamples = 2;
+    int32_t coreLatencySamples = 2;
+    int32_t blockFrames = 0;
+    int32_t hopFrames = 0;
+    int32_t hopFramesOut = 0;
+    int32_t planTailFrames = 0;
+    int32_t planFrames = 0;
+    int32_t planHopFrames = 0;
+    int32_t planHopFramesOut = 0;
+    bool nativeBlockRate = true;
+    float coreRate = 44100.0f;
+    int32_t lastDecimation = -1;
+    int32_t lastPlanTailFrames = -1;
+    int32_t rateFactorShare = 1;
+    bool highRatePath = false;
+    float lastInputRate = -1.0f;
+    int32_t lastHopBase = -1;
+    int32_t lastPlanFrames = -1;
+    int32_t lastBlockFrames = -1;
+
+private:
+    AlignedPtr<FftBandpass> scaAudioFilters_[2];
+    AlignedPtr<FftLowpass> scaBandFilters_[2];
+    std::unique_ptr<NetworkAdapterList> networkAdapters_;
+    std::unique_ptr<StftGeometry> blockGeometry_;
+    std::unique_ptr<StftGeometry> planGeometry_;
+    std::unique_ptr<StftGeometry> geometryA_;
+    std::unique_ptr<BlockTimerRecord> timerRecord_;
+    // Framework A's two timer records: null while framework A is not built.
+    std::unique_ptr<BlockTimerRecord> timerRecordsA_[2];
+    // The processor's second reference to its drift resampler, set by the construction to the
+    // same object as driftResampler_ (the resampler's control block, its first member): the
+    // settings passes and the engine reach the resampler through it. The control block's active
+    // flag is a read-out of the resampler's enabled flag (both 0 after construction; driftStep
+    // sets both per block), which the engine's reports also write: the feed goes by the enabled
+    // flag alone.
+    ResamplerControl* resamplerControl_ = nullptr;
+    std::unique_ptr<ResamplerControl> input2ResamplerControl_;
+    AlignedPtr<DriftResampler> driftResampler_;
+    AlignedPtr<MpxPowerMeter> powerMeter_;
+    // Framework A's chain context reads the placements from entry 14 on.
+    class OffsetPlacements : public PlacementSource {
+    public:
+        OffsetPlacements(const PlacementSource& table, int first) : table_(table), first_(first) {}
+        bool placement(int entry, CpuPlacement& out) const override { return table_.placement(first_ + entry, out); }
+
+    private:
+        const PlacementSource& table_;
+        int first_;
+    };
+    OffsetPlacements frameworkAPlacements_{*this, TargetSlots::kFrameworkAFirst};
+    // Framework B's chain context and framework A's (null unless framework A is built). A
+    // context's threads and teardown reach setup B and the frameworks' pools, declared after it:
+    // the teardown and an unwinding construction (WorkStop) release both contexts before them.
+    std::unique_ptr<ChainContext> chainContextB_;
+    std::unique_ptr<ChainContext> chainContextA_;
+    std::unique_ptr<TimingStats> frameTiming_;
+
+public:
+    // Thread placements as the settings give them; commitSettings puts them in force.
+    TargetSlots placementSettings;
+
+private:
+    SeqlockValue<TargetSlots> activePlacements_;
+    std::unique_ptr<DisplayCapture> displayCapture_;
+    InstanceProcessingSetupB::Owner setupB_;
+
+public:
+    // The rate plan of the block set-up (-1: derived anew by the first block).
+    float planRate = -1.0f;
+    int32_t planRateFrames = -1;
+    int32_t planBlockExponent = -1;
+    // The processing rate the plan was last derived for (the input rate halved or quartered at
+    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
+    // reads it while the processing thread's set-up writes it.
+    std::atomic<float> displaySampleRate{-1.0f};
+    float planMinimumRate = -1.0f;
+    bool planReduce = false;
+
+private:
+    AlignedPtr<FftBandpass> bandFilters_[4];
+    AlignedPtr<FftBandpass> fifthBandFilter_;
+    // The chain bodies the frameworks run (framework B's when the owner gives none): declared
+    // before their frameworks, which run them until they stop.
+    std::unique_ptr<ChainBody> ownBody_;
+    std::unique_ptr<ChainBody> bodyA_;
+    std::unique_ptr<FrameworkB> frameworkB_;
+    std::unique_ptr<FrameworkA> frameworkA_;
+    AlignedFloats frameExchange_;
+
+public:
     // owner: the model that holds the processor (not used by it); start: the start record (null:
     // instance 0, no engine record, option 0); body and outputs: framework B's chain body and
     // collect outputs (null: the Zidud_OZ chain body B, normal output only). All must outlive the
@@ -177,35 +353,15 @@ public:
     // Does nothing.
     void emptyHook() override {}
 
-    // --- first members (the base part, with the user paths resolved for the instance at
-    // construction, is InstanceProcessorBase) ---
+    // --- after the frame exchange: the data folders, the noise sources, the schedule table and
+    // the instance number ---
 
-    // The rate plan and the data folders come before the noise sources and the schedule table,
-    // the plan before the data folders. (The chain contexts and the frameworks that the plan sits
-    // between in the object are the private owners at the end, declared last so that an
-    // exception during construction tears down what their threads use after the threads.)
-    // The rate plan of the block set-up (-1: derived anew by the first block).
-    float planRate = -1.0f;
-    int32_t planRateFrames = -1;
-    int32_t planBlockExponent = -1;
-    // The processing rate the plan was last derived for (the input rate halved or quartered at
-    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
-    // reads it while the processing thread's set-up writes it.
-    std::atomic<float> displaySampleRate{-1.0f};
-    float planMinimumRate = -1.0f;
-    bool planReduce = false;
     // The instance's data, upload and TLS folders: terminated texts of at most 254 characters
     // (updateDataPaths never lets one grow beyond) in fields of 256.
     char dataFolder[kPathChars + 1] = {};
     char uploadFolder[kPathChars + 1] = {};
     char tlsFolder[kPathChars + 1] = {};
 
-    // Two raw 262,144-byte buffers (contents not set), owned; null where the storage could not be
-    // had. They come before the noise sources: nothing uses them, so where they go in a teardown
-    // does not matter, and the processor's destructor frees them last.
-    static constexpr std::size_t kScratchBytes = 262144;
-    AlignedBytes scratchBufferA;
-    AlignedBytes scratchBufferB;
     DenormalNoise denormalNoiseA;
     DenormalNoise denormalNoiseB;
     // The weekly schedule of settings files: cleared, then its table rebuilt once by the
@@ -230,6 +386,12 @@ public:
     // set-up on the processing thread reads it while the settings commit writes it, and the
     // record's publication is what keeps a block from reading it half written (see
     // ProcessorSettings.h).
+
+private:
+    // The values the threads other than the processing thread read, as committed.
+    SeqlockValue<CrossThreadSettings> crossThreadSettings_;
+
+public:
     int32_t instanceNumber = 0;
 
     // --- objects ---
@@ -297,6 +459,9 @@ public:
     NetworkAdapterList& networkAdapters() { return *networkAdapters_; }
     // The per-block timer record (its start values; see BlockTimerRecord).
     BlockTimerRecord& timerRecord() { return *timerRecord_; }
+    // Framework A's two timer records (i 0 or 1), of the same kind and start values: made with
+    // framework A (createFrameworkA), null without it. Nothing of this edition reads them.
+    BlockTimerRecord* timerRecordA(int i) { return timerRecordsA_[i].get(); }
     // The automatic self-test: framework B's self-test control (its switches, test type,
     // threshold and report folder come with the settings commit, its report with its writer
     // thread); framework B makes its checking and sending sides on their first need and runs them.
@@ -433,8 +598,6 @@ public:
     // The settings side's record: the settings commit writes it, commitSettings publishes it as
     // one snapshot. The settings thread only (and the construction before it).
     ProcessorSettings settings;
-    // Thread placements as the settings give them; commitSettings puts them in force.
-    TargetSlots placementSettings;
 
     // The processing thread's copy of the published settings for the block it runs: renewed by
     // takeBlockSettings at every block set-up. The processing thread only (the engine's attach
@@ -449,53 +612,6 @@ public:
     // Publishes the settings record as it stands (commitSettings does it first). Settings side.
     void publishSettings() { publishedSettings_.store(settings); }
 
-    // --- the per-block set-up's start state (the first block rebuilds everything) ---
-
-    // In the record's order: the latency choice in effect, the processing rate and its second
-    // value, the configuration flag, the oversampled rate, the set-up request, the processing
-    // rate's reciprocal, the change memories of quality, block size and short blocks, the
-    // oversampling, the setup flag copy and the configuration value, the two latencies, the frame settings at the processing rate, the second group's length, the frame
-    // settings at the plan's rate, the item-state flag, the oversampled rate's second copy, the
-    // change memories of decimation and second group, the factor ratio, the high-rate path, and
-    // the change memories of the input rate and the three frame figures. The scratch buffer of the
-    // record is the fixed conversion buffer above, made at construction.
-    int32_t blockSizeExponent = 0;
-    float processingRate = 1.0f;
-    float plannedProcessingRate = 1.0f;
-    // The block set-up's configuration flag for the block configuration: this edition's set-up
-    // has no input that sets it, and the block configuration reads nothing from it.
-    bool configurationFlag = false;
-    float oversampledRate = 1.0f;
-    std::atomic<bool> blockSetupPending{true};
-    float inverseProcessingRate = 1.0f;
-    // Change memories: -1 matches no real input.
-    float lastQuality = -1.0f;
-    int32_t lastBlockSizeExponent = -1;
-    bool lastSmallBlocks = false;
-    int32_t oversampling = 1;
-    // The setup flag's copy and the configuration value that the block configuration would take
-    // from the set-up: this edition's block configuration reads neither, so nothing writes them.
-    bool setupFlagCopy = false;
-    float configurationValue = 1.0f;
-    int32_t latencySamples = 2;
-    int32_t coreLatencySamples = 2;
-    int32_t blockFrames = 0;
-    int32_t hopFrames = 0;
-    int32_t hopFramesOut = 0;
-    int32_t planTailFrames = 0;
-    int32_t planFrames = 0;
-    int32_t planHopFrames = 0;
-    int32_t planHopFramesOut = 0;
-    bool nativeBlockRate = true;
-    float coreRate = 44100.0f;
-    int32_t lastDecimation = -1;
-    int32_t lastPlanTailFrames = -1;
-    int32_t rateFactorShare = 1;
-    bool highRatePath = false;
-    float lastInputRate = -1.0f;
-    int32_t lastHopBase = -1;
-    int32_t lastPlanFrames = -1;
-    int32_t lastBlockFrames = -1;
 
     // The block set-up's further state of this edition: the channel count it plans for, the
     // input rate's reciprocal, the decimation, the per-block figures the block configuration
@@ -581,7 +697,6 @@ public:
     bool gapRestartEnabled = false;
     float gapRestartSeconds = 1.0f;
     float displaySyncFallback = 0.0f;
-    bool multiProcessor = false;
     int32_t submitPhaseA = 0;
     float noiseSampleB = 0.0f;
     float noiseSampleA = 0.0f;
@@ -781,16 +896,6 @@ private:
     mutable std::mutex pollPathMutex_;
     std::string pollFilePath_;
 
-    struct StateDelete {
-        void operator()(ProcessingState* state) const;
-    };
-    template <class T>
-    struct AlignedDelete {
-        void operator()(T* object) const;
-    };
-    template <class T>
-    using AlignedPtr = std::unique_ptr<T, AlignedDelete<T>>;
-
     void buildFirstMembers(const InstanceStartInfo* start);
     void createFftContext();
     void setDefaults();
@@ -800,17 +905,6 @@ private:
     void updateDataPaths();
     void linkChainContext();
 
-    // Declared in an order that lets an exception during construction tear down safely: what a
-    // thread may use is declared before the thread's owner.
-    // The instance's FFT context: the scratch area and seven transform work buffers, kept as the
-    // seven pairs the blocks bind to (the scratch area in the first). The record's int32 after
-    // each work buffer is not kept: nothing reads it.
-    AlignedBytes fftScratchArea_;
-    AlignedFloats fftWork_[kFftPairs];
-    FftContext fftContext_[kFftPairs];
-    std::unique_ptr<ProcessingState, StateDelete> processingState_;
-    std::unique_ptr<IoHub> ioHub_;
-    SeqlockValue<TargetSlots> activePlacements_;
     // Whether the placements that name none of the processors the program may use were told in
     // this run; the settings side only.
     bool placementsOutsideTold_ = false;
@@ -818,69 +912,22 @@ private:
     // processors (each such thread runs on any of those), while the placements are the user's
     // own ("CPU preferences" Manual).
     void tellPlacementsOutside();
-    SeqlockValue<CrossThreadSettings> crossThreadSettings_;
     SeqlockValue<ProcessorSettings> publishedSettings_;
     ProcessorSettings blockSettings_;
-    std::unique_ptr<ResamplerControl> input2ResamplerControl_;
-    AlignedPtr<DriftResampler> driftResampler_;
-    // The processor's second reference to its drift resampler, set by the construction to the
-    // same object as driftResampler_ (the resampler's control block, its first member): the
-    // settings passes and the engine reach the resampler through it. The control block's active
-    // flag is a read-out of the resampler's enabled flag (both 0 after construction; driftStep
-    // sets both per block), which the engine's reports also write: the feed goes by the enabled
-    // flag alone.
-    ResamplerControl* resamplerControl_ = nullptr;
-    InstanceProcessingSetupB::Owner setupB_;
-    AlignedFloats frameExchange_;
-    std::unique_ptr<TimingStats> frameTiming_;
-    // The conversion buffer's heap slot. The destructor releases it (free_and_clear) after the
-    // frameworks have stopped; the slot's own destructor does the same for a construction that
-    // an exception leaves after the buffer was made, and does nothing to the slot it cleared.
-    struct HeapSlot {
-        void* block = nullptr;
-        HeapSlot() = default;
-        HeapSlot(const HeapSlot&) = delete;
-        HeapSlot& operator=(const HeapSlot&) = delete;
-        ~HeapSlot() { free_and_clear(&block); }
-    };
     HeapSlot inputConversionSlot_;
     int32_t inputConversionCapacity_ = 0;
-    AlignedPtr<FftBandpass> bandFilters_[4];
-    AlignedPtr<FftBandpass> fifthBandFilter_;
-    std::unique_ptr<StftGeometry> blockGeometry_;
-    std::unique_ptr<StftGeometry> planGeometry_;
-    AlignedPtr<FftBandpass> scaAudioFilters_[2];
-    AlignedPtr<FftLowpass> scaBandFilters_[2];
-    AlignedPtr<MpxPowerMeter> powerMeter_;
-    AlignedPtr<TiltFilter> tiltFilters_[3];
-    std::unique_ptr<DisplayCapture> displayCapture_;
-    std::unique_ptr<NetworkAdapterList> networkAdapters_;
-    std::unique_ptr<BlockTimerRecord> timerRecord_;
     AlignedFloats resampleBuffer_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
-    // Framework A's chain context reads the placements from entry 14 on.
-    class OffsetPlacements : public PlacementSource {
-    public:
-        OffsetPlacements(const PlacementSource& table, int first) : table_(table), first_(first) {}
-        bool placement(int entry, CpuPlacement& out) const override { return table_.placement(first_ + entry, out); }
-
-    private:
-        const PlacementSource& table_;
-        int first_;
-    };
-    OffsetPlacements frameworkAPlacements_{*this, TargetSlots::kFrameworkAFirst};
-    std::unique_ptr<StftGeometry> geometryA_;
-    // Framework B's chain and collect steps report through it and read its switches: it goes
-    // after framework B.
-    // Framework B's threads use its chain context, the hub, setup B and the blocks above: it is
-    // declared last, so it goes first.
-    std::unique_ptr<ChainContext> chainContextB_;
-    // The chain body framework B runs when the owner gives none.
-    std::unique_ptr<ChainBody> ownBody_;
-    std::unique_ptr<FrameworkB> frameworkB_;
-    std::unique_ptr<ChainContext> chainContextA_;
-    std::unique_ptr<ChainBody> bodyA_;
-    std::unique_ptr<FrameworkA> frameworkA_;
     FrameworkAFeed feedA_;
+    // Declared last, so that it goes first when an exception leaves the construction: it stops
+    // the frameworks' threads and releases the two chain contexts, whose threads and teardown
+    // reach setup B and the pools declared after them, before the members go in the reverse of
+    // their order. After the destructor has run it finds nothing left to do.
+    struct WorkStop {
+        InstanceProcessor& processor;
+        ~WorkStop() { processor.stopWork(); }
+    };
+    void stopWork();
+    WorkStop workStop_{*this};
 };

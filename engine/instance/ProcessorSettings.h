@@ -72,7 +72,8 @@ struct ProcessorSettings {
     int32_t blockSizeSetting = 12;
     float qualitySetting = 1.0f;
     // The Bypass setting: every block plays the input untouched while it is on. No page of this
-    // edition builds its item (the configuration page holds only its heading), so it stays off.
+    // edition builds its item (the configuration page holds only its heading); the tray's Bypass
+    // command sets and clears it (GuiProgram's bypassSet). Off after construction.
     bool bypass = false;
     bool processAt38k = false;
     bool processAt38kAutoTarget = true;
@@ -136,9 +137,10 @@ struct ProcessorSettings {
     bool lowpassFilterEnabled = false;
     bool lowpassBeforeProcessing = true;
     int32_t highpassPhaseLinearMode = 0;
-    // Factors of the per-block code; the settings passes copy the fourth and fifth into setup B.
-    // Thirteen, as the closing steps of the construction set them; only the fourth and fifth are
-    // read (the first is meant as a factor of the mode step, which nothing of this edition sets).
+    // Factors of the per-block code, thirteen, as the closing steps of the construction set them:
+    // the mode step (updateModeFlags) takes the first as the rate correction's factor, and the
+    // settings passes copy the fourth and fifth into setup B. No page writes the first, so it
+    // stays 1.0 and the correction is the offset alone.
     float scaleFactors[13] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     int32_t channelSelection = 0;
     bool winampOutputOverrule = false;

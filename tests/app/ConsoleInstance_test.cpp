@@ -30,6 +30,7 @@
 #include "params/HexItem.h"
 #include "params/MeterReadout.h"
 #include "params/ParamIds.h"
+#include "params/QuestionItem.h"
 #include "params/SettingsItem.h"
 #include "params/StringItem.h"
 #include "platform/AlignedAlloc.h"
@@ -1131,3 +1132,32 @@ TEST(ConsoleInstance, TheLanguageExportAnswersItsPressInTheWindow)
 }
 
 } // namespace
+
+// "No" on the Extreme Tweaker question reaches the running model, which puts the operating mode
+// back to the expert mode and marks the settings for the autosave; "Yes" keeps the mode chosen.
+TEST(ConsoleInstance, NoOnTheExtremeTweakerQuestionPutsTheModelBackIntoTheExpertMode)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    Model& model = *instance.model();
+    const struct {
+        int32_t answer;
+        int64_t mode;
+    } cases[] = {{2, 3}, {3, 4}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(model.setItemFromWindow(PARAM_OperatingMode, 4) || model.itemById(PARAM_OperatingMode)->currentValue() == 4);
+        model.signalGui(false);
+        auto* question = model.tree()->itemObjectById<QuestionItem>(PARAM_WARNING_EXTREME);
+        ASSERT_NE(question, nullptr);
+        question->answer(c.answer);
+        EXPECT_EQ(model.itemById(PARAM_OperatingMode)->currentValue(), c.mode) << c.answer;
+        if (c.answer == 2) {
+            EXPECT_TRUE(model.settingsDirty()) << "the model's answer waits for the autosave";
+        }
+    }
+    instance.close();
+    RealFft::releaseTables();
+}

@@ -9,6 +9,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/ButtonItem.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
 #include "params/MeterValueCheck.h"
@@ -1854,4 +1855,48 @@ TEST_F(ModelTest, CurveEditorsDrawAtTheProcessingRateOfTheLastBlockSetUp)
         EXPECT_EQ(model->sampleRate(), c.drawnRate);
         EXPECT_EQ(curve.sampleRate(), c.drawnRate);
     }
+}
+
+// "Turn off Continuous Learning" is the model's: the continuous learning goes off first, then the
+// Dehummer, and the Dehummer's reset runs after both; a tree without the
+// items changes nothing.
+TEST(ModelActions, TurnOffContinuousLearningSwitchesBothOffThenResets)
+{
+    ScratchFolder dir;
+    struct Seen {
+        bool learning = true;
+        bool on = true;
+    };
+    std::vector<Seen> resets;
+    Model* owner = nullptr;
+    TreeTestPage page([&](SettingsTree& t, WalkFrame& f) {
+        I::toggle(t, f, PARAM_pnr_continuous_learning, "Dehummer", "Continuous learning", true);
+        I::toggle(t, f, PARAM_pnr_on, "Dehummer", "Enabled", true);
+        t.addItem(new ButtonItem(t.model(), t.itemData(), PARAM_PNR_RESET,
+                                 [&](int32_t) {
+                                     resets.push_back({owner->itemById(PARAM_pnr_continuous_learning)->currentValue() != 0,
+                                                       owner->itemById(PARAM_pnr_on)->currentValue() != 0});
+                                 },
+                                 ItemLabels("Reset")),
+                  f);
+    });
+    Model model;
+    owner = &model;
+    InstanceSetup setup;
+    setup.pages.allSettings = &page;
+    setup.presetsFolder = dir.file(".presets/");
+    ASSERT_TRUE(model.startInstance(setup));
+
+    model.turnOffContinuousLearning();
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_FALSE(resets[0].learning);
+    EXPECT_FALSE(resets[0].on);
+    EXPECT_TRUE(model.settingsDirty()) << "the switches' setters mark the change for the autosave";
+    model.closeInstance();
+
+    TreeTestPage bare([](SettingsTree& t, WalkFrame& f) { I::toggle(t, f, PARAM_AUTOSTART_ENABLE, "Configuration", "Auto-start"); });
+    setup.pages.allSettings = &bare;
+    ASSERT_TRUE(model.startInstance(setup));
+    model.turnOffContinuousLearning();
+    EXPECT_EQ(resets.size(), 1u);
 }

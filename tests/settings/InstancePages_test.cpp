@@ -1,6 +1,7 @@
 #include "settings/InstancePages.h"
 
 #include "params/ParamIdNames.h"
+#include "params/ButtonItem.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
 #include "params/QuestionItem.h"
@@ -340,22 +341,28 @@ TEST_F(Pages, TheCloseQuestionsAndTheWarningsWithChoicesOfferTheirFlags)
     }
 }
 
-// "No" on the Extreme Tweaker question puts the user interface back into the expert mode; the
-// other answers leave the mode chosen.
+// "No" on the Extreme Tweaker question asks the model to go back to the expert mode; the other
+// answers leave the mode chosen. The Dehummer's "Turn off Continuous Learning" is the model's too.
 TEST_F(Pages, NoOnTheExtremeTweakerQuestionGoesBackToExpert)
 {
     refresh();
     const struct {
         int32_t answer;
-        int32_t mode;
-    } cases[] = {{2, 3}, {3, 4}};
+        int reverts;
+    } cases[] = {{2, 1}, {3, 0}};
     for (const auto& c : cases) {
+        model.expertModeReverts = 0;
         set(PARAM_OperatingMode, 4);
         auto* question = tree->itemObjectById<QuestionItem>(PARAM_WARNING_EXTREME);
         ASSERT_NE(question, nullptr);
         question->answer(c.answer);
-        EXPECT_EQ(item(PARAM_OperatingMode).currentValue(), c.mode) << c.answer;
+        EXPECT_EQ(model.expertModeReverts, c.reverts) << c.answer;
+        EXPECT_EQ(item(PARAM_OperatingMode).currentValue(), 4) << c.answer << ": the page leaves the mode to the model";
     }
+    auto* turnOff = tree->itemObjectById<ButtonItem>(ID_MESSAGE_PNR_CONTIN_BUTTON);
+    ASSERT_NE(turnOff, nullptr);
+    turnOff->action().runOperation(0);
+    EXPECT_EQ(model.learningTurnOffs, 1);
 }
 
 TEST_F(Pages, TheWholeTreeSurvivesASaveAndALoad)

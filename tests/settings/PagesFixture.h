@@ -23,11 +23,16 @@
 class MessageModel : public TreeTestModel {
 public:
     std::vector<std::string> messages;
+    // The model's own answers the pages asked for.
+    int expertModeReverts = 0;
+    int learningTurnOffs = 0;
     void postLastMessage(const std::string& text, int32_t kind) override
     {
         (void)kind;
         messages.push_back(text);
     }
+    void revertToExpertMode() override { ++expertModeReverts; }
+    void turnOffContinuousLearning() override { ++learningTurnOffs; }
 };
 
 // The running program as the pages see it: switchable answers, counted follow-ups.

@@ -389,6 +389,35 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // and rebuilt once by the construction (no event, no test row, nothing applied, one row shown),
 // the rate plan and the data folder before the denormal-noise sources, the table after them and
 // before the instance number, the mutex after it and before the final values; the mutex free.
+// The members the processor shows lie in the object in their order: the scratch buffers first,
+// the processor count's flag and the per-block set-up's start state beside the tilt filters, the
+// placements as the settings give them after the owned sub-objects up to the timing record,
+// the rate plan after setup B, then, after the frameworks and the frame exchange, the data
+// folder, the noise sources, the schedule table, the instance number and the action mutex.
+TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
+{
+    InstanceProcessor p;
+    const auto at = [&p](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&p);
+    };
+    const struct {
+        const char* name;
+        std::ptrdiff_t offset;
+    } order[] = {
+        {"scratchBufferA", at(&p.scratchBufferA)}, {"scratchBufferB", at(&p.scratchBufferB)},
+        {"multiProcessor", at(&p.multiProcessor)}, {"blockSizeExponent", at(&p.blockSizeExponent)},
+        {"lastBlockFrames", at(&p.lastBlockFrames)}, {"placementSettings", at(&p.placementSettings)}, {"planRate", at(&p.planRate)},
+        {"planReduce", at(&p.planReduce)}, {"dataFolder", at(&p.dataFolder)},
+        {"denormalNoiseA", at(&p.denormalNoiseA)}, {"denormalNoiseB", at(&p.denormalNoiseB)},
+        {"scheduler", at(&p.scheduler)}, {"instanceNumber", at(&p.instanceNumber)},
+        {"actionMutex", at(&p.actionMutex)}, {"avoidScreenTearing", at(&p.avoidScreenTearing)},
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1].offset, order[i].offset) << order[i - 1].name << " before " << order[i].name;
+    // The scratch buffers open the processor's own part: nothing of it lies before them.
+    EXPECT_LE(at(&p.scratchBufferA), static_cast<std::ptrdiff_t>(sizeof(InstanceProcessorBase) + 64));
+}
+
 TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
 {
     TestStart start;
@@ -413,8 +442,8 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
     }
     EXPECT_FALSE(table.event(0).valid);
     EXPECT_EQ(table.event(0).timeOfWeek, -1);
-    EXPECT_TRUE(inOrder(p.planRate, p.planRateFrames, p.planBlockExponent, p.displaySampleRate, p.planMinimumRate,
-                        p.planReduce, p.dataFolder, p.scratchBufferA, p.scratchBufferB, p.denormalNoiseA,
+    EXPECT_TRUE(inOrder(p.scratchBufferA, p.scratchBufferB, p.planRate, p.planRateFrames, p.planBlockExponent,
+                        p.displaySampleRate, p.planMinimumRate, p.planReduce, p.dataFolder, p.denormalNoiseA,
                         p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
                         p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
     ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
@@ -865,6 +894,8 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
     {
         InstanceProcessor p(nullptr, &start.start);
         ASSERT_EQ(p.frameworkA(), nullptr) << "not built with the instance";
+        for (int i : {0, 1})
+            EXPECT_EQ(p.timerRecordA(i), nullptr) << "framework A's timer records stay empty without it";
         p.settings.lowLatencyOutputEnabled = true;
         p.commitSettings();
         EXPECT_TRUE(p.ioHub().connectionEnabled[1].load()) << "wanted without framework A too";
@@ -892,6 +923,12 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         EXPECT_EQ(p.chainContextA()->lp2EtcLowpass(), nullptr);
         EXPECT_EQ(p.chainContextA()->zidudShared().lp2EtcLowpass, nullptr);
         ASSERT_NE(p.geometryA(), nullptr);
+        for (int i : {0, 1}) {
+            ASSERT_NE(p.timerRecordA(i), nullptr) << "framework A owns two timer records";
+            EXPECT_EQ(p.timerRecordA(i)->marker, -1);
+            EXPECT_EQ(p.timerRecordA(i)->count, 128);
+        }
+        EXPECT_NE(p.timerRecordA(0), &p.timerRecord());
         p.placementSettings.entries[14] = CpuPlacement{3, 0x8, true};
         p.commitSettings();
         EXPECT_TRUE(p.ioHub().connectionEnabled[1].load());

@@ -552,6 +552,24 @@ TEST(InstanceProcessor, TheModeStepWorksOutTheProcessorsModeFields)
     EXPECT_EQ(p.effectiveInputGains[1], 1.0f) << "the balance doubles the second gain";
 }
 
+// The first of the thirteen factors is the mode step's factor of the rate correction:
+// (offset + 1) x factor - 1, no hold applied.
+TEST(InstanceProcessor, TheFirstOfTheThirteenFactorsScalesTheRateCorrection)
+{
+    const struct {
+        float factor;
+        float correction;
+    } cases[] = {{1.0f, 0.0f}, {1.5f, 0.5f}, {0.25f, -0.75f}};
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.settings.scaleFactors[0] = c.factor;
+        p.commitSettings();
+        p.takeBlockSettings();
+        p.updateModeFlags();
+        EXPECT_FLOAT_EQ(p.modeFields.rateCorrection, c.correction) << c.factor;
+    }
+}
+
 // Every block tells the display record whether drift resampling is wanted: the input resampler's
 // mode is 1 and the FM output or the normal output is active; an empty block too. What the engine
 // reports into the control block's active flag has no part in it.
