@@ -92,10 +92,15 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
             slot.targetChannels[1] = -1;
             slot.ready.store(false, std::memory_order_release);
             if (slot.list == nullptr) {
-                if (i < 2)
-                    slot.list = std::make_unique<EngineInputList>(i);
-                else
-                    slot.list = std::make_unique<EngineTargetList>(i);
+                if (i < 2) {
+                    auto list = std::make_unique<EngineInputList>(i);
+                    list->buildRecords();
+                    slot.list = std::move(list);
+                } else {
+                    auto list = std::make_unique<EngineTargetList>(i);
+                    list->buildRecords();
+                    slot.list = std::move(list);
+                }
             }
         }
         setRunner(blockSink, link);
