@@ -59,6 +59,11 @@ public:
 
     // Substitute clock: its rate (also the warning tone's), the clock at the last answer, a
     // restart request, the seconds counted since its start and the seconds' worth taken.
+    // These follow the substitute clock that uses them: its time on the millisecond clock is a
+    // 64-bit value (where the list's builder keeps two 32-bit zeros: the same eight bytes, as one
+    // value, so that the clock does not wrap after 24 days), and the seconds counted and taken are
+    // single-precision seconds, as the clock adds n / clockRate to the seconds taken (where the
+    // builder keeps two 32-bit zeros). clockRestart is the builder's idle flag, true when built.
     int32_t clockRate = 0;
     int64_t clockLastMs = 0;
     bool clockRestart = true;

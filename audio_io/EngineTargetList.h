@@ -31,6 +31,11 @@ public:
     // requests with clearCommitted; the buffer time of the side reset becomes 0.0).
     void resetRecords(bool clearCurrent, bool clearCommitted) override;
     // Sets up the stream of every target that asks for it; true when one did.
+    // The list's step after its targets' applies, a release of stream buffers, stays out: no step
+    // says which buffers it gives back, and the only ones a target could spare are those of the
+    // ring it has just switched away from, which the device's callback may still be reading in
+    // the period that is running; freeing them here would be a use after free on the audio
+    // thread. The spare ring keeps its buffers instead, and its next set-up reuses them.
     bool applyRecords() override;
 
 private:
@@ -41,6 +46,10 @@ private:
     // moves the owner pointers; every target stays where it was built. The attach reserves room
     // for eight, so it never grows there.
     std::vector<std::unique_ptr<EngineTargetRecord>> records_;
+
+public:
+    // The list's own flag, false when built. No step of this system reads or writes it.
+    bool listFlag = false;
 };
 
 // Appends one target built from slotIndex and position (each read once) at the end of records;
