@@ -193,8 +193,7 @@ void ProcessingState::recordHistories(int32_t frames, int32_t channels, ChainCon
         ? ThreadLoad::measure(*state.inputs.timingStats, static_cast<double>(perfFrequency()))
         : ThreadLoad{};
     state.append(kGuiHistory, gui.shown, gui.history, -1.0f, -1.0f, period);
-    const VazurAzeRovede* sender = chainContext.rdsSender();
-    state.append(kRurezLevelHistory, sender != nullptr ? sender->level() : 0.0f, -1.0f, -1.0f, -1.0f, period);
+    recordRurezLevel(chainContext, period);
     // The chain's level share, read without a lock as the chain threads write it.
     const float share = chainContext.passOneLevel.load(std::memory_order_relaxed);
     state.append(kChainShareHistory, share * kChainShareScale, -1.0f, -1.0f, -1.0f,
@@ -365,4 +364,10 @@ void ProcessingState::recordOutputLevels(int32_t frames, float decay, float peri
                  -1.0f, period);
     state.append(kOutputLevelHistory + 1, hold(m.levelPeaksB[2], outB, decay), hold(m.levelPeaksB[3], auxB, decay),
                  -1.0f, -1.0f, period);
+}
+
+void ProcessingState::recordRurezLevel(const ChainContext& chainContext, float secondsPerEntry)
+{
+    const VazurAzeRovede* sender = chainContext.rdsSender();
+    append(kRurezLevelHistory, sender != nullptr ? sender->level() : 0.0f, -1.0f, -1.0f, -1.0f, secondsPerEntry);
 }

@@ -176,6 +176,10 @@ public:
     void recordHistories(int32_t frames, int32_t channels, ChainContext& chainContext, float cpuTotal,
                          float cpuTotalHistory, const float* threadLoads, const float* threadLoadHistories,
                          float outputScale, const float* inputGains, float inputGain);
+    // The last step of a recording: the Rurez sender's detected level (chainContext's tone
+    // detector; 0 without one) appended to the Rurez page's level history, secondsPerEntry its
+    // period. The processing thread.
+    void recordRurezLevel(const ChainContext& chainContext, float secondsPerEntry);
     // Periods recorded so far (any thread).
     int64_t recordedPeriods() const { return recordedPeriods_.load(std::memory_order_relaxed); }
 
