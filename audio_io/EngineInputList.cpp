@@ -18,10 +18,22 @@ bool InputBackup::backupEnabled() const
     return backupList != nullptr && backupList->record(0).deviceSlot.enabled.current();
 }
 
-EngineInputList::EngineInputList(int32_t ioSlot) : ioSlot(ioSlot), msClock(&processClockMs)
+EngineInputList::EngineInputList(int32_t ioSlot) : ioSlot(ioSlot), msClock(&processClockMs) {}
+
+void engine_add_instance_record(std::vector<std::unique_ptr<EngineInputRecord>>& records, const int32_t& slotIndex,
+                                const int32_t& position)
 {
-    for (int i = 0; i < kRecordsPerSlot; ++i)
-        records_[i] = std::make_unique<EngineInputRecord>(ioSlot, i);
+    const int32_t slot = slotIndex;
+    const int32_t at = position;
+    records.push_back(std::make_unique<EngineInputRecord>(slot, at));
+}
+
+void EngineInputList::buildRecords()
+{
+    if (records_.capacity() < std::size_t(kRecordsPerSlot))
+        records_.reserve(kRecordsPerSlot);
+    for (int32_t position = 0; position < kRecordsPerSlot; ++position)
+        engine_add_instance_record(records_, ioSlot, position);
     records_[0]->deviceSlot.primary = true;
 }
 

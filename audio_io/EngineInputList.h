@@ -4,9 +4,9 @@
 #include "audio_io/EngineLayout.h"
 #include "audio_io/EngineRecordList.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The backup of an input by another input list: faded in after the own input stayed at or below
 // a level for a time, faded out when it sounds again.
@@ -38,22 +38,32 @@ struct InputBackup {
 // that the listener hears in its place. All of it runs on the engine's service thread.
 class EngineInputList : public EngineRecordList {
 public:
-    // Builds the list of an input slot with eight records, positions 0 to 7.
+    // Builds the list of an input slot with no records yet: the instance's attach gives it its
+    // eight with buildRecords.
     explicit EngineInputList(int32_t ioSlot);
 
     // 0 for Input, 1 for Input 2.
     const int32_t ioSlot;
 
 private:
-    // Eight records, built with the list: a slot never has more, so the list never grows and
-    // nothing is allocated for it once the instance is attached.
-    std::array<std::unique_ptr<EngineInputRecord>, kRecordsPerSlot> records_;
+    // The records in order of position, appended by engine_add_instance_record. The array holds
+    // each record through its owner pointer, not the record itself: a record's channels are bound
+    // to devices by address, and its tracked values and texts cannot be copied, so growing the
+    // array by copying records (and destroying the old ones) would leave the devices and the
+    // copies with dead or doubled state. Growth moves the owner pointers; every record stays
+    // where it was built. The attach reserves room for eight, so it never grows there.
+    std::vector<std::unique_ptr<EngineInputRecord>> records_;
 
 public:
     InputBackup backup;
 
     // Substitute clock: its rate (also the warning tone's), the clock at the last answer, a
     // restart request, the seconds counted since its start and the seconds' worth taken.
+    // These follow the substitute clock that uses them: its time on the millisecond clock is a
+    // 64-bit value (where the list's builder keeps two 32-bit zeros: the same eight bytes, as one
+    // value, so that the clock does not wrap after 24 days), and the seconds counted and taken are
+    // single-precision seconds, as the clock adds n / clockRate to the seconds taken (where the
+    // builder keeps two 32-bit zeros). clockRestart is the builder's idle flag, true when built.
     int32_t clockRate = 0;
     int64_t clockLastMs = 0;
     bool clockRestart = true;
@@ -72,6 +82,12 @@ public:
 
     // The millisecond clock of the substitute clock; tests put their own in place.
     int64_t (*msClock)() = nullptr;
+
+    // Reserves room for the eight records and appends them, positions 0 to 7, then marks the
+    // selection of position 0 as the list's first. The instance's attach runs it on a new list.
+    void buildRecords();
+    // The records appended so far, in order of position.
+    std::vector<std::unique_ptr<EngineInputRecord>>& records() { return records_; }
 
     EngineInputRecord& record(int index) { return *records_[index]; }
     RouteRecord& recordAt(int index) override { return *records_[index]; }
@@ -99,3 +115,8 @@ private:
     void writeWarningTone(int n, float* block, bool accumulate);
     int64_t nowMs() const;
 };
+
+// Appends one input record built from slotIndex and position (each read once) at the end of
+// records; the records already there keep their place.
+void engine_add_instance_record(std::vector<std::unique_ptr<EngineInputRecord>>& records, const int32_t& slotIndex,
+                                const int32_t& position);

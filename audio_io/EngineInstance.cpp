@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -75,12 +78,16 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
     resyncPending_ = false;
     handOver.primed = false;
     state.store(kIdle, std::memory_order_release);
+    restartRequested.store(false, std::memory_order_release);
 
-    // A start that fails (a list that cannot be built, a runner without a processor) is caught
-    // here, named on standard error and answered with false, instead of leaving the attach as an
-    // exception nobody catches: the road then stops and says so, where the operator would
-    // otherwise be left with a crash or a start that looks as if it had succeeded. The record
-    // stays idle without runner, so a later attach starts from a clean state.
+    // A start that fails with an exception (a list whose records cannot be built, a runner without
+    // a processor) is caught here, named on standard error and answered with false, instead of
+    // leaving the attach as an exception nobody catches: the road then stops and says so, where
+    // the operator would otherwise be left with a crash or a start that looks as if it had
+    // succeeded. The record stays idle without runner, so a later attach starts from a clean
+    // state. A list whose allocation yields nothing is no such failure: the slot keeps no list,
+    // the attach goes on (every engine step passes over a slot without a list) and a later attach
+    // tries again.
     bool attached = false;
     run_stage(kAttachStage, [&] {
         for (int i = 0; i < kIoSlotCount; ++i) {
@@ -92,10 +99,19 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
             slot.targetChannels[1] = -1;
             slot.ready.store(false, std::memory_order_release);
             if (slot.list == nullptr) {
-                if (i < 2)
-                    slot.list = std::make_unique<EngineInputList>(i);
-                else
-                    slot.list = std::make_unique<EngineTargetList>(i);
+                if (i < 2) {
+                    std::unique_ptr<EngineInputList> list(new (std::nothrow) EngineInputList(i));
+                    if (list != nullptr) {
+                        list->buildRecords();
+                        slot.list = std::move(list);
+                    }
+                } else {
+                    std::unique_ptr<EngineTargetList> list(new (std::nothrow) EngineTargetList(i));
+                    if (list != nullptr) {
+                        list->buildRecords();
+                        slot.list = std::move(list);
+                    }
+                }
             }
         }
         setRunner(blockSink, link);

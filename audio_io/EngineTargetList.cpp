@@ -1,9 +1,21 @@
 #include "audio_io/EngineTargetList.h"
 
-EngineTargetList::EngineTargetList(int32_t slotIndex) : slotIndex(slotIndex)
+EngineTargetList::EngineTargetList(int32_t slotIndex) : slotIndex(slotIndex) {}
+
+void engine_add_target_record(std::vector<std::unique_ptr<EngineTargetRecord>>& records, const int32_t& slotIndex,
+                              const int32_t& position)
 {
-    for (int i = 0; i < kRecordsPerSlot; ++i)
-        records_[i] = std::make_unique<EngineTargetRecord>(slotIndex, i);
+    const int32_t slot = slotIndex;
+    const int32_t at = position;
+    records.push_back(std::make_unique<EngineTargetRecord>(slot, at));
+}
+
+void EngineTargetList::buildRecords()
+{
+    if (records_.capacity() < std::size_t(kRecordsPerSlot))
+        records_.reserve(kRecordsPerSlot);
+    for (int32_t position = 0; position < kRecordsPerSlot; ++position)
+        engine_add_target_record(records_, slotIndex, position);
     records_[0]->deviceSlot.primary = true;
 }
 

@@ -4,16 +4,24 @@
 #include "audio_io/EngineRecordList.h"
 #include "audio_io/EngineTargetRecord.h"
 
-#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 // The record list of an output slot: its eight targets.
 class EngineTargetList : public EngineRecordList {
 public:
-    // Builds the list of an output slot with eight targets, positions 0 to 7.
+    // Builds the list of an output slot with no targets yet: the instance's attach gives it its
+    // eight with buildRecords.
     explicit EngineTargetList(int32_t slotIndex);
 
     const int32_t slotIndex;
+
+    // Reserves room for the eight targets and appends them, positions 0 to 7, then marks the
+    // selection of position 0 as the list's first. The instance's attach runs it on a new list.
+    void buildRecords();
+    // The targets appended so far, in order of position.
+    std::vector<std::unique_ptr<EngineTargetRecord>>& records() { return records_; }
 
     EngineTargetRecord& target(int index) { return *records_[index]; }
     RouteRecord& recordAt(int index) override { return *records_[index]; }
@@ -23,10 +31,28 @@ public:
     // requests with clearCommitted; the buffer time of the side reset becomes 0.0).
     void resetRecords(bool clearCurrent, bool clearCommitted) override;
     // Sets up the stream of every target that asks for it; true when one did.
+    // The list's step after its targets' applies, a release of stream buffers, stays out: no step
+    // says which buffers it gives back, and the only ones a target could spare are those of the
+    // ring it has just switched away from, which the device's callback may still be reading in
+    // the period that is running; freeing them here would be a use after free on the audio
+    // thread. The spare ring keeps its buffers instead, and its next set-up reuses them.
     bool applyRecords() override;
 
 private:
-    // Eight targets, built with the list: a slot never has more, so the list never grows and
-    // nothing is allocated for it once the instance is attached.
-    std::array<std::unique_ptr<EngineTargetRecord>, kRecordsPerSlot> records_;
+    // The targets in order of position, appended by engine_add_target_record, each through its
+    // owner pointer: a target's rings are bound to its device's channels by address and own their
+    // events and buffers, so growing the array by copying targets and destroying the old ones
+    // would close the events and free the buffers the copies and the device still use. Growth
+    // moves the owner pointers; every target stays where it was built. The attach reserves room
+    // for eight, so it never grows there.
+    std::vector<std::unique_ptr<EngineTargetRecord>> records_;
+
+public:
+    // The list's own flag, false when built. No step of this system reads or writes it.
+    bool listFlag = false;
 };
+
+// Appends one target built from slotIndex and position (each read once) at the end of records;
+// the targets already there keep their place.
+void engine_add_target_record(std::vector<std::unique_ptr<EngineTargetRecord>>& records, const int32_t& slotIndex,
+                              const int32_t& position);

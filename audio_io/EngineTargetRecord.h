@@ -9,6 +9,12 @@ class OutputChannelBank;
 
 // One target of an output slot: the device channels it plays through and its two output rings,
 // one in use and one that is prepared when the target's routing is set up again.
+// The target is built as the output device code uses it, since that code claims, applies and
+// releases it: the two rings are the target's two stream entries (each with two wake-up events,
+// two pairs of buffer descriptors and two channel markers at -1), selector is the stream
+// selector (-1), and requestedBufferTime is the tracked float that follows it (0.0 / 0.0; a
+// negative request stops the stream from being set up). applyPending is the flag that closes the
+// builder's part; activeFlag, restart, waitForDevice and releaseFadeSinceMs are the device code's.
 class EngineTargetRecord : public RouteRecord {
 public:
     EngineTargetRecord(int32_t slotIndex, int32_t position) : RouteRecord(slotIndex, position) {}

@@ -42,6 +42,10 @@ struct OutputRing {
     AlignedBuffer<uint8_t> marks[2];
     // A writer waiting for room waits here; the reader signals it after every advance.
     AudioWakeEvent spaceEvent;
+    // The ring's second event, created and closed with it like the first. The device reads a ring
+    // every period on its own clock and never waits for data, so nothing in this system sets it
+    // or waits on it.
+    AudioWakeEvent dataEvent;
     // The delivering side has written into the ring (it is being fed); a ring that is not
     // connected is not read.
     std::atomic<bool> connected {false};

@@ -29,16 +29,10 @@
 
 namespace {
 
-// 10^-0.1: the divisor that puts a full power window at 0 dB of the fill series.
-constexpr float kMpxFillDivisor = 0.7943282f;
-// Levels are fractions of this full scale.
-constexpr float kFullScale = 32768.0f;
 // Where a frame's side values and outputs lie in the frame exchange block.
 constexpr int kSideValues = 32;
 constexpr int kOutputValues = 16;
 // I/O kinds of the hub.
-constexpr int kInputKind = 2;
-constexpr int kInput2Kind = 3;
 constexpr int kNormalOutputKind = 4;
 constexpr int kFmOutputKind = 0;
 constexpr int kStreamingOutputKind = 5;
@@ -368,19 +362,6 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     // high-latency stage runs through this copy of the configuration's member.
     processor.chainContextB().auxStageActive.store(config.stage25Long, std::memory_order_relaxed);
     processor.chainContextB().publishSettings(snapshotChainSettings(processor, config));
-    // Without its state the instance keeps no monitor to feed.
-    if (processor.processingState() == nullptr)
-        return;
-    ProcessingState& state = *processor.processingState();
-    state.inputs.ioHubRef = &processor.ioHub();
-    // The monitor's mode flags: the composite in use (which adds the auxiliary output meters),
-    // and the second composite section alone.
-    state.inputs.blockModeFlags[0] = processor.fmModesEnabled && processor.setupB().fmSettings.fmMode;
-    state.inputs.blockModeFlags[1] = processor.modeFields.outputModeFlag;
-    state.inputs.timingStats = &processor.frameTiming();
-    // The meters measure the exchange table's buffers (the block set-up has just filled it).
-    for (int i = 0; i < ProcessingState::kRingRefs; ++i)
-        state.inputs.ringRefs[i] = state.captureBuffers.captureBuffers[i].load(std::memory_order_acquire);
 }
 
 namespace {
@@ -663,10 +644,11 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
     do {
         const int32_t n = std::max(std::min(remaining, hop), 1);
         remaining -= n;
+        fillStateHead(processor, plan_.rateDivisor);
         measureLoads(framework, chainSlots, frequency_);
         measureLoadsA(processor.frameworkA(), processor.activeChainSlotsA.load(std::memory_order_relaxed),
                       frequency_);
-        recordHistories(processor, n, plan_.rateDivisor);
+        recordState(processor, n);
         framesSinceRecording_ -= n;
     } while (remaining >= hop);
 }
@@ -714,33 +696,6 @@ void BlockDriver::measureLoads(const FrameworkB& framework, int32_t chainSlots, 
     cpuTotalHistory_ = historySum / slots;
 }
 
-namespace {
-
-// The hold of a meter: the held value falls by the period's decay unless the new one is higher.
-float hold(float& held, float value, float decay)
-{
-    held = std::max(held * decay, value);
-    return held;
-}
-
-// The peak of a measured ring over a period, 0 without the ring.
-float ringPeak(CaptureRing* ring, int32_t frames, float rate, bool skipClamp = false)
-{
-    if (ring == nullptr)
-        return 0.0f;
-    PeakScan scan;
-    scan.frames = frames;
-    scan.rate = rate;
-    // A four-times ring holds its signal at a quarter of the amplitude, four entries per frame:
-    // it is scanned as a ring of four channels, whose peak is the first channel's times four.
-    const int32_t kind = ring->oversampling.load(std::memory_order_relaxed);
-    scan.channels = kind > 1 && (kind & (kind - 1)) == 0 ? kind : 1;
-    scan.samplesSinceOverload = ring->samplesSinceOverload.load(std::memory_order_relaxed);
-    scan.skipClamp = skipClamp;
-    return peakLevel(*ring, scan);
-}
-
-} // namespace
 
 float BlockDriver::compositePowerLevel(int64_t runningSum, int32_t blocksFilled)
 {
@@ -754,241 +709,40 @@ float BlockDriver::compositePowerFill(int32_t blocksFilled, int32_t ringLength)
     return static_cast<float>(blocksFilled) / static_cast<float>(std::max(ringLength, 1));
 }
 
-void BlockDriver::recordHistories(InstanceProcessor& processor, int32_t frames, int32_t decimation)
+void BlockDriver::fillStateHead(InstanceProcessor& processor, int32_t decimation)
 {
-    // Without its state the instance has no histories to record into (the level, I/O and output
-    // records below are only reached from here).
     if (processor.processingState() == nullptr)
         return;
     ProcessingState& state = *processor.processingState();
-    ProcessingState::Monitor& m = state.monitor;
     state.inputs.decimation = decimation;
-    // A realignment of the frameworks (or a new start of the streams) sets where the period stands.
-    if (const int32_t phase = state.takeBlockPhase(); phase >= 0)
-        m.pendingFrames = std::min(phase, kRecordPeriodFrames - 1);
-    const int32_t n = frames / std::max(decimation, 1) + m.pendingFrames;
-    if (n < kRecordPeriodFrames) {
-        m.pendingFrames = n;
-        return;
-    }
-    m.pendingFrames = 0;
-    const float rate = state.inputs.sampleRate;
-    const float period = rate > 0.0f ? static_cast<float>(n) / std::max(1.0f, rate) : -1.0f;
-    // A held value falls to 1/32 in one second.
-    const float decay = std::pow(0.03125f, period);
-
-    const bool stereo = processor.inputChannels >= 2;
-    recordInputLevels(processor, n, period, decay, stereo);
-
+    // The monitor's mode flags: the composite in use (which adds the auxiliary output meters),
+    // and the second composite section alone.
+    state.inputs.blockModeFlags[0] = processor.fmModesEnabled && processor.setupB().fmSettings.fmMode;
+    state.inputs.blockModeFlags[1] = processor.modeFields.outputModeFlag;
     // Composite power of the one-minute meter that framework B's output stage feeds.
-    const MpxPowerMeter* meter = processor.powerMeter();
-    if (meter != nullptr) {
+    if (const MpxPowerMeter* meter = processor.powerMeter(); meter != nullptr) {
         const int32_t filled = meter->blocksFilled();
         state.inputs.powerLevel = compositePowerLevel(meter->runningSum(), filled);
         state.inputs.powerFill = compositePowerFill(filled, meter->ringLength());
     }
-    const float power = meter != nullptr ? state.inputs.powerLevel : 0.0f;
-    const float ratio = meter != nullptr ? state.inputs.powerFill : 0.0f;
-    state.append(kMpxPowerHistory, power * 0.25f, -1.0f, std::pow(10.0f, (1.0f - ratio) * 0.9f - 1.0f) / kMpxFillDivisor,
-                 -1.0f, period);
+    state.inputs.ioHubRef = &processor.ioHub();
+    state.inputs.timingStats = &processor.frameTiming();
+    // The meters measure the capture table's buffers, as the last block set-up filled it.
+    for (int i = 0; i < ProcessingState::kRingRefs; ++i)
+        state.inputs.ringRefs[i] = state.captureBuffers.captureBuffers[i].load(std::memory_order_acquire);
+}
 
-    recordIoStatus(processor, period);
-    recordOutputLevels(processor, n, decay, period, stereo);
-
-    // Framework B's loads and the high-load watch: on above 0.9, held while any load is above 0.8;
-    // the warning comes after five seconds of it and goes when the timer has run back to zero.
-    state.append(kCpuHistory, cpuTotal_, cpuTotalHistory_, -1.0f, -1.0f, period);
-    bool above9 = false;
-    bool above8 = false;
-    for (int k = 0; k < 7; ++k) {
-        state.append(kThreadHistory + k, threadLoads_[k], threadLoadHistories_[k], -1.0f, -1.0f, period);
-        above9 = above9 || threadLoads_[k] > 0.9f;
-        above8 = above8 || threadLoads_[k] > 0.8f;
-    }
-    m.cpuOverload = above9 || (m.cpuOverload && above8);
-    if (m.cpuOverload) {
-        m.cpuOverloadTime = std::min(m.cpuOverloadTime + period, 5.0f);
-        if (m.cpuOverloadTime >= 5.0f)
-            m.highCpuWarning.store(true, std::memory_order_relaxed);
-    } else {
-        m.cpuOverloadTime -= 4.0f * period;
-        if (m.cpuOverloadTime <= 0.0f) {
-            m.cpuOverloadTime = 0.0f;
-            m.highCpuWarning.store(false, std::memory_order_relaxed);
-        }
-    }
-
-    const ThreadLoad gui = ThreadLoad::measure(processor.frameTiming(), frequency_);
-    state.append(kGuiHistory, gui.shown, gui.history, -1.0f, -1.0f, period);
-    processor.recordRurezLevel(period);
-    // The chain's level share, read without a lock as the chain threads write it.
-    const float share = processor.chainContextB().passOneLevel.load(std::memory_order_relaxed);
-    state.append(ProcessingState::kChainShareHistory, share * ProcessingState::kChainShareScale, -1.0f, -1.0f, -1.0f,
-                 period);
-    state.inputs.historyUpdated = true;
+void BlockDriver::recordState(InstanceProcessor& processor, int32_t frames)
+{
+    // Without its state the instance has no histories to record into.
+    if (processor.processingState() == nullptr)
+        return;
+    const float outputScale = processor.frameworkB().returnGain.load(std::memory_order_relaxed);
+    processor.processingState()->recordHistories(frames, processor.inputChannels, processor.chainContextB(), cpuTotal_,
+                                                 cpuTotalHistory_, threadLoads_, threadLoadHistories_, outputScale,
+                                                 processor.effectiveInputGains,
+                                                 processor.blockSettings().input2Gain);
     recordings_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void BlockDriver::recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay,
-                                    bool stereo)
-{
-    const ProcessorSettings& settings = processor.blockSettings();
-    ProcessingState& state = *processor.processingState();
-    ProcessingState::Monitor& m = state.monitor;
-    const IoHub& hub = processor.ioHub();
-    CaptureRing* const* rings = state.inputs.ringRefs;
-    const float rate = state.inputs.sampleRate;
 
-    // The gain references: none while both inputs (or neither) feed the processing.
-    const bool mainIn = hub.mainInputInUse.load(std::memory_order_relaxed);
-    const bool secondIn = hub.secondInputInUse.load(std::memory_order_relaxed);
-    float refA = 1.0f;
-    float refB = 1.0f;
-    float marker = -2.0f;
-    if (mainIn != secondIn) {
-        marker = -1.0f;
-        const float gA = mainIn ? processor.effectiveInputGains[0] : settings.input2Gain;
-        const float gB = mainIn ? processor.effectiveInputGains[1] : settings.input2Gain;
-        refA = hold(m.gainPeaks[0], gA, decay);
-        refB = hold(m.gainPeaks[1], gB, decay);
-    }
-    const float rawA = ringPeak(rings[2], frames, rate) / kFullScale;
-    const float rawB = stereo ? ringPeak(rings[3], frames, rate) / kFullScale : 0.0f;
-    const float inA = ringPeak(rings[0], frames, rate) / kFullScale / refA;
-    const float inB = stereo ? ringPeak(rings[1], frames, rate) / kFullScale / refB : 0.0f;
-
-    // The low-input watch follows the slow average of the summed raw level; silence changes
-    // nothing (a pause is not a low level). Silence has a watch of its own, kept by the per-block
-    // I/O control beside the low-input watch in the monitor's record: its time adds up while the
-    // input stays silent, and more than a minute of it is a long silence.
-    const float sum = rawA + rawB;
-    if (sum > 0.0f) {
-        m.silenceTime = 0.0f;
-    } else if (period > 0.0f) {
-        m.silenceTime += period;
-    }
-    m.longSilence = m.silenceTime > kLongSilenceSeconds;
-    if (sum > 0.0f) {
-        m.inputPeak = std::max(m.inputPeak * std::pow(0.9f, period), sum);
-        const float w = 1.0f - std::pow(0.9995f, period);
-        const float average = w * m.inputPeak + (1.0f - w) * m.slowInputLevels[0];
-        m.slowInputLevels[0] = m.slowInputLevels[1] = average;
-        if (average < 0.45f)
-            m.lowInputWarning.store(true, std::memory_order_relaxed);
-        else if (average > 0.5f)
-            m.lowInputWarning.store(false, std::memory_order_relaxed);
-    }
-    state.append(kInputLevelHistory, hold(m.levelPeaksA[0], inA, decay), hold(m.levelPeaksA[1], rawA, decay), marker,
-                 -1.0f, period);
-    state.append(kInputLevelHistory + 1, hold(m.levelPeaksA[2], inB, decay), hold(m.levelPeaksA[3], rawB, decay),
-                 marker, -1.0f, period);
-}
-
-void BlockDriver::inputStatus(InstanceProcessor& processor, int input, float& fill, int32_t& status)
-{
-    const IoHub& hub = processor.ioHub();
-    const int kind = input == 0 ? kInputKind : kInput2Kind;
-    fill = -1.0f;
-    status = 0;
-    if (!hub.connectionEnabled[kind].load(std::memory_order_relaxed))
-        return;
-    EnginePort* engine = hub.engineRecord();
-    if (engine == nullptr) {
-        status = -3;
-        return;
-    }
-    if (engine->inputStatusText(input)) {
-        status = -3;
-        return;
-    }
-    int32_t count = 1;
-    int32_t sum = 0;
-    bool idle = false;
-    if (!engine->inputFill(input, count, sum, idle)) {
-        status = idle ? 0 : -3;
-        return;
-    }
-    // As the hub's fill query: a count below 1 counts as 0.00001.
-    fill = static_cast<float>(sum) * 0.5f / (count > 0 ? static_cast<float>(count) : 0.00001f);
-    switch (hub.ioState[kind].load(std::memory_order_relaxed)) {
-    case 0: status = -1; break;
-    case 1: status = -2; break;
-    case 2: status = -7; break;
-    default: status = 0; break;
-    }
-}
-
-void BlockDriver::recordIoStatus(InstanceProcessor& processor, float period)
-{
-    ProcessingState& state = *processor.processingState();
-    ProcessingState::Monitor& m = state.monitor;
-    const IoHub& hub = processor.ioHub();
-    for (int input = 0; input < 2; ++input) {
-        float fill = -1.0f;
-        int32_t status = 0;
-        inputStatus(processor, input, fill, status);
-        state.append(kIoStatusHistory + input, 1.0f, static_cast<float>(status), fill, -1.0f, -1.0f);
-    }
-
-    // The normal output: its device's fill through the hub's slot table (none: no device).
-    // The I/O status histories are those of Input, Input 2 and the normal output, which the
-    // program page shows; beside the output's fill goes its buffer watch's ratio. The FM and
-    // streaming outputs get no status history, so their watch ratios are recorded nowhere: the
-    // recording's table of histories has none for them and leaves every other history of the
-    // state unwritten (the rings after the normal output's stay empty), and no read-out would
-    // show one.
-    float fill = -1.0f;
-    int32_t status = 0;
-    bool measured = false;
-    const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
-    if (asked) {
-        IoSlotTable* slots = hub.slotTable.load(std::memory_order_acquire);
-        if (slots != nullptr)
-            measured = slots->bufferFill(kNormalOutputKind, fill, status);
-        else
-            status = -3;
-    }
-    // A buffer out of range for more than ten seconds while the automatic restart waits longer
-    // than a quarter second on top of its own ten. Only a buffer the device measured counts: a
-    // device that is gone or stopped (a JACK server that went away) has its own message, and
-    // its empty buffer is no buffer problem.
-    const float extra = hub.appliedBufferSize[kNormalOutputKind].load(std::memory_order_relaxed);
-    const bool inRange = fill >= 0.125f && fill <= 0.875f;
-    if (asked && measured && !inRange && extra > 0.25f)
-        m.normalOutputBufferTime += period;
-    else
-        m.normalOutputBufferTime = 0.0f;
-    m.normalOutputBufferWarning.store(m.normalOutputBufferTime > 10.0f, std::memory_order_relaxed);
-    state.append(kIoStatusHistory + 2, fill, static_cast<float>(status),
-                 hub.restartProgress[kNormalOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
-}
-
-void BlockDriver::recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period,
-                                     bool stereo)
-{
-    ProcessingState& state = *processor.processingState();
-    ProcessingState::Monitor& m = state.monitor;
-    CaptureRing* const* rings = state.inputs.ringRefs;
-    const float rate = state.inputs.sampleRate;
-    float outA = ringPeak(rings[8], frames, rate);
-    float outB = stereo ? ringPeak(rings[9], frames, rate) : 0.0f;
-    float auxA = 0.0f;
-    float auxB = 0.0f;
-    float range = 16.0f;
-    if (state.inputs.blockModeFlags[0] || state.inputs.blockModeFlags[1]) {
-        // The range ring's peak is taken at framework B's output scale (0.99 while the output
-        // stage resizes its blocks, else 1.0).
-        const float outputScale = processor.frameworkB().returnGain.load(std::memory_order_relaxed);
-        range = ringPeak(rings[12], frames, rate) * outputScale < kFullScale ? 1.0f : 16.0f;
-        auxA = ringPeak(rings[6], frames, rate);
-        auxB = ringPeak(rings[7], frames, rate);
-    }
-    outA = std::min(outA / kFullScale, range);
-    outB = std::min(outB / kFullScale, range);
-    auxA = std::min(auxA / kFullScale, range);
-    auxB = std::min(auxB / kFullScale, range);
-    state.append(kOutputLevelHistory, hold(m.levelPeaksB[0], outA, decay), hold(m.levelPeaksB[1], auxA, decay), -1.0f,
-                 -1.0f, period);
-    state.append(kOutputLevelHistory + 1, hold(m.levelPeaksB[2], outB, decay), hold(m.levelPeaksB[3], auxB, decay),
-                 -1.0f, -1.0f, period);
-}

@@ -2,6 +2,7 @@
 
 #include "engine/instance/BlockPlan.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ProcessingState.h"
 #include "engine/instance/ModeFlags.h"
 
 #include <atomic>
@@ -25,8 +26,8 @@ struct StftGeometry;
 // configuration, thread count, collect thread placement (the audio recombination entry), gains
 // and the chain settings snapshot with the block configuration (BlockConfig) that the chain
 // threads read once per block. After each block framework B finishes, once a hop of frames has gone in, the
-// driver measures the chain threads' loads and records the meter histories (at most one record
-// per 512 processing frames).
+// driver fills the head of the instance's state, measures the chain threads' loads and hands
+// both to the state's history recording (at most one record per 512 processing frames).
 //
 // Threads: every call on the processing thread (or the attaching thread for the pre-roll, before
 // the processing thread runs). Allocates nothing, takes no lock; the only wait is framework B's
@@ -36,18 +37,16 @@ public:
     // A frame holds at most this many channels; samples of further channels return 0 and never
     // reach framework B (which itself takes one or two).
     static constexpr int32_t kMaxChannels = 16;
-    // Histories are recorded at most once per this many processing frames.
-    static constexpr int32_t kRecordPeriodFrames = 512;
-    // Seconds of unbroken input silence beyond which the monitor counts a long silence.
-    static constexpr float kLongSilenceSeconds = 60.0f;
-    // The history indices the recording writes.
-    static constexpr int kIoStatusHistory = 0;
-    static constexpr int kInputLevelHistory = 6;
-    static constexpr int kOutputLevelHistory = 8;
-    static constexpr int kMpxPowerHistory = 23;
-    static constexpr int kCpuHistory = 34;
-    static constexpr int kThreadHistory = 35;
-    static constexpr int kGuiHistory = 47;
+    // The recording's period and the history indices it writes, as the instance's state keeps them.
+    static constexpr int32_t kRecordPeriodFrames = ProcessingState::kRecordPeriodFrames;
+    static constexpr float kLongSilenceSeconds = ProcessingState::kLongSilenceSeconds;
+    static constexpr int kIoStatusHistory = ProcessingState::kIoStatusHistory;
+    static constexpr int kInputLevelHistory = ProcessingState::kInputLevelHistory;
+    static constexpr int kOutputLevelHistory = ProcessingState::kOutputLevelHistory;
+    static constexpr int kMpxPowerHistory = ProcessingState::kMpxPowerHistory;
+    static constexpr int kCpuHistory = ProcessingState::kCpuHistory;
+    static constexpr int kThreadHistory = ProcessingState::kThreadHistory;
+    static constexpr int kGuiHistory = ProcessingState::kGuiHistory;
 
     BlockDriver();
 
@@ -111,7 +110,9 @@ public:
     const float* threadLoads() const { return threadLoads_; }
     const float* threadLoadHistories() const { return threadLoadHistories_; }
     float cpuTotal() const { return cpuTotal_; }
-    // Recordings so far and the frames counted toward the next one.
+    float cpuTotalHistory() const { return cpuTotalHistory_; }
+    // Recording steps handed to the instance's state so far (the state itself counts the periods
+    // it recorded) and the frames counted toward the next one.
     int64_t recordings() const { return recordings_.load(std::memory_order_relaxed); }
     int32_t framesSinceRecording() const { return framesSinceRecording_; }
     // Frames handed to framework B so far (any thread).
@@ -128,20 +129,17 @@ public:
     // Loads of framework A's slots below chainSlots (clamped to 0..3) from their timing rings;
     // all 0 without framework A. Frequency in ticks per second.
     void measureLoadsA(const Framework* framework, int32_t chainSlots, double frequency);
-    // The history recording of a period of frames (input frames; decimation divides them):
-    // nothing until 512 processing frames are pending; then, in this order, the input levels
-    // with the low-input watch (histories 6, 7), the composite power (23), the I/O status of
-    // Input, Input 2 and the normal output with its buffer watch (0, 1, 2), the output levels
-    // (8, 9), framework B's loads with the high-load watch (34, 35..41), the GUI thread's load
-    // (47) and the Rurez level (86). A warning that rises is posted once on the message channel;
-    // the end of the HD output's buffer problem too, once its device measures the buffer in range.
-    void recordHistories(InstanceProcessor& processor, int32_t frames, int32_t decimation);
-
-    // The status and buffer fill of Input (0) or Input 2 (1) for its history: status 0, fill
-    // -1 while the connection is off; -3 without an engine, with a status text, or when the
-    // device did not answer (0 when it had nothing to report); else the fill and -1, -2, -7 for
-    // the connection states 0, 1, 2 (0 for any other state).
-    static void inputStatus(InstanceProcessor& processor, int input, float& fill, int32_t& status);
+    // The head of the instance's state that its history recording reads, filled before each
+    // recording: the recorded period's decimation, the two mode flags that switch on the
+    // auxiliary output meters (the composite in use; the second composite section alone), the
+    // composite power and its fill from the one-minute meter (left as they are without a meter),
+    // the I/O hub, the GUI thread's timing record and the thirteen measured rings from the
+    // capture table. Nothing without the state.
+    void fillStateHead(InstanceProcessor& processor, int32_t decimation);
+    // The state's history recording of frames input frames, with the loads as last measured,
+    // framework B's output scale and the processor's input gains; counted in recordings().
+    // Nothing without the state.
+    void recordState(InstanceProcessor& processor, int32_t frames);
 
     // Level of a full-scale composite power reading: 75 x sqrt(2) / (19 x 32768), 32768 standing
     // for 75 kHz deviation and the reference a sine of 19 kHz deviation.
@@ -155,9 +153,6 @@ public:
 
 private:
     void fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float overlapFactor, float rate) const;
-    void recordInputLevels(InstanceProcessor& processor, int32_t frames, float period, float decay, bool stereo);
-    void recordIoStatus(InstanceProcessor& processor, float period);
-    void recordOutputLevels(InstanceProcessor& processor, int32_t frames, float decay, float period, bool stereo);
 
     void completeFrame(InstanceProcessor& processor);
     // Whether the chain slot that completed a block last has its completion flag set (the look

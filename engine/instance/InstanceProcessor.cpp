@@ -729,15 +729,6 @@ bool InstanceProcessor::addHandOverFault(float seconds)
     return false;
 }
 
-void InstanceProcessor::recordRurezLevel(float secondsPerEntry)
-{
-    if (!processingState_)
-        return;
-    const VazurAzeRovede* sender = chainContextB_->rdsSender();
-    const float level = sender != nullptr ? sender->level() : 0.0f;
-    processingState_->append(ProcessingState::kRurezLevelHistory, level, -1.0f, -1.0f, -1.0f, secondsPerEntry);
-}
-
 void InstanceProcessor::updateCaptureOffsets()
 {
     // The rule of framework B's output stage, from the block set-up's figures: the auxiliary

@@ -549,13 +549,10 @@ public:
     // One frame handed to framework B: the progress moves on, up to the length.
     void advanceCaptureProgress();
 
-    // The Rurez sender's detected level appended to the Rurez page's level history (the per-block
-    // I/O exchange does it once per block; secondsPerEntry its period). The processing thread.
     // Adds the seconds of a block whose input check failed to handOverFaultSeconds; when the sum
     // would exceed handOverFaultLimit it sets it to 0 instead and answers true (the input is to
     // be reset). No heap call, no wait.
     bool addHandOverFault(float seconds);
-    void recordRurezLevel(float secondsPerEntry);
     // The display delays of the capture blocks the block driver writes (the six input buffers and
     // the delayed chain buffer), from the current block figures, after every block: the per-block
     // step's hook. The processing thread; nothing is allocated, nothing waits.

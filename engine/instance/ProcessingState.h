@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CaptureRing;
+class ChainContext;
 class IoHub;
 class TimingStats;
 
@@ -146,8 +147,56 @@ public:
     // entry, then the position moves on (back to 0 after the last entry). The processing thread.
     void append(int h, float a, float b, float c, float d, float secondsPerEntry);
 
+    // Histories are recorded at most once per this many processing frames.
+    static constexpr int32_t kRecordPeriodFrames = 512;
+    // Seconds of unbroken input silence beyond which the monitor counts a long silence.
+    static constexpr float kLongSilenceSeconds = 60.0f;
+    // The history indices the recording writes.
+    static constexpr int kIoStatusHistory = 0;
+    static constexpr int kInputLevelHistory = 6;
+    static constexpr int kOutputLevelHistory = 8;
+    static constexpr int kMpxPowerHistory = 23;
+    static constexpr int kCpuHistory = 34;
+    static constexpr int kThreadHistory = 35;
+    static constexpr int kGuiHistory = 47;
+
+    // One recording step of the levels and states the user interface shows, after the block
+    // driver has filled the inputs (the head: decimation, mode flags, composite power and fill,
+    // I/O hub, GUI timing, the measured rings). frames input frames (at least 1) count toward the
+    // period; nothing more happens until 512 processing frames are pending. Then, in this order:
+    // the input levels with the low-input watch (histories 6, 7) against the gain references
+    // (inputGains of the main and second input, or inputGain twice while the second input feeds
+    // the processing), the composite power (23), the I/O status of Input, Input 2 and the normal
+    // output with its buffer watch (0, 1, 2), the output levels (8, 9; the range by the FM
+    // output's peak times outputScale), framework B's loads with the high-load watch (34, 35..41:
+    // cpuTotal, cpuTotalHistory and seven entries each of threadLoads and threadLoadHistories),
+    // the GUI thread's load (47), the Rurez level of chainContext's tone detector (86) and the
+    // chain's level share. channels 2 or more switch on the second meter channel. The processing
+    // thread; allocates nothing.
+    void recordHistories(int32_t frames, int32_t channels, ChainContext& chainContext, float cpuTotal,
+                         float cpuTotalHistory, const float* threadLoads, const float* threadLoadHistories,
+                         float outputScale, const float* inputGains, float inputGain);
+    // The last step of a recording: the Rurez sender's detected level (chainContext's tone
+    // detector; 0 without one) appended to the Rurez page's level history, secondsPerEntry its
+    // period. The processing thread.
+    void recordRurezLevel(const ChainContext& chainContext, float secondsPerEntry);
+    // Periods recorded so far (any thread).
+    int64_t recordedPeriods() const { return recordedPeriods_.load(std::memory_order_relaxed); }
+
+    // The status and buffer fill of Input (0) or Input 2 (1) for its history: status 0, fill
+    // -1 while the connection is off; -3 without an engine, with a status text, or when the
+    // device did not answer (0 when it had nothing to report); else the fill and -1, -2, -7 for
+    // the connection states 0, 1, 2 (0 for any other state).
+    static void inputStatus(const IoHub& hub, int input, float& fill, int32_t& status);
+
 private:
     ProcessingState() = default;
+    void recordInputLevels(int32_t frames, float period, float decay, bool stereo, const float* inputGains,
+                           float inputGain);
+    void recordIoStatus(float period);
+    void recordOutputLevels(int32_t frames, float decay, float period, bool stereo, float outputScale);
+
+    std::atomic<int64_t> recordedPeriods_{0};
     // The start values of the inputs and the monitor, given once the rings are reset.
     void setStartValues();
 };

@@ -106,7 +106,7 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
             runSenderBlock(processor, 30000.0f);
         EXPECT_EQ(sender.lastPiCode(), 0x5A02);
         EXPECT_GT(sender.level(), 0.25f);
-        processor.recordRurezLevel(0.05f);
+        processor.processingState()->recordRurezLevel(processor.chainContextB(), 0.05f);
         meter.updateView(0, 0.0f);
         meter.read(0, a, g, bl, bg, m, n);
         EXPECT_EQ(m, sender.level());
@@ -119,7 +119,7 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
             runSenderBlock(processor, 0.0f);
         const float quiet = sender.level();
         EXPECT_LT(quiet, 0.25f);
-        processor.recordRurezLevel(0.05f);
+        processor.processingState()->recordRurezLevel(processor.chainContextB(), 0.05f);
         meter.updateView(0, 0.0f);
         meter.read(0, a, g, bl, bg, m, n);
         EXPECT_EQ(m, quiet);

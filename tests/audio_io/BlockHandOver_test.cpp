@@ -11,10 +11,16 @@ namespace {
 struct HandOverFixture : ::testing::Test {
     HandOverFixture()
     {
-        instance.slots[0].list = std::make_unique<EngineInputList>(0);
-        instance.slots[1].list = std::make_unique<EngineInputList>(1);
-        for (int s = 2; s < kIoSlotCount; ++s)
-            instance.slots[s].list = std::make_unique<EngineTargetList>(s);
+        for (int s = 0; s < 2; ++s) {
+            auto list = std::make_unique<EngineInputList>(s);
+            list->buildRecords();
+            instance.slots[s].list = std::move(list);
+        }
+        for (int s = 2; s < kIoSlotCount; ++s) {
+            auto list = std::make_unique<EngineTargetList>(s);
+            list->buildRecords();
+            instance.slots[s].list = std::move(list);
+        }
         for (int s = 0; s < 2; ++s)
             instance.slots[s].list->resetRecords(true, false); // as the instance's start does: gains 1.0
         instance.setRunner(&sink, &processor);

@@ -50,6 +50,7 @@ TEST(EngineInputList, AnOpenInputWhoseCaptureIsNotSynchronisedGathersNothing)
 TEST(EngineInputList, AClosedInputWithoutErrorLeavesTheBlockAndRestartsTheClock)
 {
     EngineInputList list(0);
+    list.buildRecords();
     list.record(0).deviceSlot.enabled.set(true);
     list.clockRestart = false;
     std::vector<float> block(8, 3.0f);
@@ -61,6 +62,7 @@ TEST(EngineInputList, AClosedInputWithoutErrorLeavesTheBlockAndRestartsTheClock)
 TEST(EngineInputList, AFailedInputSoundsTheWarningToneInBursts)
 {
     EngineInputList list(0);
+    list.buildRecords();
     makeFailing(list, 48000);
     // Half a turn of the tone lasts pi ms: 150.8 frames at 48 kHz. The first 513 are silent.
     std::vector<float> block(2 * 2048);
@@ -91,12 +93,14 @@ TEST(EngineInputList, AFailedInputSoundsTheWarningToneInBursts)
 TEST(EngineInputList, TheWarningToneIsAddedWhenAccumulating)
 {
     EngineInputList list(0);
+    list.buildRecords();
     makeFailing(list, 48000);
     list.toneLevel = 1.0f;
     list.tonePhase = 0.5f;
     std::vector<float> replaced(8, 10.0f);
     std::vector<float> added(8, 10.0f);
     EngineInputList twin(0);
+    twin.buildRecords();
     makeFailing(twin, 48000);
     twin.toneLevel = 1.0f;
     twin.tonePhase = 0.5f;
@@ -216,6 +220,7 @@ TEST(EngineInputList, AvailableFramesOfAnOpenInputComeFromItsRing)
 {
     OpenInput input(0, 48000, 4096);
     EngineInputList disabled(0);
+    disabled.buildRecords();
     EXPECT_EQ(disabled.availableFrames(false, 0, 256), -1);
     input.capture(0.0f, 0.0f, 1500);
     input.device.reader(0, 0, 0).readPosition = 1000;
@@ -243,6 +248,7 @@ TEST(EngineInputList, TheSubstituteClockAnswersInWholeGranulesAndDropsAGap)
     };
     for (const auto& c : cases) {
         EngineInputList list(0);
+        list.buildRecords();
         makeFailing(list, 48000);
         list.msClock = &fakeClock;
         gNowMs = 5000;
@@ -252,6 +258,7 @@ TEST(EngineInputList, TheSubstituteClockAnswersInWholeGranulesAndDropsAGap)
         EXPECT_EQ(list.clockConsumed == list.clockSeconds, c.gapDropped);
     }
     EngineInputList quiet(0);
+    quiet.buildRecords();
     quiet.record(0).deviceSlot.enabled.set(true);
     EXPECT_EQ(quiet.availableFrames(false, 0, 256), -1); // closed without an error text
     makeFailing(quiet, 48000);

@@ -2,6 +2,7 @@
 #include "FakeLinks.h"
 #include "FakePortAudio.h"
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/HeapExhaustion.h"
 #include "TestDevice.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineInstance.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -176,6 +178,52 @@ TEST(EngineInstanceAttach, AFailingStartIsReportedAndLeavesTheRecordUnattached)
     EXPECT_EQ(instance.sink, nullptr);
     EXPECT_EQ(instance.lastTargetValues.table, nullptr) << "no placement of a processor that did not start";
     EXPECT_FALSE(instance.handOver.primed);
+}
+
+// A runner start that gives the heap back: the lists are built before the start, the pre-roll
+// after it.
+class HeapBackAtStart : public FakeAttach {
+public:
+    std::optional<HeapExhaustion> exhausted;
+    bool startRunner(bool withGui, InstanceStartInfo* start) override
+    {
+        exhausted.reset();
+        return FakeAttach::startRunner(withGui, start);
+    }
+};
+
+// A list whose allocation yields nothing leaves its slot without a list; the attach goes on, ends
+// primed and true, and the next attach builds the lists.
+TEST(EngineInstanceAttach, ListsThatCannotBeAllocatedAreLeftOutAndTriedAgainLater)
+{
+    if (!HeapExhaustion::available())
+        GTEST_SKIP() << "the allocator is the sanitizer's here";
+    EngineInstance instance;
+    FakeSink sink;
+    FakeProcessor processor;
+    HeapBackAtStart attach;
+    attach.slotsB = 3;
+    attach.hop = 2048;
+    const NoPlacements placements;
+    attach.placements = &placements;
+    attach.exhausted.emplace();
+    const bool attached = instance.attachRunner(attach, &sink, &processor, false);
+    attach.exhausted.reset();
+    EXPECT_TRUE(attached);
+    for (int slot = 0; slot < kIoSlotCount; ++slot)
+        EXPECT_EQ(instance.slots[slot].list, nullptr) << slot;
+    EXPECT_EQ(attach.started, 1);
+    EXPECT_EQ(attach.blocks, 1);
+    EXPECT_EQ(instance.state.load(), EngineInstance::kStartRequested);
+    EXPECT_TRUE(instance.handOver.primed);
+    EXPECT_EQ(instance.sink, &sink);
+
+    instance.state = EngineInstance::kDisabled;
+    ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, false));
+    for (int slot = 0; slot < kIoSlotCount; ++slot) {
+        ASSERT_NE(instance.slots[slot].list, nullptr) << slot;
+        EXPECT_TRUE(instance.slots[slot].list->recordAt(0).deviceSlot.primary) << slot;
+    }
 }
 
 TEST_F(InstanceFixture, HandsOverAtMost2048FramesAndAsksForMoreAtOnce)

@@ -10,6 +10,7 @@
 struct OpenInput {
     explicit OpenInput(int slot, int rate = 48000, int ringFrames = 8192) : list(slot)
     {
+        list.buildRecords(); // as the instance's attach does
         list.resetRecords(true, false); // as the instance's start does: gains 1.0
         device.channelValues[0].set(1);
         device.channelValues[1].set(1);

@@ -17,6 +17,8 @@ constexpr int kStride = OutputDelivery::kChannelStride;
 
 // A list of targets on one test device.
 struct DeliveryRoad {
+    DeliveryRoad() { list.buildRecords(); }
+
     // Target i plays on the device from ring 0 of size frames.
     OutputRing& ready(int i, int size, bool marks = false)
     {

@@ -80,7 +80,9 @@ TEST(EngineRecordList, TheCheckOverTheRecordsFindsAnyOpenRecord)
     };
     for (const auto& c : cases) {
         EngineInputList inputs(0);
+        inputs.buildRecords();
         EngineTargetList targets(2);
+        targets.buildRecords();
         for (EngineRecordList* list : {static_cast<EngineRecordList*>(&inputs), static_cast<EngineRecordList*>(&targets)}) {
             if (c.record >= 0) {
                 DeviceSlot& slot = list->recordAt(c.record).deviceSlot;
@@ -108,7 +110,9 @@ TEST(IoSlotRecord, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
 TEST(EngineRecordLists, ListsHoldEightRecordsOfTheirSlot)
 {
     EngineInputList inputs(1);
+    inputs.buildRecords();
     EngineTargetList targets(4);
+    targets.buildRecords();
     for (int i = 0; i < kRecordsPerSlot; ++i) {
         for (RouteRecord* record : {&inputs.recordAt(i), &targets.recordAt(i)}) {
             EXPECT_EQ(record->position, i);
@@ -135,6 +139,7 @@ TEST(EngineInputRecord, ANewRecordStartsWithItsSlotAtTheDefaultsAndSilentGains)
 {
     // The gains become 1.0 only when the instance starts and its lists are reset.
     EngineInputList list(0);
+    list.buildRecords();
     for (int i = 0; i < kRecordsPerSlot; ++i) {
         const EngineInputRecord& record = list.record(i);
         const DeviceSlot& slot = record.deviceSlot;
@@ -165,7 +170,8 @@ TEST(EngineInputList, ANewListKeepsItsFieldOrderAndStartValues)
     for (size_t i = 1; i < backup.size(); ++i)
         EXPECT_LT(backup[i - 1], backup[i]) << "backup field " << i;
 
-    const EngineInputList list(1);
+    EngineInputList list(1);
+    list.buildRecords();
     const std::vector<const char*> fields = EngineInputListLayout::fields(list);
     for (size_t i = 1; i < fields.size(); ++i)
         EXPECT_LT(fields[i - 1], fields[i]) << "list field " << i;
@@ -203,6 +209,7 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
     for (const auto& c : cases) {
         TestDevice device;
         EngineTargetList list(2);
+        list.buildRecords();
         EngineTargetRecord& target = list.target(5);
         DeviceSlot& slot = target.deviceSlot;
         slot.enabled.set(true);
@@ -244,7 +251,9 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
 TEST(EngineInputList, ResettingTheValuesInEffectClearsGainsAndLinks)
 {
     EngineInputList list(0);
+    list.buildRecords();
     EngineInputList other(1);
+    other.buildRecords();
     list.record(2).link = &other;
     list.record(2).deviceSlot.rightGain = 3.0f;
     list.resetRecords(true, false);
@@ -256,7 +265,9 @@ TEST(EngineTargetRecord, AClaimNamesTheHolderOfEveryTakenChannel)
 {
     TestDevice device;
     EngineTargetList normal(2);
+    normal.buildRecords();
     EngineTargetList fm(4);
+    fm.buildRecords();
     auto request = [&](EngineTargetRecord& target, int left, int right) {
         target.deviceSlot.device = &device;
         target.deviceSlot.leftChannel.set(left);
@@ -288,6 +299,7 @@ TEST(EngineTargetRecord, ARateOtherThanTheOpenDevicesIsRefused)
     device.openFlag.set(true);
     device.sampleRate = 44100;
     EngineTargetList list(5);
+    list.buildRecords();
     DeviceSlot& slot = list.target(0).deviceSlot;
     slot.device = &device;
     slot.sampleRate.set(48000);
@@ -305,6 +317,7 @@ TEST(EngineTargetRecord, ADeviceRestartingAtTheRateIsNoConflict)
     device.restartFlag.setCommitted(true);
     device.requestedRate = 48000;
     EngineTargetList list(5);
+    list.buildRecords();
     DeviceSlot& slot = list.target(0).deviceSlot;
     slot.device = &device;
     slot.sampleRate.set(48000);
@@ -324,7 +337,9 @@ TEST(EngineInputRecord, ClaimsCountTheUsersOfEveryInputChannel)
 {
     TestDevice device;
     EngineInputList first(0);
+    first.buildRecords();
     EngineInputList second(1);
+    second.buildRecords();
     for (EngineInputList* list : {&first, &second}) {
         DeviceSlot& slot = list->record(0).deviceSlot;
         slot.device = &device;
@@ -337,4 +352,80 @@ TEST(EngineInputRecord, ClaimsCountTheUsersOfEveryInputChannel)
     EXPECT_EQ(device.channelValues[0].committed(), 1);
     EXPECT_FALSE(first.record(0).releaseChannels(0)); // nothing held any more
     EXPECT_EQ(device.channelValues[1].committed(), 1);
+}
+
+// Both list kinds: eight appends into reserved room, then a ninth that makes the array grow.
+template <typename List, typename Append>
+void checkAppends(List& list, int32_t slot, Append append)
+{
+    auto& records = list.records();
+    records.reserve(kRecordsPerSlot);
+    const auto* storage = records.data();
+    for (int32_t position = 0; position < kRecordsPerSlot; ++position)
+        append(records, slot, position);
+    EXPECT_EQ(records.data(), storage) << "eight appends into room for eight do not grow the array";
+    std::vector<const void*> places;
+    for (int32_t position = 0; position < kRecordsPerSlot; ++position) {
+        const RouteRecord& record = *records[position];
+        places.push_back(&record);
+        EXPECT_EQ(record.slotIndex, slot);
+        EXPECT_EQ(record.position, position);
+        EXPECT_EQ(record.slotIndexCopy, slot);
+        EXPECT_EQ(record.positionCopy, position);
+        EXPECT_EQ(record.claimedChannels[0], -1);
+        EXPECT_EQ(record.claimedChannels[1], -1);
+        EXPECT_TRUE(record.channelsValid);
+        EXPECT_EQ(record.reopenState, 0);
+    }
+    records[3]->deviceSlot.sampleRate.set(44100);
+    append(records, slot, kRecordsPerSlot);
+    ASSERT_EQ(records.size(), std::size_t(kRecordsPerSlot + 1));
+    for (int32_t position = 0; position < kRecordsPerSlot; ++position) {
+        EXPECT_EQ(records[position].get(), places[position]) << "a record keeps its place when the array grows";
+        EXPECT_EQ(records[position]->position, position);
+    }
+    EXPECT_EQ(records[3]->deviceSlot.sampleRate.current(), 44100);
+}
+
+TEST(RecordAppend, RecordsAppendInOrderWithTheirStartValuesAndKeepTheirPlaceWhenTheArrayGrows)
+{
+    EngineInputList inputs(1);
+    checkAppends(inputs, 1, engine_add_instance_record);
+    EXPECT_EQ(inputs.record(2).lastAvailable.load(), 0);
+    EXPECT_TRUE(inputs.record(2).clockSubstitute);
+    EXPECT_EQ(inputs.record(2).link, nullptr);
+    for (int32_t value : inputs.record(2).builtValues)
+        EXPECT_EQ(value, 0);
+
+    EngineTargetList targets(3);
+    checkAppends(targets, 3, engine_add_target_record);
+    EngineTargetRecord& target = targets.target(2);
+    EXPECT_EQ(target.selector.load(), -1);
+    EXPECT_EQ(target.requestedBufferTime.current(), 0.0f);
+    EXPECT_EQ(target.requestedBufferTime.committed(), 0.0f);
+    EXPECT_FALSE(target.applyPending);
+    for (const OutputRing& ring : target.rings) {
+        EXPECT_EQ(ring.channel[0], -1);
+        EXPECT_EQ(ring.channel[1], -1);
+        EXPECT_FALSE(ring.spaceEvent.isSet());
+        EXPECT_FALSE(ring.dataEvent.isSet());
+    }
+}
+
+TEST(RecordAppend, BuildingAListGivesItEightRecordsWithTheFirstSelectionMarked)
+{
+    EngineInputList inputs(0);
+    EngineTargetList targets(5);
+    EXPECT_TRUE(inputs.records().empty());
+    EXPECT_TRUE(targets.records().empty());
+    inputs.buildRecords();
+    targets.buildRecords();
+    ASSERT_EQ(inputs.records().size(), std::size_t(kRecordsPerSlot));
+    ASSERT_EQ(targets.records().size(), std::size_t(kRecordsPerSlot));
+    for (int i = 0; i < kRecordsPerSlot; ++i) {
+        EXPECT_EQ(inputs.record(i).position, i);
+        EXPECT_EQ(targets.target(i).position, i);
+        EXPECT_EQ(inputs.record(i).deviceSlot.primary, i == 0);
+        EXPECT_EQ(targets.target(i).deviceSlot.primary, i == 0);
+    }
 }

@@ -109,9 +109,12 @@ struct Rig {
             state.inputs.ringRefs[2 + c] = in[c].get();
             state.inputs.ringRefs[8 + c] = out[c].get();
         }
+        // The rest of the head as the driver fills it.
+        state.inputs.ioHubRef = &p.ioHub();
+        state.inputs.timingStats = &p.frameTiming();
     }
-    // One recording period of 512 frames.
-    void record() { driver.recordHistories(p, 512, 1); }
+    // One recording period of 512 frames, with the head as the rig set it.
+    void record() { driver.recordState(p, 512); }
 };
 
 } // namespace
@@ -201,14 +204,14 @@ TEST(BlockDriverHistories, OutputLevelsAreLimitedToTheirRange)
 
 // The range ring's peak counts at framework B's output scale: a peak just over full scale is in
 // range while the output stage resizes its blocks (scale 0.99), so the aux meter is limited.
-// A recording hands the processing state the one-minute power meter's level and fill.
-TEST(BlockDriverHistories, ARecordingStoresThePowerMetersFigures)
+// The head the driver fills before a recording carries the one-minute power meter's level and fill.
+TEST(BlockDriverHistories, TheStateHeadCarriesThePowerMetersFigures)
 {
     Rig rig(0.0f, 0.0f);
     const MpxPowerMeter* meter = rig.p.powerMeter();
     ASSERT_NE(meter, nullptr);
     ASSERT_EQ(rig.state.inputs.powerFill, -1.0f);
-    rig.record();
+    rig.driver.fillStateHead(rig.p, 1);
     EXPECT_EQ(rig.state.inputs.powerLevel, BlockDriver::compositePowerLevel(meter->runningSum(), meter->blocksFilled()));
     EXPECT_EQ(rig.state.inputs.powerFill, BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()));
 }
@@ -357,14 +360,15 @@ TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
         for (int input = 0; input < 2; ++input) {
             float fill = 0.0f;
             int32_t status = 99;
-            BlockDriver::inputStatus(p, input, fill, status);
+            ProcessingState::inputStatus(p.ioHub(), input, fill, status);
             EXPECT_EQ(status, c.status) << c.what << " input " << input;
             EXPECT_FLOAT_EQ(fill, c.fill) << c.what << " input " << input;
         }
         // The recording files them as histories 0 and 1, the first series at 1.0.
         BlockDriver driver;
         p.processingState()->inputs.sampleRate = 48000.0f;
-        driver.recordHistories(p, 512, 1);
+        driver.fillStateHead(p, 1);
+        driver.recordState(p, 512);
         const Entry e = newest(*p.processingState(), BlockDriver::kIoStatusHistory + 1);
         EXPECT_EQ(e.a, 1.0f);
         EXPECT_EQ(e.b, static_cast<float>(c.status)) << c.what;

@@ -27,6 +27,14 @@ namespace {
 
 // Frames through the driver: frame f carries value base + f on channel c (+ 1000 c); the host's
 // values come back in the same place.
+// One recording step as the driver's frame completion makes it: the state's head, then the
+// state's recording with the loads as last measured.
+void recordPeriod(BlockDriver& driver, InstanceProcessor& p, int32_t frames, int32_t decimation)
+{
+    driver.fillStateHead(p, decimation);
+    driver.recordState(p, frames);
+}
+
 std::vector<float> runFrames(BlockDriver& driver, InstanceProcessor& p, int frames, int channels, float base)
 {
     std::vector<float> samples;
@@ -315,6 +323,7 @@ TEST(BlockDriver, TheSetUpGivesTheMonitorItsModeFlags)
         BlockDriver driver;
         p.setSampleStep(&driver);
         runFrames(driver, p, 2, 2, 1.0f);
+        driver.fillStateHead(p, 1);
         const auto& flags = p.processingState()->inputs.blockModeFlags;
         EXPECT_EQ(flags[0], c.first) << c.available << c.fmMode << c.modeB;
         EXPECT_EQ(flags[1], c.second) << c.available << c.fmMode << c.modeB;
@@ -1078,15 +1087,15 @@ TEST(BlockDriver, HistoriesRecordOncePer512ProcessingFrames)
     BlockDriver driver;
     ProcessingState& state = *p.processingState();
     state.inputs.sampleRate = 48000.0f;
-    driver.recordHistories(p, 511, 1);
-    EXPECT_EQ(driver.recordings(), 0);
+    recordPeriod(driver, p, 511, 1);
+    EXPECT_EQ(state.recordedPeriods(), 0);
     EXPECT_EQ(state.monitor.pendingFrames, 511);
-    driver.recordHistories(p, 1, 1);
-    EXPECT_EQ(driver.recordings(), 1);
+    recordPeriod(driver, p, 1, 1);
+    EXPECT_EQ(state.recordedPeriods(), 1);
     EXPECT_EQ(state.monitor.pendingFrames, 0);
     // Decimation 4: six input frames count one.
     EXPECT_EQ(state.inputs.decimation, 1);
-    driver.recordHistories(p, 6, 4);
+    recordPeriod(driver, p, 6, 4);
     EXPECT_EQ(state.monitor.pendingFrames, 1);
     EXPECT_EQ(state.inputs.decimation, 4) << "the state's head holds the recorded period's decimation";
 }
@@ -1119,10 +1128,10 @@ TEST(BlockDriver, AHandedOverBlockPhaseSetsThePendingFramesOfTheNextCall)
             state.requestBlockPhase(c.phase);
         // The phase is taken on the processing thread: no heap call.
         HeapCallCounter counter;
-        driver.recordHistories(p, c.frames, 1);
+        recordPeriod(driver, p, c.frames, 1);
         const HeapCalls calls = counter.calls();
         EXPECT_EQ(calls.total(), 0) << c.what << ": " << calls;
-        EXPECT_EQ(driver.recordings(), c.recordings) << c.what;
+        EXPECT_EQ(state.recordedPeriods(), c.recordings) << c.what;
         EXPECT_EQ(state.monitor.pendingFrames, c.pendingAfter) << c.what;
         EXPECT_EQ(state.takeBlockPhase(), -1) << c.what << ": the hand-over is used once";
     }
@@ -1171,23 +1180,23 @@ TEST(BlockDriver, AHighLoadWarnsAfterFiveSecondsAndTheWarningGoesWhenItFalls)
     recordLoad(p, now, 95);
     driver.measureLoads(p.frameworkB(), 1, 1000.0);
     ASSERT_GT(driver.threadLoads()[0], 0.9f);
-    driver.recordHistories(p, 4 * 48000, 1);
+    recordPeriod(driver, p, 4 * 48000, 1);
     EXPECT_FALSE(state.monitor.highCpuWarning.load()) << "four seconds of it";
     const int posted = MessageChannel::process().count();
-    driver.recordHistories(p, 48000, 1);
+    recordPeriod(driver, p, 48000, 1);
     EXPECT_TRUE(state.monitor.highCpuWarning.load()) << "five seconds of it";
     EXPECT_EQ(MessageChannel::process().count(), posted) << "the flag is raised, nothing is posted";
 
     // Above 0.8 the overload holds; below, its timer runs back four times as fast as it ran up.
     recordLoad(p, now, 85);
     driver.measureLoads(p.frameworkB(), 1, 1000.0);
-    driver.recordHistories(p, 10 * 48000, 1);
+    recordPeriod(driver, p, 10 * 48000, 1);
     EXPECT_TRUE(state.monitor.highCpuWarning.load()) << "held above 0.8";
     recordLoad(p, now, 50);
     driver.measureLoads(p.frameworkB(), 1, 1000.0);
-    driver.recordHistories(p, 48000, 1);
+    recordPeriod(driver, p, 48000, 1);
     EXPECT_TRUE(state.monitor.highCpuWarning.load()) << "one second back of five";
-    driver.recordHistories(p, 12000, 1);
+    recordPeriod(driver, p, 12000, 1);
     EXPECT_FALSE(state.monitor.highCpuWarning.load()) << "and a quarter more: back at zero";
 }
 
@@ -1239,6 +1248,32 @@ TEST(BlockDriver, TheRecordingMeasuresFrameworkAsChainSlotsInUse)
         }
         p.setSampleStep(nullptr);
     }
+}
+
+// The head of the state is filled before each recording, from the processor as it is then, not
+// at the block set-up.
+TEST(BlockDriver, EachRecordingFillsTheStateHeadFirst)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    std::vector<float> block(2 * 4096, 100.0f);
+    p.runSamples(block.data(), 48000.0f, true, 4096, nullptr);
+    ProcessingState& state = *p.processingState();
+    state.inputs.ioHubRef = nullptr;
+    state.inputs.timingStats = nullptr;
+    state.inputs.blockModeFlags[1] = false;
+    state.inputs.decimation = 0;
+    p.modeFields.outputModeFlag = true;
+    const int64_t before = driver.recordings();
+    for (int i = 0; i < 8 && driver.recordings() == before; ++i)
+        p.runSamples(block.data(), 48000.0f, false, 4096, nullptr);
+    ASSERT_GT(driver.recordings(), before) << "no block completed";
+    EXPECT_EQ(state.inputs.ioHubRef, &p.ioHub());
+    EXPECT_EQ(state.inputs.timingStats, &p.frameTiming());
+    EXPECT_TRUE(state.inputs.blockModeFlags[1]);
+    EXPECT_EQ(state.inputs.decimation, driver.plan().rateDivisor);
+    p.setSampleStep(nullptr);
 }
 
 TEST(BlockDriver, SteadyStateAllocatesNothing)

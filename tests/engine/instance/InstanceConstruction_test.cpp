@@ -681,7 +681,6 @@ TEST(InstanceConstruction, WithoutItsProcessingStateTheBlocksRunUnrecorded)
                 float x = 1000.0f;
                 driver.runBlock(*p, &x, 48000.0f, f == 0, c, 0.0f);
             }
-        p->recordRurezLevel(0.1f);
         p->setSampleStep(nullptr);
         EXPECT_EQ(driver.recordings(), 0) << "no history to record into";
         EXPECT_EQ(p->frameworkB().processingState.load(), nullptr) << "no capture table to publish";

@@ -15,6 +15,7 @@
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScreenLoader.h"
 #include "gui/toolkit/WidgetMakers.h"
+#include "engine/instance/ProcessingState.h"
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
 #include "platform/RealFft.h"
@@ -86,7 +87,7 @@ TEST(RunningMeters, TheRurezLevelBarFollowsTheSendersLevelAndFallsInSilence)
         // A loud tone: the sender's level rises, the history carries it, the bar stands.
         for (int i = 0; i < 20; ++i) {
             runSenderBlock(processor, 30000.0f);
-            processor.recordRurezLevel(0.05f);
+            processor.processingState()->recordRurezLevel(processor.chainContextB(), 0.05f);
             frame();
         }
         const size_t loud = barPixels(surface, bar, colour);
@@ -95,7 +96,7 @@ TEST(RunningMeters, TheRurezLevelBarFollowsTheSendersLevelAndFallsInSilence)
         // Silence: the level falls and the bar with it.
         for (int i = 0; i < 40; ++i) {
             runSenderBlock(processor, 0.0f);
-            processor.recordRurezLevel(0.05f);
+            processor.processingState()->recordRurezLevel(processor.chainContextB(), 0.05f);
             frame();
         }
         EXPECT_LT(barPixels(surface, bar, colour), loud);
