@@ -80,8 +80,9 @@ struct MpxMeterGates {
     // The third output is measured instead of the FM feed while streamMeterBlocked is clear,
     // streamMeterSelect is set and streamMeterIndex is 0 or more. The block set-up writes the
     // selection pair every block from setup B: its pre-emphasis switch and the mode table's
-    // emphasis choice, so the third output is measured while pre-emphasis is in force. Until
-    // the first set-up the pair says "none" and the FM feed is measured.
+    // emphasis choice, so the third output is measured while pre-emphasis is in force (with
+    // setup B's defaults, from the first block on). Only until the first set-up does the pair say
+    // "none", and the FM feed is measured.
     std::atomic<bool> streamMeterBlocked{false};
     std::atomic<bool> streamMeterSelect{false};
     std::atomic<int32_t> streamMeterIndex{-1};

@@ -154,7 +154,9 @@ public:
     } countRecord;
     alignas(64) LowpassSettings lowpassSettings;
     alignas(64) LowpassSettings spareLowpassSettings;
-    // Its emphasis standard is the pre-emphasis choice the per-block steps test.
+    // Its emphasis standard is the pre-emphasis choice the per-block steps test; with
+    // fmSettings.preEmphasis it is also the selection pair by which framework B's meter step
+    // measures the third output (both on after the defaults: switch true, choice 0).
     alignas(64) TableBlock modeTable;
     alignas(64) TableBlock spareTable;
 

@@ -49,15 +49,16 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     gates.mpxMeterOn.store(processor.mpxMeterOn, std::memory_order_relaxed);
     gates.mpxMeterAltRate.store(processor.mpxMeterAltRate, std::memory_order_relaxed);
     gates.streamMeterBlocked.store(processor.streamMeterBlocked, std::memory_order_relaxed);
-    // The third output is measured while pre-emphasis is in force: setup B's pre-emphasis switch
-    // and the mode table's emphasis choice (0 or more) travel as the stage's selection pair.
-    // The stage's condition names a table block's on byte (on from the construction) and the
-    // first entry of its first cache table (-1 after the block's reset), and leaves open which
-    // settings they stand for. Setup B as laid out has no such byte, and no code of this program
-    // fills a cache slot of setup B's table blocks, so that pair could never switch. The
-    // pre-emphasis pair, a switch and a choice that counts from 0, of setup B's first table
-    // block, stands in for it: it is off from the construction as the pair is (the gates start
-    // with the choice at -1, and the switch stays off until pre-emphasis is switched on).
+    // The third output is measured instead of the FM feed while the FM output's route is clear and
+    // pre-emphasis is in force: setup B's selection pair is its pre-emphasis switch (a byte, on from
+    // the construction, and the defaults pass leaves it on) and the mode table's emphasis choice
+    // (0 after the table's reset, "none" when negative), the pair every per-block step of the
+    // instance tests for pre-emphasis. So with the defaults the pair selects the third output from
+    // the first block on. The pair is not read as a word of the mode table's curve cache (the size
+    // of its first slot, -1 after the reset): no consumer of this program uses that slot, so the
+    // word stays -1 and the third output could never be measured, and setup B's record holds no
+    // other byte and word for the pair. Only the gates start at "none" (select off, choice -1),
+    // until the first block's set-up writes them.
     const InstanceProcessingSetupB& setupB = processor.setupB();
     gates.streamMeterSelect.store(setupB.fmSettings.preEmphasis, std::memory_order_relaxed);
     gates.streamMeterIndex.store(setupB.modeTable.emphasisChoice, std::memory_order_relaxed);

@@ -145,12 +145,15 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
 
 // The output stage measures the third output while pre-emphasis is in force: the block set-up
 // hands it setup B's pre-emphasis switch and the mode table's emphasis choice every block, so the
-// defaults (switch on, choice 0) select the third output from the first block on.
+// defaults (switch on, choice 0) select the third output from the first block on. Before the
+// first set-up the gates say "none".
 TEST(OutputStageFeed, TheMeterSelectionFollowsSetupBsPreEmphasisEveryBlock)
 {
     InstanceProcessor p;
     BlockPlan plan;
     const MpxMeterGates& gates = p.frameworkB().meterGates;
+    EXPECT_FALSE(gates.streamMeterSelect.load()) << "nothing selected before the first set-up";
+    EXPECT_LT(gates.streamMeterIndex.load(), 0) << "no choice before the first set-up";
     OutputStageFeed::publish(p, plan);
     EXPECT_TRUE(gates.streamMeterSelect.load()) << "pre-emphasis is on after construction";
     EXPECT_EQ(gates.streamMeterIndex.load(), 0) << "the mode table's choice after construction";
