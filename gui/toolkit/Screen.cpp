@@ -143,7 +143,7 @@ void Screen::applyOptions(const ScreenOptions& options)
     topBar_.addBarControls(options, model_);
     // The mini warnings are the first lines under the top bar (the reader adds them between
     // assemble and here); the program's own notice line follows them, right above the page area
-    // (what it carries, and why no other part of the window can: notice_).
+    // (what it carries, why no other part of the window can, and who relies on it: notice_).
     mainColumn_.addChild(&notice_);
     BoxContainer* pageArea = &mainColumn_;
     if (options.numericKeypad != 0) {

@@ -215,12 +215,14 @@ private:
     // the registry itself, a base part, outlives these.
     std::vector<std::pair<std::string, Widget*>> namedWidgets_;
     std::unordered_map<const Widget*, std::size_t> namedIndex_;
+    // The fixed parts, in the order they are built (and the other way round destroyed). The
+    // notice panels keep the popup overlay, built after them, by its address only.
     BoxContainer mainColumn_;
-    PanelWidget popupOverlay_;
-    PanelWidget hintOverlay_;
     CloseButton popupFrame_;
     NoticePanel noticePanel_;
     NoticePanel questionPanel_;
+    PanelWidget popupOverlay_;
+    PanelWidget hintOverlay_;
     HintLabel hintLabel_;
     // Where the hint was last drawn (empty while it was hidden).
     Rect drawnHint_ {};
@@ -236,6 +238,12 @@ private:
     // model's warning and question items, each mini warning the text of its one warning item,
     // the error list item has no widget of its own (a placeholder), and the top bar has no text
     // place. Without the line these texts would reach the terminal and the log only.
+    // The line is an addition to the window's tree, which would otherwise hold in its main
+    // column only the top bar, the mini warnings and the page area: operators asked for it and
+    // rely on it (issue 30: missing font files said in the window; issue 68: the line shows every
+    // operator line of the start, one after the other; issue 93: a refusal said on it too), and
+    // the README sends the operator to it for every such report and refusal. It stands after
+    // the mini warnings (they keep their place right under the top bar) and before the page area.
     NoticeLine notice_;
     PageTree* pageTree_ = nullptr;
     ScrollPanel* treeScroller_ = nullptr;

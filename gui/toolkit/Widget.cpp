@@ -116,6 +116,10 @@ Widget::~Widget()
     }
     for (Widget* child : children_)
         child->parent_ = nullptr;
+    // What the base owns goes before it leaves its region and style: the handler record (its
+    // delegates are not its own), then the tooltip hook.
+    handlers_.reset();
+    tooltipHook_.reset();
     if (region_ != nullptr)
         region_->removeWidget(this);
     if (style_ != nullptr)

@@ -55,6 +55,15 @@ private:
 // The base owns only its handler record and tooltip hook. Children, region, style and parent are
 // references; a widget that dies leaves its parent's child list and drops its children's parent
 // links, so no tree keeps a pointer to a destroyed widget.
+//
+// The virtual operations come first, in the order of the widget's operation table; subclasses
+// extend it with the ones after the table. Nine of them are called by layers below the toolkit,
+// which cannot include it, through the interfaces the widget implements: an item binding calls
+// update, auxiliaryUpdate, childrenChanged and setEnabled (BoundWidget), the window's pointer
+// roles canReleaseCapture and updateHoverState (PointerClient), a layout region onSizeChanged and
+// refresh (RegionMember), a style colourChanged (StyleMember). Those interfaces declare them
+// first, so in the object's dispatch table they stand in their interface's part; the widget
+// declares its overrides at their places in the table order below.
 class Widget : public BoundWidget,
                public PointerClient,
                public RegionMember,
@@ -69,9 +78,85 @@ public:
     static constexpr int kKindCount = 64;
 
     Widget();
-    ~Widget() override;
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
+
+    // --- Virtual operations, in the table's order ---
+
+    ~Widget() override;
+    // When the widget is the window's pointer target: it becomes the cursor owner, shows its
+    // cursor and is marked pointer-over (true); otherwise the mark is cleared (false).
+    virtual bool applyCursor(HostWindow* window);
+    // Passed up to the root, which notes that the layout changed.
+    virtual void requestUpdate();
+    // PointerClient: whether the window may take the pointer capture away from the widget.
+    bool canReleaseCapture() override { return true; }
+    // BoundWidget: enables or disables the widget's input (controls; the base has none).
+    void setEnabled(bool enabled) override { (void)enabled; }
+    virtual bool isHideRequested() { return hideRequested_; }
+    virtual bool applyHidden(bool notify);
+    // BoundWidget: the per-frame hook (the item's value changed: take it and redraw).
+    void update() override {}
+    // BoundWidget: the item's option list changed.
+    void auxiliaryUpdate() override {}
+    // BoundWidget: called after a child was added or moved in (and by item bindings on refresh).
+    void childrenChanged() override {}
+    virtual void onMoved() {}
+    virtual void onContentMoved() {}
+    virtual void revealDescendant(Widget* w);
+    virtual void reveal() { revealDescendant(this); }
+    virtual void forgetDescendant(Widget* w);
+    virtual void announceDetach() { forgetDescendant(this); }
+    // RegionMember: the region's minimum size changed. Also the first step of a refresh, so that
+    // widgets that follow their region see its padding and margins change as well.
+    bool onSizeChanged() override { return sizeChanged(); }
+    // Re-measures, re-marks and re-derives the rectangles (updateVisibility: re-evaluate the
+    // hidden state first). Also the region's padding or margin change (RegionMember).
+    void refresh(bool updateVisibility) override;
+    virtual bool onContentChanged() { return false; }
+    // The layout region changed (joined, left, first placed under a parent, applied again).
+    virtual void onRegionChanged() {}
+    // A layout hook no widget of this system needs: kept so that subclasses find the table whole.
+    virtual void auxiliaryLayoutHook() {}
+    virtual Size decorationSize() const { return Size {0, 0}; }
+    virtual void resize(Size proposed, bool defer);
+    virtual void commitGeometry(bool notifyParent);
+    virtual void setState(uint32_t mask1, uint32_t mask2, bool on);
+    virtual bool setSizePolicy(int32_t x, int32_t y);
+    // PointerClient: the pointer target or cursor owner changed.
+    void updateHoverState() override;
+    virtual void setForcedShown(bool shown);
+    virtual bool isInvisible();
+    virtual void redrawAbove(ImageSurface& surface, Widget* child, const Rect& r);
+    // Whether the widget puts pixels of its own in its area (a fill, a frame, or what it draws
+    // itself, drawableSize): drawn again over a sibling beneath it that was drawn anew.
+    virtual bool paintsOwnArea() const;
+    virtual bool isOpaque() const;
+    // Appends a child (it becomes the topmost), makes this its parent, then childrenChanged.
+    virtual void addChild(Widget* child);
+    // Removes a child; false when it is not one. childrenChanged is not called.
+    virtual bool removeChild(Widget* child);
+    // Removes every child, the last first.
+    virtual void removeAllChildren();
+    virtual void layoutChildren(bool force) { (void)force; }
+    virtual void afterResize() {}
+    virtual bool countShownChildren();
+    virtual void arrangeChildren() {}
+    virtual Size minimumSize() const { return Size {0, 0}; }
+    virtual Size maximumSize() const { return Size {0, 0}; }
+    virtual Size preferredSize() const { return maximumSize(); }
+    virtual void resolveChildColours();
+    // StyleMember: a colour of the style changed.
+    void colourChanged(bool redraw) override { (void)redraw; }
+    virtual void recomputeChildColours();
+    virtual bool hasNothingToDraw() const { return shownFloatingChildCount_ == shownChildCount_; }
+    virtual bool isEffectivelyHidden() const;
+    virtual void updateVisibility();
+    virtual void draw(ImageSurface& surface) { (void)surface; }
+    virtual void drawBackground(ImageSurface& surface);
+    virtual void addDamageRect(const Rect& r);
+
+    // --- Window and context ---
 
     // The window whose tree the widgets form (set when the screen is attached to it; null in a
     // tree without a window). There is one window per process.
@@ -88,20 +173,12 @@ public:
     const std::vector<Widget*>& children() const { return children_; }
     // Makes room for n children, so that adding up to n never grows the list.
     void reserveChildren(size_t n) { children_.reserve(n); }
-    // Appends a child (it becomes the topmost), makes this its parent, then childrenChanged.
-    virtual void addChild(Widget* child);
-    // Removes a child; false when it is not one. childrenChanged is not called.
-    virtual bool removeChild(Widget* child);
     // Called on the parent when a child leaves it (removed or destroyed), before the parent
     // re-measures: a container drops what it keeps of the child.
     virtual void childLeft(Widget* child) { (void)child; }
-    // Removes every child, the last first.
-    virtual void removeAllChildren();
     // Moves widget to the top of newParent (see the rules in the implementation); false when
     // newParent is null.
     static bool bringToFront(Widget* widget, Widget* newParent, const std::vector<Widget*>* siblingOrder = nullptr);
-    // Called after a child was added or moved in (and by item bindings on refresh).
-    void childrenChanged() override {}
 
     // --- Messages ---
 
@@ -133,10 +210,6 @@ public:
     void setCursor(int32_t shape);
     int32_t cursorShape() const;
     bool setCursorIfHovered(HostWindow* window, int32_t shape);
-    virtual bool applyCursor(HostWindow* window);
-    // PointerClient: the pointer target or cursor owner changed.
-    void updateHoverState() override;
-    bool canReleaseCapture() override { return true; }
 
     // Registers the widget with the screen's value context menu under a key, with what the
     // entry runs, whether it is offered and the value text it shows.
@@ -184,7 +257,6 @@ public:
 
     // Measures minimum and preferred size; true when either changed.
     bool measure();
-    virtual void resize(Size proposed, bool defer);
     bool setAllocatedSize(Size size, bool defer);
     void assignSize(Size size);
     void alignContent();
@@ -211,17 +283,10 @@ public:
     int32_t minimumWidth() const override { return hidden_ ? 0 : measuredMinimum_.width; }
     int32_t fixedHeight() const override { return fixedSize_.height; }
     bool setFixedSize(int32_t width, int32_t height) override { return setFixedSize(Size {width, height}); }
-    virtual bool setSizePolicy(int32_t x, int32_t y);
     void setFloating(bool on);
     // Re-measures after a change of the widget's own size hints; false when nothing changed or
     // there is no parent.
     bool sizeChanged();
-    // RegionMember: the region's minimum size changed. Also the first step of a refresh, so that
-    // widgets that follow their region see its padding and margins change as well.
-    bool onSizeChanged() override { return sizeChanged(); }
-    // Re-measures, re-marks and re-derives the rectangles (updateVisibility: re-evaluate the
-    // hidden state first). Also the region's padding or margin change.
-    void refresh(bool updateVisibility) override;
     // RegionMember: spacing and layout parameter (column width) changes.
     bool requestLayout() override { return spacingChanged(); }
     void layoutParamChanged() override { regionWidthChanged(); }
@@ -245,12 +310,10 @@ public:
     Insets regionInsets() const;
     void updateAbsoluteRect();
     bool updateRects(const Rect& previousPainted);
-    virtual void commitGeometry(bool notifyParent);
     // Recomputes what every shown widget of the subtree covers, children first, and marks a
     // changed area for drawing. The root runs it after a layout pass: a page that was switched in
     // or a widget shown again may leave its ancestors' covered areas behind.
     void refreshCoveredAreas();
-    virtual bool countShownChildren();
     // The painted rectangle: the cover rectangle when the style draws no fill, else the outer one.
     Rect paintedRect() const;
     // The unclipped box at the absolute position.
@@ -264,15 +327,9 @@ public:
     bool forcedHidden() const { return forcedHidden_; }
     bool effectivelyHidden() const { return effectivelyHidden_; }
     void setHidden(bool hidden) override;
-    virtual bool isHideRequested() { return hideRequested_; }
-    virtual bool applyHidden(bool notify);
     void forceHide();
     void unforceHide();
-    virtual void setForcedShown(bool shown);
-    virtual bool isInvisible();
     bool updateHidden(bool propagate);
-    virtual bool isEffectivelyHidden() const;
-    virtual void updateVisibility();
     void setVisibilityCounter(CountedFlag* counter) { visibilityCounter_ = counter; }
 
     // --- Colours ---
@@ -280,7 +337,6 @@ public:
     WidgetStyle* style() const { return style_; }
     void setStyle(WidgetStyle* style);
     void clearStyle();
-    virtual void setState(uint32_t mask1, uint32_t mask2, bool on);
     bool hasState(uint32_t mask1) const { return (stateBits_[0] & mask1) == mask1; }
     uint32_t stateWord(int i) const { return stateBits_[i & 1]; }
     uint32_t fillColour() const { return fillColour_; }
@@ -290,15 +346,8 @@ public:
     void updateFillColour(bool invalidate, bool updateHiddenFirst) override;
     void updateContentColour(bool invalidate, bool updateHiddenFirst) override { updateBorderColour(invalidate, updateHiddenFirst); }
     void updateBorderColour(bool invalidate, bool updateHiddenFirst);
-    void colourChanged(bool redraw) override { (void)redraw; }
     uint32_t backdropColour() const;
-    virtual void resolveChildColours();
-    virtual void recomputeChildColours();
     bool hasTransparentFill() const;
-    // Whether the widget puts pixels of its own in its area (a fill, a frame, or what it draws
-    // itself, drawableSize): drawn again over a sibling beneath it that was drawn anew.
-    virtual bool paintsOwnArea() const;
-    virtual bool isOpaque() const;
     // Whether drawing the widget whole replaces every pixel of its rectangle, whatever lay
     // beneath: its parent's fill there would only be painted over, and is left out. An opaque
     // widget does, unless its own fill leaves part of its area to what it may not draw.
@@ -310,7 +359,6 @@ public:
     const Rect& damageRect() const { return damageRect_; }
     void invalidateRect(const Rect& r, int mode);
     void addDamage(const Rect& r, int mode);
-    virtual void addDamageRect(const Rect& r);
     bool coversOpaque(const Rect& r) const;
     // Adds the damaged areas of the tree to the surface's damage record.
     void collectDamage(ImageSurface& surface);
@@ -321,13 +369,10 @@ public:
     void drawFocusFrame(ImageSurface& surface, const Rect& r);
     // Forgets the damage of the widget and its descendants (after a full redraw).
     void clearDamage();
-    virtual void redrawAbove(ImageSurface& surface, Widget* child, const Rect& r);
     bool drawOver(ImageSurface& surface, const Rect& r);
-    virtual void draw(ImageSurface& surface) { (void)surface; }
     // Fills the clip with the fill colour (blended below full alpha); a widget that draws only
     // part of its area overrides it.
     virtual void fillBackground(ImageSurface& surface);
-    virtual void drawBackground(ImageSurface& surface);
 
     // --- Item binding (BoundWidget) ---
 
@@ -338,7 +383,6 @@ public:
             binding_ = nullptr;
     }
     ItemBinding* binding() const { return binding_; }
-    void setEnabled(bool enabled) override { (void)enabled; }
 
     // --- Keyboard focus ---
 
@@ -363,23 +407,13 @@ public:
     // Whether the widget and all its ancestors are shown.
     bool shownInTree() const;
 
-    // --- Hooks of subclasses ---
+    // --- Hooks of subclasses after the table ---
 
-    virtual void requestUpdate();
-    virtual void onMoved() {}
-    virtual void onContentMoved() {}
     // The widget's outer rectangle or content origin changed: it moved, was resized, was clipped
     // anew by its parent or had its content re-aligned. Called once per change.
     virtual void geometryChanged() {}
-    virtual void revealDescendant(Widget* w);
-    virtual void reveal() { revealDescendant(this); }
-    virtual void forgetDescendant(Widget* w);
-    virtual void announceDetach() { forgetDescendant(this); }
     // The widgets below this one moved without a layout (a scroll); passed up to the root.
     virtual void descendantsMoved();
-    virtual bool onContentChanged() { return false; }
-    // The layout region changed (joined, left, first placed under a parent, applied again).
-    virtual void onRegionChanged() {}
     // Take up the region's spacing: sent by the region when its spacing changes and by the base
     // at every change of region, right after onRegionChanged (a box re-lays out its children).
     virtual bool spacingChanged() { return false; }
@@ -387,14 +421,6 @@ public:
     // A font face the widget registered with (FontFace::addUser) changed its size, or the widget
     // just registered: a widget that shows text or icons re-measures; the base has nothing to.
     void fontChanged() override {}
-    virtual Size decorationSize() const { return Size {0, 0}; }
-    virtual void layoutChildren(bool force) { (void)force; }
-    virtual void afterResize() {}
-    virtual void arrangeChildren() {}
-    virtual Size minimumSize() const { return Size {0, 0}; }
-    virtual Size maximumSize() const { return Size {0, 0}; }
-    virtual Size preferredSize() const { return maximumSize(); }
-    virtual bool hasNothingToDraw() const { return shownFloatingChildCount_ == shownChildCount_; }
     // The size of what the widget draws itself (a glyph, a text layout); 0 x 0 for others.
     virtual Size drawableSize() const { return Size {0, 0}; }
 

@@ -14,6 +14,9 @@
 #include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/TreeNode.h"
 
+#include <cstdint>
+#include <iterator>
+
 namespace {
 
 class ScreenParts : public ScreenFixture {
@@ -56,11 +59,33 @@ TEST_F(ScreenParts, TheNoticePanelsScrollWithTheScreensLooks)
     }
 }
 
+// The fixed parts are built in the order main column, popup frame, notice panel, question panel,
+// popup overlay, hint overlay, hint label, legend, top bar, and destroyed the other way round:
+// members are built in the order they lie in the object, so their addresses give both orders.
+TEST_F(ScreenParts, TheFixedPartsAreBuiltInTheirOrder)
+{
+    std::unique_ptr<Screen> screen = makeScreen(0);
+    const struct {
+        const char* what;
+        const void* part;
+    } parts[] = {
+        {"main column", screen->mainColumn()},     {"popup frame", screen->popupFrame()},
+        {"notice panel", screen->noticePanel()},   {"question panel", screen->questionPanel()},
+        {"popup overlay", screen->popupOverlay()}, {"hint overlay", screen->hintOverlay()},
+        {"hint label", screen->hintLabel()},       {"legend", screen->lastLoadedLegend()},
+        {"top bar", screen->topBar()},
+    };
+    for (size_t i = 1; i < std::size(parts); ++i)
+        EXPECT_LT(reinterpret_cast<std::uintptr_t>(parts[i - 1].part), reinterpret_cast<std::uintptr_t>(parts[i].part))
+            << parts[i - 1].what << " before " << parts[i].what;
+}
+
 // The main column by the options. Beside the top bar and the page area it holds the program's
 // notice line, right above the page area: the line where the operator reads what no notice item
 // carries (a screen description that could not be read, missing font files, the display's DPI,
 // an address that could not be opened, the lines told on the terminal and the main loop's
-// messages), which no other widget of the window shows.
+// messages), which no other widget of the window shows. Operators asked for it in the window and
+// the README sends them to it.
 TEST_F(ScreenParts, TheMainColumnHoldsTheTopBarTheNoticeLineAndThePageArea)
 {
     struct Case {

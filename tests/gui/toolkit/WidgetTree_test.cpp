@@ -61,6 +61,50 @@ TEST(WidgetTree, AParentHearsOfAChildAddedOrMovedInButNotOfOneRemoved)
     }
 }
 
+// The hooks the base leaves to subclasses do nothing: a laid-out widget under a parent keeps its
+// layout and damage levels, its tree and its answers. No widget of the program overrides the
+// layout hook, so only this test calls it.
+TEST(WidgetTree, TheBaseHooksChangeNothing)
+{
+    const struct {
+        const char* what;
+        void (*call)(Widget&);
+    } cases[] = {
+        {"auxiliaryLayoutHook", [](Widget& w) { w.auxiliaryLayoutHook(); }},
+        {"update", [](Widget& w) { w.update(); }},
+        {"auxiliaryUpdate", [](Widget& w) { w.auxiliaryUpdate(); }},
+        {"childrenChanged", [](Widget& w) { w.childrenChanged(); }},
+        {"onMoved", [](Widget& w) { w.onMoved(); }},
+        {"onContentMoved", [](Widget& w) { w.onContentMoved(); }},
+        {"onRegionChanged", [](Widget& w) { w.onRegionChanged(); }},
+        {"layoutChildren", [](Widget& w) { w.layoutChildren(true); }},
+        {"afterResize", [](Widget& w) { w.afterResize(); }},
+        {"arrangeChildren", [](Widget& w) { w.arrangeChildren(); }},
+        {"setEnabled", [](Widget& w) { w.setEnabled(false); }},
+        {"colourChanged", [](Widget& w) { w.colourChanged(true); }},
+    };
+    for (const auto& c : cases) {
+        Widget parent, w, child;
+        parent.addChild(&w);
+        w.addChild(&child);
+        w.setLayoutLevel(0);
+        const int32_t damage = w.damageLevel();
+        const Rect damaged = w.damageRect();
+        c.call(w);
+        EXPECT_EQ(w.layoutLevel(), 0) << c.what;
+        EXPECT_EQ(w.damageLevel(), damage) << c.what;
+        EXPECT_EQ(w.damageRect(), damaged) << c.what;
+        EXPECT_EQ(w.parent(), &parent) << c.what;
+        ASSERT_EQ(w.children().size(), 1u) << c.what;
+        EXPECT_EQ(w.children()[0], &child) << c.what;
+        EXPECT_EQ(w.stateWord(0), 0u) << c.what;
+        EXPECT_FALSE(w.onContentChanged()) << c.what;
+        EXPECT_EQ(w.decorationSize(), (Size {0, 0})) << c.what;
+        w.removeAllChildren();
+        parent.removeAllChildren();
+    }
+}
+
 // Every widget can follow a font face: the base ignores the news, a widget that measures text
 // overrides it, and the face tells either kind when it registers and after each size change.
 TEST(WidgetTree, AnyWidgetRegistersWithAFontFaceAndHearsOfItsSizes)
