@@ -133,7 +133,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     reserveInputConversion(kInputConversionFloats);
 
     // Hub links, FFT context, processing defaults, placements.
-    ioHub_->inputPlacement = this;
+    // The hub's links: the processor's output-target records (its placements in force), the
+    // engine-side instance record and its index.
+    ioHub_->outputTargets = this;
     ioHub_->setEngine(start != nullptr ? start->engineInstanceRecord : nullptr);
     ioHub_->engineInstanceIndex = start != nullptr ? start->channel : -1;
     highRateOverrideEnabled = true;
