@@ -129,10 +129,11 @@ bool AudioRoad::start(InstanceProcessor& processor, bool withGui, InstanceStartI
     outputSlots_ = std::make_unique<EngineOutputSlots>(engine_, processor.ioHub());
     processor.ioHub().slotTable.store(outputSlots_.get(), std::memory_order_release);
     // The engine's two threads follow the instance's placements in force: the device service
-    // thread its own entry, the hand-over thread the audio input entry that the hub links to.
+    // thread its own entry, the hand-over thread the audio input entry of the output-target
+    // records that the hub links to.
     const IoHub& hub = processor.ioHub();
     engine_.setThreadPlacements({&processor, TargetSlots::kOverseerEntry},
-                                {hub.inputPlacement, IoHub::kInputPlacementEntry});
+                                {hub.outputTargets, IoHub::kInputPlacementEntry});
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
 
     // The buffer of slot e (null for 4..7, for an empty slot and outside 0..21).
     BlockDelayBuffer* slot(int e) const { return e >= 0 && e < kSlots ? slots_[e] : nullptr; }
+    // The address of slot e, through which a reader takes that slot's buffer and the ones after
+    // it (null outside 0..21).
+    BlockDelayBuffer* const* slotAddress(int e) const { return e >= 0 && e < kSlots ? &slots_[e] : nullptr; }
 
     // The collect step, after a sub-block's writes: every buffer's read position for position
     // slot `position`, slots 0..3 then 8..21. Allocates nothing.

@@ -6,6 +6,7 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/VazurAzeRovede.h"
+#include "engine/framework/BlockDelayBuffer.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageRunner.h"
 #include "platform/AlignedAlloc.h"
@@ -245,15 +246,7 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
         if (rdsSender_ != nullptr)
             rdsSender_->reset();
     }
-    ndTap = links.ndTap;
-    for (int c = 0; c < 2; ++c) {
-        outputTaps[c] = links.outputTaps[c];
-        inputTaps[c] = links.inputTaps[c];
-        for (int p = 0; p < 3; ++p)
-            lowpassTaps[p][c] = links.lowpassTaps[p][c];
-    }
-    std::copy(std::begin(links.furtherSetBlocks), std::end(links.furtherSetBlocks), furtherSetBlocks);
-    spareBlock = links.spareBlock;
+    keepCaptureBlocks(links);
     ZidudShared& z = zidudShared_;
     z.prEtcLowpass = prEtcLowpass_.get();
     z.lpEtcLowpass = lpEtcLowpass_.get();
@@ -268,6 +261,39 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
             z.prEtcCapturePair[p][c] = lowpassTaps[p][c];
     }
     z.endWithHandOff = true;
+}
+
+void ChainContext::keepCaptureBlocks(const FrameworkBLinks& links)
+{
+    // The set's blocks, read through the slot addresses: a pair from each of the first seven, one
+    // block from each of the last three. Without a first address there is no set to read, and
+    // the later addresses are not looked at.
+    CaptureBlock* set[kCaptureSetSlots] = {};
+    if (links.setSlots[0] != nullptr) {
+        for (int k = 0; k < static_cast<int>(std::size(kSetAddressSlots)); ++k) {
+            BlockDelayBuffer* const* address = links.setSlots[k];
+            if (address == nullptr)
+                continue;
+            const int slot = kSetAddressSlots[k];
+            set[slot] = address[0];
+            if (k < kSetAddressPairs)
+                set[slot + 1] = address[1];
+        }
+    }
+    ndTap = set[2];
+    outputTaps[0] = set[16];
+    outputTaps[1] = set[17];
+    inputTaps[0] = set[20];
+    inputTaps[1] = set[21];
+    for (std::size_t k = 0; k < std::size(kFurtherSetSlots); ++k)
+        furtherSetBlocks[k] = set[kFurtherSetSlots[k]];
+    // The display record's three pairs, under the same rule for their first address.
+    for (int p = 0; p < 3; ++p) {
+        BlockDelayBuffer* const* address = links.displaySlots[0] != nullptr ? links.displaySlots[p] : nullptr;
+        lowpassTaps[p][0] = address != nullptr ? address[0] : nullptr;
+        lowpassTaps[p][1] = address != nullptr ? address[1] : nullptr;
+    }
+    spareBlock = links.spareBlock;
 }
 
 void ChainContext::initFrameworkA(const FrameworkBLinks& links)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+class BlockDelayBuffer;
 class CaptureBlock;
 class DiffMonitor;
 class ChainFrameBlock;
@@ -91,25 +92,34 @@ public:
     };
 
     // What framework B's chain context links to (initFrameworkB). Every pointer must outlive the
-    // context; a null capture link leaves that tap without a block.
+    // context.
     struct FrameworkBLinks {
         // Processing setup B: the context keeps this link, a second one to the record's low-pass
         // settings, and gives the RDS sender a link to its Rurez settings; it takes no other
         // address inside the record (its stage control and mode byte it reaches through this
         // link). Null: no low-pass settings, no sender, no stage selection, no mode byte.
         InstanceProcessingSetupB* setupB = nullptr;
-        // Capture taps: the ND stage's (set entry 2), the END stage's outputs (set entries 16 and
-        // 17), the block's inputs (set entries 20 and 21), and the three pairs after the PR ETC
-        // low-pass (the display capture's own slots 24 to 29).
-        CaptureBlock* ndTap = nullptr;
-        CaptureBlock* outputTaps[2] = {};
-        CaptureBlock* inputTaps[2] = {};
-        CaptureBlock* lowpassTaps[3][2] = {};
-        // The set's other blocks, of the set entries kFurtherSetSlots, and the display capture's
-        // spare link: kept with the taps, written by no stage.
-        CaptureBlock* furtherSetBlocks[12] = {};
+        // The addresses of the display record's capture-set slots kSetAddressSlots (0, 2, 8, 10,
+        // 12, 14, 16, 18, 20, 21): the first seven each give the blocks of their slot and the
+        // next (slots 0..3 and 8..17), the last three one block each (18, 20, 21). An empty
+        // first address (the record has no set) keeps no set block at all; an empty later one
+        // keeps none of its own slots.
+        BlockDelayBuffer* const* setSlots[10] = {};
+        // The addresses of the display record's capture slots 24, 26 and 28, each giving the
+        // blocks of its slot and the next (24..29). An empty first address keeps no display
+        // block at all; an empty later one keeps none of its own pair.
+        BlockDelayBuffer* const* displaySlots[3] = {};
+        // The value of the display record's capture slot 19 (always empty): the spare link.
         CaptureBlock* spareBlock = nullptr;
     };
+    // The capture-set slots whose addresses FrameworkBLinks::setSlots holds, and how many of
+    // them give a pair.
+    static constexpr int kSetAddressSlots[10] = {0, 2, 8, 10, 12, 14, 16, 18, 20, 21};
+    static constexpr int kSetAddressPairs = 7;
+    // The slots of the display record's capture set.
+    static constexpr int kCaptureSetSlots = 22;
+    // The display capture slots whose addresses FrameworkBLinks::displaySlots holds.
+    static constexpr int kDisplayAddressSlots[3] = {24, 26, 28};
     // The set entries beside the taps whose blocks the context keeps (with the taps' 2, 16, 17,
     // 20 and 21: every entry but 4..7 and 19).
     static constexpr int kFurtherSetSlots[12] = {0, 1, 3, 8, 9, 10, 11, 12, 13, 14, 15, 18};
@@ -533,6 +543,10 @@ public:
     CaptureBlock* spareBlock = nullptr;
 
 private:
+    // initFrameworkB's capture links: the taps, the set's further blocks and the spare link,
+    // read through the addresses the links give.
+    void keepCaptureBlocks(const FrameworkBLinks& links);
+
     // What was last applied to each thread entry's placement (index slot, entry).
     CpuPlacementState affinityStates[kMaxSlots][2];
     // Each slot's second-thread stage text, stored by the thread as it starts.

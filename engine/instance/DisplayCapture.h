@@ -52,6 +52,14 @@ public:
     // and for every set slot while there is no set).
     CaptureBlock* slot(int i) const { return i >= 0 && i < kSlots ? captureSlots[i] : nullptr; }
     CaptureBlock* setSlot(int i) const { return captureSet != nullptr ? captureSet->slot(i) : nullptr; }
+    // The address of capture slot i and of set slot i, through which a reader takes that slot's
+    // block and the ones after it (null outside the range, and for every set slot while there
+    // is no set).
+    BlockDelayBuffer* const* slotAddress(int i) const { return i >= 0 && i < kSlots ? &captureSlots[i] : nullptr; }
+    BlockDelayBuffer* const* setSlotAddress(int i) const
+    {
+        return captureSet != nullptr ? captureSet->slotAddress(i) : nullptr;
+    }
     // The record's slots and set as the delay bank of the output stage.
     DelayBank& delayBank() { return bank_; }
     const DelayBank& delayBank() const { return bank_; }

@@ -133,7 +133,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     reserveInputConversion(kInputConversionFloats);
 
     // Hub links, FFT context, processing defaults, placements.
-    ioHub_->inputPlacement = this;
+    // The hub's links: the processor's output-target records (its placements in force), the
+    // engine-side instance record and its index.
+    ioHub_->outputTargets = this;
     ioHub_->setEngine(start != nullptr ? start->engineInstanceRecord : nullptr);
     ioHub_->engineInstanceIndex = start != nullptr ? start->channel : -1;
     highRateOverrideEnabled = true;
@@ -420,23 +422,17 @@ bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first, 
 
 void InstanceProcessor::linkChainContext()
 {
-    // The context takes the capture blocks its chain body writes (set slots 2, 16, 17, 20 and 21
-    // and the three display pairs 24..29) and, beside them, the set's other blocks and the
-    // capture's spare link (slot 19, always empty).
+    // The context reads the capture blocks its chain body writes (set slots 2, 16, 17, 20 and 21
+    // and the three display pairs 24..29) and, beside them, the set's other blocks through the
+    // addresses of the display record's slots, and takes the capture's spare link (slot 19,
+    // always empty).
     ChainContext::FrameworkBLinks links;
     links.setupB = setupB_.get();
     DisplayCapture& capture = *displayCapture_;
-    links.ndTap = capture.setSlot(2);
-    links.outputTaps[0] = capture.setSlot(16);
-    links.outputTaps[1] = capture.setSlot(17);
-    links.inputTaps[0] = capture.setSlot(20);
-    links.inputTaps[1] = capture.setSlot(21);
-    for (int p = 0; p < 3; ++p) {
-        links.lowpassTaps[p][0] = capture.slot(24 + 2 * p);
-        links.lowpassTaps[p][1] = capture.slot(25 + 2 * p);
-    }
-    for (std::size_t k = 0; k < std::size(ChainContext::kFurtherSetSlots); ++k)
-        links.furtherSetBlocks[k] = capture.setSlot(ChainContext::kFurtherSetSlots[k]);
+    for (std::size_t k = 0; k < std::size(ChainContext::kSetAddressSlots); ++k)
+        links.setSlots[k] = capture.setSlotAddress(ChainContext::kSetAddressSlots[k]);
+    for (std::size_t k = 0; k < std::size(ChainContext::kDisplayAddressSlots); ++k)
+        links.displaySlots[k] = capture.slotAddress(ChainContext::kDisplayAddressSlots[k]);
     links.spareBlock = capture.slot(DisplayCapture::kEmptySlot);
     chainContextB_->initFrameworkB(links);
 }

@@ -67,7 +67,6 @@ void IoHub::init(int32_t number, const AsioDriverCatalog& asioDrivers)
     std::fill(std::begin(initBytesD), std::end(initBytesD), uint8_t{0});
     instanceNumber = number;
     engineInstanceIndex = 0;
-    inputPlacement = nullptr;
     inputPlacementCopy = CpuPlacement{-1, 0, false};
 
     asioBlockSize.store(0, std::memory_order_relaxed);

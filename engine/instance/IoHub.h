@@ -262,9 +262,9 @@ public:
     float runFactors[4] = {};
     // The state init resets: a byte and a float no part of this program reads, the break-away
     // warning (raises PARAM_WARNING_BREAKAW while set), the request for a ten-second fade (the
-    // settings file could not be loaded), a byte, the engine instance index, the output-target
-    // records the engine side would link (none here), and a word, a counter and a byte no part
-    // of this program reads.
+    // settings file could not be loaded), a byte, the engine instance index, the link to the
+    // processor's output-target records, and a word, a counter and a byte no part of this
+    // program reads.
     uint8_t initByteA = 0;
     float initValueA = 0.0f;
     std::atomic<bool> breakAwayWarning{false};
@@ -273,7 +273,12 @@ public:
     // 0 from init; then the start record's channel word (-1 without a record) from the
     // processor's constructor, and 0 from the engine attach. Nothing reads it yet.
     int32_t engineInstanceIndex = 0;
-    const SoundCardInstanceRecord* outputTargets = nullptr;
+    // The processor's output-target records: its table of the placements in force, twelve pairs
+    // and one more record (null from init until the processor's constructor links it; the
+    // processor owns the hub, so the table outlives the link). Entry kInputPlacementEntry is the
+    // audio input thread's: the sound-card engine's hand-over thread reads it there at every
+    // pass (the audio road hands it to the engine).
+    const PlacementSource* outputTargets = nullptr;
     int32_t initWordA = -1;
     int64_t initCounterA = 0;
     uint8_t initByteC = 0;
@@ -328,9 +333,8 @@ public:
 
     // --- beside the record ---
 
-    // The placements in force (the processor's active table); entry kInputPlacementEntry is the
-    // audio input thread's: the sound-card engine's hand-over thread reads it there at every pass
-    // (the audio road hands it to the engine).
+    // The audio input thread's entry of the output-target records (outputTargets): the first
+    // record of pair 11.
     static constexpr int kInputPlacementEntry = 22;
     // The hub's own copy of that entry, {-1, 0, false} from init. Where the audio input thread can
     // be placed only as the input device's stream starts it, the device service compares the
@@ -339,8 +343,6 @@ public:
     // hand-over thread places itself from the entry at every pass and keeps what it applied in its
     // own state, so a new placement leaves the input device open and nothing compares this copy.
     CpuPlacement inputPlacementCopy{-1, 0, false};
-    // The table of the placements in force (null until the instance links it).
-    const PlacementSource* inputPlacement = nullptr;
 
     // --- the block set-up's rates ---
 

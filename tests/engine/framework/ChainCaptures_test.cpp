@@ -4,6 +4,7 @@
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include "dsp/chain/CaptureBlock.h"
+#include "engine/framework/BlockDelayBuffer.h"
 #include "engine/framework/ChainBodyB.h"
 #include "platform/RealFft.h"
 #include "tests/support/HeapCallCounter.h"
@@ -44,8 +45,10 @@ protected:
     void link(FrameworkRig& rig)
     {
         ChainContext::FrameworkBLinks links;
-        links.outputTaps[0] = &left;
-        links.outputTaps[1] = &right;
+        set[16] = &left;
+        set[17] = &right;
+        links.setSlots[0] = &set[0];
+        links.setSlots[6] = &set[16];
         rig.context->initFrameworkB(links);
     }
     // Submits `frames` frames of the tone (left) and its negation (right), from frame `first` on.
@@ -69,8 +72,11 @@ protected:
         return out;
     }
 
-    CaptureBlock left{FftContext{}, 192000, 1, false};
-    CaptureBlock right{FftContext{}, 192000, 1, false};
+    BlockDelayBuffer left{FftContext{}, 192000, 1, false};
+    BlockDelayBuffer right{FftContext{}, 192000, 1, false};
+    // The display record's capture set as the context reads it: only the END stage's slots hold a
+    // block.
+    BlockDelayBuffer* set[ChainContext::kCaptureSetSlots] = {};
 };
 
 // A steady tone stays steady in the END stage's captures: at half overlap every sample of the ring

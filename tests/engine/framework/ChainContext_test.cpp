@@ -6,6 +6,7 @@
 #include "dsp/chain/SharedRurezSettings.h"
 #include "dsp/chain/ZidudChain.h"
 #include "dsp/chain/FftLowpass.h"
+#include "engine/framework/BlockDelayBuffer.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <cmath>
 #include <numbers>
 #include <new>
@@ -633,6 +635,86 @@ TEST(ChainContextBlocks, ABlockWhoseStorageCannotBeHadIsLeftOutAndTheSetUpGoesOn
 // area and the small and large work buffers, the plain order-13 frame block with nothing held and
 // its flag set, the two C/L low-passes without buffers of their own, the third with its two frame
 // buffers for frames of up to 2^14, and the six per-slot values at 0.
+// Framework B's context reads the display record's capture blocks through the slot addresses it
+// is given: a pair from each of the first seven set addresses (slots 0..3, 8..17), one block from
+// each of the last three (18, 20, 21), a pair from each display address (24..29). An empty first
+// set address keeps no set block, an empty slot-24 address no display block, whatever the other
+// addresses hold; an empty later address keeps none of its own slots.
+TEST(ChainContextCaptureLinks, BlocksAreReadThroughTheSlotAddressesAndAnEmptyFirstAddressKeepsNone)
+{
+    // One small block per used slot of the set and of the display record.
+    std::vector<std::unique_ptr<BlockDelayBuffer>> owned;
+    auto block = [&owned] {
+        owned.push_back(std::make_unique<BlockDelayBuffer>(FftContext{}, 8000, 1, false));
+        return owned.back().get();
+    };
+    BlockDelayBuffer* set[ChainContext::kCaptureSetSlots] = {};
+    for (int e = 0; e < ChainContext::kCaptureSetSlots; ++e)
+        if (e < 4 || (e >= 8 && e != 19))
+            set[e] = block();
+    BlockDelayBuffer* display[30] = {};
+    for (int e = 24; e < 30; ++e)
+        display[e] = block();
+
+    struct Case {
+        const char* name;
+        int emptySetAddress;     // index into the set addresses, -1: none empty
+        int emptyDisplayAddress; // index into the display addresses, -1: none empty
+    };
+    const Case cases[] = {
+        {"every address given", -1, -1},
+        {"no first set address", 0, -1},
+        {"no slot-24 address", -1, 0},
+        {"no address of set slot 16", 6, -1},
+        {"no address of display slot 26", -1, 1},
+        {"no address of set slot 20", 8, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ChainContext::FrameworkBLinks links;
+        for (int a = 0; a < 10; ++a)
+            if (a != k.emptySetAddress)
+                links.setSlots[a] = &set[ChainContext::kSetAddressSlots[a]];
+        for (int a = 0; a < 3; ++a)
+            if (a != k.emptyDisplayAddress)
+                links.displaySlots[a] = &display[ChainContext::kDisplayAddressSlots[a]];
+        ChainContext c(8, 7, nullptr);
+        c.initFrameworkB(links);
+
+        // The set slots the empty address would have given, or all of them.
+        auto setKept = [&](int slot) {
+            if (k.emptySetAddress == 0)
+                return false;
+            if (k.emptySetAddress < 0)
+                return true;
+            const int first = ChainContext::kSetAddressSlots[k.emptySetAddress];
+            const int count = k.emptySetAddress < ChainContext::kSetAddressPairs ? 2 : 1;
+            return slot < first || slot >= first + count;
+        };
+        auto expectSet = [&](const CaptureBlock* kept, int slot) {
+            EXPECT_EQ(kept, setKept(slot) ? set[slot] : nullptr) << "set slot " << slot;
+        };
+        expectSet(c.ndTap, 2);
+        expectSet(c.outputTaps[0], 16);
+        expectSet(c.outputTaps[1], 17);
+        expectSet(c.inputTaps[0], 20);
+        expectSet(c.inputTaps[1], 21);
+        for (std::size_t f = 0; f < std::size(ChainContext::kFurtherSetSlots); ++f)
+            expectSet(c.furtherSetBlocks[f], ChainContext::kFurtherSetSlots[f]);
+        for (int p = 0; p < 3; ++p) {
+            const bool kept = k.emptyDisplayAddress != 0 && k.emptyDisplayAddress != p;
+            for (int ch = 0; ch < 2; ++ch) {
+                const CaptureBlock* expected = kept ? display[24 + 2 * p + ch] : nullptr;
+                EXPECT_EQ(c.lowpassTaps[p][ch], expected) << "display slot " << 24 + 2 * p + ch;
+                EXPECT_EQ(c.zidudShared().prEtcCapturePair[p][ch], expected) << "the chain's pair";
+            }
+        }
+        EXPECT_EQ(c.zidudShared().ndCapture, c.ndTap);
+        EXPECT_EQ(c.zidudShared().outputCapture[1], c.outputTaps[1]);
+        EXPECT_EQ(c.zidudShared().inputCapture[0], c.inputTaps[0]);
+    }
+}
+
 TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
 {
     ChainContext context(8, 7, nullptr);

@@ -192,7 +192,11 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(active.entries[i].core, p.placementSettings.entries[i].core) << i;
         EXPECT_EQ(active.entries[i].forced, p.placementSettings.entries[i].forced) << i;
     }
-    EXPECT_EQ(p.ioHub().inputPlacement, &p) << "the hub watches the placements in force";
+    // The hub's link to the processor's output-target records is the table of the placements
+    // in force, through which the engine's hand-over thread finds the audio input entry.
+    const PlacementSource* placementsInForce = &p;
+    EXPECT_EQ(static_cast<const void*>(p.ioHub().outputTargets), static_cast<const void*>(placementsInForce))
+        << "the hub links to the processor's output-target records";
 
     struct IntCase {
         const char* name;
