@@ -179,12 +179,16 @@ __attribute__((noinline)) bool PipeWireGraph::hasFunctions(void* library)
     return false;
 }
 
-std::vector<PipeWireGraph::LoopbackPort> PipeWireGraph::loopbackPorts(int timeoutMs)
+PipeWireGraph::LoopbackReading PipeWireGraph::loopbackPorts(int timeoutMs)
 {
-    std::vector<LoopbackPort> found;
+    // Mend of a fault: a reading that did not finish (a slow daemon on a loaded machine) gave
+    // the same empty list as a graph without loopbacks, and the outputs were joined to a
+    // loopback the inputs hear. Only a graph that is not there answers "none" without a reading.
+    LoopbackReading found;
     const Library* library = Library::loaded();
     if (library == nullptr)
         return found;
+    found.answered = false;
     library->init(nullptr, nullptr);
     pw_main_loop* mainLoop = library->mainLoopNew(nullptr);
     if (mainLoop == nullptr)
@@ -194,6 +198,9 @@ std::vector<PipeWireGraph::LoopbackPort> PipeWireGraph::loopbackPorts(int timeou
     Reading reading;
     reading.library = library;
     reading.core = context != nullptr ? library->contextConnect(context, nullptr, 0) : nullptr;
+    // No daemon to connect to: no graph of PipeWire's holds the ports.
+    if (context != nullptr && reading.core == nullptr)
+        found.answered = true;
     spa_hook coreListener {};
     spa_hook registryListener {};
     if (reading.core != nullptr) {
@@ -210,11 +217,12 @@ std::vector<PipeWireGraph::LoopbackPort> PipeWireGraph::loopbackPorts(int timeou
             pw_loop_iterate(loop, 10);
         pw_loop_leave(loop);
     }
-    if (reading.done) {
+    if (reading.done && !reading.failed) {
+        found.answered = true;
         for (const Reading::Port& port : reading.ports)
             for (const auto& node : reading.nodes)
                 if (node->id == port.node && !node->loopback.empty())
-                    found.push_back({port.path, port.alias, node->loopback});
+                    found.ports.push_back({port.path, port.alias, node->loopback});
     }
     for (const auto& node : reading.nodes) {
         spa_hook_remove(&node->listener);
