@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <pipewire/pipewire.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,8 @@ struct Reading {
         pw_proxy* proxy = nullptr;
         spa_hook listener {};
         std::string loopback;
+        // Its info came: only then does an empty loopback mean that it is of none.
+        bool told = false;
     };
     struct Port {
         uint32_t node = 0;
@@ -96,8 +99,10 @@ struct Reading {
 void nodeInfo(void* data, const pw_node_info* info)
 {
     auto& node = *static_cast<Reading::Node*>(data);
-    if (info != nullptr)
-        node.loopback = lookup(info->props, PW_KEY_NODE_LINK_GROUP);
+    if (info == nullptr)
+        return;
+    node.loopback = lookup(info->props, PW_KEY_NODE_LINK_GROUP);
+    node.told = true;
 }
 
 // The events listened to; the others stay null (the versions of the headers may add some).
@@ -217,7 +222,15 @@ PipeWireGraph::LoopbackReading PipeWireGraph::loopbackPorts(int timeoutMs)
             pw_loop_iterate(loop, 10);
         pw_loop_leave(loop);
     }
-    if (reading.done && !reading.failed) {
+    // A guard against a reading on a loaded machine that answered without finding the loopback
+    // the inputs hear: a node with ports whose info did not come reads as a node of no loopback.
+    // Such a reading knows nothing of the loopbacks. (Nodes without ports are not waited for:
+    // one the desktop does not let this client see may never send its info.)
+    const bool everyNodeTold = std::all_of(reading.nodes.begin(), reading.nodes.end(), [&reading](const auto& node) {
+        return node->told || std::none_of(reading.ports.begin(), reading.ports.end(),
+                                          [&node](const Reading::Port& port) { return port.node == node->id; });
+    });
+    if (reading.done && !reading.failed && everyNodeTold) {
         found.answered = true;
         for (const Reading::Port& port : reading.ports)
             for (const auto& node : reading.nodes)
