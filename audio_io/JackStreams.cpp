@@ -22,6 +22,14 @@ JackStreams::JackStreams(std::string clientName)
 {
     client_->heldBackTold = &JackStreams::tellHeldBack;
     client_->heldBackContext = this;
+    client_->graphUnreadTold = &JackStreams::tellGraphUnread;
+}
+
+void JackStreams::tellGraphUnread(void*)
+{
+    OperatorLines::process().tell("The outputs are not joined: PipeWire did not tell within "
+                                  + std::to_string(JackClient::kJoinMs / 1000)
+                                  + " s which playback ports play into what the inputs hear. Join them by hand.");
 }
 
 void JackStreams::tellHeldBack(void*, const std::vector<std::string>& ports)

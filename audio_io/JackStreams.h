@@ -136,6 +136,9 @@ private:
     // Tells the operator which playback ports the client left unjoined because they feed what
     // the inputs hear (a PipeWire loopback's), on the thread of the join.
     static void tellHeldBack(void* self, const std::vector<std::string>& ports);
+    // Tells the operator that the outputs were left unjoined because PipeWire never answered
+    // which playback ports feed what the inputs hear, on the join watch.
+    static void tellGraphUnread(void* self);
     std::string unusableHostTextLocked() const;
 
     // The name asked for at a join: the program's until the first join, then the one it got.

@@ -165,8 +165,13 @@ JackConnectionRule::NamedPort namedPort(void* client, const char* name)
 
 } // namespace
 
-std::vector<std::string> JackClient::feedingLoopbacks(const char* const* playback,
-                                                      const std::vector<std::string>& joined)
+PipeWireGraph::LoopbackReading JackClient::readGraph()
+{
+    return PipeWireGraph::loopbackPorts();
+}
+
+bool JackClient::feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined,
+                                  std::vector<std::string>& feeding)
 {
     // What the inputs hear: the capture ports this join gave them, and those connected to them.
     std::vector<JackConnectionRule::NamedPort> heard;
@@ -183,19 +188,30 @@ std::vector<std::string> JackClient::feedingLoopbacks(const char* const* playbac
     for (int i = 0; playback != nullptr && playback[i] != nullptr; ++i)
         if (JackConnectionRule::connectable(false, playback[i]))
             candidates.push_back(namedPort(client_, playback[i]));
+    feeding.clear();
     if (heard.empty() || candidates.empty())
-        return {};
+        return true;
     // The join watch looks again every few tens of milliseconds while ports come: PipeWire is
     // asked again only when the ports are others than at the last look.
     std::string key;
     for (const std::vector<JackConnectionRule::NamedPort>* ports : {&heard, &candidates})
         for (const JackConnectionRule::NamedPort& port : *ports)
             key += port.name + '\n';
+    // Mend of a fault: a look without an answer was kept as "no loopback" for these ports, and
+    // the outputs were joined at once and never looked at again. It is no answer: the next look
+    // asks again.
     if (key != lookedAt_) {
+        const PipeWireGraph::LoopbackReading reading = readLoopbacks_();
+        if (!reading.answered) {
+            lookedAt_.clear();
+            feeding_.clear();
+            return false;
+        }
         lookedAt_ = key;
-        feeding_ = JackConnectionRule::feedingLoopbacks(heard, candidates, PipeWireGraph::loopbackPorts());
+        feeding_ = JackConnectionRule::feedingLoopbacks(heard, candidates, reading.ports);
     }
-    return feeding_;
+    feeding = feeding_;
+    return true;
 }
 
 void JackClient::connectDue()
@@ -219,7 +235,15 @@ void JackClient::connectDue()
             for (int i = 0; i < count && !input; ++i)
                 due = due || !rule_.settled(false, i);
             if (due && physical != nullptr) {
-                const std::vector<std::string> feeding = feedingLoopbacks(physical, joined);
+                std::vector<std::string> feeding;
+                const bool known = feedingLoopbacks(physical, joined, feeding);
+                graphUnread_.store(!known, std::memory_order_release);
+                // Not knowing which playback port feeds what the inputs hear, the outputs wait
+                // for an answer rather than risk their own tone at an input.
+                if (!known) {
+                    jack_free(physical);
+                    continue;
+                }
                 for (int k = 0; physical[k] != nullptr; ++k)
                     if (std::find(feeding.begin(), feeding.end(), physical[k]) == feeding.end())
                         offered.push_back(physical[k]);
@@ -285,27 +309,40 @@ void JackClient::joinWatchMain(std::chrono::steady_clock::time_point until)
     using Clock = std::chrono::steady_clock;
     // A server may tell of a new port before its list of ports shows it (JACK2 switches to the
     // new graph at its next cycle): after each notice the list is read again for a while.
+    // While PipeWire has not answered which playback ports feed what the inputs hear, the
+    // outputs wait and the graph is asked again, whether ports come or not.
     Clock::time_point lookUntil = Clock::time_point::min();
+    const auto looking = [&] {
+        return Clock::now() < lookUntil || graphUnread_.load(std::memory_order_acquire);
+    };
     std::unique_lock<std::mutex> lock(watchMutex_);
     while (!stopWatch_) {
         const Clock::time_point now = Clock::now();
         if (now >= until)
-            return;
-        const Clock::time_point next = now < lookUntil ? std::min(until, now + std::chrono::milliseconds(kLookAgainMs))
-                                                      : until;
+            break;
+        const Clock::time_point next = looking() ? std::min(until, now + std::chrono::milliseconds(kLookAgainMs))
+                                                 : until;
         watchWake_.wait_until(lock, next, [this] { return portsAppeared_ || stopWatch_; });
         if (stopWatch_)
             return;
         if (portsAppeared_) {
             portsAppeared_ = false;
             lookUntil = Clock::now() + std::chrono::milliseconds(kLookForMs);
-        } else if (Clock::now() >= lookUntil) {
+        } else if (!looking()) {
             continue;
         }
         lock.unlock();
         connectDue();
         lock.lock();
     }
+    if (stopWatch_ || !graphUnread_.load(std::memory_order_acquire))
+        return;
+    lock.unlock();
+    // A daemon that never answered: the outputs stay unjoined and the operator is told so. A
+    // broadcast engineer would rather patch the outputs by hand than find the program's own
+    // tone at its input with nothing on the line, which a guess could give.
+    if (graphUnreadTold != nullptr)
+        graphUnreadTold(heldBackContext);
 }
 
 bool JackClient::activate(ProcessFn fn, void* user)
@@ -326,6 +363,7 @@ bool JackClient::activate(ProcessFn fn, void* user)
         heldBackTold_.clear();
         lookedAt_.clear();
         feeding_.clear();
+        graphUnread_.store(false, std::memory_order_release);
     }
     connectDue();
     startJoinWatch();

@@ -2,6 +2,7 @@
 
 #include "platform/JackPeriodWatch.h"
 #include "platform/JackConnectionRule.h"
+#include "platform/PipeWireGraph.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,7 +33,9 @@
 //
 // Under PipeWire the outputs are never joined to the playback side of a loopback whose capture
 // side the inputs hear (JackConnectionRule): the ports left unjoined for that are told through
-// heldBackTold, once per join.
+// heldBackTold, once per join. While PipeWire has not answered which ports those are, no output
+// is joined; the join watch asks again, and when the join's time ends without an answer that is
+// told through graphUnreadTold and the outputs stay for the operator to join.
 //
 // Threads: open, close, addPorts, activate and deactivate on one control thread; the process
 // function on the server's thread; lost(), sampleRate() and bufferFrames() from any thread.
@@ -91,6 +94,11 @@ public:
     using HeldBackFn = void (*)(void* context, const std::vector<std::string>& ports);
     HeldBackFn heldBackTold = nullptr;
     void* heldBackContext = nullptr;
+    // Told, on the join watch, when a join's time ended with the outputs unjoined because
+    // PipeWire never answered which playback ports feed what the inputs hear; once per join,
+    // with heldBackContext. Null: told to nobody.
+    using GraphUnreadFn = void (*)(void* context);
+    GraphUnreadFn graphUnreadTold = nullptr;
 
     // The server shut down or dropped the client: it will not call back again.
     bool lost() const { return lost_.load(std::memory_order_acquire); }
@@ -110,8 +118,14 @@ private:
     // Makes the connections that the rule has due now.
     void connectDue();
     // Of the server's playback ports (null-terminated), those of a loopback whose capture side
-    // the inputs hear (joined: the capture ports this join gave them so far). Under connectMutex_.
-    std::vector<std::string> feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined);
+    // the inputs hear (joined: the capture ports this join gave them so far), in feeding; false
+    // when PipeWire did not answer, so that it is not known. Under connectMutex_.
+    bool feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined,
+                          std::vector<std::string>& feeding);
+    // Reads PipeWire's graph (PipeWireGraph::loopbackPorts; a test gives its own answers).
+    using LoopbackReader = PipeWireGraph::LoopbackReading (*)();
+    static PipeWireGraph::LoopbackReading readGraph();
+    LoopbackReader readLoopbacks_ = &JackClient::readGraph;
     // The thread that connects the physical ports that appear after an activation.
     void startJoinWatch();
     void stopJoinWatch();
@@ -142,6 +156,8 @@ private:
     std::vector<std::string> heldBackTold_;
     std::string lookedAt_;
     std::vector<std::string> feeding_;
+    // The last look at the graph had no answer: the outputs wait, the join watch asks again.
+    std::atomic<bool> graphUnread_ {false};
     // The join watch's wake-up: new physical ports, or the end. Held only to change the flags.
     std::mutex watchMutex_;
     std::condition_variable watchWake_;

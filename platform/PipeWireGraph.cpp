@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <pipewire/pipewire.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,8 @@ struct Reading {
         pw_proxy* proxy = nullptr;
         spa_hook listener {};
         std::string loopback;
+        // Its info came: only then does an empty loopback mean that it is of none.
+        bool told = false;
     };
     struct Port {
         uint32_t node = 0;
@@ -96,8 +99,10 @@ struct Reading {
 void nodeInfo(void* data, const pw_node_info* info)
 {
     auto& node = *static_cast<Reading::Node*>(data);
-    if (info != nullptr)
-        node.loopback = lookup(info->props, PW_KEY_NODE_LINK_GROUP);
+    if (info == nullptr)
+        return;
+    node.loopback = lookup(info->props, PW_KEY_NODE_LINK_GROUP);
+    node.told = true;
 }
 
 // The events listened to; the others stay null (the versions of the headers may add some).
@@ -179,12 +184,16 @@ __attribute__((noinline)) bool PipeWireGraph::hasFunctions(void* library)
     return false;
 }
 
-std::vector<PipeWireGraph::LoopbackPort> PipeWireGraph::loopbackPorts(int timeoutMs)
+PipeWireGraph::LoopbackReading PipeWireGraph::loopbackPorts(int timeoutMs)
 {
-    std::vector<LoopbackPort> found;
+    // Mend of a fault: a reading that did not finish (a slow daemon on a loaded machine) gave
+    // the same empty list as a graph without loopbacks, and the outputs were joined to a
+    // loopback the inputs hear. Only a graph that is not there answers "none" without a reading.
+    LoopbackReading found;
     const Library* library = Library::loaded();
     if (library == nullptr)
         return found;
+    found.answered = false;
     library->init(nullptr, nullptr);
     pw_main_loop* mainLoop = library->mainLoopNew(nullptr);
     if (mainLoop == nullptr)
@@ -194,6 +203,9 @@ std::vector<PipeWireGraph::LoopbackPort> PipeWireGraph::loopbackPorts(int timeou
     Reading reading;
     reading.library = library;
     reading.core = context != nullptr ? library->contextConnect(context, nullptr, 0) : nullptr;
+    // No daemon to connect to: no graph of PipeWire's holds the ports.
+    if (context != nullptr && reading.core == nullptr)
+        found.answered = true;
     spa_hook coreListener {};
     spa_hook registryListener {};
     if (reading.core != nullptr) {
@@ -210,11 +222,20 @@ std::vector<PipeWireGraph::LoopbackPort> PipeWireGraph::loopbackPorts(int timeou
             pw_loop_iterate(loop, 10);
         pw_loop_leave(loop);
     }
-    if (reading.done) {
+    // A guard against a reading on a loaded machine that answered without finding the loopback
+    // the inputs hear: a node with ports whose info did not come reads as a node of no loopback.
+    // Such a reading knows nothing of the loopbacks. (Nodes without ports are not waited for:
+    // one the desktop does not let this client see may never send its info.)
+    const bool everyNodeTold = std::all_of(reading.nodes.begin(), reading.nodes.end(), [&reading](const auto& node) {
+        return node->told || std::none_of(reading.ports.begin(), reading.ports.end(),
+                                          [&node](const Reading::Port& port) { return port.node == node->id; });
+    });
+    if (reading.done && !reading.failed && everyNodeTold) {
+        found.answered = true;
         for (const Reading::Port& port : reading.ports)
             for (const auto& node : reading.nodes)
                 if (node->id == port.node && !node->loopback.empty())
-                    found.push_back({port.path, port.alias, node->loopback});
+                    found.ports.push_back({port.path, port.alias, node->loopback});
     }
     for (const auto& node : reading.nodes) {
         spa_hook_remove(&node->listener);

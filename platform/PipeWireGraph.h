@@ -31,9 +31,18 @@ public:
     // The stage text of a reading's reports.
     static constexpr const char* kReadingStage = "Reading PipeWire's graph";
 
-    // The ports of every loopback's nodes in the graph now; empty when the JACK library is not
-    // PipeWire's, or the daemon did not answer in time.
-    static std::vector<LoopbackPort> loopbackPorts(int timeoutMs = kAnswerMs);
+    // A reading's result: the ports of every loopback's nodes, and whether they are known. A
+    // reading that did not finish (the daemon did not answer in time, or failed it) knows
+    // nothing: its empty list does not mean that there is no loopback.
+    struct LoopbackReading {
+        bool answered = true;
+        std::vector<LoopbackPort> ports;
+    };
+
+    // The ports of every loopback's nodes in the graph now. Answered and empty when the JACK
+    // library is not PipeWire's or no PipeWire daemon runs (no graph of PipeWire's holds the
+    // ports); unanswered when the daemon did not answer in time or the reading failed.
+    static LoopbackReading loopbackPorts(int timeoutMs = kAnswerMs);
 
     // Whether a loaded library (a handle of the system's loader) has every function of PipeWire's
     // that the reading uses. When one is missing, the library is of another version: it says so

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@ struct JackClientProbe {
     static int rate(JackClient& client, unsigned rate) { return JackClient::sampleRateThunk(rate, &client); }
     static int bufferSize(JackClient& client, unsigned frames) { return JackClient::bufferSizeThunk(frames, &client); }
     static JackPeriodWatch& watch(JackClient& client) { return client.periodWatch_; }
+    static void readLoopbacks(JackClient& client, JackClient::LoopbackReader reader) { client.readLoopbacks_ = reader; }
 };
 
 namespace {
@@ -150,6 +152,88 @@ TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
     EXPECT_EQ(sink.connectionsOf("zrjoiner:out_3"), Names {});
     EXPECT_EQ(sink.connectionsOf("zrjoiner:out_1"), Names {"system:playback_1"});
     client.close();
+}
+
+namespace {
+
+// PipeWire's graph as the test tells it: no answer until answered is set, then a loopback whose
+// capture side is Loop:capture_FL and whose playback side is Loop:playback_FL.
+struct GraphAnswers {
+    std::atomic<bool> answered {false};
+    std::atomic<int> reads {0};
+    std::mutex mutex;
+    std::vector<std::string> heldBack;
+    int unreadTold = 0;
+};
+GraphAnswers graph;
+
+PipeWireGraph::LoopbackReading readTestGraph()
+{
+    graph.reads.fetch_add(1);
+    if (!graph.answered.load())
+        return {.answered = false, .ports = {}};
+    return {.answered = true,
+            .ports = {{"loop:capture_0", "Loop:capture_FL", "7"}, {"loop:playback_0", "Loop:playback_FL", "7"}}};
+}
+
+void keepHeldBack(void*, const std::vector<std::string>& ports)
+{
+    const std::lock_guard<std::mutex> lock(graph.mutex);
+    graph.heldBack.insert(graph.heldBack.end(), ports.begin(), ports.end());
+}
+
+void countUnread(void*)
+{
+    const std::lock_guard<std::mutex> lock(graph.mutex);
+    ++graph.unreadTold;
+}
+
+} // namespace
+
+// A loaded desktop whose daemon is slow to answer: while PipeWire has not told which playback
+// ports feed what the inputs hear, no output is joined (in_3 hears the loopback's capture side,
+// out_3 would play into its playback side) and the graph is asked again; once it answers, the
+// outputs are joined but to the loopback, which is told.
+TEST(JackClient, WhilePipeWireHasNotAnsweredNoOutputIsJoinedAndTheGraphIsAskedAgain)
+{
+    const std::string server = "zrunread" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    JackServer jack(server);
+    FakeDevice loop;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = loop.open("Loop")) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
+    ASSERT_TRUE(loop.add("capture_FL", true) && loop.add("playback_FL", false));
+
+    JackClient client;
+    JackClientProbe::readLoopbacks(client, &readTestGraph);
+    client.heldBackTold = &keepHeldBack;
+    client.graphUnreadTold = &countUnread;
+    std::string error;
+    ASSERT_TRUE(client.open("zrunread", error)) << error;
+    ASSERT_TRUE(client.ensurePorts(true, 3) && client.ensurePorts(false, 3));
+    ASSERT_TRUE(client.activate(&silence, nullptr));
+    // The inputs are joined in the same look that would join the outputs.
+    EXPECT_TRUE(loop.waitFor("zrunread:in_3", {"Loop:capture_FL"}, kConnectMs));
+    const auto until = Clock::now() + std::chrono::milliseconds(kConnectMs);
+    while (graph.reads.load() < 3 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(graph.reads.load(), 3) << "the graph was not asked again";
+    for (const char* port : {"zrunread:out_1", "zrunread:out_3"})
+        EXPECT_EQ(loop.connectionsOf(port), Names {}) << port << " was joined without an answer";
+
+    graph.answered.store(true);
+    EXPECT_TRUE(loop.waitFor("zrunread:out_1", {"system:playback_1"}, kConnectMs));
+    EXPECT_TRUE(loop.waitFor("zrunread:out_2", {"system:playback_2"}, kConnectMs));
+    EXPECT_EQ(loop.connectionsOf("zrunread:out_3"), Names {});
+    client.close();
+    const std::lock_guard<std::mutex> lock(graph.mutex);
+    EXPECT_EQ(graph.heldBack, Names {"Loop:playback_FL"});
+    EXPECT_EQ(graph.unreadTold, 0);
 }
 
 // PipeWire tells the rate at the activation and again when a desktop forces another one: a new
