@@ -130,8 +130,8 @@ void MeterReadout::updateView(int view, float delay)
             visibilityMarks_.fill(1);
             queueUpdate();
         }
-        if (newText)
-            changed = true;
+        // A new text alone does not redraw: the drawn copies stay the values last drawn, so
+        // that a slow drift past the tolerance still shows against them.
     }
     if (changed) {
         drawnMode_ = mode_;

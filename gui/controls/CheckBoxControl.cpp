@@ -47,7 +47,7 @@ private:
 
 CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
                                  const WidgetOptions& options)
-    : BoxContainer(0), context_(context)
+    : ClickArea(context, 0)
 {
     const int32_t styleCode = placement.style;
     const bool hideCaption = placement.compact != 0;
@@ -93,11 +93,6 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
             attachToRegion(context.region(plain_ ? RegionId::controlSpacedPlus : RegionId::labelCell));
         }
     }
-    press_.bind(this, &CheckBoxControl::onPress);
-    move_.bind(this, &CheckBoxControl::onMove);
-    subscribeMessage(EVENT_LEFT_PRESS, &press_);
-    subscribeMessage(EVENT_POINTER_MOVE, &move_);
-    setCursor(CURSOR_HAND);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -187,18 +182,6 @@ bool CheckBoxControl::onFocusKey(int kind, HostWindow* window)
     return onClick(window);
 }
 
-bool CheckBoxControl::onPress(HostWindow* window)
-{
-    if (!isPointerInside() || !tryCapturePointer(window))
-        return false;
-    return onClick(window);
-}
-
-bool CheckBoxControl::onMove(HostWindow* window)
-{
-    return applyCursor(window);
-}
-
 void CheckBoxControl::setEnabled(bool enabled)
 {
     enabled_ = enabled;
@@ -218,13 +201,7 @@ void CheckBoxControl::setEnabled(bool enabled)
 
 void CheckBoxControl::setDimmed(bool controlDimmed, bool captionDimmed)
 {
-    if (controlDimmed != dimmed_) {
-        dimmed_ = controlDimmed;
-        setState(2, 0, dimmed_);
-        setEnabled(enabled_);
-    }
-    if (caption_)
-        caption_->setState(2, 0, captionDimmed);
+    ClickArea::setDimmed(controlDimmed, captionDimmed);
     iconSwitch_->setState(2, 0, dimmed_);
 }
 

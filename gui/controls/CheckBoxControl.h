@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/controls/BoolItemBinding.h"
-#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/ClickArea.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/IconSwitch.h"
@@ -24,7 +24,7 @@ struct WidgetPlacement;
 // switch-on that the page's rule would undo (the post amplifier's limit while it stands above
 // 0 dB) is not made: the screen says why, in the hint beside the control for its time and on the
 // message line (Screen::showRefusal).
-class CheckBoxControl : public BoxContainer {
+class CheckBoxControl : public ClickArea {
 public:
     // placement.style is the style code 0 .. 4, placement.compact the hide-caption flag,
     // placement.pairedItem the second item; options carries the glyph record.
@@ -33,11 +33,8 @@ public:
     ~CheckBoxControl() override;
 
     IconSwitch& iconSwitch() { return *iconSwitch_; }
-    TextLabel* caption() { return caption_.get(); }
     bool iconOnly() const { return iconOnly_; }
     bool plain() const { return plain_; }
-    bool isEnabled() const { return enabled_; }
-    bool dimmed() const { return dimmed_; }
     // Whether the control takes clicks and keys: enabled and not dimmed (a box drawn dimmed that
     // still switched would change the sound on air while it looks off).
     bool takesInput() const { return enabled_ && !dimmed_; }
@@ -49,8 +46,11 @@ public:
     void setEnabled(bool enabled) override;
     void updateHoverState() override;
     bool applyCursor(HostWindow* window) override;
-    // The click: switches the item when it takes input; handled in every case.
-    bool onClick(HostWindow* window);
+    // The click (a press inside, through the click area): switches the item when it takes
+    // input; handled in every case.
+    bool onClick(HostWindow* window) override;
+    // The click area's dimmed look, and the icon switch follows the control.
+    void setDimmed(bool controlDimmed, bool captionDimmed) override;
     // Tab stops at a check box that takes input; Space or Return switches it as a click does.
     bool takesKeyFocus() const override { return takesInput(); }
     bool onFocusKey(int kind, HostWindow* window) override;
@@ -65,19 +65,10 @@ private:
     // Why switching the item on now would come to nothing; "" when it would stand.
     static std::string switchOnRefusal(SettingsItem& item);
     void showHint(const std::string& text);
-    bool onPress(HostWindow* window);
-    bool onMove(HostWindow* window);
-    void setDimmed(bool controlDimmed, bool captionDimmed);
 
-    GuiContext context_;
     bool plain_ = false;
     bool iconOnly_ = false;
-    bool enabled_ = true;
-    bool dimmed_ = false;
     std::unique_ptr<IconSwitch> iconSwitch_;
-    std::unique_ptr<TextLabel> caption_;
     std::unique_ptr<BoolItemBinding> binding_;
     std::unique_ptr<PartnerWatch> partner_;
-    MemberDelegate<CheckBoxControl> press_;
-    MemberDelegate<CheckBoxControl> move_;
 };

@@ -16,7 +16,7 @@ constexpr int32_t kIconFace = 14;
 } // namespace
 
 ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement)
-    : BoxContainer(0), context_(context), iconOnly_(placement.compact != 0),
+    : ClickArea(context, 0), iconOnly_(placement.compact != 0),
       offDisabled_(*context.regions, kIconFace, kCrossCircle, true),
       onDisabled_(*context.regions, kIconFace, kCheckCircle, true),
       offEnabled_(*context.regions, kIconFace, kCrossCircle, true),
@@ -55,12 +55,8 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
         offEnabled_.setStyle(context.style(51));
         onEnabled_.setStyle(context.style(51));
     }
-    // It shows the hand over it as the other on/off controls do, though a click changes nothing.
-    press_.bind(this, &ToggleControl::onPress);
-    move_.bind(this, &ToggleControl::onMove);
-    subscribeMessage(EVENT_LEFT_PRESS, &press_);
-    subscribeMessage(EVENT_POINTER_MOVE, &move_);
-    setCursor(CURSOR_HAND);
+    // The click area shows the hand over it as the other on/off controls do, though a click
+    // changes nothing.
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -105,17 +101,11 @@ void ToggleControl::childrenChanged()
     update();
 }
 
-bool ToggleControl::onPress(HostWindow* window)
+bool ToggleControl::onClick(HostWindow* window)
 {
-    if (!isPointerInside() || !tryCapturePointer(window))
-        return false;
+    (void)window;
     // The click of an indicator: nothing happens, and the press counts as unanswered.
     return false;
-}
-
-bool ToggleControl::onMove(HostWindow* window)
-{
-    return applyCursor(window);
 }
 
 void ToggleControl::updateHoverState()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/controls/BoolItemBinding.h"
-#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/ClickArea.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/IconWidget.h"
@@ -16,14 +16,12 @@ struct WidgetPlacement;
 // The status indicator of an on/off setting: a green check or red cross (pages 0 and 1 while the
 // item is not enabled, 2 and 3 while it is), or a green or red pill behind the caption. A left
 // press inside takes the pointer capture, but the click never changes the item.
-class ToggleControl : public BoxContainer {
+class ToggleControl : public ClickArea {
 public:
     ToggleControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement);
     ~ToggleControl() override;
 
     SwitchPanel& iconSwitch() { return iconSwitch_; }
-    TextLabel* caption() { return caption_.get(); }
-    bool isEnabled() const { return enabled_; }
     bool shownValue() const;
 
     void update() override;
@@ -33,22 +31,16 @@ public:
     // The hover look (state bit 1 on the control and its caption) while hovered and enabled.
     void updateHoverState() override;
 
-private:
-    // A left press inside takes the pointer capture, as every on/off control's does; the click
-    // that follows changes nothing and answers false.
-    bool onPress(HostWindow* window);
-    bool onMove(HostWindow* window);
+    // A left press inside takes the pointer capture, as every on/off control's does (the click
+    // area's press); the click that follows changes nothing and answers false.
+    bool onClick(HostWindow* window) override;
 
-    GuiContext context_;
+private:
     bool iconOnly_;
-    bool enabled_ = true;
     SwitchPanel iconSwitch_;
     IconWidget offDisabled_;
     IconWidget onDisabled_;
     IconWidget offEnabled_;
     IconWidget onEnabled_;
-    std::unique_ptr<TextLabel> caption_;
     std::unique_ptr<BoolItemBinding> binding_;
-    MemberDelegate<ToggleControl> press_;
-    MemberDelegate<ToggleControl> move_;
 };

@@ -59,6 +59,10 @@ private:
     void distribute();
     std::vector<MeterBarItem*>& itemsOf(MeterBarLane* lane);
 
+    // The item map is a standard hash map with the standard hash: its buckets, load factor and
+    // hash function show in no result. The lanes are a vector in the order they were added, not a
+    // second hash map: the distribution walks them, and a walk in hash order would follow the
+    // lanes' addresses and so differ from run to run.
     std::unordered_map<MeterBarItem*, float> weights_;
     std::vector<std::pair<MeterBarLane*, std::vector<MeterBarItem*>>> lanes_;
     float totalWeight_ = 0.0f;

@@ -16,7 +16,7 @@ MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* grou
     : DelegateButton(context, nullptr, shortLabel(item), &click_, 1), advanced_(advanced), list_(list), group_(group),
       item_(item), icons_(*context.regions, 13, 0xF424, 13, 0xF422)
 {
-    click_.bind(this, &MenuHeaderButton::onClick);
+    click_.bind(this, &MenuHeaderButton::onClicked);
     move_.bind(this, &MenuHeaderButton::applyCursor);
     attachToRegion(context.region(42));
     subscribeMessage(0, &move_);
@@ -60,7 +60,7 @@ void MenuHeaderButton::childrenChanged()
     icons_.setState(2, 0, inactive);
 }
 
-bool MenuHeaderButton::onClick(HostWindow* window)
+bool MenuHeaderButton::onClicked(HostWindow* window)
 {
     (void)window;
     const bool onIcon = icons_.isPointerInside();

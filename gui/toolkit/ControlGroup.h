@@ -26,7 +26,7 @@ public:
     MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item, bool advanced);
     ~MenuHeaderButton() override;
 
-    bool onClick(HostWindow* window);
+    bool onClicked(HostWindow* window);
     void setExpanded(bool expanded);
     bool expanded() const { return expanded_; }
     bool advanced() const { return advanced_; }

@@ -1,6 +1,7 @@
 #include "gui/toolkit/ItemButton.h"
 
 #include "gui/host/Utf8.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/CaptionFont.h"
 #include "params/ModelAction.h"
 #include "settings/WindowTexts.h"
@@ -22,7 +23,7 @@ bool framed(int16_t code)
 } // namespace
 
 ItemButton::ItemButton(const GuiContext& context, Delegate* click, int axis)
-    : BoxContainer(axis), context_(context), click_(click)
+    : ClickArea(context, axis), click_(click)
 {
     subscribeButtonMessages();
     attachToRegion(context.region(RegionId::textButton));
@@ -32,7 +33,7 @@ ItemButton::ItemButton(const GuiContext& context, Delegate* click, int axis)
 
 ItemButton::ItemButton(const GuiContext& context, ModelAction* action, Delegate* click, int16_t styleCode,
                        bool framedRegion, int axis)
-    : BoxContainer(axis), context_(context), click_(click), action_(action), styleCode_(styleCode), itemLook_(true)
+    : ClickArea(context, axis), styleCode_(styleCode), click_(click), action_(action), itemLook_(true)
 {
     subscribeButtonMessages();
     applyLook(framedRegion);
@@ -41,27 +42,24 @@ ItemButton::ItemButton(const GuiContext& context, ModelAction* action, Delegate*
 std::unique_ptr<ItemButton> ItemButton::initLabelled(const GuiContext& context, ModelAction* action, Delegate* click,
                                                      int16_t styleCode)
 {
-    auto button = std::make_unique<ItemButton>(context, action, click, styleCode, true);
     // An answer of a question or warning, in the language in use.
-    button->buildCaption(action != nullptr ? WindowTexts::shown(action->text()) : std::string())->setSizePolicy(3, 3);
+    auto button = std::make_unique<DelegateButton>(
+        context, action, action != nullptr ? WindowTexts::shown(action->text()) : std::string(), click, styleCode);
+    button->caption()->setSizePolicy(3, 3);
     return button;
 }
 
 ItemButton::~ItemButton()
 {
     icon_.reset();
-    caption_.reset();
+    release_.bind(nullptr, static_cast<MemberDelegate<ItemButton>::WithWindow>(nullptr));
 }
 
 void ItemButton::subscribeButtonMessages()
 {
-    press_.bind(this, &ItemButton::onPress);
+    // The press and the cursor are the click area's; the release is the button's own.
     release_.bind(this, &ItemButton::onRelease);
-    move_.bind(this, &ItemButton::onMove);
-    subscribeMessage(EVENT_LEFT_PRESS, &press_);
     subscribeMessage(EVENT_LEFT_RELEASE, &release_);
-    subscribeMessage(EVENT_POINTER_MOVE, &move_);
-    setCursor(CURSOR_HAND);
 }
 
 int32_t ItemButton::captionStyleFor(int16_t styleCode)
@@ -205,13 +203,7 @@ void ItemButton::applyEnabledLook()
 
 void ItemButton::setDimmed(bool controlDimmed, bool captionDimmed)
 {
-    if (controlDimmed != dimmed_) {
-        dimmed_ = controlDimmed;
-        setState(2, 0, dimmed_);
-        setEnabled(enabled_);
-    }
-    if (caption_)
-        caption_->setState(2, 0, captionDimmed);
+    ClickArea::setDimmed(controlDimmed, captionDimmed);
     if (icon_)
         icon_->setState(2, 0, dimmed_);
     applyEnabledCursor();
@@ -244,10 +236,10 @@ bool ItemButton::onRelease(HostWindow* window)
     // Releasing outside the button (or after it lost the pointer) cancels the click.
     if (!isPointerInside() || !tryCapturePointer(window))
         return false;
-    return performClick(window);
+    return onClick(window);
 }
 
-bool ItemButton::performClick(HostWindow* window)
+bool ItemButton::onClick(HostWindow* window)
 {
     bool handled = false;
     if (click_ != nullptr)
@@ -263,13 +255,8 @@ bool ItemButton::onFocusKey(int kind, HostWindow* window)
 {
     if (kind != EVENT_ENTER && kind != EVENT_SPACE)
         return false;
-    performClick(window);
+    onClick(window);
     return true;
-}
-
-bool ItemButton::onMove(HostWindow* window)
-{
-    return applyCursor(window);
 }
 
 void ItemButton::updateHoverState()

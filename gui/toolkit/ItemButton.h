@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/ClickArea.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/IconWidget.h"
 #include "gui/toolkit/TextLabel.h"
@@ -25,7 +25,7 @@ class SettingsItem;
 // framed in the top bar, title rows and page titles): the button's style and region, and the
 // font, style and region of its caption and icon (applyLook, buildCaption, setIcon with a
 // pixel-snap flag).
-class ItemButton : public BoxContainer {
+class ItemButton : public ClickArea {
 public:
     // A toolkit button in the text-button region, laid out forward, fixed in width.
     ItemButton(const GuiContext& context, Delegate* click, int axis = 0);
@@ -35,8 +35,8 @@ public:
                int axis = 0);
     ~ItemButton() override;
 
-    // A button in the look of the style code (its region always applies) whose caption is the
-    // action's text, fitted to that text; a click runs click (when given), then the action.
+    // A DelegateButton in the look of the style code (its region always applies) whose caption
+    // is the action's text, fitted to that text; a click runs click (when given), then the action.
     static std::unique_ptr<ItemButton> initLabelled(const GuiContext& context, ModelAction* action, Delegate* click,
                                                     int16_t styleCode);
 
@@ -51,7 +51,6 @@ public:
     // Builds the caption with the look of the style code (its font, style and region).
     TextLabel* buildCaption(const std::string& utf8);
     IconWidget* icon() { return icon_.get(); }
-    TextLabel* caption() { return caption_.get(); }
     void setClick(Delegate* click) { click_ = click; }
     Delegate* click() const { return click_; }
     void setAction(ModelAction* action) { action_ = action; }
@@ -74,20 +73,18 @@ public:
 
     // Whether the button takes clicks: enabled and not inactive (item buttons also want it
     // undimmed).
-    virtual bool isEnabled() const { return enabled_ && !inactive_; }
-    bool enabledFlag() const { return enabled_; }
-    bool dimmed() const { return dimmed_; }
+    bool isEnabled() const override { return enabled_ && !inactive_; }
     bool pressed() const { return pressed_; }
     // The disabled look on icon and caption, and the cursor, follow the flag.
     void setEnabled(bool enabled) override;
     // The dimmed look: controlDimmed on the button (and its icon), captionDimmed on the caption.
-    virtual void setDimmed(bool controlDimmed, bool captionDimmed);
+    void setDimmed(bool controlDimmed, bool captionDimmed) override;
 
-    bool onPress(HostWindow* window);
+    // A press on a button that takes clicks shows the pressed look until the release.
+    bool onPress(HostWindow* window) override;
     bool onRelease(HostWindow* window);
-    bool onMove(HostWindow* window);
     // The click: the delegate, then the action; true when either handled it.
-    virtual bool performClick(HostWindow* window);
+    bool onClick(HostWindow* window) override;
     // Tab stops at a button that takes clicks; Return or Space clicks it.
     bool takesKeyFocus() const override { return isEnabled(); }
     bool onFocusKey(int kind, HostWindow* window) override;
@@ -100,20 +97,16 @@ protected:
     void applyEnabledLook();
     void subscribeButtonMessages();
 
-    GuiContext context_;
+    int16_t styleCode_ = 0;
     Delegate* click_;
     ModelAction* action_ = nullptr;
-    int16_t styleCode_ = 0;
+    MemberDelegate<ItemButton> release_;
     std::unique_ptr<IconWidget> icon_;
-    std::unique_ptr<TextLabel> caption_;
+    bool pressed_ = false;
+    // Additions of the toolkit buttons (setLook, setInactive) and the item buttons' hover rule,
+    // after the item button's own fields.
     WidgetStyle* contentStyle_ = nullptr;
     bool inactive_ = false;
-    bool enabled_ = true;
-    bool dimmed_ = false;
-    bool pressed_ = false;
     // Built with a style code: the item buttons' hover rule.
     bool itemLook_ = false;
-    MemberDelegate<ItemButton> press_;
-    MemberDelegate<ItemButton> release_;
-    MemberDelegate<ItemButton> move_;
 };

@@ -12,13 +12,13 @@ KeypadKey::KeypadKey(const GuiContext& context, int32_t face, int32_t codePoint,
     : TextButton(context, face, codePoint, nullptr, std::string(), &click_, false, 0), accent_(accent),
       action_(action)
 {
-    click_.bind(this, &KeypadKey::onClick);
+    click_.bind(this, &KeypadKey::onClicked);
     if (accent_ && icon_)
         icon_->setStyle(context.style(kAccentStyle));
     setCursor(CURSOR_HAND);
 }
 
-bool KeypadKey::onClick(HostWindow* window)
+bool KeypadKey::onClicked(HostWindow* window)
 {
     (void)window;
     (*action_)(*this);

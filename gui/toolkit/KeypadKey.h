@@ -23,7 +23,7 @@ public:
     const KeypadAction* action() const { return action_; }
 
 private:
-    bool onClick(HostWindow* window);
+    bool onClicked(HostWindow* window);
 
     bool accent_;
     const KeypadAction* action_;

@@ -19,12 +19,12 @@ EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerItem*
     : TextButton(context, kListButtonFace, kListTrashGlyph, nullptr, std::string(), &clickDelegate_, false, 0),
       item_(item), index_(index)
 {
-    clickDelegate_.bind(this, &EntryRemoveButton::onClick);
+    clickDelegate_.bind(this, &EntryRemoveButton::onClicked);
     if (icon() != nullptr)
         icon()->setStyle(context.style(kListRemoveIconStyle));
 }
 
-bool EntryRemoveButton::onClick(HostWindow* window)
+bool EntryRemoveButton::onClicked(HostWindow* window)
 {
     (void)window;
     if (item_ != nullptr)

@@ -15,7 +15,7 @@ class EntryRemoveButton : public TextButton {
 public:
     EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index);
     // The click: the item removes this button's entry (when its limits allow it).
-    bool onClick(HostWindow* window);
+    bool onClicked(HostWindow* window);
     ListManagerItem* item() const { return item_; }
     int32_t index() const { return index_; }
 

@@ -138,14 +138,17 @@ void MeterBar::resize(Size proposed, bool defer)
 {
     if (hidden_)
         return;
-    if (proposed != size_) {
+    // A bar marked for a new layout, or a new size the preferred size takes in: the least lane
+    // unit follows it, and the layout change goes up the tree, whose next arrange lays the lanes
+    // out for the new width.
+    if ((layoutLevel_ == 2 || proposed != size_) && setPreferredSize(proposed, false)) {
         // The layout keeps the bar's least lane unit, the region's width or a seventh of the
         // bar's inner height when that is more; its distribution does not read it.
         const Insets in = regionInsets();
         const int32_t inner = proposed.height - in.top - in.bottom - decorationSize().height;
         setLeastUnit(std::max(lastRegionWidth_, inner / 7));
         barWidth_ = proposed.width;
-        MeterBarLayout::update(laneWidth(barWidth_));
+        Widget::propagateLayoutChange(this);
     }
     ScrollPanel::resize(proposed, defer);
 }

@@ -48,7 +48,9 @@ public:
     void arrangeChildren() override;
     // The region's size changed: the least unit follows its width.
     bool onSizeChanged() override;
-    // A new size sets the least unit and lays the lanes out for the new width.
+    // A new size, or any size while the bar is marked for a new layout, that the preferred size
+    // takes in sets the least unit and sends a layout change up the tree; the next arrange lays
+    // the lanes out for the new width.
     void resize(Size proposed, bool defer) override;
 
 private:
@@ -58,6 +60,8 @@ private:
     // The region outlives the inner box that is attached to it.
     LayoutRegion ownRegion_;
     std::unique_ptr<BoxContainer> inner_;
+    // A second content pointer, kept null: no bar of this program scrolls a second content.
+    [[maybe_unused]] Widget* secondContent_ = nullptr;
     int32_t reservedHeight_ = -1;
     // The width of the bar's region when the bar last looked.
     int32_t lastRegionWidth_ = 0;

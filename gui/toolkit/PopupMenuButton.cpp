@@ -25,7 +25,7 @@ PopupMenuButton::PopupMenuButton(const GuiContext& context, SettingsItem* item, 
                                  SettingsItem* secondItem, bool refresh)
     : ItemButton(context, nullptr, nullptr, styleCode, true), popup_(popup)
 {
-    click_.bind(this, &PopupMenuButton::onClick);
+    click_.bind(this, &PopupMenuButton::onClicked);
     setClick(&click_);
     // The labelled button of the style code: its look and region, the list icon before the caption.
     setIcon(iconFace(styleCode), kMenuGlyph, false);
@@ -51,7 +51,7 @@ PopupMenuButton::~PopupMenuButton()
         menu->removeOpener(this);
 }
 
-bool PopupMenuButton::onClick(HostWindow* window)
+bool PopupMenuButton::onClicked(HostWindow* window)
 {
     (void)window;
     return popup_ != nullptr && popup_->show();

@@ -29,7 +29,7 @@ public:
     // The item's caption and "...".
     static std::string captionOf(SettingsItem* item);
 
-    bool onClick(HostWindow* window);
+    bool onClicked(HostWindow* window);
     // Takes clicks while it is not dimmed either.
     bool isEnabled() const override { return ItemButton::isEnabled() && !dimmed(); }
     bool isHideRequested() override;

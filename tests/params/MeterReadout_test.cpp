@@ -201,7 +201,7 @@ public:
 
 } // namespace
 
-TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextCommitsOnItsOwn)
+TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextMarksTheItem)
 {
     // Scheme 21 differs from the initial -1: the first update commits with every value -1.
     MeterReadout fixed(&host, data.get(), 10631, 1, 18, -6, 6, 1, nullptr, 1, 1, 21, nullptr, -1, false,
@@ -209,7 +209,7 @@ TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextCommitsOnIts
     fixed.updateView(0, 0.0f);
     EXPECT_EQ(fixed.valueMarks().get(0), 1);
 
-    // Scheme -1 without a history commits only once a status text arrives.
+    // Scheme -1 without a history is marked only once a status text arrives.
     Texts texts;
     MeterReadout automatic(&host, data.get(), 10281, 2, 100, 0, 25, 5, nullptr, 0, 0, -1, &texts, 2, false,
                            ItemLabels("Input buffer usage|%.1f %%"));
@@ -219,6 +219,29 @@ TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextCommitsOnIts
     automatic.updateView(0, 0.0f);
     EXPECT_EQ(automatic.valueMarks().get(0), 1);
     EXPECT_TRUE(automatic.hasStatusText());
+}
+
+TEST_F(MeterReadoutTest, ANewStatusTextKeepsTheDrawnValues)
+{
+    // A drift below the tolerance, then a text: the drawn copy must stay at the old value, so that
+    // the next small step, past the tolerance against it, redraws.
+    SetSource source;
+    Texts texts;
+    MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, &texts, 2, false,
+                   ItemLabels("CPU usage|%.1f %%"));
+    source.a = 0.5f;
+    m.updateView(0, 0.0f); // a new scheme: drawn a = 0.5
+    source.a = 0.501f;
+    m.valueMarks().fill(0);
+    m.updateView(0, 0.0f); // within the tolerance: no redraw
+    EXPECT_EQ(m.valueMarks().get(0), 0);
+    texts.text = "Device lost";
+    m.updateView(0, 0.0f); // the text marks the item but draws nothing
+    EXPECT_EQ(m.valueMarks().get(0), 1);
+    m.valueMarks().fill(0);
+    source.a = 0.5028f; // 0.0028 from the drawn 0.5, 0.0018 from the text's frame
+    m.updateView(0, 0.0f);
+    EXPECT_EQ(m.valueMarks().get(0), 1);
 }
 
 TEST_F(MeterReadoutTest, TheChangeTestComparesTheFetchedValuesWithTheDrawnOnes)

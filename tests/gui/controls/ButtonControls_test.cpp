@@ -9,6 +9,9 @@
 #include "gui/controls/SideIconItemButton.h"
 #include "gui/controls/SideItemButton.h"
 #include "gui/controls/TextItemButton.h"
+#include "gui/host/Utf8.h"
+#include "gui/toolkit/ClickArea.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "gui/toolkit/WidgetOptions.h"
 #include "params/ButtonItem.h"
@@ -48,7 +51,70 @@ protected:
     int runs_ = 0;
 };
 
+// The smallest click area: it counts its clicks.
+class CountingArea : public ClickArea {
+public:
+    explicit CountingArea(const GuiContext& context) : ClickArea(context, 0)
+    {
+        // A caption gives the pointer something to hit.
+        caption_ = std::make_unique<TextLabel>(context, 2, utf8ToCodePoints("Area"), LABEL_ELIDED, true, 5, -1);
+        addChild(caption_.get());
+    }
+    bool onClick(HostWindow*) override
+    {
+        ++clicks;
+        return true;
+    }
+    int clicks = 0;
+};
+
 } // namespace
+
+TEST_F(ButtonControlsTest, AClickAreaClicksOnAPressInsideOnly)
+{
+    CountingArea area(context());
+    place(area, Size {100, 20});
+    EXPECT_EQ(area.cursorShape(), CURSOR_HAND);
+    const struct {
+        const char* where;
+        bool inside;
+        bool clicks;
+    } cases[] = {{"inside", true, true}, {"outside", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        area.clicks = 0;
+        pointAt(area, c.inside ? inside(area) : Point {area.outerRect().right + 40, inside(area).y});
+        EXPECT_EQ(area.onPress(&window_), c.clicks);
+        endEvent();
+        EXPECT_EQ(area.clicks, c.clicks ? 1 : 0);
+    }
+}
+
+TEST_F(ButtonControlsTest, AClickAreaDimsItselfAndItsCaptionApart)
+{
+    CountingArea area(context());
+    const struct {
+        bool control, caption;
+    } cases[] = {{true, false}, {true, true}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        area.setDimmed(c.control, c.caption);
+        EXPECT_EQ(area.dimmed(), c.control);
+        EXPECT_EQ(area.hasState(2), c.control);
+        EXPECT_EQ(area.caption()->hasState(2), c.caption);
+        EXPECT_TRUE(area.isEnabled()) << "a dimmed click area still takes clicks";
+    }
+}
+
+TEST_F(ButtonControlsTest, ALabelledAnswerButtonIsADelegateButtonFittedToItsCaption)
+{
+    std::unique_ptr<ItemButton> b = ItemButton::initLabelled(context(), &button_->action(), nullptr, 2);
+    EXPECT_NE(dynamic_cast<DelegateButton*>(b.get()), nullptr);
+    ASSERT_NE(b->caption(), nullptr);
+    EXPECT_EQ(b->caption()->text(), "Visit our web site");
+    EXPECT_EQ(b->caption()->sizePolicyX(), 3);
+    EXPECT_EQ(b->caption()->sizePolicyY(), 3);
+    EXPECT_EQ(b->icon(), nullptr);
+}
 
 TEST_F(ButtonControlsTest, ClickRunsTheActionOnceAndAReleaseOutsideCancels)
 {

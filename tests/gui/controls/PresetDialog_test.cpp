@@ -524,7 +524,7 @@ TEST_F(PresetDialogTest, ExportButtonRunsTheExportItemsActionAfterRestoringTheNa
     // The modal thread is held still, so the queued request stays to be seen.
     model_->modalActions().stop();
     dialog_->entry(PresetInfoEntry::kName).setText("half typed");
-    EXPECT_TRUE(button->performClick(nullptr));
+    EXPECT_TRUE(button->onClick(nullptr));
     EXPECT_EQ(dialog_->entry(PresetInfoEntry::kName).value(), "Evening");
     EXPECT_EQ(model_->modalActions().pendingAction(), ModalActionThread::kExportPreset);
 }
@@ -582,7 +582,7 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
     dialog_->showForPreset(record, 1);
     // The question opens over the dialog, which stays in view beneath it.
     for (bool answer : {false, true}) {
-        ASSERT_TRUE(dialog_->deleteButton().performClick(nullptr));
+        ASSERT_TRUE(dialog_->deleteButton().onClick(nullptr));
         EXPECT_TRUE(dialog_->isShowing());
         EXPECT_EQ(dialog_->popup().attachedPage(), &dialog_->deleteConfirmation());
         EXPECT_TRUE(std::filesystem::exists(file));

@@ -472,7 +472,7 @@ TEST_F(SliderTest, TypingAValueUsesTheEditViewOfOneSliderAtATime)
 
     // Typed text, confirmed: the value; the slider view comes back.
     b.entry().setCodePoints({'4', '2'});
-    b.confirmButton().performClick(nullptr);
+    b.confirmButton().onClick(nullptr);
     EXPECT_EQ(second->current(), 42);
     EXPECT_EQ(b.current(), &b.sliderView());
     EXPECT_EQ(SliderControl::editingSlider(), nullptr);
@@ -480,7 +480,7 @@ TEST_F(SliderTest, TypingAValueUsesTheEditViewOfOneSliderAtATime)
     // Refused text leaves the value, with the item's reason.
     b.beginTyping(nullptr);
     b.entry().setCodePoints({'5', '0', '0'});
-    b.confirmButton().performClick(nullptr);
+    b.confirmButton().onClick(nullptr);
     EXPECT_EQ(second->current(), 42);
     EXPECT_EQ(b.entry().lastRefusal(), "Count takes values from 0 to 100.");
 }

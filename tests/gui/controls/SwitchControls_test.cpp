@@ -72,6 +72,33 @@ TEST_F(SwitchControlsTest, CheckBoxShowsTheInvertedValueAndAPressFlipsTheStoredO
     unplace(box);
 }
 
+// Both switches are click areas: the area's own press, click and dimming reach them.
+TEST_F(SwitchControlsTest, SwitchesActThroughTheirClickArea)
+{
+    auto on = item(false, 0);
+    CheckBoxControl box(context(), on.get(), WidgetPlacement {}, glyphs());
+    ToggleControl indicator(context(), on.get(), WidgetPlacement {});
+    const struct {
+        const char* name;
+        ClickArea* area;
+        bool answers;
+        bool switches;
+    } cases[] = {{"check box", &box, true, true}, {"indicator", &indicator, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool before = on->current();
+        EXPECT_EQ(c.area->onClick(&window_), c.answers);
+        EXPECT_EQ(on->current() != before, c.switches);
+        EXPECT_EQ(c.area->cursorShape(), CURSOR_HAND);
+    }
+    ClickArea& area = box;
+    area.setDimmed(true, false);
+    EXPECT_TRUE(box.hasState(2));
+    EXPECT_TRUE(box.iconSwitch().hasState(2)) << "the icon switch follows the control";
+    EXPECT_FALSE(box.caption()->hasState(2));
+    EXPECT_EQ(box.cursorShape(), CURSOR_ARROW) << "a dimmed box takes no input";
+}
+
 TEST_F(SwitchControlsTest, IconOnlyCheckBoxShowsTheHandOverItsIconAlone)
 {
     auto on = item(false, 0);

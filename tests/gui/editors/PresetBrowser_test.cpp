@@ -457,7 +457,7 @@ TEST_F(PresetBrowserTest, SortChoiceOrdersTheRows)
     }
     // Clearing the recent presets leaves the "last loaded" order and empties "Recent".
     ASSERT_NE(browser.clearButton(), nullptr);
-    ASSERT_TRUE(browser.clearButton()->performClick(nullptr));
+    ASSERT_TRUE(browser.clearButton()->onClick(nullptr));
     EXPECT_EQ(browser.sortMode(), PresetBrowser::kSortByCreation);
     changePass();
     browser.selectTab(0);

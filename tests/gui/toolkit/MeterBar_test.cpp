@@ -122,3 +122,48 @@ TEST_F(LoneMeterBar, ALaterChildOfASectionRowGoesIntoItsGrid)
     EXPECT_TRUE(row.rowBox().cells().empty());
     EXPECT_EQ(row.children().size(), 1u);
 }
+
+// A resize sets the least lane unit and sends a layout change up when the bar is marked for a new
+// layout or the size is new, and only when the preferred size takes the proposal in.
+TEST_F(LoneMeterBar, AResizeSetsTheLeastUnitWhenMarkedOrNewAndThePreferredSizeTakesIt)
+{
+    const Size size {400, 700};
+    const struct {
+        const char* name;
+        bool sameSize;      // the bar stands at the proposal already
+        bool marked;        // marked for a new layout
+        bool preferredHeld; // the preferred size holds the proposal already
+        bool sets;
+    } cases[] = {
+        {"a new size", false, false, false, true},
+        {"the same size, marked", true, true, false, true},
+        {"the same size, unmarked", true, false, false, false},
+        {"a new size the preferred size holds", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxContainer parent(1);
+        MeterBar bar(&popup_);
+        Meter meter;
+        bar.addMenu(nullptr, false, "")->addRow(false, false)->addToRow(&meter, false, 1.0f, nullptr);
+        parent.addChild(&bar);
+        ASSERT_FALSE(bar.hidden());
+        Size proposal = size;
+        if (c.sameSize) {
+            bar.ScrollPanel::resize(size, false);
+            proposal = bar.size(); // as the size policy leaves it
+        }
+        if (c.preferredHeld)
+            bar.setPreferredSize(proposal, false);
+        bar.setLayoutLevel(c.marked ? 2 : 0);
+        parent.setLayoutLevel(0);
+        bar.laneLayout().setLeastUnit(-5);
+        bar.resize(proposal, false);
+        EXPECT_EQ(bar.laneLayout().leastUnit() != -5, c.sets);
+        if (c.sets) {
+            EXPECT_GE(bar.laneLayout().leastUnit(), 0);
+            EXPECT_GE(parent.layoutLevel(), 1) << "the layout change reaches the parent";
+        }
+        parent.removeChild(&bar);
+    }
+}

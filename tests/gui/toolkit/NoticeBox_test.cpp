@@ -451,6 +451,6 @@ TEST_F(NoticeBoxTest, AnswerButtonsAreLabelledButtonsThatRunTheirAnswers)
     warning->trigger(true);
     ASSERT_TRUE(warning->shown());
     HostWindow window(nullptr);
-    EXPECT_TRUE(notice.closeButton().performClick(&window));
+    EXPECT_TRUE(notice.closeButton().onClick(&window));
     EXPECT_FALSE(warning->shown()) << "Close closes the warning";
 }
