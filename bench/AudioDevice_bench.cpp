@@ -101,6 +101,7 @@ void BM_OutputDeliveryBuild(benchmark::State& state)
     }
     TestDevice device;
     EngineTargetList list {2};
+    list.buildRecords();
     for (int i = 0; i < 2; ++i) {
         EngineTargetRecord& target = list.target(i);
         target.deviceSlot.device = &device;
