@@ -42,7 +42,7 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
       extra_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64)
 {
     const GuiContext& context = browser.context();
-    clickDelegate_.bind(this, &PresetRow::onClick);
+    clickDelegate_.bind(this, &PresetRow::onClicked);
     setClick(&clickDelegate_);
     setStyle(context.style(kRowStyle));
     attachToRegion(context.region(RegionId::panelBox));
@@ -202,7 +202,7 @@ void PresetRow::updateHoverState()
         label->setState(1, 0, hover);
 }
 
-bool PresetRow::onClick()
+bool PresetRow::onClicked()
 {
     browser_.openPresetDialog(record_);
     return true;

@@ -75,7 +75,7 @@ public:
     // The row's binding to a tab's active-preset item (null: the tab has none).
     ItemBinding* activeBinding(int tab) const;
     // The click: the preset dialog for the preset, in the browser's current mode.
-    bool onClick();
+    bool onClicked();
 
     HighlightLabel& nameLabel() { return name_; }
     HighlightLabel& authorLabel() { return author_; }

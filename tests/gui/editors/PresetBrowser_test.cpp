@@ -813,7 +813,7 @@ TEST_F(PresetBrowserTest, SaveButtonOpensTheDialogForTheCurrentSettings)
     changePass();
     PresetBrowser& browser = browserOf(*control);
     browser.selectTab(3);
-    ASSERT_TRUE(rowNamed(browser, "Evening")->onClick());
+    ASSERT_TRUE(rowNamed(browser, "Evening")->onClicked());
     EXPECT_EQ(control->dialog().subject(), listed("Evening"));
     EXPECT_EQ(control->dialog().mode(), 3);
 }
@@ -926,7 +926,7 @@ TEST_F(PresetBrowserTest, PresetWhoseFileVanishedIsHiddenWhateverTheChoices)
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(row->hideRequested());
     // Its dialog is open, as after a click on the row.
-    ASSERT_TRUE(row->onClick());
+    ASSERT_TRUE(row->onClicked());
     ASSERT_TRUE(control->dialog().isShowing());
     std::filesystem::remove(listed("Evening")->fileName());
     catalog().rescan();
@@ -1223,7 +1223,7 @@ TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRo
         control->auxiliaryUpdate();
     };
 
-    ASSERT_TRUE(row->onClick());
+    ASSERT_TRUE(row->onClicked());
     ASSERT_TRUE(dialog.isShowing());
     describe("Late news");
     EXPECT_EQ(row->descriptionLabel().text(), "Late news");
