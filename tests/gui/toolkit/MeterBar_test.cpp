@@ -32,9 +32,10 @@ protected:
     ColourTheme theme_;
     GuiContext context_ {&regions_, &theme_, nullptr};
     PopupDialog popup_ {context_};
+    // The meter outlives the bar, whose lanes name it until the bar is gone.
+    Meter meter_;
     MeterBar bar_ {&popup_};
     ListRow* row_ = nullptr;
-    Meter meter_;
 };
 
 } // namespace
@@ -142,9 +143,10 @@ TEST_F(LoneMeterBar, AResizeSetsTheLeastUnitWhenMarkedOrNewAndThePreferredSizeTa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The meter outlives the bar, whose lanes name it until the bar is gone.
+        Meter meter;
         BoxContainer parent(1);
         MeterBar bar(&popup_);
-        Meter meter;
         bar.addMenu(nullptr, false, "")->addRow(false, false)->addToRow(&meter, false, 1.0f, nullptr);
         parent.addChild(&bar);
         ASSERT_FALSE(bar.hidden());
