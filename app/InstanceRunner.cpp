@@ -320,11 +320,12 @@ void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, i
 {
     // Every stream of this program carries 32-bit floats (the processing thread and the engine's
     // pre-roll pass 32); a caller with 8-, 16- or 24-bit integer samples has them converted to
-    // floats on the way in and back on the way out.
+    // floats on the way in and back on the way out. Any other width is worked as 32-bit floats,
+    // whatever was passed: the width is the caller's word on its format, and only the three
+    // integer formats are told apart from the floats.
     const bool integer = IntegerSamples::carries(width);
-    assert_log(integer || width == 32, "Modify_samples: samples of 8, 16, 24 or 32 bits");
-    if (!integer && width != 32)
-        return;
+    if (!integer)
+        width = 32;
     InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
     const int64_t samples = int64_t{frames} * channels;
     if (p == nullptr) {

@@ -175,8 +175,8 @@ public:
     // integer samples of IntegerSamples, which become floats in the runner's own stage (a block
     // beyond the block buffers' size is refused with the working buffer's check) and go back
     // multiplied by framework B's output scale, read once per block; floats go back without it.
-    // Any other width is refused with a run-time check and leaves output as it was. secondInput
-    // is floats at every width.
+    // Any other width is worked as 32 (floats), as if 32 had been passed. secondInput is floats at
+    // every width.
     void Modify_samples(void* input, void* output, int32_t frames, int32_t width, int32_t channels,
                         int32_t rate, const float* secondInput, bool fromDevice = true);
     // Before start: the processing thread reads the hooks without a lock.

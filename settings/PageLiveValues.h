@@ -106,7 +106,12 @@ struct ProcessorValues {
 struct IoHubValues {
     int32_t asioDevice = -1;
     // ASIO channel pairs (left, right) in the hub's order of connections: the FM output, the low
-    // latency output, input 1, input 2 and the HD output.
+    // latency output, input 1, input 2 and the HD output. The I/O page reads and writes the last
+    // six ints, the overrides it shows (input 1 left and right, input 2 left and right, HD output
+    // left and right, one after the other as the hub lays them out). The first two pairs are kept
+    // as well because the device defaults write them (the FM and the low latency output on
+    // channels 0 and 1), the audio road opens those two outputs on them and the commit hands all
+    // five pairs to the hub; the streaming output has no pair of its own to carry.
     std::array<int32_t, 10> asioChannels{{0, 1, 0, 1, 0, 1, 0, 1, 0, 1}};
     // Safety-buffer overrides in the order MME, DirectSound, WASAPI, Kernel Streaming.
     std::array<bool, 4> latencyOverride{};

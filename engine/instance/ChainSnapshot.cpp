@@ -65,18 +65,24 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     const LowpassSettings& lowpass = setupB.lowpassSettings;
     // The block configuration's bypass turns the processing off.
     s.processingOff = config.bypass;
-    // The mode is the instance's output-mode word, which the mode fields take from the host
-    // return request (6 until one comes), while its switch, engaged by that request, is on and the
-    // instance's further output conditions hold. Which conditions those are is named by their
-    // role alone, and no output of this edition has one: they do not hold, and the chain runs its
-    // single-pass mode 1 (the bypass still selects mode 6 in the chain).
+    // The mode is the processor's output mode: its output-mode word, which the mode fields take
+    // from the host return request (6 until one comes), while its switch, engaged by that request,
+    // is on and the instance's further output conditions hold. Those conditions are named by their
+    // role alone, which leaves the settings behind them to this program, and no output of this
+    // edition has one: they do not hold, and the chain runs its single-pass mode 1 (the bypass
+    // still selects mode 6 in the chain).
     constexpr bool furtherOutputConditions = false;
     s.processMode = chainProcessMode(p.snapshotValue, p.snapshotValueOverride, furtherOutputConditions);
-    // Two passes in modes 4 and 5 belong to the instance's high-rate FM path.
+    // Two passes in modes 4 and 5 (the dual output of those modes) belong to the instance's
+    // high-rate FM path flag.
     s.dualOutputAllowed = p.highRatePath;
     // The user's low-pass is in force while the band-limit filter is switched on (the pre-filter
-    // before the processing with it); its two alternative cutoffs follow setup B's modes through
-    // the block configuration.
+    // before the processing with it). Its two alternative cutoffs may override the corner only by
+    // the processor's output configuration, taken through the block configuration: the second by
+    // setup B's FM mode, the third by its second mode while the FM mode is off, each only while
+    // the processor's enabling switch of the two modes (fmModesEnabled) is on. That switch is the
+    // override mode: off from the construction, and nothing of this edition turns it on, so both
+    // permissions stay off whatever setup B holds.
     s.bandLimitOn = settings.lowpassFilterEnabled;
     s.cutoff2Used = config.compositeOnFlag;
     s.cutoff3Used = config.outputModeFlag;
@@ -123,12 +129,23 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     s.altOutCopy = s.separateOutputs;
     // The BIYF stage point the block passes is the place of setup B's BIYF record.
     s.biyfPosition = setupB.biyf.place;
-    // The input-copy requests are the enable switches of setup B's processing blocks that work on
-    // the incoming copy. Those blocks are known only by that role: no setup B record names one,
-    // and no stage of this chain works on the copy (the stages between ICN1 and ICN3 only hand
-    // on), so every switch reads off, none asks, and the copy is made only for the band-limit
-    // filter's high-pass.
-    const ChainCopySwitches copySwitches;
+    // The input-copy requests are the on switches of setup B's band-split processing blocks, as
+    // the mode flags take them every block: the first, second, fourth and fifth nine-band blocks
+    // ask alone (A, B, D, E), and the lead A term (C) asks only while the fourth block is off, as
+    // its mode flag holds (so C and D never ask together). These are the five requests that
+    // framework A's capture copies. The sixth is named by its role alone (an instance flag with
+    // two further switches): no setup B record or instance setting is it, so it stays off.
+    // No setting of this edition switches those on, so in practice the copy is still made only
+    // for the band-limit filter's high-pass.
+    constexpr bool sixthRequestFlag = false;
+    const ChainCopySwitches copySwitches{
+        .a = setupB.nineBandA.enabled,
+        .b = setupB.nineBandB.enabled,
+        .c = setupB.leadSwitchA,
+        .d = setupB.nineBandD.enabled,
+        .e = setupB.nineBandE.enabled,
+        .instanceFlagF = sixthRequestFlag,
+    };
     chainInputCopyRequests(copySwitches, s.inputCopyRequest);
     // The input display captures' point follows the level setting (the block size setting, 12
     // by default) while an input capture is wanted. No setting or display request of this

@@ -107,7 +107,12 @@ public:
     bool leadSwitchJ = false;
     float leadValueI = 0.0f;
     float leadValueJ = 0.0f;
-    // A word the defaults never write: construction leaves it zero.
+    // A word the defaults never write: construction leaves it zero. The run from leadSwitchA to
+    // leadCountB is the eleven-band section, the first of setup B's four band dynamics sections,
+    // and each of the four keeps one 32-bit field that nothing writes between its last scalar and
+    // its crossover frequencies (the eight-band sections' spareWord). The member-by-member list of
+    // the leading stretch passes over it; the sections' own layout has it, and that layout is
+    // kept so the four sections have one shape. Nothing reads the stretch, so no result moves.
     int32_t leadSpareWord = 0;
     float octaveFrequency[8] = {};
     float leadValueK = 0.0f;
@@ -136,7 +141,13 @@ public:
     NineBandBlock nineBandB;
     // The linked stage record: its two switches the block set-up reads, its own history block
     // (allocated here; the defaults routine clears it through the record's reset) and the band
-    // that feeds sourced block 1.
+    // that feeds sourced block 1. The stretch after the second nine-band block is told two ways:
+    // as just the three members anything touches (pendingSwitchA, pendingSwitchB, then the heap
+    // table block), and as this whole stage record, whose reset the defaults routine runs with
+    // its 46 fields in order. The whole record is kept: its second and third flag bytes are the
+    // two pending switches (in that order), its own link is the heap table block (built and
+    // freed by the setup, null when it could not be had), and its reset writes the switches
+    // false, the start value nothing else gives them.
     LinkedStageBlock linkedStage;
 
     // --- low-pass settings and the first table blocks ---

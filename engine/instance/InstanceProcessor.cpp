@@ -786,9 +786,9 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     in.stageSwitch[10] = b.nineBandD.enabled;
     in.stageSwitch[12] = b.nineBandE.enabled;
     // The linked stage is the first parameter record's, taken with the ratio control; the second
-    // nine-band block has no part in it. Its on switch feeds no flag at all: every mode-flag rule
-    // names the switch it reads, none of them is the second block's, and the switches no rule
-    // reads (7, 9, 20) would carry it nowhere, so it is not copied.
+    // nine-band block has no part in it. Its on switch feeds no mode flag (every mode-flag rule
+    // names the switch it reads, and none is the second block's): the block snapshot takes it
+    // straight from setup B as the second request of the input copy.
     in.stageSwitch[21] = b.paramRecordA.enabled;
     // The leading header byte of the fourth late sourced block's table, as it stands.
     const NineBandBand* lateTable = b.sourcedBlockD.kindRecord;

@@ -512,18 +512,30 @@ TEST(PerBlockStep, OnlyAnEnabledResamplerTakesABlockWithoutTagsThroughTheRing)
     resampler->enabled = 0;
 }
 
-// A width of none of the formats is refused, and the output is left as it was.
-TEST(PerBlockStep, AnUnknownSampleWidthIsRefused)
+// The operation works with 32-bit floats whatever width is passed, save the three integer
+// formats: a block of any other width is processed as floats and copied back, without a report,
+// and without a processor it is copied as floats.
+TEST(PerBlockStep, AnyOtherSampleWidthIsWorkedAsFloats)
 {
-    ScopedCheckLog log;
-    RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
-    float in[2] = {1.0f, 2.0f};
-    float out[2] = {7.0f, 7.0f};
-    rig.runner.Modify_samples(in, out, 1, 12, 2, 48000, nullptr);
-    EXPECT_EQ(rig.step.count.load(), 0u);
-    EXPECT_EQ(out[0], 7.0f);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{checkLine("Modify_samples: samples of 8, 16, 24 or 32 bits")}));
+    for (const int32_t width : {12, 0, 64, -8}) {
+        SCOPED_TRACE(width);
+        ScopedCheckLog log;
+        RunnerRig rig;
+        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        float in[2] = {1000.0f, -2000.0f};
+        float out[2] = {7.0f, 7.0f};
+        rig.runner.Modify_samples(in, out, 1, width, 2, 48000, nullptr);
+        ASSERT_EQ(rig.step.count.load(), 2u);
+        EXPECT_EQ(rig.step.samples[0], 1000.0f);
+        EXPECT_EQ(rig.step.samples[1], -2000.0f);
+        EXPECT_EQ(out[0], 1000.0f);
+        EXPECT_EQ(out[1], -2000.0f);
+        EXPECT_TRUE(log.lines().empty());
+        InstanceRunner bare;
+        float copied[2] = {};
+        bare.Modify_samples(in, copied, 1, width, 2, 48000, nullptr);
+        EXPECT_EQ(std::memcmp(in, copied, sizeof(in)), 0);
+    }
 }
 
 TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)

@@ -495,6 +495,26 @@ TEST(BlockDriver, TheAlternativeCutoffsFollowTheModesNotTheFmOutput)
     }
 }
 
+// A nine-band block switched on asks for the input copy from the next block's set-up on: the
+// driver publishes the request in the chain's record, and switched off again it withdraws it.
+TEST(BlockDriver, ANineBandBlockSwitchedOnAsksForTheInputCopy)
+{
+    InstanceProcessor p;
+    p.commitSettings();
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    ChainContext::ChainSettings s;
+    for (const bool on : {true, false}) {
+        p.setupB().nineBandE.enabled = on;
+        p.blockSetupPending.store(true);
+        runFrames(driver, p, 2, 2, 1.0f);
+        ASSERT_TRUE(p.chainContextB().readSettings(s));
+        EXPECT_EQ(s.inputCopyRequest[4], on);
+        EXPECT_EQ(ZidudEntry::decide(s, 48000.0f).inputCopyWanted, on) << "the chain's gate follows it";
+    }
+    p.setSampleStep(nullptr);
+}
+
 // The block snapshot hands its two composite flags to framework B as the FM ring requests, so
 // the collect step gathers rings 0 and 1 for either section while the FM output is off, and a
 // section switched off withdraws its request at the next set-up.

@@ -74,6 +74,42 @@ TEST(ChainSnapshot, TheInputCopyRequestsFollowTheirSwitches)
     }
 }
 
+// The snapshot takes the input-copy requests from setup B's band-split blocks every block: the
+// first, second, fourth and fifth nine-band blocks' on switches ask alone, the lead A switch only
+// while the fourth block is off; the sixth request has no source and stays off.
+TEST(ChainSnapshot, TheInputCopyRequestsAreTheNineBandBlocksSwitches)
+{
+    const struct {
+        bool first, second, leadA, fourth, fifth, third, sixth, seventh;
+        bool requests[6];
+    } cases[] = {
+        {false, false, false, false, false, false, false, false, {false, false, false, false, false, false}},
+        {true, false, false, false, false, false, false, false, {true, false, false, false, false, false}},
+        {false, true, false, false, false, false, false, false, {false, true, false, false, false, false}},
+        {false, false, true, false, false, false, false, false, {false, false, true, false, false, false}},
+        {false, false, true, true, false, false, false, false, {false, false, false, true, false, false}},
+        {false, false, false, false, true, false, false, false, {false, false, false, false, true, false}},
+        {false, false, false, false, false, true, true, true, {false, false, false, false, false, false}},
+        {true, true, false, true, true, true, true, true, {true, true, false, true, true, false}},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        InstanceProcessor p;
+        InstanceProcessingSetupB& b = p.setupB();
+        b.nineBandA.enabled = c.first;
+        b.nineBandB.enabled = c.second;
+        b.leadSwitchA = c.leadA;
+        b.nineBandD.enabled = c.fourth;
+        b.nineBandE.enabled = c.fifth;
+        b.nineBandC.enabled = c.third;
+        b.nineBandF.enabled = c.sixth;
+        b.nineBandG.enabled = c.seventh;
+        const ChainContext::ChainSettings s = snapshotChainSettings(p, BlockConfig{});
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(s.inputCopyRequest[i], c.requests[i]) << "case " << k << " request " << i;
+    }
+}
+
 // Two passes in modes 4 and 5 follow the instance's high-rate FM path, and with them the final
 // gain stays at unity; the mode stays 1 whatever the host return request, whose further output
 // conditions this edition has none of.
