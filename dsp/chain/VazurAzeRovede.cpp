@@ -211,21 +211,17 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     const float newLevel = held ? oldLevel : alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
     level_.store(newLevel, std::memory_order_relaxed);
 
-    // The block leaves carrying the tone, whatever the state. The phases are accumulated one
-    // by one as the tone has always run (channel 0 holds them for a moment) and their sines are
-    // taken in one vectorised pass.
+    // The block leaves carrying the tone, whatever the state. The phase is summed sample by
+    // sample in single precision and each sample takes the maths library's single-precision
+    // sine of it, so the tone's samples are those sines exactly, not an approximation near them.
     const float step = (kTwoPiF * inverseRate) * tone;
     const float* window = desc.windowSet->outputWindow;
     float phi = phase_;
     for (int j = 0; j < n; ++j) {
-        channel0[j] = phi;
-        phi += step;
-    }
-    VectorMath::sinFast(channel0, channel0, n);
-    for (int j = 0; j < n; ++j) {
-        const float y = channel0[j] * kToneAmplitude * window[j];
+        const float y = std::sin(phi) * kToneAmplitude * window[j];
         channel0[j] = y;
         channel1[j] = y;
+        phi += step;
     }
     // The next block overlaps this one by n - hop samples: start it where this tone was at
     // sample hop, so the two carry one continuous sine.

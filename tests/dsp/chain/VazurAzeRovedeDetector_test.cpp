@@ -168,11 +168,11 @@ TEST_F(RurezDetectorTest, ToneReplacesBothChannelsWithWindowedSine)
     }
 }
 
-TEST_F(RurezDetectorTest, Tone_IsTheSineOfThePhasesSummedInSinglePrecision_WithinTwoUlp)
+TEST_F(RurezDetectorTest, Tone_IsTheSingleSineOfThePhasesSummedInSinglePrecision)
 {
-    // The tone's phases are summed one by one in single precision; the synthesis must give
-    // std::sin of exactly those phases, times amplitude and window, to within 2 ulp, and carry
-    // the same phase on to the next block.
+    // The tone's phases are summed one by one in single precision; every sample is the maths
+    // library's single-precision sine of exactly that phase, times amplitude and window, bit for
+    // bit (an approximation close to it is another tone), and the phase goes on to the next block.
     setGeometry(12, 1024, 48000.0f);
     std::vector<float> window(4096);
     for (size_t j = 0; j < window.size(); ++j)
@@ -191,7 +191,7 @@ TEST_F(RurezDetectorTest, Tone_IsTheSineOfThePhasesSummedInSinglePrecision_Withi
             worst = std::max(worst, ulpDistance(channel0()[j], expected));
             phi += step;
         }
-        EXPECT_LE(worst, 2);
+        EXPECT_EQ(worst, 0);
         const float resume = phi - static_cast<float>(4096 - 1024) * step;
         EXPECT_EQ(sender->phase(), static_cast<float>(std::fmod(static_cast<double>(resume), 6.2831854820251465)));
     }
