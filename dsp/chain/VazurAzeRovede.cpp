@@ -67,7 +67,7 @@ void terminate(char (&text)[N])
 }  // namespace
 
 VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks hooks)
-    : hooks_(std::move(hooks)), resolver_(hooks_.lookup), settings_(settings)
+    : settings_(&settings), hooks_(std::move(hooks)), resolver_(hooks_.lookup)
 {
     if (!hooks_.open)
         hooks_.open = [](UdpSocket& socket) { return socket.open(); };
@@ -76,7 +76,7 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
             return socket.sendTo(data, size, to);
         };
     }
-    snapshot_ = settings_.current();
+    snapshot_ = settings_->current();
     // The run fields start at their reset values by their initialisers; the chain context that
     // builds the sender calls reset() once it has set it up, before any chain thread can reach it.
 }
@@ -164,7 +164,7 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     // One consistent copy of the settings per block; a read that keeps colliding with the
     // settings tree's publish keeps last block's copy.
     if (stepping)
-        settings_.tryRead(snapshot_);
+        settings_->tryRead(snapshot_);
 
     const int n = desc.frames;
     const int hop = desc.hop;
