@@ -27,7 +27,8 @@ class SharedRurezSettings;
 // the data set on air stays and its repeat clock stands still until captured audio comes again.
 // Such a block stands for audio the card never delivered (a server that went away, a device
 // that stopped): the sender counts only blocks a device really ran, as it would with no block at
-// all, and does not send at the substitute clock's pace.
+// all, and does not send at the substitute clock's pace. Detected, such blocks would put the
+// OPEN data set on air for the length of every outage though the studio's tone never changed.
 //
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
 // sender's own resolver thread and picked up by a later block, and datagrams leave through a

@@ -244,3 +244,35 @@ TEST_F(RurezDetectorTest, Disabled_DetectsAndSynthesisesAlikeButSendsNothing)
     EXPECT_TRUE(sent_.empty());
     EXPECT_EQ(disabled->sentCount(), 0);
 }
+
+TEST_F(RurezDetectorTest, BlockOfBadSamples_ClosesForItselfOnly_NextBlockStartsFromSilence)
+{
+    // One block with a sample that is not a number or infinite must not latch the level (and the
+    // CLOSED data set) for the rest of the run: the next silent block is open again.
+    struct Case {
+        const char* name;
+        float sample;
+    };
+    const Case cases[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN()},
+        {"infinity", std::numeric_limits<float>::infinity()},
+        {"minus infinity", -std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editSettings([](RurezSettings& s) {
+            s.piCode[0] = 0x1111;
+            s.piCode[1] = 0x2222;
+        });
+        auto sender = recordingSender();
+        fillSilence();
+        channel0()[100] = c.sample;
+        run(*sender);
+        EXPECT_FALSE(std::isfinite(sender->level()));
+        EXPECT_EQ(sender->lastPiCode(), 0x2222);
+        fillSilence();
+        run(*sender);
+        EXPECT_EQ(sender->level(), 0.0f);
+        EXPECT_EQ(sender->lastPiCode(), 0x1111);
+    }
+}
