@@ -16,7 +16,8 @@ struct RurezSettings {
     // Longest host text, in characters.
     static constexpr size_t kMaxHostLength = 64;
 
-    // The page's switch ("Rurez|%s", key ZV4On): 0 stops the sending; detection and the tone go on.
+    // The page's switch ("Rurez|%s", key ZV4On): 0 stops the sending (what it stops is ours to
+    // choose; the sender closes its socket and sends nothing); detection and the tone go on.
     uint8_t enabled = 1;
     // Frequency of the rurez tone in Hz, detected and synthesised; no settings item writes it.
     float toneFrequency = 1000.0f;

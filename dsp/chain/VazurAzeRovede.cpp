@@ -67,7 +67,7 @@ void terminate(char (&text)[N])
 }  // namespace
 
 VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks hooks)
-    : hooks_(std::move(hooks)), resolver_(hooks_.lookup), settings_(settings)
+    : settings_(&settings), hooks_(std::move(hooks)), resolver_(hooks_.lookup)
 {
     if (!hooks_.open)
         hooks_.open = [](UdpSocket& socket) { return socket.open(); };
@@ -76,7 +76,7 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
             return socket.sendTo(data, size, to);
         };
     }
-    snapshot_ = settings_.current();
+    snapshot_ = settings_->current();
     // The run fields start at their reset values by their initialisers; the chain context that
     // builds the sender calls reset() once it has set it up, before any chain thread can reach it.
 }
@@ -164,7 +164,7 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     // One consistent copy of the settings per block; a read that keeps colliding with the
     // settings tree's publish keeps last block's copy.
     if (stepping)
-        settings_.tryRead(snapshot_);
+        settings_->tryRead(snapshot_);
 
     const int n = desc.frames;
     const int hop = desc.hop;
@@ -176,7 +176,11 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     // A block that no input delivered in full (the substitute of a failed input, while a sound
     // server is away, makes up some or all of its new frames) says nothing about the tone: the
     // level, the state and the data set on air stay as the last captured audio left them, and no
-    // repeat goes out, until audio flows again.
+    // repeat goes out, until audio flows again. This mends a wrong result on air: detected like
+    // any other block, the substitute's warning tone or silence would read as "tone absent", and
+    // a local sound-server outage would switch the encoder to the OPEN data set (another PI code,
+    // another programme's AF lists and RadioText) and back again when the server returns, though
+    // the studio's tone never changed. The tone synthesis still runs on such a block.
     const bool held = desc.substituteInput;
 
     // Band-pass channel 0 around the tone and take the peak of what is left.
@@ -204,28 +208,27 @@ void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescript
     const float keep = 1.0f - inverseRate * static_cast<float>(hop);
     const float alpha = std::min(0.5f, 1.0f - keep * keep);
     // A block of NaNs or infinities shows in its own level (and closes the switch for that block)
-    // but must not hold the smoothing for ever: the next block starts again from silence.
+    // but must not hold the smoothing for ever: the next block starts again from silence. This
+    // mends a stuck switch: smoothed on as it is, one such block would leave the level not a
+    // number (or infinite) for good, the rurez closed and the CLOSED data set on air whatever
+    // the tone does, until the processing is reset.
     float oldLevel = level_.load(std::memory_order_relaxed);
     if (!std::isfinite(oldLevel))
         oldLevel = 0.0f;
     const float newLevel = held ? oldLevel : alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
     level_.store(newLevel, std::memory_order_relaxed);
 
-    // The block leaves carrying the tone, whatever the state. The phases are accumulated one
-    // by one as the tone has always run (channel 0 holds them for a moment) and their sines are
-    // taken in one vectorised pass.
+    // The block leaves carrying the tone, whatever the state. The phase is summed sample by
+    // sample in single precision and each sample takes the maths library's single-precision
+    // sine of it, so the tone's samples are those sines exactly, not an approximation near them.
     const float step = (kTwoPiF * inverseRate) * tone;
     const float* window = desc.windowSet->outputWindow;
     float phi = phase_;
     for (int j = 0; j < n; ++j) {
-        channel0[j] = phi;
-        phi += step;
-    }
-    VectorMath::sinFast(channel0, channel0, n);
-    for (int j = 0; j < n; ++j) {
-        const float y = channel0[j] * kToneAmplitude * window[j];
+        const float y = std::sin(phi) * kToneAmplitude * window[j];
         channel0[j] = y;
         channel1[j] = y;
+        phi += step;
     }
     // The next block overlaps this one by n - hop samples: start it where this tone was at
     // sample hop, so the two carry one continuous sine.
@@ -400,8 +403,9 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
 
     if (s.enabled == 0) {
         // Switched off: nothing goes out and the socket is closed, since the switch is what an
-        // operator turns off to keep the data sets off the encoder (detection and the data set's
-        // choice run on all the same). Forgetting the target makes the first block after switching
+        // operator turns off to keep the data sets off the encoder (detection, the tone and the
+        // data set's choice run on all the same). What the switch stops is ours to choose; it
+        // stops the sending and nothing else. Forgetting the target makes the first block after switching
         // on again a target change, which sends at once.
         closeSocket();
         currentHost_[0] = '\0';

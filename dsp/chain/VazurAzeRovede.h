@@ -27,7 +27,8 @@ class SharedRurezSettings;
 // the data set on air stays and its repeat clock stands still until captured audio comes again.
 // Such a block stands for audio the card never delivered (a server that went away, a device
 // that stopped): the sender counts only blocks a device really ran, as it would with no block at
-// all, and does not send at the substitute clock's pace.
+// all, and does not send at the substitute clock's pace. Detected, such blocks would put the
+// OPEN data set on air for the length of every outage though the studio's tone never changed.
 //
 // processBlock runs on the chain thread and never blocks: a host name is looked up on the
 // sender's own resolver thread and picked up by a later block, and datagrams leave through a
@@ -117,12 +118,13 @@ private:
     bool dataSetDiffers(int state) const;
     void setStatus(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    NetworkHooks hooks_;
-    HostResolver resolver_;
-    // The settings as read at the start of the current block; kept when a read loses its race.
-    RurezSettings snapshot_;
+    // The detector's and the sender step's record, in this order; the members after settings_
+    // are this edition's own.
 
+    // Smoothed tone level. Atomic only so that the I/O exchange's once-per-block read on another
+    // thread is a whole 32-bit read in the language's terms; relaxed, no lock, same size.
     std::atomic<float> level_{0.0f};
+    // Atomic for the same reason: the "Active PI code" read-out reads it on the settings thread.
     std::atomic<int32_t> lastPiCode_{0xFFFF};
     int32_t lastAfMethod_ = 0;
     char lastAfAList_[kTextBytes] = {};
@@ -130,10 +132,19 @@ private:
     char lastAfBSame_[kTextBytes] = {};
     char lastAfBRegional_[kTextBytes] = {};
     char lastRadioText_[kTextBytes] = {};
+    // The status text, behind a sequence count: the settings tree's refresh copies it on its own
+    // thread while a block's sender step may be writing it, and a plain copy of the array could
+    // show a text half from one outcome and half from the next (a torn, wrong read-out). The
+    // refresh takes a whole text or keeps its last one; the writer never waits.
     SeqlockValue<StatusText> status_;
     float phase_ = 0.0f;
 
+    // -1 inside while no socket is open.
     UdpSocket socket_;
+    // The encoder's IPv4 address and port, valid while the socket is open. Kept as the two
+    // numbers: the 16-byte socket address itself is a type of the system's socket headers, which
+    // only the platform layer includes, and UdpSocket::sendTo lays it out (AF_INET, port and
+    // address in network byte order, eight zero bytes) for each datagram.
     Ipv4Endpoint address_;
     char currentHost_[kHostBytes] = {};
     int32_t currentPort_ = 0;
@@ -142,8 +153,17 @@ private:
     // only has to stay past it, which a sum that stops growing still does.
     float secondsSinceSend_ = 0.0f;
     std::atomic<int32_t> sentCount_{0};
-    // The instance's record, shared by both chain contexts; only read here.
-    const SharedRurezSettings& settings_;
+    // The instance's record, shared by both chain contexts; only read here. It points at the
+    // record's publishing wrapper, not at a bare RurezSettings: the settings tree rewrites the
+    // record on its own thread while the chain runs, and a block that read the texts field by
+    // field without a lock could send a RadioText or AF list half old and half new (corrupted data
+    // on air). Each block takes one whole copy (snapshot_) without waiting instead.
+    const SharedRurezSettings* settings_;
+
+    NetworkHooks hooks_;
+    HostResolver resolver_;
+    // The settings as read at the start of the current block; kept when a read loses its race.
+    RurezSettings snapshot_;
 
     // A target change asks for a send as soon as the new socket is open; a failed lookup or
     // socket set-up drops the request.

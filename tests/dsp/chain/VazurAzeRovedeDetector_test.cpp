@@ -168,11 +168,11 @@ TEST_F(RurezDetectorTest, ToneReplacesBothChannelsWithWindowedSine)
     }
 }
 
-TEST_F(RurezDetectorTest, Tone_IsTheSineOfThePhasesSummedInSinglePrecision_WithinTwoUlp)
+TEST_F(RurezDetectorTest, Tone_IsTheSingleSineOfThePhasesSummedInSinglePrecision)
 {
-    // The tone's phases are summed one by one in single precision; the synthesis must give
-    // std::sin of exactly those phases, times amplitude and window, to within 2 ulp, and carry
-    // the same phase on to the next block.
+    // The tone's phases are summed one by one in single precision; every sample is the maths
+    // library's single-precision sine of exactly that phase, times amplitude and window, bit for
+    // bit (an approximation close to it is another tone), and the phase goes on to the next block.
     setGeometry(12, 1024, 48000.0f);
     std::vector<float> window(4096);
     for (size_t j = 0; j < window.size(); ++j)
@@ -191,7 +191,7 @@ TEST_F(RurezDetectorTest, Tone_IsTheSineOfThePhasesSummedInSinglePrecision_Withi
             worst = std::max(worst, ulpDistance(channel0()[j], expected));
             phi += step;
         }
-        EXPECT_LE(worst, 2);
+        EXPECT_EQ(worst, 0);
         const float resume = phi - static_cast<float>(4096 - 1024) * step;
         EXPECT_EQ(sender->phase(), static_cast<float>(std::fmod(static_cast<double>(resume), 6.2831854820251465)));
     }
@@ -243,4 +243,36 @@ TEST_F(RurezDetectorTest, Disabled_DetectsAndSynthesisesAlikeButSendsNothing)
     }
     EXPECT_TRUE(sent_.empty());
     EXPECT_EQ(disabled->sentCount(), 0);
+}
+
+TEST_F(RurezDetectorTest, BlockOfBadSamples_ClosesForItselfOnly_NextBlockStartsFromSilence)
+{
+    // One block with a sample that is not a number or infinite must not latch the level (and the
+    // CLOSED data set) for the rest of the run: the next silent block is open again.
+    struct Case {
+        const char* name;
+        float sample;
+    };
+    const Case cases[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN()},
+        {"infinity", std::numeric_limits<float>::infinity()},
+        {"minus infinity", -std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editSettings([](RurezSettings& s) {
+            s.piCode[0] = 0x1111;
+            s.piCode[1] = 0x2222;
+        });
+        auto sender = recordingSender();
+        fillSilence();
+        channel0()[100] = c.sample;
+        run(*sender);
+        EXPECT_FALSE(std::isfinite(sender->level()));
+        EXPECT_EQ(sender->lastPiCode(), 0x2222);
+        fillSilence();
+        run(*sender);
+        EXPECT_EQ(sender->level(), 0.0f);
+        EXPECT_EQ(sender->lastPiCode(), 0x1111);
+    }
 }
