@@ -193,7 +193,7 @@ void Widget::setParent(Widget* newParent)
     announceDetach();
     if (isPointerInside())
         requestUpdate();
-    const uint64_t carried = ownMask() | descendantMask_;
+    const uint64_t carried = (ownMask() | descendantMask_) & kWindowKinds;
     auto carry = [carried](Widget* from) {
         for (Widget* w = from; w != nullptr; w = w->parent_) {
             if ((w->descendantMask_ & carried) == carried)
@@ -398,17 +398,25 @@ bool Widget::dispatchMessage(int kind, HostWindow* window)
 
 bool Widget::deliverScroll(HostWindow* window, float x, float y, uint8_t source)
 {
-    ScrollState::process().recordWheel(x, y, source, pointer(), scrollClockNs());
+    ScrollState& scroll = ScrollState::process();
+    scroll.storeWheel(x, y, source);
     const uint64_t bit = uint64_t {1} << EVENT_SCROLL;
-    bool taken = false;
     const bool own = subscribes(EVENT_SCROLL);
     const bool below = (descendantMask_ & bit) != 0;
-    if (below)
+    bool taken = false;
+    bool toRoot = own && !below;
+    if (below) {
         taken = deliverDown(EVENT_SCROLL, window);
-    if (own && !taken) {
-        deliverHoverStep(EVENT_SCROLL, window);
-        taken = invokeHandler(handlers_->subscriptions[EVENT_SCROLL], window);
+        toRoot = !taken;
     }
+    if (toRoot) {
+        deliverHoverStep(EVENT_SCROLL, window);
+        if (own)
+            taken = invokeHandler(handlers_->subscriptions[EVENT_SCROLL], window);
+    }
+    // The gesture's start and the time of its last turn are noted once the turn was delivered:
+    // while it travels, the scrollers see those of the turns before it.
+    scroll.stampWheel(pointer(), scrollClockNs());
     return taken;
 }
 
@@ -418,8 +426,6 @@ bool Widget::hitTestChildren() const
     if (!pointerTransparent_)
         return coverRect_.contains(p);
     for (const Widget* child : children_) {
-        if (child->hidden_)
-            continue;
         const bool hit = (child->hasTransparentFill() || child->pointerTransparent_) ? child->hitTestChildren()
                                                                                   : child->outerRect_.contains(p);
         if (hit)
@@ -430,8 +436,6 @@ bool Widget::hitTestChildren() const
 
 bool Widget::isPointerInside() const
 {
-    if (hidden_)
-        return false;
     if (hasTransparentFill() || pointerTransparent_)
         return hitTestChildren();
     return outerRect_.contains(pointer());

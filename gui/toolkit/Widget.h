@@ -76,6 +76,8 @@ public:
     static constexpr uint64_t kPointerKinds = 0x3BB9Full;
     // Number of event kinds a widget can subscribe to.
     static constexpr int kKindCount = 64;
+    // The window's event kinds, 0 to 51: those a re-parented widget carries up its chains.
+    static constexpr uint64_t kWindowKinds = (uint64_t {1} << 52) - 1;
 
     Widget();
     Widget(const Widget&) = delete;
@@ -447,6 +449,11 @@ protected:
     bool onTooltipPress(HostWindow* window);
     void openTooltipAt(Point at) override;
 
+    // What the widget subscribes to. The map from kind to delegate is a table with one slot per
+    // kind rather than a hashed one: every kind is below 64, so the kind is its own bucket, a
+    // look-up on each delivery needs no hash and no chain, and a second subscription to a kind
+    // overwrites its one slot, so a widget holds at most one delegate per kind. How the map is
+    // kept is ours to choose; the slot table gives every answer a hashed map would.
     struct HandlerRecord {
         std::array<Delegate*, kKindCount> subscriptions {};
         uint64_t ownMask = 0;
