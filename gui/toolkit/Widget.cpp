@@ -8,6 +8,7 @@
 #include "gui/host/PixelOps.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "gui/toolkit/UncoveredArea.h"
@@ -518,11 +519,12 @@ void Widget::updateHoverState()
     setState(1, 0, pointerOver_);
 }
 
-void Widget::attachTooltip(TooltipPopup* menu, int32_t key, Delegate* action, std::function<bool()> condition,
+void Widget::attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<bool()> condition,
                            std::function<std::string()> textProvider, int32_t value)
 {
-    if (menu == nullptr || key < 0 || key > 5)
+    if (screenRoot == nullptr || key < 0 || key > 5)
         return;
+    TooltipPopup* menu = &screenRoot->tooltipPopup();
     if (!tooltipHook_)
         tooltipHook_ = std::make_unique<TooltipHook>();
     TooltipHook& hook = *tooltipHook_;
@@ -539,11 +541,11 @@ void Widget::attachTooltip(TooltipPopup* menu, int32_t key, Delegate* action, st
     hook.conditions[k] = std::move(condition);
 }
 
-void Widget::attachTooltipAction(TooltipPopup* menu, int32_t key, std::function<void()> action,
+void Widget::attachTooltipAction(Screen* screenRoot, int32_t key, std::function<void()> action,
                                  std::function<bool()> condition, std::function<std::string()> textProvider,
                                  int32_t value)
 {
-    if (menu == nullptr || key < 0 || key > 5)
+    if (screenRoot == nullptr || key < 0 || key > 5)
         return;
     auto delegate = std::make_unique<CallbackDelegate>([action = std::move(action)](HostWindow*) {
         if (action)
@@ -551,7 +553,7 @@ void Widget::attachTooltipAction(TooltipPopup* menu, int32_t key, std::function<
         return true;
     });
     Delegate* d = delegate.get();
-    attachTooltip(menu, key, d, std::move(condition), std::move(textProvider), value);
+    attachTooltip(screenRoot, key, d, std::move(condition), std::move(textProvider), value);
     tooltipHook_->ownedActions[static_cast<size_t>(key)] = std::move(delegate);
 }
 

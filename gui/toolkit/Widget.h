@@ -21,6 +21,7 @@ struct GuiContext;
 class HostWindow;
 class ImageSurface;
 class ItemBinding;
+class Screen;
 class TooltipPopup;
 
 // Counts the shown widgets of a group: a widget tells its counter its shown state whenever its
@@ -213,12 +214,12 @@ public:
     int32_t cursorShape() const;
     bool setCursorIfHovered(HostWindow* window, int32_t shape);
 
-    // Registers the widget with the screen's value context menu under a key, with what the
-    // entry runs, whether it is offered and the value text it shows.
-    void attachTooltip(TooltipPopup* menu, int32_t key, Delegate* action, std::function<bool()> condition,
+    // Registers the widget with the value context menu of its screen root under a key, with what
+    // the entry runs, whether it is offered and the value text it shows (nothing without a root).
+    void attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<bool()> condition,
                        std::function<std::string()> textProvider, int32_t value);
     // The same with an action the widget keeps itself.
-    void attachTooltipAction(TooltipPopup* menu, int32_t key, std::function<void()> action,
+    void attachTooltipAction(Screen* screenRoot, int32_t key, std::function<void()> action,
                              std::function<bool()> condition, std::function<std::string()> textProvider, int32_t value);
     Delegate* tooltipAction(int32_t key) const;
     std::string tooltipText(int32_t key) const;
