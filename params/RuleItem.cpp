@@ -7,9 +7,8 @@
 RuleItem::RuleItem(ItemHost* model, ItemData* itemData, int32_t id, const char* caption, bool ruleFlag, int32_t level,
                    int32_t first, int32_t second)
     : SettingsItem(model, itemData, id, TYPE_HR, ItemLabels(caption != nullptr ? caption : "")), ruleFlag_(ruleFlag),
-      first_(first), second_(second)
+      headingLevel_(level), first_(first), second_(second)
 {
-    level_ = level;
 }
 
 char* RuleItem::labelText(int slot, int n)

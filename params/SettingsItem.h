@@ -117,9 +117,9 @@ public:
     bool anyVisibilityChanged() const { return anyVisibilityChanged_; }
     uint8_t exportMark(int view) const { return exportMarks_.get(view); }
     void setLayoutFlag(int i, uint8_t v) { layoutFlags_[i & 1] = v; }
-    // The item's nesting level (0 at the top, the start value): a heading's depth as its
-    // constructor gives it; a warning sets its own to 0. A sub-level item keeps its level in a
-    // field of its own (SubLevelItem::level) and leaves this one at 0.
+    // The item's nesting level (0 at the top, the start value); a warning sets its own to 0. A
+    // heading and a sub-level item keep their levels in fields of their own (RuleItem::level,
+    // SubLevelItem::level) and leave this one at 0.
     int32_t level() const { return level_; }
 
     // --- Presentation state and its derived states ---

@@ -26,9 +26,11 @@ public:
     bool isGroup() const { return isGroup_; }
     // The group title, or null.
     const char* groupTitle() const { return groupTitle_; }
-    // The nesting level, 0 at the top, as the constructor was given it. It is the sub-level's
-    // own field: the plain item part keeps its start level 0 (the section lookup and the
-    // group tree read the level through a SubLevelItem).
+    // The nesting level, 0 at the top, as the constructor was given it: the depth of the page the
+    // sub-level opens (0 a top-level page, 1 a sub-page, 2 a sub-sub-page), which is where its
+    // group's node stands in the group tree. It is the sub-level's own field: the plain item part
+    // keeps its start level 0 (the section lookup and the group tree read the level through a
+    // SubLevelItem).
     int32_t level() const { return nestingLevel_; }
 
     // The base rule for the slot masks, then the per-slot editable flags from the second mask

@@ -10,6 +10,11 @@ ModalActionThread::ModalActionThread(ModalActionHost& host, FileChooser& chooser
 
 ModalActionThread::~ModalActionThread()
 {
+    // Mend of a destructor that would never return: the owner stops the thread first (the
+    // model's stop does, and then this finds no thread and returns at once), but an owner that
+    // did not would leave the thread asleep on the wake event, which a destructor that only
+    // raised the flag and joined would wait for without end, while the members the thread uses
+    // go away after this body. Stopping here wakes the thread and waits for its end first.
     stop();
 }
 

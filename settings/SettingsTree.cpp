@@ -1710,6 +1710,12 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
+        // Mend of a race on the items' labels: the labels are rebuilt whether or not a file was
+        // written, but not without the tree: whoever holds it (a refresh pass reading the
+        // labels, a language load refilling the table) would see them rewritten from under it.
+        // Nothing is lost by leaving them: the export changes no text of the language table, so
+        // the labels stay what the last rebuild made of it, and a load that changes the table
+        // rebuilds them itself. The failure is told rather than passed over.
         std::fprintf(stderr, "Settings tree is busy; the language file was not written\n");
         return false;
     }

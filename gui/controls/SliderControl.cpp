@@ -83,8 +83,9 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
         textBox_.addChild(label_.get());
     }
 
-    // The value context menu: the resets with the values they restore, and the marker.
-    TooltipPopup* menu = context.screen != nullptr ? &context.screen->tooltipPopup() : nullptr;
+    // The value context menu of the screen root: the resets with the values they restore, and
+    // the marker.
+    Screen* menu = context.screen;
     const int32_t level = text_ != nullptr ? text_->maxTextLength() : 0;
     // A slider that takes no input (drawn dimmed, disabled or locked by the GUI override file)
     // offers none of the entries that set its value: a reset from the menu of a control that

@@ -31,7 +31,7 @@ ValueEntryField::ValueEntryField(const GuiContext& context, ItemTextInterface* t
     setMaxLength(first, first);
     SettingsItem* owner = item();
     if (context.screen != nullptr && owner != nullptr) {
-        TooltipPopup* menu = &context.screen->tooltipPopup();
+        Screen* menu = context.screen;
         if (owner->offersFactoryReset())
             attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, nullptr, nullptr, first);
         if (owner->offersLastLoadedReset())

@@ -38,9 +38,8 @@ PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
     subscribeMessage(EVENT_LEFT_DRAG, &dragDelegate_);
     subscribeMessage(EVENT_LEFT_RELEASE, &releaseDelegate_);
     setCursor(CURSOR_CROSS);
-    TooltipPopup* menu = context.screen != nullptr ? &context.screen->tooltipPopup() : nullptr;
-    attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, nullptr, nullptr, 0);
-    attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, nullptr, nullptr, 0);
+    attachTooltip(context.screen, kResetToFactory, &resetFactoryDelegate_, nullptr, nullptr, 0);
+    attachTooltip(context.screen, kResetToLastLoaded, &resetLoadedDelegate_, nullptr, nullptr, 0);
     onSizeChanged();
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);

@@ -271,9 +271,8 @@ Widget* Screen::keep(std::unique_ptr<Widget> widget)
 
 void Screen::attachHelp(ItemBinding& binding, Widget* widget)
 {
-    TooltipPopup* menu = &tooltipPopup_;
-    binding.attachHelpText([widget, menu](int32_t kind, std::function<void()> openHelp) {
-        widget->attachTooltipAction(menu, kind, std::move(openHelp), nullptr, nullptr, 0);
+    binding.attachHelpText([widget, this](int32_t kind, std::function<void()> openHelp) {
+        widget->attachTooltipAction(this, kind, std::move(openHelp), nullptr, nullptr, 0);
     });
 }
 

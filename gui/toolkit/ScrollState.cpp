@@ -18,11 +18,15 @@ int64_t scrollClockNs()
         .count();
 }
 
-void ScrollState::recordWheel(float x, float y, uint8_t flag, Point pointer, int64_t nowNs)
+void ScrollState::storeWheel(float x, float y, uint8_t flag)
 {
     scrollAmount[0] = x;
     scrollAmount[1] = y;
     scrollSource = flag;
+}
+
+void ScrollState::stampWheel(Point pointer, int64_t nowNs)
+{
     if (scrollAnchor.x == -1000 || scrollAnchor.y == -1000)
         scrollAnchor = pointer;
     lastEventNs[0] = nowNs;

@@ -29,9 +29,11 @@ struct ScrollState {
     // The owner of an axis: scrollOwnerX for 0, scrollOwnerY for 1.
     Widget*& scrollOwner(int axis) { return axis == 0 ? scrollOwnerX : scrollOwnerY; }
 
-    // The wheel turned: stores the amounts and the flag, records the gesture start when none is
-    // recorded and stamps both axes.
-    void recordWheel(float x, float y, uint8_t flag, Point pointer, int64_t nowNs);
+    // The wheel turned: stores the amounts and the flag, before the turn is delivered.
+    void storeWheel(float x, float y, uint8_t flag);
+    // After the turn was delivered: records the gesture start when none is recorded (either
+    // coordinate unset) and stamps both axes.
+    void stampWheel(Point pointer, int64_t nowNs);
     // Frees the axes whose last wheel event is more than 0.5 s old, then: kind 0 resets the
     // gesture; kind 1 resets it when the pointer is more than 20 pixels from where it began;
     // kind 2 does nothing more; any other kind writes "Unknown ScrollInterrupt".

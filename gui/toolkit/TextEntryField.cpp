@@ -93,7 +93,7 @@ TextEntryField::TextEntryField(const GuiContext& context, bool dropLastWhenFull,
     subscribeMessage(EVENT_ARROW_DOWN, &downDelegate_);
     setCursor(CURSOR_IBEAM);
     if (context.screen != nullptr) {
-        TooltipPopup* menu = &context.screen->tooltipPopup();
+        Screen* menu = context.screen;
         attachTooltip(menu, 1, &pasteAllDelegate_, [this] { return enabled_ && !inactive_; }, nullptr, 0);
         attachTooltip(menu, 2, &copyDelegate_, [this] { return hasSelection(); }, nullptr, 0);
     }

@@ -8,6 +8,7 @@
 #include "gui/host/PixelOps.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "gui/toolkit/UncoveredArea.h"
@@ -193,7 +194,7 @@ void Widget::setParent(Widget* newParent)
     announceDetach();
     if (isPointerInside())
         requestUpdate();
-    const uint64_t carried = ownMask() | descendantMask_;
+    const uint64_t carried = (ownMask() | descendantMask_) & kWindowKinds;
     auto carry = [carried](Widget* from) {
         for (Widget* w = from; w != nullptr; w = w->parent_) {
             if ((w->descendantMask_ & carried) == carried)
@@ -398,17 +399,25 @@ bool Widget::dispatchMessage(int kind, HostWindow* window)
 
 bool Widget::deliverScroll(HostWindow* window, float x, float y, uint8_t source)
 {
-    ScrollState::process().recordWheel(x, y, source, pointer(), scrollClockNs());
+    ScrollState& scroll = ScrollState::process();
+    scroll.storeWheel(x, y, source);
     const uint64_t bit = uint64_t {1} << EVENT_SCROLL;
-    bool taken = false;
     const bool own = subscribes(EVENT_SCROLL);
     const bool below = (descendantMask_ & bit) != 0;
-    if (below)
+    bool taken = false;
+    bool toRoot = own && !below;
+    if (below) {
         taken = deliverDown(EVENT_SCROLL, window);
-    if (own && !taken) {
-        deliverHoverStep(EVENT_SCROLL, window);
-        taken = invokeHandler(handlers_->subscriptions[EVENT_SCROLL], window);
+        toRoot = !taken;
     }
+    if (toRoot) {
+        deliverHoverStep(EVENT_SCROLL, window);
+        if (own)
+            taken = invokeHandler(handlers_->subscriptions[EVENT_SCROLL], window);
+    }
+    // The gesture's start and the time of its last turn are noted once the turn was delivered:
+    // while it travels, the scrollers see those of the turns before it.
+    scroll.stampWheel(pointer(), scrollClockNs());
     return taken;
 }
 
@@ -418,8 +427,6 @@ bool Widget::hitTestChildren() const
     if (!pointerTransparent_)
         return coverRect_.contains(p);
     for (const Widget* child : children_) {
-        if (child->hidden_)
-            continue;
         const bool hit = (child->hasTransparentFill() || child->pointerTransparent_) ? child->hitTestChildren()
                                                                                   : child->outerRect_.contains(p);
         if (hit)
@@ -430,8 +437,6 @@ bool Widget::hitTestChildren() const
 
 bool Widget::isPointerInside() const
 {
-    if (hidden_)
-        return false;
     if (hasTransparentFill() || pointerTransparent_)
         return hitTestChildren();
     return outerRect_.contains(pointer());
@@ -514,11 +519,12 @@ void Widget::updateHoverState()
     setState(1, 0, pointerOver_);
 }
 
-void Widget::attachTooltip(TooltipPopup* menu, int32_t key, Delegate* action, std::function<bool()> condition,
+void Widget::attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<bool()> condition,
                            std::function<std::string()> textProvider, int32_t value)
 {
-    if (menu == nullptr || key < 0 || key > 5)
+    if (screenRoot == nullptr || key < 0 || key > 5)
         return;
+    TooltipPopup* menu = &screenRoot->tooltipPopup();
     if (!tooltipHook_)
         tooltipHook_ = std::make_unique<TooltipHook>();
     TooltipHook& hook = *tooltipHook_;
@@ -535,11 +541,11 @@ void Widget::attachTooltip(TooltipPopup* menu, int32_t key, Delegate* action, st
     hook.conditions[k] = std::move(condition);
 }
 
-void Widget::attachTooltipAction(TooltipPopup* menu, int32_t key, std::function<void()> action,
+void Widget::attachTooltipAction(Screen* screenRoot, int32_t key, std::function<void()> action,
                                  std::function<bool()> condition, std::function<std::string()> textProvider,
                                  int32_t value)
 {
-    if (menu == nullptr || key < 0 || key > 5)
+    if (screenRoot == nullptr || key < 0 || key > 5)
         return;
     auto delegate = std::make_unique<CallbackDelegate>([action = std::move(action)](HostWindow*) {
         if (action)
@@ -547,7 +553,7 @@ void Widget::attachTooltipAction(TooltipPopup* menu, int32_t key, std::function<
         return true;
     });
     Delegate* d = delegate.get();
-    attachTooltip(menu, key, d, std::move(condition), std::move(textProvider), value);
+    attachTooltip(screenRoot, key, d, std::move(condition), std::move(textProvider), value);
     tooltipHook_->ownedActions[static_cast<size_t>(key)] = std::move(delegate);
 }
 

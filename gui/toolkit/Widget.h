@@ -21,6 +21,7 @@ struct GuiContext;
 class HostWindow;
 class ImageSurface;
 class ItemBinding;
+class Screen;
 class TooltipPopup;
 
 // Counts the shown widgets of a group: a widget tells its counter its shown state whenever its
@@ -76,6 +77,8 @@ public:
     static constexpr uint64_t kPointerKinds = 0x3BB9Full;
     // Number of event kinds a widget can subscribe to.
     static constexpr int kKindCount = 64;
+    // The window's event kinds, 0 to 51: those a re-parented widget carries up its chains.
+    static constexpr uint64_t kWindowKinds = (uint64_t {1} << 52) - 1;
 
     Widget();
     Widget(const Widget&) = delete;
@@ -211,12 +214,12 @@ public:
     int32_t cursorShape() const;
     bool setCursorIfHovered(HostWindow* window, int32_t shape);
 
-    // Registers the widget with the screen's value context menu under a key, with what the
-    // entry runs, whether it is offered and the value text it shows.
-    void attachTooltip(TooltipPopup* menu, int32_t key, Delegate* action, std::function<bool()> condition,
+    // Registers the widget with the value context menu of its screen root under a key, with what
+    // the entry runs, whether it is offered and the value text it shows (nothing without a root).
+    void attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<bool()> condition,
                        std::function<std::string()> textProvider, int32_t value);
     // The same with an action the widget keeps itself.
-    void attachTooltipAction(TooltipPopup* menu, int32_t key, std::function<void()> action,
+    void attachTooltipAction(Screen* screenRoot, int32_t key, std::function<void()> action,
                              std::function<bool()> condition, std::function<std::string()> textProvider, int32_t value);
     Delegate* tooltipAction(int32_t key) const;
     std::string tooltipText(int32_t key) const;
@@ -447,6 +450,11 @@ protected:
     bool onTooltipPress(HostWindow* window);
     void openTooltipAt(Point at) override;
 
+    // What the widget subscribes to. The map from kind to delegate is a table with one slot per
+    // kind rather than a hashed one: every kind is below 64, so the kind is its own bucket, a
+    // look-up on each delivery needs no hash and no chain, and a second subscription to a kind
+    // overwrites its one slot, so a widget holds at most one delegate per kind. How the map is
+    // kept is ours to choose; the slot table gives every answer a hashed map would.
     struct HandlerRecord {
         std::array<Delegate*, kKindCount> subscriptions {};
         uint64_t ownMask = 0;

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 class StructuralItemsTest : public ::testing::Test {
@@ -48,6 +51,30 @@ TEST_F(StructuralItemsTest, LabelTextsOfTheStructuralItems)
     for (int slot = 0; slot < 31; ++slot)
         EXPECT_STREQ(brk.labelText(slot, 0), "");
     EXPECT_EQ(brk.labelText(0, 1), nullptr);
+}
+
+// Reads where the heading's own fields lie in the item, in declaration order.
+struct RuleItemRecord {
+    static std::vector<std::uintptr_t> addresses(const RuleItem& r)
+    {
+        const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+        return {at(&r.ruleFlag_), at(&r.headingLevel_), at(&r.first_), at(&r.second_)};
+    }
+};
+
+// A heading keeps the flag and the three numbers it was built with in its own record, in that
+// order; the plain item part's level stays at its start value.
+TEST_F(StructuralItemsTest, AHeadingKeepsItsFlagLevelAndNumbersInItsOwnRecord)
+{
+    for (const int level : {1, 2, 5}) {
+        SCOPED_TRACE(level);
+        RuleItem rule(&host, data.get(), 10081, "Levels", true, level, -1, -1);
+        const std::vector<std::uintptr_t> a = RuleItemRecord::addresses(rule);
+        for (std::size_t i = 1; i < a.size(); ++i)
+            EXPECT_LT(a[i - 1], a[i]) << "field " << i;
+        EXPECT_EQ(rule.level(), level);
+        EXPECT_EQ(static_cast<const SettingsItem&>(rule).level(), 0);
+    }
 }
 
 TEST_F(StructuralItemsTest, CopyItemTakesItsLayoutValuesAndStartsActiveWithoutMarks)

@@ -43,8 +43,8 @@ struct SubLevelItemRecord {
     static std::vector<std::uintptr_t> addresses(const SubLevelItem& s)
     {
         const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-        return {at(&s.isGroup_), at(&s.sectionRecord_), at(&s.nestingLevel_), at(&s.controlEnabledIn_),
-                at(&s.controlChanged_)};
+        return {at(&s.isGroup_), at(&s.groupTitle_), at(&s.sectionRecord_), at(&s.nestingLevel_),
+                at(&s.controlEnabledIn_), at(&s.controlChanged_)};
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -268,6 +269,20 @@ TEST(ModalActions, TheThreadRunsQueuedActionsAndStops)
     EXPECT_FALSE(thread.isRunning());
     std::lock_guard<std::mutex> guard(host.mutex);
     EXPECT_EQ(host.calls, std::vector<std::string>{"import /tmp/chosen.rurez"});
+}
+
+// An owner that lets the thread go without stopping it first does not wait for ever: the thread
+// asleep between actions is woken and ends with the object.
+TEST(ModalActions, AThreadLeftRunningEndsWithItsObject)
+{
+    FakeModalHost host;
+    FakeChooser chooser;
+    auto thread = std::make_unique<ModalActionThread>(host, chooser);
+    ASSERT_TRUE(thread->startThread());
+    ASSERT_TRUE(thread->isRunning());
+    thread.reset();
+    std::lock_guard<std::mutex> guard(host.mutex);
+    EXPECT_TRUE(host.calls.empty());
 }
 
 // The modal thread is one of the GUI threads: before each action it takes their CPU placement,

@@ -61,9 +61,9 @@ TEST_F(TooltipEntryOnScreen, ChoosingAndHoverFollowTheEntry)
     int ran = 0;
     // Goes before the window of the input: a widget leaves the window's pointer roles as it goes.
     Widget target;
-    target.attachTooltip(&menu, 0, nullptr, nullptr, nullptr, 0);
-    target.attachTooltipAction(&menu, 1, [&ran] { ++ran; }, nullptr, nullptr, 0);
-    target.attachTooltipAction(&menu, 2, [&ran] { ++ran; }, nullptr, nullptr, 0);
+    target.attachTooltip(screen.get(), 0, nullptr, nullptr, nullptr, 0);
+    target.attachTooltipAction(screen.get(), 1, [&ran] { ++ran; }, nullptr, nullptr, 0);
+    target.attachTooltipAction(screen.get(), 2, [&ran] { ++ran; }, nullptr, nullptr, 0);
 
     enum class Gesture { leftClick, rightClick, hover };
     const struct {

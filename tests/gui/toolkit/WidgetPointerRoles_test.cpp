@@ -4,6 +4,7 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
+#include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "gui/toolkit/Widget.h"
@@ -67,9 +68,10 @@ TEST_F(WidgetPointerRoles, ClaimOfAWidgetThatGoesAwayIsDropped)
 
 TEST_F(WidgetPointerRoles, RightPressOpensTheMenuAtTheWindowsPointerEvenDuringAHiddenCursorDrag)
 {
-    TooltipPopup menu {GuiContext {&regions_, &theme_, nullptr}};
+    Screen screen(regions_, theme_, nullptr, nullptr);
+    TooltipPopup& menu = screen.tooltipPopup();
     Widget w;
-    w.attachTooltipAction(&menu, 5, [] {}, nullptr, nullptr, 0);
+    w.attachTooltipAction(&screen, 5, [] {}, nullptr, nullptr, 0);
     InputState& in = InputState::process();
     in.pointerPosition = Point {40, 30};
     in.dragAnchor = Point {5, 5};
