@@ -512,6 +512,13 @@ public:
     // fact under the chain body's own name (more than one output pass).
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
+    // The request that C/L's publication of stage 30 wait for the previous block to pass 30 (a
+    // hand-off, waitThenPublish) instead of publishing plainly. The next block to reach that
+    // publication takes it, and clears it whether it was set or not (ChainStageHost::
+    // takeWaitRequest). Clear at construction, and nothing in the program sets it: the stages
+    // between 30 and hand-off 34 touch only the slot's own blocks, so the blocks' output passes
+    // may overlap and stage 30 stays a plain publish.
+    std::atomic<bool> clWaitRequest{false};
     // The level factor of the last block whose first C/L pass ran (1.0 until one has; a block
     // whose passes the stage selection refuses leaves it as it was), stored by that pass. The
     // processor's per-block I/O exchange reads it without a lock and enters it, scaled, into the
