@@ -396,6 +396,18 @@ public:
     // types, and each of those with it, or put every per-slot access of the chain threads behind
     // a call.
 
+    // Framework B's middle stages (from the input captures up to ICN1) know the members they touch
+    // by names of their own; the record keeps one name for each, its own, and they lie in the
+    // order those stages list them: blockFrames is frameCount; rurezContext is the first context
+    // of each slot's secondFftWork pair (no scratch area, a transform work buffer: all the RDS
+    // sender uses; the pair's second context is the same kind and lies unused); bypass keeps its
+    // name; blockGain is inputGain; rurezSender is the RDS sender (rdsSender()); captureNd is
+    // ndTap; the pair captureA is inputTaps; the pairs captureB, captureC and captureD are
+    // lowpassTaps[0], [1] and [2]; pools is slotPools; geometries is slotBlockDescriptors;
+    // channels is channelCount; stageEvents keeps its name; workerSlot is ringPositions; and
+    // slotStages is stages. Both frameworks' chain steps and bodies run over this one record,
+    // and a second name for a member would leave two to keep apart.
+
     // The chain step's copies of each slot's stage-0 geometry (its order, hop, frame and two
     // overlap lengths), written before every block, and whether the second overlaps of stages 0
     // and 1 differ (one for all slots). Framework A's view of the record has them first, as
