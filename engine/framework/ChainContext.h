@@ -406,7 +406,10 @@ public:
     // lowpassTaps[0], [1] and [2]; pools is slotPools; geometries is slotBlockDescriptors;
     // channels is channelCount; stageEvents keeps its name; workerSlot is ringPositions; and
     // slotStages is stages. Both frameworks' chain steps and bodies run over this one record,
-    // and a second name for a member would leave two to keep apart.
+    // and a second name for a member would leave two to keep apart. A slot's rurezContext is
+    // filled by startSecondThread: slot 0's with the construction, the others' when the
+    // framework prepares the slot, before its first block rather than on it, because it
+    // allocates and the chain threads are audio threads.
 
     // The chain step's copies of each slot's stage-0 geometry (its order, hop, frame and two
     // overlap lengths), written before every block, and whether the second overlaps of stages 0
