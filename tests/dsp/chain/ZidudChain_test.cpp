@@ -637,7 +637,8 @@ TEST_F(ZidudChainTest, ClPublishesThirtyPlainlyUnlessTheHostAsksForAWait)
         h.waitRequest = requested;
         ZidudChain chain(h, shared, slot, settings, block);
         chain.run();
-        const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, requested ? 30 : -30, 34, 35};
+        const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26,
+                                               27, 28, 29, requested ? 30 : -30, 34, 35};
         EXPECT_EQ(h.stages, expected);
         ASSERT_EQ(h.requestsAt.size(), 1u);
         EXPECT_EQ(h.requestsAt[0].copiesBefore, 1u);
