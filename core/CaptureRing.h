@@ -119,7 +119,10 @@ public:
     // the block write marks (slotWritePos) are blockEnd, the aligned read position (readPosition,
     // readPos) is publishedPosition, the length asked for (requiredLength) is requestedLength,
     // the started growth (grown) is pendingResize, and the newest storage's length
-    // (allocatedLength) is CaptureStorage::capacity.
+    // (allocatedLength) is CaptureStorage::capacity. The chain's capture taps know a few of them
+    // by still other names: the ring (ring) is storage, the committed write position (writePos)
+    // is writePosition, the positions saved per block ring slot (slotPos) are blockEnd, and the
+    // wraps (wraps) are wrapCount.
     std::atomic<int32_t> ringLength{0};
     std::atomic<CaptureStorage*> storage{nullptr};
     std::atomic<int32_t> writePosition{0};
@@ -159,7 +162,13 @@ public:
     std::atomic<bool> pendingResize{false};
     // The sample count the ring was built for (its signal's rate times its factor).
     const int32_t sampleCount;
-    // Accesses under way (writers and copying readers).
+    // Accesses under way (writers and copying readers). A count, where a flag set and cleared by
+    // each access would do for one party at a time: here the chain's writers and the copying
+    // readers of the display side mark the same ring from their own threads, and with one flag
+    // the first access to end clears it while another is still inside. A growth would then copy
+    // the ring under a writer still writing into the old storage (its frame lost), and a release
+    // could free that storage under it (a write after free). Each AccessMark adds one and takes
+    // its own one away, so the mark stays until the last access has left.
     std::atomic<int32_t> busy{0};
     // Set only while a release runs.
     std::atomic<bool> frozen{false};

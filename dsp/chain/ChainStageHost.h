@@ -38,6 +38,11 @@ public:
     // copies (the settings display enables an item by it). Told there, while the blocks are still
     // in order, so that the last block to enter C/L has the last word. Nothing by default.
     virtual void copiesDecided(bool twoCopies) { (void)twoCopies; }
+    // Asked once per block at C/L, right after copiesDecided: whether the framework wants the
+    // block's publication of stage 30 made as a hand-off (waiting for the previous block to pass
+    // 30 first) instead of a plain publish. Asking clears the request, whatever it was. False by
+    // default: a host without such a request publishes plainly.
+    virtual bool takeWaitRequest() { return false; }
     // Told at C/L in the block's first output pass, after its low-passes and before its mid/side
     // conversion, the level factor the meters show for the block (1 - the level offset, or 1
     // while two copies in modes 4 and 5 are allowed). Not told when the stage selection refuses

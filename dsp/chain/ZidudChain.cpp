@@ -486,11 +486,14 @@ void ZidudChain::clStage()
     // Before the publish of 30: the blocks' passes overlap after it, so an older block stating
     // its copies there could land after a newer one.
     host_.copiesDecided(results_.multiPass);
-    // A plain publish in both bodies, never a hand-off: the context keeps no request to wait
-    // here. Nothing between here and hand-off 34 is shared with the neighbouring blocks (each
-    // output pass works on the slot's own low-pass blocks), so the block before need not have
-    // passed 30 first.
-    host_.publish(30);
+    // A plain publish unless the framework asks for a wait here (its request is taken, and so
+    // cleared, by every block either way). Nothing between here and hand-off 34 is shared with
+    // the neighbouring blocks (each output pass works on the slot's own low-pass blocks), so the
+    // block before need not have passed 30 first, and nothing in the program asks.
+    if (host_.takeWaitRequest())
+        host_.handOff(30);
+    else
+        host_.publish(30);
     if (host_.stageRuns(kOutputPassElement)) {
         for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)
             outputPass(pass);

@@ -104,8 +104,9 @@ struct ZidudEntry {
 
 // The Zidud_OZ chain body: carries one block through the stages "Zidud_OZ PC IN" (its tail)
 // to "END" in a fixed order, with the stage hand-offs between them (14, 15, 16, 17, 20, 21, 25,
-// 26, 27, 28, 29, 30, 34, 35). After RUREZ the first two channels hold the sender's regenerated
-// tone; every later stage, capture and tap carries that signal.
+// 26, 27, 28, 29, 30, 34, 35; 26 and 30 plain publishes, 30 a hand-off only when the host asks
+// for one, ChainStageHost::takeWaitRequest). After RUREZ the first two channels hold the
+// sender's regenerated tone; every later stage, capture and tap carries that signal.
 //
 // The body knows its framework only through the host (stage ring, sets, stage selection) and the
 // records it is given, so each framework runs the same stages with its own context.

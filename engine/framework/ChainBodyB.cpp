@@ -66,6 +66,9 @@ public:
         context_.twoPassActive.store(twoCopies, std::memory_order_relaxed);
         context_.multiPass.store(twoCopies, std::memory_order_relaxed);
     }
+    // At C/L, right after copiesDecided: the context's request that the block's publication of
+    // 30 wait for the previous block, taken and cleared in one step.
+    bool takeWaitRequest() override { return context_.clWaitRequest.exchange(false, std::memory_order_acq_rel); }
     // In the block's first output pass at C/L: the level factor the I/O exchange enters into the
     // meter history. Stored there, while the block's pass runs, not once the body has returned:
     // the exchange reads it whenever it runs, and a block held at a later hand-off (or abandoned

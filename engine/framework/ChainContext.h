@@ -396,6 +396,21 @@ public:
     // types, and each of those with it, or put every per-slot access of the chain threads behind
     // a call.
 
+    // Framework B's middle stages (from the input captures up to ICN1) know the members they touch
+    // by names of their own; the record keeps one name for each, its own, and they lie in the
+    // order those stages list them: blockFrames is frameCount; rurezContext is the first context
+    // of each slot's secondFftWork pair (no scratch area, a transform work buffer: all the RDS
+    // sender uses; the pair's second context is the same kind and lies unused); bypass keeps its
+    // name; blockGain is inputGain; rurezSender is the RDS sender (rdsSender()); captureNd is
+    // ndTap; the pair captureA is inputTaps; the pairs captureB, captureC and captureD are
+    // lowpassTaps[0], [1] and [2]; pools is slotPools; geometries is slotBlockDescriptors;
+    // channels is channelCount; stageEvents keeps its name; workerSlot is ringPositions; and
+    // slotStages is stages. Both frameworks' chain steps and bodies run over this one record,
+    // and a second name for a member would leave two to keep apart. A slot's rurezContext is
+    // filled by startSecondThread: slot 0's with the construction, the others' when the
+    // framework prepares the slot, before its first block rather than on it, because it
+    // allocates and the chain threads are audio threads.
+
     // The chain step's copies of each slot's stage-0 geometry (its order, hop, frame and two
     // overlap lengths), written before every block, and whether the second overlaps of stages 0
     // and 1 differ (one for all slots). Framework A's view of the record has them first, as
@@ -512,6 +527,13 @@ public:
     // fact under the chain body's own name (more than one output pass).
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
+    // The request that C/L's publication of stage 30 wait for the previous block to pass 30 (a
+    // hand-off, waitThenPublish) instead of publishing plainly. The next block to reach that
+    // publication takes it, and clears it whether it was set or not (ChainStageHost::
+    // takeWaitRequest). Clear at construction, and nothing in the program sets it: the stages
+    // between 30 and hand-off 34 touch only the slot's own blocks, so the blocks' output passes
+    // may overlap and stage 30 stays a plain publish.
+    std::atomic<bool> clWaitRequest{false};
     // The level factor of the last block whose first C/L pass ran (1.0 until one has; a block
     // whose passes the stage selection refuses leaves it as it was), stored by that pass. The
     // processor's per-block I/O exchange reads it without a lock and enters it, scaled, into the

@@ -315,6 +315,36 @@ TEST(CaptureBlock, ReleaseWaitsForAWriteToFinish)
     EXPECT_EQ(ring.retiredStorage.load(), nullptr);
 }
 
+// Accesses are counted, not flagged: a copying reader that ends its access while a writer is
+// still inside leaves the mark to the writer, and the release frees the replaced storage only
+// once the writer has left.
+TEST(CaptureBlock, AReleaseWaitsForTheLastOfOverlappingAccesses)
+{
+    CaptureBlock ring(FftContext{}, 0, 1, false);
+    ring.requestLength(ring.ringLength.load() + 1);
+    ring.releaseIfIdle(0);
+    ASSERT_NE(ring.retiredStorage.load(), nullptr);
+    std::atomic<bool> inside{false};
+    std::atomic<bool> freedWhileInside{false};
+    std::thread writer;
+    {
+        CaptureRing::AccessMark reader(ring);
+        writer = std::thread([&] {
+            CaptureRing::AccessMark mark(ring);
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            freedWhileInside = ring.retiredStorage.load() == nullptr;
+        });
+        while (!inside)
+            std::this_thread::yield();
+    }
+    ring.releaseIfIdle(0);
+    writer.join();
+    EXPECT_FALSE(freedWhileInside.load());
+    EXPECT_EQ(ring.retiredStorage.load(), nullptr);
+    EXPECT_EQ(ring.busy.load(), 0);
+}
+
 // A growth copies the ring with the writers kept out: it waits for a write under way, and one that
 // outlasts its patience leaves the ring as it was until the next preparation.
 TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)

@@ -69,6 +69,13 @@ public:
     }
     void resultsReady() override { resultsAt.push_back(stages.size()); }
     void copiesDecided(bool twoCopies) override { copies.push_back({twoCopies, stages.size()}); }
+    bool takeWaitRequest() override
+    {
+        requestsAt.push_back({stages.size(), copies.size()});
+        const bool asked = waitRequest;
+        waitRequest = false;
+        return asked;
+    }
     void levelReported(float level) override
     {
         levels.push_back({level, stages.size(), watched != nullptr ? watched[0] : 0.0f});
@@ -97,6 +104,14 @@ public:
         size_t handOffsBefore;
     };
     std::vector<Copies> copies;
+    // The request takeWaitRequest answers with (and clears), and for each time it was asked: the
+    // hand-offs and the copies told before.
+    bool waitRequest = false;
+    struct Request {
+        size_t handOffsBefore;
+        size_t copiesBefore;
+    };
+    std::vector<Request> requestsAt;
     // For each level factor the block reported: the factor, the hand-offs made before, and the
     // first sample of the watched buffer at that moment.
     struct Level {
@@ -608,6 +623,29 @@ TEST_F(ZidudChainTest, ClSaysTheSlotsResultsAreReadyBeforeHandOff34)
         ASSERT_LT(h.resultsAt[0], h.stages.size());
         EXPECT_EQ(h.stages[h.resultsAt[0] - 1], -30);
         EXPECT_EQ(h.stages[h.resultsAt[0]], 34);
+    }
+}
+
+// C/L publishes 30 plainly, unless the host asks for a wait there: then 30 is a hand-off. The
+// host is asked once per block, after the block told its copies and before the publication, and
+// the asking clears the request either way.
+TEST_F(ZidudChainTest, ClPublishesThirtyPlainlyUnlessTheHostAsksForAWait)
+{
+    for (bool requested : {false, true}) {
+        SCOPED_TRACE(requested);
+        RecordingHost h;
+        h.waitRequest = requested;
+        ZidudChain chain(h, shared, slot, settings, block);
+        chain.run();
+        const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26,
+                                               27, 28, 29, requested ? 30 : -30, 34, 35};
+        EXPECT_EQ(h.stages, expected);
+        ASSERT_EQ(h.requestsAt.size(), 1u);
+        EXPECT_EQ(h.requestsAt[0].copiesBefore, 1u);
+        ASSERT_LT(h.requestsAt[0].handOffsBefore, h.stages.size());
+        EXPECT_EQ(h.stages[h.requestsAt[0].handOffsBefore - 1], 29);
+        EXPECT_EQ(std::abs(h.stages[h.requestsAt[0].handOffsBefore]), 30);
+        EXPECT_FALSE(h.waitRequest);
     }
 }
 

@@ -135,6 +135,7 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
         EXPECT_TRUE(c.hearAndDifferenceEnabled.load());
         EXPECT_FALSE(c.modeSixActive.load());
         EXPECT_FALSE(c.twoPassActive.load());
+        EXPECT_FALSE(c.clWaitRequest.load());
         EXPECT_EQ(c.passOneLevel.load(), 1.0f);
         EXPECT_EQ(c.effectiveCutoff.load(), 100000.0f);
         EXPECT_EQ(c.channelCount.load(), 2);
@@ -180,6 +181,7 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
                                      reinterpret_cast<std::uintptr_t>(&c.secondFftWork),
                                      reinterpret_cast<std::uintptr_t>(&c.diffMonitors),
                                      reinterpret_cast<std::uintptr_t>(&c.bypass),
+                                     reinterpret_cast<std::uintptr_t>(&c.inputGain),
                                      reinterpret_cast<std::uintptr_t>(&c.clLowpass1),
                                      reinterpret_cast<std::uintptr_t>(&c.clLowpass2),
                                      reinterpret_cast<std::uintptr_t>(&c.lowpassSettings),
@@ -189,6 +191,8 @@ TEST(ChainContextRecord, StartValuesOrderAndThreadEntries)
                                      reinterpret_cast<std::uintptr_t>(&c.passOneLevel),
                                      reinterpret_cast<std::uintptr_t>(&c.effectiveCutoff),
                                      reinterpret_cast<std::uintptr_t>(&c.ndTap),
+                                     reinterpret_cast<std::uintptr_t>(&c.inputTaps),
+                                     reinterpret_cast<std::uintptr_t>(&c.lowpassTaps),
                                      reinterpret_cast<std::uintptr_t>(&c.slotBlockDescriptors),
                                      reinterpret_cast<std::uintptr_t>(&c.channelCount),
                                      reinterpret_cast<std::uintptr_t>(&c.setupB)};
