@@ -719,7 +719,10 @@ private:
 
     // Each slot's worker resources, made by its worker start: its DFT blocks, work buffers,
     // input buffers, sample-set pool, spectral records and transform pair, in one ChainWorker
-    // that owns and frees them together (null until the slot is prepared).
+    // that owns and frees them together (null until the slot is prepared). One object a slot,
+    // not one array a resource: the set-up thread builds it whole, off the audio path, and hands
+    // it over ready with the slot's ready flag, and a part that cannot be had frees those made
+    // before it with it.
     std::unique_ptr<ChainWorker> worker_[kMaxSlots];
     // pathSource: per output path and chain slot, the buffer the slot's chain step writes its
     // block's output of the path into and the gather reads it from, two planes of 25,088 floats
