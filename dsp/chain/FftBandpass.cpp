@@ -9,14 +9,35 @@
 
 FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/)
 {
+    // The base part is laid out for order 13 (frame 8192, half 4096, quarter 1024) by the base
+    // constructor; then, in this order: the binding, the filter's own order, frame and hop, the
+    // window, the cleared buffers and last the band, so that the block has no band until its
+    // caller gives it one.
+    attachContext(context);
+    fftOrder = kOrder;
+    frameLength = kFrameLength;
+    writePos = 0;
+    currentHalf = 0;
+    hopLength = kFrameLength / 2;
     // The square root of a Hann window at half-sample offsets, in single precision: applied
-    // twice with a hop of N/2 the frames add up to unit gain.
+    // twice with a hop of N/2 the frames add up to unit gain. The entries past the frame are
+    // never read; they are cleared so that no float of the block is left indeterminate.
     constexpr float kTwoPi = 6.2831855f;
     for (int32_t i = 0; i < kFrameLength; ++i) {
         const float phase = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(kFrameLength);
         window[i] = std::sqrt(0.5f - 0.5f * std::cos(phase));
     }
-    attachContext(context);
+    std::fill(window + kFrameLength, window + kFrameFloats, 0.0f);
+    // The frame buffers whole (the frame and the packed spectrum's room beyond it), then the
+    // output half and both input halves.
+    for (float* frame : spectrumBuffers)
+        std::fill(frame, frame + kFrameFloats, 0.0f);
+    std::fill(outputBlock, outputBlock + kHop, 0.0f);
+    for (float* half : inputHalves)
+        std::fill(half, half + kHop, 0.0f);
+    bandSampleRate = -1.0f;
+    highEdge = 0.0f;
+    lowEdge = 0.0f;
 }
 
 float FftBandpass::filterSample(float x)

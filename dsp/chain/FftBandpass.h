@@ -14,13 +14,17 @@
 // that thread between pushes or by the creator before the first. filterSample allocates nothing
 // and takes no lock; the work of a whole frame falls on every 4096th call.
 //
-// The band-pass form is a class of its own beside the other blocks of the family: its record of
-// about 148 KB follows the base, where the other blocks keep their own fields instead, so no
-// other block carries it.
+// This class is the plain frame block of the family, the one built as the instance's band
+// filters, the FM analysers' filters and the composite path's audio filters: its constructor is
+// the plain block's construction, on the frame-block base. It is a class of its own because in
+// C++ a base's members are part of every object derived from it: the band filter's record of
+// about 148 KB, laid after the base, would otherwise be carried by every other block of the
+// family (the capture rings, the tilt filters, the power meters, the DFT and low-pass blocks),
+// which keep their own fields in that place instead.
 //
 // The filter's own frame length and hop (frameLength, hopLength) hide the base's members of the
-// same names: the base keeps its own geometry (hop 1024) and sample rate, which the filter does
-// not use.
+// same names: the base keeps its own geometry (order 13, hop 1024) and sample rate, which the
+// filter does not use.
 class FftBandpass : public FftFrameBlock {
 public:
     // Transform order of the filter and its frame length N; the hop is N / 2.
@@ -31,10 +35,12 @@ public:
     // a whole number of cache lines.
     static constexpr int32_t kFrameFloats = kFrameLength + 32;
 
-    // A filter with zero buffers, its window built, no band (edges 0, bandSampleRate -1: everything
-    // is cleared until the caller sets them) and bound to context, whose transform work buffer the
-    // transforms use (the scratch base may be null). Every caller asks for order kOrder, the only
-    // order the filter has: the argument is not read.
+    // A filter bound to context, whose transform work buffer the transforms use (the scratch base
+    // may be null), with its order, frame and hop, its window built, zero buffers and no band
+    // (bandSampleRate -1, edges 0: everything is cleared until the caller sets them). Every
+    // caller asks for order kOrder. The argument is not read: the block is one allocation whose
+    // buffers are sized for that order, so another order could only give frames the buffers do
+    // not hold.
     FftBandpass(const FftContext& context, int32_t order);
 
     // Hands out the sample that the last completed frame produced for this position, then stores x.
@@ -62,29 +68,31 @@ public:
 
     // The band filter's record, in its order. Upper and lower edge of the pass band, Hz; a change
     // applies from the next frame.
-    float highEdge = 0.0f;
-    float lowEdge = 0.0f;
+    // The constructor gives every member its start value (in its own order of steps).
+    float highEdge;  // 0.0
+    float lowEdge;   // 0.0
     // Sample rate of the pushed samples, Hz; -1 until the caller sets it.
-    float bandSampleRate = -1.0f;
+    float bandSampleRate;
     // The filter's transform order and frame length (the fixed kOrder and kFrameLength).
-    int32_t fftOrder = kOrder;
-    int32_t frameLength = kFrameLength;
+    int32_t fftOrder;
+    int32_t frameLength;
     // Position of the next sample in the current half (0..kHop - 1), and the input half being
-    // filled (0 or 1).
-    int32_t writePos = 0;
-    int32_t currentHalf = 0;
+    // filled (0 or 1); both 0.
+    int32_t writePos;
+    int32_t currentHalf;
     // The filter's hop, half a frame.
-    int32_t hopLength = kHop;
-    // The input double buffer: the last two halves of input.
-    alignas(64) float inputHalves[2][kHop] = {};
-    // The output block being handed out: the overlap-added output of the last completed frame.
-    alignas(64) float outputBlock[kHop] = {};
+    int32_t hopLength;
+    // The input double buffer: the last two halves of input (cleared).
+    alignas(64) float inputHalves[2][kHop];
+    // The output block being handed out: the overlap-added output of the last completed frame
+    // (cleared).
+    alignas(64) float outputBlock[kHop];
     // Two frame buffers, used in turn for the current and the previous frame; each holds a
-    // windowed frame, then its spectrum in place.
-    alignas(64) float spectrumBuffers[2][kFrameFloats] = {};
+    // windowed frame, then its spectrum in place (cleared).
+    alignas(64) float spectrumBuffers[2][kFrameFloats];
     // The window: entries 0..kFrameLength - 1 over one frame, the rest (as long as a frame buffer)
     // 0 and never read.
-    alignas(64) float window[kFrameFloats] = {};
+    alignas(64) float window[kFrameFloats];
 
 private:
     float filterSampleBaseline(float x);

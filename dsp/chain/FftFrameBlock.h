@@ -10,7 +10,9 @@
 // the FftContext of whoever runs the block, a history ring with its indices and a small run
 // state. The base does no signal processing; its subclasses bring their own operations, and the
 // chain calls those directly. The base owns no memory: the buffers behind its pointers belong to
-// the subclass that sets them, the work areas to the bound context.
+// the subclass that sets them, the work areas to the bound context. The plain block of the family,
+// the band filter with its window and frame buffers, is FftBandpass (see there why it is a class
+// of its own), and its constructor is the plain block's construction on this base.
 class alignas(64) FftFrameBlock {
 public:
     // Byte offsets of the two work areas inside a context's scratch area.

@@ -135,7 +135,7 @@ void copyRunGatherMono(const float* from, float* left, int32_t n)
 } // namespace
 
 CollectOutputStage::CollectOutputStage(FrameworkB& framework)
-    : fw_(framework), tiltDisplay_(allocateFloats(ChainWorker::kTwoPlaneFloats, true))
+    : fw_(framework)
 {
 }
 
@@ -505,27 +505,29 @@ void CollectOutputStage::applyOutputTilt()
     f.updateCoefficients();
     const int32_t due = std::max(figures_.fmDue, 0);
     float* x0 = scratch(0);
-    float* before = tiltDisplay_.get();
-    float* after = before + kPlane;
-    // The first channel, shown before and after the correction (the input display also takes a
-    // value that is not finite, as the collect rings keep it). The filter's simple path lets such
-    // a value through as it is, into its state for the rest of the block; the coefficient update
-    // above clears a spoilt state at every block, and the delivery makes the value silence.
-    for (int32_t k = 0; k < due; ++k)
-        before[k] = s * x0[k];
-    f.processBlock(x0, 0, due);
-    for (int32_t k = 0; k < due; ++k)
-        after[k] = s * x0[k];
-    if (DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire)) {
-        if (BlockDelayBuffer* input = bank->tiltInputDisplay()) {
-            input->pushSamples(before, due);
-            input->snapshotPosition(sb.slotIndex);
-        }
-        if (BlockDelayBuffer* output = bank->tiltOutputDisplay()) {
-            output->pushSamples(after, due);
-            output->snapshotPosition(sb.slotIndex);
-        }
+    DelayBank* bank = fw_.delayBank.load(std::memory_order_acquire);
+    BlockDelayBuffer* input = bank != nullptr ? bank->tiltInputDisplay() : nullptr;
+    BlockDelayBuffer* output = bank != nullptr ? bank->tiltOutputDisplay() : nullptr;
+    // The first channel, shown before and after the correction, sample by sample: each display
+    // write marks its ring busy for that one sample only, so a display that swaps its storage
+    // waits for one sample's write at most, and the samples written while the swap runs are
+    // dropped with the position moving on. The input display also takes a value that is not finite, as the
+    // collect rings keep it. The filter's simple path lets such a value through as it is, into
+    // its state for the rest of the block; the coefficient update above clears a spoilt state
+    // at every block, and the delivery makes the value silence.
+    for (int32_t k = 0; k < due; ++k) {
+        const float x = x0[k];
+        if (input != nullptr)
+            input->pushSample(s * x);
+        const float y = f.processSample(x, 0);
+        if (output != nullptr)
+            output->pushSample(s * y);
+        x0[k] = y;
     }
+    if (input != nullptr)
+        input->snapshotPosition(sb.slotIndex);
+    if (output != nullptr)
+        output->snapshotPosition(sb.slotIndex);
     // Each further channel of the FM feed goes through the same filter on its own channel state,
     // after the displays have their positions; nothing of it is shown.
     for (int32_t c = 1; c < std::min(sb.subChannels, 2); ++c)

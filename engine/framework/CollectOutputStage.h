@@ -143,6 +143,4 @@ private:
     const CollectedSubBlock* sub_ = nullptr;
     Figures figures_;
     int32_t fmAltCount_[7] = {};
-    // The tilt stage's display samples of one sub-block (before and after the filter).
-    AlignedFloats tiltDisplay_;
 };

@@ -125,12 +125,15 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
     // The crash history starts at the construction time, so the first ten failures of a slot
     // are measured from here.
     const auto now = static_cast<int32_t>(processClockMs());
-    for (int i = 0; i < kMaxSlots; ++i) {
-        std::fill(std::begin(slot_[i].crashTimes), std::end(slot_[i].crashTimes), now);
-        if (i > 0)
-            slot_[i].turn.set();
-    }
+    for (int i = 0; i < kMaxSlots; ++i)
+        std::fill(std::begin(crashTimes_[i]), std::end(crashTimes_[i]), now);
+    // No frame is gathered yet: the requested configuration is the active one.
     active_ = requested_;
+    // The slots' events are made with their start states, but the turn, which slots 1 .. N - 1
+    // have from the start: they hold no block yet, while slot 0's turn comes when the collect
+    // step has taken slot 0's first block.
+    for (int i = 1; i < kMaxSlots; ++i)
+        slotTurn_[i].set();
 }
 
 Framework::~Framework()
@@ -152,17 +155,17 @@ void Framework::releaseSlotsInOrder()
     stop();
     // The slots' FFT-domain blocks work in their transform pairs, which go last.
     for (int i = 0; i < shape_.slots; ++i) {
-        if (!slot_[i].worker)
+        if (!worker_[i])
             continue;
         if (links_.body != nullptr)
             links_.body->releaseSlot(i);
-        slot_[i].worker->releaseSlotParts();
+        worker_[i]->releaseSlotParts();
         for (int path = 0; path < kRings; ++path)
             pathSourceRow(path)[i].reset();
     }
     for (int i = 0; i < shape_.slots; ++i) {
-        if (slot_[i].worker)
-            slot_[i].worker->releaseTransformPair();
+        if (worker_[i])
+            worker_[i]->releaseTransformPair();
     }
 }
 
@@ -237,17 +240,17 @@ bool Framework::transformsReady(const BlockConfiguration& config)
 
 void Framework::setOutputTargetValues(const CpuPlacement& placement)
 {
-    collectCore_.store(placement.core, std::memory_order_relaxed);
-    collectMask_.store(placement.mask, std::memory_order_relaxed);
-    collectForced_.store(placement.forced, std::memory_order_relaxed);
+    collectPlacement_.core.store(placement.core, std::memory_order_relaxed);
+    collectPlacement_.mask.store(placement.mask, std::memory_order_relaxed);
+    collectPlacement_.forced.store(placement.forced, std::memory_order_relaxed);
 }
 
 CpuPlacement Framework::outputTargetValues() const
 {
     CpuPlacement placement;
-    placement.core = collectCore_.load(std::memory_order_relaxed);
-    placement.mask = collectMask_.load(std::memory_order_relaxed);
-    placement.forced = collectForced_.load(std::memory_order_relaxed);
+    placement.core = collectPlacement_.core.load(std::memory_order_relaxed);
+    placement.mask = collectPlacement_.mask.load(std::memory_order_relaxed);
+    placement.forced = collectPlacement_.forced.load(std::memory_order_relaxed);
     return placement;
 }
 
@@ -263,7 +266,7 @@ void Framework::setThreadsInUse(int threads)
 void Framework::prepareFirstSlot()
 {
     prepareSlot(0);
-    slotsPrepared_.store(1, std::memory_order_release);
+    slotReady_[0].store(true, std::memory_order_release);
     startSlotSetup();
 }
 
@@ -288,7 +291,7 @@ bool Framework::prepareSlots(int count)
             assert_log(false, "chain slot could not be prepared");
             return false;
         }
-        slotsPrepared_.store(s + 1, std::memory_order_release);
+        slotReady_[s].store(true, std::memory_order_release);
     }
     return true;
 }
@@ -361,7 +364,7 @@ void Framework::buildSelfTestParts()
 
 const FrameGeometry* Framework::slotGeometry(int slot) const
 {
-    return slot_[slot].worker ? slot_[slot].worker->geometry : nullptr;
+    return worker_[slot] ? worker_[slot]->geometry : nullptr;
 }
 
 // --- engine side --------------------------------------------------------------------------
@@ -444,22 +447,21 @@ void Framework::allocatePathSources(int slot)
 
 void Framework::startChainWorker(int slot)
 {
-    ChainSlot& cs = slot_[slot];
     allocatePathSources(slot);
     auto worker = std::make_unique<ChainWorker>(shape_.smallTables);
     links_.body->prepareSlot(slot);
     links_.body->equipSlot(slot, *worker, &transformSetups_);
-    cs.worker = std::move(worker);
-    cs.threadRecord = ChainThreadRecord{this, slot, false};
-    cs.threadNeedsStart.store(false, std::memory_order_release);
+    worker_[slot] = std::move(worker);
+    threadRecord_[slot] = ChainThreadRecord{this, slot, false};
+    threadNeedsStart_[slot].store(false, std::memory_order_release);
     createChainThread(slot);
 }
 
 void Framework::createChainThread(int slot)
 {
     // The thread finds its framework and slot through its start record.
-    const ChainThreadRecord* record = &slot_[slot].threadRecord;
-    if (!slot_[slot].thread.start([record] { record->framework->processingChainThread(record->slotIndex); },
+    const ChainThreadRecord* record = &threadRecord_[slot];
+    if (!chainThread_[slot].start([record] { record->framework->processingChainThread(record->slotIndex); },
                                   "ProcessingChain", THREAD_PRIORITY_ABOVE_NORMAL))
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "chain thread");
 }
@@ -471,9 +473,9 @@ void Framework::waitForThreadedBlocks(int previousSlots)
     // Slot j's turn is set when its block has been collected; the wait takes it, so it is given
     // back at once for the rotation that later uses the slot again.
     for (int j = 1; j < previousSlots; ++j) {
-        if (!waitUnlessStopped(slot_[j].turn))
+        if (!waitUnlessStopped(slotTurn_[j]))
             return;
-        slot_[j].turn.set();
+        slotTurn_[j].set();
     }
 }
 
@@ -484,7 +486,6 @@ bool Framework::launchBlock()
     if (stop_.load(std::memory_order_acquire))
         return false;
     const int s = nextSlot_;
-    ChainSlot& cs = slot_[s];
     if (!active_.fits(shape_.ringFrames)) {
         // Once per refusal spell: the block entry would report it at every hop.
         if (!launchRefused_)
@@ -506,20 +507,20 @@ bool Framework::launchBlock()
         fillCount_.store(0, std::memory_order_relaxed);
         return false;
     }
-    if (cs.threadNeedsStart.load(std::memory_order_acquire)) {
+    if (threadNeedsStart_[s].load(std::memory_order_acquire)) {
         // The failed thread has handed its block back and is ending.
-        cs.thread.join();
-        cs.threadNeedsStart.store(false, std::memory_order_release);
-        cs.threadRecord.startFlag = false;
+        chainThread_[s].join();
+        threadNeedsStart_[s].store(false, std::memory_order_release);
+        threadRecord_[s].startFlag = false;
         createChainThread(s);
     }
     const bool inlineRun = s == 0 && threadsInUse_ == 0;
-    if (!inlineRun && !waitUnlessStopped(cs.idle))
+    if (!inlineRun && !waitUnlessStopped(slotIdle_[s]))
         return false;
     if (stop_.load(std::memory_order_acquire))
         return false;
 
-    cs.config = active_;
+    slotConfig_[s] = active_;
     links_.body->launched(s, *links_.context);
     if (s == 0) {
         if (threadsInUse_ == 0 && slotsInUse_ > 1)
@@ -534,7 +535,7 @@ bool Framework::launchBlock()
     // The block: the input block length of frames from both rings, from blockStart on.
     const int32_t frames = active_.inputBlockFrames;
     const bool stereo = active_.samplesPerFrame == 2;
-    ChainWorker& w = *cs.worker;
+    ChainWorker& w = *worker_[s];
     const float* rings[2] = {inputRing1_.get(), inputRing2_.get()};
     float* planes[2] = {w.input1.get(), w.input2.get()};
     for (int r = 0; r < 2; ++r) {
@@ -556,18 +557,18 @@ bool Framework::launchBlock()
                 position = 0;
         }
     }
-    cs.blockStart = blockStart_;
-    cs.sequence = nextSequence_;
-    cs.launchNumber = launches_.load(std::memory_order_relaxed);
+    slotBlockStart_[s] = blockStart_;
+    slotSequence_[s] = nextSequence_;
+    slotLaunch_[s] = launches_.load(std::memory_order_relaxed);
     recordDelayPositions(nextSequence_);
     nextSequence_ = (nextSequence_ + 1) % shape_.sequences;
-    cs.inputPending.store(true, std::memory_order_release);
+    inputPending_[s].store(true, std::memory_order_release);
     launches_.fetch_add(1, std::memory_order_relaxed);
 
     if (inlineRun)
         chainStep(0, false);
     else
-        cs.work.set();
+        slotWork_[s].set();
     // Neither the chain step nor the collect step reads these; the hop counts as gathered until
     // its block has been handed over.
     fillCount_.store(0, std::memory_order_relaxed);
@@ -577,8 +578,7 @@ bool Framework::launchBlock()
 
 bool Framework::awaitNextSlot()
 {
-    ChainSlot& next = slot_[nextSlot_];
-    if (!(threadsInUse_ == 0 && nextSlot_ == 0) && !waitUnlessStopped(next.turn))
+    if (!(threadsInUse_ == 0 && nextSlot_ == 0) && !waitUnlessStopped(slotTurn_[nextSlot_]))
         return false;
     if (stop_.load(std::memory_order_acquire))
         return false;
@@ -587,12 +587,12 @@ bool Framework::awaitNextSlot()
     // collect thread may be adding the first blocks into the very frames its stale position
     // names. Only a newer block than the last read one, and one the collect step has finished,
     // is read.
-    const int64_t launch = next.launchNumber;
-    outputReady_ = launch > readLaunch_ && next.collectedLaunch.load(std::memory_order_acquire) == launch;
+    const int64_t launch = slotLaunch_[nextSlot_];
+    outputReady_ = launch > readLaunch_ && collectedLaunch_[nextSlot_].load(std::memory_order_acquire) == launch;
     if (outputReady_) {
         readLaunch_ = launch;
         for (int k = 0; k < kRings; ++k)
-            currentOutputStart_[k] = next.outputStart[k];
+            currentOutputStart_[k] = slotOutputStart_[nextSlot_][k];
     }
     active_ = requested_;
     if (outputReady_)
@@ -607,13 +607,12 @@ void Framework::prefetchLaunchPlanes(int slot)
     // core: their lines are asked for with write ownership a whole hop ahead, while the block
     // entry queues the hop. The slot's previous block has been collected by now, so its chain
     // thread no longer reads them.
-    ChainSlot& cs = slot_[slot];
-    if (!cs.worker || (slot == 0 && threadsInUse_ == 0))
+    if (!worker_[slot] || (slot == 0 && threadsInUse_ == 0))
         return;
     const int32_t frames = std::clamp(active_.inputBlockFrames, 0, static_cast<int32_t>(kPlane));
     const int channels = active_.samplesPerFrame == 2 ? 2 : 1;
     constexpr int32_t kLineFloats = 16;
-    float* planes[2] = {cs.worker->input1.get(), cs.worker->input2.get()};
+    float* planes[2] = {worker_[slot]->input1.get(), worker_[slot]->input2.get()};
     for (float* plane : planes) {
         for (int c = 0; c < channels; ++c) {
             const float* from = plane + static_cast<std::size_t>(c) * kPlane;
@@ -644,49 +643,47 @@ void Framework::prefetchHandBack(int32_t frames)
 
 void Framework::processingChainThread(int slot)
 {
-    ChainSlot& cs = slot_[slot];
-    cs.stageText = kChainThreadText;
+    stageText_[slot] = kChainThreadText;
     StageScope scope(kChainThreadText);
     try {
         chainStep(slot, true);
     } catch (...) {
-        cs.threadRecord.startFlag = true;
+        threadRecord_[slot].startFlag = true;
         const bool error = recordCrash(slot);
-        report_stage_failure(MessageChannel::process(), cs.stageText,
+        report_stage_failure(MessageChannel::process(), stageText_[slot],
                              error ? StageMark::Error : StageMark::Warning);
         // Before the slot is handed back: the launcher, which can reach the slot again only after
         // that, then starts a new thread for it (joining this one) instead of waking nobody.
-        cs.threadNeedsStart.store(true, std::memory_order_release);
+        threadNeedsStart_[slot].store(true, std::memory_order_release);
         releaseFailedBlock(slot, true);
     }
 }
 
 void Framework::chainStep(int slot, bool threaded)
 {
-    ChainSlot& cs = slot_[slot];
     // However the step leaves (a stop, the end of an inline pass, a failure), the slot's exit
     // request has been answered.
     struct ExitAnswered {
         std::atomic<bool>& request;
         ~ExitAnswered() { request.store(false, std::memory_order_release); }
-    } exitAnswered{cs.stopSlot};
+    } exitAnswered{stopSlot_[slot]};
     for (;;) {
         if (threaded) {
-            if (!waitUnlessStopped(cs.work) || cs.stopSlot.load(std::memory_order_acquire))
+            if (!waitUnlessStopped(slotWork_[slot]) || stopSlot_[slot].load(std::memory_order_acquire))
                 return;
         } else if (stop_.load(std::memory_order_acquire)) {
             return;
         }
-        cs.processing.store(true, std::memory_order_release);
-        cs.runningSequence = cs.sequence;
-        cs.inputTaken = false;
-        cs.outputHeld = false;
-        cs.donePublished = false;
+        processing_[slot].store(true, std::memory_order_release);
+        runningSequence_[slot] = slotSequence_[slot];
+        inputTaken_[slot] = false;
+        outputHeld_[slot] = false;
+        donePublished_[slot] = false;
         try {
             runChainBlock(slot, threaded);
         } catch (const ChainStopped&) {
-            cs.processing.store(false, std::memory_order_release);
-            cs.inputPending.store(false, std::memory_order_release);
+            processing_[slot].store(false, std::memory_order_release);
+            inputPending_[slot].store(false, std::memory_order_release);
             return;
         } catch (...) {
             if (!threaded)
@@ -700,11 +697,10 @@ void Framework::chainStep(int slot, bool threaded)
 
 void Framework::runChainBlock(int slot, bool threaded)
 {
-    ChainSlot& cs = slot_[slot];
-    ChainWorker& w = *cs.worker;
+    ChainWorker& w = *worker_[slot];
     ChainContext& context = *links_.context;
     // The launcher may refill the slot's configuration once the input is taken: keep a copy.
-    const BlockConfiguration config = cs.config;
+    const BlockConfiguration config = slotConfig_[slot];
     if (slot == 0)
         chainSlotsInUse_.store(slotsInUse_, std::memory_order_release);
 
@@ -717,25 +713,25 @@ void Framework::runChainBlock(int slot, bool threaded)
     FrameGeometry::fromConfiguration(config, next);
     if (FrameGeometry::differ(w.geometry, next)) {
         bool locked = false;
-        while (threaded && !(locked = cs.lock.acquire(1000)) && !stop_.load(std::memory_order_acquire)) {
+        while (threaded && !(locked = slotLock_[slot].acquire(1000)) && !stop_.load(std::memory_order_acquire)) {
         }
         FrameGeometry::assign(w.geometry, next);
         if (locked)
-            cs.lock.release();
+            slotLock_[slot].release();
     }
 
-    context.setBlockSlot(slot, cs.runningSequence);
+    context.setBlockSlot(slot, runningSequence_[slot]);
     context.publishStage(slot, 1);
     // The slot's stage label says which section the thread is in; the framework's own steps of
     // the block, up to the input section, go under the framework's name.
-    cs.label = kFrameworkLabel;
+    stageLabel_[slot] = kFrameworkLabel;
     checkSelfTest(slot, config, w);
 
     ChainBlock block;
     block.framework = this;
     block.context = &context;
     block.slot = slot;
-    block.sequence = cs.runningSequence;
+    block.sequence = runningSequence_[slot];
     block.config = &config;
     block.geometry = w.geometry;
     block.input1 = w.input1.get();
@@ -747,13 +743,13 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.pool = w.pool.get();
     block.transform = w.transform();
     block.fmRingsWanted = links_.outputs->collectsFmRings(*this);
-    block.label = &cs.label;
-    block.doneFlag = &cs.donePublished;
+    block.label = &stageLabel_[slot];
+    block.doneFlag = &donePublished_[slot];
 
     // The body's input transform is not the chain's work: the slot's busy time starts after it,
     // so the load read-outs show the chain alone (the transform's time counts as idle).
     links_.body->takeInput(block);
-    cs.timing.start();
+    timing_[slot].start();
     CpuPlacement placement;
     if (context.mainPlacement(slot, placement)) {
         applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
@@ -764,9 +760,9 @@ void Framework::runChainBlock(int slot, bool threaded)
     }
     // A second thread of the slot that ended through a failure is started again, once, here.
     context.restartLanes(slot, config.samplesPerFrame);
-    cs.inputTaken = true;
-    cs.inputPending.store(false, std::memory_order_release);
-    cs.idle.set();
+    inputTaken_[slot] = true;
+    inputPending_[slot].store(false, std::memory_order_release);
+    slotIdle_[slot].set();
     block.input1 = nullptr;
     block.input2 = nullptr;
 
@@ -801,11 +797,11 @@ void Framework::runChainBlock(int slot, bool threaded)
     // block's settings; this shared switch shows the block that started last.
     if (ChainStageControl* stages = context.stageControl())
         stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
-    context.runInputSection(slot, cs.label);
+    context.runInputSection(slot, stageLabel_[slot]);
     links_.body->process(block);
-    cs.timing.stop();
+    timing_[slot].stop();
     noteBlockCompleted(slot);
-    cs.processing.store(false, std::memory_order_release);
+    processing_[slot].store(false, std::memory_order_release);
     // While the FM rings are produced the block's alternate composite output is valid when a
     // spectral option is on and the block keeps its length through the chain; the composite call
     // of the body makes it with those options.
@@ -821,22 +817,22 @@ void Framework::runChainBlock(int slot, bool threaded)
         const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
         block.bandShape = same && chainOptionFlag.load(std::memory_order_relaxed);
         block.emphasis = same && chainOptionActive.load(std::memory_order_relaxed);
-        cs.fmAltPending.store(block.bandShape || block.emphasis, std::memory_order_relaxed);
+        fmAltPending_[slot].store(block.bandShape || block.emphasis, std::memory_order_relaxed);
     }
 
     if (threaded) {
-        if (!waitUnlessStopped(cs.outputFree))
+        if (!waitUnlessStopped(slotOutputFree_[slot]))
             return;
-        cs.outputHeld = true;
+        outputHeld_[slot] = true;
         // An output step that begins with what every slot shares (framework B's band shaper and
         // emphasis curves) may start only once the previous block, which gives them up as it
         // marks itself done, has done so: the block waits for that mark here, whatever its
         // chain's stages waited for, so that two chain threads never use them at once.
-        if (links_.body->outputsShareState() && !cs.donePublished)
+        if (links_.body->outputsShareState() && !donePublished_[slot])
             context.waitForPrevious(slot, ChainContext::kStageDone - 1);
     }
     links_.body->writeOutputs(block);
-    cs.fmAltReady.store(cs.fmAltPending.load(std::memory_order_relaxed), std::memory_order_release);
+    fmAltReady_[slot].store(fmAltPending_[slot].load(std::memory_order_relaxed), std::memory_order_release);
     // The block is marked done once more after its outputs, also when the body marked it (a body
     // that did not gets its only mark here). The mark rewrites this block's ring position and
     // clears its predecessor's, which no block in flight holds now: the blocks that take them
@@ -846,10 +842,10 @@ void Framework::runChainBlock(int slot, bool threaded)
     // stand when a later block comes to the next position, which would then run ahead of the
     // block that takes this one before that block has announced itself.
     context.publishDoneAgain(slot);
-    cs.donePublished = true;
-    cs.outputHeld = false;
+    donePublished_[slot] = true;
+    outputHeld_[slot] = false;
     if (threaded)
-        cs.outputReady.set();
+        slotOutputReady_[slot].set();
     else
         collectStep(false);
 }
@@ -937,50 +933,48 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
 
 void Framework::releaseFailedBlock(int slot, bool threaded)
 {
-    ChainSlot& cs = slot_[slot];
     ChainContext& context = *links_.context;
     // The block's stage-ring slot must end at 99, or every later block waits for ever. It waits
     // for its predecessor to be done first, so that no block overtakes another.
-    if (!cs.donePublished) {
-        context.setBlockSlot(slot, cs.runningSequence);
+    if (!donePublished_[slot]) {
+        context.setBlockSlot(slot, runningSequence_[slot]);
         try {
             context.waitThenPublish(slot, ChainContext::kStageDone - 1);
         } catch (const ChainStopped&) {
         }
         context.publishStage(slot, ChainContext::kStageDone);
-        cs.donePublished = true;
+        donePublished_[slot] = true;
     }
-    cs.inputPending.store(false, std::memory_order_release);
-    cs.processing.store(false, std::memory_order_release);
-    if (!cs.inputTaken) {
-        cs.inputTaken = true;
-        cs.idle.set();
+    inputPending_[slot].store(false, std::memory_order_release);
+    processing_[slot].store(false, std::memory_order_release);
+    if (!inputTaken_[slot]) {
+        inputTaken_[slot] = true;
+        slotIdle_[slot].set();
     }
     if (!threaded)
         return;
     // The collect step takes silence for the failed block, never a stale block.
-    if (!cs.outputHeld)
-        cs.outputHeld = waitUnlessStopped(cs.outputFree);
-    if (cs.outputHeld) {
+    if (!outputHeld_[slot])
+        outputHeld_[slot] = waitUnlessStopped(slotOutputFree_[slot]);
+    if (outputHeld_[slot]) {
         for (int path = 0; path < kRings; ++path)
             if (float* source = pathSource(path, slot))
                 std::memset(source, 0, ChainWorker::kTwoPlaneFloats * sizeof(float));
     }
-    cs.outputHeld = false;
-    cs.outputReady.set();
+    outputHeld_[slot] = false;
+    slotOutputReady_[slot].set();
 }
 
 bool Framework::recordCrash(int slot)
 {
-    ChainSlot& cs = slot_[slot];
     const auto now = static_cast<int32_t>(processClockMs());
-    const int32_t replaced = cs.crashTimes[cs.crashIndex];
-    cs.crashTimes[cs.crashIndex] = now;
-    cs.crashIndex = (cs.crashIndex + 1) % kCrashHistory;
-    ++cs.crashCount;
+    const int32_t replaced = crashTimes_[slot][crashIndex_[slot]];
+    crashTimes_[slot][crashIndex_[slot]] = now;
+    crashIndex_[slot] = (crashIndex_[slot] + 1) % kCrashHistory;
+    ++crashCount_[slot];
     // The span of the slot's last ten failures (for the first ten: since construction).
     const uint32_t span = static_cast<uint32_t>(now) - static_cast<uint32_t>(replaced);
-    return span <= kCrashSpanMs && cs.crashCount >= kCrashHistory;
+    return span <= kCrashSpanMs && crashCount_[slot] >= kCrashHistory;
 }
 
 // --- collect thread -----------------------------------------------------------------------
@@ -1004,9 +998,9 @@ void Framework::releaseSlotsAfterCollectFailure()
     // ever: every finished block is handed back as if collected, until the framework stops.
     while (!stop_.load(std::memory_order_acquire)) {
         for (int i = 0; i < shape_.slots && !stop_.load(std::memory_order_acquire); ++i) {
-            if (slot_[i].outputReady.wait(10)) {
-                slot_[i].outputFree.set();
-                slot_[i].turn.set();
+            if (slotOutputReady_[i].wait(10)) {
+                slotOutputFree_[i].set();
+                slotTurn_[i].set();
             }
         }
     }
@@ -1068,7 +1062,7 @@ inline void Framework::collectStepBody(bool threaded, CollectBuild build)
             collectStopped_.store(true, std::memory_order_release);
         return;
     }
-    if (threaded && !waitUnlessStopped(slot_[0].outputReady)) {
+    if (threaded && !waitUnlessStopped(slotOutputReady_[0])) {
         collectStopped_.store(true, std::memory_order_release);
         return;
     }
@@ -1080,7 +1074,7 @@ inline void Framework::collectStepBody(bool threaded, CollectBuild build)
         const int n = std::max(1, collectSlotsInUse_);
         bool stopped = false;
         for (int i = 0; i < n && !stopped; ++i) {
-            if (i > 0 && !waitUnlessStopped(slot_[i].outputReady)) {
+            if (i > 0 && !waitUnlessStopped(slotOutputReady_[i])) {
                 stopped = true;
                 break;
             }
@@ -1094,7 +1088,7 @@ inline void Framework::collectStepBody(bool threaded, CollectBuild build)
         }
         if (stopped || !threaded || stop_.load(std::memory_order_acquire))
             break;
-        if (!waitUnlessStopped(slot_[0].outputReady))
+        if (!waitUnlessStopped(slotOutputReady_[0]))
             break;
     }
     if (threaded)
@@ -1109,8 +1103,7 @@ void Framework::waitForCollectThreadIdle()
 
 inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
 {
-    ChainSlot& cs = slot_[slot];
-    ChainWorker& w = *cs.worker;
+    ChainWorker& w = *worker_[slot];
     // The collect thread hands a slot back before its output work: after a switch to inline
     // collection that work may still run for the last block it took.
     if (!threaded)
@@ -1125,10 +1118,10 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     // One or two channels: a configuration with more is refused before it is launched
     // (BlockConfiguration::fits), since its later channel pairs would be written over the ring
     // frames of later time steps; the clamp keeps a count that slipped past from doing so.
-    sb.subChannels = std::clamp(cs.config.samplesPerFrame, 0, 2);
-    sb.slotIndex = cs.sequence;
-    sb.dryStart = cs.blockStart;
-    sb.fmAltReady = cs.fmAltReady.load(std::memory_order_acquire);
+    sb.subChannels = std::clamp(slotConfig_[slot].samplesPerFrame, 0, 2);
+    sb.slotIndex = slotSequence_[slot];
+    sb.dryStart = slotBlockStart_[slot];
+    sb.fmAltReady = fmAltReady_[slot].load(std::memory_order_acquire);
 
     // Lock protocol with the sound-card side: when it found the mutex taken, it gets up to
     // 100 ms to take it first.
@@ -1161,8 +1154,8 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     // The output work takes the FM paths when ring 0 received the slot's block.
     sb.fmRingsActive = collectGeometry_[0] != nullptr;
     for (int k = 0; k < kRings; ++k)
-        cs.outputStart[k] = cs.collectReadPos[k];
-    cs.collectedLaunch.store(cs.launchNumber, std::memory_order_release);
+        slotOutputStart_[slot][k] = collectReadPos_[slot][k];
+    collectedLaunch_[slot].store(slotLaunch_[slot], std::memory_order_release);
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
         sb.geometry[g] = w.geometry[g];
 
@@ -1174,12 +1167,12 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     // before this hand-back sets the slot's turn; the next pass of the slot waits for that next
     // block, so it never meets half-rewritten records. A lock that was lost so comes back.
     if (threaded) {
-        (void)cs.lock.acquire(1000);
-        cs.outputFree.set();
-        cs.turn.set();
+        (void)slotLock_[slot].acquire(1000);
+        slotOutputFree_[slot].set();
+        slotTurn_[slot].set();
     }
     links_.outputs->deliverSlot(*this, sb);
-    cs.lock.release();
+    slotLock_[slot].release();
     if (held)
         collectMutex_.unlock();
     links_.outputs->afterSlot(*this, sb);
@@ -1198,7 +1191,7 @@ void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const floa
                                  channels);
     collectWritePos_[ring] = write;
     // A hop longer than the ring (a block longer than the ring) still gives a frame inside it.
-    slot_[slot].collectReadPos[ring] = wrapFrame(int64_t{write} - g.hop, shape_.ringFrames);
+    collectReadPos_[slot][ring] = wrapFrame(int64_t{write} - g.hop, shape_.ringFrames);
     collectHop_[ring] = g.hop;
     collectGeometry_[ring] = &g;
 }
@@ -1302,29 +1295,30 @@ void Framework::stop()
     // Every busy slot found starts the check again from slot 0: a slot passed as idle may have
     // been launched again meanwhile.
     for (int i = 0; i < shape_.slots; ++i) {
-        if (slot_[i].inputPending.load(std::memory_order_acquire)
-            || slot_[i].processing.load(std::memory_order_acquire)) {
+        if (inputPending_[i].load(std::memory_order_acquire)
+            || processing_[i].load(std::memory_order_acquire)) {
             Sleep(10);
             i = -1;
         }
     }
     for (int i = 0; i < shape_.slots; ++i)
-        slot_[i].stopSlot.store(true, std::memory_order_release);
+        stopSlot_[i].store(true, std::memory_order_release);
     collectStopped_.store(true, std::memory_order_release);
     stop_.store(true, std::memory_order_release);
     links_.context->requestStageStop();
     for (int i = 0; i < shape_.slots; ++i) {
-        ChainSlot& cs = slot_[i];
-        cs.turn.set();
-        cs.idle.set();
-        cs.work.set();
-        cs.outputFree.set();
-        cs.outputReady.set();
-        cs.lock.release();
+        slotTurn_[i].set();
+        slotIdle_[i].set();
+        slotWork_[i].set();
+        slotOutputFree_[i].set();
+        slotOutputReady_[i].set();
+        slotLock_[i].release();
     }
     // The collect lock's two events are not set: the collect step waits on them at most 1000 ms
     // and 100 ms and looks at the stop flag after each wait, so it ends soon enough without them.
+    // Every slot's thread is joined, not only those of the ready slots: a slot whose preparation
+    // failed after its thread was started is not ready, and its thread must end too.
     for (int i = 0; i < shape_.slots; ++i)
-        slot_[i].thread.join();
+        chainThread_[i].join();
     collectThread_.join();
 }

@@ -16,10 +16,12 @@
 #include "platform/Event.h"
 #include "platform/ThreadPlacement.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class BlockDelivery;
 class ChainBody;
@@ -154,7 +156,13 @@ public:
     // that setThreadsInUse names).
     void requestSlots(int count);
     // Slots prepared so far (slot 0 from construction on). Any thread.
-    int slotsPrepared() const { return slotsPrepared_.load(std::memory_order_acquire); }
+    int slotsPrepared() const
+    {
+        int ready = 0;
+        while (ready < kMaxSlots && slotReady_[ready].load(std::memory_order_acquire))
+            ++ready;
+        return ready;
+    }
 
     // --- engine side (sound-card engine threads) ---
 
@@ -181,30 +189,48 @@ public:
 
     int slots() const { return shape_.slots; }
     int ringFrames() const { return shape_.ringFrames; }
-    bool slotReady(int slot) const { return slot < slotsPrepared(); }
-    bool threadNeedsStart(int slot) const { return slot_[slot].threadNeedsStart.load(std::memory_order_acquire); }
+    bool slotReady(int slot) const { return slotReady_[slot].load(std::memory_order_acquire); }
+    bool threadNeedsStart(int slot) const { return threadNeedsStart_[slot].load(std::memory_order_acquire); }
     // The slot's exit request: set by stop(), cleared by the slot's chain step as it leaves.
-    bool exitPending(int slot) const { return slot_[slot].stopSlot.load(std::memory_order_acquire); }
-    int32_t crashCount(int slot) const { return slot_[slot].crashCount; }
-    int32_t slotSequence(int slot) const { return slot_[slot].sequence; }
-    int32_t slotBlockStart(int slot) const { return slot_[slot].blockStart; }
-    const BlockConfiguration& slotConfig(int slot) const { return slot_[slot].config; }
+    bool exitPending(int slot) const { return stopSlot_[slot].load(std::memory_order_acquire); }
+    int32_t crashCount(int slot) const { return crashCount_[slot]; }
+    int32_t slotSequence(int slot) const { return slotSequence_[slot]; }
+    int32_t slotBlockStart(int slot) const { return slotBlockStart_[slot]; }
+    const BlockConfiguration& slotConfig(int slot) const { return slotConfig_[slot]; }
     const FrameGeometry* slotGeometry(int slot) const;
     // The slot's transform pair (empty before the slot is prepared).
     FftContext slotTransform(int slot) const
     {
-        return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->transform() : FftContext{};
+        return slot < slotsPrepared() && worker_[slot] ? worker_[slot]->transform() : FftContext{};
     }
     // The slot's table set (null before the slot is prepared, and when it could not be had).
     const StftTableSet* slotTableSet(int slot) const
     {
-        return slot < slotsPrepared() && slot_[slot].worker ? slot_[slot].worker->tableSet.get() : nullptr;
+        return slot < slotsPrepared() && worker_[slot] ? worker_[slot]->tableSet.get() : nullptr;
     }
-    const TimingStats& timing(int slot) const { return slot_[slot].timing; }
+    const TimingStats& timing(int slot) const { return timing_[slot]; }
+    // Slot s's hand-off events, for a look at their states (tests, read-outs): each kind is one
+    // array of an event per slot.
+    enum class SlotEvent { Idle, Work, OutputReady, OutputFree, Turn };
+    const Event& slotEvent(SlotEvent which, int slot) const
+    {
+        switch (which) {
+        case SlotEvent::Idle:
+            return slotIdle_[slot];
+        case SlotEvent::Work:
+            return slotWork_[slot];
+        case SlotEvent::OutputReady:
+            return slotOutputReady_[slot];
+        case SlotEvent::OutputFree:
+            return slotOutputFree_[slot];
+        default:
+            return slotTurn_[slot];
+        }
+    }
     // The slot's records token: free unless the collect step or the chain slot keeps the slot's
     // records still.
-    BinarySemaphore& slotRecordsEvent(int slot) { return slot_[slot].lock; }
-    const ChainThreadRecord& threadRecord(int slot) const { return slot_[slot].threadRecord; }
+    BinarySemaphore& slotRecordsEvent(int slot) { return slotLock_[slot]; }
+    const ChainThreadRecord& threadRecord(int slot) const { return threadRecord_[slot]; }
     // A chain slot finished processing a block: its completion flag is set and it becomes the
     // slot that completed a block last. Any thread.
     void noteBlockCompleted(int slot)
@@ -302,7 +328,7 @@ public:
                                    int32_t newFrames, int32_t overlap, int channels);
     // Where slot i's new frames of its last collected block start in ring k, and how many there
     // are in ring k's last block.
-    int32_t collectReadPos(int slot, int k) const { return slot_[slot].collectReadPos[k]; }
+    int32_t collectReadPos(int slot, int k) const { return collectReadPos_[slot][k]; }
     int32_t collectHop(int k) const { return collectHop_[k]; }
     // The geometry record of the last block gathered into ring k (the slot's own record, which
     // its next block rewrites); null before the first. Ring 0's is cleared at the start of every
@@ -323,7 +349,7 @@ public:
     const AlignedFloats& pathSourceEntry(int path, int slot) const { return pathSourceRow(path)[slot]; }
 
     // The alternate composite output of slot s was valid for its last collected block.
-    bool fmAltReady(int slot) const { return slot_[slot].fmAltReady.load(std::memory_order_acquire); }
+    bool fmAltReady(int slot) const { return fmAltReady_[slot].load(std::memory_order_acquire); }
 
     // The self-test sender: once attached, every ring of every gathered block is offered to the
     // analyser, which may replace it by its test signal (written into buffer, two planes of
@@ -437,51 +463,6 @@ protected:
     }
 
 private:
-    struct ChainSlot {
-        // The hand-offs follow each other within microseconds when the blocks are short: their
-        // waits watch the signal briefly before they sleep.
-        Event idle{Event::Reset::Auto, true, Event::Wait::SpinThenSleep};
-        Event work{Event::Reset::Auto, false, Event::Wait::SpinThenSleep};
-        Event outputReady{Event::Reset::Auto, false, Event::Wait::SpinThenSleep};
-        Event outputFree{Event::Reset::Auto, true, Event::Wait::SpinThenSleep};
-        Event turn{Event::Reset::Auto, false, Event::Wait::SpinThenSleep};
-        BinarySemaphore lock{true};
-        std::atomic<bool> inputPending{false};
-        std::atomic<bool> processing{false};
-        std::atomic<bool> stopSlot{false};
-        std::atomic<bool> threadNeedsStart{false};
-        // The chain step's alternate composite flag of the block it works on, and the copy it
-        // hands to the collect step with the block.
-        std::atomic<bool> fmAltPending{false};
-        std::atomic<bool> fmAltReady{false};
-        // The start parameter of the slot's chain thread (its start flag is set by a failure).
-        ChainThreadRecord threadRecord;
-        BlockConfiguration config;
-        int32_t blockStart = 0;
-        int32_t sequence = 0;
-        // The launch number of the slot's last block (-1: none yet), and that of its last block
-        // the collect step finished adding into the output rings; stored with release after the
-        // rings are written, so the block entry reads the block's frames only once they are.
-        int64_t launchNumber = -1;
-        std::atomic<int64_t> collectedLaunch{-1};
-        int32_t outputStart[kRings] = {};
-        int32_t collectReadPos[kRings] = {};
-        TimingStats timing;
-        std::unique_ptr<ChainWorker> worker;
-        CSimpleThread thread;
-        const char* stageText = nullptr;
-        const char* label = nullptr;
-        int32_t crashTimes[kCrashHistory] = {};
-        int32_t crashIndex = 0;
-        int32_t crashCount = 0;
-        // Per block, on the thread running the slot's chain step.
-        int32_t runningSequence = 0;
-        bool inputTaken = false;
-        bool outputHeld = false;
-        bool donePublished = false;
-        CpuPlacementState placementState;
-    };
-
     // Builds slot s's worker, the body's and the chain context's storage and their threads;
     // throws when any part cannot be had.
     void prepareSlot(int slot);
@@ -529,18 +510,37 @@ private:
     // Waits for an event unless the framework is stopping; false when stopping.
     bool waitUnlessStopped(Event& event);
 
-    // The framework's fields follow the order of its record: the output scale, the chain context,
-    // the collect hooks, the geometry flags, the output gain and outputActive, the placements,
-    // the chain options and the processor reference, the stage text, the configuration
-    // and rotation counters, the rings, the path sources, the slots, the collect thread and the stop flags, the
-    // links, the delivery state and the collect mode, the sequence and placement states, the
-    // slots prepared, the position reset and stopping flags, the settings values, and the collect
-    // lock's balance, mutex, events and flags. What each slot keeps (its events, flags, work
-    // buffers, blocks, thread record, crash history, timing, geometry and per-block values) is grouped in
-    // its ChainSlot, one per slot, in the slot array; members of this implementation's own
+    // The slots' six events, each with its start state and the waits of the hand-offs.
+    static std::array<Event, kMaxSlots> slotEvents(bool set)
+    {
+        return slotArray<Event>(std::make_index_sequence<kMaxSlots>{}, Event::Reset::Auto, set,
+                                Event::Wait::SpinThenSleep);
+    }
+    static std::array<BinarySemaphore, kMaxSlots> slotTokens()
+    {
+        return slotArray<BinarySemaphore>(std::make_index_sequence<kMaxSlots>{}, true);
+    }
+    template <class T, std::size_t... I, class... A>
+    static std::array<T, sizeof...(I)> slotArray(std::index_sequence<I...>, const A&... args)
+    {
+        return {{((void)I, T(args...))...}};
+    }
+
+    // The framework's fields follow the order of its record, the per-slot ones as arrays of one
+    // entry per slot: the output scale, the chain context, the slots' timing, the collect hooks,
+    // the geometry flags, the output gain and outputActive, the two placements, the chain options
+    // and the processor reference, the stage texts, the configurations, the rotation counters
+    // and positions, the rings, the chain threads, the six events and three flags of each slot,
+    // the collect stop flag, the output starts and collect positions, the collect thread and the
+    // stop flag, the slots' worker resources and output blocks, the chain step's flags, the thread
+    // records, the crash histories, the block starts and the chain step's values, the links, the
+    // delivery state and the collect mode, the slot sequences, the sequence and placement states,
+    // the ready flags, the position reset and stopping flags, the settings values, and the
+    // collect lock's balance, mutex, events and flags. Members of this implementation's own
     // (owned defaults, the set-up thread, the transform set-ups, the self-test's parts) stand next
     // to the fields they serve, and the objects the slots' workers use are declared before the
-    // slots, so that the workers go first at destruction.
+    // workers, so that the workers go first at destruction. A slot's worker resources are one
+    // ChainWorker per slot, which owns them and frees them together.
 public:
     // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
     // output geometries differ in length (framework B's output stage sets it per sub-block). It is
@@ -556,6 +556,8 @@ private:
     const Shape shape_;
     // The chain context (links_.context), with the body and the output work the framework runs.
     Links links_;
+    // timing: the step timing of each chain slot.
+    TimingStats timing_[kMaxSlots];
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<CollectOutputs> ownOutputs_;
     DftSetupCache transformSetups_;
@@ -610,10 +612,18 @@ public:
     std::atomic<bool> outputActive{false};
 
 private:
-    // outputTargetValues: the collect thread's placement, one atomic value a field.
-    std::atomic<int32_t> collectCore_{kCpuCoreAny};
-    std::atomic<uint64_t> collectMask_{0xFFFFFFFF};
-    std::atomic<bool> collectForced_{false};
+    // collectPlacement (outputTargetValues): the collect thread's placement, the three fields of
+    // a CpuPlacement in their order and with its start values, each field one atomic value. The
+    // block set-up writes it on the processing thread while the collect thread reads it at every
+    // pass: a plain record written and read so would be a data race, whose read may take a core
+    // from one write and a mask from another. A pass may see a change half made and applies the
+    // whole of it at the next pass.
+    struct AtomicPlacement {
+        std::atomic<int32_t> core{kCpuCoreAny};
+        std::atomic<uint64_t> mask{0xFFFFFFFF};
+        std::atomic<bool> forced{false};
+    };
+    AtomicPlacement collectPlacement_;
 
 public:
     // The neighbouring placement the block set-up copies with it.
@@ -639,10 +649,18 @@ public:
     std::atomic<InstanceProcessor*> processor{nullptr};
 
 private:
+    // stageText: the stage text of each chain slot's thread (set by the thread, read by its
+    // failure report), then the collect thread's.
+    const char* stageText_[kMaxSlots] = {};
     const char* collectStageText_ = nullptr;
     int threadsInUse_ = 1;
     BlockConfiguration requested_;
     BlockConfiguration active_;
+    // slotConfig: the configuration each slot's current block was launched with; all zero
+    // until the slot's first launch.
+    static constexpr BlockConfiguration kZeroConfig{0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 0};
+    BlockConfiguration slotConfig_[kMaxSlots] = {kZeroConfig, kZeroConfig, kZeroConfig, kZeroConfig,
+                                                 kZeroConfig, kZeroConfig, kZeroConfig};
     int slotsInUse_ = 0;
     std::atomic<int> chainSlotsInUse_{0};
     int collectSlotsInUse_ = 0;
@@ -671,6 +689,41 @@ private:
     float* collectRing_[kRings] = {};
     float* deliveryBlock_ = nullptr;
 
+    // chainThread: the slots' ProcessingChain threads.
+    CSimpleThread chainThread_[kMaxSlots];
+    // The six hand-off events of each slot, with their start states (see the class comment).
+    // The hand-offs follow each other within microseconds when the blocks are short: their
+    // waits watch the signal briefly before they sleep.
+    std::array<Event, kMaxSlots> slotIdle_ = slotEvents(true);
+    std::array<Event, kMaxSlots> slotWork_ = slotEvents(false);
+    std::array<Event, kMaxSlots> slotOutputReady_ = slotEvents(false);
+    std::array<Event, kMaxSlots> slotOutputFree_ = slotEvents(true);
+    // Clear here; the constructor sets those of slots 1 .. N - 1.
+    std::array<Event, kMaxSlots> slotTurn_ = slotEvents(false);
+    std::array<BinarySemaphore, kMaxSlots> slotLock_ = slotTokens();
+    // Per slot: its block is given and not yet taken, the chain step works on it, its thread is
+    // to leave.
+    std::atomic<bool> inputPending_[kMaxSlots] = {};
+    std::atomic<bool> processing_[kMaxSlots] = {};
+    std::atomic<bool> stopSlot_[kMaxSlots] = {};
+    std::atomic<bool> collectStopped_{false};
+    // slotOutputStart: where each slot's output starts in the four output rings.
+    int32_t slotOutputStart_[kMaxSlots][kRings] = {};
+    // The collect positions: where each slot's new frames of its last collected block start in
+    // each ring, and the hop and the geometry of each ring's last block.
+    int32_t collectReadPos_[kMaxSlots][kRings] = {};
+    int32_t collectHop_[kRings] = {};
+    const FrameGeometry* collectGeometry_[kRings] = {};
+    CSimpleThread collectThread_;
+    std::atomic<bool> stop_{false};
+
+    // Each slot's worker resources, made by its worker start: its DFT blocks, work buffers,
+    // input buffers, sample-set pool, spectral records and transform pair, in one ChainWorker
+    // that owns and frees them together (null until the slot is prepared). One object a slot,
+    // not one array a resource: the set-up thread builds it whole, off the audio path, and hands
+    // it over ready with the slot's ready flag, and a part that cannot be had frees those made
+    // before it with it.
+    std::unique_ptr<ChainWorker> worker_[kMaxSlots];
     // pathSource: per output path and chain slot, the buffer the slot's chain step writes its
     // block's output of the path into and the gather reads it from, two planes of 25,088 floats
     // (plane 1 right after plane 0) on a 64-byte boundary. One member per path, declared in the
@@ -711,25 +764,36 @@ private:
     // failed keeps what it had). Throws std::bad_alloc after the allocation message.
     void allocatePathSources(int slot);
 
-    // Per slot: its events, flags, buffers and blocks (the worker), thread, crash history, timing
-    // and per-block values; and the slot completion marks.
-    ChainSlot slot_[kMaxSlots];
+    // The chain step's working flags of each slot: its input taken, its output held; and its
+    // alternate composite flag of the block it works on, with the copy it hands to the collect
+    // step with the block.
+    bool inputTaken_[kMaxSlots] = {};
+    bool outputHeld_[kMaxSlots] = {};
+    std::atomic<bool> fmAltPending_[kMaxSlots] = {};
+    std::atomic<bool> fmAltReady_[kMaxSlots] = {};
+    // threadRecord: the start parameter of each slot's chain thread (its start flag is set by a
+    // failure).
+    ChainThreadRecord threadRecord_[kMaxSlots] = {};
+    // The crash history of each slot: the times of its ten latest failures (the construction
+    // time until then), the next entry, the restart request of its thread and its failures.
+    int32_t crashTimes_[kMaxSlots][kCrashHistory] = {};
+    int32_t crashIndex_[kMaxSlots] = {};
+    std::atomic<bool> threadNeedsStart_[kMaxSlots] = {};
+    int32_t crashCount_[kMaxSlots] = {};
+    // slotBlockStart: the input-ring frame at which each slot's current block starts.
+    int32_t slotBlockStart_[kMaxSlots] = {};
+    // The chain step's working values of each slot: the sequence number of the block it runs,
+    // whether it published the block's stage, and the block's stage label; the launch number of
+    // the slot's last block (-1: none yet) and that of its last block the collect step finished
+    // adding into the output rings, stored with release after the rings are written so that the
+    // block entry reads the block's frames only once they are; and the slot completion marks.
+    int32_t runningSequence_[kMaxSlots] = {};
+    bool donePublished_[kMaxSlots] = {};
+    const char* stageLabel_[kMaxSlots] = {};
+    int64_t slotLaunch_[kMaxSlots] = {-1, -1, -1, -1, -1, -1, -1};
+    std::atomic<int64_t> collectedLaunch_[kMaxSlots] = {-1, -1, -1, -1, -1, -1, -1};
     std::atomic<uint8_t> completionFlags_[kMaxSlots] = {};
     std::atomic<int> lastCompletedSlot_{0};
-    // The slot set-up thread: the slot count last asked of it, and its wake and stop.
-    std::atomic<int> slotsRequested_{0};
-    std::mutex prepareMutex_;
-    Event setupWake_;
-    std::atomic<bool> setupStop_{false};
-    CSimpleThread setupThread_;
-
-    std::atomic<bool> collectStopped_{false};
-    // Where each slot's new frames start in the four output rings is the slot's; the hop and
-    // the geometry of each ring's last block are the collect step's.
-    int32_t collectHop_[kRings] = {};
-    const FrameGeometry* collectGeometry_[kRings] = {};
-    CSimpleThread collectThread_;
-    std::atomic<bool> stop_{false};
 
 public:
     // The I/O hub the collect step delivers to: null from the construction on, until the owner
@@ -750,12 +814,24 @@ public:
     std::atomic<int32_t> collectMode{2};
 
 private:
+    // slotSequence: the sequence number of the block each slot holds.
+    int32_t slotSequence_[kMaxSlots] = {};
     int32_t nextSequence_ = 0;
     CpuPlacementState placementState_[2];
-    // Slots 0 .. slotsPrepared_ - 1 are ready; stored with release after a slot's last part, so
-    // the submitting thread that reads it sees the whole slot. The set-up side alone writes the
-    // slots at and beyond it.
-    std::atomic<int> slotsPrepared_{0};
+    // slotReady: the slot's chain worker exists. Set with release after a slot's last part, so
+    // the submitting thread that reads it sees the whole slot; slots are made ready in slot
+    // order, so the ready ones are always 0 .. slotsPrepared() - 1. The set-up side alone writes
+    // the slots not ready yet.
+    std::atomic<bool> slotReady_[kMaxSlots] = {};
+    // The slot set-up thread ("ChainSetup"): the slot count last asked of it, the lock of
+    // prepareSlots, its wake and stop. It is this system's own: it builds the slots the launch
+    // built on the submitting thread, the mend that setThreadsInUse describes, and stop() ends it
+    // first, so that no slot is built while the slots' threads are stopped and joined.
+    std::atomic<int> slotsRequested_{0};
+    std::mutex prepareMutex_;
+    Event setupWake_;
+    std::atomic<bool> setupStop_{false};
+    CSimpleThread setupThread_;
     // A position reset of the block entry, and the stop sequence's start.
     std::atomic<bool> positionResetRequested_{false};
     std::atomic<bool> stopping_{false};

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "ChainBlockSupport.h"
 #include "platform/ProcessorBuild.h"
@@ -101,6 +103,37 @@ TEST_F(FftBandpassTest, TheBlockEndsWithAWindowAsLongAsAFrameBuffer)
     EXPECT_GT(f->window[8191], 0.0f);
     for (int32_t i = 8192; i < 8224; ++i)
         EXPECT_EQ(f->window[i], 0.0f) << i;
+}
+
+// The construction gives every float and field of the block its value itself, whatever the
+// storage held: built over storage of all-ones bytes (not-a-number floats), the frame buffers,
+// halves and window tail are zero and the band is unset.
+TEST_F(FftBandpassTest, ConstructionOverUsedStorageLeavesNothingOfIt)
+{
+    struct alignas(64) Storage {
+        unsigned char bytes[sizeof(FftBandpass)];
+    };
+    auto storage = std::make_unique<Storage>();
+    std::memset(storage->bytes, 0xFF, sizeof(storage->bytes));
+    FftBandpass* f = new (storage->bytes) FftBandpass(slot.context(), FftBandpass::kOrder);
+    EXPECT_EQ(f->bandSampleRate, -1.0f);
+    EXPECT_EQ(f->highEdge, 0.0f);
+    EXPECT_EQ(f->lowEdge, 0.0f);
+    EXPECT_EQ(f->writePos, 0);
+    EXPECT_EQ(f->currentHalf, 0);
+    EXPECT_EQ(f->hopLength, 4096);
+    for (int i = 0; i < FftBandpass::kFrameFloats; ++i) {
+        ASSERT_EQ(f->spectrumBuffers[0][i], 0.0f) << i;
+        ASSERT_EQ(f->spectrumBuffers[1][i], 0.0f) << i;
+    }
+    for (int i = 0; i < FftBandpass::kHop; ++i) {
+        ASSERT_EQ(f->inputHalves[0][i], 0.0f) << i;
+        ASSERT_EQ(f->inputHalves[1][i], 0.0f) << i;
+        ASSERT_EQ(f->outputBlock[i], 0.0f) << i;
+    }
+    for (int i = FftBandpass::kFrameLength; i < FftBandpass::kFrameFloats; ++i)
+        ASSERT_EQ(f->window[i], 0.0f) << i;
+    f->~FftBandpass();
 }
 
 // Each push lands at the write position of the current half; the last push of a half completes a

@@ -992,6 +992,34 @@ TEST(CollectOutputStage, TiltStageFiltersTheFmFeedAndFeedsItsTwoDisplays)
     }
 }
 
+// A display whose storage swap is under way takes none of the tilt stage's samples, yet its write
+// position moves on by every sample, as an undisturbed display's does; the other display is fed.
+TEST(CollectOutputStage, TiltStageMovesAFrozenDisplayOnWithoutStoringIntoIt)
+{
+    for (bool frozenInput : {true, false}) {
+        SCOPED_TRACE(frozenInput);
+        StageRig s;
+        BuiltDelayBank bank;
+        TiltFilter tilt;
+        s.fw().delayBank = &bank;
+        s.fw().tiltFilter = &tilt;
+        s.fw().tiltEnabled = true;
+        s.fw().outputHub.tiltDisplayScale = 0.5f;
+        s.enable({OutputHubState::kFmOutput});
+        BlockDelayBuffer* frozen = frozenInput ? bank.tiltInputDisplay() : bank.tiltOutputDisplay();
+        BlockDelayBuffer* fed = frozenInput ? bank.tiltOutputDisplay() : bank.tiltInputDisplay();
+        frozen->frozen = true;
+        s.feed(1, 128 * 6);
+        EXPECT_EQ(frozen->writeIndex(), 6 * 128);
+        EXPECT_EQ(frozen->positionSnapshot(5), 6 * 128);
+        EXPECT_EQ(fed->writeIndex(), 6 * 128);
+        const float* held = frozen->storage.load()->samples;
+        for (int32_t i = 0; i < 6 * 128; ++i)
+            ASSERT_EQ(held[i], CaptureRing::kFillValue) << i;
+        EXPECT_NE(fed->storage.load()->samples[6 * 128 - 1], CaptureRing::kFillValue);
+    }
+}
+
 // The tilt stage corrects each channel of the FM feed, the second after the first and with its
 // own filter state. The rig feeds the second channel the negated first one, and the filter
 // treats a negated input as it treats the input itself, so the two corrected channels stay each
@@ -1343,6 +1371,12 @@ TEST(CollectBuilds, NeitherBuildAllocates)
     for (CollectBuild build : builds) {
         CountingDelivery delivery;
         FrameworkRig rig(nullptr, &delivery);
+        // The FM feed's tilt stage with its two displays runs too.
+        BuiltDelayBank bank;
+        TiltFilter tilt;
+        rig.framework->delayBank = &bank;
+        rig.framework->tiltFilter = &tilt;
+        rig.framework->tiltEnabled = true;
         rig.framework->outputHub.enabled[OutputHubState::kFmOutput] = true;
         rig.framework->outputHub.enabled[OutputHubState::kStreamingOutput] = true;
         rig.framework->outputActive = true;
@@ -1357,6 +1391,7 @@ TEST(CollectBuilds, NeitherBuildAllocates)
         const HeapCalls calls = counter.calls();
         EXPECT_EQ(calls.total(), 0) << calls << " in build " << int(build);
         EXPECT_GT(delivery.blocks, before);
+        EXPECT_GT(bank.tiltOutputDisplay()->writeIndex(), 0);
         rig.framework->stop();
     }
 }

@@ -918,6 +918,62 @@ TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsName
     framework.stop();
 }
 
+// Right after construction each slot's events have their start states: idle, output free and the
+// records token set, work and output ready clear, the turn clear for slot 0 alone; no slot holds a
+// launch configuration yet. Each kind is one
+// array with an event per slot, the kinds in the order idle, work, output ready, output free,
+// turn; framework B has slot 0 ready, framework A none until its first use.
+TEST(Framework, SlotEventsStartInTheirStatesAsOneArrayPerKind)
+{
+    using E = Framework::SlotEvent;
+    const E kinds[] = {E::Idle, E::Work, E::OutputReady, E::OutputFree, E::Turn};
+    const auto check = [&](Framework& framework, bool slot0Ready) {
+        EXPECT_EQ(framework.slotReady(0), slot0Ready);
+        for (int slot = 0; slot < framework.slots(); ++slot) {
+            SCOPED_TRACE(slot);
+            EXPECT_TRUE(framework.slotEvent(E::Idle, slot).isSet());
+            EXPECT_FALSE(framework.slotEvent(E::Work, slot).isSet());
+            EXPECT_FALSE(framework.slotEvent(E::OutputReady, slot).isSet());
+            EXPECT_TRUE(framework.slotEvent(E::OutputFree, slot).isSet());
+            EXPECT_EQ(framework.slotEvent(E::Turn, slot).isSet(), slot > 0);
+            const BlockConfiguration& config = framework.slotConfig(slot);
+            EXPECT_EQ(config.order, 0) << "no block launched yet";
+            EXPECT_EQ(config.blockFrames, 0);
+            EXPECT_EQ(config.inputRate, 0.0f);
+            EXPECT_EQ(config.samplesPerFrame, 0);
+            BinarySemaphore& token = framework.slotRecordsEvent(slot);
+            EXPECT_TRUE(token.acquire(0)) << "the records token is free";
+            token.release();
+            if (slot > 0) {
+                EXPECT_FALSE(framework.slotReady(slot));
+            }
+        }
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            const Event* first = &framework.slotEvent(kinds[k], 0);
+            for (int slot = 1; slot < framework.slots(); ++slot)
+                EXPECT_EQ(&framework.slotEvent(kinds[k], slot), first + slot) << "kind " << k << " slot " << slot;
+            if (k > 0) {
+                EXPECT_LT(&framework.slotEvent(kinds[k - 1], 0), first) << "kind " << k;
+            }
+        }
+        framework.stop();
+    };
+    {
+        auto context = ChainContext::forFrameworkB(nullptr);
+        Framework::Links links;
+        links.context = context.get();
+        FrameworkB framework(links);
+        check(framework, true);
+    }
+    {
+        auto context = ChainContext::forFrameworkA(nullptr);
+        Framework::Links links;
+        links.context = context.get();
+        FrameworkA framework(links);
+        check(framework, false);
+    }
+}
+
 // The path sources are the framework's, one member per path in the order 0, 1, 3, 2: slot 0's
 // four from construction on (cleared, on a 64-byte boundary, two planes each), a further slot's
 // from its worker set-up on. The chain step writes a slot's block into them and the gather reads
