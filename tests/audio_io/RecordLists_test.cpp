@@ -222,9 +222,10 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
         slot.device = &device;
         slot.open = true;
         slot.setStatusText("Device in use");
-        target.activeFlag = false;
+        target.channelsValid = false;
         target.claimed = true;
         target.releasePending = true;
+        target.releaseFadeSinceMs = 5;
         target.requestedBufferTime.set(0.2f);
 
         list.resetRecords(c.current, c.committed);
@@ -238,7 +239,8 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
         EXPECT_EQ(slot.kindCode.current(), c.current ? 0 : 1);
         EXPECT_EQ(slot.leftChannel.current(), c.current ? -1 : 2);
         EXPECT_EQ(slot.leftGain, c.current ? 1.0f : 0.5f);
-        EXPECT_EQ(target.activeFlag, c.current);
+        EXPECT_EQ(target.channelsValid, c.current);
+        EXPECT_EQ(target.releaseFadeSinceMs, c.current ? -1 : 5);
         EXPECT_EQ(slot.enabled.committed(), !c.committed);
         EXPECT_EQ(slot.deviceNumber.committed(), c.committed ? -1 : 3);
         EXPECT_EQ(slot.rightChannel.committed(), c.committed ? -1 : 3);
