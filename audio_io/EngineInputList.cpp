@@ -44,8 +44,8 @@ int64_t EngineInputList::nowMs() const
 
 void EngineInputList::resetRecords(bool clearCurrent, bool clearCommitted)
 {
-    for (auto& entry : records_)
-        entry->resetRecord(clearCurrent, clearCommitted);
+    for (int index = 0; index < kRecordsPerSlot; ++index)
+        recordAt(index).resetRecord(clearCurrent, clearCommitted);
 }
 
 bool EngineInputList::gatherBlock(int instanceNumber, int n, float* block, bool accumulate)

@@ -244,7 +244,9 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
     }
 
     if (!record.claimed) {
-        if (!record.checkChannels())
+        // The claim cycle runs only while channelsValid is set: a selection whose check failed
+        // waits for a new request (above) or a reset of the values in effect.
+        if (!record.channelsValid || !record.checkChannels())
             return;
         if (!record.claimChannels(instanceNumber))
             return;
@@ -356,10 +358,7 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
             continue;
         const bool isInput = s < 2;
         for (int i = 0; i < kRecordsPerSlot; ++i) {
-            RouteRecord& record = slot.list->recordAt(i);
-            if (!isInput && !static_cast<EngineTargetRecord&>(record).activeFlag)
-                continue;
-            serviceRecord(engine, record, isInput);
+            serviceRecord(engine, slot.list->recordAt(i), isInput);
         }
         RouteRecord& first = slot.list->recordAt(0);
         // An output switched back on starts as after a restart: from silence, fading in.

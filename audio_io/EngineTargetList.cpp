@@ -21,8 +21,9 @@ void EngineTargetList::buildRecords()
 
 void EngineTargetList::resetRecords(bool clearCurrent, bool clearCommitted)
 {
-    for (auto& entry : records_)
-        entry->resetRecord(clearCurrent, clearCommitted);
+    for (int index = 0; index < kRecordsPerSlot; ++index)
+        recordAt(index).resetRecord(clearCurrent, clearCommitted);
+    // The buffer time of every target of the list, also of any beyond the eight.
     for (auto& entry : records_) {
         if (clearCurrent)
             entry->requestedBufferTime.setCurrent(0.0f);

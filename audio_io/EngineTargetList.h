@@ -28,7 +28,8 @@ public:
     EngineTargetList* asTargetList() override { return this; }
 
     // Resets records 0 to 7 (claim-cycle state always; values in effect with clearCurrent,
-    // requests with clearCommitted; the buffer time of the side reset becomes 0.0).
+    // requests with clearCommitted); the buffer time of the side reset becomes 0.0 in every
+    // target of the list.
     void resetRecords(bool clearCurrent, bool clearCommitted) override;
     // Sets up the stream of every target that asks for it; true when one did.
     // The list's step after its targets' applies, a release of stream buffers, stays out: no step

@@ -107,11 +107,8 @@ bool EngineTargetRecord::checkChannels()
 void EngineTargetRecord::resetRecord(bool clearCurrent, bool clearCommitted)
 {
     RouteRecord::resetRecord(clearCurrent, clearCommitted);
-    // The fade-out that precedes a release belongs to the claim cycle like the pending release
-    // itself: it is cleared with the claim-cycle bytes, whatever the arguments.
-    releaseFadeSinceMs = -1;
     if (clearCurrent)
-        activeFlag = true;
+        releaseFadeSinceMs = -1;
 }
 
 bool EngineTargetRecord::applyStream()

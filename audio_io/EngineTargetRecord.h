@@ -14,13 +14,12 @@ class OutputChannelBank;
 // two pairs of buffer descriptors and two channel markers at -1), selector is the stream
 // selector (-1), and requestedBufferTime is the tracked float that follows it (0.0 / 0.0; a
 // negative request stops the stream from being set up). applyPending is the flag that closes the
-// builder's part; activeFlag, restart, waitForDevice and releaseFadeSinceMs are the device code's.
+// builder's part; restart, waitForDevice and releaseFadeSinceMs are the device code's. The flag
+// that gates the target's claim cycle (its activeFlag) is the base's channelsValid.
 class EngineTargetRecord : public RouteRecord {
 public:
     EngineTargetRecord(int32_t slotIndex, int32_t position) : RouteRecord(slotIndex, position) {}
 
-    // The claim cycle runs only while it is set (1 after construction and after a reset).
-    bool activeFlag = true;
     // The record's output stream is to be set up again.
     bool restart = false;
     // The two rings and the one in use (-1 none). The selector changes under the device mutex.
@@ -37,7 +36,9 @@ public:
     // The delivering side waits for room in this target's ring (bounded) instead of overwriting.
     bool waitForDevice = false;
     // The target's channels fade out before they are released (its output switched off, or moved
-    // while it played): since when, on the process clock in ms; -1 while no fade-out runs.
+    // while it played): since when, on the process clock in ms; -1 while no fade-out runs. The
+    // fade plays on the device in effect, so a reset of the values in effect, which forgets that
+    // device, ends it; other resets leave it, as they leave the channels it fades claimed.
     int64_t releaseFadeSinceMs = -1;
 
     // The ring in use, or null.
@@ -57,7 +58,7 @@ public:
     // "Invalid output channel(s) selected: %i" (", %i" for each further one) and ". Device supports
     // %i output channels." when a selected channel lies beyond the device's outputs.
     bool checkChannels() override;
-    // Also sets activeFlag, and ends a fade-out before the release.
+    // Resetting the values in effect also ends a fade-out before the release.
     void resetRecord(bool clearCurrent, bool clearCommitted) override;
     // Sets up the spare ring when the record is claimed, open, without status text, its device
     // open and its bank called back: prepares and fills it, binds it to the record's channels and

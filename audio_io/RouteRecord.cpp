@@ -11,6 +11,7 @@ void RouteRecord::resetRecord(bool clearCurrent, bool clearCommitted)
     releasePending = false;
     DeviceSlot& slot = deviceSlot;
     if (clearCurrent) {
+        channelsValid = true;
         slot.open.store(false, std::memory_order_release);
         slot.enabled.setCurrent(false);
         slot.device.store(nullptr, std::memory_order_release);

@@ -22,7 +22,12 @@ public:
     // The I/O slot (0 to 5) and the record's place in its list (0 to 7).
     const int32_t slotIndex;
     const int32_t position;
-    // The channel check runs only while it is set; the check sets it to whether it found no error.
+    // The record's claim cycle (the channel check, then the claim) runs only while it is set; the
+    // check sets it to whether it found no error, a change of the request and a reset of the
+    // values in effect set it again. The list reset and the device step know this byte as the
+    // target's activeFlag: it is the one byte between the record number and the device slot, set
+    // when the record is built, and both describe it gating the claim cycle, so it is kept once,
+    // here, for both kinds of record.
     bool channelsValid = true;
     // The device, channels and rate chosen for this position.
     DeviceSlot deviceSlot;
@@ -46,8 +51,8 @@ public:
     // Checks the selected channels against what the device offers; sets the status text and
     // channelsValid.
     virtual bool checkChannels() = 0;
-    // The record's part of a list reset: the claim-cycle state always; the values in effect with
-    // clearCurrent; the requested values with clearCommitted.
+    // The record's part of a list reset: the claim-cycle state always; with clearCurrent
+    // channelsValid and the values in effect; with clearCommitted the requested values.
     virtual void resetRecord(bool clearCurrent, bool clearCommitted);
 
     // "instance %d, target %d-%d" for an owner (the instance counted from 1).

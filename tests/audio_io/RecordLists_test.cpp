@@ -222,9 +222,10 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
         slot.device = &device;
         slot.open = true;
         slot.setStatusText("Device in use");
-        target.activeFlag = false;
+        target.channelsValid = false;
         target.claimed = true;
         target.releasePending = true;
+        target.releaseFadeSinceMs = 5;
         target.requestedBufferTime.set(0.2f);
 
         list.resetRecords(c.current, c.committed);
@@ -238,7 +239,8 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
         EXPECT_EQ(slot.kindCode.current(), c.current ? 0 : 1);
         EXPECT_EQ(slot.leftChannel.current(), c.current ? -1 : 2);
         EXPECT_EQ(slot.leftGain, c.current ? 1.0f : 0.5f);
-        EXPECT_EQ(target.activeFlag, c.current);
+        EXPECT_EQ(target.channelsValid, c.current);
+        EXPECT_EQ(target.releaseFadeSinceMs, c.current ? -1 : 5);
         EXPECT_EQ(slot.enabled.committed(), !c.committed);
         EXPECT_EQ(slot.deviceNumber.committed(), c.committed ? -1 : 3);
         EXPECT_EQ(slot.rightChannel.committed(), c.committed ? -1 : 3);
@@ -248,17 +250,54 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
     }
 }
 
+// The reset reaches the first eight records; the buffer time of both sides goes to 0.0 in every
+// record of the list, also in one beyond the eight.
+TEST(EngineTargetList, ResetTouchesEightRecordsButTheBufferTimeOfAll)
+{
+    EngineTargetList list(3);
+    list.buildRecords();
+    engine_add_target_record(list.records(), list.slotIndex, kRecordsPerSlot);
+    EngineTargetRecord& ninth = list.target(kRecordsPerSlot);
+    for (int i = 0; i <= kRecordsPerSlot; ++i) {
+        EngineTargetRecord& target = list.target(i);
+        target.claimed = true;
+        target.channelsValid = false;
+        target.deviceSlot.enabled.set(true);
+        target.requestedBufferTime.set(0.3f);
+    }
+    list.resetRecords(true, true);
+    for (int i = 0; i < kRecordsPerSlot; ++i) {
+        EXPECT_FALSE(list.target(i).claimed) << i;
+        EXPECT_TRUE(list.target(i).channelsValid) << i;
+        EXPECT_FALSE(list.target(i).deviceSlot.enabled.committed()) << i;
+    }
+    EXPECT_TRUE(ninth.claimed);
+    EXPECT_FALSE(ninth.channelsValid);
+    EXPECT_TRUE(ninth.deviceSlot.enabled.current());
+    EXPECT_TRUE(ninth.deviceSlot.enabled.committed());
+    for (int i = 0; i <= kRecordsPerSlot; ++i) {
+        EXPECT_EQ(list.target(i).requestedBufferTime.current(), 0.0f) << i;
+        EXPECT_EQ(list.target(i).requestedBufferTime.committed(), 0.0f) << i;
+    }
+}
+
 TEST(EngineInputList, ResettingTheValuesInEffectClearsGainsAndLinks)
 {
     EngineInputList list(0);
     list.buildRecords();
     EngineInputList other(1);
     other.buildRecords();
-    list.record(2).link = &other;
-    list.record(2).deviceSlot.rightGain = 3.0f;
+    // A record beyond the eight is not the reset's.
+    engine_add_instance_record(list.records(), list.ioSlot, kRecordsPerSlot);
+    for (const int i : {2, kRecordsPerSlot}) {
+        list.record(i).link = &other;
+        list.record(i).deviceSlot.rightGain = 3.0f;
+    }
     list.resetRecords(true, false);
     EXPECT_EQ(list.record(2).link, nullptr);
     EXPECT_EQ(list.record(2).deviceSlot.rightGain, 1.0f);
+    EXPECT_EQ(list.record(kRecordsPerSlot).link, &other);
+    EXPECT_EQ(list.record(kRecordsPerSlot).deviceSlot.rightGain, 3.0f);
 }
 
 TEST(EngineTargetRecord, AClaimNamesTheHolderOfEveryTakenChannel)
