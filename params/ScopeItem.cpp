@@ -222,57 +222,71 @@ ScopeItem* ScopeItem::follower(int i) const
 
 // --- Per-slot bitmaps ---
 
+int32_t ScopeItem::bitmapIndex(int slot) const
+{
+    // The same index as the capture counters and the slot's window: counted from the base of the
+    // followed item when there is one. The bitmaps themselves stay this item's own: a follower is
+    // drawn by a layer of its own size, and one bitmap shared by two layers of different sizes
+    // would be cleared and overdrawn by both.
+    const int64_t index = static_cast<int64_t>(slot) + displaySlot();
+    return index >= 0 && index < kDisplaySlots ? static_cast<int32_t>(index) : -1;
+}
+
 void ScopeItem::ensureCapacity(int slot, int32_t size)
 {
-    if (slot < 0 || slot >= kDisplaySlots)
+    const int32_t i = bitmapIndex(slot);
+    if (i < 0)
         return;
-    if (size <= bitmapCapacity_[slot]) {
+    if (size <= bitmapCapacity_[i]) {
         resetSlot(slot, size);
         return;
     }
     const auto bytes = static_cast<std::size_t>(size);
-    bitmapA_[slot].reset(new (std::nothrow) uint8_t[bytes]());
-    bitmapB_[slot].reset(hasSecondBuffers_ ? new (std::nothrow) uint8_t[bytes]() : nullptr);
+    bitmapA_[i].reset(new (std::nothrow) uint8_t[bytes]());
+    bitmapB_[i].reset(hasSecondBuffers_ ? new (std::nothrow) uint8_t[bytes]() : nullptr);
     // Storage that could not be had is not recorded as there: the renderer then draws nothing
     // rather than writing through a missing bitmap.
-    const bool complete = bitmapA_[slot] != nullptr && (!hasSecondBuffers_ || bitmapB_[slot] != nullptr);
+    const bool complete = bitmapA_[i] != nullptr && (!hasSecondBuffers_ || bitmapB_[i] != nullptr);
     if (!complete) {
-        bitmapA_[slot].reset();
-        bitmapB_[slot].reset();
+        bitmapA_[i].reset();
+        bitmapB_[i].reset();
         std::fprintf(stderr, "Memory allocation of size %d failed.\n", size);
     }
-    bitmapCapacity_[slot] = complete ? size : 0;
+    bitmapCapacity_[i] = complete ? size : 0;
 }
 
 void ScopeItem::resetSlot(int slot, int32_t size)
 {
-    if (slot < 0 || slot >= kDisplaySlots)
-        return;
-    if (size != bitmapLength_[slot] || resetPending_) {
-        bitmapLength_[slot] = size;
-        const auto bytes = static_cast<std::size_t>(std::clamp(size, 0, bitmapCapacity_[slot]));
-        if (bitmapA_[slot] != nullptr)
-            std::fill_n(bitmapA_[slot].get(), bytes, uint8_t {0});
-        if (bitmapB_[slot] != nullptr)
-            std::fill_n(bitmapB_[slot].get(), bytes, uint8_t {0});
+    const int32_t i = bitmapIndex(slot);
+    if (i >= 0 && (size != bitmapLength_[i] || resetPending_)) {
+        bitmapLength_[i] = size;
+        const auto bytes = static_cast<std::size_t>(std::clamp(size, 0, bitmapCapacity_[i]));
+        if (bitmapA_[i] != nullptr)
+            std::fill_n(bitmapA_[i].get(), bytes, uint8_t {0});
+        if (bitmapB_[i] != nullptr)
+            std::fill_n(bitmapB_[i].get(), bytes, uint8_t {0});
         restartMark_ = true;
     }
+    // In every case, also for a slot outside the item's range.
     resetPending_ = false;
 }
 
 uint8_t* ScopeItem::bufferA(int slot) const
 {
-    return slot >= 0 && slot < kDisplaySlots ? bitmapA_[slot].get() : nullptr;
+    const int32_t i = bitmapIndex(slot);
+    return i >= 0 ? bitmapA_[i].get() : nullptr;
 }
 
 uint8_t* ScopeItem::bufferB(int slot) const
 {
-    return slot >= 0 && slot < kDisplaySlots ? bitmapB_[slot].get() : nullptr;
+    const int32_t i = bitmapIndex(slot);
+    return i >= 0 ? bitmapB_[i].get() : nullptr;
 }
 
 int32_t ScopeItem::bufferCapacity(int slot) const
 {
-    return slot >= 0 && slot < kDisplaySlots ? bitmapCapacity_[slot] : 0;
+    const int32_t i = bitmapIndex(slot);
+    return i >= 0 ? bitmapCapacity_[i] : 0;
 }
 
 bool ScopeItem::rootMode() const

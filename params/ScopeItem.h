@@ -68,6 +68,9 @@ public:
     CaptureRing* secondCaptureRing() const { return secondRing_; }
 
     // --- Per-slot bitmaps of the scope renderer ---
+    // A display slot names the bitmaps at the slot plus the base of the followed item (the item's
+    // own base when it follows none), the index of the slot's counters and window; a slot whose
+    // index lies outside 0 .. 30 has no bitmaps.
 
     // Makes the slot's bitmaps hold size bytes: a larger size replaces them by zeroed ones (the
     // recorded length stays, so the next reset clears them once more); otherwise as resetSlot. A
@@ -209,6 +212,8 @@ private:
 
     // The display slot the item works on: the followed item's slot base, else its own.
     int32_t displaySlot() const;
+    // The index of a display slot's bitmaps (slot + displaySlot()), -1 outside 0 .. 30.
+    int32_t bitmapIndex(int slot) const;
     // The trigger search of advanceSlot for a short window; returns the window's distance b from
     // the view position.
     int32_t triggerDistance(int32_t slot, float span, int32_t window);

@@ -93,32 +93,32 @@ void walkSegment(float u0, float v0, float u1, float v1, float halfWidth, int32_
         return;
     const float dv = v1 - v0;
     const float slope = dv / du;
+    const float base = v0 - u0 * slope;
     const float across = halfWidth * du * reciprocalLength(du * du + dv * dv);
     if (!(across > 0.0f))
         return;
     const float unit = 1.0f / across;
-    auto v = [&](float u) { return v0 + slope * (u - u0); };
-    auto piece = [&](float ua, float ub) {
-        const float cell = std::floor(ua);
+    // The segment's v at u.
+    auto v = [&](float u) { return base + u * slope; };
+    auto piece = [&](float cell, float va, float vb, float weight) {
         if (cell >= 0.0f && cell < static_cast<float>(uCount))
-            span(static_cast<int32_t>(cell), v(ua), v(ub), (ub - ua) * unit, across);
+            span(static_cast<int32_t>(cell), va, vb, weight, across);
     };
     const float firstCell = std::floor(u0);
     const float lastCell = std::floor(u1);
     const bool u0Whole = firstCell == u0;
     const bool u1Whole = lastCell == u1;
-    // The first partial cell's piece ends at the cell's far edge or at the segment's own end,
-    // whichever comes first: a segment that ends inside the cell keeps its ink inside the
-    // segment rather than running on to the line's place at the edge.
+    // The first partial cell's span runs to the segment's v at the cell's far edge, also when the
+    // segment ends inside that cell; its weight is the part of the segment in the cell.
     if (!u0Whole)
-        piece(u0, firstCell == lastCell ? u1 : firstCell + 1.0f);
+        piece(firstCell, v0, v(firstCell + 1.0f), (firstCell == lastCell ? du : firstCell + 1.0f - u0) * unit);
     if (!u1Whole && (u0Whole || firstCell != lastCell))
-        piece(lastCell, u1);
+        piece(lastCell, v(lastCell), v1, (u1 - lastCell) * unit);
     const float fromF = std::ceil(u0) > 0.0f ? std::ceil(u0) : 0.0f;
     const float uCountF = static_cast<float>(uCount);
     const float toF = lastCell < uCountF ? lastCell : uCountF;
     for (int32_t c = static_cast<int32_t>(fromF); static_cast<float>(c) < toF; ++c)
-        piece(static_cast<float>(c), static_cast<float>(c + 1));
+        piece(static_cast<float>(c), v(static_cast<float>(c)), v(static_cast<float>(c + 1)), unit);
 }
 
 } // namespace

@@ -217,6 +217,48 @@ TEST_F(ScopeItemTest, FollowerUsesItsOwnCaptureAndMark)
     EXPECT_EQ(follower->takeNewSampleCount(4), 7);
 }
 
+// A display slot's bitmaps, and the length last recorded for them, sit at the slot plus the base
+// of the followed item (the item's own base when it follows none); the bitmaps are the item's own.
+TEST_F(ScopeItemTest, BitmapsAreIndexedFromTheBaseOfTheFollowedItem)
+{
+    const struct {
+        bool follows;
+        int32_t ownBase, followedBase, index;
+    } cases[] = {
+        {false, 0, 0, 0}, {false, 3, 0, 3}, {true, 0, 2, 2}, {true, 5, 2, 2}, {true, 4, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "follows " << c.follows << " own base " << c.ownBase << " followed base "
+                                          << c.followedBase);
+        auto root = make(&capture);
+        auto item = c.follows ? make(&capture, 0.05f, root.get()) : make(&capture);
+        auto setBases = [&](int32_t own, int32_t followed) {
+            item.get()->*memberOf(SlotBaseField{}) = own;
+            root.get()->*memberOf(SlotBaseField{}) = followed;
+        };
+        setBases(c.ownBase, c.followedBase);
+        item->ensureCapacity(0, 64);
+        ASSERT_NE(item->bufferA(0), nullptr);
+        item->bufferA(0)[5] = 9;
+        item->resetSlot(0, 64);
+        EXPECT_EQ(item->bufferA(0)[5], 0) << "a new length for that index clears";
+        item->bufferA(0)[5] = 9;
+        // Past the last slot from the base: no bitmaps, and a growth there allocates nothing.
+        item->ensureCapacity(ScopeItem::kDisplaySlots - c.index, 64);
+        EXPECT_EQ(item->bufferA(ScopeItem::kDisplaySlots - c.index), nullptr);
+
+        setBases(0, 0);
+        for (int slot = 0; slot < ScopeItem::kDisplaySlots; ++slot) {
+            EXPECT_EQ(item->bufferA(slot) != nullptr, slot == c.index) << "slot " << slot;
+            EXPECT_EQ(item->bufferCapacity(slot), slot == c.index ? 64 : 0) << "slot " << slot;
+        }
+        EXPECT_EQ(root->bufferA(c.index), nullptr) << "the followed item's bitmaps are its own";
+        // The length 64 was recorded for the index, not for the bare slot.
+        item->resetSlot(c.index, 64);
+        EXPECT_EQ(item->bufferA(c.index)[5], 9);
+    }
+}
+
 TEST_F(ScopeItemTest, ZoomSteps)
 {
     const struct {

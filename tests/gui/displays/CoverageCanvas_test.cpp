@@ -59,6 +59,9 @@ TEST(CoverageCanvas, SpanProfileGivesTheWorkedRowValues)
           {10, 0.1351351f}, {11, 0.1351351f}, {12, 0.0918919f}, {13, 0.0027027f}}},
         {1.5f, 3.5f, 1.0f, 16, {{0, 0.0625f}, {1, 0.5f}, {2, 0.875f}, {3, 0.5f}, {4, 0.0625f}}},
         {5.3f, 5.3f, 0.5f, 16, {{4, 0.2f}, {5, 0.8f}}},
+        // A pen of half width 1.5 from 0 to 2 reaches -1.5 .. 3.5: the cells before 0 are skipped,
+        // cell 0 gets the profile from s = 1.5 to 2.5.
+        {0.0f, 2.0f, 1.5f, 16, {{0, 15.0f / 16}, {1, 15.0f / 16}, {2, 0.5f}, {3, 1.0f / 16}}},
         {5.3f, 5.5f, 0.1f, 16, {{5, 0.2f}}},
         // Cut at the start and at the end: the cells inside get what an unbounded row would give.
         {-4.3f, 6.2f, 0.5f, 16,
@@ -131,29 +134,55 @@ TEST(CoverageCanvas, LinesWalkedByColumnsAndRowsGiveTheWorkedValues)
         EXPECT_EQ(diagonal.at(4, y), 0.0f);
 
     // A piece inside one column, given either way round: its span runs from the line's y at the
-    // piece's start to its y at the piece's end, 3.5 .. 4.0, and no further, with the piece's own
-    // weight 0.5 / g, g = sqrt2 / 4; row 4 holds sqrt2 / 8 of the column's 1.
+    // piece's start, 3.5, on to the line's y at the column's far edge, 4.25 (not to the piece's own
+    // end at 4.0), with the weight of the piece's own length, 0.5 / g, g = sqrt2 / 4, so the
+    // column gets 1 in all. Row 3 holds s = 0 .. 0.5 + g of the profile (travel 0.75, pen 2g):
+    // 0.5 + g less the rising ramp's 0.75 / 2 and the falling ramp's (0.5 - g)^2 / 1.5.
+    const float g = r2 / 4;
+    const float row3 = r2 * (0.5f + g - 0.375f - (0.5f - g) * (0.5f - g) / 1.5f);
     for (int reversed = 0; reversed < 2; ++reversed) {
         Canvas piece(4, 8);
         if (reversed)
             piece.view.addFlatSegment(4, 8, 2.75f, 4.0f, 2.25f, 3.5f, 0.5f);
         else
             piece.view.addFlatSegment(4, 8, 2.25f, 3.5f, 2.75f, 4.0f, 0.5f);
-        EXPECT_NEAR(piece.at(2, 3), 1.0f - r2 / 8, 1e-5f);
-        EXPECT_NEAR(piece.at(2, 4), r2 / 8, 1e-5f);
+        EXPECT_NEAR(piece.at(2, 3), row3, 1e-5f);
+        EXPECT_NEAR(piece.at(2, 4), 1.0f - row3, 1e-5f);
         EXPECT_NEAR(piece.total(), 1.0f, 1e-5f);
     }
 
-    // A steep piece inside row 2: one span from x = 3.0 to the segment's own end at x = 3.3, half
-    // width w = 1 / sqrt5 and weight 0.6 x sqrt5; column 2 takes its stretch of w less the rising
-    // ramp's 0.3 / 2.
+    // A steep piece inside row 2, from (3.0, 2.2) to (3.3, 2.8): one span from x = 3.0 to the
+    // segment's x at the row's lower edge, x = 3.4, with half width w = 1 / sqrt5 and weight
+    // 0.6 x sqrt5; column 2 takes its stretch of w less the rising ramp's 0.4 / 2: 0.332 there
+    // and 0.868 in column 3.
     const float w = 1.0f / std::sqrt(5.0f);
-    const float column2 = (w - 0.15f) * 0.6f * std::sqrt(5.0f);
+    const float column2 = (w - 0.2f) * 0.6f * std::sqrt(5.0f);
     Canvas steep(8, 10);
     steep.view.addSteepSegment(10, 8, 2.2f, 3.0f, 2.8f, 3.3f, 0.5f);
+    EXPECT_NEAR(steep.at(2, 2), 0.332f, 5e-4f);
+    EXPECT_NEAR(steep.at(3, 2), 0.868f, 5e-4f);
     EXPECT_NEAR(steep.at(2, 2), column2, 1e-5f);
     EXPECT_NEAR(steep.at(3, 2), 1.2f - column2, 1e-5f);
     EXPECT_NEAR(steep.total(), 1.2f, 1e-5f);
+
+    // Vertical lines from y = 1 to y = 5 (whole ends: rows 1 to 4 only): through the middle of
+    // column 3 they put 2.0 there, on the edge x = 3 1.0 into columns 2 and 3; drawn twice, twice
+    // that.
+    const struct {
+        float x;
+        int times;
+        float column2, column3;
+    } verticals[] = {{3.5f, 1, 0.0f, 2.0f}, {3.0f, 1, 1.0f, 1.0f}, {3.0f, 2, 2.0f, 2.0f}};
+    for (const auto& c : verticals) {
+        Canvas vertical(6, 7);
+        for (int i = 0; i < c.times; ++i)
+            vertical.view.addSteepSegment(7, 6, 1.0f, c.x, 5.0f, c.x, 0.5f);
+        for (int x = 0; x < 6; ++x)
+            for (int y = 0; y < 7; ++y) {
+                const float inRow = y >= 1 && y <= 4 ? (x == 2 ? c.column2 : x == 3 ? c.column3 : 0.0f) : 0.0f;
+                EXPECT_NEAR(vertical.at(x, y), inRow, 1e-5f) << c.x << " x" << c.times << ": " << x << "," << y;
+            }
+    }
 
     // The row walk is the column walk with x and y exchanged.
     Canvas byRows(10, 8);
