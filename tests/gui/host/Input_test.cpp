@@ -80,6 +80,12 @@ TEST_F(InputFixture, KeysBecomeTheirEvents)
         {{OsKeyCtrl}, 'K', {}},
         {{OsKeyCtrl}, 'V', {EVENT_PASTE}},
         {{OsKeyCtrl, OsKeyAlt}, 'S', {EVENT_CTRL_ALT_S}},
+        {{OsKeyCtrl, OsKeyAlt}, 'P', {EVENT_CTRL_ALT_P}},
+        // The two shortcuts need both Ctrl and Alt: either alone raises neither.
+        {{OsKeyCtrl}, 'P', {}},
+        {{OsKeyCtrl}, 'S', {}},
+        {{OsKeyAlt}, 'P', {}},
+        {{OsKeyAlt}, 'S', {}},
         {{OsKeyCtrl, OsKeyShift}, OsKeyPadPlus, {EVENT_CTRL_SHIFT_PLUS}},
         {{OsKeyCtrl, OsKeyShift}, OsKeyMinus, {EVENT_CTRL_SHIFT_MINUS}},
         {{OsKeyAlt}, OsKeyEnter, {EVENT_TOGGLE_FULLSCREEN}},
