@@ -49,10 +49,10 @@ bool InputTranslator::flushPointerMove()
         state_.dragAnchor = kNoPoint;
     } else if (state_.cursorWarpWorks) {
         // The move this causes arrives at the anchor and is not dispatched, so each drag move
-        // measures its distance from where the drag began.
-        if (system_.warpPointer(state_.dragAnchor)) {
-            state_.pointerPosition = state_.dragAnchor;
-        } else {
+        // measures its distance from where the drag began. The window system moves the pointer
+        // to a point in the window's own coordinates, so the anchor goes there as it is, with
+        // no conversion to screen coordinates first.
+        if (!os_check(system_.warpPointer(state_.dragAnchor), "Setting cursor position")) {
             // The pointer cannot be put back (a Wayland desktop): the drag follows the pointer
             // where it is, as a drag without a hidden cursor does, and the cursor shows again,
             // since it would stay out of sight wherever the pointer went.
