@@ -60,6 +60,11 @@ public:
         if (window_.root())
             window_.root()->endScrollGesture();
     }
+    void forgetIdleTextEntry() override
+    {
+        if (window_.root())
+            window_.root()->forgetIdleTextEntry();
+    }
 
 private:
     HostWindow& window_;

@@ -14,6 +14,9 @@ void InputTranslator::recordPointerMove(Point p)
 {
     if (p == state_.pointerPosition)
         return;
+    // A pointer coming back into the window asks for no notice of its next leave: the window
+    // system here reports every leave of its own accord (the window's PointerLeft event, which
+    // records kNoPoint), with nothing to request or to fail.
     if (state_.cursorWarpWorks && state_.cursorHiddenForDrag && state_.dragAnchor == kNoPoint)
         state_.dragAnchor = state_.pointerPosition;
     state_.pointerPosition = p;
@@ -107,6 +110,8 @@ bool InputTranslator::dispatchPointerEvent(WindowEventKind kind)
     if (!taken && (kind == EVENT_POINTER_MOVE || kind == EVENT_ESCAPE))
         setCursorOwner(nullptr);
     endOfEvent();
+    if (root_ != nullptr)
+        root_->forgetIdleTextEntry();
     return taken;
 }
 

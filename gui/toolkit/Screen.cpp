@@ -689,8 +689,6 @@ bool Screen::deliver(WindowEventKind kind)
         if (!focus->shownInTree() || !focus->takesKeyFocus()) {
             setKeyFocus(nullptr);
         } else if (focus->onFocusKey(kind, window_)) {
-            if (TextEntryField::focusedEntry() != nullptr && TextEntryField::focusedEntry()->caret() < 0)
-                TextEntryField::setFocusedEntry(nullptr);
             return true;
         }
     }
@@ -699,10 +697,14 @@ bool Screen::deliver(WindowEventKind kind)
         taken = deliverScroll(window_, static_cast<float>(in.scrollAmount.x), static_cast<float>(in.scrollAmount.y), 0);
     else
         taken = sendMessage(kind, window_);
-    // An entry that left edit mode is no longer the focused one.
+    return taken;
+}
+
+void Screen::forgetIdleTextEntry()
+{
+    // An entry that left edit mode is no longer the one in use.
     if (TextEntryField::focusedEntry() != nullptr && TextEntryField::focusedEntry()->caret() < 0)
         TextEntryField::setFocusedEntry(nullptr);
-    return taken;
 }
 
 bool Screen::takeLayoutChanged()
