@@ -680,6 +680,12 @@ bool Screen::deliver(WindowEventKind kind)
 {
     const InputState& in = InputState::process();
     handleScrollInterrupt(scrollInterruptOf(kind));
+    // The keyboard focus sits between the window and the tree, beyond sending every event to
+    // the tree as it comes: Tab moves the focus, a press hides it, and a key the focused control
+    // takes goes to that control alone. It stays because users work the window from the
+    // keyboard through it: Tab walks the controls, and the README tells them a typed value is
+    // applied however its field is left ("Return, Tab or a click elsewhere"). Without a focused
+    // control, and for every other event, the event reaches the tree unchanged.
     if (kind == EVENT_TAB)
         return moveKeyFocus(!in.shiftHeld);
     // The pointer takes over from the keyboard: a press hides the focus.
