@@ -60,6 +60,11 @@ public:
         if (window_.root())
             window_.root()->endScrollGesture();
     }
+    void forgetIdleTextEntry() override
+    {
+        if (window_.root())
+            window_.root()->forgetIdleTextEntry();
+    }
 
 private:
     HostWindow& window_;
@@ -502,6 +507,12 @@ void HostWindow::resyncInputState()
         p = Point {x, y};
     input_.resyncInputState(m.alt, m.shift, m.ctrl, OsWindow::buttonsHeld(), p);
     triggerRedraw();
+    // The window system tells the loss of the focus and the minimising as two events, in either
+    // order: a window already minimised when it loses the focus takes the minimised mode here,
+    // one minimised after it takes it at its own Minimized event (syncModeWithOsState), and the
+    // second of the two finds the mode minimised already and leaves it.
+    if (!active_)
+        modes_.deactivated(minimised_);
 }
 
 bool HostWindow::dispatchPasteText()
@@ -791,6 +802,8 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
     case T::FocusLost:
         // Keys and buttons may have gone up while another window had them (a press here let go
         // over another window): both ways the widgets take up what is held now.
+        active_ = e.type == T::FocusGained;
+        minimised_ = os_.isMinimized();
         resyncInputState();
         break;
     case T::PointerLeft:

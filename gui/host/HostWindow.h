@@ -256,7 +256,8 @@ public:
     // On activation: reads the modifiers, the buttons and the pointer from the window system and
     // brings the input state in line with them, then asks for a redraw. A pointer that is not
     // over the window counts as none; a pointer the system cannot tell is said on standard error
-    // ("Could not fetch mouse location") and counts as none too.
+    // ("Could not fetch mouse location") and counts as none too. A window that lost the focus
+    // while minimised from a shown mode then takes the minimised mode (WindowModes::deactivated).
     void resyncInputState();
     // The pointer roles a widget takes or gives up (null: none), kept by the input translation.
     // The pointer target of the current event (counted among the hovered windows while set).
@@ -500,6 +501,10 @@ private:
     // The mode, the mode a swap goes to, the mode to return to, the frame mark and the mode
     // change mark, which the mode operations (modes_) work on.
     WindowModeFields modeFields_;
+    // Whether the window has the keyboard focus and whether the system had it minimised, as the
+    // last focus change found them; the input resync reads them.
+    bool active_ = false;
+    bool minimised_ = false;
     // The frame's stages run (runFrame).
     bool frameInProgress_ = false;
     // The next copy takes every row at full width (set by the window's thread, cleared by the

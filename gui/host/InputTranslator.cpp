@@ -14,6 +14,9 @@ void InputTranslator::recordPointerMove(Point p)
 {
     if (p == state_.pointerPosition)
         return;
+    // A pointer coming back into the window asks for no notice of its next leave: the window
+    // system here reports every leave of its own accord (the window's PointerLeft event, which
+    // records kNoPoint), with nothing to request or to fail.
     if (state_.cursorWarpWorks && state_.cursorHiddenForDrag && state_.dragAnchor == kNoPoint)
         state_.dragAnchor = state_.pointerPosition;
     state_.pointerPosition = p;
@@ -49,10 +52,10 @@ bool InputTranslator::flushPointerMove()
         state_.dragAnchor = kNoPoint;
     } else if (state_.cursorWarpWorks) {
         // The move this causes arrives at the anchor and is not dispatched, so each drag move
-        // measures its distance from where the drag began.
-        if (system_.warpPointer(state_.dragAnchor)) {
-            state_.pointerPosition = state_.dragAnchor;
-        } else {
+        // measures its distance from where the drag began. The window system moves the pointer
+        // to a point in the window's own coordinates, so the anchor goes there as it is, with
+        // no conversion to screen coordinates first.
+        if (!os_check(system_.warpPointer(state_.dragAnchor), "Setting cursor position")) {
             // The pointer cannot be put back (a Wayland desktop): the drag follows the pointer
             // where it is, as a drag without a hidden cursor does, and the cursor shows again,
             // since it would stay out of sight wherever the pointer went.
@@ -107,6 +110,8 @@ bool InputTranslator::dispatchPointerEvent(WindowEventKind kind)
     if (!taken && (kind == EVENT_POINTER_MOVE || kind == EVENT_ESCAPE))
         setCursorOwner(nullptr);
     endOfEvent();
+    if (root_ != nullptr)
+        root_->forgetIdleTextEntry();
     return taken;
 }
 
@@ -211,8 +216,11 @@ void InputTranslator::onKeyDown(int32_t key)
     case OsKeyDown: dispatchPointerEvent(EVENT_ARROW_DOWN); break;
     case OsKeyDelete: dispatchPointerEvent(EVENT_DELETE); break;
     case OsKeyF11: dispatchPointerEvent(EVENT_TOGGLE_FULLSCREEN); break;
-    // Tab is the one key beyond the window's own key list: it is kept so that Tab and Shift+Tab
-    // move the keyboard focus through the controls.
+    // Tab is the one key beyond the window's own key list, which gives other keys nothing. It is
+    // kept because users work the window from the keyboard with it: Tab and Shift+Tab move the
+    // keyboard focus through the controls, and Tab leaving a field applies the value typed into
+    // it (the README names Tab among the ways of leaving a field); without it a control is
+    // reached only with the pointer.
     case OsKeyTab: dispatchPointerEvent(EVENT_TAB); break;
     default: break;
     }

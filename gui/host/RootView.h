@@ -40,4 +40,8 @@ public:
     // The window itself changed (moved, resized, shown, hidden, activated, deactivated), the
     // pointer left it or one of its buttons went down or up: a wheel gesture under way ends.
     virtual void endScrollGesture() {}
+    // The last step of every dispatched event, after the cursor owner and the pointer target
+    // were dealt with: the process-wide text entry field in use is forgotten once it left edit
+    // mode (its edit position is negative).
+    virtual void forgetIdleTextEntry() {}
 };

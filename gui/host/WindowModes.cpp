@@ -90,10 +90,7 @@ bool WindowModes::syncModeWithOsState()
     if (f_.mode == MODE_MINIMISED || f_.mode == MODE_TRAY)
         return false;
     if (target_.isIconic()) {
-        target_.onGuiHidden();
-        f_.restoreMode = f_.mode;
-        f_.mode = MODE_MINIMISED;
-        target_.hideToTray(false);
+        takeSystemMinimise();
         return true;
     }
     const bool zoomed = target_.isZoomed();
@@ -111,6 +108,21 @@ bool WindowModes::syncModeWithOsState()
     target_.releasePointerRoles();
     target_.saveWindowState();
     return true;
+}
+
+void WindowModes::deactivated(bool minimised)
+{
+    if (minimised && f_.mode >= MODE_NORMAL)
+        takeSystemMinimise();
+}
+
+void WindowModes::takeSystemMinimise()
+{
+    if (open_)
+        target_.onGuiHidden();
+    f_.restoreMode = f_.mode;
+    f_.mode = MODE_MINIMISED;
+    target_.hideToTray(false);
 }
 
 void WindowModes::minimiseFromSystem(bool toTray)

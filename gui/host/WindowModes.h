@@ -95,6 +95,10 @@ public:
     // After the system moved or sized the window: takes minimising and (un)maximising into the
     // mode. False while minimised or in the tray (their size changes are not taken).
     bool syncModeWithOsState();
+    // The window lost the focus; minimised: the system reports it minimised now. A window
+    // minimised from a shown mode (normal or above) takes the minimised mode, remembering the
+    // one to return to, as when syncModeWithOsState finds it iconic.
+    void deactivated(bool minimised);
     // The mode the window opens in.
     void applyStartupMode(int32_t startMode);
     // Minimise through the title bar or the system: remember the mode, minimise, maybe to tray.
@@ -107,6 +111,10 @@ public:
     void reconcile(int32_t wantedBorderless);
 
 private:
+    // The system minimised the window: the instance counts as hidden (while the window is open),
+    // the mode is remembered to return to and becomes minimised, and the tray may take over.
+    void takeSystemMinimise();
+
     ModeTarget& target_;
     WindowModeFields& f_;
     const bool& open_;

@@ -679,6 +679,12 @@ bool Screen::deliver(WindowEventKind kind)
 {
     const InputState& in = InputState::process();
     handleScrollInterrupt(scrollInterruptOf(kind));
+    // The keyboard focus sits between the window and the tree, beyond sending every event to
+    // the tree as it comes: Tab moves the focus, a press hides it, and a key the focused control
+    // takes goes to that control alone. It stays because users work the window from the
+    // keyboard through it: Tab walks the controls, and the README tells them a typed value is
+    // applied however its field is left ("Return, Tab or a click elsewhere"). Without a focused
+    // control, and for every other event, the event reaches the tree unchanged.
     if (kind == EVENT_TAB)
         return moveKeyFocus(!in.shiftHeld);
     // The pointer takes over from the keyboard: a press hides the focus.
@@ -688,8 +694,6 @@ bool Screen::deliver(WindowEventKind kind)
         if (!focus->shownInTree() || !focus->takesKeyFocus()) {
             setKeyFocus(nullptr);
         } else if (focus->onFocusKey(kind, window_)) {
-            if (TextEntryField::focusedEntry() != nullptr && TextEntryField::focusedEntry()->caret() < 0)
-                TextEntryField::setFocusedEntry(nullptr);
             return true;
         }
     }
@@ -698,10 +702,14 @@ bool Screen::deliver(WindowEventKind kind)
         taken = deliverScroll(window_, static_cast<float>(in.scrollAmount.x), static_cast<float>(in.scrollAmount.y), 0);
     else
         taken = sendMessage(kind, window_);
-    // An entry that left edit mode is no longer the focused one.
+    return taken;
+}
+
+void Screen::forgetIdleTextEntry()
+{
+    // An entry that left edit mode is no longer the one in use.
     if (TextEntryField::focusedEntry() != nullptr && TextEntryField::focusedEntry()->caret() < 0)
         TextEntryField::setFocusedEntry(nullptr);
-    return taken;
 }
 
 bool Screen::takeLayoutChanged()

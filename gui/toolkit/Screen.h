@@ -167,6 +167,7 @@ public:
     using Widget::draw;
     bool deliver(WindowEventKind kind) override;
     bool takeLayoutChanged() override;
+    void forgetIdleTextEntry() override;
     void updateLayout() override;
     void endScrollGesture() override;
 

@@ -23,8 +23,13 @@ public:
     virtual void labelWidthChanged() = 0;
     // A row was shown or hidden, or its chevron was: when it is a top row, the list takes again
     // whether any shown top row shows its chevron and gives a new answer to every top row's line.
-    // The row that changed is passed so that the list updates its count of indenting top rows for
-    // it alone instead of going over every top row again.
+    // The answer is that of a recompute over every top row, but the row that changed is passed
+    // and the list keeps the set of its indenting top rows up for that row alone. Going over
+    // every top row at each change made the page tree of a screen of many pages (a top row per
+    // page side by side, each calling in here as it is shown or gets its chevron) take time in
+    // the square of the pages to build and free, which held the start the longer the user's
+    // layout.json was; the README promises a description of many pages time in proportion to
+    // them (bench/ScreenBuild_bench.cpp measures it).
     virtual void updateTopRowsIndented(const TreeNode& row) = 0;
     virtual bool topRowsIndented() const = 0;
     // Whether the row passes the list's filter (data is bound to it).

@@ -1089,3 +1089,38 @@ TEST(HostWindowState, TheTrayIconIsTheWindowsOwn)
     EXPECT_FALSE(plain.createTrayIcon([&requests](int32_t) { ++requests; }));
     EXPECT_EQ(plain.trayIcon(), nullptr);
 }
+
+// A window that loses the focus while the system has it minimised from a shown mode takes the
+// minimised mode, remembering the one to return to; a window still in sight, or one minimised or
+// in the tray already, keeps its mode. Only an open window counts the instance as hidden.
+TEST(WindowModeLogic, ADeactivationWhileMinimisedFromAShownModeTakesTheMinimisedMode)
+{
+    struct Case {
+        const char* what;
+        int32_t mode;
+        bool minimised;
+        bool open;
+        int32_t modeAfter;
+        int32_t restoreAfter;
+        const char* log;
+    } cases[] = {
+        {"normal, minimised", MODE_NORMAL, true, true, MODE_MINIMISED, MODE_NORMAL, "Ht"},
+        {"fullscreen, minimised", MODE_FULLSCREEN, true, true, MODE_MINIMISED, MODE_FULLSCREEN, "Ht"},
+        {"maximised, minimised, window not open", MODE_MAXIMISED, true, false, MODE_MINIMISED, MODE_MAXIMISED, "t"},
+        {"normal, in sight", MODE_NORMAL, false, true, MODE_NORMAL, MODE_TRAY, ""},
+        {"minimised already", MODE_MINIMISED, true, true, MODE_MINIMISED, MODE_TRAY, ""},
+        {"in the tray", MODE_TRAY, true, true, MODE_TRAY, MODE_TRAY, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeModeWindow w;
+        w.open = c.open;
+        w.fields.mode = c.mode;
+        w.fields.restoreMode = MODE_TRAY;
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
+        modes.deactivated(c.minimised);
+        EXPECT_EQ(modes.mode(), c.modeAfter);
+        EXPECT_EQ(modes.restoreMode(), c.restoreAfter);
+        EXPECT_EQ(w.log, c.log);
+    }
+}

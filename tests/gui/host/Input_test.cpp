@@ -80,6 +80,12 @@ TEST_F(InputFixture, KeysBecomeTheirEvents)
         {{OsKeyCtrl}, 'K', {}},
         {{OsKeyCtrl}, 'V', {EVENT_PASTE}},
         {{OsKeyCtrl, OsKeyAlt}, 'S', {EVENT_CTRL_ALT_S}},
+        {{OsKeyCtrl, OsKeyAlt}, 'P', {EVENT_CTRL_ALT_P}},
+        // The two shortcuts need both Ctrl and Alt: either alone raises neither.
+        {{OsKeyCtrl}, 'P', {}},
+        {{OsKeyCtrl}, 'S', {}},
+        {{OsKeyAlt}, 'P', {}},
+        {{OsKeyAlt}, 'S', {}},
         {{OsKeyCtrl, OsKeyShift}, OsKeyPadPlus, {EVENT_CTRL_SHIFT_PLUS}},
         {{OsKeyCtrl, OsKeyShift}, OsKeyMinus, {EVENT_CTRL_SHIFT_MINUS}},
         {{OsKeyAlt}, OsKeyEnter, {EVENT_TOGGLE_FULLSCREEN}},
@@ -243,9 +249,13 @@ TEST_F(InputFixture, HiddenCursorDragKeepsTheAnchor)
     input.flushPointerMove();
     ASSERT_EQ(system.warps.size(), 1u);
     EXPECT_EQ(system.warps[0], (Point {50, 50}));
+    // The pointer is where it was last reported until the warp's own move comes in.
+    EXPECT_EQ(state.pointerPosition, (Point {60, 50}));
     root.got.clear();
     input.recordPointerMove(Point {50, 50}); // the warp's own move is not dispatched
+    EXPECT_TRUE(input.movePending());
     input.flushPointerMove();
+    EXPECT_EQ(state.pointerPosition, (Point {50, 50}));
     EXPECT_TRUE(root.got.empty());
     input.dispatchPointerEvent(EVENT_LEFT_RELEASE);
     EXPECT_FALSE(state.cursorHiddenForDrag);
@@ -253,7 +263,7 @@ TEST_F(InputFixture, HiddenCursorDragKeepsTheAnchor)
 }
 
 // Where the pointer cannot be put back (a Wayland desktop), the first move of a cursor-hiding drag
-// gives the anchor up: the cursor shows again, and the widgets see the pointer where it is from
+// tells the refused warp and gives the anchor up: the cursor shows again, and the widgets see the pointer where it is from
 // then on, each move measured from the last.
 TEST_F(InputFixture, AHiddenCursorDragWithoutWarpFollowsThePointer)
 {
@@ -263,7 +273,10 @@ TEST_F(InputFixture, AHiddenCursorDragWithoutWarpFollowsThePointer)
     input.dispatchPointerEvent(EVENT_LEFT_PRESS);
     input.setCursorHidden(true);
     input.recordPointerMove(Point {60, 50});
+    testing::internal::CaptureStderr();
     input.flushPointerMove();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Check failed:\n\tAt: Setting cursor position\n", 0), 0u) << said;
     EXPECT_EQ(state.dragAnchor, kNoPoint);
     EXPECT_FALSE(state.cursorWarpWorks);
     EXPECT_EQ(system.cursorShows, 1) << "the cursor does not stay hidden";

@@ -5,6 +5,7 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/Screen.h"
+#include "gui/toolkit/TextEntryField.h"
 #include "platform/OsWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,28 @@ public:
             ++moves;
         return Screen::deliver(kind);
     }
+};
+
+// Makes a watcher the pointer target of every event it is given, as a widget under the pointer
+// would be.
+class TargetingScreen : public Screen {
+public:
+    using Screen::Screen;
+    HostWindow* window = nullptr;
+    PointerClient* target = nullptr;
+    bool deliver(WindowEventKind kind) override
+    {
+        const bool taken = Screen::deliver(kind);
+        if (window != nullptr && target != nullptr)
+            window->input().setHoveredWidget(target);
+        return taken;
+    }
+};
+
+// Notes the text entry field in use whenever it is told that a role of its changed.
+struct EntryWatcher : PointerClient {
+    std::vector<const TextEntryField*> saw;
+    void updateHoverState() override { saw.push_back(TextEntryField::focusedEntry()); }
 };
 
 // A leaf that needs a given size.
@@ -136,6 +160,33 @@ TEST_F(ScreenInWindow, ContentNeedingMoreRoomGrowsTheWindowToTheScreensMinimum)
     window.close();
     window.setRoot(nullptr);
     screen.removeChild(&content);
+    if (Widget::hostWindow() == &window)
+        Widget::setHostWindow(nullptr);
+}
+
+// An entry that left edit mode is forgotten as the last step of an event: the cursor owner that
+// nothing kept and the pointer target hear of their roles ending while it is still the one in use.
+TEST_F(ScreenInWindow, AnEntryThatLeftEditModeIsForgottenAfterThePointerRolesEnd)
+{
+    TargetingScreen screen(regions_, theme_, nullptr, nullptr);
+    HostWindow window(nullptr);
+    window.setRoot(&screen);
+    EntryWatcher owner, target;
+    screen.window = &window;
+    screen.target = &target;
+    {
+        TextEntryField entry(screen.creationContext(), false, false);
+        ASSERT_LT(entry.caret(), 0);
+        TextEntryField::setFocusedEntry(&entry);
+        window.input().setCursorOwner(&owner);
+        owner.saw.clear();
+        window.recordPointerMove(Point {5, 5});
+        EXPECT_FALSE(window.flushPointerMove()) << "nothing takes the move";
+        EXPECT_EQ(owner.saw, (std::vector<const TextEntryField*> {&entry})) << "the owner is dropped first";
+        EXPECT_EQ(target.saw, (std::vector<const TextEntryField*> {&entry, &entry})) << "made the target, then dropped";
+        EXPECT_EQ(TextEntryField::focusedEntry(), nullptr);
+    }
+    window.setRoot(nullptr);
     if (Widget::hostWindow() == &window)
         Widget::setHostWindow(nullptr);
 }
