@@ -324,9 +324,11 @@ void ProcessingState::recordIoStatus(float period)
             status = -3;
     }
     // A buffer out of range for more than ten seconds while the automatic restart waits longer
-    // than a quarter second on top of its own ten. Only a buffer the device measured counts: a
-    // device that is gone or stopped (a JACK server that went away) has its own message, and
-    // its empty buffer is no buffer problem.
+    // than a quarter second on top of its own ten. Only a buffer the device measured counts.
+    // Counting an unanswered query (fill -1) as below the range warned "Sound card buffer
+    // problem" ten seconds after a JACK server stopped, a wrong report that sent the operator to
+    // the buffer settings, and its end was never told, since a gone device never answers in
+    // range again. A device that is gone or stopped has its own message and its own end.
     const float extra = hub.appliedBufferSize[kNormalOutputKind].load(std::memory_order_relaxed);
     const bool inRange = fill >= 0.125f && fill <= 0.875f;
     if (asked && measured && !inRange && extra > 0.25f)
