@@ -294,7 +294,8 @@ private:
     InstanceProcessingSetupB::Owner setupB_;
 
 public:
-    // The rate plan of the block set-up (-1: derived anew by the first block).
+    // The rate plan of the block set-up and the inputs it was derived from, which every set-up
+    // compares with its own (-1: derived anew by the first block).
     float planRate = -1.0f;
     int32_t planRateFrames = -1;
     int32_t planBlockExponent = -1;
@@ -640,6 +641,9 @@ public:
     // A set-up input that no setting of this edition offers: only the standard rates (38,400,
     // 44,100, 48,000 Hz) as reduced rates.
     bool standardReducedRates = false;
+    // The standard-rates flag with which the current rate plan was derived (the plan's other
+    // inputs are planBlockExponent..planReduce).
+    bool planStandardRates = false;
     // Setup B's step-set record is switched on, as the block set-up last copied it.
     bool switchRecordPEnabled = false;
     // The per-block mode fields (which chain stages are in play, the high-rate path, the host
