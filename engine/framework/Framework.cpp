@@ -100,8 +100,6 @@ inline void prefetchForWrite(const float* p)
 
 Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
 {
-    if (links_.context == nullptr)
-        throw std::invalid_argument("a framework needs its chain context");
     if (shape_.slots < 1 || shape_.slots > kMaxSlots || shape_.ringFrames < 2 || shape_.sequences < 2
         || shape_.sequences > ChainContext::kMaxRing)
         throw std::invalid_argument("framework shape out of range");
@@ -319,11 +317,20 @@ void Framework::slotSetupThread()
 void Framework::prepareSlot(int slot)
 {
     startChainWorker(slot);
+    // A framework whose context comes after it (framework B's) builds slot 0 without one: the
+    // context's own construction readies that slot.
+    if (links_.context == nullptr)
+        return;
     ChainContext& context = *links_.context;
     if (!context.slotReady(slot)) {
         context.startSecondThread(slot);
         context.markSlotReady(slot);
     }
+}
+
+void Framework::attachChainContext(ChainContext* context)
+{
+    links_.context = context;
 }
 
 void Framework::useDefaultOutputs(CollectOutputs* outputs)
@@ -482,6 +489,9 @@ bool Framework::launchBlock()
     // Checked before anything else: the stop has joined every chain thread, and a thread
     // restarted for a failed slot after it would never be joined.
     if (stop_.load(std::memory_order_acquire))
+        return false;
+    // No block runs before the framework has its chain context.
+    if (links_.context == nullptr)
         return false;
     const int s = nextSlot_;
     ChainSlot& cs = slot_[s];
@@ -1312,7 +1322,8 @@ void Framework::stop()
         slot_[i].stopSlot.store(true, std::memory_order_release);
     collectStopped_.store(true, std::memory_order_release);
     stop_.store(true, std::memory_order_release);
-    links_.context->requestStageStop();
+    if (links_.context != nullptr)
+        links_.context->requestStageStop();
     for (int i = 0; i < shape_.slots; ++i) {
         ChainSlot& cs = slot_[i];
         cs.turn.set();

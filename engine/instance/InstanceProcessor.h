@@ -904,7 +904,7 @@ private:
     void buildBandFilters();
     void buildFilterBlocks();
     void updateDataPaths();
-    void linkChainContext();
+    void buildChainContextB();
 
     // Whether the placements that name none of the processors the program may use were told in
     // this run; the settings side only.
