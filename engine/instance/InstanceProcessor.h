@@ -17,8 +17,8 @@
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
 // defaults, band filters, framework B's blocks, options, geometries, filter blocks, display
-// capture, first settings commit, adapter list, data paths, chain context links, the seed of the
-// constructing thread's generator). The processor itself, the hub, framework B and its chain
+// capture, first settings commit, adapter list, data paths, framework B's chain context, which
+// framework B is given then, the seed of the constructing thread's generator). The processor itself, the hub, framework B and its chain
 // context live on 64-byte aligned storage like the blocks. Every allocation is checked and one
 // that fails writes "Memory allocation of size %d failed.\n". What the instance can go on without
 // is then left null and the construction goes on, each later step leaving out its work on it: the
@@ -28,7 +28,7 @@
 // stage low-passes and RDS sender, and the frame block and low-passes of a chain slot's storage.
 // Without anything else (the processing state, the hub, setup B, framework B with its chain
 // context, the display capture, the FFT work buffers) no instance can run: some of them are used
-// from the first block on, framework B's threads use the chain context from their first moment,
+// from the first block on, framework B's threads use the chain context from their first block,
 // and the display capture's slots from the first frame. So the constructor throws std::bad_alloc,
 // and whatever was built is torn down again, framework B's threads stopped and joined, so a
 // failed start leaves nothing running and nothing allocated.
