@@ -330,7 +330,19 @@ void Framework::prepareSlot(int slot)
 
 void Framework::attachChainContext(ChainContext* context)
 {
+    // The slot set-up thread may have built slots meanwhile (the owner's first settings commit
+    // asks for them) and may be building one now: under its lock, each slot it built without a
+    // context gets the context's part of it here.
+    std::lock_guard<std::mutex> lock(prepareMutex_);
     links_.context = context;
+    if (context == nullptr)
+        return;
+    for (int s = 0; s < slotsPrepared(); ++s) {
+        if (!context->slotReady(s)) {
+            context->startSecondThread(s);
+            context->markSlotReady(s);
+        }
+    }
 }
 
 void Framework::useDefaultOutputs(CollectOutputs* outputs)
