@@ -6,10 +6,12 @@
 #include "dsp/chain/DiffMonitor.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/SampleMath.h"
+#include "dsp/chain/SampleSetPool.h"
 #include "dsp/chain/StereoFrameLayout.h"
 #include "dsp/chain/VazurAzeRovede.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -17,6 +19,9 @@ namespace {
 constexpr int32_t kStride = kBlockChannelStride;
 constexpr float kNoiseScale = 1.5258789e-14f;
 constexpr float kInputCopyGain = 1.125f;
+// A sample set holds two whole channels and this many floats more: room for a third channel of
+// the incoming copy while the block is no longer.
+constexpr int32_t kCopyThirdChannelFrames = SampleSetPool::kSetFloats - 2 * kStride;
 
 constexpr const char* kLabelPrEtc = "Zidud_OZ PC PR ETC";
 constexpr const char* kLabelRurez = "Zidud_OZ PC RUREZ";
@@ -101,6 +106,9 @@ ZidudChain::ZidudChain(ChainStageHost& host, const ZidudShared& shared, const Zi
     // The block never reaches beyond its buffers, whatever its record says.
     frames_ = std::clamp(block.frames, 0, kStride);
     channels_ = std::clamp(block.channelCount, 0, 2);
+    // The incoming copy takes the channels from 2 on straight from the block; the per-channel
+    // passes keep to the first two.
+    blockChannels_ = std::max(block.channelCount, 0);
 }
 
 ZidudResults ZidudChain::run()
@@ -311,6 +319,17 @@ void ZidudChain::icn1Stage()
             for (int32_t i = 0; i < frames_; ++i) {
                 left[i] = kInputCopyGain * incoming_[2 * i];
                 right[i] = kInputCopyGain * incoming_[2 * i + 1];
+            }
+            // Channels from 2 on, first to last whatever order the next per-channel pass takes.
+            // Only a third channel of a block of up to 320 frames fits the set: a further channel,
+            // or a third of a longer block, is left out of the copy rather than written beyond
+            // its set.
+            const int32_t copied = frames_ <= kCopyThirdChannelFrames ? std::min(blockChannels_, 3) : 2;
+            for (int32_t c = 2; c < copied; ++c) {
+                const float* from = block_.samples + static_cast<std::ptrdiff_t>(c) * kStride;
+                float* to = inputCopy_ + static_cast<std::ptrdiff_t>(c) * kStride;
+                for (int32_t i = 0; i < frames_; ++i)
+                    to[i] = kInputCopyGain * from[i];
             }
             toggle_ = false;
         }

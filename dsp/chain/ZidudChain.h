@@ -60,8 +60,10 @@ struct ZidudBlock {
     // The first tap (same layout) and the second tap (channel stride 4224 floats as well).
     float* tapA = nullptr;
     float* tapB = nullptr;
-    // Frames 0..frames - 1 of channels 0..channelCount - 1 are valid (frames <= 4224, 1 or 2
-    // channels; the body clamps anything else).
+    // Frames 0..frames - 1 of channels 0..channelCount - 1 are valid (frames <= 4224). The
+    // stages work on the first one or two channels (the body clamps the rest away); only the
+    // incoming copy also takes a third channel, from samples, while the block has at most 320
+    // frames. The chain bodies hand over at most two channels, whose buffers hold no more.
     int32_t frames = 0;
     int32_t channelCount = 2;
     // The block's geometry and windows (its frames, order, rate, hop and windows), and the
@@ -174,6 +176,7 @@ private:
     ZidudResults results_;
     int32_t frames_ = 0;
     int32_t channels_ = 0;
+    int32_t blockChannels_ = 0;
     bool toggle_ = false;
     float* incoming_ = nullptr;
     float* inputCopy_ = nullptr;

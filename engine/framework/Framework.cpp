@@ -100,8 +100,6 @@ inline void prefetchForWrite(const float* p)
 
 Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
 {
-    if (links_.context == nullptr)
-        throw std::invalid_argument("a framework needs its chain context");
     if (shape_.slots < 1 || shape_.slots > kMaxSlots || shape_.ringFrames < 2 || shape_.sequences < 2
         || shape_.sequences > ChainContext::kMaxRing)
         throw std::invalid_argument("framework shape out of range");
@@ -322,10 +320,31 @@ void Framework::slotSetupThread()
 void Framework::prepareSlot(int slot)
 {
     startChainWorker(slot);
+    // A framework whose context comes after it (framework B's) builds slot 0 without one: the
+    // context's own construction readies that slot.
+    if (links_.context == nullptr)
+        return;
     ChainContext& context = *links_.context;
     if (!context.slotReady(slot)) {
         context.startSecondThread(slot);
         context.markSlotReady(slot);
+    }
+}
+
+void Framework::attachChainContext(ChainContext* context)
+{
+    // The slot set-up thread may have built slots meanwhile (the owner's first settings commit
+    // asks for them) and may be building one now: under its lock, each slot it built without a
+    // context gets the context's part of it here.
+    std::lock_guard<std::mutex> lock(prepareMutex_);
+    links_.context = context;
+    if (context == nullptr)
+        return;
+    for (int s = 0; s < slotsPrepared(); ++s) {
+        if (!context->slotReady(s)) {
+            context->startSecondThread(s);
+            context->markSlotReady(s);
+        }
     }
 }
 
@@ -484,6 +503,9 @@ bool Framework::launchBlock()
     // Checked before anything else: the stop has joined every chain thread, and a thread
     // restarted for a failed slot after it would never be joined.
     if (stop_.load(std::memory_order_acquire))
+        return false;
+    // No block runs before the framework has its chain context.
+    if (links_.context == nullptr)
         return false;
     const int s = nextSlot_;
     if (!active_.fits(shape_.ringFrames)) {
@@ -1305,7 +1327,8 @@ void Framework::stop()
         stopSlot_[i].store(true, std::memory_order_release);
     collectStopped_.store(true, std::memory_order_release);
     stop_.store(true, std::memory_order_release);
-    links_.context->requestStageStop();
+    if (links_.context != nullptr)
+        links_.context->requestStageStop();
     for (int i = 0; i < shape_.slots; ++i) {
         slotTurn_[i].set();
         slotIdle_[i].set();

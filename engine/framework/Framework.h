@@ -74,9 +74,10 @@ public:
         int sequences;    // sequence numbers (the chain context's stage ring size)
         bool smallTables; // framework A's slots: the small table sets (StftTableSet) and record capacities
     };
-    // What a framework is linked to. The context is required; a null body runs the pass-through
-    // chain, null outputs deliver ring 3 to the normal output. The I/O hub is not among them: the
-    // framework starts without it (ioHubLink) and its owner links it last.
+    // What a framework is linked to. A null context is attached later (attachChainContext), before
+    // the first block; a null body runs the pass-through chain, null outputs deliver ring 3 to
+    // the normal output. The I/O hub is not among them: the framework starts without it
+    // (ioHubLink) and its owner links it last.
     struct Links {
         ChainContext* context = nullptr;
         ChainBody* body = nullptr;
@@ -262,6 +263,9 @@ public:
     bool collectReleasePending() const { return collectReleased_.isSet(); }
     bool collectStopped() const { return collectStopped_.load(std::memory_order_acquire); }
     ChainContext* chainContext() const { return links_.context; }
+    // Gives a framework built without its chain context the context, once, on the constructing
+    // thread while its threads still wait for their first block.
+    void attachChainContext(ChainContext* context);
 
     // --- the builds of the collect loop ---
     // The build for a processor with or without AVX2 and FMA: Wide only with both.

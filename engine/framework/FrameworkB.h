@@ -40,7 +40,8 @@ public:
     static constexpr int32_t kSourceSilence = 1;
     static constexpr int32_t kSourceProcessed = 2;
 
-    // links.context must outlive the framework (and so must the body, outputs and delivery).
+    // links.context must outlive the framework (and so must the body, outputs and delivery); a
+    // null one is attached later, before the first block (attachChainContext).
     // Throws when the slot-0 worker or a thread cannot be had; nothing is left running then.
     explicit FrameworkB(Links links);
     ~FrameworkB() override;

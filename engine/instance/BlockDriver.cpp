@@ -142,7 +142,24 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         && fmHub.ioState[kFmOutputKind].load(std::memory_order_relaxed) != 1;
     in.highRatePath = processor.modeFields.highRatePath && !fmFramesUnthinned;
     in.chainSlots = settings.chainSlotsB;
-    const bool changed = plan_.prepare(in);
+    // The rate plan is the processor's: the set-up compares the inputs with the ones it holds and
+    // leaves the plan it derives there.
+    BlockPlan::RatePlan ratePlan;
+    ratePlan.rate = processor.planRate;
+    ratePlan.frames = processor.planRateFrames;
+    ratePlan.blockExponent = processor.planBlockExponent;
+    ratePlan.workingRate = processor.displaySampleRate.load(std::memory_order_relaxed);
+    ratePlan.minimumRate = processor.planMinimumRate;
+    ratePlan.reduce = processor.planReduce;
+    ratePlan.standardRates = processor.planStandardRates;
+    const bool changed = plan_.prepare(in, ratePlan);
+    processor.planRate = ratePlan.rate;
+    processor.planRateFrames = ratePlan.frames;
+    processor.planBlockExponent = ratePlan.blockExponent;
+    processor.displaySampleRate.store(ratePlan.workingRate, std::memory_order_relaxed);
+    processor.planMinimumRate = ratePlan.minimumRate;
+    processor.planReduce = ratePlan.reduce;
+    processor.planStandardRates = ratePlan.standardRates;
 
     const IoHub& hub = processor.ioHub();
     const auto& fm = processor.setupB().fmSettings;
@@ -222,17 +239,11 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.plannedBlockLength.store(processor.planFrames, std::memory_order_relaxed);
     processor.hopFramesOut = processor.hopFrames;
     processor.planHopFramesOut = processor.planHopFrames;
-    // The change memories and the plan caches.
+    // The change memories and the overlap plan cache.
     processor.lastQuality = plan_.rememberedQuality();
     processor.lastBlockSizeExponent = plan_.rememberedOrder();
     processor.lastInputChannels = plan_.rememberedChannels();
     processor.lastInputRate = plan_.rememberedInputRate();
-    processor.planReduce = plan_.cachedReduced();
-    processor.planBlockExponent = plan_.cachedOrder();
-    processor.displaySampleRate.store(plan_.cachedProcessingRate(), std::memory_order_relaxed);
-    processor.planMinimumRate = plan_.cachedTarget();
-    processor.planRate = plan_.cachedReducedRate();
-    processor.planRateFrames = plan_.cachedBaseBlock();
     processor.lastPlanTailFrames = plan_.cachedOverlapStart();
     processor.lastPlanFrames = plan_.cachedOverlapBlock();
     processor.lastBlockFrames = plan_.cachedOverlapAuxBlock();

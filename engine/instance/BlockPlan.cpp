@@ -50,7 +50,7 @@ int32_t BlockPlan::searchOverlap(int32_t auxBlock, int32_t baseBlockFrames, floa
     return static_cast<int32_t>(h);
 }
 
-bool BlockPlan::prepare(const Inputs& in)
+bool BlockPlan::prepare(const Inputs& in, RatePlan& ratePlan)
 {
     const float rate = in.rate;
     // Raised rate of the high-rate path: the least power of two that takes the input to
@@ -93,7 +93,7 @@ bool BlockPlan::prepare(const Inputs& in)
     const float target = static_cast<float>(2 * bandwidth);
 
     const bool changed = differs(in.quality, lastQuality_) || order != lastOrder_ || in.channels != lastChannels_
-        || in.reducedRateEnabled != cachedReduced_ || (in.reducedRateEnabled && differs(target, cachedTarget_))
+        || in.reducedRateEnabled != ratePlan.reduce || (in.reducedRateEnabled && differs(target, ratePlan.minimumRate))
         || differs(rate, lastInputRate_);
     if (changed) {
         lastOrder_ = order;
@@ -102,26 +102,26 @@ bool BlockPlan::prepare(const Inputs& in)
         lastChannels_ = in.channels;
     }
 
-    // Reduced-rate plan, searched only when its inputs change.
-    if (in.reducedRateEnabled != cachedReduced_ || order != cachedOrder_ || differs(p, cachedProcessingRate_)
-        || differs(target, cachedTarget_) || in.standardReducedRates != cachedStandard_) {
-        cachedReduced_ = in.reducedRateEnabled;
-        cachedOrder_ = order;
-        cachedProcessingRate_ = p;
-        cachedTarget_ = target;
-        cachedStandard_ = in.standardReducedRates;
+    // The rate plan, derived anew only when one of its inputs differs from those it holds.
+    if (order != ratePlan.blockExponent || differs(p, ratePlan.workingRate) || differs(target, ratePlan.minimumRate)
+        || in.reducedRateEnabled != ratePlan.reduce || in.standardReducedRates != ratePlan.standardRates) {
+        ratePlan.blockExponent = order;
+        ratePlan.workingRate = p;
+        ratePlan.minimumRate = target;
+        ratePlan.reduce = in.reducedRateEnabled;
+        ratePlan.standardRates = in.standardReducedRates;
         if (!in.reducedRateEnabled) {
-            cachedBaseBlock_ = int32_t{1} << order;
-            cachedReducedRate_ = p;
+            ratePlan.frames = int32_t{1} << order;
+            ratePlan.rate = p;
         } else {
-            cachedReducedRate_ = searchReducedRate(order, p, target, in.standardReducedRates, cachedBaseBlock_);
+            ratePlan.rate = searchReducedRate(order, p, target, in.standardReducedRates, ratePlan.frames);
         }
     }
-    reducedRate = cachedReducedRate_;
+    reducedRate = ratePlan.rate;
 
     // Overlap plan: the aux overlap is a multiple of 16 that maps onto whole frames at the
     // processing rate.
-    const int32_t l = cachedBaseBlock_;
+    const int32_t l = ratePlan.frames;
     const int32_t n = int32_t{1} << order;
     baseBlock = l;
     auxBlock = n;

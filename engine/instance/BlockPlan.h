@@ -46,9 +46,23 @@ public:
         int32_t delayStageDelay = 0;
     };
 
+    // The rate plan (the rate the spectral stages run at and the frames of a block at it) with
+    // the inputs it was derived from. The processor keeps it between set-ups and hands it to
+    // every one; the start values (-1, false) equal no real input, so the first set-up derives it.
+    struct RatePlan {
+        float rate = -1.0f;
+        int32_t frames = -1;
+        int32_t blockExponent = -1;
+        float workingRate = -1.0f;
+        float minimumRate = -1.0f;
+        bool reduce = false;
+        bool standardRates = false;
+    };
+
     // Plans for the inputs; true when the frame plan changed (quality, order, channels,
-    // reduced-rate switch or target, or input rate).
-    bool prepare(const Inputs& in);
+    // reduced-rate switch or target, or input rate). The rate plan is derived anew, in ratePlan,
+    // only when one of its inputs differs from those it holds.
+    bool prepare(const Inputs& in, RatePlan& ratePlan);
 
     // What the composite side of the plan is made from, besides the mode fields.
     struct CompositeInputs {
@@ -174,18 +188,12 @@ public:
     // overlap h for which L x h divides by 8 x N.
     static int32_t searchOverlap(int32_t auxBlock, int32_t baseBlockFrames, float quality);
 
-    // The change memories and the two plan caches as the last plan left them (the processor keeps
-    // them in its record).
+    // The change memories and the overlap plan cache as the last plan left them (the processor
+    // keeps them in its record).
     float rememberedQuality() const { return lastQuality_; }
     int32_t rememberedOrder() const { return lastOrder_; }
     int32_t rememberedChannels() const { return lastChannels_; }
     float rememberedInputRate() const { return lastInputRate_; }
-    bool cachedReduced() const { return cachedReduced_; }
-    int32_t cachedOrder() const { return cachedOrder_; }
-    float cachedProcessingRate() const { return cachedProcessingRate_; }
-    float cachedTarget() const { return cachedTarget_; }
-    float cachedReducedRate() const { return cachedReducedRate_; }
-    int32_t cachedBaseBlock() const { return cachedBaseBlock_; }
     int32_t cachedOverlapStart() const { return cachedOverlapStart_; }
     int32_t cachedOverlapBlock() const { return cachedOverlapBlock_; }
     int32_t cachedOverlapAuxBlock() const { return cachedOverlapAuxBlock_; }
@@ -196,14 +204,6 @@ private:
     int32_t lastOrder_ = -1;
     int32_t lastChannels_ = -1;
     float lastInputRate_ = -1.0f;
-    // Reduced-rate plan cache.
-    bool cachedReduced_ = false;
-    int32_t cachedOrder_ = -1;
-    float cachedProcessingRate_ = -1.0f;
-    float cachedTarget_ = -1.0f;
-    bool cachedStandard_ = false;
-    float cachedReducedRate_ = 0.0f;
-    int32_t cachedBaseBlock_ = 0;
     // Overlap plan cache.
     int32_t cachedOverlapStart_ = -1;
     int32_t cachedOverlapBlock_ = -1;

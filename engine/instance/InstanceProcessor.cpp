@@ -89,15 +89,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     TargetSlots blank;
     blank.fillAlt(TargetSlots::kEntries, kBlankPlacement);
     activePlacements_.store(blank);
-    // Framework B needs its chain context from its first moment: the context (stage ring, slot
-    // 0's storage and second thread) comes first; its links follow at the end of construction.
-    // A context whose storage cannot be had ends the construction here (std::bad_alloc, after the
-    // allocation message) instead of leaving a null context: framework B's chain and collect
-    // threads, its chain body and every block set-up go through the context without a test, so
-    // a processor without one would crash at its first block.
-    chainContextB_ = ChainContext::forFrameworkB(this);
+    // Framework B starts without its chain context, which comes near the end of the construction
+    // (buildChainContextB); its threads wait for their first block until then.
     Framework::Links links;
-    links.context = chainContextB_.get();
     if (body == nullptr) {
         ownBody_ = std::make_unique<ChainBodyB>();
         body = ownBody_.get();
@@ -180,10 +174,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     commitSettings();
     blockSettings_ = settings;
 
-    // Adapter list, data paths, framework B's chain context links, plan defaults.
+    // Adapter list, data paths, framework B's chain context, plan defaults.
     networkAdapters_ = std::make_unique<NetworkAdapterList>();
     updateDataPaths();
-    linkChainContext();
+    buildChainContextB();
     if (frameworkAEnabled && !restrictedIo)
         createFrameworkA();
     // The fixed seed of the noise tables gives way to the time: what this thread draws from its
@@ -420,8 +414,15 @@ bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first, 
     return feedA_.feed(*this, plan, inputRate, rate, first);
 }
 
-void InstanceProcessor::linkChainContext()
+void InstanceProcessor::buildChainContextB()
 {
+    // The context (stage ring, slot 0's storage and second thread) is built once the display
+    // capture's blocks it links to exist, and framework B gets it at once. A context whose
+    // storage cannot be had ends the construction here (std::bad_alloc, after the allocation
+    // message) instead of leaving a null context: framework B's chain and collect threads, its
+    // chain body and every block set-up go through the context without a test, so a processor
+    // without one would crash at its first block.
+    chainContextB_ = ChainContext::forFrameworkB(this);
     // The context reads the capture blocks its chain body writes (set slots 2, 16, 17, 20 and 21
     // and the three display pairs 24..29) and, beside them, the set's other blocks through the
     // addresses of the display record's slots, and takes the capture's spare link (slot 19,
@@ -435,6 +436,7 @@ void InstanceProcessor::linkChainContext()
         links.displaySlots[k] = capture.slotAddress(ChainContext::kDisplayAddressSlots[k]);
     links.spareBlock = capture.slot(DisplayCapture::kEmptySlot);
     chainContextB_->initFrameworkB(links);
+    frameworkB_->attachChainContext(chainContextB_.get());
 }
 
 // --- destruction ---------------------------------------------------------------------------

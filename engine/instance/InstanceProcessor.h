@@ -17,8 +17,8 @@
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
 // defaults, band filters, framework B's blocks, options, geometries, filter blocks, display
-// capture, first settings commit, adapter list, data paths, chain context links, the seed of the
-// constructing thread's generator). The processor itself, the hub, framework B and its chain
+// capture, first settings commit, adapter list, data paths, framework B's chain context, which
+// framework B is given then, the seed of the constructing thread's generator). The processor itself, the hub, framework B and its chain
 // context live on 64-byte aligned storage like the blocks. Every allocation is checked and one
 // that fails writes "Memory allocation of size %d failed.\n". What the instance can go on without
 // is then left null and the construction goes on, each later step leaving out its work on it: the
@@ -28,7 +28,7 @@
 // stage low-passes and RDS sender, and the frame block and low-passes of a chain slot's storage.
 // Without anything else (the processing state, the hub, setup B, framework B with its chain
 // context, the display capture, the FFT work buffers) no instance can run: some of them are used
-// from the first block on, framework B's threads use the chain context from their first moment,
+// from the first block on, framework B's threads use the chain context from their first block,
 // and the display capture's slots from the first frame. So the constructor throws std::bad_alloc,
 // and whatever was built is torn down again, framework B's threads stopped and joined, so a
 // failed start leaves nothing running and nothing allocated.
@@ -294,7 +294,8 @@ private:
     InstanceProcessingSetupB::Owner setupB_;
 
 public:
-    // The rate plan of the block set-up (-1: derived anew by the first block).
+    // The rate plan of the block set-up and the inputs it was derived from, which every set-up
+    // compares with its own (-1: derived anew by the first block).
     float planRate = -1.0f;
     int32_t planRateFrames = -1;
     int32_t planBlockExponent = -1;
@@ -640,6 +641,9 @@ public:
     // A set-up input that no setting of this edition offers: only the standard rates (38,400,
     // 44,100, 48,000 Hz) as reduced rates.
     bool standardReducedRates = false;
+    // The standard-rates flag with which the current rate plan was derived (the plan's other
+    // inputs are planBlockExponent..planReduce).
+    bool planStandardRates = false;
     // Setup B's step-set record is switched on, as the block set-up last copied it.
     bool switchRecordPEnabled = false;
     // The per-block mode fields (which chain stages are in play, the high-rate path, the host
@@ -900,7 +904,7 @@ private:
     void buildBandFilters();
     void buildFilterBlocks();
     void updateDataPaths();
-    void linkChainContext();
+    void buildChainContextB();
 
     // Whether the placements that name none of the processors the program may use were told in
     // this run; the settings side only.

@@ -1062,6 +1062,67 @@ TEST_F(ZidudChainTest, InputCopyFollowsTheBlockAndGoesBackAtIcn3)
     EXPECT_EQ(host.setsInUse(), 1);
 }
 
+// The incoming copy takes channels 0 and 1 from the joined frames and a third channel straight
+// from the block, scaled by 1.125 and unlimited, as far as the set holds it: a third channel only
+// for blocks of up to 320 frames, never a fourth; a two-channel block's third channel is not read.
+TEST_F(ZidudChainTest, TheIncomingCopyTakesAThirdChannelFromTheBlockWhileItFits)
+{
+    constexpr float kUntouched = -7.0f;
+    struct Case {
+        int32_t channels;
+        int32_t frames;
+        bool thirdCopied;
+    };
+    const Case cases[] = {
+        {3, 320, true}, {3, 5, true}, {4, 100, true}, {3, 0, false}, {3, 321, false}, {2, 256, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.frames << " frames");
+        host = RecordingHost();
+        // Every set of the host starts with a mark, so that what the copy leaves shows.
+        for (int k = 0; k < 6; ++k)
+            std::fill_n(host.claimSet("mark"), 8768, kUntouched);
+        for (float* set : host.claimed)
+            host.releaseSet(set);
+        host.claims.clear();
+        host.claimed.clear();
+        host.releases = 0;
+        // With the limit below 61 the copy stays claimed, as the set ICN1 left it.
+        host.limit = 60;
+        settings.processMode = 1;
+        settings.inputCopyRequest[2] = true;
+        samples.assign(4 * kStride, 0.0f);
+        block.samples = samples.data();
+        for (int i = 0; i < kStride; ++i) {
+            samples[static_cast<size_t>(2 * kStride + i)] = i % 2 == 0 ? 32767.0f : -1.0f;
+            samples[static_cast<size_t>(3 * kStride + i)] = 5.0f;
+        }
+        block.channelCount = c.channels;
+        block.frames = c.frames;
+        // The host's records have their room beforehand: what the count finds is the chain's.
+        host.stages.reserve(64);
+        host.claims.reserve(16);
+        host.claimed.reserve(16);
+        host.entries.reserve(4);
+        host.copies.reserve(4);
+        host.resultsAt.reserve(4);
+        host.levels.reserve(4);
+        HeapCallCounter counter;
+        run();
+        EXPECT_EQ(counter.calls().total(), 0) << "the copy is made without a heap call";
+        ASSERT_TRUE(entry.inputCopyWanted);
+        const auto named = std::find(host.claims.begin(), host.claims.end(), "incoming_copy");
+        ASSERT_NE(named, host.claims.end());
+        const float* copy = host.claimed[static_cast<size_t>(named - host.claims.begin())];
+        ASSERT_NE(copy, nullptr);
+        const float* third = copy + 2 * kStride;
+        for (int i = 0; i < 320; ++i) {
+            const float expected = c.thirdCopied && i < c.frames ? (i % 2 == 0 ? 36862.875f : -1.125f) : kUntouched;
+            ASSERT_EQ(third[i], expected) << "frame " << i;
+        }
+    }
+}
+
 // The LP ETC low-pass filters as many channels of the input copy as the block has: a mono
 // block's copy keeps its second channel as ICN1 made it (the mono channel, times 1.125).
 TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)

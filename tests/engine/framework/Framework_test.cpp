@@ -1332,3 +1332,25 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
 }
 
 } // namespace
+
+// A framework built without its chain context (framework B, whose context its owner builds near
+// the end) builds its slots all the same; those it built meanwhile, the first one and those its
+// set-up thread built on request, get the context's part of them when the context is attached.
+TEST(FrameworkB, AFrameworkGivenItsContextLaterReadiesTheSlotsItBuiltWithoutOne)
+{
+    Framework::Links links;
+    FrameworkB framework(links);
+    EXPECT_EQ(framework.chainContext(), nullptr);
+    framework.requestSlots(2);
+    for (int i = 0; i < 2000 && framework.slotsPrepared() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(framework.slotsPrepared(), 2);
+    auto context = std::make_unique<ChainContext>(8, 7, nullptr);
+    ASSERT_FALSE(context->slotReady(0));
+    framework.attachChainContext(context.get());
+    EXPECT_EQ(framework.chainContext(), context.get());
+    EXPECT_TRUE(context->slotReady(0));
+    EXPECT_TRUE(context->slotReady(1));
+    EXPECT_FALSE(context->slotReady(2));
+    framework.stop();
+}

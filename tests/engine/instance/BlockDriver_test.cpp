@@ -289,6 +289,61 @@ TEST(BlockDriver, TheProcessorRecordFollowsThePlan)
     }
 }
 
+// The rate plan is the processor's: a set-up whose block-size exponent, working rate, lower
+// rate bound, reduction flag and standard-rates flag all equal those the processor holds keeps
+// the processor's plan (here one the search would not give), and any one that differs derives
+// the plan again (32 kHz, 3072 frames for a 2048-frame block at 48 kHz with a 16 kHz target).
+TEST(BlockDriver, TheSetUpKeepsTheProcessorsRatePlanWhileItsInputsHold)
+{
+    InstanceProcessor p;
+    p.settings.blockSizeSetting = 11;
+    p.settings.processAt38k = true;
+    p.settings.processAt38kAutoTarget = false;
+    p.settings.processAt38kTarget = 16000;
+    p.commitSettings();
+    BlockDriver driver;
+    driver.prepareBlock(p, 48000.0f);
+    ASSERT_FLOAT_EQ(p.planRate, 32000.0f);
+    struct Case {
+        const char* what;
+        void (*change)(InstanceProcessor&);
+        float rate;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {"inputs as held", [](InstanceProcessor&) {}, 38400.0f, 2560},
+        {"block-size exponent", [](InstanceProcessor& q) { q.planBlockExponent = -1; }, 32000.0f, 3072},
+        {"working rate", [](InstanceProcessor& q) { q.displaySampleRate.store(44100.0f); }, 32000.0f, 3072},
+        {"lower rate bound", [](InstanceProcessor& q) { q.planMinimumRate = 30000.0f; }, 32000.0f, 3072},
+        {"reduction flag", [](InstanceProcessor& q) { q.planReduce = false; }, 32000.0f, 3072},
+        {"standard-rates flag", [](InstanceProcessor& q) { q.planStandardRates = true; }, 32000.0f, 3072},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The processor holds a plan of 38.4 kHz, 2560 frames, for exactly this set-up's inputs.
+        p.planRate = 38400.0f;
+        p.planRateFrames = 2560;
+        p.planBlockExponent = 11;
+        p.displaySampleRate.store(48000.0f);
+        p.planMinimumRate = 32000.0f;
+        p.planReduce = true;
+        p.planStandardRates = false;
+        c.change(p);
+        HeapCallCounter counter;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(counter.calls().total(), 0) << "the set-up runs on the audio path";
+        EXPECT_FLOAT_EQ(p.planRate, c.rate);
+        EXPECT_EQ(p.planRateFrames, c.frames);
+        EXPECT_FLOAT_EQ(p.plannedProcessingRate, c.rate) << "the block runs at the processor's plan";
+        EXPECT_EQ(p.planFrames, c.frames);
+        EXPECT_EQ(p.planBlockExponent, 11);
+        EXPECT_FLOAT_EQ(p.displaySampleRate.load(), 48000.0f);
+        EXPECT_FLOAT_EQ(p.planMinimumRate, 32000.0f);
+        EXPECT_TRUE(p.planReduce);
+        EXPECT_FALSE(p.planStandardRates);
+    }
+}
+
 // The second input counts as a VU/RU input while its VU/RU mode is on and the input is in use.
 TEST(BlockDriver, TheSecondInputsVuRuModeHoldsWhileTheInputIsInUse)
 {

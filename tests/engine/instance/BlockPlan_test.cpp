@@ -36,7 +36,8 @@ TEST(BlockPlan, RatesFollowTheInputRate)
     };
     for (const Case& c : cases) {
         BlockPlan plan;
-        plan.prepare(at(c.rate, c.highRatePath));
+        BlockPlan::RatePlan rates;
+        plan.prepare(at(c.rate, c.highRatePath), rates);
         EXPECT_EQ(plan.rateRaise, c.raise) << c.rate << " " << c.highRatePath;
         EXPECT_EQ(plan.rateDivisor, c.divisor) << c.rate;
         EXPECT_FLOAT_EQ(plan.processingRate, c.processing) << c.rate;
@@ -48,7 +49,8 @@ TEST(BlockPlan, RatesFollowTheInputRate)
 TEST(BlockPlan, WorkedExampleAt48kWithTheHighRatePath)
 {
     BlockPlan plan;
-    plan.prepare(at(48000.0f, true, 11, 1.0f));
+    BlockPlan::RatePlan rates;
+    plan.prepare(at(48000.0f, true, 11, 1.0f), rates);
     EXPECT_FLOAT_EQ(plan.raisedRate, 192000.0f);
     EXPECT_EQ(plan.baseBlock, 2048);
     EXPECT_EQ(plan.auxBlock, 2048);
@@ -65,7 +67,8 @@ TEST(BlockPlan, ReducedRateSearchAndOverlapPlan)
     in.reducedRateAutoTarget = false;
     in.reducedRateTarget = 16000;
     BlockPlan plan;
-    plan.prepare(in);
+    BlockPlan::RatePlan rates;
+    plan.prepare(in, rates);
     EXPECT_FLOAT_EQ(plan.reducedRate, 32000.0f);
     EXPECT_EQ(plan.baseBlock, 3072);
     EXPECT_EQ(plan.auxBlock, 2048);
@@ -75,7 +78,8 @@ TEST(BlockPlan, ReducedRateSearchAndOverlapPlan)
 
     // 75 % overlap at quality 1.5.
     BlockPlan wide;
-    wide.prepare(at(48000.0f, false, 12, 1.5f));
+    BlockPlan::RatePlan wideRates;
+    wide.prepare(at(48000.0f, false, 12, 1.5f), wideRates);
     EXPECT_EQ(wide.auxOverlap, 3072);
     EXPECT_EQ(wide.baseHop, 1024);
 
@@ -88,15 +92,17 @@ TEST(BlockPlan, ReducedRateSearchAndOverlapPlan)
 TEST(BlockPlan, ARepeatedPlanIsNoChangeAndEachFurtherSlotAddsTwoHops)
 {
     BlockPlan plan;
-    EXPECT_TRUE(plan.prepare(at(48000.0f)));
-    EXPECT_FALSE(plan.prepare(at(48000.0f)));
-    EXPECT_TRUE(plan.prepare(at(44100.0f)));
+    BlockPlan::RatePlan rates;
+    EXPECT_TRUE(plan.prepare(at(48000.0f), rates));
+    EXPECT_FALSE(plan.prepare(at(48000.0f), rates));
+    EXPECT_TRUE(plan.prepare(at(44100.0f), rates));
 
     BlockPlan::Inputs in = at(96000.0f);
     for (int32_t slots : {0, 1, 3}) {
         in.chainSlots = slots;
         BlockPlan p;
-        p.prepare(in);
+        BlockPlan::RatePlan rates;
+        p.prepare(in, rates);
         const int32_t block = (2 * p.baseBlock) * p.rateDivisor;
         EXPECT_EQ(p.blockLatency, block);
         EXPECT_EQ(p.totalLatency, block + 2 * p.baseHop * std::max(slots - 1, 0) * p.rateDivisor) << slots;
@@ -108,8 +114,9 @@ TEST(BlockPlan, ConfigurationsFitFrameworkBAtEveryRate)
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f}) {
         for (int32_t order : {9, 11, 12, 13}) {
             BlockPlan plan;
+            BlockPlan::RatePlan rates;
             BlockPlan::Inputs in = at(rate, false, order);
-            plan.prepare(in);
+            plan.prepare(in, rates);
             const BlockConfiguration c = plan.configuration();
             EXPECT_TRUE(c.fits(FrameworkB::kShape.ringFrames)) << rate << " order " << order;
             EXPECT_EQ(c.inputHop(), plan.inputHop());

@@ -600,6 +600,42 @@ TEST(InstanceConstruction, TheLargeObjectsLiveOnAlignedStorage)
     }
 }
 
+// Framework B's chain context is built near the end of the construction, after setup B, the
+// display capture and the data paths, and framework B, built well before it, is given it then.
+// Failing one aligned allocation after another from the last one back, the context's storage is
+// met before that of framework B or of setup B.
+TEST(InstanceConstruction, FrameworkBsChainContextIsBuiltAfterFrameworkBAndSetupB)
+{
+    TestStart start;
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    {
+        InstanceProcessor p(nullptr, &start.start);
+        total = aligned_allocations_counted();
+        EXPECT_EQ(p.frameworkB().chainContext(), &p.chainContextB());
+    }
+    const auto message = [](std::size_t size) { return "Memory allocation of size " + std::to_string(size) + " failed.\n"; };
+    const std::string context = message(sizeof(ChainContext));
+    const std::string earlier[] = {message(sizeof(FrameworkB)), message(sizeof(InstanceProcessingSetupB))};
+    std::string found;
+    for (long n = total - 1; n >= 0 && found.empty(); --n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        try {
+            InstanceProcessor p(nullptr, &start.start);
+        } catch (const std::bad_alloc&) {
+        }
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (err.find(context) != std::string::npos)
+            found = "chain context";
+        for (const std::string& e : earlier)
+            if (err.find(e) != std::string::npos)
+                found = e;
+    }
+    EXPECT_EQ(found, "chain context");
+}
+
 // The instance's small record, the frame exchange block's storage: 320 bytes on a 64-byte
 // boundary, or null after the allocation message with its size.
 TEST(InstanceConstruction, TheSmallRecordIs320AlignedBytesOrNullWithTheMessage)

@@ -128,7 +128,8 @@ TEST(BlockPlanComposite, ScaEdgesRatesAndTheMainShare)
     pin.rate = 96000.0f;
     pin.order = 11;
     pin.highRatePath = true;
-    plan.prepare(pin);
+    BlockPlan::RatePlan ratePlan;
+    plan.prepare(pin, ratePlan);
     EXPECT_EQ(plan.rateRaise, 2);
     EXPECT_EQ(plan.rateDivisor, 2);
 
