@@ -1107,6 +1107,7 @@ TEST_F(ZidudChainTest, TheIncomingCopyTakesAThirdChannelFromTheBlockWhileItFits)
         host.copies.reserve(4);
         host.resultsAt.reserve(4);
         host.levels.reserve(4);
+        host.requestsAt.reserve(4);
         HeapCallCounter counter;
         run();
         EXPECT_EQ(counter.calls().total(), 0) << "the copy is made without a heap call";
