@@ -7,11 +7,32 @@ TableBlock::TableBlock()
     initPart07();
 }
 
-void TableBlock::initPart07()
+TableBlock::TableBlock(FirstStepsOnly)
+{
+    beginReset();
+}
+
+void TableBlock::beginCurveReset(EqResponseCurve& curve)
 {
     curve.reset();
-    // The reset counts the generations from 0; its own history clear makes it 1.
+    curve.ownerValue = 9;
     curve.revision = 0;
+    curve.combineMode = -2;
+}
+
+void TableBlock::beginReset()
+{
+    beginCurveReset(curve);
+}
+
+void TableBlock::initPart07()
+{
+    beginReset();
+    // The emphasis kind's length code and position; the history clear then counts the
+    // generations from 0 to 1.
+    curve.ownerValue = 12;
+    curve.combineMode = -1;
+    emphasisChoice = 0;
     initPart09();
 }
 

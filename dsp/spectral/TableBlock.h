@@ -19,8 +19,15 @@
 // updates the curve record on that consumer's thread.
 class alignas(64) TableBlock : public EmphasisSettings {
 public:
+    // Selects the constructor that stops after the construction steps shared by every kind.
+    struct FirstStepsOnly {};
+
     // Built and reset as initPart07 leaves it.
     TableBlock();
+    // Built through the construction steps only (see beginReset): generation count 0, length
+    // code 9, position -2, no history clear. For an owner that finishes the block itself (the
+    // table unit of processing setup B gives it a 64-value history and never clears it).
+    explicit TableBlock(FirstStepsOnly);
     TableBlock(const TableBlock&) = delete;
     TableBlock& operator=(const TableBlock&) = delete;
 
@@ -29,6 +36,12 @@ public:
     // 10 Hz, width 1.0; gains 0, not active), the curve flat with every cache slot empty, then the
     // history clear: emphasis standard 0, the equaliser switch off, the generation count 1.
     void initPart07();
+    // The construction steps that every kind's reset starts with: the band parameters in use are
+    // the block's own with their defaults (not active), the curve flat, every cache slot empty,
+    // the generation count 0, the length code 9 and the position -2 while the block is built.
+    void beginReset();
+    // The same steps on a curve record alone, for the blocks that keep one without a head.
+    static void beginCurveReset(EqResponseCurve& curve);
     // The history clear of a table block: head word 0, the first binCount curve values 0.0 (none
     // when it is 0 or less), the generation count plus one, head byte false.
     void initPart09();

@@ -133,16 +133,20 @@ void InstanceProcessingSetupB::setSectionDefaults()
     bandScaleA = BandScaleSet{};
     bandScaleB = BandScaleSet{};
 
-    // The table unit's embedded table block: the emphasis kind with a 64-value history, then
-    // the unit's full reset (its mode and trailing switches with the stage state).
+    // The table unit's embedded table block, built through the construction steps: the emphasis
+    // kind's length code and a 64-value history, then the unit's full reset (its mode and
+    // trailing switches with the stage state), then the position. It gets no history clear, so
+    // its generation count stays 0.
+    tableUnit.table.curve.ownerValue = 12;
     tableUnit.table.curve.binCount = 64;
     tableUnit.initPart03(true);
+    tableUnit.table.curve.combineMode = -1;
 
     plainTableA.initPart08();
 
     // The delay-stage table: the table block of the emphasis kind, then the history kind's
     // values; the switch after its length code and its position are its own.
-    beginCurveReset(delayStageTable.curve);
+    TableBlock::beginCurveReset(delayStageTable.curve);
     delayStageTable.curve.ownerFlag = true;
     delayStageTable.curve.combineMode = 0;
     delayStageTable.initPart05();

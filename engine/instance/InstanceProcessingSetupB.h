@@ -299,7 +299,10 @@ public:
             float values86[4] = {0.1f, 15.0f, 3.5f, 4000.0f};
             float value90 = 0.4f;
         } front;
-        alignas(64) TableBlock table;
+        // Built through the construction steps only (generation count 0, length code 9, history
+        // length 256, position -2); the record's constructor finishes it. No history clear
+        // runs on it, so its generation count stays 0.
+        alignas(64) TableBlock table{TableBlock::FirstStepsOnly{}};
         // The back group, fields 91 to 132.
         struct StageBack {
             // The trailing switches: only a full reset writes them.

@@ -8,14 +8,6 @@
 #include <iterator>
 #include <new>
 
-void beginCurveReset(EqResponseCurve& curve)
-{
-    curve.reset();
-    curve.ownerValue = 9;
-    curve.revision = 0;
-    curve.combineMode = -2;
-}
-
 void clearCurveHistory(EqResponseCurve& curve)
 {
     const int32_t n = std::min(curve.binCount, EqResponseCurve::kCurveBins);
@@ -74,7 +66,7 @@ void ChannelMatrix::initPart02()
 
 void GainCurveBlock::initPart08()
 {
-    beginCurveReset(curve);
+    TableBlock::beginCurveReset(curve);
     curve.combineMode = 1;
     initPart07();
 }
@@ -90,7 +82,7 @@ void GainCurveBlock::initPart07()
 
 void FactorCurveBlock::initPart09()
 {
-    beginCurveReset(curve);
+    TableBlock::beginCurveReset(curve);
     active = option = false;
     factor = 0.125f;
     value = 300.0f;
@@ -133,7 +125,7 @@ void NineBandBand::writeHeader()
 
 void NineBandBand::initPart10()
 {
-    beginCurveReset(curve);
+    TableBlock::beginCurveReset(curve);
     curve.ownerValue = 12;
     curve.combineMode = -1;
     writeHeader();

@@ -26,9 +26,7 @@ class TableBlock;
 // floorDb = floor, combineMode = pointMode; EqBandSet's on = bandCount, legacy = shapeFlag,
 // gainDb = gains, frequencyHz = frequencies, q = widths, lfSlope = scale.
 
-// The common first steps of every table block's reset: the curve state as a new one, the length
-// code 9, generation 0 and position -2 while the block is being built.
-void beginCurveReset(EqResponseCurve& curve);
+// The common first steps of every table block's reset are TableBlock::beginCurveReset.
 // A table block's history clear: the first binCount curve values 0.0, the generation plus one.
 void clearCurveHistory(EqResponseCurve& curve);
 

@@ -46,6 +46,37 @@ TEST(SetupB, LeadingMembersAndTheirExactValues)
     EXPECT_EQ(rig.s.tableUnit.front.mode, 15);
 }
 
+// The table unit's embedded table block is built through the construction steps, finished with
+// the emphasis kind's length code, a 64-value history and position -1, and never gets a history
+// clear: its generation count is 0 after construction and after the defaults routine. The heap
+// table block keeps its 256-value history.
+TEST(SetupB, TheTableUnitsTableBlockKeepsGenerationZero)
+{
+    auto fresh = InstanceProcessingSetupB::create();
+    SetupRig rig;
+    const struct {
+        const char* when;
+        const InstanceProcessingSetupB& s;
+    } cases[] = {{"constructed", *fresh}, {"defaulted", rig.s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        const TableBlock& t = c.s.tableUnit.table;
+        EXPECT_EQ(t.curve.revision, 0);
+        EXPECT_EQ(t.curve.ownerStamp, 0);
+        EXPECT_EQ(t.curve.ownerValue, 12);
+        EXPECT_FALSE(t.curve.ownerFlag);
+        EXPECT_EQ(t.curve.binCount, 64);
+        EXPECT_EQ(t.curve.floorDb, 0.0f);
+        EXPECT_EQ(t.curve.combineMode, -1);
+        EXPECT_EQ(std::count(std::begin(t.curve.curveDb), std::end(t.curve.curveDb), 0.0f), 256);
+        EXPECT_EQ(t.curve.bands, &t.curve.ownBands);
+        EXPECT_EQ(t.curve.ownBands.on, 0);
+        EXPECT_EQ(t.curve.ownBands.frequencyHz[11], 16000.0f);
+        ASSERT_NE(c.s.linkedStage.link, nullptr);
+        EXPECT_EQ(c.s.linkedStage.link->curve.binCount, 256) << "the heap table block";
+    }
+}
+
 // The table unit's stage state: its front group ahead of the table block and its back group
 // after it hold their defaults; a reset without the full start keeps the mode, the trailing
 // switches and the one flag the reset never writes, a full reset writes 15, off and on.
@@ -1162,6 +1193,20 @@ TEST(SetupB, CurveBlockResetsGiveTheirKindsStateFromAnyState)
     parameter->headerSwitchB = false;
     parameter->range = 21344.451f;
     parameter->gain = 24.0f;
+    // A table block built through the construction steps alone holds a flat history and the
+    // counters 0, 0, 9, false, 256, 0, -2 (generation, stamp, length code, switch, history
+    // length, level, position); the same steps restart a used block.
+    const auto building = std::make_unique<TableBlock>(TableBlock::FirstStepsOnly{});
+    EXPECT_EQ(building->curve.revision, 0);
+    EXPECT_EQ(building->curve.ownerStamp, 0);
+    EXPECT_EQ(building->curve.ownerValue, 9);
+    EXPECT_FALSE(building->curve.ownerFlag);
+    EXPECT_EQ(building->curve.binCount, 256);
+    EXPECT_EQ(building->curve.floorDb, 0.0f);
+    EXPECT_EQ(building->curve.combineMode, -2);
+    EXPECT_EQ(std::count(std::begin(building->curve.curveDb), std::end(building->curve.curveDb), 0.0f), 256);
+    EXPECT_EQ(building->curve.bands, &building->curve.ownBands);
+    checkCurveBlockReset("table block's first steps", *building, &TableBlock::beginReset, 9, -2, 0);
     checkCurveBlockReset("gain", *gain, &GainCurveBlock::initPart08, 9, 1, 1);
     checkCurveBlockReset("factor", *factor, &FactorCurveBlock::initPart09, 9, -2, 0);
     checkCurveBlockReset("parameter", *parameter, &NineBandBand::initPart10, 12, -1, 1);
