@@ -25,8 +25,11 @@ constexpr int kWaitStepMs = 100;
 
 } // namespace
 
+DuplicateApplicationDetector::DuplicateApplicationDetector() : WorkerThread(kThreadName) {}
+
 DuplicateApplicationDetector::~DuplicateApplicationDetector()
 {
+    // The thread reads the socket, which goes before the WorkerThread part would join it.
     stopListening();
 }
 
@@ -54,15 +57,12 @@ void DuplicateApplicationDetector::release()
 
 bool DuplicateApplicationDetector::startListening(const std::string& wakePath, std::string& error)
 {
-    if (thread_.joinable())
+    if (hasHandle())
         return true;
     if (!socket_.listen(wakePath, error))
         return false;
-    stop_.store(false);
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::exception& e) {
-        error = e.what();
+    if (!start()) {
+        error = "the detector thread could not be started";
         socket_.close();
         return false;
     }
@@ -71,9 +71,8 @@ bool DuplicateApplicationDetector::startListening(const std::string& wakePath, s
 
 void DuplicateApplicationDetector::stopListening()
 {
-    stop_.store(true);
-    if (thread_.joinable())
-        thread_.join();
+    requestStop();
+    join();
     socket_.close();
 }
 
@@ -100,8 +99,8 @@ void DuplicateApplicationDetector::setRaiseHandler(RaiseHandler handler)
 
 void DuplicateApplicationDetector::run()
 {
-    while (!stop_.load()) {
-        if (socket_.wait(kWaitStepMs) && !stop_.load())
+    while (!stopRequested()) {
+        if (socket_.wait(kWaitStepMs) && !stopRequested())
             raise();
     }
 }

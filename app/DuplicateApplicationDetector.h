@@ -2,18 +2,22 @@
 
 #include "platform/LocalWakeSocket.h"
 #include "platform/OsFiles.h"
+#include "platform/WorkerThread.h"
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 // Keeps a second copy of the program with the same data from running beside the first: the
 // running program holds an exclusive lock on a lock file in its user data folder for as long
 // as it runs (the system drops the lock when the process ends, however it ends). The first copy
 // also listens on a wake-up socket next to the lock file; a second copy wakes it before it ends,
 // and the first copy's detector thread asks its window to come to the front.
-class DuplicateApplicationDetector {
+//
+// The detector is the detector thread's WorkerThread: it starts with the stop flag raised and no
+// thread, and startListening starts the thread through WorkerThread::start. The thread has no
+// wake event: it waits on the socket in steps of 100 ms and looks at the stop flag between them,
+// so its stop only raises the flag and joins.
+class DuplicateApplicationDetector : public WorkerThread {
 public:
     // Outcome of acquire.
     enum class Result {
@@ -37,8 +41,11 @@ public:
     // raise (none yet, or it is going: no raise handler is set).
     static constexpr const char* kNoWindowText = "Duplicate detector doesn't have an application to maximize (yet)\n";
 
-    DuplicateApplicationDetector() = default;
-    ~DuplicateApplicationDetector();
+    // The thread's name in fault reports and, cut to 15 characters, in the system's thread list.
+    static constexpr const char* kThreadName = "Duplicate detector";
+
+    DuplicateApplicationDetector();
+    ~DuplicateApplicationDetector() override;
     DuplicateApplicationDetector(const DuplicateApplicationDetector&) = delete;
     DuplicateApplicationDetector& operator=(const DuplicateApplicationDetector&) = delete;
 
@@ -52,7 +59,8 @@ public:
     // The first copy: listens at the wake-up path and starts the detector thread. False, with
     // the reason, when the socket cannot be bound (a second copy then cannot raise this one).
     bool startListening(const std::string& wakePath, std::string& error);
-    // Stops and joins the detector thread (within one wait step, 100 ms); harmless twice.
+    // Stops the detector thread: raises the stop flag and joins it (the thread sees the flag
+    // within one wait step, 100 ms), then closes the socket; harmless twice.
     void stopListening();
     // A second copy: wakes the first; false when it does not listen.
     static bool wakeRunningCopy(const std::string& wakePath);
@@ -70,13 +78,14 @@ public:
     // The wake-up socket of a data name in a folder: "<folder>/<dataName>.raise".
     static std::string wakePath(const std::string& folder, const std::string& dataName);
 
+    // The detector thread's body: until the stop flag is raised, waits for a wake-up and raises
+    // the window.
+    void run() override;
+
 private:
-    void run();
     // One wake-up: the handler's post, or the no-window text.
     static void raise();
 
     OsFileLock lock_;
     LocalWakeSocket socket_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
 };

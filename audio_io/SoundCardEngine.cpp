@@ -314,10 +314,15 @@ bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, cons
     // The threads hold the mutex only for one table read and one placement, and never wait for it.
     if (!placementMutex_.tryLockFor(-1))
         return false;
+    // A setting without a table only switches its thread's placement off: the setting stored
+    // stays, and the threads, which read the flag with it under this mutex, no longer look at it
+    // (so its table may go once this returns).
     overseerPlacement_.enabled = overseer.table != nullptr;
-    overseerPlacement_.settings = overseer;
+    if (overseer.table != nullptr)
+        overseerPlacement_.settings = overseer;
     handoverThread_.placement.enabled = handover.table != nullptr;
-    handoverThread_.placement.settings = handover;
+    if (handover.table != nullptr)
+        handoverThread_.placement.settings = handover;
     placementMutex_.unlock();
     // While ASIO runs, the driver's thread brings the input in: it follows the input entry too.
     asio_.setThreadPlacement(handover);

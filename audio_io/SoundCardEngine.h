@@ -82,7 +82,7 @@ public:
     // terminated by the overseer), releases the ASIO driver and deletes every device.
     void shutdown();
     // Where one of the engine's threads reads its CPU placement setting. No table: the thread is
-    // placed no more and keeps what it applied last.
+    // placed no more and keeps what it applied last; the setting stored before stays stored.
     using PlacementSetting = ::PlacementSetting;
     // The CPU placement settings of the overseer and the hand-over thread, which each applies to
     // itself at the top of every pass (the system is called only when the placement changed); the

@@ -31,11 +31,12 @@ NoticeAction& QuestionItem::addValueAction(const char* text, const char* optionT
     answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
                                                       true, value));
     options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
-    // The list may have moved: the linked setting gets the new array and count, and is hidden
-    // (its page shows it where it belongs).
+    // The list may have moved: the linked setting gets the new array and count. It now has an
+    // answer to keep and comes into view; a page whose question answers in the popup alone
+    // hides it again after adding the answers.
     publishOptions();
     if (linkedItem_ != nullptr)
-        linkedItem_->setVisible(false);
+        linkedItem_->setVisible(true);
     return *answers_.back();
 }
 

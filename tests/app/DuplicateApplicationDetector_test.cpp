@@ -144,6 +144,43 @@ TEST(DuplicateApplicationDetector, SecondCopyWakesTheFirstWhichRaisesItsWindowOr
     EXPECT_FALSE(DuplicateApplicationDetector::wakeRunningCopy(wake));
 }
 
+// The detector thread is a WorkerThread: constructed with the stop flag raised and no thread,
+// started by the listen (flag cleared, thread named and running), and stopped without a wake
+// event (flag raised, joined, handle closed). A stop of a detector that never listened and a
+// second stop find no thread and return at once.
+TEST(DuplicateApplicationDetector, ItsThreadStartsAndStopsAsAWorkerThread)
+{
+    TempFolder folder;
+    const std::string wake = DuplicateApplicationDetector::wakePath(folder.path(), "ZorvikRurez");
+    DuplicateApplicationDetector d;
+    const WorkerThread& thread = d;
+    EXPECT_TRUE(thread.stopRequested());
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_FALSE(thread.hasHandle());
+    EXPECT_EQ(thread.threadName(), DuplicateApplicationDetector::kThreadName);
+    d.stopListening();
+    EXPECT_FALSE(thread.hasHandle()) << "a stop before any listen";
+
+    std::string error;
+    ASSERT_TRUE(d.startListening(wake, error)) << error;
+    EXPECT_FALSE(thread.stopRequested());
+    EXPECT_TRUE(thread.isRunning());
+    ASSERT_TRUE(thread.hasHandle());
+    std::ifstream comm("/proc/self/task/" + std::to_string(thread.handle().tid) + "/comm");
+    std::string systemName;
+    std::getline(comm, systemName);
+    EXPECT_EQ(systemName, std::string(DuplicateApplicationDetector::kThreadName).substr(0, 15));
+    EXPECT_TRUE(d.startListening(wake, error)) << "listening already";
+
+    for (int stop = 1; stop <= 2; ++stop) {
+        d.stopListening();
+        EXPECT_TRUE(thread.stopRequested()) << stop;
+        EXPECT_FALSE(thread.isRunning()) << stop;
+        EXPECT_FALSE(thread.hasHandle()) << stop;
+        EXPECT_FALSE(DuplicateApplicationDetector::wakeRunningCopy(wake)) << stop;
+    }
+}
+
 TEST(DuplicateApplicationDetector, WakeSocketReplacesOnlyAStaleSocket)
 {
     TempFolder folder;

@@ -681,7 +681,8 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
 }
 
 // At first use neither engine thread follows a placement, and nothing has been applied; the
-// placements given after the attach reach the slot of the thread they name.
+// placements given after the attach reach the slot of the thread they name, and a placement not
+// given switches its thread's off without forgetting the setting.
 TEST(SoundCardEngineRecord, AtFirstUseNeitherThreadFollowsAPlacement)
 {
     FakePortAudio api;
@@ -705,6 +706,17 @@ TEST(SoundCardEngineRecord, AtFirstUseNeitherThreadFollowsAPlacement)
     EXPECT_EQ(engine.overseerPlacement().settings.table, &table);
     EXPECT_EQ(engine.overseerPlacement().settings.record, 1);
     EXPECT_FALSE(engine.handoverThread().placement.enabled);
+    // A setting without a table switches the placement off and leaves the stored one as it was.
+    CountingPlacements handover;
+    EXPECT_TRUE(engine.setThreadPlacements({}, {&handover, 2}));
+    EXPECT_FALSE(engine.overseerPlacement().enabled);
+    EXPECT_EQ(engine.overseerPlacement().settings.table, &table);
+    EXPECT_EQ(engine.overseerPlacement().settings.record, 1);
+    EXPECT_TRUE(engine.handoverThread().placement.enabled);
+    EXPECT_FALSE(engine.setThreadPlacements({}, {}));
+    EXPECT_FALSE(engine.handoverThread().placement.enabled);
+    EXPECT_EQ(engine.handoverThread().placement.settings.table, &handover);
+    EXPECT_EQ(engine.handoverThread().placement.settings.record, 2);
 }
 
 // The set-up returns only once the overseer has initialised PortAudio, however long that takes,

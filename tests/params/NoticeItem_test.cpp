@@ -160,7 +160,7 @@ TEST_F(NoticeItemTest, ValueAnswersAddDecimalChoicesAndFollowTheMovingList)
     EXPECT_EQ(q.options()[2].label, "12");
     EXPECT_EQ(linked->optionCount(), 4);
     EXPECT_EQ(linked->options(), q.options().data());
-    EXPECT_FALSE(linked->visible()) << "the linked setting is hidden; its page shows it where it belongs";
+    EXPECT_TRUE(linked->visible()) << "a remembered answer can be kept: the linked setting comes into view";
 }
 
 TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
