@@ -171,15 +171,15 @@ int64_t SettingsTreeHost::uptimeOrigin(int64_t now)
 // --- Construction and teardown ---
 
 SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePages& pages)
-    : model_(model), host_(host != nullptr ? host : &defaultHost_), pages_(pages),
-      itemData_(std::make_unique<ItemData>()), idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr)
+    : idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr), model_(model), itemData_(std::make_unique<ItemData>()),
+      placeholder_(model_, itemData_.get(), -1, 0, 0, 0, 0, 0), host_(host != nullptr ? host : &defaultHost_),
+      pages_(pages)
 {
     for (int s = 0; s < kSlotCount; ++s) {
         slotCategoryMasks_[s] = -1;
         slotSecondMasks_[s] = -1;
     }
     try {
-        placeholder_ = std::make_unique<CopyItem>(model_, itemData_.get(), -1, 0, 0, 0, 0, 0);
         lineBreak_ = std::make_unique<BreakItem>(model_, itemData_.get(), false, false, nullptr);
         plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
@@ -383,8 +383,8 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
         return;
     const int32_t value = SettingsItem::currentInt(&languageItem);
     const auto* choices = dynamic_cast<const EnumItem*>(&languageItem);
-    // A language is one of the folder's (or the standard texts), chosen by its name; a settings
-    // file's text that names none of them ("../x") is no language.
+    // A language is a built-in one or one of the folder's (or the standard texts), chosen by its
+    // name; a settings file's text that names none of them ("../x") is no language.
     bool listed = value == 0;
     std::string name;
     if (value > 0 && choices != nullptr) {
