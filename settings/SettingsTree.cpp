@@ -188,6 +188,8 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         if (pages_.prepare)
             pages_.prepare(*this);
 
+        // The language choices: the built-in languages (the program's eleven, builtInLanguageFiles,
+        // which the instance start hands in), then the language files of the program's folder.
         const BuiltInTextTable* builtIns = host_->builtInLanguages();
         const BuiltInTextTable none;
         const std::vector<std::string> names = listLanguageNames(host_->programFolder(), builtIns ? *builtIns : none);

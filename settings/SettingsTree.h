@@ -295,12 +295,13 @@ public:
     // restores and, when the language index changed meanwhile (only the page-state pass hands
     // the item's value on), loads the chosen language from the program folder, raises the
     // translation warning when a language replaces the standard texts, and remembers the value.
-    // A language is one of the built-in ones or one of the folder's, by name. One that a settings file gives and that does
-    // not load stays the choice (item, index and the settings file keep it) and shows the
-    // standard texts; the load's report says why. One chosen otherwise (in the window) that does
-    // not load changes nothing: the texts and the choice in use stay (item and index go back to
-    // it), and the message line says why. A settings file's name that is no language of the
-    // folder is never read: the texts stay as they were, the choice stays and the report says so.
+    // A language is one of the built-in ones or one of the folder's, by name. One that a
+    // settings file gives and that does not load stays the choice (item, index and the settings
+    // file keep it) and shows the standard texts; the load's report says why. One chosen
+    // otherwise (in the window) that does not load changes nothing: the texts and the choice in
+    // use stay (item and index go back to it), and the message line says why. A settings file's
+    // name that is no language of the program is never read: the texts stay as they were, the
+    // choice stays and the report says so.
     int32_t noteLanguageIndex() const { return host_->languageIndex(); }
     void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
