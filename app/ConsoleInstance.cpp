@@ -24,6 +24,7 @@
 #include "platform/OperatorLines.h"
 #include "platform/OsSignals.h"
 #include "platform/PerfCounter.h"
+#include "settings/BuiltInLanguages.h"
 #include "settings/ResampleItem.h"
 #include "settings/ShellSettingsPage.h"
 
@@ -109,6 +110,8 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     setup.presetsFolder = paths.userFolder() + "/" + paths.dataName() + ".presets/";
     // No preset comes with the program: builtInPresets stays empty and the list holds the user's.
     setup.programFolder = paths.programFolder();
+    // The languages that come with the program, offered before the folder's language files.
+    setup.builtInLanguages = builtInLanguageFiles();
     // A stop (SIGTERM, Ctrl+C) during the start need not wait for thousands of presets.
     setup.stopRequested = [] { return os_terminationPending(); };
 

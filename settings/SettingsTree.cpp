@@ -171,15 +171,15 @@ int64_t SettingsTreeHost::uptimeOrigin(int64_t now)
 // --- Construction and teardown ---
 
 SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePages& pages)
-    : model_(model), host_(host != nullptr ? host : &defaultHost_), pages_(pages),
-      itemData_(std::make_unique<ItemData>()), idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr)
+    : idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr), model_(model), itemData_(std::make_unique<ItemData>()),
+      placeholder_(model_, itemData_.get(), -1, 0, 0, 0, 0, 0), host_(host != nullptr ? host : &defaultHost_),
+      pages_(pages)
 {
     for (int s = 0; s < kSlotCount; ++s) {
         slotCategoryMasks_[s] = -1;
         slotSecondMasks_[s] = -1;
     }
     try {
-        placeholder_ = std::make_unique<CopyItem>(model_, itemData_.get(), -1, 0, 0, 0, 0, 0);
         lineBreak_ = std::make_unique<BreakItem>(model_, itemData_.get(), false, false, nullptr);
         plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
@@ -188,6 +188,8 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         if (pages_.prepare)
             pages_.prepare(*this);
 
+        // The language choices: the built-in languages (the program's eleven, builtInLanguageFiles,
+        // which the instance start hands in), then the language files of the program's folder.
         const BuiltInTextTable* builtIns = host_->builtInLanguages();
         const BuiltInTextTable none;
         const std::vector<std::string> names = listLanguageNames(host_->programFolder(), builtIns ? *builtIns : none);
@@ -383,8 +385,8 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
         return;
     const int32_t value = SettingsItem::currentInt(&languageItem);
     const auto* choices = dynamic_cast<const EnumItem*>(&languageItem);
-    // A language is one of the folder's (or the standard texts), chosen by its name; a settings
-    // file's text that names none of them ("../x") is no language.
+    // A language is a built-in one or one of the folder's (or the standard texts), chosen by its
+    // name; a settings file's text that names none of them ("../x") is no language.
     bool listed = value == 0;
     std::string name;
     if (value > 0 && choices != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/CopyItem.h"
 #include "params/ItemData.h"
 #include "params/ItemLabels.h"
 #include "params/LabelPair.h"
@@ -25,7 +26,6 @@
 #include <vector>
 
 class BreakItem;
-class CopyItem;
 struct InstanceSettingsRead;
 class ItemHost;
 class PresetCatalog;
@@ -295,12 +295,13 @@ public:
     // restores and, when the language index changed meanwhile (only the page-state pass hands
     // the item's value on), loads the chosen language from the program folder, raises the
     // translation warning when a language replaces the standard texts, and remembers the value.
-    // A language is one of the folder's, by name. One that a settings file gives and that does
-    // not load stays the choice (item, index and the settings file keep it) and shows the
-    // standard texts; the load's report says why. One chosen otherwise (in the window) that does
-    // not load changes nothing: the texts and the choice in use stay (item and index go back to
-    // it), and the message line says why. A settings file's name that is no language of the
-    // folder is never read: the texts stay as they were, the choice stays and the report says so.
+    // A language is one of the built-in ones or one of the folder's, by name. One that a
+    // settings file gives and that does not load stays the choice (item, index and the settings
+    // file keep it) and shows the standard texts; the load's report says why. One chosen
+    // otherwise (in the window) that does not load changes nothing: the texts and the choice in
+    // use stay (item and index go back to it), and the message line says why. A settings file's
+    // name that is no language of the program is never read: the texts stay as they were, the
+    // choice stays and the report says so.
     int32_t noteLanguageIndex() const { return host_->languageIndex(); }
     void applyLanguageStatement(SettingsItem& languageItem, int32_t notedIndex);
 
@@ -483,17 +484,7 @@ public:
     int32_t lastLanguage() const { return lastLanguage_; }
     void setLastLanguage(int32_t value) { lastLanguage_ = value; }
 
-    // --- Members the pages read or write ---
-
-    // The chosen ASIO driver needs the hang-up workaround (the I/O page's page-state pass works it
-    // out from the driver's name; the enabled-state pass enables the workaround's switch while it
-    // is set). Off after construction. Under the tree lock, as every pass.
-    bool asioDriverQuirk = false;
-    // The pages the window shows in its top and bottom areas at start-up: set before any builder
-    // runs, the start values of the two start-up page items, which the page-state pass copies back
-    // and the read-out pass writes into the items again.
-    int32_t startupTopPage = 10707;
-    int32_t startupBottomPage = 10340;
+    // --- Members the pages read or write (declared with the tree's record below) ---
 
     // Number of records in each action scope list.
     static constexpr int kActionScopeOptionCount = 47;
@@ -503,9 +494,9 @@ public:
     OptionEntry* groupOptionLists(int action) { return groupOptionLists_[action < 0 || action > 2 ? 0 : action].data(); }
 
     // The placeholder item that the processing page switches; never registered.
-    CopyItem& placeholderItem() { return *placeholder_; }
+    CopyItem& placeholderItem() { return placeholder_; }
     // The shown state the passes finally give the placeholder (never set).
-    bool placeholderShown() const { return false; }
+    bool placeholderShown() const { return placeholderShown_; }
     // The tree's own line break (no flags, no linked item) and plain item (TYPE_EMPTY, label
     // "|"), built with the tree and never registered.
     const BreakItem& lineBreakItem() const { return *lineBreak_; }
@@ -576,45 +567,81 @@ private:
     // each entry's section and key.
     void reportProblems(const std::string& path, const std::vector<LoadProblem>& problems);
 
-    ItemHost* model_;
-    SettingsTreeHost* host_;
-    SettingsTreeHost defaultHost_;
-    TreePages pages_;
-    std::unique_ptr<ItemData> itemData_;
-    std::vector<SettingsItem*> items_;
+    // The tree's record, in its order; what this program keeps besides it follows the record.
+    // Construction and teardown do not depend on this order: the only member initialisers that
+    // read other members are the text tables' owner (built after the model) and the placeholder
+    // item (built last of the record, with the model and the text tables), and the destructor's
+    // body deletes every registered item before any member goes.
     std::vector<int32_t> idToIndex_;
     std::vector<SettingsItem*> idToItem_;
-    SlotFlags slotChanged_;
-    int32_t grantedLevel_ = -1;
-    int32_t slotCategoryMasks_[kSlotCount];
-    int32_t slotSecondMasks_[kSlotCount];
-    int32_t totalSettingsCount_ = 0;
-    int32_t shellStart_ = 0;
+    std::vector<SettingsItem*> items_;
+    ItemHost* model_;
+    std::unique_ptr<ItemData> itemData_;
     std::atomic<int32_t> pendingChangeCounter_{0};
-    int32_t updateNesting_ = 0;
-    int32_t updateGeneration_ = 0;
-    bool pendingMark_ = false;
-    std::string uptimeText_;
-    LanguageTable languageTable_;
-    std::vector<OptionEntry> languageOptions_;
+    ScratchTextRing scratchTexts_;
+    int32_t totalSettingsCount_ = 0;
     CpuPresetList cpuPresetOptions_;
     CpuPresetList cpuLatencyOptions_;
     CpuPresetList cpuThroughputOptions_;
     CpuPresets::CoreOptionList affinityOptions_;
-    ScratchTextRing scratchTexts_;
+    // All input devices, input 2's list ("ScI2Devi"), input 1's list ("ScInDevi").
     std::vector<OptionEntry> inputDevices_;
-    std::vector<OptionEntry> input1Devices_;
     std::vector<OptionEntry> input2Devices_;
+    std::vector<OptionEntry> input1Devices_;
+    // All output devices, the normal output's list ("ScNoDevi").
     std::vector<OptionEntry> allOutputDevices_;
     std::vector<OptionEntry> outputDevices_;
     std::vector<OptionEntry> asioDrivers_;
+    std::vector<OptionEntry> languageOptions_;
+    SlotFlags slotChanged_;
+    int32_t grantedLevel_ = -1;
+    // The language value a pass applied last (the translation warning compares with it).
     int32_t lastLanguage_ = -1;
+    std::string uptimeText_;
+
+public:
+    // The chosen ASIO driver needs the hang-up workaround (the I/O page's page-state pass works it
+    // out from the driver's name; the enabled-state pass enables the workaround's switch while it
+    // is set). Off after construction. Under the tree lock, as every pass.
+    bool asioDriverQuirk = false;
+
+private:
+    std::vector<OptionEntry> groupOptionLists_[3] = {std::vector<OptionEntry>(kActionScopeOptionCount),
+                                                       std::vector<OptionEntry>(kActionScopeOptionCount),
+                                                       std::vector<OptionEntry>(kActionScopeOptionCount)};
+
+public:
+    // The pages the window shows in its top and bottom areas at start-up: set before any builder
+    // runs, the start values of the two start-up page items, which the page-state pass copies back
+    // and the read-out pass writes into the items again.
+    int32_t startupTopPage = 10707;
+    int32_t startupBottomPage = 10340;
+
+private:
+    LanguageTable languageTable_;
+    int32_t slotCategoryMasks_[kSlotCount];
+    int32_t slotSecondMasks_[kSlotCount];
+    std::atomic<bool> loadingFile_{false};
+    std::atomic<bool> afterValuesRunning_{false};
+    CSimpleMutex treeMutex_;
+    bool placeholderShown_ = false;
+    std::atomic<bool> scheduleChanged_{false};
+    ItemLabels labelScratch_;
+    SettingsKey keyScratch_;
+    CopyItem placeholder_;
+
+    // This program's own, beside the record.
+    SettingsTreeHost* host_;
+    SettingsTreeHost defaultHost_;
+    TreePages pages_;
+    int32_t shellStart_ = 0;
+    int32_t updateNesting_ = 0;
+    int32_t updateGeneration_ = 0;
+    bool pendingMark_ = false;
     std::unordered_set<int32_t> namedOptions_;
     std::atomic<uint32_t> languageLoads_{0};
     // The language file failure told last (empty once a language loaded).
     std::string reportedLanguageProblem_;
-    CSimpleMutex treeMutex_;
-    std::atomic<bool> loadingFile_{false};
     // What reading the instance's own settings file did, while a load of it (not of a preset)
     // is under way; null otherwise. Held under the tree lock.
     InstanceSettingsRead* ownRead_ = nullptr;
@@ -624,15 +651,7 @@ private:
     // The report of the settings file being applied (applySettingsMap), which the passes of the
     // load add to; null otherwise. Held under the tree lock.
     std::vector<LoadProblem>* loadProblems_ = nullptr;
-    std::atomic<bool> afterValuesRunning_{false};
-    std::atomic<bool> scheduleChanged_{false};
     std::atomic<bool> pendingFlag_{false};
-    ItemLabels labelScratch_;
-    SettingsKey keyScratch_;
-    std::unique_ptr<CopyItem> placeholder_;
     std::unique_ptr<BreakItem> lineBreak_;
     std::unique_ptr<SettingsItem> plainItem_;
-    std::vector<OptionEntry> groupOptionLists_[3] = {std::vector<OptionEntry>(kActionScopeOptionCount),
-                                                       std::vector<OptionEntry>(kActionScopeOptionCount),
-                                                       std::vector<OptionEntry>(kActionScopeOptionCount)};
 };

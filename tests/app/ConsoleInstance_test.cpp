@@ -1044,6 +1044,45 @@ TEST(ConsoleInstance, TheLanguageChoiceIsTheDisplayRecordsField)
     RealFft::releaseTables();
 }
 
+// The running program offers the languages that come with it, after "Standard (English)" and
+// before the language files of its folder, and choosing one shows its texts.
+TEST(ConsoleInstance, TheLanguageChoicesOfferTheBuiltInLanguages)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    SettingsTree& tree = *instance.model()->tree();
+    const char* const offered[] = {
+        "Standard (English)",
+        "German - Deutsch - Zorvik Rurez developers",
+        "French - Fran\xC3\xA7" "ais - Zorvik Rurez developers",
+        "Spanish - Espa\xC3\xB1ol - Zorvik Rurez developers",
+        "Italian - Italiano - Zorvik Rurez developers",
+        "Dutch - Nederlands - Zorvik Rurez developers",
+        "Portuguese - Portugu\xC3\xAAs - Zorvik Rurez developers",
+        "Swedish - Svenska - Zorvik Rurez developers",
+        "Danish - Dansk - Zorvik Rurez developers",
+        "Norwegian - Norsk - Zorvik Rurez developers",
+        "Polish - Polski - Zorvik Rurez developers",
+        "Finnish - Suomi - Zorvik Rurez developers",
+    };
+    const std::vector<OptionEntry>& options = tree.languageOptions();
+    ASSERT_GE(options.size(), std::size(offered));
+    for (std::size_t k = 0; k < std::size(offered); ++k) {
+        EXPECT_EQ(options[k].value, static_cast<int32_t>(k));
+        EXPECT_EQ(options[k].text, offered[k]);
+    }
+    ASSERT_NE(tree.itemById(PARAM_Language), nullptr);
+    EXPECT_TRUE(tree.loadLanguageFile(instance.model()->programFolder(), offered[1]));
+    EXPECT_STREQ(tree.itemById(PARAM_Language)->displayLabel(0), "Sprache|%s");
+    // The window's texts are the process's: back to the standard ones for the tests after this.
+    tree.loadLanguageFile({}, {});
+    instance.close();
+    RealFft::releaseTables();
+}
+
 namespace {
 
 // A whitelist changed while the program runs (the settings file edited, then reloaded) is told

@@ -4,6 +4,7 @@
 #include "params/EnumItem.h"
 #include "params/HexItem.h"
 #include "params/WidgetKind.h"
+#include "settings/BuiltInLanguages.h"
 #include "settings/IniFile.h"
 #include "settings/ItemStates.h"
 #include "settings/ScratchTextRing.h"
@@ -1119,6 +1120,23 @@ TEST_F(StandardTree, LanguageChoicesListStandardThenNames)
     EXPECT_EQ(tree->languageOptions()[1].value, 1);
     EXPECT_EQ(tree->languageOptions()[1].text, "Cesky");
     EXPECT_EQ(tree->languageOptions()[2].label, "Dutch");
+}
+
+// A program folder without language files: "Standard (English)" and the eleven languages that
+// come with the program, numbered in that order.
+TEST_F(StandardTree, AFolderWithoutLanguageFilesOffersTheStandardTextsAndTheBuiltInLanguages)
+{
+    host.folder = dir.path();
+    host.languages = builtInLanguageFiles();
+    build();
+    ASSERT_EQ(tree->languageOptions().size(), 12u);
+    EXPECT_EQ(tree->languageOptions()[0].text, "Standard (English)");
+    for (std::size_t k = 1; k < 12; ++k) {
+        const std::string& file = host.languages.entries()[k - 1].name;
+        EXPECT_EQ(tree->languageOptions()[k].value, static_cast<int32_t>(k));
+        EXPECT_EQ(tree->languageOptions()[k].text, file.substr(0, file.size() - 4));
+        EXPECT_EQ(tree->languageOptions()[k].label, tree->languageOptions()[k].text);
+    }
 }
 
 TEST(SettingsTreeBasics, APassThatMissesItemsIsReported)

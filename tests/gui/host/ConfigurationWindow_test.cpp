@@ -21,6 +21,9 @@ namespace {
 
 using namespace windowtest;
 
+// The languages built into the program, which the language list offers before the files.
+constexpr int kBuiltInLanguages = 11;
+
 class ConfigurationWindowTest : public WindowTestBase {
 protected:
     const char* homePrefix() const override { return "zr_configuration_window_"; }
@@ -56,24 +59,40 @@ protected:
     }
 
     // Opens the language list and picks its option k (0: the standard texts, then the files in
-    // name order), where the widget map shows the option's row.
+    // name order, which the list offers after the built-in languages), where the widget map shows
+    // the option's row inside the open list; a row below the list's view is brought into it with
+    // the wheel.
     void chooseLanguage(Window window, int k)
     {
+        if (k > 0)
+            k += kBuiltInLanguages;
         MapEntry box;
         ASSERT_TRUE(findRect("2607", box, 30000)) << "no language list";
         click(window, box.left + 30, box.top + box.height / 2);
-        std::vector<MapEntry> rows;
-        for (int i = 0; i < 200 && rows.size() <= static_cast<size_t>(k); ++i) {
-            rows.clear();
-            for (const MapEntry& e : readMap())
-                if (e.key.rfind("option:2607:", 0) == 0 && e.height > 0)
-                    rows.push_back(e);
-            sleepMs(50);
-        }
-        ASSERT_GT(rows.size(), static_cast<size_t>(k)) << "the list did not open";
-        std::sort(rows.begin(), rows.end(), [](const MapEntry& a, const MapEntry& b) { return a.top < b.top; });
+        MapEntry list;
+        ASSERT_TRUE(findRect("optionlist:2607", list, 30000)) << "the list did not open";
         sleepMs(300);
-        const MapEntry& row = rows[static_cast<size_t>(k)];
+        const std::string prefix = "option:2607:" + std::to_string(k) + ":";
+        MapEntry row;
+        const auto inView = [&] {
+            for (const MapEntry& e : readMap())
+                if (e.key.rfind(prefix, 0) == 0 && e.height > 0 && e.top >= list.top
+                    && e.top + e.height <= list.top + list.height) {
+                    row = e;
+                    return true;
+                }
+            return false;
+        };
+        for (int i = 0; i < 40 && !inView(); ++i) {
+            moveTo(window, list.left + list.width / 2, list.top + list.height / 2);
+            sleepMs(100);
+            XTestFakeButtonEvent(display_, 5, True, CurrentTime);
+            XTestFakeButtonEvent(display_, 5, False, CurrentTime);
+            XSync(display_, False);
+            sleepMs(200);
+        }
+        ASSERT_TRUE(inView()) << "option " << k << " never came into view\n" << widgetMap();
+        sleepMs(300);
         click(window, row.left + 30, row.top + row.height / 2);
         sleepMs(300);
     }

@@ -13,6 +13,8 @@ using namespace windowtest;
 constexpr int kConfigurationPage = 10178;
 constexpr int kLanguageList = 2607;
 constexpr int kLanguageFiles = 41;
+// The languages built into the program, which the list offers before the files.
+constexpr int kBuiltInLanguages = 11;
 
 class LongDropDownWindowTest : public WindowTestBase {
 protected:
@@ -83,7 +85,7 @@ TEST_F(LongDropDownWindowTest, ATallListOpensInsideTheWindowWithAScrollBarThatRe
 
     // The last row is out of view at first; the bar dragged to its end brings it in, inside the
     // list and the window.
-    const std::string last = "option:" + key + ":" + std::to_string(kLanguageFiles) + ":Language"
+    const std::string last = "option:" + key + ":" + std::to_string(kBuiltInLanguages + kLanguageFiles) + ":Language"
                              + std::to_string(kLanguageFiles - 1);
     MapEntry row = entryOf(last);
     EXPECT_TRUE(row.width == 0 || row.top + row.height > list.top + list.height) << "the last row was in view at once";
