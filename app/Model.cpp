@@ -1033,7 +1033,7 @@ PopupDialog* Model::popup(int32_t id) const
     return it != popups_.end() ? it->second : nullptr;
 }
 
-bool Model::queueAction(ModelAction* action)
+bool Model::queueAction(PlainModelAction* action)
 {
     if (action == nullptr)
         return false;
@@ -1062,7 +1062,7 @@ void Model::processParameterChanges()
     if (actionQueueMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
         runningActions_.swap(actionQueue_);
         actionQueueMutex_.unlock();
-        for (ModelAction* action : runningActions_)
+        for (PlainModelAction* action : runningActions_)
             action->run(0);
         runningActions_.clear();
     }

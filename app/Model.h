@@ -28,7 +28,7 @@ class GroupFilter;
 class GuiHost;
 class HostWindow;
 class InstanceProcessor;
-class ModelAction;
+class PlainModelAction;
 class PageHost;
 class PopupDialog;
 
@@ -343,7 +343,7 @@ public:
     // display slot) under the higher level action mutex. False when the queue's lock stayed busy
     // for 1000 ms (nothing is queued then). The action must live until it ran or the instance
     // closes (the close forgets what is still queued). Any thread.
-    bool queueAction(ModelAction* action);
+    bool queueAction(PlainModelAction* action);
 
     // The GUI object and the window of the GUI program, while the window is open (null: none, as
     // in a console program). GUI thread; the instance's close forgets them.
@@ -570,8 +570,8 @@ private:
     // Model actions for the next frame step, under their own lock; the step takes them into
     // runningActions_ (both keep their storage).
     CSimpleMutex actionQueueMutex_;
-    std::vector<ModelAction*> actionQueue_;
-    std::vector<ModelAction*> runningActions_;
+    std::vector<PlainModelAction*> actionQueue_;
+    std::vector<PlainModelAction*> runningActions_;
     std::vector<SettingsItem*> ticks_;
     std::vector<SettingsItem*> notices_;
     std::vector<SettingsItem*> smallWarnings_;
