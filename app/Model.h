@@ -336,8 +336,9 @@ public:
 
     // The GUI step of a frame: runs a requested parameter-set update, then the queued model
     // actions, ticks the live items that are shown, and hands the queued items' changes to their
-    // widgets; then takes the fill-host switch's change mark and, when it was set and the switch
-    // is on, has the window fit itself to its host window.
+    // widgets; then shows or hides the window's screen part that can be hidden (the navigation
+    // column) by the display record's flag, and takes the fill-host switch's change mark and, when
+    // it was set and the switch is on, has the window fit itself to its host window.
     void processParameterChanges();
     // Queues a model action for the next frame step, which runs it (argument 0, the window's
     // display slot) under the higher level action mutex. False when the queue's lock stayed busy
