@@ -460,11 +460,8 @@ int GuiProgram::run()
             return;
         model->prepareParSet(0);
         model->processParameterChanges();
-        if (screen) {
-            SettingsItem* hidden = model->itemById(PARAM_NavMenu_Hidden);
-            screen->showNavigation(hidden == nullptr || hidden->currentValue() == 0);
+        if (screen)
             takePageRequests(*screen);
-        }
         takeFileQuestion();
     };
 

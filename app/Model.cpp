@@ -14,6 +14,7 @@
 #include "gui/controls/AboutPopup.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/RootView.h"
 #include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/SettingsGroupTree.h"
 #include "gui/toolkit/SubLevelNode.h"
@@ -1033,7 +1034,7 @@ PopupDialog* Model::popup(int32_t id) const
     return it != popups_.end() ? it->second : nullptr;
 }
 
-bool Model::queueAction(ModelAction* action)
+bool Model::queueAction(PlainModelAction* action)
 {
     if (action == nullptr)
         return false;
@@ -1062,7 +1063,7 @@ void Model::processParameterChanges()
     if (actionQueueMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
         runningActions_.swap(actionQueue_);
         actionQueueMutex_.unlock();
-        for (ModelAction* action : runningActions_)
+        for (PlainModelAction* action : runningActions_)
             action->run(0);
         runningActions_.clear();
     }
@@ -1087,6 +1088,11 @@ void Model::processParameterChanges()
     // When the mutex stays busy the items stay queued for the next frame.
     changePassStarted_.store(true);
     pushChangedItems();
+    // The screen's part that can be hidden (the navigation column) follows the display record's
+    // flag, which the settings commit writes from the navigation-hidden switch (in this frame's
+    // parameter-set update when the switch changed since the last one).
+    if (hostWindow_ != nullptr && hostWindow_->root() != nullptr && processor_ != nullptr)
+        hostWindow_->root()->setPartShown(!processor_->displayCapture().navigationHidden);
     // A change of the fill-host switch fits the window to the host window it lives in, when the
     // switch is on.
     SettingsItem* fillHost = itemById(PARAM_TryToFillHost);

@@ -28,7 +28,7 @@ class GroupFilter;
 class GuiHost;
 class HostWindow;
 class InstanceProcessor;
-class ModelAction;
+class PlainModelAction;
 class PageHost;
 class PopupDialog;
 
@@ -336,14 +336,15 @@ public:
 
     // The GUI step of a frame: runs a requested parameter-set update, then the queued model
     // actions, ticks the live items that are shown, and hands the queued items' changes to their
-    // widgets; then takes the fill-host switch's change mark and, when it was set and the switch
-    // is on, has the window fit itself to its host window.
+    // widgets; then shows or hides the window's screen part that can be hidden (the navigation
+    // column) by the display record's flag, and takes the fill-host switch's change mark and, when
+    // it was set and the switch is on, has the window fit itself to its host window.
     void processParameterChanges();
     // Queues a model action for the next frame step, which runs it (argument 0, the window's
     // display slot) under the higher level action mutex. False when the queue's lock stayed busy
     // for 1000 ms (nothing is queued then). The action must live until it ran or the instance
     // closes (the close forgets what is still queued). Any thread.
-    bool queueAction(ModelAction* action);
+    bool queueAction(PlainModelAction* action);
 
     // The GUI object and the window of the GUI program, while the window is open (null: none, as
     // in a console program). GUI thread; the instance's close forgets them.
@@ -570,8 +571,8 @@ private:
     // Model actions for the next frame step, under their own lock; the step takes them into
     // runningActions_ (both keep their storage).
     CSimpleMutex actionQueueMutex_;
-    std::vector<ModelAction*> actionQueue_;
-    std::vector<ModelAction*> runningActions_;
+    std::vector<PlainModelAction*> actionQueue_;
+    std::vector<PlainModelAction*> runningActions_;
     std::vector<SettingsItem*> ticks_;
     std::vector<SettingsItem*> notices_;
     std::vector<SettingsItem*> smallWarnings_;

@@ -9,6 +9,8 @@
 #include "app/ConsoleInstance.h"
 #include "app/InstanceRunner.h"
 #include "app/Model.h"
+#include "engine/instance/DisplayCapture.h"
+#include "engine/instance/InstanceProcessor.h"
 #include "gui/controls/ControlMakers.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/ImageSurface.h"
@@ -90,8 +92,8 @@ struct IdleWindow {
     {
         model->prepareParSet(0);
         model->processParameterChanges();
-        SettingsItem* hidden = model->itemById(PARAM_NavMenu_Hidden);
-        screen->showNavigation(hidden == nullptr || hidden->currentValue() == 0);
+        // What the model's frame step does to the screen of a window (none here).
+        screen->setPartShown(!model->processingObject()->displayCapture().navigationHidden);
         screen->updateLayout();
         screen->draw(surface, false);
         const std::vector<Rect> runs = collectPaintRuns(surface, false, PaintPolicy {});

@@ -1,37 +1,6 @@
 #include "params/ModelAction.h"
 
-#include "params/ItemHost.h"
-
-#include <chrono>
-#include <cstdio>
-
 ModelAction::ModelAction(ItemHost* model, Operation operation, std::string text)
-    : model_(model), operation_(std::move(operation)), text_(std::move(text))
+    : PlainModelAction(model, std::move(operation)), text_(std::move(text))
 {
-}
-
-void ModelAction::run(int32_t argument)
-{
-    runOperation(argument);
-}
-
-void ModelAction::runOperation(int32_t argument)
-{
-    if (!operation_)
-        return;
-    bool taken = false;
-    if (model_ != nullptr) {
-        taken = model_->lockActionMutex(std::chrono::milliseconds(1000));
-        if (!taken) {
-            // The text stands as it is, without a line break of its own.
-            std::fputs("Did not wait for higher level action mutex", stderr);
-            std::fflush(stderr);
-        }
-    }
-    operation_(argument);
-    if (model_ != nullptr)
-        model_->updateParset();
-    // A mutex that timed out was never ours: releasing it would break whoever holds it.
-    if (taken)
-        model_->unlockActionMutex();
 }

@@ -115,8 +115,8 @@ std::vector<std::string> AboutPopup::creditTexts()
 }
 
 AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem,
-                       SettingsItem* websiteItem, PageHost& host, ModelAction::Operation openProfile,
-                       ModelAction::Operation openHashtag)
+                       SettingsItem* websiteItem, PageHost& host, PlainModelAction::Operation openProfile,
+                       PlainModelAction::Operation openHashtag)
     : StandalonePopup(context, aboutItem, &host), row_(this, nullptr, true), productLine_(context, 4, versionText(), LABEL_PLAIN, true, -1, -1),
       notice_(context, 2, noticeText(), LABEL_WRAPPED, true, -1, -1),
       profileAction_(aboutItem != nullptr ? aboutItem->model() : nullptr, std::move(openProfile)),

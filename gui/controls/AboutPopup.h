@@ -8,7 +8,7 @@
 #include "gui/toolkit/StandalonePopup.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextLabel.h"
-#include "params/ModelAction.h"
+#include "params/PlainModelAction.h"
 
 #include <memory>
 #include <string>
@@ -39,7 +39,8 @@ public:
     // openProfile, openHashtag: what the two social-media buttons run, as actions of the About
     // item's model (nothing when empty).
     AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem, SettingsItem* websiteItem,
-               PageHost& host, ModelAction::Operation openProfile = {}, ModelAction::Operation openHashtag = {});
+               PageHost& host, PlainModelAction::Operation openProfile = {},
+               PlainModelAction::Operation openHashtag = {});
     ~AboutPopup() override;
 
     // Appends one credit.
@@ -66,8 +67,9 @@ private:
     TextLabel notice_;
     std::unique_ptr<DisplayTextEntry> runningTime_;
     std::unique_ptr<IconItemButton> website_;
-    ModelAction profileAction_;
-    ModelAction hashtagAction_;
+    // The social buttons show icons only: their actions carry no text.
+    PlainModelAction profileAction_;
+    PlainModelAction hashtagAction_;
     DelegateButton profileButton_;
     DelegateButton hashtagButton_;
     BoxContainer socialBox_;

@@ -160,6 +160,8 @@ void HostWindow::setRoot(RootView* root)
     root_ = root;
     sizeChanged_ = true;
     fullCopyRequested_ = true;
+    // What the buffer holds was drawn by another root (or by none): this one draws all of it.
+    wholeRootWanted_ = true;
     if (root_ != nullptr)
         root_->attach(*this);
 }
@@ -444,6 +446,8 @@ void HostWindow::updateDpi()
     rememberDpi(true);
     sizeChanged_ = true;
     fullCopyRequested_ = true;
+    // Every widget's metrics follow the DPI, also where the root keeps its size in pixels.
+    wholeRootWanted_ = true;
 }
 
 void HostWindow::rememberDpi(bool rescale)
@@ -887,6 +891,10 @@ void HostWindow::applyClientSize()
         return;
     sizeChanged_ = false;
     Size size = rootAdapter_->layout(clientSize_);
+    // Only a back buffer of a new size is drawn anew in full; one that kept its size keeps its
+    // picture, and the widgets the new layout moved or resized damaged their own areas. The copy
+    // shows the whole buffer either way: the window system may have dropped what the window
+    // showed when it was resized.
     if (surface_ != nullptr && (size.width != surface_->width() || size.height != surface_->height())) {
         if (surface_->resize(size)) {
             surface_->damageAll();
@@ -958,8 +966,11 @@ int HostWindow::runFrame()
             dispatchPointerEvent(EVENT_POINTER_MOVE);
     });
     run_stage(channel, "Drawing widgets to buffer", StageMark::Error, [this] {
-        const bool full = surfaceCleared_ || fullCopyRequested_;
+        // A full copy alone (an exposed or restored window, a resize that kept the buffer's size)
+        // draws only what changed: the buffer still holds the last frame.
+        const bool full = surfaceCleared_ || wholeRootWanted_;
         surfaceCleared_ = false;
+        wholeRootWanted_ = false;
         if (surface_ != nullptr)
             rootAdapter_->draw(*surface_, full);
     });

@@ -288,6 +288,7 @@ public:
     {
         sizeChanged_ = true;
         fullCopyRequested_ = true;
+        wholeRootWanted_ = true;
     }
     // Sets the title, which the next paint applies (a title longer than the buffer's 255 bytes
     // is cut at the last whole character within them).
@@ -555,6 +556,9 @@ private:
     std::atomic<bool> presentRefused_ {false};
     bool placementDirty_ = false;
     bool surfaceCleared_ = true;
+    // The next frame draws the whole root although the back buffer kept its size: a new root,
+    // new metrics or colours, which the widgets do not each hear of. GUI thread.
+    bool wholeRootWanted_ = true;
     // The display's missing DPI was reported; so was a ZORVIKRUREZ_DPI that is not taken as written.
     bool dpiNoticeGiven_ = false;
     bool forcedDpiNoticeGiven_ = false;

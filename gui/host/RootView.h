@@ -28,6 +28,9 @@ public:
     virtual void draw(ImageSurface& surface, bool full) = 0;
     // Delivers a window event to the tree; true when a widget took it.
     virtual bool deliver(WindowEventKind kind) = 0;
+    // Shows or hides the one part of the view that can be hidden (the model's frame step passes
+    // it whether the display record has that part hidden); a view without one ignores it.
+    virtual void setPartShown(bool shown) { (void)shown; }
     // Whether the layout changed since the last call (read and clear); widgets under a still
     // pointer then get a pointer move.
     virtual bool takeLayoutChanged() { return false; }

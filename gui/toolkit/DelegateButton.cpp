@@ -1,13 +1,13 @@
 #include "gui/toolkit/DelegateButton.h"
 
-DelegateButton::DelegateButton(const GuiContext& context, ModelAction* action, const std::string& caption,
+DelegateButton::DelegateButton(const GuiContext& context, PlainModelAction* action, const std::string& caption,
                                Delegate* click, int16_t styleCode)
     : ItemButton(context, action, click, styleCode, true)
 {
     buildCaption(caption);
 }
 
-DelegateButton::DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, ModelAction* action,
+DelegateButton::DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, PlainModelAction* action,
                                const std::string& caption, Delegate* click, bool showCaption, int16_t styleCode)
     : ItemButton(context, action, click, styleCode, showCaption)
 {

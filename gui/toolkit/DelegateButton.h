@@ -12,10 +12,10 @@
 class DelegateButton : public ItemButton {
 public:
     // Caption only.
-    DelegateButton(const GuiContext& context, ModelAction* action, const std::string& caption, Delegate* click,
+    DelegateButton(const GuiContext& context, PlainModelAction* action, const std::string& caption, Delegate* click,
                    int16_t styleCode);
     // The icon first, then the caption when showCaption is set.
-    DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, ModelAction* action,
+    DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, PlainModelAction* action,
                    const std::string& caption, Delegate* click, bool showCaption, int16_t styleCode);
     // A button of no action with the icon first, then the given caption when showCaption is set;
     // the icon is not held on whole pixels.

@@ -31,7 +31,7 @@ ItemButton::ItemButton(const GuiContext& context, Delegate* click, int axis)
     setSizePolicy(0, 3);
 }
 
-ItemButton::ItemButton(const GuiContext& context, ModelAction* action, Delegate* click, int16_t styleCode,
+ItemButton::ItemButton(const GuiContext& context, PlainModelAction* action, Delegate* click, int16_t styleCode,
                        bool framedRegion, int axis)
     : ClickArea(context, axis), styleCode_(styleCode), click_(click), action_(action), itemLook_(true)
 {

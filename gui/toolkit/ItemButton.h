@@ -9,6 +9,7 @@
 #include <string>
 
 class ModelAction;
+class PlainModelAction;
 class SettingsItem;
 
 // A clickable button: an optional icon glyph and an optional caption side by side. A click is a
@@ -31,7 +32,7 @@ public:
     ItemButton(const GuiContext& context, Delegate* click, int axis = 0);
     // An item button of a style code: the look is applied to the button (framedRegion: the
     // framed codes attach the button to their region); no caption or icon yet.
-    ItemButton(const GuiContext& context, ModelAction* action, Delegate* click, int16_t styleCode, bool framedRegion,
+    ItemButton(const GuiContext& context, PlainModelAction* action, Delegate* click, int16_t styleCode, bool framedRegion,
                int axis = 0);
     ~ItemButton() override;
 
@@ -53,8 +54,8 @@ public:
     IconWidget* icon() { return icon_.get(); }
     void setClick(Delegate* click) { click_ = click; }
     Delegate* click() const { return click_; }
-    void setAction(ModelAction* action) { action_ = action; }
-    ModelAction* action() const { return action_; }
+    void setAction(PlainModelAction* action) { action_ = action; }
+    PlainModelAction* action() const { return action_; }
     int16_t styleCode() const { return styleCode_; }
 
     // Applies the style code's look to the button itself; regionApplies: framed codes attach
@@ -99,7 +100,7 @@ protected:
 
     int16_t styleCode_ = 0;
     Delegate* click_;
-    ModelAction* action_ = nullptr;
+    PlainModelAction* action_ = nullptr;
     MemberDelegate<ItemButton> release_;
     std::unique_ptr<IconWidget> icon_;
     bool pressed_ = false;

@@ -95,7 +95,7 @@ bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
         if (recordHistory)
             pushHistory(p);
         if (context_.screen != nullptr)
-            context_.screen->showNavigation(!p->navigationHidden);
+            context_.screen->setPartShown(!p->navigationHidden);
     }
     return isCurrentPage(page);
 }

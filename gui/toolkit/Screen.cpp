@@ -215,7 +215,7 @@ void Screen::applyOptions(const ScreenOptions& options)
     ScreenBase::applyOptions(options);
 }
 
-void Screen::showNavigation(bool shown)
+void Screen::setPartShown(bool shown)
 {
     if (verticalSplit_ != nullptr)
         verticalSplit_->setForcedShown(shown);

@@ -79,8 +79,10 @@ public:
     // Builds the option-dependent parts (once, after assemble and the mini warnings): the notice
     // line under the mini warnings, then the page area; last the shared option step.
     void applyOptions(const ScreenOptions& options) override;
-    // Shows or hides the navigation column (every frame, from the navigation-hidden setting).
-    void showNavigation(bool shown) override;
+    // Shows or hides the screen's part that can be hidden, the navigation column: every frame
+    // from the display record's navigation-hidden flag (the model's frame step), and as a page
+    // opens from that page's own flag.
+    void setPartShown(bool shown) override;
     bool isPointerOverKeypad() const override;
     // Creates and registers a page under its parent (the URL is the parent's followed by url)
     // and places its navigation entry.

@@ -7,7 +7,7 @@ constexpr int32_t kSideInnerStyle = 65;
 
 } // namespace
 
-TextButton::TextButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, ModelAction* action,
+TextButton::TextButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, PlainModelAction* action,
                        const std::string& caption, Delegate* click, bool showCaption, int16_t styleCode)
     : ItemButton(context, action, click, styleCode, showCaption), inner_(0)
 {

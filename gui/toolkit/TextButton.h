@@ -10,7 +10,7 @@
 class TextButton : public ItemButton {
 public:
     // iconCode -1: no icon. The caption is built when showCaption is set.
-    TextButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, ModelAction* action,
+    TextButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, PlainModelAction* action,
                const std::string& caption, Delegate* click, bool showCaption, int16_t styleCode);
     ~TextButton() override;
 

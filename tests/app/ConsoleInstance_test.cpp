@@ -19,11 +19,14 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/RootView.h"
 #include "audio_io/AsioIO.h"
 #include "audio_io/InputBlockSink.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
 #include "params/AsioBufferInfoItem.h"
+#include "params/BoolValueItem.h"
 #include "params/ButtonItem.h"
 #include "params/DualMeterItem.h"
 #include "params/ErrorTextItem.h"
@@ -851,6 +854,43 @@ TEST(ConsoleInstance, AStartWithoutASettingsFileAsksForTheSlowFadeIn)
     ASSERT_TRUE(instance.start());
     EXPECT_FALSE(instance.processor()->ioHub().slowFadePending.load()) << "the first run saved its settings";
     instance.close();
+}
+
+// The navigation-hidden switch, changed as the top bar's toggle changes it, shows or hides the
+// window screen's navigation column in the next frame: the frame's parameter-set update commits
+// it into the display record, and the frame step shows the column by that record.
+TEST(ConsoleInstance, TheNavigationSwitchReachesTheWindowsScreenInTheNextFrame)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    struct PartRoot : RootView {
+        std::vector<bool> shown;
+        Size layout(Size client) override { return client; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+        void setPartShown(bool on) override { shown.push_back(on); }
+    } root;
+    HostWindow window(nullptr);
+    window.setRoot(&root);
+    Model* model = instance.model();
+    model->attachGui(nullptr, &window);
+    auto* hidden = dynamic_cast<BoolValueItem*>(model->itemById(PARAM_NavMenu_Hidden));
+    ASSERT_NE(hidden, nullptr);
+    for (int32_t on : {1, 0, 1}) {
+        hidden->activate(on);
+        ASSERT_EQ(hidden->currentValue(), on);
+        model->prepareParSet(0);
+        model->processParameterChanges();
+        ASSERT_FALSE(root.shown.empty());
+        EXPECT_EQ(root.shown.back(), on == 0) << on;
+    }
+    model->attachGui(nullptr, nullptr);
+    window.setRoot(nullptr);
+    instance.close();
+    RealFft::releaseTables();
 }
 
 // The stop saves the settings only while the processor's save-on-stop switch is set, which the

@@ -9,6 +9,8 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/RootView.h"
 #include "params/ButtonItem.h"
 #include "params/EnumItem.h"
 #include "params/ItemBinding.h"
@@ -1304,6 +1306,33 @@ TEST_F(ModelTest, TheFrameStepTakesTheFillHostSwitchsChangeMark)
         model->processParameterChanges();
         EXPECT_EQ(fill->takeSlotFlag(SlotFlags::kForce), 0) << on;
     }
+}
+
+// The frame step shows the window's hideable screen part (the navigation column) exactly when the
+// display record does not have it hidden, every frame, and asks nothing of a window without a
+// screen.
+TEST_F(ModelTest, TheFrameStepShowsTheScreensHideablePartByTheDisplayRecord)
+{
+    restartWithProcessor();
+    struct PartRoot : RootView {
+        std::vector<bool> shown;
+        Size layout(Size client) override { return client; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+        void setPartShown(bool on) override { shown.push_back(on); }
+    } root;
+    HostWindow window(nullptr);
+    model->attachGui(nullptr, &window);
+    model->processParameterChanges();
+    window.setRoot(&root);
+    DisplayCapture& capture = model->processingObject()->displayCapture();
+    for (bool hidden : {true, true, false}) {
+        capture.navigationHidden = hidden;
+        model->processParameterChanges();
+    }
+    EXPECT_EQ(root.shown, (std::vector<bool> {false, false, true}));
+    model->attachGui(nullptr, nullptr);
+    window.setRoot(nullptr);
 }
 
 // A widget that, taking its item's new value, sets a second item (as a control that keeps two

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +82,36 @@ TEST_F(ButtonItemTest, ActionTimesOutAgainstAMutexHeldElsewhere)
     EXPECT_EQ(host.actionUnlocks, 0);
     done.set_value();
     holder.join();
+}
+
+// The plain form and the text form run alike, by the plain form's run, and an owner that keeps
+// either by the plain form deletes it whole (the text form's text goes with it).
+TEST_F(ButtonItemTest, BothFormsOfAnActionRunAlikeAndGoWholeByThePlainForm)
+{
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<PlainModelAction>(PlainModelAction::Operation)> make;
+    } forms[] = {
+        {"plain", [this](PlainModelAction::Operation o) { return std::make_unique<PlainModelAction>(&host, std::move(o)); }},
+        {"text",
+         [this](PlainModelAction::Operation o) {
+             return std::make_unique<ModelAction>(&host, std::move(o), std::string(40, 'x') + " a text past any short buffer");
+         }},
+    };
+    for (const auto& form : forms) {
+        calls.clear();
+        const int locks = host.actionLocks, unlocks = host.actionUnlocks, updates = host.parsetUpdates;
+        std::unique_ptr<PlainModelAction> action = form.make(op);
+        action->run(4);
+        EXPECT_EQ(calls, (std::vector<int32_t> {4})) << form.what;
+        EXPECT_EQ(host.actionLocks - locks, 1) << form.what;
+        EXPECT_EQ(host.actionUnlocks - unlocks, 1) << form.what;
+        EXPECT_EQ(host.parsetUpdates - updates, 1) << form.what;
+        std::unique_ptr<PlainModelAction> none = form.make(nullptr);
+        none->run(4);
+        EXPECT_EQ(host.actionLocks - locks, 1) << form.what << ": no operation, no mutex";
+        EXPECT_EQ(host.parsetUpdates - updates, 1) << form.what;
+    }
 }
 
 TEST_F(ButtonItemTest, CaptionIsTheLabelUpToItsBar)

@@ -275,6 +275,72 @@ TEST_F(DrawThreadWindow, ARedrawAsksForAFrameOnlyOutsideOneAndForcesNoFullRepain
     window.setRoot(nullptr);
 }
 
+// The layout step draws the whole root only when the size the root takes gives the back buffer a
+// new size: a client-size change the root does not follow keeps the buffer and its picture (only
+// what changed is drawn), and without a client-size change the buffer stays as it is whatever
+// size the root would now take.
+TEST_F(DrawThreadWindow, OnlyABackBufferOfANewSizeRedrawsTheWholeRoot)
+{
+    struct SizedRoot : RootView {
+        Size fixed {0, 0}; // 0 x 0: the root takes the client size
+        std::vector<bool> draws;
+        Size layout(Size client) override { return fixed.width > 0 ? fixed : client; }
+        void draw(ImageSurface& surface, bool full) override
+        {
+            (void)surface;
+            draws.push_back(full);
+        }
+        bool deliver(WindowEventKind kind) override
+        {
+            (void)kind;
+            return false;
+        }
+    } root;
+    HostWindow window(nullptr);
+    window.setRoot(&root);
+    std::string reason;
+    ASSERT_TRUE(window.open("Resize test", reason)) << reason;
+    auto pump = [&window] {
+        OsEvent e;
+        while (os_nextEvent(e, 0))
+            window.handleEvent(e);
+    };
+    auto bufferSize = [&window] { return Size {window.backBuffer()->width(), window.backBuffer()->height()}; };
+    pump();
+    window.runFrame();
+    const Size start = bufferSize();
+    ASSERT_GT(start.width, 0);
+    ASSERT_EQ(start, window.clientSize());
+
+    struct Case {
+        const char* what;
+        Size fixed;
+        int grow; // pixels added to the client's width and height; 0: no size change
+        bool full;
+        bool followsClient; // the buffer takes the new client size, else it keeps its size
+    };
+    const Case cases[] = {
+        {"the root keeps its size", start, 20, false, false},
+        {"the root follows the client", {0, 0}, 40, true, true},
+        {"no size change, another root size", {start.width + 7, start.height + 5}, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        root.fixed = c.fixed;
+        const Size before = bufferSize();
+        if (c.grow != 0) {
+            window.setClientSize(start.width + c.grow, start.height + c.grow);
+            pump();
+            ASSERT_EQ(window.clientSize(), (Size {start.width + c.grow, start.height + c.grow})) << c.what;
+        }
+        root.draws.clear();
+        window.runFrame();
+        EXPECT_EQ(root.draws, std::vector<bool> {c.full}) << c.what;
+        EXPECT_EQ(bufferSize(), c.followsClient ? window.clientSize() : before) << c.what;
+    }
+    window.close();
+    window.setRoot(nullptr);
+}
+
 // A draw thread is placed before its first wait, by the placement the window already had when
 // it opened: its first copy runs where the GUI threads belong, not wherever the system put it.
 TEST_F(DrawThreadWindow, ANewDrawThreadIsPlacedBeforeItsFirstCopy)
