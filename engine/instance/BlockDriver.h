@@ -73,7 +73,8 @@ public:
     // The member rules behind that snapshot, from a given plan and a block order in place of the
     // geometry: framework A's capture (snapshotChainSettingsA) runs them with the last set-up's
     // plan and order 0 before it lays its own fixed values on top, so both records tell the same
-    // state the same way. Writes setupFactorSelect and the block factors (blockFactorA..C) as the snapshot does.
+    // state the same way. Writes setupFactorSelect and the block factors (blockFactorA..C) as the
+    // snapshot does.
     static void fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, BlockConfig& out,
                                 int32_t geometryOrder);
 
